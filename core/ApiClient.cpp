@@ -1,0 +1,221 @@
+#include "ApiClient.h"
+
+#include "SecureBytes.h"
+
+#include <QHostAddress>
+#include <QJsonDocument>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSslCertificate>
+#include <QTimer>
+
+namespace {
+
+const QString kFormatMessage = QStringLiteral("Sunucu adresini https://sunucu:port biçiminde girin.");
+const QString kHttpsMessage = QStringLiteral(
+    "Ağ bağlantısında HTTPS gereklidir. HTTP yalnız desktop localhost testinde kullanılabilir.");
+
+bool isLocalHost(const QString &host)
+{
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+        return true;
+    const QHostAddress address(host);
+    return !address.isNull() && address.isLoopback();
+}
+
+} // namespace
+
+ApiClient::ApiClient(QObject *parent)
+    : QObject(parent)
+    , m_tlsConfiguration(QSslConfiguration::defaultConfiguration())
+{
+}
+
+ApiClient::~ApiClient()
+{
+    // Replies still running are cut loose first, so no handling runs for them.
+    const QSet<QNetworkReply *> replies = m_inFlight;
+    m_inFlight.clear();
+    for (QNetworkReply *reply : replies) {
+        reply->disconnect(this);
+        reply->abort();
+    }
+    SecureBytes::wipe(m_token);
+}
+
+QString ApiClient::validateServerUrl(const QString &text, QUrl *normalized)
+{
+    QUrl url(text.trimmed(), QUrl::StrictMode);
+    const QString path = url.path();
+    if (!url.isValid() || url.host().isEmpty() || !url.userName().isEmpty()
+        || !url.password().isEmpty() || url.hasQuery() || url.hasFragment()
+        || !(path.isEmpty() || path == QLatin1String("/")) || url.port() == 0) {
+        return kFormatMessage;
+    }
+    const QString scheme = url.scheme();
+    const bool local = isLocalHost(url.host());
+    if (scheme != QLatin1String("https") && !(scheme == QLatin1String("http") && local))
+        return kHttpsMessage;
+
+    url.setPath(QString());
+    if (normalized)
+        *normalized = url;
+    return QString();
+}
+
+ApiClient::Timing ApiClient::timingFor(int requestedMs)
+{
+    if (requestedMs <= DefaultDeadlineMs)
+        return {15000, DefaultDeadlineMs};
+    if (requestedMs >= MaxDeadlineMs)
+        return {MaxDeadlineMs, MaxDeadlineMs};
+    return {requestedMs, requestedMs};
+}
+
+bool ApiClient::setServerUrl(const QString &text, QString *error)
+{
+    QUrl normalized;
+    const QString refusal = validateServerUrl(text, &normalized);
+    if (!refusal.isEmpty()) {
+        if (error)
+            *error = refusal;
+        return false;
+    }
+    m_baseUrl = normalized;
+    return true;
+}
+
+void ApiClient::setToken(const QByteArray &token)
+{
+    SecureBytes::wipe(m_token);
+    m_token = SecureBytes::unsharedCopy(token);
+}
+
+void ApiClient::setTrustedCaPem(const QByteArray &pem)
+{
+    if (pem == m_caPem)
+        return;
+    m_caPem = pem;
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    const QList<QSslCertificate> certificates = QSslCertificate::fromData(pem, QSsl::Pem);
+    if (!certificates.isEmpty())
+        configuration.addCaCertificates(certificates);
+    configuration.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    m_tlsConfiguration = configuration;
+    ++m_tlsRebuilds;
+    m_network.clearAccessCache();
+    m_network.clearConnectionCache();
+}
+
+void ApiClient::resetSession()
+{
+    ++m_sessionEpoch;
+    SecureBytes::wipe(m_token);
+    // Aborting can run a reply's handling at once, which edits the set.
+    const QSet<QNetworkReply *> replies = m_inFlight;
+    for (QNetworkReply *reply : replies) {
+        if (m_inFlight.contains(reply))
+            reply->abort();
+    }
+    m_network.clearAccessCache();
+    m_network.clearConnectionCache();
+}
+
+void ApiClient::request(const QByteArray &method, const QString &path, const QJsonObject &body,
+                        QObject *context, Callback callback, bool authorized)
+{
+    const QByteArray bytes = method == QByteArrayView("GET")
+        ? QByteArray()
+        : QJsonDocument(body).toJson(QJsonDocument::Compact);
+    send(method, path, bytes, QByteArrayLiteral("application/json"),
+         QByteArrayLiteral("application/json"), context, std::move(callback), authorized,
+         DefaultDeadlineMs);
+}
+
+void ApiClient::transfer(const QByteArray &method, const QString &path, const QByteArray &body,
+                         const QByteArray &contentType, const QByteArray &acceptedType,
+                         QObject *context, Callback callback, int deadlineMs)
+{
+    send(method, path, body, contentType, acceptedType, context, std::move(callback), true,
+         deadlineMs);
+}
+
+void ApiClient::send(const QByteArray &method, const QString &path, const QByteArray &body,
+                     const QByteArray &contentType, const QByteArray &acceptedType,
+                     QObject *context, Callback callback, bool authorized, int deadlineMs)
+{
+    Pending pending;
+    pending.context = context;
+    pending.hasContext = context != nullptr;
+    pending.epoch = m_sessionEpoch;
+    pending.callback = std::move(callback);
+    pending.authorized = authorized;
+    pending.acceptedType = acceptedType;
+    pending.method = method;
+
+    QNetworkRequest request(m_baseUrl.resolved(QUrl(path, QUrl::TolerantMode)));
+    request.setSslConfiguration(m_tlsConfiguration);
+    if (!contentType.isEmpty())
+        request.setRawHeader("Content-Type", contentType);
+    request.setRawHeader("Accept", acceptedType);
+    if (authorized && !m_token.isEmpty())
+        request.setRawHeader("Authorization", QByteArrayLiteral("Bearer ") + m_token);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::ManualRedirectPolicy);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
+                         QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    const Timing timing = timingFor(deadlineMs);
+    request.setTransferTimeout(timing.transferTimeoutMs);
+
+    QNetworkReply *reply = m_network.sendCustomRequest(request, method, body);
+
+    // Nothing larger than the limit is ever held in memory. The network
+    // library spaces out its progress signals, so the announced length and
+    // the buffered bytes are also checked as soon as they arrive.
+    const auto guard = [reply](qint64 received, qint64 total) {
+        if (!reply->isFinished()
+            && (received > ApiResult::MaxBodyBytes || total > ApiResult::MaxBodyBytes))
+            reply->abort();
+    };
+    connect(reply, &QNetworkReply::downloadProgress, reply, guard);
+    connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, guard] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        guard(0, length.isValid() ? length.toLongLong() : -1);
+    });
+    connect(reply, &QNetworkReply::readyRead, reply,
+            [reply, guard] { guard(reply->bytesAvailable(), -1); });
+    m_inFlight.insert(reply);
+
+    auto *deadline = new QTimer(reply);
+    deadline->setSingleShot(true);
+    connect(deadline, &QTimer::timeout, reply, [reply] {
+        if (!reply->isFinished())
+            reply->abort();
+    });
+    deadline->start(timing.deadlineMs);
+
+    connect(reply, &QNetworkReply::finished, this,
+            [this, reply, pending] { handleFinished(reply, pending); });
+}
+
+void ApiClient::handleFinished(QNetworkReply *reply, const Pending &pending)
+{
+    m_inFlight.remove(reply);
+    reply->deleteLater();
+
+    if (!pending.hasContext || !pending.context || pending.epoch != m_sessionEpoch)
+        return;
+
+    ApiResult::Reply finished;
+    finished.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    finished.networkError = reply->error() != QNetworkReply::NoError;
+    finished.body = reply->readAll();
+    finished.contentTypeHeader = reply->rawHeader("Content-Type");
+
+    const ApiResult result = ApiResult::fromReply(finished, pending.acceptedType, pending.method);
+    pending.callback(result);
+
+    if (pending.authorized && result.status == 401 && pending.epoch == m_sessionEpoch)
+        emit authenticationExpired();
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QJsonValue>
+#include <QString>
+
+// The outcome of one REST call, handed to the caller's callback.
+struct ApiResult
+{
+    bool ok = false;
+    int status = 0;       // HTTP status; 0 when none arrived
+    QJsonValue data;      // decoded object or array; null otherwise
+    QByteArray raw;       // the whole body as received
+    QString message;      // Turkish sentence for the user
+    bool uncertain = false; // the request may have taken effect on the server
+
+    static constexpr qint64 MaxBodyBytes = 16 * 1024 * 1024;
+
+    // What a finished reply carried, as the reply handling sees it.
+    struct Reply
+    {
+        int status = 0;
+        bool networkError = false;
+        QByteArray body;
+        QByteArray contentTypeHeader; // the raw "Content-Type" value, empty when missing
+    };
+
+    // Fills a record from a finished reply by the client's reply rules.
+    static ApiResult fromReply(const Reply &reply, QByteArrayView acceptedType, QByteArrayView method);
+
+    // The rule pieces, exposed for tests.
+    static bool isUsable(const QByteArray &body, bool usableJson, QByteArrayView contentType,
+                         QByteArrayView acceptedType);
+    static bool isUncertain(int status, bool ok, QByteArrayView method);
+    static QString defaultMessage(int status);
+    // "Kontrol edin: …." for the "error.fields" of a 422 body, or "" when no field is known.
+    static QString fieldErrorSentence(const QJsonValue &fields);
+    // Turkish label of a server field name, "" when unknown.
+    static QString fieldLabel(const QString &key);
+};

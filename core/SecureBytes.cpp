@@ -1,0 +1,20 @@
+#include "SecureBytes.h"
+
+namespace SecureBytes {
+
+QByteArray unsharedCopy(const QByteArray &bytes)
+{
+    return QByteArray(bytes.constData(), bytes.size());
+}
+
+void wipe(QByteArray &bytes)
+{
+    if (!bytes.isEmpty() && bytes.isDetached()) {
+        volatile char *p = bytes.data();
+        for (qsizetype i = 0; i < bytes.size(); ++i)
+            p[i] = 0;
+    }
+    bytes.clear();
+}
+
+} // namespace SecureBytes

@@ -1,0 +1,589 @@
+#include "ApiClient.h"
+#include "FakeServer.h"
+#include "TestSupport.h"
+
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+// Collects the results of the requests a test sends.
+struct Results
+{
+    QList<ApiResult> list;
+    QStringList log; // order of callbacks and signals
+
+    ApiClient::Callback collect(const QString &name = QStringLiteral("callback"))
+    {
+        return [this, name](const ApiResult &result) {
+            list.append(result);
+            log.append(name);
+        };
+    }
+    bool waitFor(int count, int timeoutMs = 10000)
+    {
+        return TestSupport::waitUntil([&] { return list.size() >= count; }, timeoutMs);
+    }
+};
+
+quint16 closedPort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return port;
+}
+
+} // namespace
+
+class TestApiClient : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void validateServerUrl_data();
+    void validateServerUrl();
+    void refusedAddressKeepsPrevious();
+
+    void getCarriesNoBodyButContentType();
+    void putWithEmptyObjectSendsBraces();
+    void queryStaysEncoded();
+    void authorizationHeader();
+    void redirectIsNotFollowed();
+    void sizeGuard();
+    void resetSessionDropsLateReplies();
+    void destroyedContextGetsNothing();
+    void noContextGetsNothing();
+
+    void outcomeOverHttp_data();
+    void outcomeOverHttp();
+    void noConnection();
+    void closedMidBodyIsUncertain();
+    void download_data();
+    void download();
+    void expiredSignalFollowsCallback();
+    void expiredSignalOnlyForCurrentAuthorizedRequests();
+
+    void tlsNeedsTrustedCa();
+    void tlsRefusesMismatchAndUntrusted();
+    void samePemRebuildsNothing();
+
+private:
+    ApiClient *clientFor(const FakeServer &server)
+    {
+        m_client = std::make_unique<ApiClient>();
+        if (!m_client->setServerUrl(server.address()))
+            qFatal("fake server address refused");
+        return m_client.get();
+    }
+    std::unique_ptr<ApiClient> m_client;
+};
+
+void TestApiClient::validateServerUrl_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<QString>("normalized");
+
+    const QString format = QStringLiteral("Sunucu adresini https://sunucu:port biçiminde girin.");
+    const QString https = QStringLiteral(
+        "Ağ bağlantısında HTTPS gereklidir. HTTP yalnız desktop localhost testinde kullanılabilir.");
+
+    QTest::newRow("https with port") << "https://sunucu:8443" << QString() << "https://sunucu:8443";
+    QTest::newRow("trailing slash dropped") << "https://sunucu:8443/" << QString() << "https://sunucu:8443";
+    QTest::newRow("no port kept") << "https://sunucu" << QString() << "https://sunucu";
+    QTest::newRow("surrounding spaces") << "  https://sunucu:8443 \t" << QString() << "https://sunucu:8443";
+    QTest::newRow("longer path") << "https://sunucu:8443/api" << format << QString();
+    QTest::newRow("user info") << "https://ali@sunucu:8443" << format << QString();
+    QTest::newRow("password") << "https://ali:gizli@sunucu:8443" << format << QString();
+    QTest::newRow("query") << "https://sunucu:8443?a=1" << format << QString();
+    QTest::newRow("empty query") << "https://sunucu:8443/?" << format << QString();
+    QTest::newRow("fragment") << "https://sunucu:8443#x" << format << QString();
+    QTest::newRow("port 0") << "https://sunucu:0" << format << QString();
+    QTest::newRow("port too big") << "https://sunucu:65536" << format << QString();
+    QTest::newRow("empty") << "" << format << QString();
+    QTest::newRow("spaces only") << "   " << format << QString();
+    QTest::newRow("no scheme") << "sunucu:8443" << format << QString();
+    QTest::newRow("http localhost") << "http://localhost:8000" << QString() << "http://localhost:8000";
+    QTest::newRow("http LocalHost") << "http://LocalHost:8000" << QString() << "http://localhost:8000";
+    QTest::newRow("http 127.0.0.1") << "http://127.0.0.1:8000" << QString() << "http://127.0.0.1:8000";
+    QTest::newRow("http 127.255.255.255")
+        << "http://127.255.255.255:8000" << QString() << "http://127.255.255.255:8000";
+    QTest::newRow("http ::1") << "http://[::1]:8000" << QString() << "http://[::1]:8000";
+    QTest::newRow("http LAN") << "http://192.168.1.20:8000" << https << QString();
+    QTest::newRow("http 128.0.0.1") << "http://128.0.0.1:8000" << https << QString();
+    QTest::newRow("http name") << "http://sunucu:8000" << https << QString();
+    QTest::newRow("ftp") << "ftp://sunucu:21" << https << QString();
+    QTest::newRow("ftp localhost") << "ftp://localhost:21" << https << QString();
+    QTest::newRow("HTTPS capitals") << "HTTPS://Sunucu:8443" << QString() << "https://sunucu:8443";
+}
+
+void TestApiClient::validateServerUrl()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, error);
+    QFETCH(QString, normalized);
+    QUrl url;
+    QCOMPARE(ApiClient::validateServerUrl(text, &url), error);
+    if (error.isEmpty())
+        QCOMPARE(url.toString(), normalized);
+}
+
+void TestApiClient::refusedAddressKeepsPrevious()
+{
+    ApiClient client;
+    QVERIFY(client.setServerUrl(QStringLiteral("https://eski:8443/")));
+    QString error;
+    QVERIFY(!client.setServerUrl(QStringLiteral("http://10.0.0.5:8000"), &error));
+    QVERIFY(error.startsWith(QStringLiteral("Ağ bağlantısında HTTPS")));
+    QCOMPARE(client.serverUrl(), QUrl(QStringLiteral("https://eski:8443")));
+}
+
+void TestApiClient::getCarriesNoBodyButContentType()
+{
+    FakeServer server;
+    QVERIFY(server.listen());
+    server.on("GET", QStringLiteral("/api/v1/items"), FakeResponse::json(QJsonArray{}));
+    ApiClient *client = clientFor(server);
+    Results results;
+    client->request("GET", QStringLiteral("/api/v1/items"), QJsonObject{{"ignored", 1}}, this,
+                    results.collect());
+    QVERIFY(results.waitFor(1));
+    const FakeRequest request = server.lastRequest();
+    QCOMPARE(request.method, QByteArray("GET"));
+    QVERIFY(request.body.isEmpty());
+    QCOMPARE(request.header("Content-Type"), QByteArray("application/json"));
+    QCOMPARE(request.header("Accept"), QByteArray("application/json"));
+    QVERIFY(results.list.first().ok);
+    QVERIFY(results.list.first().data.isArray());
+}
+
+void TestApiClient::putWithEmptyObjectSendsBraces()
+{
+    FakeServer server;
+    QVERIFY(server.listen());
+    server.on("PUT", QStringLiteral("/api/v1/items/1"), FakeResponse::json(QJsonObject{}));
+    server.on("PATCH", QStringLiteral("/api/v1/items/1"), FakeResponse::json(QJsonObject{}));
+    ApiClient *client = clientFor(server);
+    Results results;
+    client->request("PUT", QStringLiteral("/api/v1/items/1"), QJsonObject{}, this, results.collect());
+    client->request("PATCH", QStringLiteral("/api/v1/items/1"),
+                    QJsonObject{{"name", "Çay"}, {"price", "12.50"}}, this, results.collect());
+    QVERIFY(results.waitFor(2));
+    QCOMPARE(server.requestsTo(QStringLiteral("/api/v1/items/1")).first().body, QByteArray("{}"));
+    const FakeRequest patch = server.requestsTo(QStringLiteral("/api/v1/items/1")).last();
+    QCOMPARE(patch.method, QByteArray("PATCH"));
+    QCOMPARE(patch.json().toObject().value("price").toString(), QStringLiteral("12.50"));
+    QVERIFY(!patch.body.contains(' '));
+}
+
+void TestApiClient::queryStaysEncoded()
+{
+    FakeServer server;
+    QVERIFY(server.listen());
+    server.on("GET", QStringLiteral("/api/v1/products"), FakeResponse::json(QJsonObject{}));
+    ApiClient *client = clientFor(server);
+    Results results;
+    client->request("GET", QStringLiteral("/api/v1/products?search=a%2Bb%20c&page=1"), {}, this,
+                    results.collect());
+    QVERIFY(results.waitFor(1));
+    QCOMPARE(server.lastRequest().target, QByteArray("/api/v1/products?search=a%2Bb%20c&page=1"));
+    QCOMPARE(server.lastRequest().queryValue(QStringLiteral("search")), QStringLiteral("a+b c"));
+}
+
+void TestApiClient::authorizationHeader()
+{
+    FakeServer server;
+    QVERIFY(server.listen());
+    server.on("POST", QStringLiteral("/api/v1/auth/login"), FakeResponse::json(QJsonObject{}));
+    server.on("GET", QStringLiteral("/api/v1/auth/me"), FakeResponse::json(QJsonObject{}));
+    ApiClient *client = clientFor(server);
+    Results results;
+
+    client->request("GET", QStringLiteral("/api/v1/auth/me"), {}, this, results.collect());
+    QVERIFY(results.waitFor(1));
+    QVERIFY(!server.lastRequest().hasHeader("Authorization"));
+
+    client->setToken("tok-123");
+    client->request("POST", QStringLiteral("/api/v1/auth/login"), {}, this, results.collect(), false);
+    QVERIFY(results.waitFor(2));
+    QVERIFY(!server.lastRequest().hasHeader("Authorization"));
+
+    client->request("GET", QStringLiteral("/api/v1/auth/me"), {}, this, results.collect());
+    QVERIFY(results.waitFor(3));
+    QCOMPARE(server.lastRequest().header("Authorization"), QByteArray("Bearer tok-123"));
+
+    client->transfer("GET", QStringLiteral("/api/v1/auth/me"), {}, {}, "application/json", this,
+                     results.collect(), 0);
+    QVERIFY(results.waitFor(4));
+    QCOMPARE(server.lastRequest().header("Authorization"), QByteArray("Bearer tok-123"));
+    QVERIFY(!server.lastRequest().hasHeader("Content-Type"));
+
+    client->resetSession();
+    QVERIFY(!client->hasToken());
+    client->request("GET", QStringLiteral("/api/v1/auth/me"), {}, this, results.collect());
+    QVERIFY(results.waitFor(5));
+    QVERIFY(!server.lastRequest().hasHeader("Authorization"));
+}
+
+void TestApiClient::redirectIsNotFollowed()
+{
+    FakeServer server;
+    QVERIFY(server.listen());
+    server.on("GET", QStringLiteral("/api/v1/old"),
+              FakeResponse::empty(302).withHeader("Location", server.address().toUtf8() + "/api/v1/new"));
+    server.on("GET", QStringLiteral("/api/v1/new"), FakeResponse::json(QJsonObject{}));
+    ApiClient *client = clientFor(server);
+    Results results;
+    client->request("GET", QStringLiteral("/api/v1/old"), {}, this, results.collect());
+    QVERIFY(results.waitFor(1));
+    QCOMPARE(results.list.first().status, 302);
+    QVERIFY(!results.list.first().ok);
+    QVERIFY(!results.list.first().uncertain);
+    QCOMPARE(results.list.first().message,
+             QStringLiteral("Sunucu yönlendirme döndürüyor. Doğrudan API adresini girin."));
+    QCOMPARE(server.requestCount("GET", QStringLiteral("/api/v1/new")), 0);
+}
+
+void TestApiClient::sizeGuard()
+{
+    FakeServer server;
+    QVERIFY(server.listen());
+    const qint64 limit = ApiResult::MaxBodyBytes;
+    server.on("GET", QStringLiteral("/api/v1/exact"),
+              FakeResponse::text(QByteArray(limit, 'x'), "application/octet-stream"));
+    // Announces one byte too many, sends a little and then waits: only the
+    // guard can end this before the transfer timeout.
+    FakeResponse over = FakeResponse::text(QByteArray(64 * 1024, 'x'), "application/octet-stream");
+    over.announcedLength = limit + 1;
+    over.delivery = FakeResponse::Delivery::StallAfterHeaders;
+    over.stallAfterBytes = 64 * 1024;
+    server.on("GET", QStringLiteral("/api/v1/over"), over);
+    FakeResponse unannounced = FakeResponse::text(QByteArray(limit + 1, 'x'), "application/octet-stream");
+    unannounced.chunked = true;
+    server.on("GET", QStringLiteral("/api/v1/unannounced"), unannounced);
+    ApiClient *client = clientFor(server);
+    Results results;
+
+    client->transfer("GET", QStringLiteral("/api/v1/exact"), {}, {}, "application/octet-stream", this,
+                     results.collect(), 60000);
+    QVERIFY(results.waitFor(1, 30000));
+    QVERIFY(results.list.at(0).ok);
+    QCOMPARE(results.list.at(0).raw.size(), limit);
+
+    QElapsedTimer clock;
+    clock.start();
+    client->transfer("GET", QStringLiteral("/api/v1/over"), {}, {}, "application/octet-stream", this,
+                     results.collect(), 60000);
+    QVERIFY(results.waitFor(2, 30000));
+    QVERIFY(clock.elapsed() < 5000);
+    QVERIFY(!results.list.at(1).ok);
+    QVERIFY(results.list.at(1).uncertain);
+    QCOMPARE(results.list.at(1).status, 200);
+    QVERIFY(results.list.at(1).raw.size() < limit);
+
+    client->transfer("GET", QStringLiteral("/api/v1/unannounced"), {}, {}, "application/octet-stream",
+                     this, results.collect(), 60000);
+    QVERIFY(results.waitFor(3, 30000));
+    QVERIFY(!results.list.at(2).ok);
+    QVERIFY(results.list.at(2).raw.size() <= limit);
+}
+
+void TestApiClient::resetSessionDropsLateReplies()
+{
+    FakeServer server;
+    QVERIFY(server.listen());
+    server.on("GET", QStringLiteral("/api/v1/slow"), FakeResponse::json(QJsonObject{}).held());
+    server.on("GET", QStringLiteral("/api/v1/fast"), FakeResponse::json(QJsonObject{}));
+    ApiClient *client = clientFor(server);
+    Results results;
+    QSignalSpy expired(client, &ApiClient::authenticationExpired);
+
+    client->setToken("t");
+    client->request("GET", QStringLiteral("/api/v1/slow"), {}, this, results.collect(QStringLiteral("old")));
+    QVERIFY(server.waitForRequests(1));
+    QCOMPARE(client->inFlightCount(), 1);
+    const quint64 epoch = client->sessionEpoch();
+    client->resetSession();
+    QCOMPARE(client->sessionEpoch(), epoch + 1);
+    QCOMPARE(client->inFlightCount(), 0);
+    server.releaseAll();
+
+    client->request("GET", QStringLiteral("/api/v1/fast"), {}, this, results.collect(QStringLiteral("new")));
+    QVERIFY(results.waitFor(1));
+    QTest::qWait(100);
+    QCOMPARE(results.log, QStringList{QStringLiteral("new")});
+    QCOMPARE(expired.count(), 0);
+}
+
+void TestApiClient::destroyedContextGetsNothing()
+{
+    FakeServer server;
+    QVERIFY(server.listen());
+    server.on("GET", QStringLiteral("/api/v1/slow"), FakeResponse::json(QJsonObject{}).held());
+    ApiClient *client = clientFor(server);
+    bool called = false;
+    auto context = std::make_unique<QObject>();
+    client->request("GET", QStringLiteral("/api/v1/slow"), {}, context.get(),
+                    [&](const ApiResult &) { called = true; });
+    QVERIFY(server.waitForRequests(1));
+    context.reset();
+    server.releaseAll();
+    QVERIFY(TestSupport::waitUntil([&] { return client->inFlightCount() == 0; }));
+    QVERIFY(!called);
+}
+
+void TestApiClient::noContextGetsNothing()
+{
+    FakeServer server;
+    QVERIFY(server.listen());
+    server.on("POST", QStringLiteral("/api/v1/x"), FakeResponse::json(QJsonObject{}));
+    ApiClient *client = clientFor(server);
+    bool called = false;
+    client->request("POST", QStringLiteral("/api/v1/x"), {}, nullptr, [&](const ApiResult &) { called = true; });
+    QVERIFY(server.waitForRequests(1));
+    QVERIFY(TestSupport::waitUntil([&] { return client->inFlightCount() == 0; }));
+    QVERIFY(!called);
+}
+
+void TestApiClient::outcomeOverHttp_data()
+{
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QByteArray>("contentType");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<bool>("uncertain");
+    QTest::addColumn<QString>("message");
+
+    const QString generic = QStringLiteral("Sunucu isteği tamamlayamadı. Yeniden deneyin.");
+    const QByteArray json = "application/json";
+    QTest::newRow("200 array") << QByteArray("GET") << 200 << QByteArray("[]") << json << true << false << QString();
+    QTest::newRow("200 empty") << QByteArray("POST") << 200 << QByteArray() << json << false << true << generic;
+    QTest::newRow("200 html") << QByteArray("POST") << 200 << QByteArray("<html>") << QByteArray("text/html")
+                              << false << true << generic;
+    QTest::newRow("402 get") << QByteArray("GET") << 402 << QByteArray() << QByteArray() << false << false << generic;
+    QTest::newRow("402 post") << QByteArray("POST") << 402 << QByteArray() << QByteArray() << false << true << generic;
+    QTest::newRow("404") << QByteArray("GET") << 404
+                         << QByteArray("{\"error\":{\"message\":\"Kayıt yok.\"}}") << json << false << false
+                         << QStringLiteral("Kayıt yok.");
+    QTest::newRow("422") << QByteArray("POST") << 422
+                         << QByteArray("{\"error\":{\"fields\":[\"lines.0.quantity\",\"customer_id\"]}}")
+                         << json << false << false
+                         << QStringLiteral("Kontrol edin: Satır 1 · Miktar, Müşteri.");
+    QTest::newRow("500") << QByteArray("PUT") << 500 << QByteArray() << QByteArray() << false << true << generic;
+    QTest::newRow("502 get") << QByteArray("GET") << 502 << QByteArray() << QByteArray() << false << true << generic;
+}
+
+void TestApiClient::outcomeOverHttp()
+{
+    QFETCH(QByteArray, method);
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    QFETCH(QByteArray, contentType);
+    FakeServer server;
+    QVERIFY(server.listen());
+    server.on(method, QStringLiteral("/api/v1/thing"),
+              FakeResponse::text(body, contentType.isEmpty() ? QByteArray() : contentType, status));
+    ApiClient *client = clientFor(server);
+    Results results;
+    client->request(method, QStringLiteral("/api/v1/thing"), {}, this, results.collect());
+    QVERIFY(results.waitFor(1));
+    const ApiResult &result = results.list.first();
+    QCOMPARE(result.status, status);
+    QTEST(result.ok, "ok");
+    QTEST(result.uncertain, "uncertain");
+    QTEST(result.message, "message");
+    QCOMPARE(result.raw, body);
+}
+
+void TestApiClient::noConnection()
+{
+    ApiClient client;
+    QVERIFY(client.setServerUrl(QStringLiteral("http://127.0.0.1:%1").arg(closedPort())));
+    Results results;
+    client.request("POST", QStringLiteral("/api/v1/x"), {}, this, results.collect());
+    QVERIFY(results.waitFor(1));
+    QCOMPARE(results.list.first().status, 0);
+    QVERIFY(!results.list.first().ok);
+    QVERIFY(results.list.first().uncertain);
+    QCOMPARE(results.list.first().message,
+             QStringLiteral("Sunucuya bağlanılamadı. Adresi, bağlantıyı ve HTTPS sertifikasını kontrol edin."));
+
+    // Without any address the request fails the same way.
+    ApiClient unset;
+    unset.request("GET", QStringLiteral("/api/v1/x"), {}, this, results.collect());
+    QVERIFY(results.waitFor(2));
+    QCOMPARE(results.list.at(1).status, 0);
+}
+
+void TestApiClient::closedMidBodyIsUncertain()
+{
+    FakeServer server;
+    QVERIFY(server.listen());
+    FakeResponse response = FakeResponse::json(QJsonObject{{"id", "123456789"}, {"name", "Uzun bir ad"}});
+    response.delivery = FakeResponse::Delivery::CloseMidBody;
+    server.on("POST", QStringLiteral("/api/v1/x"), response);
+    ApiClient *client = clientFor(server);
+    Results results;
+    client->request("POST", QStringLiteral("/api/v1/x"), {}, this, results.collect());
+    QVERIFY(results.waitFor(1));
+    QCOMPARE(results.list.first().status, 200);
+    QVERIFY(!results.list.first().ok);
+    QVERIFY(results.list.first().uncertain);
+}
+
+void TestApiClient::download_data()
+{
+    QTest::addColumn<QByteArray>("contentType");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("ok");
+    QTest::newRow("exact") << QByteArray("application/pdf") << QByteArray("%PDF-1.4") << true;
+    QTest::newRow("with parameter") << QByteArray("application/pdf;charset=binary") << QByteArray("%PDF-1.4") << true;
+    QTest::newRow("capitals") << QByteArray("APPLICATION/PDF") << QByteArray("%PDF-1.4") << false;
+    QTest::newRow("empty body") << QByteArray("application/pdf") << QByteArray() << false;
+    QTest::newRow("json instead") << QByteArray("application/json") << QByteArray("{}") << false;
+}
+
+void TestApiClient::download()
+{
+    QFETCH(QByteArray, contentType);
+    QFETCH(QByteArray, body);
+    FakeServer server;
+    QVERIFY(server.listen());
+    server.on("GET", QStringLiteral("/api/v1/doc.pdf"), FakeResponse::text(body, contentType));
+    ApiClient *client = clientFor(server);
+    client->setToken("abc");
+    Results results;
+    client->transfer("GET", QStringLiteral("/api/v1/doc.pdf"), {}, {}, "application/pdf", this,
+                     results.collect(), 20000);
+    QVERIFY(results.waitFor(1));
+    QTEST(results.list.first().ok, "ok");
+    QCOMPARE(results.list.first().uncertain, !results.list.first().ok);
+    QCOMPARE(server.lastRequest().header("Accept"), QByteArray("application/pdf"));
+    QCOMPARE(server.lastRequest().header("Authorization"), QByteArray("Bearer abc"));
+    if (results.list.first().ok)
+        QCOMPARE(results.list.first().raw, body);
+}
+
+void TestApiClient::expiredSignalFollowsCallback()
+{
+    FakeServer server;
+    QVERIFY(server.listen());
+    server.on("GET", QStringLiteral("/api/v1/me"), FakeResponse::error(401, QString()));
+    ApiClient *client = clientFor(server);
+    client->setToken("t");
+    Results results;
+    connect(client, &ApiClient::authenticationExpired, this, [&] { results.log.append("expired"); });
+    client->request("GET", QStringLiteral("/api/v1/me"), {}, this, results.collect());
+    QVERIFY(results.waitFor(1));
+    QCOMPARE(results.log, (QStringList{"callback", "expired"}));
+    QCOMPARE(results.list.first().message, QStringLiteral("Oturumunuzun süresi doldu. Yeniden giriş yapın."));
+}
+
+void TestApiClient::expiredSignalOnlyForCurrentAuthorizedRequests()
+{
+    FakeServer server;
+    QVERIFY(server.listen());
+    server.on("POST", QStringLiteral("/api/v1/auth/login"), FakeResponse::error(401, QString()));
+    server.on("GET", QStringLiteral("/api/v1/me"), FakeResponse::error(401, QString()));
+    ApiClient *client = clientFor(server);
+    QSignalSpy expired(client, &ApiClient::authenticationExpired);
+    Results results;
+
+    // The sign-in request is not authorized: its 401 is a wrong password.
+    client->request("POST", QStringLiteral("/api/v1/auth/login"), {}, this, results.collect(), false);
+    QVERIFY(results.waitFor(1));
+    QCOMPARE(expired.count(), 0);
+
+    // A callback that ends the session itself causes no second sign-out.
+    client->request("GET", QStringLiteral("/api/v1/me"), {}, this, [&](const ApiResult &result) {
+        results.list.append(result);
+        client->resetSession();
+    });
+    QVERIFY(results.waitFor(2));
+    QCOMPARE(expired.count(), 0);
+
+    client->request("GET", QStringLiteral("/api/v1/me"), {}, this, results.collect());
+    QVERIFY(results.waitFor(3));
+    QCOMPARE(expired.count(), 1);
+}
+
+void TestApiClient::tlsNeedsTrustedCa()
+{
+    FakeServer server;
+    QVERIFY(server.listenTls());
+    server.on("GET", QStringLiteral("/api/v1/ping"), FakeResponse::json(QJsonObject{{"ok", true}}));
+    ApiClient *client = clientFor(server);
+    Results results;
+
+    client->request("GET", QStringLiteral("/api/v1/ping"), {}, this, results.collect());
+    QVERIFY(results.waitFor(1));
+    QCOMPARE(results.list.at(0).status, 0);
+    QVERIFY(results.list.at(0).uncertain);
+
+    client->setTrustedCaPem(TestSupport::readFixture(QStringLiteral("certs/ca.pem")));
+    client->request("GET", QStringLiteral("/api/v1/ping"), {}, this, results.collect());
+    QVERIFY(results.waitFor(2));
+    QVERIFY(results.list.at(1).ok);
+    QCOMPARE(results.list.at(1).status, 200);
+
+    // Taking the CA away returns to the platform's roots only.
+    client->setTrustedCaPem(QByteArray());
+    client->request("GET", QStringLiteral("/api/v1/ping"), {}, this, results.collect());
+    QVERIFY(results.waitFor(3));
+    QCOMPARE(results.list.at(2).status, 0);
+}
+
+void TestApiClient::tlsRefusesMismatchAndUntrusted()
+{
+    const QByteArray ca = TestSupport::readFixture(QStringLiteral("certs/ca.pem"));
+    struct Case
+    {
+        QString cert;
+        QString key;
+    };
+    const QList<Case> cases{
+        {QStringLiteral("certs/mismatch.pem"), QStringLiteral("certs/mismatch-key.pem")},
+        {QStringLiteral("certs/untrusted-server.pem"), QStringLiteral("certs/untrusted-server-key.pem")},
+    };
+    for (const Case &c : cases) {
+        FakeServer server;
+        QVERIFY(server.listenTls(TestSupport::fixturePath(c.cert), TestSupport::fixturePath(c.key)));
+        server.on("GET", QStringLiteral("/api/v1/ping"), FakeResponse::json(QJsonObject{}));
+        ApiClient *client = clientFor(server);
+        client->setTrustedCaPem(ca);
+        Results results;
+        client->request("GET", QStringLiteral("/api/v1/ping"), {}, this, results.collect());
+        QVERIFY(results.waitFor(1));
+        QVERIFY2(results.list.first().status == 0, qPrintable(c.cert));
+        QVERIFY(!results.list.first().ok);
+        QCOMPARE(server.requestCount(), 0);
+    }
+}
+
+void TestApiClient::samePemRebuildsNothing()
+{
+    ApiClient client;
+    const QByteArray ca = TestSupport::readFixture(QStringLiteral("certs/ca.pem"));
+    QCOMPARE(client.tlsRebuildCount(), 0);
+    client.setTrustedCaPem(QByteArray());
+    QCOMPARE(client.tlsRebuildCount(), 0);
+    client.setTrustedCaPem(ca);
+    QCOMPARE(client.tlsRebuildCount(), 1);
+    client.setTrustedCaPem(ca);
+    QCOMPARE(client.tlsRebuildCount(), 1);
+    client.setTrustedCaPem(QByteArray());
+    QCOMPARE(client.tlsRebuildCount(), 2);
+    QVERIFY(client.trustedCaPem().isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestApiClient)
+#include "tst_apiclient.moc"

@@ -1,0 +1,506 @@
+#include "FakeServer.h"
+
+#include "TestSupport.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSslConfiguration>
+#include <QSslServer>
+#include <QSslSocket>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+#include <QTimer>
+
+// ---------------------------------------------------------------------------
+// FakeRequest
+
+bool FakeRequest::hasHeader(const QByteArray &name) const
+{
+    for (const auto &header : headers) {
+        if (header.first.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+QByteArray FakeRequest::header(const QByteArray &name) const
+{
+    for (const auto &header : headers) {
+        if (header.first.compare(name, Qt::CaseInsensitive) == 0)
+            return header.second;
+    }
+    return QByteArray();
+}
+
+QJsonValue FakeRequest::json() const
+{
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
+    if (error.error != QJsonParseError::NoError)
+        return QJsonValue();
+    return document.isObject() ? QJsonValue(document.object()) : QJsonValue(document.array());
+}
+
+QString FakeRequest::queryValue(const QString &key) const
+{
+    return query.queryItemValue(key, QUrl::FullyDecoded);
+}
+
+// ---------------------------------------------------------------------------
+// FakeResponse
+
+FakeResponse FakeResponse::json(const QJsonValue &value, int status)
+{
+    FakeResponse response;
+    response.status = status;
+    response.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/json")));
+    if (value.isObject())
+        response.body = QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
+    else if (value.isArray())
+        response.body = QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact);
+    else
+        response.body = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact).mid(1).chopped(1);
+    return response;
+}
+
+FakeResponse FakeResponse::text(const QByteArray &body, const QByteArray &contentType, int status)
+{
+    FakeResponse response;
+    response.status = status;
+    if (!contentType.isNull())
+        response.headers.append(qMakePair(QByteArray("Content-Type"), contentType));
+    response.body = body;
+    return response;
+}
+
+FakeResponse FakeResponse::error(int status, const QString &message, const QStringList &fields)
+{
+    QJsonObject error;
+    if (!message.isNull())
+        error.insert(QStringLiteral("message"), message);
+    if (!fields.isEmpty())
+        error.insert(QStringLiteral("fields"), QJsonArray::fromStringList(fields));
+    return json(QJsonObject{{QStringLiteral("error"), error}}, status);
+}
+
+FakeResponse FakeResponse::empty(int status)
+{
+    FakeResponse response;
+    response.status = status;
+    return response;
+}
+
+FakeResponse &FakeResponse::withHeader(const QByteArray &name, const QByteArray &value)
+{
+    for (auto &header : headers) {
+        if (header.first.compare(name, Qt::CaseInsensitive) == 0) {
+            header.second = value;
+            return *this;
+        }
+    }
+    headers.append(qMakePair(name, value));
+    return *this;
+}
+
+FakeResponse &FakeResponse::held()
+{
+    hold = true;
+    return *this;
+}
+
+FakeResponse &FakeResponse::delayed(int ms)
+{
+    delayMs = ms;
+    return *this;
+}
+
+// ---------------------------------------------------------------------------
+// FakeServer
+
+struct FakeServer::Connection
+{
+    QPointer<QTcpSocket> socket;
+    QByteArray buffer;
+    QList<FakeRequest> queue; // received, not yet answered
+    bool answering = false;
+};
+
+namespace {
+
+QByteArray reasonFor(int status)
+{
+    switch (status) {
+    case 200: return "OK";
+    case 201: return "Created";
+    case 204: return "No Content";
+    case 301: return "Moved Permanently";
+    case 302: return "Found";
+    case 304: return "Not Modified";
+    case 400: return "Bad Request";
+    case 401: return "Unauthorized";
+    case 402: return "Payment Required";
+    case 403: return "Forbidden";
+    case 404: return "Not Found";
+    case 409: return "Conflict";
+    case 422: return "Unprocessable Entity";
+    case 500: return "Internal Server Error";
+    case 502: return "Bad Gateway";
+    case 503: return "Service Unavailable";
+    default: return "Status";
+    }
+}
+
+} // namespace
+
+FakeServer::FakeServer(QObject *parent)
+    : QObject(parent)
+{
+    m_fallback = [](const FakeRequest &) {
+        return FakeResponse::error(404, QStringLiteral("Kayıt bulunamadı."));
+    };
+}
+
+FakeServer::~FakeServer()
+{
+    for (const auto &connection : std::as_const(m_connections)) {
+        if (connection->socket) {
+            connection->socket->disconnect(this);
+            connection->socket->abort();
+        }
+    }
+}
+
+bool FakeServer::listen()
+{
+    return start(false, QString(), QString());
+}
+
+bool FakeServer::listenTls(const QString &certificateFile, const QString &keyFile)
+{
+    return start(true,
+                 certificateFile.isEmpty() ? TestSupport::fixturePath(QStringLiteral("certs/server.pem"))
+                                           : certificateFile,
+                 keyFile.isEmpty() ? TestSupport::fixturePath(QStringLiteral("certs/server-key.pem"))
+                                   : keyFile);
+}
+
+bool FakeServer::start(bool tls, const QString &certificateFile, const QString &keyFile)
+{
+    m_tls = tls;
+    if (tls) {
+        auto server = std::make_unique<QSslServer>();
+        QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+        const QList<QSslCertificate> chain = QSslCertificate::fromPath(certificateFile);
+        QFile keyIn(keyFile);
+        if (chain.isEmpty() || !keyIn.open(QIODevice::ReadOnly))
+            return false;
+        configuration.setLocalCertificateChain(chain);
+        configuration.setPrivateKey(QSslKey(keyIn.readAll(), QSsl::Rsa));
+        configuration.setPeerVerifyMode(QSslSocket::VerifyNone);
+        server->setSslConfiguration(configuration);
+        m_server = std::move(server);
+    } else {
+        m_server = std::make_unique<QTcpServer>();
+    }
+    connect(m_server.get(), &QTcpServer::pendingConnectionAvailable, this, &FakeServer::accept);
+    return m_server->listen(QHostAddress::LocalHost, 0);
+}
+
+quint16 FakeServer::port() const
+{
+    return m_server ? m_server->serverPort() : 0;
+}
+
+QUrl FakeServer::url() const
+{
+    return QUrl(m_tls ? QStringLiteral("https://localhost:%1").arg(port())
+                      : QStringLiteral("http://127.0.0.1:%1").arg(port()));
+}
+
+void FakeServer::on(const QByteArray &method, const QString &path, const FakeResponse &response)
+{
+    on(method, path, [response](const FakeRequest &) { return response; });
+}
+
+void FakeServer::on(const QByteArray &method, const QString &path, Handler handler)
+{
+    for (Route &route : m_routes) {
+        if (route.method == method && route.path == path) {
+            route.handler = std::move(handler);
+            return;
+        }
+    }
+    m_routes.append({method, path, std::move(handler)});
+}
+
+void FakeServer::setFallback(Handler handler)
+{
+    m_fallback = std::move(handler);
+}
+
+void FakeServer::clearRoutes()
+{
+    m_routes.clear();
+}
+
+int FakeServer::requestCount(const QByteArray &method, const QString &path) const
+{
+    int count = 0;
+    for (const FakeRequest &request : m_requests) {
+        if (request.method == method && request.path == path)
+            ++count;
+    }
+    return count;
+}
+
+FakeRequest FakeServer::lastRequest() const
+{
+    return m_requests.isEmpty() ? FakeRequest() : m_requests.constLast();
+}
+
+QList<FakeRequest> FakeServer::requestsTo(const QString &path) const
+{
+    QList<FakeRequest> matching;
+    for (const FakeRequest &request : m_requests) {
+        if (request.path == path)
+            matching.append(request);
+    }
+    return matching;
+}
+
+bool FakeServer::waitForRequests(int count, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (m_requests.size() < count && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(1);
+    }
+    return m_requests.size() >= count;
+}
+
+int FakeServer::heldCount() const
+{
+    return int(m_held.size());
+}
+
+void FakeServer::release(int index)
+{
+    if (index < 0 || index >= m_held.size())
+        return;
+    Held held = m_held.takeAt(index);
+    std::shared_ptr<Connection> connection = held.connection.lock();
+    if (connection && connection->socket) {
+        held.response.hold = false;
+        held.response.delayMs = 0;
+        respond(connection.get(), held.response);
+    }
+}
+
+void FakeServer::releaseAll()
+{
+    while (!m_held.isEmpty())
+        release(0);
+}
+
+int FakeServer::openConnections() const
+{
+    int open = 0;
+    for (const auto &connection : m_connections) {
+        if (connection->socket && connection->socket->state() == QAbstractSocket::ConnectedState)
+            ++open;
+    }
+    return open;
+}
+
+void FakeServer::accept()
+{
+    while (m_server->hasPendingConnections()) {
+        QTcpSocket *socket = m_server->nextPendingConnection();
+        if (!socket)
+            return;
+        auto connection = std::make_shared<Connection>();
+        connection->socket = socket;
+        m_connections.append(connection);
+        Connection *raw = connection.get();
+        connect(socket, &QTcpSocket::readyRead, this, [this, raw] { readFrom(raw); });
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        if (socket->bytesAvailable() > 0)
+            readFrom(raw);
+    }
+}
+
+void FakeServer::readFrom(Connection *connection)
+{
+    if (!connection->socket)
+        return;
+    connection->buffer += connection->socket->readAll();
+    for (;;) {
+        const qsizetype headerEnd = connection->buffer.indexOf("\r\n\r\n");
+        if (headerEnd < 0)
+            return;
+        const QList<QByteArray> lines = connection->buffer.left(headerEnd).split('\n');
+        FakeRequest request;
+        const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
+        request.method = requestLine.value(0);
+        request.target = requestLine.value(1);
+        qint64 length = 0;
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            const QByteArray line = lines.at(i).trimmed();
+            const qsizetype colon = line.indexOf(':');
+            if (colon <= 0)
+                continue;
+            const QByteArray name = line.left(colon).trimmed();
+            const QByteArray value = line.mid(colon + 1).trimmed();
+            request.headers.append({name, value});
+            if (name.compare("Content-Length", Qt::CaseInsensitive) == 0)
+                length = value.toLongLong();
+        }
+        const qint64 total = headerEnd + 4 + length;
+        if (connection->buffer.size() < total)
+            return;
+        request.body = connection->buffer.mid(headerEnd + 4, length);
+        connection->buffer.remove(0, total);
+
+        const qsizetype question = request.target.indexOf('?');
+        const QByteArray rawPath = question < 0 ? request.target : request.target.left(question);
+        request.path = QUrl::fromPercentEncoding(rawPath);
+        if (question >= 0)
+            request.query.setQuery(QString::fromUtf8(request.target.mid(question + 1)));
+
+        m_requests.append(request);
+        emit requestReceived(request);
+        connection->queue.append(request);
+        if (!connection->answering) {
+            connection->answering = true;
+            dispatch(connection, connection->queue.takeFirst());
+        }
+    }
+}
+
+FakeResponse FakeServer::route(const FakeRequest &request) const
+{
+    for (const Route &route : m_routes) {
+        if (route.method == request.method && route.path == request.path)
+            return route.handler(request);
+    }
+    return m_fallback(request);
+}
+
+void FakeServer::dispatch(Connection *connection, const FakeRequest &request)
+{
+    const FakeResponse response = route(request);
+    std::shared_ptr<Connection> owner;
+    for (const auto &candidate : std::as_const(m_connections)) {
+        if (candidate.get() == connection)
+            owner = candidate;
+    }
+    if (response.hold) {
+        m_held.append({owner, response});
+        return;
+    }
+    if (response.delayMs > 0) {
+        std::weak_ptr<Connection> weak = owner;
+        QTimer::singleShot(response.delayMs, this, [this, weak, response] {
+            std::shared_ptr<Connection> alive = weak.lock();
+            if (alive && alive->socket)
+                respond(alive.get(), response);
+        });
+        return;
+    }
+    respond(connection, response);
+}
+
+void FakeServer::respond(Connection *connection, const FakeResponse &response)
+{
+    QTcpSocket *socket = connection->socket;
+    if (!socket)
+        return;
+    if (response.delivery == FakeResponse::Delivery::CloseWithoutReply) {
+        socket->abort();
+        return;
+    }
+
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + ' '
+        + (response.reason.isEmpty() ? reasonFor(response.status) : response.reason) + "\r\n";
+    for (const auto &header : response.headers)
+        head += header.first + ": " + header.second + "\r\n";
+    if (response.chunked) {
+        head += "Transfer-Encoding: chunked\r\n";
+    } else {
+        const qint64 length =
+            response.announcedLength >= 0 ? response.announcedLength : response.body.size();
+        head += "Content-Length: " + QByteArray::number(length) + "\r\n";
+    }
+    head += "\r\n";
+    socket->write(head);
+    writeBody(connection, response);
+}
+
+void FakeServer::writeBody(Connection *connection, const FakeResponse &response)
+{
+    QTcpSocket *socket = connection->socket;
+    switch (response.delivery) {
+    case FakeResponse::Delivery::StallAfterHeaders:
+        socket->write(response.body.left(response.stallAfterBytes));
+        socket->flush();
+        return; // the connection stays open and silent
+    case FakeResponse::Delivery::CloseMidBody:
+        socket->write(response.body.left(response.body.size() / 2));
+        socket->disconnectFromHost();
+        return;
+    case FakeResponse::Delivery::Trickle: {
+        auto *timer = new QTimer(socket);
+        auto offset = std::make_shared<qsizetype>(0);
+        const QByteArray body = response.body;
+        const int chunk = qMax(1, response.trickleChunk);
+        connect(timer, &QTimer::timeout, socket, [this, connection, timer, offset, body, chunk] {
+            QTcpSocket *s = connection->socket;
+            if (!s || s->state() != QAbstractSocket::ConnectedState) {
+                timer->stop();
+                return;
+            }
+            s->write(body.mid(*offset, chunk));
+            *offset += chunk;
+            if (*offset >= body.size()) {
+                timer->stop();
+                timer->deleteLater();
+                finishExchange(connection);
+            }
+        });
+        timer->start(response.trickleIntervalMs);
+        return;
+    }
+    case FakeResponse::Delivery::Normal:
+    case FakeResponse::Delivery::CloseWithoutReply:
+        break;
+    }
+
+    if (response.chunked) {
+        if (!response.body.isEmpty())
+            socket->write(QByteArray::number(response.body.size(), 16) + "\r\n" + response.body + "\r\n");
+        socket->write("0\r\n\r\n");
+    } else if (response.announcedLength < 0 || response.announcedLength == response.body.size()) {
+        socket->write(response.body);
+    } else {
+        // A length that does not match the body: send what there is and close.
+        socket->write(response.body.left(qMax<qint64>(0, response.announcedLength)));
+        socket->disconnectFromHost();
+        return;
+    }
+    finishExchange(connection);
+}
+
+void FakeServer::finishExchange(Connection *connection)
+{
+    // The exchange on this connection is complete; answer the next request.
+    connection->answering = false;
+    if (!connection->queue.isEmpty()) {
+        connection->answering = true;
+        dispatch(connection, connection->queue.takeFirst());
+    }
+}

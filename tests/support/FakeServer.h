@@ -1,0 +1,153 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QJsonValue>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QPointer>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QUrl>
+#include <QUrlQuery>
+
+#include <functional>
+#include <memory>
+
+class QTcpServer;
+class QTcpSocket;
+
+// One request as the fake server received it.
+struct FakeRequest
+{
+    QByteArray method;
+    QByteArray target;   // as sent: path and query, still encoded
+    QString path;        // decoded path without the query
+    QUrlQuery query;
+    QList<QPair<QByteArray, QByteArray>> headers; // in the order received
+    QByteArray body;
+
+    bool hasHeader(const QByteArray &name) const;
+    QByteArray header(const QByteArray &name) const; // case-insensitive name
+    QJsonValue json() const;                         // the body as JSON, null if not JSON
+    QString queryValue(const QString &key) const;    // decoded value
+};
+
+// What the fake server answers, and how it misbehaves while doing so.
+struct FakeResponse
+{
+    enum class Delivery {
+        Normal,            // headers and the whole body
+        StallAfterHeaders, // headers and the first `stallAfterBytes` of the body, then silence
+        CloseMidBody,      // headers announcing the full body, half of it, then close
+        Trickle,           // the body a chunk at a time, `trickleIntervalMs` apart
+        CloseWithoutReply, // read the request, then close the connection
+    };
+
+    int status = 200;
+    QByteArray reason;
+    QList<QPair<QByteArray, QByteArray>> headers;
+    QByteArray body;
+    qint64 announcedLength = -1; // Content-Length to send instead of body.size(); -1: the real size
+    bool chunked = false;        // send the body with chunked transfer encoding (no length)
+    int delayMs = 0;             // wait this long before answering
+    bool hold = false;           // wait for FakeServer::release() before answering
+    Delivery delivery = Delivery::Normal;
+    qint64 stallAfterBytes = 0;
+    int trickleIntervalMs = 1000;
+    int trickleChunk = 1;
+
+    static FakeResponse json(const QJsonValue &value, int status = 200);
+    static FakeResponse text(const QByteArray &body, const QByteArray &contentType, int status = 200);
+    // The server's error body: {"error":{"message":…,"fields":[…]}}.
+    static FakeResponse error(int status, const QString &message,
+                              const QStringList &fields = QStringList());
+    static FakeResponse empty(int status);
+
+    FakeResponse &withHeader(const QByteArray &name, const QByteArray &value);
+    FakeResponse &held();
+    FakeResponse &delayed(int ms);
+};
+
+// An HTTP(S) server on 127.0.0.1 with a random port for tests: per-test routes
+// by method and path, a log of every request and scripted misbehaviour.
+class FakeServer : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Handler = std::function<FakeResponse(const FakeRequest &)>;
+
+    explicit FakeServer(QObject *parent = nullptr);
+    ~FakeServer() override;
+
+    // Plain HTTP on 127.0.0.1.
+    bool listen();
+    // HTTPS with the given certificate and key (defaults: the fixture server certificate).
+    bool listenTls(const QString &certificateFile = QString(), const QString &keyFile = QString());
+
+    quint16 port() const;
+    // "http://127.0.0.1:<port>" or "https://localhost:<port>".
+    QUrl url() const;
+    QString address() const { return url().toString(); }
+
+    // Routes match the method exactly and the decoded path without the query.
+    // A later route for the same method and path replaces the earlier one.
+    void on(const QByteArray &method, const QString &path, const FakeResponse &response);
+    void on(const QByteArray &method, const QString &path, Handler handler);
+    // Answers for requests that match no route (default: 404 with an error body).
+    void setFallback(Handler handler);
+    void clearRoutes();
+
+    QList<FakeRequest> requests() const { return m_requests; }
+    int requestCount() const { return int(m_requests.size()); }
+    int requestCount(const QByteArray &method, const QString &path) const;
+    FakeRequest lastRequest() const;
+    QList<FakeRequest> requestsTo(const QString &path) const;
+    void clearRequests() { m_requests.clear(); }
+    // Waits (running the event loop) until at least `count` requests arrived.
+    bool waitForRequests(int count, int timeoutMs = 5000);
+
+    // Held responses wait in arrival order.
+    int heldCount() const;
+    void release(int index = 0);
+    void releaseAll();
+
+    // Connections that are open now (for tests of aborts).
+    int openConnections() const;
+
+signals:
+    void requestReceived(const FakeRequest &request);
+
+private:
+    struct Connection;
+    struct Route
+    {
+        QByteArray method;
+        QString path;
+        Handler handler;
+    };
+
+    bool start(bool tls, const QString &certificateFile, const QString &keyFile);
+    void accept();
+    void readFrom(Connection *connection);
+    void dispatch(Connection *connection, const FakeRequest &request);
+    void respond(Connection *connection, const FakeResponse &response);
+    void writeBody(Connection *connection, const FakeResponse &response);
+    void finishExchange(Connection *connection);
+    FakeResponse route(const FakeRequest &request) const;
+
+    std::unique_ptr<QTcpServer> m_server;
+    bool m_tls = false;
+    QList<Route> m_routes;
+    Handler m_fallback;
+    QList<FakeRequest> m_requests;
+    QList<std::shared_ptr<Connection>> m_connections;
+    struct Held
+    {
+        std::weak_ptr<Connection> connection;
+        FakeResponse response;
+    };
+    QList<Held> m_held;
+};
