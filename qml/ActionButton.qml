@@ -22,11 +22,21 @@ Button {
     font.pixelSize: 13
     font.weight: Font.DemiBold
 
-    contentItem: Item {
-        readonly property real iconSpace: control.iconName !== "" ? 18 + 8 : 0
-
-        implicitWidth: iconSpace + label.implicitWidth
-        implicitHeight: Math.max(control.iconName !== "" ? 18 : 0, label.implicitHeight)
+    // The text fills the row; the icon sits in the text's left padding.
+    contentItem: Text {
+        objectName: "actionButtonLabel"
+        leftPadding: control.iconName !== "" ? 18 + 8 : 0
+        text: control.text
+        textFormat: Text.PlainText
+        font: control.font
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        wrapMode: control.wrapText ? Text.WordWrap : Text.NoWrap
+        elide: control.wrapText ? Text.ElideNone : Text.ElideRight
+        color: !control.enabled ? Theme.disabledText
+             : control.filled ? Theme.accentText
+             : control.destructive ? Theme.danger
+             : Theme.ink
 
         AssetIcon {
             objectName: "actionButtonIcon"
@@ -36,25 +46,6 @@ Button {
             height: 18
             anchors.verticalCenter: parent.verticalCenter
             variant: !control.enabled ? "disabled" : control.filled ? "white" : "light"
-        }
-
-        Text {
-            id: label
-            objectName: "actionButtonLabel"
-            x: parent.iconSpace
-            width: parent.width - x
-            height: parent.height
-            text: control.text
-            textFormat: Text.PlainText
-            font: control.font
-            horizontalAlignment: Text.AlignHCenter
-            verticalAlignment: Text.AlignVCenter
-            wrapMode: control.wrapText ? Text.WordWrap : Text.NoWrap
-            elide: control.wrapText ? Text.ElideNone : Text.ElideRight
-            color: !control.enabled ? Theme.disabledText
-                 : control.filled ? Theme.accentText
-                 : control.destructive ? Theme.danger
-                 : Theme.ink
         }
     }
 

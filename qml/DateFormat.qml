@@ -64,7 +64,7 @@ QtObject {
     // Accepts "yyyy-MM-ddTHH:mm", optional seconds and fraction, and "Z" or an
     // offset "+HH:MM", "+HHMM" or "+HH". A date-time without an offset is read
     // as Turkey time, the client's and the server's own wall clock.
-    function instant(value) {
+    function _instant(value) {
         const match = /^(\d{4})-(\d{2})-(\d{2})T(\d{2}):(\d{2})(?::(\d{2})(?:[.,](\d+))?)?(Z|[+-]\d{2}(?::?\d{2})?)?$/
                 .exec(String(value))
         if (!match)
@@ -111,7 +111,7 @@ QtObject {
         const text = _text(value)
         if (text === "")
             return missingText === undefined ? missing : missingText
-        const time = instant(text)
+        const time = _instant(text)
         if (isNaN(time))
             return text
         const shown = new Date(time + turkeyOffsetMinutes * 60000)

@@ -68,7 +68,7 @@ QtObject {
     function _isInstant(text) {
         const shape = /^\d{4}-\d{2}-\d{2}T([01]\d|2[0-3]):[0-5]\d(:[0-5]\d)?(Z|[+-]\d{2}:\d{2})$/
         return shape.test(text) && DateFormat.parts(text.substring(0, 10)) !== null
-                && !isNaN(DateFormat.instant(text))
+                && DateFormat.dateTime(text) !== text  // unchanged: not readable as an instant
     }
 
     function _trimmed(value) {
