@@ -1,12 +1,15 @@
 #include "Startup.h"
 
+#include <QDir>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickStyle>
 #include <QtQuickTest>
 
 // Sets up the Qt Quick tests like the client: the Basic style, the embedded
-// font and the module "Yarnelit" from the resources.
+// font and the module "Yarnelit" from the resources. Tests also get the
+// fixtures folder (`testFixtures`) and a folder for the pictures they save
+// (`testArtifacts`, from YARNELIT_TEST_ARTIFACTS, created on demand).
 class QmlTestSetup : public QObject
 {
     Q_OBJECT
@@ -22,6 +25,11 @@ public slots:
         engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
         engine->rootContext()->setContextProperty(QStringLiteral("testFixtures"),
                                                   QStringLiteral(YARNELIT_TEST_FIXTURES));
+        QString artifacts = qEnvironmentVariable("YARNELIT_TEST_ARTIFACTS");
+        if (artifacts.isEmpty())
+            artifacts = QStringLiteral(YARNELIT_TEST_BINARY_DIR "/test-artifacts");
+        QDir().mkpath(artifacts);
+        engine->rootContext()->setContextProperty(QStringLiteral("testArtifacts"), artifacts);
     }
 };
 

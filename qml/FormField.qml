@@ -1,0 +1,66 @@
+import QtQuick
+import QtQuick.Controls.Basic
+
+// The client's text field. Once it holds text, its placeholder moves up into a
+// small floating label; a non-empty `errorText` marks the value as wrong with
+// a danger border (the page shows the sentence itself).
+TextField {
+    id: control
+
+    property bool floatingLabel: true
+    property string errorText: ""
+    readonly property bool labelVisible: floatingLabel && text.length > 0 && placeholderText.length > 0
+
+    implicitHeight: 46
+    leftPadding: 8
+    rightPadding: 8
+    topPadding: labelVisible ? 18 : 8
+    bottomPadding: labelVisible ? 4 : 8
+
+    font.family: Theme.bodyFont
+    font.pixelSize: 14
+    color: Theme.ink
+    placeholderTextColor: Theme.muted
+    selectionColor: Theme.selection
+    selectedTextColor: Theme.ink
+    selectByMouse: true
+
+    Accessible.name: placeholderText
+    Accessible.description: errorText
+
+    Text {
+        objectName: "formFieldLabel"
+        visible: control.labelVisible
+        x: 8
+        y: 3
+        width: control.width - 16
+        text: control.placeholderText
+        textFormat: Text.PlainText
+        font.family: Theme.bodyFont
+        font.pixelSize: 9
+        elide: Text.ElideRight
+        color: control.activeFocus ? Theme.accent : Theme.muted
+    }
+
+    background: Rectangle {
+        objectName: "formFieldBackground"
+        implicitWidth: 200
+        implicitHeight: 46
+        radius: 8
+        color: control.enabled ? Theme.paper : Theme.background
+        border.width: 1
+        border.color: control.errorText !== "" ? Theme.danger
+                    : control.activeFocus ? Theme.focus
+                    : Theme.strongLine
+
+        Rectangle {
+            objectName: "formFieldFocusBar"
+            visible: control.activeFocus
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            height: 3
+            color: Theme.focus
+        }
+    }
+}

@@ -1,0 +1,65 @@
+import QtQuick
+import QtQuick.Controls.Basic
+
+// The client's choice list: the chosen entry's text and a chevron; its pop-up
+// list is the style's own, coloured by the window's palette.
+ComboBox {
+    id: control
+
+    implicitHeight: 46
+    padding: 8
+    // The gap between the text and the chevron's box.
+    spacing: 5
+
+    font.family: Theme.bodyFont
+    font.pixelSize: 13
+
+    contentItem: Text {
+        objectName: "formSelectText"
+        leftPadding: 0
+        rightPadding: 4
+        text: control.displayText
+        textFormat: Text.PlainText
+        font: control.font
+        color: control.enabled ? Theme.ink : Theme.muted
+        verticalAlignment: Text.AlignVCenter
+        elide: Text.ElideRight
+    }
+
+    indicator: Item {
+        objectName: "formSelectChevron"
+        x: control.width - 13 - width
+        y: (control.height - height) / 2
+        width: 10
+        height: 6
+
+        Rectangle {
+            x: 0
+            y: 2
+            width: 7
+            height: 2
+            rotation: 45
+            antialiasing: true
+            color: Theme.ink
+        }
+        Rectangle {
+            x: 4
+            y: 2
+            width: 7
+            height: 2
+            rotation: -45
+            antialiasing: true
+            color: Theme.ink
+        }
+    }
+
+    background: Rectangle {
+        objectName: "formSelectBackground"
+        implicitWidth: 140
+        implicitHeight: 46
+        radius: 8
+        color: control.enabled ? Theme.paper : Theme.background
+        border.width: control.visualFocus ? 2 : 1
+        border.color: control.visualFocus ? Theme.focus : Theme.strongLine
+    }
+}

@@ -1,0 +1,55 @@
+pragma Singleton
+import QtQuick
+
+// Turkish display of decimal strings (money, quantities, percentages).
+// Works on the text alone: no value passes through a floating-point number,
+// so no digit is rounded away or invented.
+QtObject {
+    readonly property string missing: "\u2014"
+
+    // The display of a decimal string ("-1234.5" -> "-1.234,5") with at least
+    // `minimumFraction` fraction digits; "—" for anything that is not one.
+    function decimal(value, minimumFraction) {
+        if (typeof value !== "string" || !/^-?\d+(\.\d+)?$/.test(value))
+            return missing
+        const point = value.indexOf(".")
+        let integer = point < 0 ? value : value.substring(0, point)
+        let fraction = point < 0 ? "" : value.substring(point + 1)
+        let sign = ""
+        if (integer.charAt(0) === "-") {
+            sign = "-"
+            integer = integer.substring(1)
+        }
+        let grouped = ""
+        for (let end = integer.length; end > 0; end -= 3) {
+            const group = integer.substring(Math.max(0, end - 3), end)
+            grouped = grouped === "" ? group : group + "." + grouped
+        }
+        fraction = fraction.replace(/0+$/, "")
+        const minimum = typeof minimumFraction === "number" && minimumFraction > 0
+                ? Math.floor(minimumFraction) : 0
+        while (fraction.length < minimum)
+            fraction += "0"
+        return sign + grouped + (fraction === "" ? "" : "," + fraction)
+    }
+
+    // "1.234,50 TL": the amount with two fraction digits and the currency's
+    // sign after it. A missing currency means Turkish lira.
+    function money(value, currency) {
+        const amount = decimal(value, 2)
+        if (amount === missing)
+            return missing
+        const code = currency === undefined || currency === null || currency === "" ? "TRY" : String(currency)
+        const signs = { "TRY": "TL", "USD": "$", "EUR": "\u20AC", "GBP": "\u00A3" }
+        return amount + " " + (signs.hasOwnProperty(code) ? signs[code] : code)
+    }
+
+    function quantity(value) {
+        return decimal(value, 0)
+    }
+
+    function percent(value) {
+        const amount = decimal(value, 0)
+        return amount === missing ? missing : "%" + amount
+    }
+}

@@ -1,0 +1,91 @@
+import QtQuick
+import QtTest
+import Yarnelit
+
+// The test case itself is invisible; controls live in this visible item.
+Item {
+    id: scene
+    width: 600
+    height: 300
+
+    TestCase {
+        name: "FormCheckBox"
+        when: windowShown
+
+        Component {
+            id: checkComponent
+            FormCheckBox { x: 10; y: 10; text: "Beni hatırla" }
+        }
+
+        function make(properties) {
+            const box = createTemporaryObject(checkComponent, scene, properties || {})
+            verify(box !== null)
+            return box
+        }
+        function part(box, name) {
+            return findChild(box, name)
+        }
+        function sameColour(actual, expected, what) {
+            verify(Qt.colorEqual(actual, expected), what + ": " + actual + " is not " + expected)
+        }
+
+        function test_layout() {
+            const box = make()
+            compare(box.implicitHeight, 44)
+            compare(box.spacing, 6)
+            const indicator = part(box, "formCheckBoxBox")
+            compare(indicator.width, 22)
+            compare(indicator.height, 22)
+            compare(indicator.radius, 4)
+            compare(indicator.x, box.leftPadding)
+            compare(indicator.y, (box.height - 22) / 2)
+            const label = part(box, "formCheckBoxLabel")
+            compare(label.leftPadding, 28)
+            compare(label.text, "Beni hatırla")
+            compare(label.textFormat, Text.PlainText)
+            compare(label.font.family, box.font.family)
+            compare(label.verticalAlignment, Text.AlignVCenter)
+        }
+
+        function test_states_data() {
+            return [
+                { tag: "unchecked", checked: false, enabled: true, fill: "paper", mark: false, text: "ink" },
+                { tag: "checked", checked: true, enabled: true, fill: "accent", mark: true, text: "ink" },
+                { tag: "disabled", checked: false, enabled: false, fill: "paper", mark: false, text: "muted" },
+            ]
+        }
+        function test_states(data) {
+            const box = make({ checked: data.checked, enabled: data.enabled })
+            const indicator = part(box, "formCheckBoxBox")
+            const mark = part(box, "formCheckBoxMark")
+            sameColour(indicator.color, Theme[data.fill], "fill")
+            sameColour(indicator.border.color, Theme.strongLine, "border")
+            compare(indicator.border.width, 1)
+            compare(mark.visible, data.mark)
+            compare(mark.text, "\u2713")
+            sameColour(mark.color, Theme.accentText, "mark")
+            compare(mark.font.pixelSize, 16)
+            sameColour(part(box, "formCheckBoxLabel").color, Theme[data.text], "label")
+        }
+
+        function test_clickToggles() {
+            const box = make()
+            mouseClick(box)
+            compare(box.checked, true)
+            compare(part(box, "formCheckBoxMark").visible, true)
+            mouseClick(box)
+            compare(box.checked, false)
+        }
+
+        function test_keyboardFocus() {
+            const box = make()
+            box.forceActiveFocus(Qt.TabFocusReason)
+            tryCompare(box, "visualFocus", true)
+            const indicator = part(box, "formCheckBoxBox")
+            sameColour(indicator.border.color, Theme.focus, "border")
+            compare(indicator.border.width, 2)
+            keyClick(Qt.Key_Space)
+            compare(box.checked, true)
+        }
+    }
+}

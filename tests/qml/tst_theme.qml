@@ -1,0 +1,67 @@
+import QtQuick
+import QtTest
+import Yarnelit
+
+TestCase {
+    name: "Theme"
+
+    function test_colours_data() {
+        return [
+            { tag: "background", value: "#F3F6FA" },
+            { tag: "panel", value: "#FFFFFF" },
+            { tag: "paper", value: "#FFFFFF" },
+            { tag: "ink", value: "#13273F" },
+            { tag: "muted", value: "#53667C" },
+            { tag: "line", value: "#CFD9E4" },
+            { tag: "strongLine", value: "#9AAFC2" },
+            { tag: "accent", value: "#087F8C" },
+            { tag: "accentHover", value: "#066C78" },
+            { tag: "accentPressed", value: "#055763" },
+            { tag: "accentText", value: "#FFFFFF" },
+            { tag: "accentLight", value: "#E5F3F3" },
+            { tag: "raised", value: "#EAF0F5" },
+            { tag: "selection", value: "#DDF2F0" },
+            { tag: "focus", value: "#2563EB" },
+            { tag: "disabled", value: "#E5EBF1" },
+            { tag: "disabledText", value: "#6B7C8E" },
+            { tag: "positive", value: "#15754F" },
+            { tag: "positiveLight", value: "#E5F3F3" },
+            { tag: "danger", value: "#BD3346" },
+            { tag: "dangerHover", value: "#A3293A" },
+            { tag: "dangerLight", value: "#FFF0F2" },
+            { tag: "warning", value: "#80520D" },
+            { tag: "warningLight", value: "#FFF5DF" },
+        ]
+    }
+    function test_colours(data) {
+        verify(Qt.colorEqual(Theme[data.tag], data.value), data.tag + " is " + Theme[data.tag])
+    }
+
+    function test_fonts() {
+        compare(Theme.bodyFont, "Google Sans Flex")
+        compare(Theme.monoFont, Theme.bodyFont)
+        // The family is installed from the resources, so text really uses it.
+        verify(Qt.fontFamilies().indexOf(Theme.bodyFont) >= 0)
+        verify(Qt.colorEqual(Theme.positiveLight, Theme.accentLight))
+    }
+
+    function test_onlyFlagsAreWritable() {
+        compare(Theme.inWorkspace, false)
+        compare(Theme.helpVisible, false)
+        Theme.helpVisible = true
+        compare(Theme.helpVisible, true)
+        Theme.inWorkspace = true
+        Theme.inWorkspace = false
+        // Signing in and out leaves the help flag as the user left it.
+        compare(Theme.helpVisible, true)
+        Theme.helpVisible = false
+        let refused = false
+        try {
+            Theme.accent = "#000000"
+        } catch (e) {
+            refused = true
+        }
+        verify(refused)
+        verify(Qt.colorEqual(Theme.accent, "#087F8C"))
+    }
+}
