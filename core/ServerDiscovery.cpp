@@ -12,18 +12,18 @@
 namespace {
 
 const QString kSearching = QStringLiteral("Yerel ağda Yarnelit sunucuları aranıyor…");
-const QString kNotFound =
-    QStringLiteral("Sunucu bulunamadı. Aynı ağı kontrol edin veya IP adresini elle girin.");
-const QString kBindFailed =
-    QStringLiteral("Ağ araması başlatılamadı. Sunucu adresini elle girebilirsiniz.");
+const QString kNotFound
+    = QStringLiteral("Sunucu bulunamadı. Aynı ağı kontrol edin veya IP adresini elle girin.");
+const QString kBindFailed
+    = QStringLiteral("Ağ araması başlatılamadı. Sunucu adresini elle girebilirsiniz.");
 const QString kFound = QStringLiteral("%1 sunucu bulundu. Bağlanacağınız sunucuyu seçin.");
 
 const QLatin1String kService("yarnelit");
 
 } // namespace
 
-ServerDiscovery::ServerDiscovery(QObject *parent, quint16 port,
-                                 const QList<QHostAddress> &destinations)
+ServerDiscovery::ServerDiscovery(
+    QObject *parent, quint16 port, const QList<QHostAddress> &destinations)
     : QObject(parent)
     , m_port(port)
     , m_fixedDestinations(destinations)
@@ -146,12 +146,13 @@ QString ServerDiscovery::makeNonce()
 
 QList<QHostAddress> ServerDiscovery::destinationsFor(const QList<InterfaceView> &interfaces)
 {
-    QList<QHostAddress> destinations{QHostAddress(QHostAddress::LocalHost)};
+    QList<QHostAddress> destinations { QHostAddress(QHostAddress::LocalHost) };
     for (const InterfaceView &view : interfaces) {
         if (!view.upAndCanBroadcast)
             continue;
         for (const QNetworkAddressEntry &entry : view.entries) {
-            if (entry.ip().protocol() != QAbstractSocket::IPv4Protocol || entry.broadcast().isNull())
+            if (entry.ip().protocol() != QAbstractSocket::IPv4Protocol
+                || entry.broadcast().isNull())
                 continue;
             if (!destinations.contains(entry.broadcast()))
                 destinations.append(entry.broadcast());
@@ -166,15 +167,15 @@ QList<QHostAddress> ServerDiscovery::localDestinations()
     const QList<QNetworkInterface> interfaces = QNetworkInterface::allInterfaces();
     for (const QNetworkInterface &networkInterface : interfaces) {
         const QNetworkInterface::InterfaceFlags flags = networkInterface.flags();
-        views.append({flags.testFlag(QNetworkInterface::IsUp)
-                          && flags.testFlag(QNetworkInterface::CanBroadcast),
-                      networkInterface.addressEntries()});
+        views.append({ flags.testFlag(QNetworkInterface::IsUp)
+                && flags.testFlag(QNetworkInterface::CanBroadcast),
+            networkInterface.addressEntries() });
     }
     return destinationsFor(views);
 }
 
-std::optional<QVariantMap> ServerDiscovery::acceptAnswer(const QByteArray &datagram,
-                                                          const QString &nonce)
+std::optional<QVariantMap> ServerDiscovery::acceptAnswer(
+    const QByteArray &datagram, const QString &nonce)
 {
     if (datagram.size() > MaxAnswerBytes)
         return std::nullopt;
@@ -203,11 +204,11 @@ std::optional<QVariantMap> ServerDiscovery::acceptAnswer(const QByteArray &datag
         return std::nullopt;
 
     const QJsonValue nameValue = answer.value(QLatin1String("name"));
-    const QString name = nameValue.isString() ? cutText(nameValue.toString(), MaxNameLength)
-                                              : QString();
+    const QString name
+        = nameValue.isString() ? cutText(nameValue.toString(), MaxNameLength) : QString();
 
-    return QVariantMap{{QStringLiteral("name"), name},
-                       {QStringLiteral("url"), url.toDisplayString()}};
+    return QVariantMap { { QStringLiteral("name"), name },
+        { QStringLiteral("url"), url.toDisplayString() } };
 }
 
 QString ServerDiscovery::cutText(const QString &text, int length)

@@ -6,10 +6,10 @@
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <QtQml/qqmlregistration.h>
 #include <QUdpSocket>
 #include <QVariantList>
 #include <QVariantMap>
-#include <QtQml/qqmlregistration.h>
 
 #include <optional>
 
@@ -45,7 +45,7 @@ public:
     // With no destinations, every search works out its own (this machine and
     // the broadcast address of every IPv4 network).
     explicit ServerDiscovery(QObject *parent = nullptr, quint16 port = DefaultPort,
-                             const QList<QHostAddress> &destinations = {});
+        const QList<QHostAddress> &destinations = {});
     ~ServerDiscovery() override;
 
     bool searching() const { return m_searchTimer.isActive(); }
@@ -66,7 +66,8 @@ public:
     static QList<QHostAddress> destinationsFor(const QList<InterfaceView> &interfaces);
     static QList<QHostAddress> localDestinations();
     // Checks one answer against the search's nonce; gives the entry ("name", "url") or nothing.
-    static std::optional<QVariantMap> acceptAnswer(const QByteArray &datagram, const QString &nonce);
+    static std::optional<QVariantMap> acceptAnswer(
+        const QByteArray &datagram, const QString &nonce);
     // The first `length` UTF-16 units, one less when a surrogate pair would be split.
     static QString cutText(const QString &text, int length);
 

@@ -28,16 +28,17 @@ void TestServerDiscoveryTiming::resendAndWindow()
         }
     });
 
-    ServerDiscovery discovery(nullptr, responder.localPort(),
-                              {QHostAddress(QHostAddress::LocalHost)});
+    ServerDiscovery discovery(
+        nullptr, responder.localPort(), { QHostAddress(QHostAddress::LocalHost) });
     clock.start();
     discovery.start();
+    // Timers may fire up to 5 % early (coarse timers).
     QTRY_COMPARE_WITH_TIMEOUT(arrivals.size(), 2, 3000);
-    QVERIFY2(arrivals.at(1) >= 1150 && arrivals.at(1) < 2500,
-             QByteArray::number(arrivals.at(1)).constData());
+    QVERIFY2(arrivals.at(1) >= 1140 && arrivals.at(1) < 2500,
+        QByteArray::number(arrivals.at(1)).constData());
     QTRY_VERIFY_WITH_TIMEOUT(!discovery.searching(), 6000);
     const qint64 ended = clock.elapsed();
-    QVERIFY2(ended >= 3950 && ended < 5500, QByteArray::number(ended).constData());
+    QVERIFY2(ended >= 3800 && ended < 5500, QByteArray::number(ended).constData());
     QCOMPARE(arrivals.size(), 2);
 }
 
