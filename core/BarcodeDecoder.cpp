@@ -8,13 +8,21 @@
 #include <ZXing/ImageView.h>
 #include <ZXing/ReadBarcode.h>
 
+#include <exception>
+
 namespace {
 
 void readInto(const QImage &gray, const ZXing::DecodeHints &hints, QStringList &codes)
 {
     const ZXing::ImageView view(gray.constBits(), gray.width(), gray.height(),
         ZXing::ImageFormat::Lum, int(gray.bytesPerLine()));
-    for (const ZXing::Result &result : ZXing::ReadBarcodes(view, hints)) {
+    ZXing::Results results;
+    try {
+        results = ZXing::ReadBarcodes(view, hints);
+    } catch (const std::exception &) {
+        return; // a picture the reader cannot cope with holds no code for us
+    }
+    for (const ZXing::Result &result : results) {
         if (!result.isValid())
             continue;
         const QString text = QString::fromStdString(result.text());

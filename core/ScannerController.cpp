@@ -241,8 +241,7 @@ void ScannerController::decode(const QImage &image)
 void ScannerController::handleDecoded()
 {
     m_decoding = false;
-    const QStringList codes
-        = m_watcher.future().isResultReadyAt(0) ? m_watcher.result() : QStringList();
+    const QStringList codes = m_watcher.result();
     if (m_scanEpoch != m_decodeEpoch) {
         emit changed();
         return;
