@@ -1,0 +1,3 @@
+#include "CameraPermission.h"
+
+CameraPermission::~CameraPermission() = default;

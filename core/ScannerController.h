@@ -1,0 +1,103 @@
+#pragma once
+
+#include "ApplicationState.h"
+#include "CameraPermission.h"
+#include "FrameSource.h"
+
+#include <QFutureWatcher>
+#include <QImage>
+#include <QMetaObject>
+#include <QObject>
+#include <QPointer>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QtQml/qqmlregistration.h>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+
+class QVideoFrame;
+class QVideoSink;
+class SessionManager;
+
+// What the scanner takes from the platform. Anything left empty is the real
+// one: the desktop's camera permission, the camera, the GUI application's
+// state and a monotonic clock in milliseconds.
+struct ScannerSeams
+{
+    std::unique_ptr<CameraPermission> permission;
+    std::unique_ptr<FrameSource> frameSource;
+    std::unique_ptr<ApplicationState> applicationState;
+    std::function<qint64()> clock;
+};
+
+// Reads one QR code or barcode, live from the camera into a video sink or
+// from an image file, and hands the text on through `decoded`.
+class ScannerController : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("AppController üzerinden erişilir")
+
+    Q_PROPERTY(bool active READ active NOTIFY changed)
+    Q_PROPERTY(bool busy READ busy NOTIFY changed)
+    Q_PROPERTY(QString message READ message NOTIFY changed)
+
+public:
+    static constexpr qint64 MaxImageFileBytes = 10485760;
+    static constexpr int MaxDecodeSide = 1600;
+    static constexpr qint64 FrameIntervalMs = 200;
+
+    explicit ScannerController(
+        SessionManager *session, QObject *parent = nullptr, ScannerSeams seams = {});
+    ~ScannerController() override;
+
+    bool active() const { return m_active; }
+    bool busy() const { return m_decoding; }
+    QString message() const { return m_message; }
+
+    // Starts a camera scan into `sink`, the video sink of a video output.
+    Q_INVOKABLE void start(QObject *sink);
+    Q_INVOKABLE void stop();
+    // Reads a code from a local image file.
+    Q_INVOKABLE void scanImage(const QUrl &url);
+
+    // The size an image is decoded at: within 1600 × 1600, aspect ratio kept.
+    static QSize decodeSize(const QSize &size);
+    // Reads an image file for decoding: size limit checked first, stored
+    // orientation applied, reduced to decodeSize. Null, with the user's
+    // message in `error`, when that fails.
+    static QImage readImageFile(const QString &fileName, QString *error);
+
+signals:
+    void changed();
+    void decoded(const QString &code);
+
+private:
+    void activateCamera();
+    void decode(const QImage &image);
+    void fail(const QString &message);
+    void handleFrame(const QVideoFrame &frame);
+    void handlePermission(quint64 epoch, bool granted);
+    void handleDecoded();
+    void handleApplicationState(Qt::ApplicationState state);
+    void handleSignedOut();
+
+    SessionManager *m_session = nullptr;
+    std::unique_ptr<CameraPermission> m_permission;
+    std::unique_ptr<FrameSource> m_frameSource;
+    std::unique_ptr<ApplicationState> m_applicationState;
+    std::function<qint64()> m_clock;
+    QPointer<QVideoSink> m_sink;
+    QMetaObject::Connection m_frameConnection;
+    QFutureWatcher<QStringList> m_watcher;
+    qint64 m_lastFrameAt = 0;
+    quint64 m_scanEpoch = 0;
+    quint64 m_decodeEpoch = 0;
+    bool m_active = false;
+    bool m_permissionPending = false;
+    bool m_decoding = false;
+    QString m_message;
+};
