@@ -28,10 +28,15 @@ QString text(const QJsonObject &object, const char *key)
 
 bool ServerEvent::isKnownPhase(const QString &phase)
 {
-    static const QStringList phases{
-        QStringLiteral("database"), QStringLiteral("api"),      QStringLiteral("tls"),
-        QStringLiteral("ready"),    QStringLiteral("health"),   QStringLiteral("stopping"),
-        QStringLiteral("stopped"),  QStringLiteral("error"),
+    static const QStringList phases {
+        QStringLiteral("database"),
+        QStringLiteral("api"),
+        QStringLiteral("tls"),
+        QStringLiteral("ready"),
+        QStringLiteral("health"),
+        QStringLiteral("stopping"),
+        QStringLiteral("stopped"),
+        QStringLiteral("error"),
     };
     return phases.contains(phase, Qt::CaseSensitive);
 }

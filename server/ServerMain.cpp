@@ -20,7 +20,8 @@ int runYarnelitServer(int argc, char **argv)
     parser.setApplicationDescription(QStringLiteral("Yarnelit sunucu yöneticisi"));
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.addOption({QStringLiteral("server"), QStringLiteral("Sunucu yönetim penceresini aç.")});
+    parser.addOption(
+        { QStringLiteral("server"), QStringLiteral("Sunucu yönetim penceresini aç.") });
     const QCommandLineOption project(
         QStringLiteral("project"), QStringLiteral("Sunucu proje klasörü."), QStringLiteral("path"));
     parser.addOption(project);

@@ -16,21 +16,22 @@ bool openForAccess(bool running, bool database, bool api, bool https)
 Title title(bool running, const QString &phase, bool open)
 {
     if (phase == QLatin1String("stopping"))
-        return {QStringLiteral("Durduruluyor…"), QLatin1String(Neutral)};
+        return { QStringLiteral("Durduruluyor…"), QLatin1String(Neutral) };
     if (phase == QLatin1String("error"))
-        return {QStringLiteral("Bağlantı sorunu"), QLatin1String(ConnectionProblem)};
+        return { QStringLiteral("Bağlantı sorunu"), QLatin1String(ConnectionProblem) };
     if (open)
-        return {QStringLiteral("Sunucu erişime açık"), QLatin1String(Healthy)};
+        return { QStringLiteral("Sunucu erişime açık"), QLatin1String(Healthy) };
     if (running && (phase == QLatin1String("health") || phase == QLatin1String("ready")))
-        return {QStringLiteral("Kontrol gerekli"), QLatin1String(CheckNeeded)};
+        return { QStringLiteral("Kontrol gerekli"), QLatin1String(CheckNeeded) };
     if (running && phase != QLatin1String("stopped"))
-        return {QStringLiteral("Bağlanıyor…"), QLatin1String(Neutral)};
-    return {QStringLiteral("Bağlı değil"), QLatin1String(Neutral)};
+        return { QStringLiteral("Bağlanıyor…"), QLatin1String(Neutral) };
+    return { QStringLiteral("Bağlı değil"), QLatin1String(Neutral) };
 }
 
 QString checkText(bool healthy)
 {
-    return healthy ? QStringLiteral("Sağlıklı") : QStringLiteral("Erişilemiyor / kontrol başarısız");
+    return healthy ? QStringLiteral("Sağlıklı")
+                   : QStringLiteral("Erişilemiyor / kontrol başarısız");
 }
 
 QString checkStyle(bool healthy)
@@ -64,11 +65,12 @@ QString logLine(const QTime &time, const QString &text)
 QPoint panelPosition(const QRect &icon, const QRect &area, const QSize &window)
 {
     const int x = std::max(area.left(),
-        std::min(std::max(area.right() - window.width(), area.left()), icon.right() - window.width()));
+        std::min(
+            std::max(area.right() - window.width(), area.left()), icon.right() - window.width()));
     const int y = icon.center().y() < area.center().y()
         ? area.top() + 8
         : std::max(area.bottom() - window.height(), area.top());
-    return {x, y};
+    return { x, y };
 }
 
 } // namespace ServerPresentation

@@ -20,10 +20,14 @@ QString lockPath(const QString &projectPath)
 QStringList arguments(const QString &projectPath, const QString &host, int port, int apiPort)
 {
     return {
-        QStringLiteral("-u"),         scriptPath(projectPath),
-        QStringLiteral("--host"),     host,
-        QStringLiteral("--port"),     QString::number(port),
-        QStringLiteral("--api-port"), QString::number(apiPort),
+        QStringLiteral("-u"),
+        scriptPath(projectPath),
+        QStringLiteral("--host"),
+        host,
+        QStringLiteral("--port"),
+        QString::number(port),
+        QStringLiteral("--api-port"),
+        QString::number(apiPort),
     };
 }
 

@@ -8,8 +8,8 @@ ServerToggle::ServerToggle(bool on)
 {
     setFixedSize(152, 72);
     setCursor(Qt::PointingHandCursor);
-    const QString name
-        = on ? QStringLiteral("Sunucuyu durdur / izlemeyi kapat") : QStringLiteral("Sunucuyu başlat");
+    const QString name = on ? QStringLiteral("Sunucuyu durdur / izlemeyi kapat")
+                            : QStringLiteral("Sunucuyu başlat");
     setAccessibleName(name);
     setToolTip(name);
 }
@@ -38,7 +38,8 @@ void ServerToggle::paintEvent(QPaintEvent *)
     painter.drawLine(QPointF(x, 23), QPointF(x, 33));
 
     if (hasFocus()) {
-        painter.setPen(QPen(QColor(0x25, 0x63, 0xEB), 2, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+        painter.setPen(
+            QPen(QColor(0x25, 0x63, 0xEB), 2, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
         painter.drawRoundedRect(QRectF(1, 1, 150, 70), 35, 35);
     }
 }

@@ -85,15 +85,16 @@ ServerWindow::ServerWindow(const QString &projectFolder, bool autoStart, const T
     : m_timings(timings)
     , m_confirmQuit([this] {
         return QMessageBox::question(this, QStringLiteral("Sunucu penceresini kapat"),
-                   QStringLiteral("Bu pencereden başlatılan API/HTTPS hizmetleri duracak. Önceden "
-                                  "çalışan hizmetler ve veritabanı verileri korunacak. Çıkılsın mı?"),
+                   QStringLiteral(
+                       "Bu pencereden başlatılan API/HTTPS hizmetleri duracak. Önceden "
+                       "çalışan hizmetler ve veritabanı verileri korunacak. Çıkılsın mı?"),
                    QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton)
             == QMessageBox::Yes;
     })
     , m_exit([] { QCoreApplication::exit(0); })
     , m_chooseFolder([this](const QString &start) {
-        return QFileDialog::getExistingDirectory(
-            this, QStringLiteral("Yarnelit sunucu proje klasörü"), start, QFileDialog::ShowDirsOnly);
+        return QFileDialog::getExistingDirectory(this,
+            QStringLiteral("Yarnelit sunucu proje klasörü"), start, QFileDialog::ShowDirsOnly);
     })
 {
     setObjectName(QStringLiteral("serverWindow"));
@@ -112,7 +113,8 @@ ServerWindow::ServerWindow(const QString &projectFolder, bool autoStart, const T
 
     m_pages = new QStackedWidget;
     m_pages->setObjectName(QStringLiteral("serverPages"));
-    const std::initializer_list<QWidget *> pages{buildOverview(), buildSettings(), buildDiagnostics()};
+    const std::initializer_list<QWidget *> pages { buildOverview(), buildSettings(),
+        buildDiagnostics() };
     for (QWidget *page : pages) {
         auto *scroll = new QScrollArea;
         scroll->setWidgetResizable(true);
@@ -265,8 +267,8 @@ QWidget *ServerWindow::buildOverview()
     m_connectionTitle->setWordWrap(true);
     column->addWidget(m_connectionTitle);
 
-    m_status = plainLabel(QStringLiteral("Hazır olduğunuzda sunucuyu başlatın."),
-        QStringLiteral("serverStatus"));
+    m_status = plainLabel(
+        QStringLiteral("Hazır olduğunuzda sunucuyu başlatın."), QStringLiteral("serverStatus"));
     m_status->setAlignment(Qt::AlignCenter);
     m_status->setMinimumHeight(36);
     column->addWidget(m_status);
@@ -380,7 +382,8 @@ QWidget *ServerWindow::buildDiagnostics()
     column->setContentsMargins(0, 0, 3, 0);
     column->setSpacing(12);
 
-    m_checked = plainLabel(QStringLiteral("Henüz kontrol edilmedi"), QStringLiteral("serverChecked"));
+    m_checked
+        = plainLabel(QStringLiteral("Henüz kontrol edilmedi"), QStringLiteral("serverChecked"));
     m_checked->setMinimumHeight(32);
     column->addWidget(m_checked);
     m_owner = plainLabel(QStringLiteral("Yalnız bu panelin başlattığı hizmetler durdurulur."),
@@ -707,8 +710,9 @@ void ServerWindow::workerFinished()
     clearHealth();
     controls();
     setRowsText(QStringLiteral("İzleme kapalı"));
-    const QString closed = QStringLiteral("color:%1;").arg(QLatin1String(ServerPresentation::CheckClosed));
-    for (QLabel *row : {m_database, m_api, m_https})
+    const QString closed
+        = QStringLiteral("color:%1;").arg(QLatin1String(ServerPresentation::CheckClosed));
+    for (QLabel *row : { m_database, m_api, m_https })
         row->setStyleSheet(closed);
     m_checked->setText(QStringLiteral("İzleme kapalı; son sonuç güncel sayılmaz."));
     updatePresentation();
@@ -723,8 +727,8 @@ void ServerWindow::workerFinished()
 void ServerWindow::controls()
 {
     const bool busy = workerRunning();
-    for (QWidget *widget : std::initializer_list<QWidget *>{
-             m_project, m_python, m_host, m_tlsPort, m_apiPort, m_startButton})
+    for (QWidget *widget : std::initializer_list<QWidget *> {
+             m_project, m_python, m_host, m_tlsPort, m_apiPort, m_startButton })
         widget->setEnabled(!busy);
     if (auto *choose = findChild<QPushButton *>(QStringLiteral("serverChooseProject")))
         choose->setEnabled(!busy);
@@ -756,7 +760,7 @@ void ServerWindow::append(const QString &text)
 
 void ServerWindow::setRowsText(const QString &text)
 {
-    for (QLabel *row : {m_database, m_api, m_https})
+    for (QLabel *row : { m_database, m_api, m_https })
         row->setText(text);
 }
 

@@ -166,11 +166,13 @@ void TestServerWindow::buildsWindowAndPages()
     QVERIFY(section->text().isEmpty());
 
     // Before any start.
-    QCOMPARE(window->findChild<QLabel *>("serverConnectionTitle")->text(), QStringLiteral("Bağlı değil"));
+    QCOMPARE(window->findChild<QLabel *>("serverConnectionTitle")->text(),
+        QStringLiteral("Bağlı değil"));
     QCOMPARE(window->findChild<QLabel *>("serverStatus")->text(),
         QStringLiteral("Hazır olduğunuzda sunucuyu başlatın."));
     QCOMPARE(window->findChild<QLabel *>("serverStatus")->textFormat(), Qt::PlainText);
-    QCOMPARE(window->findChild<QLabel *>("serverDatabase")->text(), QStringLiteral("Kontrol bekleniyor"));
+    QCOMPARE(window->findChild<QLabel *>("serverDatabase")->text(),
+        QStringLiteral("Kontrol bekleniyor"));
     QCOMPARE(window->findChild<QLabel *>("serverAddress")->text(),
         QStringLiteral("Başlatıldığında doğrulanmış erişim adresi görünür."));
     QVERIFY(!window->findChild<QPushButton *>("serverCopyAddress")->isEnabled());
@@ -209,19 +211,22 @@ void TestServerWindow::storedSettings_data()
 
     const QString found = findServerPython();
     QTest::newRow("stored values")
-        << QVariantMap{{"server/project", "/srv/a"}, {"server/python", "/opt/py"},
-               {"server/port", 9443}, {"server/apiPort", 9000}, {"server/host", "127.0.0.1"}}
-        << "" << "/srv/a" << "/opt/py" << 9443 << 9000 << "127.0.0.1";
+        << QVariantMap { { "server/project", "/srv/a" }, { "server/python", "/opt/py" },
+               { "server/port", 9443 }, { "server/apiPort", 9000 }, { "server/host", "127.0.0.1" } }
+        << ""
+        << "/srv/a"
+        << "/opt/py" << 9443 << 9000 << "127.0.0.1";
     QTest::newRow("project option wins, unresolved")
-        << QVariantMap{{"server/project", "/srv/a"}} << "rel/../b" << "rel/../b" << found << 8443
-        << 8000 << "";
+        << QVariantMap { { "server/project", "/srv/a" } } << "rel/../b"
+        << "rel/../b" << found << 8443 << 8000 << "";
     QTest::newRow("ports brought into range")
-        << QVariantMap{{"server/port", 70000}, {"server/apiPort", 0}} << "" << "" << found << 65535
-        << 1 << "";
-    QTest::newRow("unreadable port falls back")
-        << QVariantMap{{"server/port", "abc"}} << "" << "" << found << 8443 << 8000 << "";
+        << QVariantMap { { "server/port", 70000 }, { "server/apiPort", 0 } } << ""
+        << "" << found << 65535 << 1 << "";
+    QTest::newRow("unreadable port falls back") << QVariantMap { { "server/port", "abc" } } << ""
+                                                << "" << found << 8443 << 8000 << "";
     QTest::newRow("address no longer on the machine")
-        << QVariantMap{{"server/host", "203.0.113.7"}} << "" << "" << found << 8443 << 8000 << "";
+        << QVariantMap { { "server/host", "203.0.113.7" } } << ""
+        << "" << found << 8443 << 8000 << "";
 }
 
 void TestServerWindow::storedSettings()
@@ -264,7 +269,7 @@ void TestServerWindow::folderChooser()
     answer.clear(); // cancelled
     choose->click();
     QCOMPARE(project->text(), QStringLiteral("/srv/new"));
-    QCOMPARE(starts, (QStringList{"/srv/old", "/srv/new"}));
+    QCOMPARE(starts, (QStringList { "/srv/old", "/srv/new" }));
     QVERIFY(serverSettings().allKeys().isEmpty());
 }
 
@@ -298,7 +303,8 @@ void TestServerWindow::refusedStartChangesNothing()
 
     QVERIFY(!window->workerRunning());
     QCOMPARE(window->findChild<QLabel *>("serverStatus")->text(), kRefused);
-    QCOMPARE(window->findChild<QLabel *>("serverDatabase")->text(), QStringLiteral("Kontrol bekleniyor"));
+    QCOMPARE(window->findChild<QLabel *>("serverDatabase")->text(),
+        QStringLiteral("Kontrol bekleniyor"));
     QVERIFY(serverSettings().allKeys().isEmpty());
     QVERIFY(!project.exists(".local"));
     QVERIFY(window->findChild<ServerToggle *>("startServerButton")->isEnabled());
@@ -311,7 +317,8 @@ void TestServerWindow::unwritableLockFolderIsNamed()
     auto window = makeWindow();
     QVERIFY(!startOn(*window, project));
     const QString status = window->findChild<QLabel *>("serverStatus")->text();
-    QVERIFY2(status.startsWith(QStringLiteral("Proje klasörüne kilit dosyası yazılamadı")), qPrintable(status));
+    QVERIFY2(status.startsWith(QStringLiteral("Proje klasörüne kilit dosyası yazılamadı")),
+        qPrintable(status));
     QVERIFY(serverSettings().allKeys().isEmpty());
 }
 
@@ -324,7 +331,8 @@ void TestServerWindow::startRunsRuntimeFromCanonicalFolder()
     QVERIFY(QFile::link(project.path(), link));
 
     auto window = makeWindow();
-    window->findChild<QLineEdit *>("serverPython")->setText("  " + FakeServerProject::python() + " ");
+    window->findChild<QLineEdit *>("serverPython")
+        ->setText("  " + FakeServerProject::python() + " ");
     window->findChild<QSpinBox *>("serverTlsPort")->setValue(9443);
     window->findChild<QSpinBox *>("serverApiPort")->setValue(9001);
     const QString host = window->findChild<QComboBox *>("serverHost")->currentText();
@@ -333,17 +341,20 @@ void TestServerWindow::startRunsRuntimeFromCanonicalFolder()
     QVERIFY(window->workerRunning());
 
     // What a fresh start shows before the first event line.
-    QCOMPARE(window->findChild<QLabel *>("serverStatus")->text(), QStringLiteral("Sunucu hazırlanıyor…"));
-    QCOMPARE(window->findChild<QLabel *>("serverHttps")->text(), QStringLiteral("Kontrol ediliyor…"));
+    QCOMPARE(window->findChild<QLabel *>("serverStatus")->text(),
+        QStringLiteral("Sunucu hazırlanıyor…"));
+    QCOMPARE(
+        window->findChild<QLabel *>("serverHttps")->text(), QStringLiteral("Kontrol ediliyor…"));
     QCOMPARE(window->findChild<QLabel *>("serverAddress")->text(),
-        QStringLiteral("https://%1:9443\nYerel API: http://127.0.0.1:9001\nLAN keşfi: UDP 45873").arg(host));
+        QStringLiteral("https://%1:9443\nYerel API: http://127.0.0.1:9001\nLAN keşfi: UDP 45873")
+            .arg(host));
     auto *title = window->findChild<QLabel *>("serverConnectionTitle");
     QCOMPARE(title->text(), QStringLiteral("Bağlanıyor…"));
     QVERIFY(title->styleSheet().contains(QStringLiteral("color:#13273F;")));
     auto *stopToggle = window->findChild<ServerToggle *>("stopServerButton");
     QVERIFY(stopToggle->isVisible() && stopToggle->isEnabled());
-    for (const char *name : {"serverProject", "serverPython", "serverHost", "serverTlsPort",
-             "serverApiPort", "serverChooseProject", "startServerButton"})
+    for (const char *name : { "serverProject", "serverPython", "serverHost", "serverTlsPort",
+             "serverApiPort", "serverChooseProject", "startServerButton" })
         QVERIFY2(!window->findChild<QWidget *>(name)->isEnabled(), name);
 
     QSettings settings = serverSettings();
@@ -357,8 +368,8 @@ void TestServerWindow::startRunsRuntimeFromCanonicalFolder()
     const QJsonObject record = project.record();
     QCOMPARE(record.value("cwd").toString(), project.path());
     QCOMPARE(record.value("argv").toVariant().toStringList(),
-        (QStringList{"-u", project.path() + "/scripts/server_runtime.py", "--host", host, "--port",
-            "9443", "--api-port", "9001"}));
+        (QStringList { "-u", project.path() + "/scripts/server_runtime.py", "--host", host,
+            "--port", "9443", "--api-port", "9001" }));
     const QJsonObject env = record.value("env").toObject();
     QCOMPARE(env.value("PATH").toString(), kPathPrefix + ":" + qEnvironmentVariable("PATH"));
     QCOMPARE(env.value("PYTHONUTF8").toString(), QStringLiteral("1"));
@@ -473,11 +484,13 @@ void TestServerWindow::eventLinesAcrossReads()
     QCOMPARE(phases.at(0).at(0).toString(), QStringLiteral("database"));
     QCOMPARE(phases.at(1).at(0).toString(), QStringLiteral("api"));
     const QString log = logText(*window);
-    QVERIFY(log.indexOf("Veritabanı hazır") >= 0 && log.indexOf("Veritabanı hazır") < log.indexOf("API çalışıyor"));
+    QVERIFY(log.indexOf("Veritabanı hazır") >= 0
+        && log.indexOf("Veritabanı hazır") < log.indexOf("API çalışıyor"));
     auto *api = window->findChild<QLabel *>("serverApi");
     QCOMPARE(api->text(), QStringLiteral("Sağlıklı"));
     QCOMPARE(api->styleSheet(), QStringLiteral("color:#087F8C;"));
-    QCOMPARE(window->findChild<QLabel *>("serverDatabase")->text(), QStringLiteral("Kontrol ediliyor…"));
+    QCOMPARE(
+        window->findChild<QLabel *>("serverDatabase")->text(), QStringLiteral("Kontrol ediliyor…"));
     QVERIFY(window->apiHealthy());
 
     // Half a line waits for its line feed.
@@ -502,7 +515,8 @@ void TestServerWindow::eventLinesAcrossReads()
     QVERIFY(logText(*window).contains(QStringLiteral("  Açık CA dosyası: /p/ca.pem")));
     QVERIFY(!logText(*window).contains(QStringLiteral("büyük harf")));
     const QString checked = window->findChild<QLabel *>("serverChecked")->text();
-    QVERIFY2(QDateTime::fromString(checked.left(19), QStringLiteral("dd.MM.yyyy HH:mm:ss")).isValid(),
+    QVERIFY2(
+        QDateTime::fromString(checked.left(19), QStringLiteral("dd.MM.yyyy HH:mm:ss")).isValid(),
         qPrintable(checked));
     QCOMPARE(checked.mid(19), QStringLiteral(" · SQL/şema ve doğrulanan HTTPS"));
 
@@ -530,7 +544,9 @@ void TestServerWindow::eventEffects()
       {"drain": true}, {"touch": "n4"}, {"wait_file": "g4"},
       {"line": {"phase": "stopped", "message": "Durdu", "database": true, "api": "evet"}},
       {"drain": true}, {"touch": "n5"}
-    ]})").arg(longMessage).toUtf8());
+    ]})")
+                            .arg(longMessage)
+                            .toUtf8());
     auto window = makeWindow();
     QVERIFY(startOn(*window, project));
     auto *status = window->findChild<QLabel *>("serverStatus");
@@ -586,11 +602,13 @@ void TestServerWindow::eventLogKeepsLastLines()
 {
     QJsonArray steps;
     for (int i = 0; i < 301; ++i)
-        steps.append(QJsonObject{{"line", QJsonObject{{"phase", "api"}, {"message", QStringLiteral("satır %1").arg(i)}}}});
-    steps.append(QJsonObject{{"drain", true}});
-    steps.append(QJsonObject{{"touch", "done"}});
+        steps.append(QJsonObject { { "line",
+            QJsonObject {
+                { "phase", "api" }, { "message", QStringLiteral("satır %1").arg(i) } } } });
+    steps.append(QJsonObject { { "drain", true } });
+    steps.append(QJsonObject { { "touch", "done" } });
     FakeServerProject project;
-    project.setScenario(QJsonDocument(QJsonObject{{"steps", steps}}).toJson());
+    project.setScenario(QJsonDocument(QJsonObject { { "steps", steps } }).toJson());
     auto window = makeWindow();
     QVERIFY(startOn(*window, project));
     QTRY_VERIFY(project.exists("done"));
@@ -608,17 +626,21 @@ void TestServerWindow::finishHandling_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("colour");
 
-    QTest::newRow("crash after ready")
-        << QByteArray(R"({"steps": [{"line": {"phase": "ready", "database": true, "api": true, "https": true}}, {"crash": true}]})")
-        << true << "Bağlı değil" << "#13273F";
-    QTest::newRow("exit without any event") << QByteArray(R"({"steps": [{"exit": 3}]})") << true
-                                            << "Bağlı değil" << "#13273F";
-    QTest::newRow("exit after stopped, last line read at the finish")
-        << QByteArray(R"({"steps": [{"line": {"phase": "stopped", "message": "Sunucu durdu"}}, {"exit": 0}]})")
-        << false << "Bağlı değil" << "#13273F";
-    QTest::newRow("exit after error keeps the problem title")
-        << QByteArray(R"({"steps": [{"line": {"phase": "error", "message": "Port kullanımda"}}, {"exit": 1}]})")
-        << false << "Bağlantı sorunu" << "#BD3346";
+    QTest::newRow("crash after ready") << QByteArray(
+        R"({"steps": [{"line": {"phase": "ready", "database": true, "api": true, "https": true}}, {"crash": true}]})")
+                                       << true << "Bağlı değil"
+                                       << "#13273F";
+    QTest::newRow("exit without any event")
+        << QByteArray(R"({"steps": [{"exit": 3}]})") << true << "Bağlı değil"
+        << "#13273F";
+    QTest::newRow("exit after stopped, last line read at the finish") << QByteArray(
+        R"({"steps": [{"line": {"phase": "stopped", "message": "Sunucu durdu"}}, {"exit": 0}]})")
+                                                                      << false << "Bağlı değil"
+                                                                      << "#13273F";
+    QTest::newRow("exit after error keeps the problem title") << QByteArray(
+        R"({"steps": [{"line": {"phase": "error", "message": "Port kullanımda"}}, {"exit": 1}]})")
+                                                              << false << "Bağlantı sorunu"
+                                                              << "#BD3346";
 }
 
 void TestServerWindow::finishHandling()
@@ -637,7 +659,7 @@ void TestServerWindow::finishHandling()
     QTEST(title->text(), "title");
     QFETCH(QString, colour);
     QVERIFY(title->styleSheet().contains("color:" + colour + ";"));
-    for (const char *row : {"serverDatabase", "serverApi", "serverHttps"}) {
+    for (const char *row : { "serverDatabase", "serverApi", "serverHttps" }) {
         QCOMPARE(window->findChild<QLabel *>(row)->text(), QStringLiteral("İzleme kapalı"));
         QCOMPARE(window->findChild<QLabel *>(row)->styleSheet(), QStringLiteral("color:#65758B;"));
     }
@@ -689,8 +711,8 @@ void TestServerWindow::unansweredStopIsBounded()
     FakeServerProject project;
     project.setScenario(QStringLiteral(R"({"ignore_stop": true, "ignore_term": %1,
         "steps": [{"line": {"phase": "ready", "database": true, "api": true, "https": true}}]})")
-            .arg(ignoreTerm ? "true" : "false")
-            .toUtf8());
+                            .arg(ignoreTerm ? "true" : "false")
+                            .toUtf8());
     ServerWindowTimings timings;
     timings.stopTerminate = 300;
     timings.stopKill = 300;
@@ -751,8 +773,9 @@ void TestServerWindow::quitAnsweredYes()
 {
     QFETCH(bool, obeys);
     FakeServerProject project;
-    project.setScenario(obeys ? kObeying
-                              : QByteArray(R"({"ignore_stop": true, "steps": [{"line": {"phase": "ready"}}]})"));
+    project.setScenario(obeys
+            ? kObeying
+            : QByteArray(R"({"ignore_stop": true, "steps": [{"line": {"phase": "ready"}}]})"));
     ServerWindowTimings timings;
     timings.stopTerminate = 300;
     timings.stopKill = 300;
@@ -813,8 +836,8 @@ void TestServerWindow::destructionStopsWorker_data()
 {
     QTest::addColumn<QByteArray>("scenario");
     QTest::newRow("runtime obeys") << kObeying;
-    QTest::newRow("runtime ignores stop and SIGTERM")
-        << QByteArray(R"({"ignore_stop": true, "ignore_term": true, "steps": [{"line": {"phase": "ready"}}]})");
+    QTest::newRow("runtime ignores stop and SIGTERM") << QByteArray(
+        R"({"ignore_stop": true, "ignore_term": true, "steps": [{"line": {"phase": "ready"}}]})");
 }
 
 void TestServerWindow::destructionStopsWorker()
@@ -874,7 +897,8 @@ void TestServerWindow::togglePainting()
             && qAbs(a.blue() - b.blue()) <= 24;
     };
     const qreal ratio = image.devicePixelRatio();
-    auto pixel = [&](int x, int y) { return image.pixelColor(qRound(x * ratio), qRound(y * ratio)); };
+    auto pixel
+        = [&](int x, int y) { return image.pixelColor(qRound(x * ratio), qRound(y * ratio)); };
 
     QFETCH(QColor, track);
     QVERIFY2(near(pixel(76, 8), track), qPrintable(pixel(76, 8).name()));
