@@ -1,11 +1,10 @@
 #include "ServerMain.h"
 
+#include "ServerWindow.h"
 #include "Startup.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QLabel>
-#include <QMainWindow>
 
 int runYarnelitServer(int argc, char **argv)
 {
@@ -14,22 +13,25 @@ int runYarnelitServer(int argc, char **argv)
     QCoreApplication::setOrganizationName(QStringLiteral("Yarnelit"));
     QCoreApplication::setApplicationName(QStringLiteral("YarnelitServer"));
     QCoreApplication::setApplicationVersion(QStringLiteral("0.39.0"));
+    // Closing the window keeps the manager in the tray; only "Çıkış" ends it.
     QApplication::setQuitOnLastWindowClosed(false);
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Yarnelit sunucu yöneticisi"));
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.addOption({QStringLiteral("server"), QStringLiteral("Sunucu yönetim penceresini aç.")});
-    parser.addOption({QStringLiteral("project"), QStringLiteral("Sunucu proje klasörü."), QStringLiteral("path")});
-    parser.addOption({QStringLiteral("no-start"), QStringLiteral("Pencere açıldığında otomatik başlatma.")});
+    parser.addOption(
+        { QStringLiteral("server"), QStringLiteral("Sunucu yönetim penceresini aç.") });
+    const QCommandLineOption project(
+        QStringLiteral("project"), QStringLiteral("Sunucu proje klasörü."), QStringLiteral("path"));
+    parser.addOption(project);
+    const QCommandLineOption noStart(
+        QStringLiteral("no-start"), QStringLiteral("Pencere açıldığında otomatik başlatma."));
+    parser.addOption(noStart);
     parser.process(app);
 
-    QMainWindow window;
-    window.setObjectName(QStringLiteral("serverWindow"));
-    window.setWindowTitle(QStringLiteral("Yarnelit · Sunucu | ZUV Software"));
-    window.setCentralWidget(new QLabel(QStringLiteral("Yarnelit sunucu yöneticisi"), &window));
+    // Destroyed after the loop has ended: a worker still running is stopped then.
+    ServerWindow window(parser.value(project), !parser.isSet(noStart));
     window.show();
-    QObject::connect(&app, &QApplication::lastWindowClosed, &app, &QApplication::quit);
     return app.exec();
 }
