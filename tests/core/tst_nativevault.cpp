@@ -1,6 +1,15 @@
+#include "ApiClient.h"
+#include "AppSettings.h"
+#include "FakeServer.h"
 #include "NativeVault.h"
+#include "SessionManager.h"
+#include "TestSupport.h"
 #include "VaultBehaviour.h"
 
+#include <QCoreApplication>
+#include <QDirIterator>
+#include <QJsonObject>
+#include <QTemporaryDir>
 #include <QTest>
 
 #pragma push_macro("signals")
@@ -45,10 +54,13 @@ private slots:
     void initTestCase();
     void behaviour_data() { VaultBehaviour::addRows(); }
     void behaviour();
+    void rememberedSignInEndToEnd();
 };
 
 void TestNativeVault::initTestCase()
 {
+    QCoreApplication::setOrganizationName(QStringLiteral("Yarnelit"));
+    QCoreApplication::setApplicationName(QStringLiteral("Yarnelit"));
     if (qEnvironmentVariableIsEmpty("YARNELIT_KEYRING"))
         QSKIP("Needs the private keyring of tests/support/with-keyring.sh");
 }
@@ -79,6 +91,67 @@ void TestNativeVault::behaviour()
         g_list_free_full(items, g_object_unref);
     };
     VaultBehaviour::run(vault, hooks);
+}
+
+void TestNativeVault::rememberedSignInEndToEnd()
+{
+    FakeServer server;
+    QVERIFY(server.listen());
+    server.on("POST", QStringLiteral("/api/v1/auth/login"),
+        FakeResponse::json(QJsonObject { { "access_token", "t" }, { "expires_in", 600 } }));
+    server.on("GET", QStringLiteral("/api/v1/auth/me"),
+        FakeResponse::json(
+            QJsonObject { { "username", "ayse" }, { "role", "USER" }, { "id", "1" } }));
+    QTemporaryDir installDir;
+    ApiClient api;
+    AppSettings settings(nullptr, installDir.path());
+    SessionManager session(&api, &settings); // the platform's store
+    const auto settle = [&] { return TestSupport::waitUntil([&] { return !session.busy(); }); };
+
+    session.loginWithOptions(
+        server.address(), QStringLiteral("ayse"), QStringLiteral("gizli şifre"), true);
+    QVERIFY(settle());
+    QVERIFY(session.authenticated());
+    QCOMPARE(session.credentialMessage(), QString());
+    const QString key = settings.savedLoginKey();
+    QCOMPARE(key, CredentialVault::accountKey(server.address(), QStringLiteral("ayse"), QString()));
+    NativeVault vault;
+    QCOMPARE(vault.read(key).secret, QStringLiteral("gizli şifre").toUtf8());
+
+    // No plain file of this test's home, settings or keyring holds the password.
+    settings.setLastUsername(QStringLiteral("ayse")); // and the store is flushed
+    QSettings().sync();
+    QDirIterator files(qEnvironmentVariable("YARNELIT_TEST_TMP"), QDir::Files | QDir::Hidden,
+        QDirIterator::Subdirectories);
+    int scanned = 0;
+    while (files.hasNext()) {
+        QFile file(files.next());
+        if (file.size() > 4 * 1024 * 1024 || !file.open(QIODevice::ReadOnly))
+            continue;
+        ++scanned;
+        QVERIFY2(!file.readAll().contains(QStringLiteral("gizli şifre").toUtf8()),
+            qPrintable(file.fileName()));
+    }
+    QVERIFY(scanned >= 2); // at least the settings file and the keyring
+
+    session.logout();
+    server.clearRequests();
+    session.loginRemembered(server.address(), QStringLiteral("ayse"));
+    QVERIFY(settle());
+    QVERIFY(session.authenticated());
+    QCOMPARE(server.requestsTo(QStringLiteral("/api/v1/auth/login"))
+                 .constFirst()
+                 .json()
+                 .toObject()
+                 .value("password"),
+        QJsonValue(QStringLiteral("gizli şifre")));
+
+    session.forgetSavedLogin();
+    QVERIFY(settle());
+    QCOMPARE(settings.savedLoginKey(), QString());
+    const CredentialResult gone = vault.read(key);
+    QVERIFY(gone.ok);
+    QVERIFY(!gone.found);
 }
 
 QTEST_GUILESS_MAIN(TestNativeVault)
