@@ -17,4 +17,12 @@ void wipe(QByteArray &bytes)
     bytes.clear();
 }
 
+std::shared_ptr<QByteArray> sharedCopy(const QByteArray &bytes)
+{
+    return std::shared_ptr<QByteArray>(new QByteArray(unsharedCopy(bytes)), [](QByteArray *copy) {
+        wipe(*copy);
+        delete copy;
+    });
+}
+
 } // namespace SecureBytes

@@ -1,14 +1,20 @@
 #pragma once
 
+#include "CredentialVault.h"
+
+#include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
 #include <memory>
 
 class ApiClient;
 class AppSettings;
-class CredentialVault;
+class QThreadPool;
+struct ApiResult;
 
 // Sign-in state of the client: who is signed in, with which role and rights,
 // the token's lifetime, the one remembered sign-in, and the end of a sign-in.
@@ -32,8 +38,9 @@ class SessionManager : public QObject
     Q_PROPERTY(QString credentialMessage READ credentialMessage NOTIFY changed)
 
 public:
+    // Without a vault the platform's store is used.
     SessionManager(ApiClient *api, AppSettings *settings, QObject *parent = nullptr,
-                   std::shared_ptr<CredentialVault> vault = {});
+        std::shared_ptr<CredentialVault> vault = {});
     ~SessionManager() override;
 
     bool authenticated() const { return m_authenticated; }
@@ -49,6 +56,8 @@ public:
     QString error() const { return m_error; }
     QString credentialMessage() const { return m_credentialMessage; }
 
+    // Set by the application object while some controller holds a write of
+    // uncertain outcome; a sign-out then warns about it.
     bool hasUnresolvedWrites() const { return m_hasUnresolvedWrites; }
     void setHasUnresolvedWrites(bool value) { m_hasUnresolvedWrites = value; }
 
@@ -56,12 +65,21 @@ public:
     void passwordChanged();
 
     Q_INVOKABLE void login(const QString &server, const QString &username, const QString &password);
-    Q_INVOKABLE void loginWithOptions(const QString &server, const QString &username,
-                                      const QString &password, bool remember);
+    Q_INVOKABLE void loginWithOptions(
+        const QString &server, const QString &username, const QString &password, bool remember);
     Q_INVOKABLE void loginRemembered(const QString &server, const QString &username);
     Q_INVOKABLE void forgetSavedLogin();
     Q_INVOKABLE void dismissCredentialMessage();
     Q_INVOKABLE void logout();
+
+    // The one process-wide thread on which every credential-store job runs,
+    // one job at a time in the order submitted. It waits for queued jobs when
+    // the process ends.
+    static QThreadPool *vaultPool();
+
+    // The token's lifetime timer (for tests).
+    bool expiryRunning() const { return m_expiryTimer.isActive(); }
+    int expiryIntervalMs() const { return m_expiryTimer.interval(); }
 
 signals:
     void changed();
@@ -69,8 +87,31 @@ signals:
     void signedOut();
 
 private:
+    using VaultWork = std::function<CredentialResult()>;
+    using VaultDone = std::function<void(CredentialResult &)>;
+
+    void loginImpl(const QString &server, const QString &username, const QString &password,
+        bool remember, bool forgetOnSuccess);
+    bool beginLogin(const QString &server, const QString &username);
+    void authenticate(const QString &username, const QByteArray &password, bool remember);
+    void handleLoginAnswer(const ApiResult &result);
+    void handleProfileAnswer(const ApiResult &result);
+    void completeLogin();
+    void publishLogin();
+    void endSession(const QString &message);
+    void clearPendingSecret();
+    QString settingsAccountKey() const;
+    void handleSettingsChanged();
+
+    void storeCredential(const QString &savedKey);
+    void forgetCredential();
+    void removeStaleCredential();
+    void runVault(VaultWork work, VaultDone done);
+    void removeWithoutCompletion(const QString &key);
+
     ApiClient *m_api = nullptr;
     AppSettings *m_settings = nullptr;
+    QTimer m_expiryTimer;
     bool m_authenticated = false;
     bool m_busy = false;
     bool m_hasUnresolvedWrites = false;
@@ -79,6 +120,13 @@ private:
     QString m_role;
     QString m_error;
     QString m_userId;
+    QString m_sessionAccountKey;
+    QString m_pendingVaultKey;
     QString m_credentialMessage;
+    QByteArray m_pendingSecret;
+    bool m_rememberedAttempt = false;
+    bool m_forgetOnSuccess = false;
+    bool m_forgetting = false; // busy only with forgetSavedLogin, no sign-in under way
+    quint64 m_vaultEpoch = 0;
     std::shared_ptr<CredentialVault> m_vault;
 };
