@@ -98,6 +98,7 @@ Dialog {
                     onActivated: (index) => dialog.field.viewMonth = index
                 }
                 SpinBox {
+                    id: yearBox
                     objectName: dialog.namePrefix + "CalendarYear"
                     Layout.preferredWidth: 136
                     Layout.maximumWidth: 136
@@ -115,6 +116,56 @@ Dialog {
                         return isNaN(year) ? dialog.field.viewYear : year
                     }
                     onValueModified: dialog.field.viewYear = value
+
+                    contentItem: TextInput {
+                        text: yearBox.displayText
+                        font: yearBox.font
+                        color: Theme.ink
+                        selectionColor: Theme.selection
+                        selectedTextColor: Theme.ink
+                        horizontalAlignment: Qt.AlignHCenter
+                        verticalAlignment: Qt.AlignVCenter
+                        readOnly: !yearBox.editable
+                        validator: yearBox.validator
+                        inputMethodHints: Qt.ImhDigitsOnly
+                        selectByMouse: true
+                    }
+                    up.indicator: Rectangle {
+                        x: yearBox.mirrored ? 0 : parent.width - width
+                        height: parent.height
+                        implicitWidth: 36
+                        radius: 8
+                        color: yearBox.up.pressed ? Theme.selection : yearBox.up.hovered ? Theme.raised : "transparent"
+                        Text {
+                            anchors.centerIn: parent
+                            text: "+"
+                            font.family: Theme.bodyFont
+                            font.pixelSize: 16
+                            color: enabled ? Theme.ink : Theme.disabledText
+                        }
+                    }
+                    down.indicator: Rectangle {
+                        x: yearBox.mirrored ? parent.width - width : 0
+                        height: parent.height
+                        implicitWidth: 36
+                        radius: 8
+                        color: yearBox.down.pressed ? Theme.selection : yearBox.down.hovered ? Theme.raised : "transparent"
+                        Text {
+                            anchors.centerIn: parent
+                            text: "\u2212"
+                            font.family: Theme.bodyFont
+                            font.pixelSize: 16
+                            color: enabled ? Theme.ink : Theme.disabledText
+                        }
+                    }
+                    background: Rectangle {
+                        implicitWidth: 136
+                        implicitHeight: 46
+                        radius: 8
+                        color: Theme.paper
+                        border.width: yearBox.activeFocus ? 2 : 1
+                        border.color: yearBox.activeFocus ? Theme.focus : Theme.strongLine
+                    }
                 }
                 ActionButton {
                     objectName: dialog.namePrefix + "CalendarNext"
