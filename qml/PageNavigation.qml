@@ -37,7 +37,10 @@ ColumnLayout {
             pageRequested(target)
     }
 
-    readonly property var sizeList: Array.isArray(pageSizes) ? pageSizes : []
+    // The sizes as a plain array, also when a controller hands over a list
+    // of integers (a sequence, not an Array, on the QML side).
+    readonly property var sizeList: Array.isArray(pageSizes) ? pageSizes
+        : pageSizes && typeof pageSizes.length === "number" ? Array.prototype.slice.call(pageSizes) : []
 
     spacing: 4
     Layout.minimumWidth: 0

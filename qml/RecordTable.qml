@@ -26,8 +26,9 @@ Item {
     property string emptyHint: "Aramayı veya filtreleri değiştirin."
     readonly property bool narrow: width < 700
 
-    readonly property var rowList: Array.isArray(rows) ? rows : []
-    readonly property var columnList: Array.isArray(columns) ? columns : []
+    // Plain arrays, also when a controller hands over another kind of list.
+    readonly property var rowList: listOf(rows)
+    readonly property var columnList: listOf(columns)
     readonly property int actionWidth: archiveActions && !narrow ? 190 : 94
 
     signal pageSizeRequested(int size)
@@ -37,6 +38,12 @@ Item {
 
     implicitWidth: 720
     implicitHeight: 420
+
+    function listOf(value) {
+        if (Array.isArray(value))
+            return value
+        return value && typeof value.length === "number" ? Array.prototype.slice.call(value) : []
+    }
 
     function isMissing(value) {
         return value === undefined || value === null || value === ""

@@ -7,7 +7,7 @@ import Yarnelit
 Rectangle {
     id: scene
     width: 1200
-    height: 900
+    height: 1000
     color: Theme.background
 
     readonly property var columns: [
@@ -99,7 +99,7 @@ Rectangle {
         x: 20
         y: 540
         width: 1000
-        height: 340
+        height: 440
         color: Theme.panel
         border.color: Theme.line
 
