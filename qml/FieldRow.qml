@@ -1,0 +1,233 @@
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Controls.Basic
+
+// One row of an HrForm: the label, the editor that the descriptor asks for
+// and the field's message. Every editor offers value() and resetValue().
+ColumnLayout {
+    id: row
+
+    // The field descriptor of this row.
+    required property var modelData
+    // The HrForm that owns the row.
+    property Item form: null
+
+    readonly property var field: modelData !== undefined && modelData !== null ? modelData : ({})
+    readonly property string key: field.key === undefined || field.key === null ? "" : String(field.key)
+    readonly property Item control: editor.item
+    // "select", "textarea", "date" or "text": the first that matches.
+    readonly property string kind: field.choices !== undefined && field.choices !== null ? "select"
+        : field.multiline ? "textarea"
+        : field.format === "date" || field.format === "month" || field.format === "datetime"
+          || DateFormat.isDateKey(key) ? "date"
+        : "text"
+    readonly property string labelText: {
+        const label = field.label === undefined || field.label === null ? "" : String(field.label)
+        return field.required && label.indexOf("*") < 0 ? label + " *" : label
+    }
+    readonly property string message: {
+        const errors = form ? form.errors : null
+        if (!errors || !Object.prototype.hasOwnProperty.call(errors, key))
+            return ""
+        const text = errors[key]
+        return text === undefined || text === null ? "" : String(text)
+    }
+    readonly property string editorName: (form ? form.prefix : "") + "_" + key
+    readonly property int textLimit: typeof field.maxLength === "number" && field.maxLength > 0
+                                     ? field.maxLength : 2000
+
+    spacing: 6
+    visible: !field.advanced || (form !== null && form.showAdvanced)
+
+    function startValue() {
+        return form ? form.initial(field) : ""
+    }
+    function edited() {
+        if (form)
+            form.fieldEdited(key)
+    }
+    function changed() {
+        if (form)
+            form.noteChange()
+    }
+
+    Connections {
+        target: row.form
+        function onResetTokenChanged() {
+            if (row.control)
+                row.control.resetValue()
+        }
+    }
+
+    Text {
+        objectName: row.editorName + "Label"
+        Layout.fillWidth: true
+        text: row.labelText
+        textFormat: Text.PlainText
+        wrapMode: Text.WordWrap
+        font.family: Theme.bodyFont
+        font.pixelSize: 13
+        font.weight: Font.Medium
+        color: Theme.ink
+    }
+
+    Loader {
+        id: editor
+        Layout.fillWidth: true
+        sourceComponent: row.kind === "select" ? selectEditor
+                       : row.kind === "textarea" ? textAreaEditor
+                       : row.kind === "date" ? dateEditor
+                       : textEditor
+        onLoaded: item.resetValue()
+    }
+
+    Text {
+        objectName: row.editorName + "Message"
+        Layout.fillWidth: true
+        visible: row.message !== ""
+        text: row.message
+        textFormat: Text.PlainText
+        wrapMode: Text.WordWrap
+        font.family: Theme.bodyFont
+        font.pixelSize: 12
+        color: Theme.danger
+    }
+
+    Component {
+        id: selectEditor
+
+        FormSelect {
+            objectName: row.editorName
+            model: row.field.choices
+            textRole: "label"
+            Accessible.name: row.field.label === undefined ? "" : String(row.field.label)
+
+            // The chosen entry's value with its own type; null while none is chosen.
+            function value() {
+                const choices = row.field.choices
+                if (!Array.isArray(choices) || currentIndex < 0 || currentIndex >= choices.length)
+                    return null
+                return choices[currentIndex].value
+            }
+            // The first entry whose value is identical to the start value,
+            // else the first entry.
+            function resetValue() {
+                const start = row.startValue()
+                const choices = Array.isArray(row.field.choices) ? row.field.choices : []
+                let index = choices.findIndex(choice => choice !== null && choice !== undefined
+                                                         && choice.value === start)
+                if (index < 0)
+                    index = choices.length > 0 ? 0 : -1
+                currentIndex = index
+            }
+
+            onCurrentIndexChanged: row.changed()
+            onActivated: row.edited()
+        }
+    }
+
+    Component {
+        id: textAreaEditor
+
+        TextArea {
+            id: area
+            objectName: row.editorName
+            implicitHeight: 110
+            font.family: Theme.bodyFont
+            font.pixelSize: 14
+            color: Theme.ink
+            selectionColor: Theme.selection
+            selectedTextColor: Theme.ink
+            textFormat: TextEdit.PlainText
+            wrapMode: TextEdit.Wrap
+            selectByMouse: true
+            Accessible.name: row.field.label === undefined ? "" : String(row.field.label)
+
+            function value() {
+                return text
+            }
+            function resetValue() {
+                const start = row.startValue()
+                text = start ? String(start) : ""
+            }
+
+            // Whatever the source, the text never holds more than the limit;
+            // a cut never splits a surrogate pair.
+            onTextChanged: {
+                if (text.length > row.textLimit) {
+                    let end = row.textLimit
+                    const last = text.charCodeAt(end - 1)
+                    if (last >= 0xD800 && last <= 0xDBFF)
+                        end -= 1
+                    text = text.substring(0, end)
+                    return
+                }
+                row.changed()
+                row.edited()
+            }
+
+            background: Rectangle {
+                implicitWidth: 200
+                implicitHeight: 110
+                radius: 8
+                color: Theme.paper
+                border.width: 1
+                border.color: area.activeFocus ? Theme.focus : Theme.strongLine
+            }
+        }
+    }
+
+    Component {
+        id: dateEditor
+
+        DateField {
+            objectName: row.editorName
+            monthOnly: row.field.format === "month"
+            withTime: row.field.format === "datetime"
+            placeholderText: typeof row.field.placeholder === "string" ? row.field.placeholder
+                           : row.field.format === "month" ? "01.AA.YYYY"
+                           : row.field.format === "datetime" ? "GG.AA.YYYY SS:DD"
+                           : "GG.AA.YYYY"
+            // The form validates on submit: no live check while typing.
+            errorText: row.message
+            Accessible.name: row.field.label === undefined ? "" : String(row.field.label)
+
+            function value() {
+                return text
+            }
+            function resetValue() {
+                const start = row.startValue()
+                text = start === undefined || start === null ? "" : String(start)
+                syncDisplay()
+            }
+
+            onTextChanged: row.changed()
+            onTextEdited: row.edited()
+        }
+    }
+
+    Component {
+        id: textEditor
+
+        FormField {
+            objectName: row.editorName
+            placeholderText: typeof row.field.placeholder === "string" ? row.field.placeholder : ""
+            maximumLength: row.textLimit
+            inputMethodHints: row.field.numeric ? Qt.ImhFormattedNumbersOnly : Qt.ImhNone
+            errorText: row.message
+            Accessible.name: row.field.label === undefined ? "" : String(row.field.label)
+            Accessible.description: row.message
+
+            function value() {
+                return text
+            }
+            function resetValue() {
+                const start = row.startValue()
+                text = start === undefined || start === null ? "" : String(start)
+            }
+
+            onTextChanged: row.changed()
+            onTextEdited: row.edited()
+        }
+    }
+}

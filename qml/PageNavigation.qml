@@ -1,0 +1,210 @@
+import QtQuick
+import QtQuick.Layouts
+
+// The page bar under a paged list: a summary, an optional page-size choice, a
+// go-to-page field and the navigation buttons. It never changes its own
+// `page`: it asks the host through pageRequested and pageSizeRequested, and
+// the host sets `page`, `pages` and `total` from the loaded answer.
+ColumnLayout {
+    id: pager
+
+    property int page: 1
+    property int pages: 1
+    property int total: 0
+    property int pageSize: 20
+    property var pageSizes: []
+    property bool busy: false
+    readonly property int pageCount: Math.max(1, pages)
+    readonly property int currentPage: Math.min(Math.max(page, 1), pageCount)
+    readonly property bool showNavigation: pageCount > 1 || page !== currentPage
+    readonly property var nearbyPages: {
+        const list = []
+        for (let number = Math.max(1, currentPage - 5); number <= Math.min(pageCount, currentPage + 5); ++number)
+            list.push(number)
+        return list
+    }
+
+    signal pageRequested(int number)
+    signal pageSizeRequested(int size)
+
+    // Asks for page `number`, clamped into range; nothing while busy, for a
+    // number that is not whole, or for the page already shown.
+    function go(number) {
+        if (busy || typeof number !== "number" || !Number.isInteger(number))
+            return
+        const target = Math.min(Math.max(number, 1), pageCount)
+        if (target !== page)
+            pageRequested(target)
+    }
+
+    // The sizes as a plain array, also when a controller hands over a list
+    // of integers (a sequence, not an Array, on the QML side).
+    readonly property var sizeList: Array.isArray(pageSizes) ? pageSizes
+        : pageSizes && typeof pageSizes.length === "number" ? Array.prototype.slice.call(pageSizes) : []
+
+    spacing: 4
+    Layout.minimumWidth: 0
+
+    function partName(suffix) {
+        return objectName + suffix
+    }
+
+    RowLayout {
+        Layout.fillWidth: true
+        Layout.minimumWidth: 0
+        spacing: 4
+
+        Text {
+            objectName: pager.partName("Summary")
+            Layout.fillWidth: true
+            Layout.minimumWidth: 0
+            text: pager.busy ? "Kayıtlar yükleniyor…"
+                             : "Sayfa " + pager.currentPage + " / " + pager.pageCount + " · " + pager.total + " kayıt"
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font.family: Theme.bodyFont
+            font.pixelSize: 11
+            color: Theme.muted
+        }
+
+        FormSelect {
+            id: sizeChoice
+            objectName: pager.partName("Size")
+            visible: pager.sizeList.length >= 2
+            enabled: !pager.busy
+            Layout.preferredWidth: 100
+            model: pager.sizeList.map(size => size + " kayıt")
+            currentIndex: Math.max(0, pager.sizeList.indexOf(pager.pageSize))
+            Accessible.name: "Sayfa başına kayıt sayısı"
+            onActivated: (index) => {
+                pager.pageSizeRequested(pager.sizeList[index])
+                // The choice shows the host's size until the host changes it.
+                currentIndex = Qt.binding(() => Math.max(0, pager.sizeList.indexOf(pager.pageSize)))
+            }
+        }
+
+        FormField {
+            id: target
+            objectName: pager.partName("Target")
+            visible: pager.showNavigation
+            enabled: !pager.busy
+            Layout.preferredWidth: 60
+            placeholderText: "Sayfa"
+            maximumLength: 7
+            inputMethodHints: Qt.ImhDigitsOnly
+            validator: IntValidator { bottom: 1; top: pager.pageCount }
+            text: String(pager.currentPage)
+            Accessible.name: "Gidilecek sayfa"
+
+            function follow() {
+                text = Qt.binding(() => String(pager.currentPage))
+            }
+            function submit() {
+                if (acceptableInput)
+                    pager.go(Number(text))
+                follow()
+            }
+
+            // Enter with acceptable input asks for that page.
+            onAccepted: submit()
+            Keys.onPressed: (event) => {
+                if ((event.key === Qt.Key_Return || event.key === Qt.Key_Enter) && !acceptableInput)
+                    follow()
+            }
+            // Leaving the field with a page out of range shows the current one again.
+            onActiveFocusChanged: if (!activeFocus && !acceptableInput) follow()
+        }
+
+        ActionButton {
+            objectName: pager.partName("Go")
+            visible: pager.showNavigation
+            enabled: !pager.busy && target.acceptableInput
+            text: "Git"
+            Layout.preferredWidth: 44
+            horizontalPadding: 0
+            onClicked: target.submit()
+        }
+    }
+
+    Flow {
+        Layout.fillWidth: true
+        Layout.minimumWidth: 0
+        visible: pager.showNavigation
+        spacing: 3
+
+        ActionButton {
+            objectName: pager.partName("First")
+            width: 44
+            horizontalPadding: 0
+            text: "İlk"
+            enabled: !pager.busy && pager.page > 1
+            onClicked: pager.go(1)
+        }
+        ActionButton {
+            objectName: pager.partName("Previous")
+            width: 44
+            horizontalPadding: 0
+            text: "‹"
+            Accessible.name: "Önceki sayfa"
+            enabled: !pager.busy && pager.page > 1
+            onClicked: pager.go(pager.currentPage - 1)
+        }
+        ActionButton {
+            objectName: pager.partName("BackFive")
+            width: 44
+            horizontalPadding: 0
+            text: "\u22125"
+            Accessible.name: "Beş sayfa geri"
+            enabled: !pager.busy && pager.page > 1
+            onClicked: pager.go(pager.currentPage - 5)
+        }
+        Repeater {
+            model: pager.nearbyPages
+            delegate: ActionButton {
+                id: pageButton
+                required property int modelData
+                objectName: pager.partName("Page" + modelData)
+                width: Math.max(44, Math.ceil(numberMetrics.advanceWidth) + 16)
+                horizontalPadding: 0
+                text: String(modelData)
+                primary: modelData === pager.currentPage
+                Accessible.name: modelData + ". sayfa"
+                Accessible.description: modelData === pager.currentPage ? "Geçerli sayfa" : "Sayfaya git"
+                enabled: !pager.busy
+                onClicked: pager.go(modelData)
+
+                TextMetrics {
+                    id: numberMetrics
+                    font: pageButton.font
+                    text: pageButton.text
+                }
+            }
+        }
+        ActionButton {
+            objectName: pager.partName("ForwardFive")
+            width: 44
+            horizontalPadding: 0
+            text: "+5"
+            Accessible.name: "Beş sayfa ileri"
+            enabled: !pager.busy && pager.currentPage < pager.pageCount
+            onClicked: pager.go(pager.currentPage + 5)
+        }
+        ActionButton {
+            objectName: pager.partName("Next")
+            width: 44
+            horizontalPadding: 0
+            text: "›"
+            Accessible.name: "Sonraki sayfa"
+            enabled: !pager.busy && pager.currentPage < pager.pageCount
+            onClicked: pager.go(pager.currentPage + 1)
+        }
+        ActionButton {
+            objectName: pager.partName("Last")
+            width: 44
+            horizontalPadding: 0
+            text: "Son"
+            enabled: !pager.busy && pager.page !== pager.pageCount
+            onClicked: pager.go(pager.pageCount)
+        }
+    }
+}

@@ -1,0 +1,315 @@
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Controls.Basic
+
+// One page of server records: a header row, one plain-text row per record
+// with open (and optionally archive) buttons, an empty state and the pager.
+// It loads nothing; every request goes up as a signal. Below 700 px of its own
+// width it keeps only the columns marked `mobile`, with taller rows and an
+// optional detail line in chosen cells.
+Item {
+    id: table
+
+    property var rows: []
+    property var columns: []
+    property int narrowRowHeight: 124
+    property int total: 0
+    property int page: 1
+    property int pages: 1
+    property bool busy: false
+    property int pageSize: 20
+    property var pageSizes: []
+    property bool archiveActions: false
+    property string openText: "Ayrıntı"
+    property string archiveField: "is_archived"
+    property string emptyTitle: "Kayıt bulunamadı"
+    property string emptyHint: "Aramayı veya filtreleri değiştirin."
+    readonly property bool narrow: width < 700
+
+    // Plain arrays, also when a controller hands over another kind of list.
+    readonly property var rowList: listOf(rows)
+    readonly property var columnList: listOf(columns)
+    readonly property int actionWidth: archiveActions && !narrow ? 190 : 94
+
+    signal pageSizeRequested(int size)
+    signal openRequested(var record)
+    signal archiveRequested(var record)
+    signal pageRequested(int number)
+
+    implicitWidth: 720
+    implicitHeight: 420
+
+    function listOf(value) {
+        if (Array.isArray(value))
+            return value
+        return value && typeof value.length === "number" ? Array.prototype.slice.call(value) : []
+    }
+
+    function isMissing(value) {
+        return value === undefined || value === null || value === ""
+    }
+
+    // The entry of a label map for a value's text; the text itself when the
+    // map has no (or an empty) entry of its own for it.
+    function labelFor(labels, text) {
+        if (labels && typeof labels === "object" && Object.prototype.hasOwnProperty.call(labels, text)) {
+            const label = labels[text]
+            if (!isMissing(label))
+                return String(label)
+        }
+        return text
+    }
+
+    function cell(record, column) {
+        if (!record || !column)
+            return ""
+        const key = column.key
+        const value = record[key]
+        let main
+        if (isMissing(value))
+            main = DateFormat.missing
+        else if (column.labels)
+            main = labelFor(column.labels, String(value))
+        else if (column.format === "date")
+            main = DateFormat.day(value)
+        else if (column.format === "period" || DateFormat.isTemporalKey(key))
+            main = DateFormat.display(value)
+        else
+            main = String(value)
+
+        if (narrow && column.mobileDetail) {
+            const detail = record[column.mobileDetail]
+            if (!isMissing(detail)) {
+                const detailText = column.mobileLabels ? labelFor(column.mobileLabels, String(detail))
+                                 : DateFormat.isTemporalKey(column.mobileDetail) ? DateFormat.display(detail)
+                                 : String(detail)
+                main += "\n" + detailText + (isMissing(column.suffix) ? "" : String(column.suffix))
+            }
+        }
+        return main
+    }
+
+    function archived(record) {
+        if (archiveField === "is_active")
+            return !record || record.is_active === false || record.is_active === undefined
+        return !!record && record.is_archived === true
+    }
+
+    function columnShown(column) {
+        return !narrow || !!(column && column.mobile)
+    }
+
+    function columnWidth(column) {
+        return column && typeof column.width === "number" ? column.width : 120
+    }
+
+    function partName(suffix) {
+        return objectName + suffix
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        Rectangle {
+            Layout.fillWidth: true
+            implicitHeight: 2
+            color: Theme.ink
+        }
+
+        Item {
+            Layout.fillWidth: true
+            implicitHeight: header.implicitHeight + 16
+
+            RowLayout {
+                id: header
+                anchors.fill: parent
+                anchors.margins: 8
+                spacing: 6
+
+                Repeater {
+                    model: table.columnList
+                    delegate: Text {
+                        required property var modelData
+                        visible: table.columnShown(modelData)
+                        Layout.fillWidth: true
+                        Layout.preferredWidth: table.columnWidth(modelData)
+                        text: modelData && !table.isMissing(modelData.label) ? String(modelData.label) : ""
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                        font.family: Theme.monoFont
+                        font.pixelSize: 10
+                        color: Theme.muted
+                    }
+                }
+                Text {
+                    Layout.preferredWidth: table.actionWidth
+                    Layout.minimumWidth: table.actionWidth
+                    text: "İŞLEMLER"
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    font.family: Theme.bodyFont
+                    font.pixelSize: 10
+                    color: Theme.muted
+                }
+            }
+        }
+
+        Rectangle {
+            Layout.fillWidth: true
+            implicitHeight: 1
+            color: Theme.line
+        }
+
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            ListView {
+                id: list
+                objectName: table.partName("List")
+                anchors.fill: parent
+                clip: true
+                reuseItems: true
+                boundsBehavior: Flickable.StopAtBounds
+                model: table.rowList
+                ScrollBar.vertical: ScrollBar {}
+
+                delegate: Rectangle {
+                    id: rowItem
+                    required property var modelData
+                    required property int index
+
+                    width: ListView.view.width
+                    height: table.narrow ? table.narrowRowHeight : 58
+                    color: index % 2 === 0 ? Theme.panel : Theme.background
+
+                    Rectangle {
+                        anchors.left: parent.left
+                        anchors.right: parent.right
+                        anchors.bottom: parent.bottom
+                        height: 1
+                        color: Theme.line
+                    }
+
+                    RowLayout {
+                        anchors.fill: parent
+                        anchors.margins: 8
+                        spacing: 6
+
+                        Repeater {
+                            model: table.columnList
+                            delegate: Text {
+                                required property var modelData
+                                visible: table.columnShown(modelData)
+                                Layout.fillWidth: true
+                                Layout.fillHeight: true
+                                Layout.preferredWidth: table.columnWidth(modelData)
+                                text: table.cell(rowItem.modelData, modelData)
+                                textFormat: Text.PlainText
+                                wrapMode: Text.Wrap
+                                maximumLineCount: table.narrow ? 4 : 2
+                                elide: Text.ElideRight
+                                verticalAlignment: Text.AlignVCenter
+                                font.family: modelData && modelData.mono ? Theme.monoFont : Theme.bodyFont
+                                font.pixelSize: 12
+                                color: Theme.ink
+                            }
+                        }
+
+                        GridLayout {
+                            // The data cells give way first; the buttons keep their column.
+                            Layout.preferredWidth: table.actionWidth
+                            Layout.minimumWidth: table.actionWidth
+                            Layout.maximumWidth: table.actionWidth
+                            Layout.alignment: Qt.AlignVCenter
+                            columns: table.archiveActions && !table.narrow ? 2 : 1
+                            rowSpacing: 6
+                            columnSpacing: 6
+
+                            ActionButton {
+                                objectName: table.partName("Open" + rowItem.index)
+                                Layout.fillWidth: true
+                                Layout.preferredHeight: 44
+                                implicitWidth: 88
+                                text: table.openText
+                                enabled: !table.busy
+                                onClicked: table.openRequested(rowItem.modelData)
+                            }
+                            Loader {
+                                active: table.archiveActions
+                                visible: active
+                                Layout.fillWidth: true
+                                Layout.preferredHeight: 44
+                                sourceComponent: ActionButton {
+                                    objectName: table.partName("Archive" + rowItem.index)
+                                    implicitWidth: table.narrow ? 94 : 88
+                                    text: table.archived(rowItem.modelData) ? "Geri al" : "Arşivle"
+                                    enabled: !table.busy
+                                    onClicked: table.archiveRequested(rowItem.modelData)
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+
+            Column {
+                objectName: table.partName("Empty")
+                anchors.centerIn: parent
+                width: Math.min(list.width - 24, 360)
+                spacing: 6
+                visible: !table.busy && table.rowList.length === 0
+
+                Text {
+                    width: parent.width
+                    text: table.emptyTitle
+                    textFormat: Text.PlainText
+                    wrapMode: Text.WordWrap
+                    horizontalAlignment: Text.AlignHCenter
+                    font.family: Theme.bodyFont
+                    font.pixelSize: 20
+                    font.weight: Font.DemiBold
+                    color: Theme.ink
+                }
+                Text {
+                    width: parent.width
+                    text: table.emptyHint
+                    textFormat: Text.PlainText
+                    wrapMode: Text.WordWrap
+                    horizontalAlignment: Text.AlignHCenter
+                    font.family: Theme.bodyFont
+                    font.pixelSize: 13
+                    color: Theme.muted
+                }
+            }
+
+            BusyIndicator {
+                objectName: table.partName("Busy")
+                anchors.centerIn: parent
+                running: table.busy && table.rowList.length === 0
+                visible: running
+            }
+        }
+
+        Rectangle {
+            Layout.fillWidth: true
+            implicitHeight: 1
+            color: Theme.strongLine
+        }
+
+        PageNavigation {
+            objectName: table.partName("Pagination")
+            Layout.fillWidth: true
+            Layout.topMargin: 6
+            page: table.page
+            pages: table.pages
+            total: table.total
+            pageSize: table.pageSize
+            pageSizes: table.pageSizes
+            busy: table.busy
+            onPageRequested: (number) => table.pageRequested(number)
+            onPageSizeRequested: (size) => table.pageSizeRequested(size)
+        }
+    }
+}

@@ -1,0 +1,390 @@
+import QtQuick
+import QtTest
+import Yarnelit
+
+// The test case itself is invisible; tables live in this visible item.
+Item {
+    id: scene
+    width: 1000
+    height: 700
+
+    Component {
+        id: tableComponent
+        RecordTable { objectName: "quotes"; width: 900; height: 500 }
+    }
+    Component {
+        id: spyComponent
+        SignalSpy {}
+    }
+
+    readonly property var quoteColumns: [
+        { key: "quote_no", label: "Teklif", width: 140, mobile: true, mobileDetail: "grand_total", suffix: " TRY",
+          mono: true },
+        { key: "customer_name", label: "Müşteri", width: 220, mobile: true, mobileDetail: "valid_until" },
+        { key: "status", label: "Durum", labels: { "DRAFT": "Taslak", "SENT": "Gönderildi" }, mobile: true,
+          mobileDetail: "channel", mobileLabels: { "mail": "E-posta" } },
+        { key: "created_at", label: "Oluşturma", width: 150 },
+        { key: "grand_total", label: "Tutar", mono: true },
+    ]
+    readonly property var quoteRows: [
+        { quote_no: "T-0001", customer_name: "Ak Tekstil", status: "DRAFT", created_at: "2026-03-05T07:30:00Z",
+          grand_total: "1250.50", valid_until: "2026-04-01", channel: "mail", is_archived: false },
+        { quote_no: "T-0002", customer_name: "<b>Bora</b> İplik", status: "SENT",
+          created_at: "2026-03-06T22:30:00Z", grand_total: "", valid_until: null, channel: "fax", is_archived: true },
+    ]
+
+    TestCase {
+        name: "RecordTable"
+        when: windowShown
+
+        function make(properties) {
+            const table = createTemporaryObject(tableComponent, scene, properties || {})
+            verify(table !== null)
+            return table
+        }
+        function spy(target, signalName) {
+            return createTemporaryObject(spyComponent, scene, { target: target, signalName: signalName })
+        }
+        function part(table, suffix) {
+            return findChild(table, table.objectName + suffix)
+        }
+        // The row layout of row `index`, found through its open button.
+        function rowLayout(table, index) {
+            tryVerify(() => part(table, "Open" + index) !== null, 2000, "row " + index + " exists")
+            const open = part(table, "Open" + index)
+            waitForItemPolished(open.parent.parent)
+            return open.parent.parent
+        }
+        // The visible cell texts of row `index`, left to right.
+        function cells(table, index) {
+            const layout = rowLayout(table, index)
+            const found = []
+            for (let i = 0; i < layout.children.length; ++i) {
+                const child = layout.children[i]
+                if (child.visible && child.text !== undefined && child.maximumLineCount !== undefined)
+                    found.push(child)
+            }
+            found.sort((a, b) => a.x - b.x)
+            return found
+        }
+
+        function test_cell_data() {
+            const statusLabels = { "true": "Etkin", "false": "Arşiv" }
+            return [
+                { tag: "zero", column: { key: "count" }, record: { count: 0 }, text: "0" },
+                { tag: "false without labels", column: { key: "is_active" }, record: { is_active: false },
+                  text: "false" },
+                { tag: "false with labels", column: { key: "is_active", labels: statusLabels },
+                  record: { is_active: false }, text: "Arşiv" },
+                { tag: "true with labels", column: { key: "is_active", labels: statusLabels },
+                  record: { is_active: true }, text: "Etkin" },
+                { tag: "number keyed by digits", column: { key: "level", labels: { "1": "Bir" } },
+                  record: { level: 1 }, text: "Bir" },
+                { tag: "value not listed", column: { key: "status", labels: { "DRAFT": "Taslak" } },
+                  record: { status: "VOID" }, text: "VOID" },
+                { tag: "empty label entry", column: { key: "status", labels: { "VOID": "" } },
+                  record: { status: "VOID" }, text: "VOID" },
+                { tag: "inherited name is no label", column: { key: "status", labels: { "DRAFT": "Taslak" } },
+                  record: { status: "constructor" }, text: "constructor" },
+                { tag: "null", column: { key: "note" }, record: { note: null }, text: "—" },
+                { tag: "absent", column: { key: "note" }, record: {}, text: "—" },
+                { tag: "empty text", column: { key: "note", labels: { "": "Boş" } }, record: { note: "" }, text: "—" },
+                { tag: "instant key", column: { key: "created_at" }, record: { created_at: "2026-03-05T22:30:00Z" },
+                  text: "06.03.2026 01:30" },
+                { tag: "instant key as date", column: { key: "created_at", format: "date" },
+                  record: { created_at: "2026-03-05T22:30:00Z" }, text: "06.03.2026" },
+                { tag: "date key", column: { key: "issue_date" }, record: { issue_date: "2026-03-05" },
+                  text: "05.03.2026" },
+                { tag: "period month", column: { key: "month", format: "period" }, record: { month: "2026-05" },
+                  text: "05.2026" },
+                { tag: "labels before format", column: { key: "created_at", format: "date", labels: { "x": "y" } },
+                  record: { created_at: "2026-03-05" }, text: "2026-03-05" },
+                { tag: "amount as held", column: { key: "total" }, record: { total: "1250.50" }, text: "1250.50" },
+                { tag: "markup stays text", column: { key: "name" }, record: { name: "<b>Bora</b>" },
+                  text: "<b>Bora</b>" },
+                { tag: "no record", column: { key: "name" }, record: null, text: "" },
+                { tag: "no column", column: null, record: { name: "x" }, text: "" },
+            ]
+        }
+        function test_cell(data) {
+            const table = make()
+            compare(table.cell(data.record, data.column), data.text)
+            table.width = 500
+            compare(table.cell(data.record, data.column), data.text, "the same in the narrow layout")
+        }
+
+        function test_mobileDetail_data() {
+            return [
+                { tag: "suffix", column: scene.quoteColumns[0], record: scene.quoteRows[0],
+                  narrow: "T-0001\n1250.50 TRY" },
+                { tag: "empty detail", column: scene.quoteColumns[0], record: scene.quoteRows[1], narrow: "T-0002" },
+                { tag: "temporal detail", column: scene.quoteColumns[1], record: scene.quoteRows[0],
+                  narrow: "Ak Tekstil\n01.04.2026" },
+                { tag: "null detail", column: scene.quoteColumns[1], record: scene.quoteRows[1],
+                  narrow: "<b>Bora</b> İplik" },
+                { tag: "mobile labels", column: scene.quoteColumns[2], record: scene.quoteRows[0],
+                  narrow: "Taslak\nE-posta" },
+                { tag: "detail not in mobile labels", column: scene.quoteColumns[2], record: scene.quoteRows[1],
+                  narrow: "Gönderildi\nfax" },
+                { tag: "labels and format never apply to the detail",
+                  column: { key: "state", labels: { "1": "Açık" }, format: "date", mobileDetail: "code" },
+                  record: { state: 1, code: "1" }, narrow: "Açık\n1" },
+            ]
+        }
+        function test_mobileDetail(data) {
+            const table = make({ width: 700 })
+            const wide = table.cell(data.record, data.column)
+            compare(wide.indexOf("\n"), -1, "the wide layout never shows the detail")
+            table.width = 699
+            compare(table.narrow, true)
+            compare(table.cell(data.record, data.column), data.narrow)
+        }
+
+        function test_archived_data() {
+            return [
+                { tag: "is_active false", field: "is_active", record: { is_active: false }, archived: true },
+                { tag: "is_active absent", field: "is_active", record: {}, archived: true },
+                { tag: "is_active true", field: "is_active", record: { is_active: true }, archived: false },
+                { tag: "is_active ignores is_archived", field: "is_active",
+                  record: { is_active: true, is_archived: true }, archived: false },
+                { tag: "is_archived true", field: "is_archived", record: { is_archived: true }, archived: true },
+                { tag: "is_archived absent", field: "is_archived", record: {}, archived: false },
+                { tag: "is_archived false", field: "is_archived", record: { is_archived: false }, archived: false },
+                { tag: "is_archived ignores is_active", field: "is_archived", record: { is_active: false },
+                  archived: false },
+                { tag: "other field reads is_archived", field: "state", record: { is_archived: true, state: false },
+                  archived: true },
+                { tag: "is_archived text is not true", field: "is_archived", record: { is_archived: "true" },
+                  archived: false },
+            ]
+        }
+        function test_archived(data) {
+            const table = make({ archiveField: data.field, archiveActions: true, rows: [data.record] })
+            compare(table.archived(data.record), data.archived)
+            tryVerify(() => part(table, "Archive0") !== null)
+            compare(part(table, "Archive0").text, data.archived ? "Geri al" : "Arşivle")
+        }
+
+        function test_rowsAndCells() {
+            const table = make({ columns: scene.quoteColumns, rows: scene.quoteRows, openText: "İncele" })
+            waitForItemPolished(table)
+            const first = cells(table, 0)
+            compare(first.length, 5)
+            compare(first.map(cell => cell.text),
+                    ["T-0001", "Ak Tekstil", "Taslak", "05.03.2026 10:30", "1250.50"])
+            compare(cells(table, 1)[4].text, "—")
+            compare(cells(table, 1)[1].text, "<b>Bora</b> İplik")
+            for (let i = 0; i < first.length; ++i) {
+                compare(first[i].textFormat, Text.PlainText)
+                compare(first[i].font.pixelSize, 12)
+                compare(first[i].maximumLineCount, 2)
+                compare(first[i].elide, Text.ElideRight)
+                verify(Qt.colorEqual(first[i].color, Theme.ink))
+            }
+            compare(first[0].font.family, Theme.monoFont)
+            compare(first[1].font.family, Theme.bodyFont)
+            compare(part(table, "Open0").text, "İncele")
+            const row0 = rowLayout(table, 0).parent, row1 = rowLayout(table, 1).parent
+            compare(row0.height, 58)
+            verify(Qt.colorEqual(row0.color, Theme.panel))
+            verify(Qt.colorEqual(row1.color, Theme.background))
+            compare(part(table, "Empty").visible, false)
+        }
+
+        function test_layoutWidths_data() {
+            return [
+                { tag: "700 wide", width: 700, narrow: false, archive: false, cells: 5, action: 94, height: 58 },
+                { tag: "699 narrow", width: 699, narrow: true, archive: false, cells: 3, action: 94, height: 124 },
+                { tag: "700 wide with archive", width: 700, narrow: false, archive: true, cells: 5, action: 190,
+                  height: 58 },
+                { tag: "699 narrow with archive", width: 699, narrow: true, archive: true, cells: 3, action: 94,
+                  height: 124 },
+            ]
+        }
+        function test_layoutWidths(data) {
+            const table = make({ width: data.width, columns: scene.quoteColumns, rows: scene.quoteRows,
+                                 archiveActions: data.archive })
+            waitForItemPolished(table)
+            compare(table.narrow, data.narrow)
+            tryVerify(() => part(table, "Open1") !== null)
+            waitForItemPolished(rowLayout(table, 0))
+            compare(cells(table, 0).length, data.cells)
+            compare(rowLayout(table, 0).parent.height, data.height)
+            const open = part(table, "Open0")
+            compare(open.height, 44)
+            compare(open.parent.width, data.action)
+            if (data.archive) {
+                const archive = part(table, "Archive0")
+                verify(archive !== null)
+                compare(archive.height, 44)
+                const openPos = open.mapToItem(table, 0, 0), archivePos = archive.mapToItem(table, 0, 0)
+                if (data.narrow) {
+                    compare(archivePos.x, openPos.x, "stacked")
+                    compare(archivePos.y, openPos.y + 50)
+                    compare(open.width, 94)
+                } else {
+                    compare(archivePos.y, openPos.y, "side by side")
+                    compare(archivePos.x, openPos.x + open.width + 6)
+                }
+            } else {
+                compare(part(table, "Archive0"), null, "absent, not merely disabled")
+            }
+            if (data.narrow) {
+                compare(cells(table, 0)[0].text, "T-0001\n1250.50 TRY")
+                compare(cells(table, 0)[0].maximumLineCount, 4)
+            }
+        }
+
+        function test_headerFollowsColumns() {
+            const table = make({ width: 900, columns: scene.quoteColumns, rows: scene.quoteRows })
+            waitForItemPolished(table)
+            const rowCells = cells(table, 0)
+            // Every header label sits over its column.
+            const labels = []
+            const all = []
+            collectTexts(table, all)
+            for (let i = 0; i < all.length; ++i) {
+                if (all[i].font.pixelSize === 10 && all[i].visible)
+                    labels.push(all[i])
+            }
+            labels.sort((a, b) => a.mapToItem(table, 0, 0).x - b.mapToItem(table, 0, 0).x)
+            compare(labels.map(label => label.text), ["Teklif", "Müşteri", "Durum", "Oluşturma", "Tutar", "İŞLEMLER"])
+            for (let i = 0; i < rowCells.length; ++i) {
+                compare(labels[i].mapToItem(table, 0, 0).x, rowCells[i].mapToItem(table, 0, 0).x, labels[i].text)
+                compare(labels[i].width, rowCells[i].width, labels[i].text)
+                compare(labels[i].textFormat, Text.PlainText)
+                compare(labels[i].elide, Text.ElideRight)
+            }
+            table.width = 600
+            waitForItemPolished(table)
+            const narrowLabels = []
+            for (let i = 0; i < labels.length; ++i) {
+                if (labels[i].visible)
+                    narrowLabels.push(labels[i].text)
+            }
+            compare(narrowLabels, ["Teklif", "Müşteri", "Durum", "İŞLEMLER"])
+        }
+        function collectTexts(item, found) {
+            for (let i = 0; i < item.children.length; ++i) {
+                const child = item.children[i]
+                if (child.text !== undefined && child.font !== undefined && child.textFormat !== undefined)
+                    found.push(child)
+                collectTexts(child, found)
+            }
+        }
+
+        function test_actions() {
+            const table = make({ columns: scene.quoteColumns, rows: scene.quoteRows, archiveActions: true })
+            const opened = spy(table, "openRequested")
+            const archivedSpy = spy(table, "archiveRequested")
+            tryVerify(() => part(table, "Archive1") !== null)
+            mouseClick(part(table, "Open1"))
+            compare(opened.count, 1)
+            compare(opened.signalArguments[0][0].quote_no, "T-0002")
+            mouseClick(part(table, "Archive0"))
+            compare(archivedSpy.count, 1)
+            compare(archivedSpy.signalArguments[0][0].quote_no, "T-0001")
+            compare(part(table, "Archive0").text, "Arşivle")
+            compare(part(table, "Archive1").text, "Geri al")
+        }
+
+        function test_busy_data() {
+            return [
+                { tag: "busy with rows", busy: true, rows: scene.quoteRows, indicator: false, empty: false },
+                { tag: "busy without rows", busy: true, rows: [], indicator: true, empty: false },
+                { tag: "idle without rows", busy: false, rows: [], indicator: false, empty: true },
+                { tag: "idle with rows", busy: false, rows: scene.quoteRows, indicator: false, empty: false },
+            ]
+        }
+        function test_busy(data) {
+            const table = make({ columns: scene.quoteColumns, rows: data.rows, busy: data.busy, archiveActions: true,
+                                 page: 2, pages: 3, total: 45 })
+            compare(part(table, "Busy").visible, data.indicator)
+            compare(part(table, "Busy").running, data.indicator)
+            compare(part(table, "Empty").visible, data.empty)
+            if (data.rows.length > 0) {
+                tryVerify(() => part(table, "Archive0") !== null)
+                compare(part(table, "Open0").visible, true)
+                compare(part(table, "Open0").enabled, !data.busy)
+                compare(part(table, "Archive0").enabled, !data.busy)
+            }
+            compare(part(table, "PaginationNext").enabled, !data.busy)
+            compare(part(table, "PaginationSummary").text,
+                    data.busy ? "Kayıtlar yükleniyor…" : "Sayfa 2 / 3 · 45 kayıt")
+        }
+
+        function test_emptyState() {
+            const table = make({ width: 300, emptyTitle: "Teklif yok", emptyHint: "Yeni teklif oluşturun." })
+            const empty = part(table, "Empty")
+            compare(empty.visible, true)
+            compare(empty.width, Math.min(part(table, "List").width - 24, 360))
+            compare(empty.children[0].text, "Teklif yok")
+            compare(empty.children[0].font.pixelSize, 20)
+            compare(empty.children[1].text, "Yeni teklif oluşturun.")
+            verify(Qt.colorEqual(empty.children[1].color, Theme.muted))
+            const defaults = make()
+            compare(defaults.emptyTitle, "Kayıt bulunamadı")
+            compare(defaults.emptyHint, "Aramayı veya filtreleri değiştirin.")
+            compare(defaults.openText, "Ayrıntı")
+        }
+
+        function test_emptyColumns() {
+            const table = make({ columns: [], rows: scene.quoteRows })
+            tryVerify(() => part(table, "Open0") !== null)
+            compare(cells(table, 0).length, 0)
+            compare(part(table, "Open0").visible, true)
+        }
+
+        function test_pager() {
+            const table = make({ page: 2, pages: 5, total: 90, pageSize: 50, pageSizes: [20, 50, 100] })
+            const pager = part(table, "Pagination")
+            verify(pager !== null)
+            compare(pager.page, 2)
+            compare(pager.pages, 5)
+            compare(pager.total, 90)
+            compare(pager.pageSize, 50)
+            compare(pager.pageSizes, [20, 50, 100])
+            const pageSpy = spy(table, "pageRequested")
+            const sizeSpy = spy(table, "pageSizeRequested")
+            mouseClick(part(table, "PaginationNext"))
+            compare(pageSpy.count, 1)
+            compare(pageSpy.signalArguments[0][0], 3)
+            const size = part(table, "PaginationSize")
+            size.forceActiveFocus()
+            keyClick(Qt.Key_Down)
+            compare(sizeSpy.count, 1)
+            compare(sizeSpy.signalArguments[0][0], 100)
+            compare(table.page, 2, "the table changes nothing itself")
+        }
+
+        function test_unnamedTableUsesBareSuffixes() {
+            const table = make({ objectName: "", rows: scene.quoteRows, pages: 2 })
+            verify(findChild(table, "List") !== null)
+            verify(findChild(table, "Pagination") !== null)
+            verify(findChild(table, "PaginationNext") !== null)
+            tryVerify(() => findChild(table, "Open0") !== null)
+        }
+
+        function test_onlyVisibleRowsAreBuilt() {
+            const many = []
+            for (let i = 0; i < 500; ++i)
+                many.push({ quote_no: "T-" + i })
+            const table = make({ columns: [scene.quoteColumns[0]], rows: many })
+            const list = part(table, "List")
+            waitForItemPolished(list)
+            compare(list.count, 500)
+            let built = 0
+            for (let i = 0; i < list.contentItem.children.length; ++i) {
+                if (list.contentItem.children[i].visible)
+                    ++built
+            }
+            verify(built < 40, built + " rows built for a list about 8 rows tall")
+            verify(list.clip)
+            verify(list.reuseItems)
+            list.positionViewAtEnd()
+            waitForItemPolished(list)
+            tryVerify(() => part(table, "Open499") !== null)
+            compare(cells(table, 499)[0].text, "T-499")
+        }
+    }
+}
