@@ -98,8 +98,11 @@ QtObject {
         const date = parts(text)
         if (date !== null)
             return pad(date[2]) + "." + pad(date[1]) + "." + pad(date[0], 4)
-        if (/^\d{4}-\d{2}-\d{2}T/.test(text))
-            return dateTime(text).substring(0, 10)
+        if (/^\d{4}-\d{2}-\d{2}T/.test(text)) {
+            // The date part of the Turkey-time display, whatever the year's width.
+            const shown = dateTime(text)
+            return shown === text ? text.substring(0, 10) : shown.substring(0, shown.lastIndexOf(" "))
+        }
         if (text === "")
             return missingText === undefined ? missing : missingText
         return text

@@ -84,6 +84,8 @@ TestCase {
             { tag: "instant with offset", value: "2026-03-05T00:30:00+03:00", expected: "05.03.2026" },
             { tag: "unreadable date-time keeps its first ten characters", value: "2026-02-30T10:00Z",
               expected: "2026-02-30" },
+            { tag: "year 9999 rolling into 10000 in Turkey time", value: "9999-12-31T22:00:00Z",
+              expected: "01.01.10000" },
             { tag: "other text", value: "abc", expected: "abc" },
             { tag: "impossible day unchanged", value: "2026-02-30", expected: "2026-02-30" },
             { tag: "empty", value: "", expected: "—" },
@@ -116,6 +118,8 @@ TestCase {
             { tag: "impossible day unchanged", value: "2026-02-30T10:00Z", expected: "2026-02-30T10:00Z" },
             { tag: "hour 25 unchanged", value: "2026-03-05T25:00:00Z", expected: "2026-03-05T25:00:00Z" },
             { tag: "plain day is no instant", value: "2026-03-05", expected: "2026-03-05" },
+            { tag: "year 9999 rolling into 10000 in Turkey time", value: "9999-12-31T22:00:00Z",
+              expected: "01.01.10000 01:00" },
             { tag: "other text", value: "abc", expected: "abc" },
             { tag: "empty", value: "", expected: "—" },
         ]
