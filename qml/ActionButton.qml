@@ -44,6 +44,8 @@ Button {
             visible: control.iconName !== ""
             width: 18
             height: 18
+            // Stays just before the centred text, also in a wide button.
+            x: Math.max(0, Math.floor((parent.width - parent.leftPadding - parent.contentWidth) / 2))
             anchors.verticalCenter: parent.verticalCenter
             variant: !control.enabled ? "disabled" : control.filled ? "white" : "light"
         }
