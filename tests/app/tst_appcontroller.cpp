@@ -1,0 +1,306 @@
+#include "AppController.h"
+#include "FakeServer.h"
+#include "TestSupport.h"
+
+#include <QJsonObject>
+#include <QMetaProperty>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QSignalSpy>
+#include <QSslCertificate>
+#include <QTest>
+#include <QUrl>
+
+#include <functional>
+
+// Flips the private state of controllers whose own writes arrive with their
+// areas, so the application object's wiring can be tested now.
+class ControllerTestAccess
+{
+public:
+    static void setPending(AppController &app, int index, bool pending)
+    {
+        switch (index) {
+        case 0: app.m_inventory.setMovementPending(pending); break;
+        case 1: app.m_imports.setPending(pending); break;
+        case 2: app.m_commerce.setPending(pending); break;
+        case 3: app.m_purchases.setPending(pending); break;
+        case 4: app.m_counts.setPending(pending); break;
+        case 5: app.m_hr.setPending(pending); break;
+        case 6: app.m_business.setPending(pending); break;
+        case 7:
+            app.m_pos.m_deviceSending = pending;
+            emit app.m_pos.changed();
+            break;
+        case 8: app.m_field.setPending(pending); break;
+        case 9: app.m_documents.setPending(pending); break;
+        case 10: app.m_finance.setPending(pending); break;
+        case 11: app.m_treasury.setPending(pending); break;
+        case 12: app.m_photos.setPending(pending); break;
+        case 13: app.m_fx.setPending(pending); break;
+        case 14: app.m_references.setPending(pending); break;
+        case 15: app.m_catalogs.setPending(pending); break;
+        default: qFatal("no such controller");
+        }
+    }
+    static void loadDocument(AppController &app, const QVariantMap &document)
+    {
+        app.m_business.setDocument(document);
+    }
+    static ApiClient &api(AppController &app) { return app.m_api; }
+};
+
+namespace {
+
+const int kPendingStates = 16;
+
+const QString kUnresolved = QStringLiteral(
+    "Sonucu belirsiz işlemi yeniden girmeden önce belge ve hesap/hareket geçmişini kontrol edin.");
+
+void serveSignIn(FakeServer &server)
+{
+    server.on("POST", QStringLiteral("/api/v1/auth/login"),
+              FakeResponse::json(QJsonObject{{"access_token", "tok"}, {"expires_in", 3600}}));
+    server.on("GET", QStringLiteral("/api/v1/auth/me"),
+              FakeResponse::json(QJsonObject{{"username", "ayse"}, {"role", "MASTER"}, {"id", "u1"}}));
+}
+
+bool signIn(AppController &app, FakeServer &server)
+{
+    serveSignIn(server);
+    app.session()->login(server.address(), QStringLiteral("ayse"), QStringLiteral("parola"));
+    return TestSupport::waitUntil([&] { return app.session()->authenticated(); });
+}
+
+} // namespace
+
+class TestAppController : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void constantPropertiesAreSet();
+    void constructionSendsNothing();
+    void membersCannotBeCreatedFromQml_data();
+    void membersCannotBeCreatedFromQml();
+    void appControllerCanBeCreatedFromQml();
+    void unresolvedFlagFollowsEachPendingState_data();
+    void unresolvedFlagFollowsEachPendingState();
+    void unresolvedFlagStaysWhileAnotherIsPending();
+    void unresolvedFlagFeedsSignOutSentence();
+    void saleDocumentGoesToPointOfSale_data();
+    void saleDocumentGoesToPointOfSale();
+    void catalogSaveRefreshesInventoryBeforeProductCard();
+    void storedCaIsAppliedAtStartAndAfterChanges();
+    void destructionWithWorkInFlight();
+};
+
+void TestAppController::initTestCase()
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("Yarnelit"));
+    QCoreApplication::setApplicationName(QStringLiteral("Yarnelit"));
+}
+
+void TestAppController::constantPropertiesAreSet()
+{
+    AppController app;
+    const QMetaObject *meta = app.metaObject();
+    const QStringList expected{"fx", "catalogs", "references", "photos", "finance", "treasury",
+                               "documents", "business", "field", "reports", "pos", "settings",
+                               "session", "inventory", "productDetails", "imports", "discovery",
+                               "accounts", "commerce", "purchases", "packaging", "labels", "hr",
+                               "lookup", "counts", "scanner"};
+    QStringList names;
+    for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
+        const QMetaProperty property = meta->property(i);
+        names.append(QString::fromLatin1(property.name()));
+        QVERIFY2(property.isConstant(), property.name());
+        QVERIFY2(!property.isWritable(), property.name());
+        QVERIFY2(property.read(&app).value<QObject *>() != nullptr, property.name());
+    }
+    QCOMPARE(names, expected);
+    QVERIFY(app.finance() != app.treasury());
+    QCOMPARE(app.finance()->basePath(), QStringLiteral("/api/v1/finance/"));
+    QCOMPARE(app.treasury()->basePath(), QStringLiteral("/api/v1/treasury/"));
+    // Every member stands alone: none is a child of the application object.
+    QVERIFY(app.children().isEmpty());
+}
+
+void TestAppController::constructionSendsNothing()
+{
+    AppController app;
+    QCOMPARE(ControllerTestAccess::api(app).inFlightCount(), 0);
+    QVERIFY(!app.discovery()->searching());
+    QVERIFY(!app.session()->authenticated());
+    QVERIFY(!app.session()->hasUnresolvedWrites());
+}
+
+void TestAppController::membersCannotBeCreatedFromQml_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("reason");
+    const QString through = QStringLiteral("AppController üzerinden erişilir");
+    const QString used = QStringLiteral("AppController üzerinden kullanılır");
+    for (const char *type :
+         {"AppSettings", "SessionManager", "ServerDiscovery", "LookupController", "ScannerController",
+          "AccountsController", "InventoryController", "ImportController", "ProductDetailsController",
+          "PackagingController", "CommerceController", "PurchaseController", "BusinessController",
+          "PosController", "DocumentsController", "CountController", "LabelController",
+          "HrController", "FieldController", "FxController", "ReportsController"})
+        QTest::newRow(type) << QString::fromLatin1(type) << through;
+    for (const char *type : {"CatalogController", "PhotoController", "ReferenceController"})
+        QTest::newRow(type) << QString::fromLatin1(type) << used;
+    QTest::newRow("FinanceController") << QStringLiteral("FinanceController")
+                                       << QStringLiteral("Uygulama yönetir");
+}
+
+void TestAppController::membersCannotBeCreatedFromQml()
+{
+    QFETCH(QString, type);
+    QFETCH(QString, reason);
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQmlComponent component(&engine);
+    component.setData(QStringLiteral("import Yarnelit\n%1 {}\n").arg(type).toUtf8(), QUrl());
+    std::unique_ptr<QObject> object(component.create());
+    QVERIFY(!object);
+    const QString errors = component.errorString();
+    QVERIFY2(errors.contains(reason), qPrintable(errors));
+}
+
+void TestAppController::appControllerCanBeCreatedFromQml()
+{
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQmlComponent component(&engine);
+    component.setData("import Yarnelit\nAppController { objectName: \"appController\" }\n", QUrl());
+    std::unique_ptr<QObject> object(component.create());
+    QVERIFY2(object, qPrintable(component.errorString()));
+    QVERIFY(qobject_cast<AppController *>(object.get()));
+}
+
+void TestAppController::unresolvedFlagFollowsEachPendingState_data()
+{
+    QTest::addColumn<int>("index");
+    const char *names[kPendingStates] = {"inventory", "imports", "commerce", "purchases",
+                                         "counts", "hr", "business", "pos", "field", "documents",
+                                         "finance", "treasury", "photos", "fx", "references",
+                                         "catalogs"};
+    for (int i = 0; i < kPendingStates; ++i)
+        QTest::newRow(names[i]) << i;
+}
+
+void TestAppController::unresolvedFlagFollowsEachPendingState()
+{
+    QFETCH(int, index);
+    AppController app;
+    ControllerTestAccess::setPending(app, index, true);
+    QVERIFY(app.session()->hasUnresolvedWrites());
+    ControllerTestAccess::setPending(app, index, false);
+    QVERIFY(!app.session()->hasUnresolvedWrites());
+}
+
+void TestAppController::unresolvedFlagStaysWhileAnotherIsPending()
+{
+    AppController app;
+    ControllerTestAccess::setPending(app, 11, true); // treasury
+    ControllerTestAccess::setPending(app, 2, true);  // commerce
+    ControllerTestAccess::setPending(app, 2, false);
+    QVERIFY(app.session()->hasUnresolvedWrites());
+    ControllerTestAccess::setPending(app, 11, false);
+    QVERIFY(!app.session()->hasUnresolvedWrites());
+}
+
+void TestAppController::unresolvedFlagFeedsSignOutSentence()
+{
+    AppController app;
+    ControllerTestAccess::setPending(app, 11, true);
+    app.session()->logout();
+    QCOMPARE(app.session()->error(), kUnresolved);
+    QVERIFY(!app.session()->hasUnresolvedWrites());
+}
+
+void TestAppController::saleDocumentGoesToPointOfSale_data()
+{
+    QTest::addColumn<QVariantMap>("document");
+    QTest::addColumn<QString>("sale");
+    QTest::newRow("sale") << QVariantMap{{"kind", "SALE"}, {"id", "s-17"}} << QStringLiteral("s-17");
+    QTest::newRow("numeric id") << QVariantMap{{"kind", "SALE"}, {"id", 42}} << QStringLiteral("42");
+    QTest::newRow("invoice") << QVariantMap{{"kind", "INVOICE"}, {"id", "i-1"}} << QString();
+    QTest::newRow("lower case") << QVariantMap{{"kind", "sale"}, {"id", "s-1"}} << QString();
+    QTest::newRow("no kind") << QVariantMap{{"id", "s-1"}} << QString();
+}
+
+void TestAppController::saleDocumentGoesToPointOfSale()
+{
+    QFETCH(QVariantMap, document);
+    AppController app;
+    ControllerTestAccess::loadDocument(app, QVariantMap{{"kind", "SALE"}, {"id", "earlier"}});
+    QCOMPARE(app.pos()->saleId(), QStringLiteral("earlier"));
+    ControllerTestAccess::loadDocument(app, document);
+    QTEST(app.pos()->saleId(), "sale");
+}
+
+void TestAppController::catalogSaveRefreshesInventoryBeforeProductCard()
+{
+    FakeServer server;
+    QVERIFY(server.listen());
+    AppController app;
+    QVERIFY(signIn(app, server));
+    app.productDetails()->openProduct(QStringLiteral("p1"));
+
+    QStringList order;
+    connect(app.inventory(), &InventoryController::stateChanged, this,
+            [&] { order.append(QStringLiteral("inventory")); });
+    connect(app.productDetails(), &ProductDetailsController::changed, this,
+            [&] { order.append(QStringLiteral("productDetails")); });
+    emit app.catalogs()->saved();
+    QVERIFY(!order.isEmpty());
+    QCOMPARE(order.first(), QStringLiteral("inventory"));
+    QCOMPARE(order.last(), QStringLiteral("productDetails"));
+}
+
+void TestAppController::storedCaIsAppliedAtStartAndAfterChanges()
+{
+    const QString caFile = TestSupport::fixturePath(QStringLiteral("certs/ca.pem"));
+    const QByteArray ca = TestSupport::readFixture(QStringLiteral("certs/ca.pem"));
+    {
+        AppController app;
+        QCOMPARE(app.settings()->importTrustedCa(QUrl::fromLocalFile(caFile)), QString());
+        QCOMPARE(ControllerTestAccess::api(app).trustedCaPem(), app.settings()->trustedCaPem());
+        const int rebuilds = ControllerTestAccess::api(app).tlsRebuildCount();
+        // A change that leaves the certificate alone rebuilds nothing.
+        app.settings()->toggleFavoriteScreen(QStringLiteral("products"));
+        QCOMPARE(ControllerTestAccess::api(app).tlsRebuildCount(), rebuilds);
+        app.settings()->removeTrustedCa();
+        QVERIFY(ControllerTestAccess::api(app).trustedCaPem().isEmpty());
+        QCOMPARE(app.settings()->importTrustedCa(QUrl::fromLocalFile(caFile)), QString());
+    }
+    // The next start applies the stored certificate before anything is sent.
+    AppController app;
+    QVERIFY(!ControllerTestAccess::api(app).trustedCaPem().isEmpty());
+    QCOMPARE(QSslCertificate::fromData(ControllerTestAccess::api(app).trustedCaPem()),
+             QSslCertificate::fromData(ca));
+    app.settings()->removeTrustedCa();
+}
+
+void TestAppController::destructionWithWorkInFlight()
+{
+    FakeServer server;
+    QVERIFY(server.listen());
+    server.on("GET", QStringLiteral("/api/v1/slow"), FakeResponse::json(QJsonObject{}).held());
+    auto app = std::make_unique<AppController>();
+    QVERIFY(signIn(*app, server));
+    bool called = false;
+    ControllerTestAccess::api(*app).request("GET", QStringLiteral("/api/v1/slow"), {}, app->lookup(),
+                                            [&](const ApiResult &) { called = true; });
+    QVERIFY(server.waitForRequests(3));
+    app.reset();
+    server.releaseAll();
+    QTest::qWait(50);
+    QVERIFY(!called);
+}
+
+QTEST_MAIN(TestAppController)
+#include "tst_appcontroller.moc"
