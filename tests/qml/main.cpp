@@ -1,15 +1,18 @@
+#include "QmlTestBackend.h"
 #include "Startup.h"
 
 #include <QDir>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickStyle>
+#include <QtQml/qqml.h>
 #include <QtQuickTest>
 
 // Sets up the Qt Quick tests like the client: the Basic style, the embedded
 // font and the module "Yarnelit" from the resources. Tests also get the
 // fixtures folder (`testFixtures`) and a folder for the pictures they save
-// (`testArtifacts`, from YARNELIT_TEST_ARTIFACTS, created on demand).
+// (`testArtifacts`, from YARNELIT_TEST_ARTIFACTS, created on demand), and
+// `import YarnelitTest` offers `QmlTestBackend`: the core over a fake server.
 class QmlTestSetup : public QObject
 {
     Q_OBJECT
@@ -19,6 +22,7 @@ public slots:
     {
         QQuickStyle::setStyle(QStringLiteral("Basic"));
         installYarnelitFonts();
+        qmlRegisterType<QmlTestBackend>("YarnelitTest", 1, 0, "QmlTestBackend");
     }
     void qmlEngineAvailable(QQmlEngine *engine)
     {
