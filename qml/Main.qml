@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
+import QtQuick.Templates as T
 import Yarnelit
 
 // The client's one window. It creates the application object, shows the
@@ -48,11 +49,11 @@ ApplicationWindow {
     readonly property var navigationCatalog: null
 
     // Below 900 pixels of width the window uses its narrow layout.
-    readonly property bool narrow: width < 900
+    readonly property bool narrow: window.width < 900
     // A popup of any kind is showing. A closed drawer stays registered with
     // the overlay and keeps it visible, so the overlay's children are asked.
     readonly property bool modalOpen: {
-        const layer = window.overlay
+        const layer = window._overlayLayer
         if (!layer)
             return false
         const items = layer.children
@@ -85,6 +86,9 @@ ApplicationWindow {
         }
         return ({})
     }
+
+    // The window's popup layer.
+    readonly property Item _overlayLayer: T.Overlay.overlay
 
     // The first item named "pageHeader" in a depth-first walk of the visual
     // children; an item with a `navigationContent` stands for that content
