@@ -207,7 +207,12 @@ ApplicationWindow {
                 Layout.fillHeight: true
                 Layout.minimumWidth: 0
                 Layout.minimumHeight: 0
-                Layout.margins: window.narrow ? 6 : 8
+                // Each side on its own: a change of Layout.margins alone
+                // does not lay the column out again.
+                Layout.leftMargin: window.narrow ? 6 : 8
+                Layout.rightMargin: window.narrow ? 6 : 8
+                Layout.topMargin: window.narrow ? 6 : 8
+                Layout.bottomMargin: window.narrow ? 6 : 8
 
                 DashboardPage {
                     anchors.fill: parent
