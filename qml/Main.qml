@@ -1,7 +1,15 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import QtQuick.Templates as T
 import Yarnelit
 
+// The client's one window. It creates the application object, shows the
+// sign-in page while no session exists and, after sign-in, the workspace with
+// its 27 page slots. Which page shows is one integer, `pageIndex`. Pages get
+// their services from here, are read through a small contract (a header that
+// names the screen, an optional refresh hook) and never switch pages
+// themselves: their requests are answered here.
 ApplicationWindow {
     id: window
     objectName: "mainWindow"
@@ -10,9 +18,109 @@ ApplicationWindow {
     minimumWidth: 360
     minimumHeight: 480
     visible: true
+    color: Theme.background
+
+    // Every control in the window inherits the font and the palette. The
+    // embedded font's default digits are tabular already.
+    font.family: Theme.bodyFont
+    font.pixelSize: 14
+    palette.highlight: Theme.selection
+    palette.text: Theme.ink
+    palette.windowText: Theme.ink
+    palette.base: Theme.paper
+    palette.window: Theme.background
+    palette.button: Theme.panel
+    palette.buttonText: Theme.ink
+    palette.placeholderText: Theme.muted
+    palette.highlightedText: Theme.ink
+    palette.light: Theme.panel
+    palette.mid: Theme.line
+
     title: "Yarnelit" + (Qt.application.version ? " " + Qt.application.version : "") + " · "
-           + (backend.session.authenticated ? "Yarnelit çalışma alanı" : "Güvenli giriş")
+           + (backend.session.authenticated ? currentScreenTitle : "Güvenli giriş")
            + " | ZUV Software"
+
+    // The current page slot, 0 to 26.
+    property int pageIndex: 0
+
+    // The navigation catalog (groups, destinations and the access rule) takes
+    // this place as a member of the window; until then areas and destinations
+    // are unknown.
+    readonly property var navigationCatalog: null
+
+    // Below 900 pixels of width the window uses its narrow layout.
+    readonly property bool narrow: window.width < 900
+    // A popup of any kind is showing. A closed drawer stays registered with
+    // the overlay and keeps it visible, so the overlay's children are asked.
+    readonly property bool modalOpen: {
+        const layer = window._overlayLayer
+        if (!layer)
+            return false
+        const items = layer.children
+        for (let i = 0; i < items.length; ++i) {
+            if (items[i] && items[i].visible)
+                return true
+        }
+        return false
+    }
+    readonly property var activePage: pageIndex >= 0 && pageIndex < workspacePages.children.length
+                                      ? workspacePages.children[pageIndex] : undefined
+    readonly property var activeHeader: findHeader(activePage)
+    readonly property string currentScreenTitle: activeHeader && activeHeader.title
+                                                 ? activeHeader.title : "Yarnelit çalışma alanı"
+    readonly property bool inventoryScreen: pageIndex === 0 || pageIndex === 1 || pageIndex === 3
+    readonly property bool refreshAvailable: inventoryScreen || (!!activePage && activePage.canRefresh === true)
+    readonly property string currentArea: navigationCatalog
+        ? navigationCatalog.groupForPage(pageIndex, commercePage.sectionIndex, workspaceHub.area) : ""
+    readonly property var currentDestination: navigationCatalog
+        ? navigationCatalog.destinationFor(pageIndex, commercePage.sectionIndex) : null
+    // The working warehouse's record, or an empty map when there is none.
+    readonly property var workingWarehouse: {
+        const id = backend.inventory.warehouseId
+        const list = backend.inventory.warehouses
+        if (id === "")
+            return ({})
+        for (let i = 0; i < list.length; ++i) {
+            if (list[i] && list[i].id === id)
+                return list[i]
+        }
+        return ({})
+    }
+
+    // The window's popup layer.
+    readonly property Item _overlayLayer: T.Overlay.overlay
+
+    // The first item named "pageHeader" in a depth-first walk of the visual
+    // children; an item with a `navigationContent` stands for that content
+    // alone.
+    function findHeader(item) {
+        if (item === null || item === undefined)
+            return null
+        if (item.navigationContent)
+            return findHeader(item.navigationContent)
+        if (item.objectName === "pageHeader")
+            return item
+        const children = item.children
+        if (!children)
+            return null
+        for (let i = 0; i < children.length; ++i) {
+            const found = findHeader(children[i])
+            if (found)
+                return found
+        }
+        return null
+    }
+
+    // The top bar's refresh: the inventory controller on the inventory
+    // screens, otherwise the shown page's own hook when it offers one.
+    function refreshCurrentPage() {
+        if (inventoryScreen) {
+            backend.inventory.refresh()
+            return
+        }
+        if (activePage && activePage.canRefresh === true)
+            activePage.refreshPage()
+    }
 
     AppController {
         id: backend
@@ -25,8 +133,314 @@ ApplicationWindow {
         value: backend.session.authenticated
     }
 
-    Label {
-        anchors.centerIn: parent
-        text: "Yarnelit"
+    // Every end of a session opens the next one on the start page.
+    Connections {
+        target: backend.session
+        function onSignedOut() {
+            window.pageIndex = 0
+        }
+    }
+
+    LoginPage {
+        id: loginPage
+        anchors.fill: parent
+        visible: !backend.session.authenticated
+        session: backend.session
+        settings: backend.settings
+        discovery: backend.discovery
+        scanner: backend.scanner
+    }
+
+    RowLayout {
+        id: workspace
+        objectName: "workspace"
+        anchors.fill: parent
+        visible: backend.session.authenticated
+        spacing: 0
+
+        // The sidebar sits here in a wide window.
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Layout.minimumWidth: 0
+            spacing: 0
+
+            // Names the screen until the full top bar with its progress bar
+            // and banners takes this place.
+            Rectangle {
+                objectName: "screenTitleBar"
+                Layout.fillWidth: true
+                Layout.preferredHeight: window.narrow ? 44 : 52
+                color: Theme.panel
+
+                Text {
+                    objectName: "screenTitle"
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    anchors.leftMargin: window.narrow ? 12 : 16
+                    anchors.rightMargin: anchors.leftMargin
+                    text: window.currentScreenTitle
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    font.family: Theme.bodyFont
+                    font.pixelSize: window.narrow ? 17 : 20
+                    font.weight: Font.Medium
+                    color: Theme.ink
+                }
+                Rectangle {
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    anchors.bottom: parent.bottom
+                    height: 1
+                    color: Theme.line
+                }
+            }
+
+            // The page area: exactly the 27 pages in slot order, so that a
+            // page's position among the children is its slot number.
+            Item {
+                id: workspacePages
+                objectName: "workspacePages"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                Layout.minimumWidth: 0
+                Layout.minimumHeight: 0
+                // Each side on its own: a change of Layout.margins alone
+                // does not lay the column out again.
+                Layout.leftMargin: window.narrow ? 6 : 8
+                Layout.rightMargin: window.narrow ? 6 : 8
+                Layout.topMargin: window.narrow ? 6 : 8
+                Layout.bottomMargin: window.narrow ? 6 : 8
+
+                DashboardPage {
+                    anchors.fill: parent
+                    visible: window.pageIndex === 0
+                    fx: backend.fx
+                    controller: backend.inventory
+                    catalog: window.navigationCatalog
+                }
+                ProductsPage {
+                    id: productsPage
+                    anchors.fill: parent
+                    visible: window.pageIndex === 1
+                    fx: backend.fx
+                    controller: backend.inventory
+                    session: backend.session
+                    scanner: backend.scanner
+                    photos: backend.photos
+                }
+                StockMovementPage {
+                    id: stockPage
+                    anchors.fill: parent
+                    visible: window.pageIndex === 2
+                    lookup: backend.lookup
+                    controller: backend.inventory
+                    session: backend.session
+                    packaging: backend.packaging
+                }
+                StockHistoryPage {
+                    id: historyPage
+                    anchors.fill: parent
+                    visible: window.pageIndex === 3
+                    session: backend.session
+                    lookup: backend.lookup
+                    controller: backend.inventory
+                }
+                SettingsPage {
+                    anchors.fill: parent
+                    visible: window.pageIndex === 4
+                    session: backend.session
+                    settings: backend.settings
+                    accounts: backend.accounts
+                }
+                ProductEditPage {
+                    id: editPage
+                    anchors.fill: parent
+                    visible: window.pageIndex === 5
+                    catalogs: backend.catalogs
+                    fx: backend.fx
+                    lookup: backend.lookup
+                    controller: backend.inventory
+                    packaging: backend.packaging
+                    session: backend.session
+                }
+                ExcelImportPage {
+                    anchors.fill: parent
+                    visible: window.pageIndex === 6
+                    session: backend.session
+                    controller: backend.imports
+                }
+                UsersPage {
+                    anchors.fill: parent
+                    visible: window.pageIndex === 7
+                    controller: backend.accounts
+                    session: backend.session
+                }
+                CommercePage {
+                    id: commercePage
+                    anchors.fill: parent
+                    visible: window.pageIndex === 8
+                    catalogs: backend.catalogs
+                    scanner: backend.scanner
+                    fx: backend.fx
+                    lookup: backend.lookup
+                    controller: backend.commerce
+                    purchases: backend.purchases
+                    inventory: backend.inventory
+                    session: backend.session
+                }
+                LabelsPage {
+                    id: labelsPage
+                    anchors.fill: parent
+                    visible: window.pageIndex === 9
+                    session: backend.session
+                    lookup: backend.lookup
+                    controller: backend.labels
+                    inventory: backend.inventory
+                }
+                CountsPage {
+                    anchors.fill: parent
+                    visible: window.pageIndex === 10
+                    lookup: backend.lookup
+                    controller: backend.counts
+                    inventory: backend.inventory
+                    scanner: backend.scanner
+                }
+                HrPage {
+                    anchors.fill: parent
+                    visible: window.pageIndex === 11
+                    lookup: backend.lookup
+                    controller: backend.hr
+                }
+                SalesPage {
+                    id: salesPage
+                    anchors.fill: parent
+                    visible: window.pageIndex === 12
+                    defaultWarehouse: window.workingWarehouse
+                    catalogs: backend.catalogs
+                    scanner: backend.scanner
+                    fx: backend.fx
+                    pos: backend.pos
+                    lookup: backend.lookup
+                    controller: backend.business
+                    session: backend.session
+                }
+                CompanyPage {
+                    anchors.fill: parent
+                    visible: window.pageIndex === 13
+                    photos: backend.photos
+                    pos: backend.pos
+                    controller: backend.business
+                }
+                AboutPage {
+                    anchors.fill: parent
+                    visible: window.pageIndex === 14
+                }
+                ReportsPage {
+                    id: reportsPage
+                    anchors.fill: parent
+                    visible: window.pageIndex === 15
+                    controller: backend.reports
+                    lookup: backend.lookup
+                    session: backend.session
+                }
+                FieldWorkspace {
+                    id: fieldPage
+                    anchors.fill: parent
+                    visible: window.pageIndex === 16
+                    controller: backend.field
+                    inventory: backend.inventory
+                    lookup: backend.lookup
+                    session: backend.session
+                }
+                ProductDetailsPage {
+                    id: productDetailsPage
+                    anchors.fill: parent
+                    visible: window.pageIndex === 17
+                    fx: backend.fx
+                    photos: backend.photos
+                    controller: backend.productDetails
+                    session: backend.session
+                    lookup: backend.lookup
+                }
+                DocumentsPage {
+                    id: documentsPage
+                    anchors.fill: parent
+                    visible: window.pageIndex === 18
+                    controller: backend.documents
+                    lookup: backend.lookup
+                    inventory: backend.inventory
+                    session: backend.session
+                }
+                WorkspaceHub {
+                    id: workspaceHub
+                    objectName: "workspaceHub"
+                    anchors.fill: parent
+                    visible: window.pageIndex === 19
+                    catalog: window.navigationCatalog
+                }
+                FinancePage {
+                    id: financePage
+                    anchors.fill: parent
+                    visible: window.pageIndex === 20
+                    controller: backend.finance
+                    lookup: backend.lookup
+                    session: backend.session
+                }
+                ProductSettingsPage {
+                    id: definitionsPage
+                    anchors.fill: parent
+                    visible: window.pageIndex === 21
+                    controller: backend.references
+                    lookup: backend.lookup
+                    session: backend.session
+                }
+                TreasuryPage {
+                    anchors.fill: parent
+                    visible: window.pageIndex === 22
+                    controller: backend.treasury
+                    lookup: backend.lookup
+                    session: backend.session
+                }
+                CatalogsPage {
+                    id: catalogsPage
+                    anchors.fill: parent
+                    visible: window.pageIndex === 23
+                    controller: backend.catalogs
+                    lookup: backend.lookup
+                    session: backend.session
+                    fx: backend.fx
+                }
+                SupplierSheetPage {
+                    id: catalogPriceSheet
+                    anchors.fill: parent
+                    visible: window.pageIndex === 24
+                    fx: backend.fx
+                    inventory: backend.inventory
+                    controller: backend.catalogs
+                    lookup: backend.lookup
+                    session: backend.session
+                }
+                SupplierSheetPage {
+                    anchors.fill: parent
+                    visible: window.pageIndex === 25
+                    inventory: backend.inventory
+                    stockMode: true
+                    controller: backend.catalogs
+                    lookup: backend.lookup
+                    session: backend.session
+                }
+                SupplierImportPage {
+                    anchors.fill: parent
+                    visible: window.pageIndex === 26
+                    controller: backend.catalogs
+                    session: backend.session
+                }
+            }
+
+            // The narrow window's bottom bar sits here.
+        }
     }
 }

@@ -1,0 +1,54 @@
+import QtQuick
+import QtQuick.Layouts
+import Yarnelit
+
+// Placeholder for the label list: it declares what the main window hands it, reads and calls, and
+// the requests it can make, and says that the screen is not ready yet. The real page replaces this
+// file under the same name.
+ColumnLayout {
+    id: page
+    spacing: 8
+
+    required property SessionManager session
+    required property LookupController lookup
+    required property LabelController controller
+    required property InventoryController inventory
+
+    signal cardRequested(var product)
+    signal listRequested()
+    signal actionRequested(string command, var product)
+    signal wizardExitRequested()
+
+    // The calls the main window made, oldest first, for tests.
+    property var recordedCalls: []
+    function _record(name, args) {
+        recordedCalls = recordedCalls.concat([{ "name": name, "args": args }])
+    }
+
+    function beginForProduct(product) {
+        _record("beginForProduct", [product])
+        return true
+    }
+
+    PageHeader {
+        section: "09 / ETİKETLER"
+        title: "QR / barkod etiketleri"
+        subtitle: "Ürünleri ve kopya adetlerini seçerek etiket PDF'si hazırlayın."
+    }
+
+    Text {
+        objectName: "pendingPageNotice"
+        Layout.fillWidth: true
+        text: "Bu bölüm henüz hazır değil."
+        textFormat: Text.PlainText
+        wrapMode: Text.WordWrap
+        font.family: Theme.bodyFont
+        font.pixelSize: 15
+        color: Theme.muted
+    }
+
+    Item {
+        Layout.fillHeight: true
+        Layout.minimumHeight: 0
+    }
+}

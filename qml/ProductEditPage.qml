@@ -1,0 +1,68 @@
+import QtQuick
+import QtQuick.Layouts
+import Yarnelit
+
+// Placeholder for the product editor: it declares what the main window hands it, reads and calls,
+// and the requests it can make, and says that the screen is not ready yet. The real page replaces
+// this file under the same name.
+ColumnLayout {
+    id: page
+    spacing: 8
+
+    required property CatalogController catalogs
+    required property FxController fx
+    required property LookupController lookup
+    required property InventoryController controller
+    required property PackagingController packaging
+    required property SessionManager session
+    // The record the form was last filled from; empty for a new product.
+    property var original: ({})
+    // The form holds changes that are not saved.
+    readonly property bool dirty: false
+
+    signal definitionsRequested()
+    signal cardRequested(var product)
+    signal actionRequested(string command, var product)
+    signal wizardExitRequested()
+    signal cancelled()
+    signal listRequested()
+
+    // The calls the main window made, oldest first, for tests.
+    property var recordedCalls: []
+    function _record(name, args) {
+        recordedCalls = recordedCalls.concat([{ "name": name, "args": args }])
+    }
+
+    function runWithDraftGuard(action) {
+        _record("runWithDraftGuard", [action])
+        if (typeof action === "function")
+            action()
+    }
+
+    function loadProduct(product) {
+        _record("loadProduct", [product])
+        original = product ? JSON.parse(JSON.stringify(product)) : ({})
+    }
+
+    PageHeader {
+        section: "05 / ÜRÜN KARTI"
+        title: "Ürün kartı düzenle"
+        subtitle: "Ürünün adını, birimini, fiyatlarını ve stok sınırını düzenleyin."
+    }
+
+    Text {
+        objectName: "pendingPageNotice"
+        Layout.fillWidth: true
+        text: "Bu bölüm henüz hazır değil."
+        textFormat: Text.PlainText
+        wrapMode: Text.WordWrap
+        font.family: Theme.bodyFont
+        font.pixelSize: 15
+        color: Theme.muted
+    }
+
+    Item {
+        Layout.fillHeight: true
+        Layout.minimumHeight: 0
+    }
+}

@@ -1,0 +1,65 @@
+import QtQuick
+import QtQuick.Layouts
+import Yarnelit
+
+// Placeholder for the stock movement wizard: it declares what the main window hands it, reads and
+// calls, and the requests it can make, and says that the screen is not ready yet. The real page
+// replaces this file under the same name.
+ColumnLayout {
+    id: page
+    spacing: 8
+
+    required property LookupController lookup
+    required property InventoryController controller
+    required property SessionManager session
+    required property PackagingController packaging
+    // 0 product, 1 movement details, 2 review, 3 done.
+    property int step: 0
+
+    signal purchaseRequested(var product)
+    signal saleRequested(var product)
+    signal cardRequested(var product)
+    signal listRequested()
+    signal actionRequested(string command, var product)
+    signal wizardExitRequested()
+
+    // The calls the main window made, oldest first, for tests.
+    property var recordedCalls: []
+    function _record(name, args) {
+        recordedCalls = recordedCalls.concat([{ "name": name, "args": args }])
+    }
+
+    function selectProduct(product, afterSelection, direction) {
+        _record("selectProduct", [product, afterSelection, direction === undefined ? "" : direction])
+        step = 1
+        if (typeof afterSelection === "function")
+            afterSelection()
+    }
+
+    function resetForm() {
+        _record("resetForm", [])
+        step = 0
+    }
+
+    PageHeader {
+        section: "02 / STOK İŞLEMİ"
+        title: "Stok işlemi başlat"
+        subtitle: "Satın alma veya satışla stok ve cari hesabı birlikte kaydedin. Belgesiz açılış ve fire ayrı işlemdir."
+    }
+
+    Text {
+        objectName: "pendingPageNotice"
+        Layout.fillWidth: true
+        text: "Bu bölüm henüz hazır değil."
+        textFormat: Text.PlainText
+        wrapMode: Text.WordWrap
+        font.family: Theme.bodyFont
+        font.pixelSize: 15
+        color: Theme.muted
+    }
+
+    Item {
+        Layout.fillHeight: true
+        Layout.minimumHeight: 0
+    }
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QQmlApplicationEngine>
+#include <QString>
+#include <QUrl>
+
+class AppController;
+class QQuickItem;
+class QQuickWindow;
+
+// The client's main window loaded as the client loads it, for programs and
+// tests that drive it: sign in through a server and show page slots.
+class ClientWindow
+{
+public:
+    // What start-up does before the window loads: the Basic style, the
+    // embedded font, the names that place the settings and the version.
+    // Call once, after the application object exists.
+    static void prepareApplication();
+
+    ClientWindow();
+    ~ClientWindow();
+
+    bool load(QString *error);
+
+    QQuickWindow *window() const { return m_window; }
+    AppController *backend() const { return m_backend; }
+
+    // Chooses `server` and signs in; waits until the session is open or the
+    // sign-in failed (then `error` holds the session's sentence).
+    bool signIn(const QUrl &server, const QString &username, const QString &password,
+                int timeoutMs, QString *error);
+    // Shows page slot `slot` and lets the layouts settle.
+    void showSlot(int slot);
+    QString screenTitle() const;
+    QQuickItem *page(int slot) const;
+
+private:
+    QQmlApplicationEngine m_engine;
+    QQuickWindow *m_window = nullptr;
+    AppController *m_backend = nullptr;
+};

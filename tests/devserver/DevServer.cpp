@@ -1,0 +1,177 @@
+#include "DevServer.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRandomGenerator>
+
+namespace {
+
+// The longest session the client accepts.
+const int kTokenLifetimeSeconds = 60 * 60;
+
+bool readJson(const QString &file, QJsonDocument *document, QString *error)
+{
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("%1: cannot be read").arg(file);
+        return false;
+    }
+    QJsonParseError parse{};
+    *document = QJsonDocument::fromJson(in.readAll(), &parse);
+    if (parse.error != QJsonParseError::NoError) {
+        *error = QStringLiteral("%1: %2 at offset %3").arg(file, parse.errorString()).arg(parse.offset);
+        return false;
+    }
+    return true;
+}
+
+QByteArray newToken()
+{
+    quint32 words[8];
+    QRandomGenerator::system()->fillRange(words);
+    return QByteArray(reinterpret_cast<const char *>(words), sizeof(words)).toHex();
+}
+
+} // namespace
+
+DevServer::DevServer(QObject *parent)
+    : QObject(parent)
+{
+    m_server.setFallback([](const FakeRequest &) {
+        return FakeResponse::error(404, QStringLiteral("Kaynak bulunamadı."));
+    });
+}
+
+QString DevServer::defaultFixtures()
+{
+    return QStringLiteral(YARNELIT_DEVSERVER_FIXTURES);
+}
+
+void DevServer::setKeepRequestLog(bool keep)
+{
+    disconnect(m_logCleaner);
+    if (!keep) {
+        m_logCleaner = connect(&m_server, &FakeServer::requestReceived, this,
+            [this] { m_server.clearRequests(); }, Qt::QueuedConnection);
+    }
+}
+
+bool DevServer::load(const QString &fixturesDir, QString *error)
+{
+    m_server.clearRoutes();
+    m_accounts.clear();
+    m_tokens.clear();
+    m_resources.clear();
+    const QDir dir(fixturesDir);
+    if (!dir.exists()) {
+        *error = QStringLiteral("%1: no such folder").arg(fixturesDir);
+        return false;
+    }
+    if (!loadAccounts(dir.filePath(QStringLiteral("accounts.json")), error))
+        return false;
+    if (!loadResources(dir.filePath(QStringLiteral("resources")), error))
+        return false;
+
+    m_server.on("POST", QStringLiteral("/api/v1/auth/login"),
+        [this](const FakeRequest &request) { return login(request); });
+    m_server.on("GET", QStringLiteral("/api/v1/auth/me"),
+        [this](const FakeRequest &request) { return profile(request); });
+    return true;
+}
+
+bool DevServer::listen()
+{
+    return m_server.listen();
+}
+
+bool DevServer::loadAccounts(const QString &file, QString *error)
+{
+    QJsonDocument document;
+    if (!readJson(file, &document, error))
+        return false;
+    if (!document.isArray()) {
+        *error = QStringLiteral("%1: a list of accounts is expected").arg(file);
+        return false;
+    }
+    for (const QJsonValue &value : document.array()) {
+        const QJsonObject account = value.toObject();
+        const QString username = account.value(QLatin1String("username")).toString();
+        const QString password = account.value(QLatin1String("password")).toString();
+        const QJsonObject profile = account.value(QLatin1String("profile")).toObject();
+        if (username.isEmpty() || password.isEmpty() || profile.isEmpty()) {
+            *error = QStringLiteral("%1: every account needs username, password and profile").arg(file);
+            return false;
+        }
+        m_accounts.insert(username, Account { password, profile });
+    }
+    return true;
+}
+
+bool DevServer::loadResources(const QString &dirPath, QString *error)
+{
+    const QDir dir(dirPath);
+    if (!dir.exists())
+        return true;
+    QDirIterator it(dirPath, { QStringLiteral("*.json") }, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString relative = dir.relativeFilePath(file);
+        const int slash = relative.indexOf(QLatin1Char('/'));
+        if (slash <= 0) {
+            *error = QStringLiteral("%1: resources belong in a folder named after the method").arg(file);
+            return false;
+        }
+        const QByteArray method = relative.left(slash).toUpper().toLatin1();
+        QString path = relative.mid(slash);
+        path.chop(int(qstrlen(".json")));
+
+        QJsonDocument document;
+        if (!readJson(file, &document, error))
+            return false;
+        const QJsonValue body = document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object());
+        m_server.on(method, path, [this, body](const FakeRequest &request) {
+            if (!authorized(request))
+                return FakeResponse::error(401, QStringLiteral("Oturum gerekli."));
+            return FakeResponse::json(body);
+        });
+        m_resources.append(QString::fromLatin1(method) + QLatin1Char(' ') + path);
+    }
+    m_resources.sort();
+    return true;
+}
+
+FakeResponse DevServer::login(const FakeRequest &request)
+{
+    const QJsonObject body = request.json().toObject();
+    const QString username = body.value(QLatin1String("username")).toString();
+    const QString password = body.value(QLatin1String("password")).toString();
+    const auto account = m_accounts.constFind(username);
+    if (account == m_accounts.constEnd() || account->password != password)
+        return FakeResponse::error(401, QStringLiteral("Kullanıcı adı veya parola hatalı."));
+    const QByteArray token = newToken();
+    m_tokens.insert(token, account->profile);
+    return FakeResponse::json(QJsonObject {
+        { QStringLiteral("access_token"), QString::fromLatin1(token) },
+        { QStringLiteral("token_type"), QStringLiteral("bearer") },
+        { QStringLiteral("expires_in"), kTokenLifetimeSeconds },
+    });
+}
+
+bool DevServer::authorized(const FakeRequest &request) const
+{
+    const QByteArray header = request.header("Authorization");
+    const QByteArray prefix("Bearer ");
+    return header.startsWith(prefix) && m_tokens.contains(header.mid(prefix.size()));
+}
+
+FakeResponse DevServer::profile(const FakeRequest &request) const
+{
+    if (!authorized(request))
+        return FakeResponse::error(401, QStringLiteral("Oturum gerekli."));
+    const QByteArray header = request.header("Authorization");
+    return FakeResponse::json(m_tokens.value(header.mid(int(qstrlen("Bearer ")))));
+}

@@ -1,0 +1,66 @@
+// yarnelit-devserver: a development server for the client on 127.0.0.1.
+//
+//   yarnelit-devserver [--fixtures DIR] [--port-file FILE]
+//
+// It prints its address ("http://127.0.0.1:<port>"), writes the port to FILE
+// when asked, and then one line per request (method and target; never a
+// header or a body). It runs until it is ended.
+#include "DevServer.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QSaveFile>
+#include <QTextStream>
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("yarnelit-devserver"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Serves sign-in, the profile and fixture resources to the Yarnelit client."));
+    parser.addHelpOption();
+    const QCommandLineOption fixtures(QStringLiteral("fixtures"),
+        QStringLiteral("Fixture folder (accounts.json, resources/)."), QStringLiteral("dir"),
+        DevServer::defaultFixtures());
+    const QCommandLineOption portFile(QStringLiteral("port-file"),
+        QStringLiteral("Write the port to this file once listening."), QStringLiteral("file"));
+    parser.addOption(fixtures);
+    parser.addOption(portFile);
+    parser.process(app);
+
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+
+    DevServer server;
+    server.setKeepRequestLog(false);
+    QString error;
+    if (!server.load(parser.value(fixtures), &error)) {
+        err << "yarnelit-devserver: " << error << Qt::endl;
+        return 2;
+    }
+    if (!server.listen()) {
+        err << "yarnelit-devserver: cannot listen on 127.0.0.1" << Qt::endl;
+        return 2;
+    }
+    QObject::connect(&server.server(), &FakeServer::requestReceived, &server,
+        [&out](const FakeRequest &request) {
+            out << request.method << ' ' << request.target << Qt::endl;
+        });
+
+    out << "Yarnelit devserver: " << server.url().toString() << Qt::endl;
+    for (const QString &resource : server.resources())
+        out << "  " << resource << Qt::endl;
+
+    if (parser.isSet(portFile)) {
+        QSaveFile file(parser.value(portFile));
+        if (!file.open(QIODevice::WriteOnly)
+            || file.write(QByteArray::number(server.port()) + '\n') < 0 || !file.commit()) {
+            err << "yarnelit-devserver: cannot write " << parser.value(portFile) << Qt::endl;
+            return 2;
+        }
+    }
+
+    return app.exec();
+}

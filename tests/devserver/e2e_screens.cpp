@@ -1,0 +1,143 @@
+// yarnelit-e2e-screens: walks the client's main window against a running
+// development server and saves what a person sees.
+//
+//   yarnelit-e2e-screens --server URL --username NAME --password TEXT --out DIR
+//
+// Saves sign-in.png, then signs in and saves slot-00.png … slot-26.png, and
+// one picture of the narrow layout. Checks on the way that the window title
+// names the screen shown; exits 1 on the first failed sign-in or on any
+// failed check. Meant to run on a real display (Xvfb).
+#include "AppController.h"
+#include "ClientWindow.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTextStream>
+#include <QTimer>
+
+namespace {
+
+QTextStream &out()
+{
+    static QTextStream stream(stdout);
+    return stream;
+}
+
+QTextStream &err()
+{
+    static QTextStream stream(stderr);
+    return stream;
+}
+
+// Lets the window render at least one frame of what it now shows.
+void settle(QQuickWindow *window)
+{
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QObject::connect(window, &QQuickWindow::frameSwapped, &loop, &QEventLoop::quit);
+    window->requestUpdate();
+    timer.start(1000);
+    loop.exec();
+}
+
+bool save(QQuickWindow *window, const QDir &dir, const QString &name)
+{
+    settle(window);
+    const QImage image = window->grabWindow();
+    const QString file = dir.filePath(name);
+    if (image.isNull() || !image.save(file)) {
+        err() << "could not save " << file << Qt::endl;
+        return false;
+    }
+    out() << "saved " << file << Qt::endl;
+    return true;
+}
+
+QString expectedTitle(const QString &screen)
+{
+    return QStringLiteral("Yarnelit %1 · %2 | ZUV Software").arg(QCoreApplication::applicationVersion(), screen);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    ClientWindow::prepareApplication();
+
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    const QCommandLineOption server(QStringLiteral("server"), QStringLiteral("Server address."), QStringLiteral("url"));
+    const QCommandLineOption username(QStringLiteral("username"), QStringLiteral("User name."), QStringLiteral("name"));
+    const QCommandLineOption password(QStringLiteral("password"), QStringLiteral("Password."), QStringLiteral("text"));
+    const QCommandLineOption output(QStringLiteral("out"), QStringLiteral("Folder for the pictures."), QStringLiteral("dir"));
+    parser.addOptions({ server, username, password, output });
+    parser.process(app);
+    for (const auto &option : { server, username, password, output }) {
+        if (!parser.isSet(option)) {
+            err() << "missing --" << option.names().constFirst() << Qt::endl;
+            return 2;
+        }
+    }
+    QDir dir(parser.value(output));
+    if (!dir.mkpath(QStringLiteral("."))) {
+        err() << "cannot create " << dir.path() << Qt::endl;
+        return 2;
+    }
+
+    ClientWindow client;
+    QString error;
+    if (!client.load(&error)) {
+        err() << error << Qt::endl;
+        return 1;
+    }
+    QQuickWindow *window = client.window();
+    int failures = 0;
+    auto check = [&failures](bool ok, const QString &what) {
+        if (!ok) {
+            ++failures;
+            err() << "FAILED: " << what << Qt::endl;
+        }
+    };
+
+    check(window->title() == expectedTitle(QStringLiteral("Güvenli giriş")), QStringLiteral("sign-in title: ") + window->title());
+    if (!save(window, dir, QStringLiteral("sign-in.png")))
+        return 1;
+
+    if (!client.signIn(QUrl(parser.value(server)), parser.value(username), parser.value(password), 15000, &error)) {
+        err() << "sign-in failed: " << error << Qt::endl;
+        save(window, dir, QStringLiteral("sign-in-failed.png"));
+        return 1;
+    }
+    out() << "signed in as " << client.backend()->session()->username() << " ("
+          << client.backend()->session()->roleLabel() << ")" << Qt::endl;
+
+    for (int slot = 0; slot < 27; ++slot) {
+        client.showSlot(slot);
+        QQuickItem *page = client.page(slot);
+        const QString title = client.screenTitle();
+        out() << QStringLiteral("slot %1: %2").arg(slot, 2, 10, QLatin1Char('0')).arg(title) << Qt::endl;
+        check(page && page->isVisible(), QStringLiteral("slot %1 is shown").arg(slot));
+        check(window->title() == expectedTitle(title), QStringLiteral("slot %1 window title: %2").arg(slot).arg(window->title()));
+        if (!save(window, dir, QStringLiteral("slot-%1.png").arg(slot, 2, 10, QLatin1Char('0'))))
+            return 1;
+    }
+
+    // The narrow layout keeps the page shown.
+    client.showSlot(14);
+    window->resize(420, 820);
+    settle(window);
+    check(window->property("narrow").toBool(), QStringLiteral("a 420-pixel window is narrow"));
+    check(client.page(14) && client.page(14)->isVisible(), QStringLiteral("the about page stays in the narrow layout"));
+    if (!save(window, dir, QStringLiteral("narrow-slot-14.png")))
+        return 1;
+
+    out() << (failures == 0 ? "all checks passed" : "checks failed: ") << (failures ? QString::number(failures) : QString()) << Qt::endl;
+    return failures == 0 ? 0 : 1;
+}

@@ -1,0 +1,194 @@
+#include "DevServer.h"
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The development server: sign-in from the fixture accounts, the profile of
+// the signed-in user and the fixture resources behind the bearer token.
+class TestDevServer : public QObject
+{
+    Q_OBJECT
+
+private:
+    struct Answer
+    {
+        int status = 0;
+        QJsonObject object;
+    };
+
+    Answer send(const QByteArray &method, const QString &path, const QJsonObject &body = QJsonObject(),
+                const QByteArray &token = QByteArray())
+    {
+        QNetworkRequest request(m_server.url().resolved(QUrl(path)));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+        if (!token.isEmpty())
+            request.setRawHeader("Authorization", "Bearer " + token);
+        QNetworkReply *reply = method == "GET"
+            ? m_network.get(request)
+            : m_network.sendCustomRequest(request, method, QJsonDocument(body).toJson(QJsonDocument::Compact));
+        QSignalSpy finished(reply, &QNetworkReply::finished);
+        if (!reply->isFinished())
+            finished.wait(5000);
+        Answer answer;
+        answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        answer.object = QJsonDocument::fromJson(reply->readAll()).object();
+        reply->deleteLater();
+        return answer;
+    }
+
+    QByteArray signIn(const QString &username, const QString &password)
+    {
+        const Answer answer = send("POST", QStringLiteral("/api/v1/auth/login"),
+            { { QStringLiteral("username"), username }, { QStringLiteral("password"), password } });
+        return answer.object.value(QLatin1String("access_token")).toString().toLatin1();
+    }
+
+    DevServer m_server;
+    QNetworkAccessManager m_network;
+
+private slots:
+    void initTestCase()
+    {
+        QString error;
+        QVERIFY2(m_server.load(DevServer::defaultFixtures(), &error), qPrintable(error));
+        QVERIFY(m_server.listen());
+        QCOMPARE(m_server.url().host(), QStringLiteral("127.0.0.1"));
+        QCOMPARE(m_server.url().scheme(), QStringLiteral("http"));
+        QVERIFY(m_server.resources().contains(QStringLiteral("GET /api/v1/users")));
+        QVERIFY(m_server.resources().contains(QStringLiteral("GET /api/v1/lookups/warehouses")));
+    }
+
+    void signInChecksTheAccount_data()
+    {
+        QTest::addColumn<QString>("username");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<int>("status");
+        QTest::newRow("master") << "yonetici" << "yarnelit-gelistirme" << 200;
+        QTest::newRow("seller") << "satis" << "yarnelit-gelistirme" << 200;
+        QTest::newRow("wrong password") << "yonetici" << "yanlis" << 401;
+        QTest::newRow("password of another case") << "yonetici" << "Yarnelit-gelistirme" << 401;
+        QTest::newRow("unknown user") << "kimse" << "yarnelit-gelistirme" << 401;
+        QTest::newRow("empty") << "" << "" << 401;
+    }
+
+    void signInChecksTheAccount()
+    {
+        QFETCH(QString, username);
+        QFETCH(QString, password);
+        QFETCH(int, status);
+        const Answer answer = send("POST", QStringLiteral("/api/v1/auth/login"),
+            { { QStringLiteral("username"), username }, { QStringLiteral("password"), password } });
+        QCOMPARE(answer.status, status);
+        if (status == 200) {
+            QVERIFY(answer.object.value(QLatin1String("access_token")).toString().size() >= 32);
+            QVERIFY(answer.object.value(QLatin1String("expires_in")).toInt() > 0);
+        } else {
+            QCOMPARE(answer.object.value(QLatin1String("error")).toObject().value(QLatin1String("message")).toString(),
+                     QStringLiteral("Kullanıcı adı veya parola hatalı."));
+        }
+    }
+
+    void profileBelongsToTheToken()
+    {
+        const QByteArray master = signIn(QStringLiteral("yonetici"), QStringLiteral("yarnelit-gelistirme"));
+        const QByteArray seller = signIn(QStringLiteral("satis"), QStringLiteral("yarnelit-gelistirme"));
+        QVERIFY(master != seller);
+        const Answer mine = send("GET", QStringLiteral("/api/v1/auth/me"), {}, master);
+        QCOMPARE(mine.status, 200);
+        QCOMPARE(mine.object.value(QLatin1String("role")).toString(), QStringLiteral("MASTER"));
+        QCOMPARE(mine.object.value(QLatin1String("username")).toString(), QStringLiteral("yonetici"));
+        const Answer theirs = send("GET", QStringLiteral("/api/v1/auth/me"), {}, seller);
+        QCOMPARE(theirs.object.value(QLatin1String("role")).toString(), QStringLiteral("SELLER"));
+        QCOMPARE(send("GET", QStringLiteral("/api/v1/auth/me")).status, 401);
+        QCOMPARE(send("GET", QStringLiteral("/api/v1/auth/me"), {}, "not-a-token").status, 401);
+    }
+
+    void resourcesNeedASession()
+    {
+        const QByteArray token = signIn(QStringLiteral("depo"), QStringLiteral("yarnelit-gelistirme"));
+        QCOMPARE(send("GET", QStringLiteral("/api/v1/users?page=1&page_size=20")).status, 401);
+        const Answer users = send("GET", QStringLiteral("/api/v1/users?page=1&page_size=20"), {}, token);
+        QCOMPARE(users.status, 200);
+        QCOMPARE(users.object.value(QLatin1String("total")).toInt(), 4);
+        QCOMPARE(users.object.value(QLatin1String("items")).toArray().size(), 4);
+        const Answer unknown = send("GET", QStringLiteral("/api/v1/nothing-here"), {}, token);
+        QCOMPARE(unknown.status, 404);
+        QCOMPARE(send("POST", QStringLiteral("/api/v1/users"), {}, token).status, 404);
+    }
+
+    void requestLogNeverKeepsSecrets()
+    {
+        // The program forgets each request once answered; nothing with the
+        // password stays in memory.
+        DevServer server;
+        QString error;
+        QVERIFY(server.load(DevServer::defaultFixtures(), &error));
+        QVERIFY(server.listen());
+        server.setKeepRequestLog(false);
+        QNetworkRequest request(server.url().resolved(QUrl(QStringLiteral("/api/v1/auth/login"))));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+        QNetworkReply *reply = m_network.post(request, R"({"username":"depo","password":"yarnelit-gelistirme"})");
+        QSignalSpy finished(reply, &QNetworkReply::finished);
+        QVERIFY(finished.wait(5000));
+        reply->deleteLater();
+        QTRY_COMPARE(server.server().requestCount(), 0);
+    }
+
+    void fixtureFoldersAreChecked_data()
+    {
+        QTest::addColumn<QString>("accounts");
+        QTest::addColumn<QString>("resourceName");
+        QTest::addColumn<QString>("resource");
+        QTest::addColumn<QString>("errorPart");
+        const QString account = QStringLiteral(
+            R"([{"username":"a","password":"b","profile":{"id":"1","username":"a","role":"USER"}}])");
+        QTest::newRow("missing accounts") << QString() << QString() << QString() << "accounts.json";
+        QTest::newRow("accounts not a list") << "{}" << QString() << QString() << "list of accounts";
+        QTest::newRow("account without password")
+            << R"([{"username":"a","profile":{"id":"1"}}])" << QString() << QString() << "password";
+        QTest::newRow("broken resource") << account << "GET/api/v1/users.json" << "{" << "users.json";
+        QTest::newRow("resource outside a method folder") << account << "users.json" << "{}" << "method";
+        QTest::newRow("valid") << account << "GET/api/v1/users.json" << "{}" << QString();
+    }
+
+    void fixtureFoldersAreChecked()
+    {
+        QFETCH(QString, accounts);
+        QFETCH(QString, resourceName);
+        QFETCH(QString, resource);
+        QFETCH(QString, errorPart);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        auto write = [&dir](const QString &name, const QString &text) {
+            const QString path = dir.filePath(name);
+            QDir().mkpath(QFileInfo(path).path());
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(text.toUtf8());
+        };
+        if (!accounts.isNull())
+            write(QStringLiteral("accounts.json"), accounts);
+        if (!resourceName.isNull())
+            write(QStringLiteral("resources/") + resourceName, resource);
+        DevServer server;
+        QString error;
+        const bool loaded = server.load(dir.path(), &error);
+        QCOMPARE(loaded, errorPart.isNull());
+        if (!loaded)
+            QVERIFY2(error.contains(errorPart), qPrintable(error));
+        QVERIFY(!server.load(dir.filePath(QStringLiteral("no-such-folder")), &error));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDevServer)
+
+#include "tst_devserver.moc"

@@ -1,0 +1,155 @@
+#include "AppController.h"
+#include "ClientWindow.h"
+#include "DevServer.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+// The main window signed in through the development server: the workspace
+// replaces the sign-in page, every slot shows its page and names the window,
+// the narrow layout keeps the page, and a sign-out returns to the sign-in
+// page on the start slot.
+class TestShellSession : public QObject
+{
+    Q_OBJECT
+
+private:
+    static QString windowTitle(const QString &screen)
+    {
+        return QStringLiteral("Yarnelit 0.39.0 · %1 | ZUV Software").arg(screen);
+    }
+
+    QQuickItem *item(const char *name) const
+    {
+        return m_client->window()->findChild<QQuickItem *>(QLatin1String(name));
+    }
+
+    DevServer m_server;
+    std::unique_ptr<ClientWindow> m_client;
+
+private slots:
+    void initTestCase()
+    {
+        ClientWindow::prepareApplication();
+        QString error;
+        QVERIFY2(m_server.load(DevServer::defaultFixtures(), &error), qPrintable(error));
+        QVERIFY(m_server.listen());
+        m_client = std::make_unique<ClientWindow>();
+        QVERIFY2(m_client->load(&error), qPrintable(error));
+    }
+
+    void cleanupTestCase()
+    {
+        m_client.reset();
+    }
+
+    void signInPageBeforeSignIn()
+    {
+        QCOMPARE(m_client->window()->title(), windowTitle(QStringLiteral("Güvenli giriş")));
+        QVERIFY(!item("workspace")->isVisible());
+        QVERIFY(item("loginButton")->isVisible());
+    }
+
+    void refusedSignInStaysOnTheSignInPage()
+    {
+        QString error;
+        QVERIFY(!m_client->signIn(m_server.url(), QStringLiteral("yonetici"), QStringLiteral("yanlis"), 5000, &error));
+        QCOMPARE(error, QStringLiteral("Kullanıcı adı veya parola hatalı. Bilgilerinizi kontrol edip yeniden deneyin."));
+        QCOMPARE(m_client->window()->title(), windowTitle(QStringLiteral("Güvenli giriş")));
+        QVERIFY(!item("workspace")->isVisible());
+    }
+
+    void signInOpensTheStartPage()
+    {
+        QString error;
+        QVERIFY2(m_client->signIn(m_server.url(), QStringLiteral("yonetici"),
+                     QStringLiteral("yarnelit-gelistirme"), 5000, &error), qPrintable(error));
+        QCOMPARE(m_client->window()->property("pageIndex").toInt(), 0);
+        QVERIFY(item("workspace")->isVisible());
+        QVERIFY(m_client->page(0)->isVisible());
+        QVERIFY(!item("loginButton")->isVisible());
+        QCOMPARE(m_client->screenTitle(), QStringLiteral("Başlangıç"));
+        QCOMPARE(m_client->window()->title(), windowTitle(QStringLiteral("Başlangıç")));
+        QCOMPARE(item("screenTitle")->property("text").toString(), QStringLiteral("Başlangıç"));
+    }
+
+    void everySlotShowsItsPageAndNamesTheWindow()
+    {
+        for (int slot = 0; slot < 27; ++slot) {
+            m_client->showSlot(slot);
+            for (int other = 0; other < 27; ++other)
+                QCOMPARE(m_client->page(other)->isVisible(), other == slot);
+            const QString title = m_client->screenTitle();
+            QVERIFY2(!title.isEmpty(), qPrintable(QString::number(slot)));
+            QCOMPARE(m_client->window()->title(), windowTitle(title));
+        }
+        const QList<QPair<int, QString>> known {
+            { 0, QStringLiteral("Başlangıç") },
+            { 4, QStringLiteral("Sunucu ve oturum") },
+            { 14, QStringLiteral("Yarnelit hakkında") },
+        };
+        for (const auto &[slot, title] : known) {
+            m_client->showSlot(slot);
+            QCOMPARE(m_client->screenTitle(), title);
+        }
+    }
+
+    void pageWithoutTitleGivesTheWorkspaceTitle()
+    {
+        m_client->showSlot(14);
+        QObject *header = m_client->window()->property("activeHeader").value<QObject *>();
+        QVERIFY(header);
+        header->setProperty("title", QString());
+        QCOMPARE(m_client->window()->title(), windowTitle(QStringLiteral("Yarnelit çalışma alanı")));
+        header->setProperty("title", QStringLiteral("Yarnelit hakkında"));
+        QCOMPARE(m_client->window()->title(), windowTitle(QStringLiteral("Yarnelit hakkında")));
+    }
+
+    void narrowLayoutKeepsThePage_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("narrow");
+        QTest::addColumn<int>("margin");
+        QTest::newRow("899") << 899 << true << 6;
+        QTest::newRow("900") << 900 << false << 8;
+        QTest::newRow("360") << 360 << true << 6;
+        QTest::newRow("1280") << 1280 << false << 8;
+    }
+
+    void narrowLayoutKeepsThePage()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, narrow);
+        QFETCH(int, margin);
+        m_client->showSlot(8);
+        QObject *commerce = m_client->page(8);
+        commerce->setProperty("sectionIndex", 2);
+        m_client->window()->resize(width, 820);
+        QTRY_COMPARE(m_client->window()->contentItem()->width(), qreal(width));
+        QCOMPARE(m_client->window()->property("narrow").toBool(), narrow);
+        QQuickItem *pages = item("workspacePages");
+        QTRY_COMPARE(pages->x(), qreal(margin));
+        QCOMPARE(pages->width(), qreal(width - 2 * margin));
+        QCOMPARE(m_client->window()->property("pageIndex").toInt(), 8);
+        QCOMPARE(commerce->property("sectionIndex").toInt(), 2);
+        QVERIFY(m_client->page(8)->isVisible());
+        QCOMPARE(m_client->page(8)->width(), pages->width());
+        commerce->setProperty("sectionIndex", 0);
+    }
+
+    void signOutReturnsToTheSignInPage()
+    {
+        m_client->window()->resize(1280, 820);
+        m_client->showSlot(20);
+        m_client->backend()->session()->logout();
+        QCOMPARE(m_client->window()->property("pageIndex").toInt(), 0);
+        QVERIFY(!item("workspace")->isVisible());
+        QVERIFY(item("loginButton")->isVisible());
+        QCOMPARE(m_client->window()->title(), windowTitle(QStringLiteral("Güvenli giriş")));
+    }
+};
+
+QTEST_MAIN(TestShellSession)
+
+#include "tst_shellsession.moc"
