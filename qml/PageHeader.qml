@@ -61,7 +61,9 @@ Item {
 
             Text {
                 objectName: "pageHeaderSection"
-                width: parent.width
+                // A Column skips zero-width items, which would keep the header
+                // from ever growing: start from one pixel.
+                width: Math.max(1, parent.width)
                 visible: !Theme.inWorkspace
                 text: header.section
                 textFormat: Text.PlainText
@@ -73,7 +75,7 @@ Item {
             }
             Text {
                 objectName: "pageHeaderTitle"
-                width: parent.width
+                width: Math.max(1, parent.width)
                 visible: !Theme.inWorkspace
                 text: header.title
                 textFormat: Text.PlainText
@@ -85,7 +87,7 @@ Item {
             }
             Text {
                 objectName: "pageHeaderSubtitle"
-                width: parent.width
+                width: Math.max(1, parent.width)
                 text: header.subtitle
                 textFormat: Text.PlainText
                 wrapMode: Text.WordWrap
