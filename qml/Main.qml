@@ -43,10 +43,10 @@ ApplicationWindow {
     // The current page slot, 0 to 26.
     property int pageIndex: 0
 
-    // The navigation catalog (groups, destinations and the access rule) takes
-    // this place as a member of the window; until then areas and destinations
-    // are unknown.
-    readonly property var navigationCatalog: null
+    // True only while restoreRoute applies a route.
+    readonly property bool restoringRoute: routes.restoringRoute
+    // The destinations last shown, newest first, at most six.
+    readonly property var recentDestinations: routes.recentDestinations
 
     // Below 900 pixels of width the window uses its narrow layout.
     readonly property bool narrow: window.width < 900
@@ -70,10 +70,9 @@ ApplicationWindow {
                                                  ? activeHeader.title : "Yarnelit çalışma alanı"
     readonly property bool inventoryScreen: pageIndex === 0 || pageIndex === 1 || pageIndex === 3
     readonly property bool refreshAvailable: inventoryScreen || (!!activePage && activePage.canRefresh === true)
-    readonly property string currentArea: navigationCatalog
-        ? navigationCatalog.groupForPage(pageIndex, commercePage.sectionIndex, workspaceHub.area) : ""
-    readonly property var currentDestination: navigationCatalog
-        ? navigationCatalog.destinationFor(pageIndex, commercePage.sectionIndex) : null
+    readonly property string currentArea: navigationCatalog.groupForPage(pageIndex, commercePage.sectionIndex,
+                                                                        workspaceHub.area)
+    readonly property var currentDestination: navigationCatalog.destinationFor(pageIndex, commercePage.sectionIndex)
     // The working warehouse's record, or an empty map when there is none.
     readonly property var workingWarehouse: {
         const id = backend.inventory.warehouseId
@@ -122,9 +121,50 @@ ApplicationWindow {
             activePage.refreshPage()
     }
 
+    // Every change of page goes through these and ends in restoreRoute.
+    function currentRoute() { return routes.currentRoute() }
+    function restoreRoute(route) { routes.restoreRoute(route) }
+    function navigate(index) { routes.navigate(index) }
+    function goBack(fallback) { routes.goBack(fallback) }
+    function returnTo(page) { routes.returnTo(page) }
+    function openDestination(entry) { routes.openDestination(entry) }
+    function navigateArea(area) { routes.navigateArea(area) }
+
     AppController {
         id: backend
         objectName: "appController"
+    }
+
+    NavigationCatalog {
+        id: navigationCatalog
+        objectName: "navigationCatalog"
+        session: backend.session
+    }
+
+    NavigationHistory {
+        id: history
+        objectName: "navigationHistory"
+    }
+
+    NavigationRoutes {
+        id: routes
+        objectName: "navigationRoutes"
+        history: history
+        catalog: navigationCatalog
+        session: backend.session
+        window: window
+        commercePage: commercePage
+        workspaceHub: workspaceHub
+        productDetailsPage: productDetailsPage
+        catalogsPage: catalogsPage
+    }
+
+    // Going back to the previous route (the screen search's shortcut joins
+    // it with the search itself).
+    Shortcut {
+        sequence: routes.backSequence
+        enabled: routes.backShortcutEnabled
+        onActivated: window.goBack()
     }
 
     Binding {
@@ -138,6 +178,7 @@ ApplicationWindow {
         target: backend.session
         function onSignedOut() {
             window.pageIndex = 0
+            routes.reset()
         }
     }
 
@@ -219,7 +260,7 @@ ApplicationWindow {
                     visible: window.pageIndex === 0
                     fx: backend.fx
                     controller: backend.inventory
-                    catalog: window.navigationCatalog
+                    catalog: navigationCatalog
                 }
                 ProductsPage {
                     id: productsPage
@@ -290,6 +331,8 @@ ApplicationWindow {
                     purchases: backend.purchases
                     inventory: backend.inventory
                     session: backend.session
+                    // The history records the section the user leaves.
+                    onSectionLeaving: (number, label) => routes.sectionLeft(number, label)
                 }
                 LabelsPage {
                     id: labelsPage
@@ -379,7 +422,7 @@ ApplicationWindow {
                     objectName: "workspaceHub"
                     anchors.fill: parent
                     visible: window.pageIndex === 19
-                    catalog: window.navigationCatalog
+                    catalog: navigationCatalog
                 }
                 FinancePage {
                     id: financePage

@@ -138,6 +138,22 @@ private slots:
         commerce->setProperty("sectionIndex", 0);
     }
 
+    void altLeftGoesBack()
+    {
+        m_client->window()->resize(1280, 820);
+        m_client->showSlot(0);
+        QVERIFY(QMetaObject::invokeMethod(m_client->window(), "navigate", Q_ARG(QVariant, 1)));
+        QCOMPARE(m_client->window()->property("pageIndex").toInt(), 1);
+        QVERIFY(QMetaObject::invokeMethod(m_client->window(), "navigate", Q_ARG(QVariant, 14)));
+        QCOMPARE(m_client->window()->property("pageIndex").toInt(), 14);
+        m_client->window()->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(m_client->window()));
+        QTest::keyClick(m_client->window(), Qt::Key_Left, Qt::AltModifier);
+        QTRY_COMPARE(m_client->window()->property("pageIndex").toInt(), 1);
+        QTest::keyClick(m_client->window(), Qt::Key_Left, Qt::AltModifier);
+        QTRY_COMPARE(m_client->window()->property("pageIndex").toInt(), 0);
+    }
+
     void signOutReturnsToTheSignInPage()
     {
         m_client->window()->resize(1280, 820);

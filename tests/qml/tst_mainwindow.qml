@@ -200,7 +200,7 @@ TestCase {
         compare(window.currentScreenTitle, "Başlangıç")
         // A header without a title falls back.
         window.pageIndex = 19
-        compare(window.currentScreenTitle, "Çalışma alanı")
+        compare(window.currentScreenTitle, "Depo ve ürünler")
         window.activeHeader.title = ""
         compare(window.currentScreenTitle, "Yarnelit çalışma alanı")
         window.activeHeader.title = "Depo ve ürünler"
@@ -268,9 +268,13 @@ TestCase {
         compare(JSON.stringify(window.activePage.defaultWarehouse), "{}")
     }
 
-    function test_areaAndDestinationWithoutCatalog() {
-        compare(window.navigationCatalog, null)
+    function test_areaAndDestinationFollowThePage() {
+        window.pageIndex = 0
         compare(window.currentArea, "")
         compare(window.currentDestination, null)
+        window.pageIndex = 1
+        compare(window.currentArea, "stock")
+        compare(window.currentDestination.key, "products")
+        window.pageIndex = 0
     }
 }

@@ -182,7 +182,7 @@ TestCase {
             verify(property in page, data.component + " declares " + property)
             const source = data.sets[property]
             if (source === "@catalog")
-                compare(page[property], window.navigationCatalog, property)
+                compare(page[property], findChild(window, "navigationCatalog"), property)
             else if (source === "@warehouse")
                 compare(JSON.stringify(page[property]), JSON.stringify(window.workingWarehouse), property)
             else if (source.charAt(0) === "=")
