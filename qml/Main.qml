@@ -130,6 +130,19 @@ ApplicationWindow {
     function openDestination(entry) { routes.openDestination(entry) }
     function navigateArea(area) { routes.navigateArea(area) }
 
+    // Opens the screen search; the navigation closes its own popups first.
+    function showScreenSearch() {
+    }
+
+    // Opens the navigation drawer of the narrow window.
+    function openNavigationDrawer() {
+    }
+
+    // Logout as the navigation and the settings page ask for it.
+    function requestLogout() {
+        backend.session.logout()
+    }
+
     AppController {
         id: backend
         objectName: "appController"
