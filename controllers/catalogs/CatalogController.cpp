@@ -1,24 +1,6 @@
 #include "CatalogController.h"
 
-#include "SessionManager.h"
-
 CatalogController::CatalogController(ApiClient *api, SessionManager *session, QObject *parent)
-    : QObject(parent)
-    , m_api(api)
-    , m_session(session)
+    : AreaController(api, session, parent)
 {
-    connect(session, &SessionManager::signedOut, this, &CatalogController::reset);
-}
-
-void CatalogController::setPending(bool pending)
-{
-    if (m_pending == pending)
-        return;
-    m_pending = pending;
-    emit changed();
-}
-
-void CatalogController::reset()
-{
-    setPending(false);
 }

@@ -1,37 +1,19 @@
 #pragma once
 
-#include <QObject>
-#include <QVariantMap>
+#include "AreaController.h"
+
 #include <QtQml/qqmlregistration.h>
 
-class ApiClient;
-class SessionManager;
-
 // The document centre: commercial documents of all four families.
-class DocumentsController : public QObject
+class DocumentsController : public AreaController
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("AppController üzerinden erişilir")
-    Q_PROPERTY(bool pending READ pending NOTIFY changed)
 
 public:
     DocumentsController(ApiClient *api, SessionManager *session, QObject *parent = nullptr);
 
-    // A write is held because its outcome is not yet known.
-    bool pending() const { return m_pending; }
-
 signals:
-    void changed();
     void saved();
-
-private:
-    friend class ControllerTestAccess;
-
-    void setPending(bool pending);
-    void reset();
-
-    ApiClient *m_api = nullptr;
-    SessionManager *m_session = nullptr;
-    bool m_pending = false;
 };

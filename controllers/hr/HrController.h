@@ -1,36 +1,16 @@
 #pragma once
 
-#include <QObject>
-#include <QVariantMap>
+#include "AreaController.h"
+
 #include <QtQml/qqmlregistration.h>
 
-class ApiClient;
-class SessionManager;
-
 // Human resources: employees, jobs, rates, attendance, payroll and payments.
-class HrController : public QObject
+class HrController : public AreaController
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("AppController üzerinden erişilir")
-    Q_PROPERTY(bool pending READ pending NOTIFY changed)
 
 public:
     HrController(ApiClient *api, SessionManager *session, QObject *parent = nullptr);
-
-    // A write is held because its outcome is not yet known.
-    bool pending() const { return m_pending; }
-
-signals:
-    void changed();
-
-private:
-    friend class ControllerTestAccess;
-
-    void setPending(bool pending);
-    void reset();
-
-    ApiClient *m_api = nullptr;
-    SessionManager *m_session = nullptr;
-    bool m_pending = false;
 };

@@ -1,37 +1,20 @@
 #pragma once
 
-#include <QObject>
+#include "AreaController.h"
+
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
-class ApiClient;
-class SessionManager;
-
 // Reference data maintenance: categories, warehouses, units and tax rates.
-class ReferenceController : public QObject
+class ReferenceController : public AreaController
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("AppController üzerinden kullanılır")
-    Q_PROPERTY(bool pending READ pending NOTIFY changed)
 
 public:
     ReferenceController(ApiClient *api, SessionManager *session, QObject *parent = nullptr);
 
-    // A write is held because its outcome is not yet known.
-    bool pending() const { return m_pending; }
-
 signals:
-    void changed();
     void saved(const QVariantMap &record);
-
-private:
-    friend class ControllerTestAccess;
-
-    void setPending(bool pending);
-    void reset();
-
-    ApiClient *m_api = nullptr;
-    SessionManager *m_session = nullptr;
-    bool m_pending = false;
 };
