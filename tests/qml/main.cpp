@@ -1,6 +1,8 @@
+#include "QmlSignInBackend.h"
 #include "Startup.h"
 
 #include <QDir>
+#include <QFile>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickStyle>
@@ -30,6 +32,15 @@ public slots:
             artifacts = QStringLiteral(YARNELIT_TEST_BINARY_DIR "/test-artifacts");
         QDir().mkpath(artifacts);
         engine->rootContext()->setContextProperty(QStringLiteral("testArtifacts"), artifacts);
+
+        // The sign-in screens' fixture, and stand-ins for brand marks the module lacks.
+        qmlRegisterType<QmlSignInBackend>("SignInTest", 1, 0, "SignInBackend");
+        for (const char *name : { "BrandLogo", "ZuvBrand", "AboutPage" }) {
+            const QString file = QString::fromLatin1(name) + QStringLiteral(".qml");
+            if (!QFile::exists(QStringLiteral(":/qt/qml/Yarnelit/") + file))
+                qmlRegisterType(QUrl::fromLocalFile(QStringLiteral(QUICK_TEST_SOURCE_DIR "/standins/") + file),
+                                "Yarnelit", 1, 0, name);
+        }
     }
 };
 
