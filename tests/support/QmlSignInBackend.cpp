@@ -12,6 +12,7 @@
 #include "TestBarcodes.h"
 #include "TestSupport.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QFile>
 #include <QJsonDocument>
@@ -83,6 +84,11 @@ QmlSignInBackend::QmlSignInBackend(QObject *parent)
     , m_vault(std::make_shared<FakeVault>())
     , m_fakes(std::make_unique<FakeScannerSeams>())
 {
+    // The settings store needs an owner, as the client names it at start-up.
+    if (QCoreApplication::organizationName().isEmpty())
+        QCoreApplication::setOrganizationName(QStringLiteral("YarnelitTest"));
+    if (QCoreApplication::applicationName().isEmpty())
+        QCoreApplication::setApplicationName(QStringLiteral("SignIn"));
     // A fresh device: nothing chosen, trusted or remembered.
     {
         QSettings store;
