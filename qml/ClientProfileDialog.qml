@@ -156,24 +156,32 @@ Dialog {
         }
     }
 
-    footer: DialogButtonBox {
-        padding: 12
-        spacing: 6
-        alignment: Qt.AlignRight
-        background: Item {}
+    // "Vazgeç" rejects (and so closes); "Bu sunucuyu kullan" closes only
+    // after a successful import.
+    footer: Item {
+        implicitHeight: footerRow.implicitHeight + 16
+        RowLayout {
+            id: footerRow
+            anchors.fill: parent
+            anchors.leftMargin: 12
+            anchors.rightMargin: 12
+            anchors.topMargin: 6
+            anchors.bottomMargin: 10
+            spacing: 6
 
-        ActionButton {
-            objectName: "cancelClientProfileButton"
-            text: "Vazgeç"
-            DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
-        }
-        ActionButton {
-            objectName: "applyClientProfileButton"
-            text: "Bu sunucuyu kullan"
-            primary: true
-            enabled: dialog.previewOk
-            DialogButtonBox.buttonRole: DialogButtonBox.ActionRole
-            onClicked: dialog.applyProfile()
+            Item { Layout.fillWidth: true }
+            ActionButton {
+                objectName: "cancelClientProfileButton"
+                text: "Vazgeç"
+                onClicked: dialog.reject()
+            }
+            ActionButton {
+                objectName: "applyClientProfileButton"
+                text: "Bu sunucuyu kullan"
+                primary: true
+                enabled: dialog.previewOk
+                onClicked: dialog.applyProfile()
+            }
         }
     }
 

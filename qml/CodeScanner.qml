@@ -46,6 +46,14 @@ Dialog {
         radius: 8
     }
 
+    // The platform's own Close button, drawn as the client's buttons are.
+    footer: DialogButtonBox {
+        padding: 12
+        topPadding: 0
+        background: Item {}
+        delegate: ActionButton {}
+    }
+
     header: Label {
         text: dialog.title
         textFormat: Text.PlainText

@@ -403,6 +403,13 @@ Item {
             radius: 8
         }
 
+        footer: DialogButtonBox {
+            padding: 12
+            topPadding: 0
+            background: Item {}
+            delegate: ActionButton {}
+        }
+
         AboutPage {
             anchors.fill: parent
         }
