@@ -6,14 +6,18 @@ import QtQuick.Dialogs
 // nothing. Tests answer in place of the chooser by setting `answer`: open()
 // then calls it with the question (title and filters) and takes what it
 // returns as the chosen file, an empty value as a cancel.
-QtObject {
+//
+// An invisible item, so that layouts leave it out, and the chooser opens over
+// the window the item is in.
+Item {
     id: chooser
 
     property string title: ""
     property var nameFilters: []
     property var answer: null
-    // True from open() until the question has been answered either way.
+    // True while the platform's chooser is open.
     readonly property bool asking: _dialog.visible
+    readonly property alias _dialog: dialog
 
     signal chosen(url file)
 
@@ -24,14 +28,20 @@ QtObject {
                 chosen(file)
             return
         }
-        _dialog.open()
+        dialog.open()
     }
     function close() {
-        if (_dialog.visible)
-            _dialog.reject()
+        if (dialog.visible)
+            dialog.reject()
     }
 
-    readonly property FileDialog _dialog: FileDialog {
+    visible: false
+    width: 0
+    height: 0
+
+    FileDialog {
+        id: dialog
+        parentWindow: chooser.Window.window
         title: chooser.title
         nameFilters: chooser.nameFilters
         fileMode: FileDialog.OpenFile
