@@ -38,8 +38,9 @@ public slots:
         for (const char *name : { "BrandLogo", "ZuvBrand", "AboutPage" }) {
             const QString file = QString::fromLatin1(name) + QStringLiteral(".qml");
             if (!QFile::exists(QStringLiteral(":/qt/qml/Yarnelit/") + file))
-                qmlRegisterType(QUrl::fromLocalFile(QStringLiteral(QUICK_TEST_SOURCE_DIR "/standins/") + file),
-                                "Yarnelit", 1, 0, name);
+                qmlRegisterType(
+                    QUrl::fromLocalFile(QStringLiteral(QUICK_TEST_SOURCE_DIR "/standins/") + file),
+                    "Yarnelit", 1, 0, name);
         }
     }
 };

@@ -270,10 +270,9 @@ Item {
             openDialog()
             pickPicture(backend.writeCodesImage("one.png", ["X-42"]))
             // The decode runs in the background; both buttons wait for it.
-            if (backend.scanner.busy) {
-                compare(bannerText(), "Kod okunuyor…")
-                verify(!cameraButton().enabled && !pictureButton().enabled)
-            }
+            compare(backend.scanner.busy, true)
+            compare(bannerText(), "Kod okunuyor…")
+            verify(!cameraButton().enabled && !pictureButton().enabled)
             tryCompare(host, "firstCodes", ["X-42"])
             verify(cameraButton().enabled && pictureButton().enabled)
         }
@@ -315,6 +314,7 @@ Item {
         function test_closingDuringADecodeDropsTheResult() {
             openDialog()
             pickPicture(backend.writeCodesImage("late.png", ["LATE-1"]))
+            compare(backend.scanner.busy, true)
             dialog.close()
             tryCompare(dialog, "visible", false)
             tryCompare(backend.scanner, "busy", false)

@@ -53,7 +53,8 @@ QString shaOf(const QByteArray &pem)
 bool writeBytes(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        && file.write(bytes) == bytes.size();
 }
 
 // Walks both trees: QObject children and, for items, their child items
@@ -108,8 +109,8 @@ QmlSignInBackend::QmlSignInBackend(QObject *parent)
     if (!m_responder.bind(QHostAddress(QHostAddress::LocalHost), 0))
         qFatal("responder did not start");
     connect(&m_responder, &QUdpSocket::readyRead, this, &QmlSignInBackend::answerQueries);
-    m_discovery = std::make_unique<ServerDiscovery>(
-        nullptr, m_responder.localPort(), QList<QHostAddress> { QHostAddress(QHostAddress::LocalHost) });
+    m_discovery = std::make_unique<ServerDiscovery>(nullptr, m_responder.localPort(),
+        QList<QHostAddress> { QHostAddress(QHostAddress::LocalHost) });
 
     m_scanner = std::make_unique<ScannerController>(m_session.get(), nullptr, m_fakes->take());
 }
@@ -123,11 +124,26 @@ QmlSignInBackend::~QmlSignInBackend()
     m_settings.reset();
 }
 
-QObject *QmlSignInBackend::session() const { return m_session.get(); }
-QObject *QmlSignInBackend::settings() const { return m_settings.get(); }
-QObject *QmlSignInBackend::discovery() const { return m_discovery.get(); }
-QObject *QmlSignInBackend::scanner() const { return m_scanner.get(); }
-QString QmlSignInBackend::serverAddress() const { return m_server->address(); }
+QObject *QmlSignInBackend::session() const
+{
+    return m_session.get();
+}
+QObject *QmlSignInBackend::settings() const
+{
+    return m_settings.get();
+}
+QObject *QmlSignInBackend::discovery() const
+{
+    return m_discovery.get();
+}
+QObject *QmlSignInBackend::scanner() const
+{
+    return m_scanner.get();
+}
+QString QmlSignInBackend::serverAddress() const
+{
+    return m_server->address();
+}
 
 int QmlSignInBackend::loginRequests() const
 {
@@ -252,7 +268,8 @@ void QmlSignInBackend::answerQueries()
             QJsonObject answer { { "service", "yarnelit" }, { "version", 1 }, { "nonce", nonce },
                 { "url", server.value(QStringLiteral("url")).toString() } };
             if (server.contains(QStringLiteral("name")))
-                answer.insert(QStringLiteral("name"), server.value(QStringLiteral("name")).toString());
+                answer.insert(
+                    QStringLiteral("name"), server.value(QStringLiteral("name")).toString());
             m_responder.writeDatagram(QJsonDocument(answer).toJson(QJsonDocument::Compact),
                 query.senderAddress(), quint16(query.senderPort()));
         }
@@ -268,7 +285,7 @@ void QmlSignInBackend::setCameraPermission(const QString &status)
     m_fakes->permission->current = status == QLatin1String("denied")
         ? CameraPermission::Status::Denied
         : status == QLatin1String("undetermined") ? CameraPermission::Status::Undetermined
-                                                 : CameraPermission::Status::Granted;
+                                                  : CameraPermission::Status::Granted;
 }
 
 void QmlSignInBackend::answerCameraPermission(bool granted)
@@ -367,8 +384,8 @@ QString QmlSignInBackend::writeCodesImage(const QString &name, const QStringList
     QList<QPair<QPoint, QImage>> pictures;
     for (int i = 0; i < texts.size(); ++i)
         pictures.append({ QPoint(20 + i * 340, 20), TestBarcodes::qr(texts.at(i), 300) });
-    const QImage image = TestBarcodes::canvas(
-        QSize(40 + int(qMax(1, int(texts.size()))) * 340, 340), pictures);
+    const QImage image
+        = TestBarcodes::canvas(QSize(40 + int(qMax(1, int(texts.size()))) * 340, 340), pictures);
     const QString path = m_files.filePath(name);
     if (!image.save(path, "PNG"))
         qWarning("cannot write %s", qPrintable(path));

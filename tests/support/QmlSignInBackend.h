@@ -62,7 +62,8 @@ public:
     // The vault.
     Q_INVOKABLE QString accountKey(const QString &server, const QString &username) const;
     // Stores a remembered sign-in as a successful "Beni hatırla" would.
-    Q_INVOKABLE void remember(const QString &server, const QString &username, const QString &password);
+    Q_INVOKABLE void remember(
+        const QString &server, const QString &username, const QString &password);
     Q_INVOKABLE bool vaultContains(const QString &key) const;
     Q_INVOKABLE QStringList vaultCalls() const;
     Q_INVOKABLE void setVaultFails(bool read, bool write, bool remove);
@@ -74,7 +75,8 @@ public:
     Q_INVOKABLE void setSearchWindow(int searchWindowMs);
 
     // The camera.
-    Q_INVOKABLE void setCameraPermission(const QString &status); // "granted", "denied", "undetermined"
+    Q_INVOKABLE void setCameraPermission(
+        const QString &status); // "granted", "denied", "undetermined"
     Q_INVOKABLE void answerCameraPermission(bool granted);
     Q_INVOKABLE void setCameraPresent(bool present);
     Q_INVOKABLE bool cameraOn() const;
@@ -89,7 +91,8 @@ public:
     Q_INVOKABLE QString writeInstalledProfile(const QVariantMap &changes = {});
     Q_INVOKABLE QString writeCodesImage(const QString &name, const QStringList &texts);
     // A PNG of one QR code padded to exactly `bytes`.
-    Q_INVOKABLE QString writePaddedCodeImage(const QString &name, const QString &text, qint64 bytes);
+    Q_INVOKABLE QString writePaddedCodeImage(
+        const QString &name, const QString &text, qint64 bytes);
     Q_INVOKABLE QString fixtureUrl(const QString &relative) const;
     // A profile's bytes (the fixture CA, a fixed name, address and id) with
     // members changed or, given as null, removed; "ca" names a certificate fixture.
@@ -101,7 +104,8 @@ public:
     // The first object under `root` (itself included) whose `property` equals
     // `value`; null when there is none.
     Q_INVOKABLE QObject *find(QObject *root, const QString &property, const QVariant &value) const;
-    Q_INVOKABLE QObjectList findAll(QObject *root, const QString &property, const QVariant &value) const;
+    Q_INVOKABLE QObjectList findAll(
+        QObject *root, const QString &property, const QVariant &value) const;
 
 signals:
     void serverChanged();
