@@ -3,8 +3,11 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Yarnelit
 
-// Interim sign-in form: server address, user name and password. The full
-// sign-in page replaces this file under the same name.
+// The sign-in screen: which business server to use (found on the network,
+// typed, or from a server profile), the user's account and whether the
+// password is remembered on this device. It does no network work itself;
+// the session, settings, discovery and scanner services do, and the page
+// follows their state.
 Item {
     id: page
 
@@ -13,14 +16,64 @@ Item {
     required property ServerDiscovery discovery
     required property ScannerController scanner
 
-    property string connectionError: ""
+    property alias caExpanded: serverDialog.caExpanded
+    property alias connectionError: serverDialog.connectionError
+    // A remembered sign-in exists for the chosen server and the typed user name.
+    readonly property bool savedAvailable: settings.savedLoginKey !== ""
+        && settings.hasSavedLoginFor(settings.serverUrl, username.text)
+
+    readonly property bool wide: width >= 960
+
+    function chooseServer(address, name) {
+        const answer = settings.selectServer(address, name)
+        connectionError = answer
+        if (answer !== "")
+            return
+        password.clear()
+        discovery.stop()
+        serverDialog.close()
+        username.forceActiveFocus()
+    }
 
     function signIn() {
-        connectionError = settings.selectServer(server.text, "")
-        if (connectionError !== "")
+        if (session.busy)
             return
-        session.loginWithOptions(settings.serverUrl, username.text, password.text, false)
+        if (password.text === "" && savedAvailable && remember.checked)
+            session.loginRemembered(settings.serverUrl, username.text)
+        else
+            session.loginWithOptions(settings.serverUrl, username.text, password.text, remember.checked)
         password.clear()
+    }
+
+    onSavedAvailableChanged: {
+        remember.checked = savedAvailable
+        password.clear()
+    }
+    onVisibleChanged: {
+        if (!visible)
+            profileDialog.close()
+    }
+
+    Component.onCompleted: {
+        remember.checked = savedAvailable
+        // A server profile installed beside the program that names another
+        // server or certificate authority is offered for review.
+        const installed = settings.installedClientProfile
+        if (installed && installed.ok === true
+                && (installed.server_url !== settings.serverUrl
+                    || installed.ca_sha256 !== settings.trustedCaFingerprint.replace(/:/g, ""))) {
+            profileDialog.inspect(installed.source)
+            profileDialog.open()
+        }
+    }
+
+    Connections {
+        target: page.settings
+        // The last user name comes back with every stored change, also over a
+        // name typed but not yet used.
+        function onChanged() {
+            username.text = page.settings.lastUsername
+        }
     }
 
     Rectangle {
@@ -28,68 +81,337 @@ Item {
         color: Theme.panel
     }
 
-    ColumnLayout {
-        anchors.centerIn: parent
-        width: Math.min(parent.width - 32, 420)
-        spacing: 8
+    Row {
+        anchors.fill: parent
+        spacing: 0
 
-        BrandLogo {
-            Layout.preferredWidth: 230
-            Layout.preferredHeight: 70
-            Layout.alignment: Qt.AlignHCenter
+        // Illustration and brand, only on wide pages.
+        Rectangle {
+            id: artworkPanel
+            objectName: "loginArtworkPanel"
+            visible: page.wide
+            width: visible ? Math.round(page.width * 0.42) : 0
+            height: parent.height
+            color: Theme.background
+
+            Rectangle {
+                anchors.right: parent.right
+                width: 1
+                height: parent.height
+                color: Theme.line
+            }
+
+            ColumnLayout {
+                anchors.fill: parent
+                anchors.margins: 8
+                spacing: 8
+
+                BrandLogo {
+                    Layout.alignment: Qt.AlignLeft
+                    Layout.preferredWidth: 230
+                    Layout.preferredHeight: 70
+                }
+
+                Image {
+                    objectName: "loginBrandArtwork"
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    Layout.minimumHeight: 200
+                    source: "qrc:/visual/illustrations/stock-team.svg"
+                    sourceSize: Qt.size(1120, 920)
+                    fillMode: Image.PreserveAspectFit
+                    smooth: true
+                    Accessible.role: Accessible.Graphic
+                    Accessible.name: "Yarnelit: depo rafları, ürünler, barkod terminali ve ekip"
+                }
+
+                Text {
+                    Layout.fillWidth: true
+                    text: "Stok, ticaret ve ekibiniz bir arada."
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    font.family: Theme.bodyFont
+                    font.pixelSize: 17
+                    font.weight: Font.Medium
+                    color: Theme.ink
+                }
+
+                Rectangle {
+                    Layout.fillWidth: true
+                    implicitHeight: 1
+                    color: Theme.line
+                }
+
+                ZuvBrand {
+                    Layout.topMargin: 6
+                }
+
+                Text {
+                    Layout.fillWidth: true
+                    text: "İşletmeniz için geliştirildi."
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    font.family: Theme.bodyFont
+                    font.pixelSize: 11
+                    color: Theme.muted
+                }
+            }
         }
-        Text {
-            Layout.fillWidth: true
-            text: "Güvenli giriş"
-            textFormat: Text.PlainText
-            font.family: Theme.bodyFont
-            font.pixelSize: 22
-            font.weight: Font.Medium
-            color: Theme.ink
+
+        ScrollView {
+            id: formScroll
+            objectName: "loginFormScroll"
+            width: parent.width - artworkPanel.width
+            height: parent.height
+            clip: true
+            contentWidth: availableWidth
+            ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
+
+            Item {
+                width: formScroll.availableWidth
+                implicitHeight: form.implicitHeight + 40
+
+                ColumnLayout {
+                    id: form
+                    objectName: "loginForm"
+                    y: 40
+                    width: Math.max(0, Math.min(410, parent.width - 48))
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    spacing: 6
+
+                    BrandLogo {
+                        visible: !page.wide
+                        Layout.preferredWidth: 180
+                        Layout.preferredHeight: 54
+                        Layout.bottomMargin: 8
+                    }
+
+                    Text {
+                        objectName: "loginTitle"
+                        Layout.fillWidth: true
+                        text: "İşletme sunucusuna giriş"
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        font.family: Theme.bodyFont
+                        font.pixelSize: page.width < 600 ? 24 : 29
+                        font.weight: Font.Medium
+                        color: Theme.ink
+                    }
+
+                    Text {
+                        Layout.fillWidth: true
+                        text: "Size tanımlanan kullanıcı hesabını kullanın."
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        font.family: Theme.bodyFont
+                        font.pixelSize: 12
+                        color: Theme.muted
+                    }
+
+                    Rectangle {
+                        Layout.fillWidth: true
+                        Layout.topMargin: 4
+                        Layout.bottomMargin: 8
+                        implicitHeight: 2
+                        color: Theme.ink
+                    }
+
+                    ServerSummary {
+                        Layout.fillWidth: true
+                        settings: page.settings
+                        busy: page.session.busy
+                        onChooseRequested: serverDialog.open()
+                    }
+
+                    FlatTextButton {
+                        objectName: "openClientProfileButton"
+                        Layout.fillWidth: true
+                        text: "Sunucu profili / QR ile bağlan…"
+                        enabled: !page.session.busy
+                        onClicked: profileDialog.open()
+                    }
+
+                    FieldCaption { text: "Kullanıcı adı" }
+
+                    FormField {
+                        id: username
+                        objectName: "loginUsername"
+                        Layout.fillWidth: true
+                        text: page.settings.lastUsername
+                        maximumLength: 64
+                        enabled: !page.session.busy
+                        inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
+                        Accessible.name: "Kullanıcı adı"
+                        onAccepted: password.forceActiveFocus()
+                        onTextEdited: password.clear()
+                    }
+
+                    FieldCaption { text: "Parola" }
+
+                    FormField {
+                        id: password
+                        objectName: "loginPassword"
+                        Layout.fillWidth: true
+                        maximumLength: 128
+                        echoMode: TextInput.Password
+                        enabled: !page.session.busy
+                        inputMethodHints: Qt.ImhSensitiveData | Qt.ImhNoPredictiveText
+                        placeholderText: page.savedAvailable && remember.checked ? "Parolanız bu cihazda kayıtlı"
+                                                                                 : "Parolanızı girin"
+                        Accessible.name: "Parola"
+                        onAccepted: page.signIn()
+                    }
+
+                    RowLayout {
+                        Layout.fillWidth: true
+                        spacing: 6
+
+                        FormCheckBox {
+                            id: remember
+                            objectName: "rememberMeCheckBox"
+                            text: "Beni hatırla"
+                            enabled: !page.session.busy
+                            onToggled: {
+                                if (!checked && page.savedAvailable)
+                                    page.session.forgetSavedLogin()
+                            }
+                        }
+                        Item { Layout.fillWidth: true }
+                        FlatTextButton {
+                            objectName: "forgetSavedLoginButton"
+                            text: "Bu cihazı unut"
+                            visible: page.savedAvailable
+                            enabled: !page.session.busy
+                            onClicked: page.session.forgetSavedLogin()
+                        }
+                    }
+
+                    Text {
+                        objectName: "rememberHint"
+                        Layout.fillWidth: true
+                        text: page.savedAvailable
+                              ? "Kayıtlı parolanızla giriş yapabilirsiniz. Farklı bir parola da yazabilirsiniz."
+                              : "Seçerseniz parolanız bu cihazın güvenli deposunda saklanır."
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        font.family: Theme.bodyFont
+                        font.pixelSize: 11
+                        color: Theme.muted
+                    }
+
+                    FeedbackBanner {
+                        objectName: "credentialMessage"
+                        Layout.fillWidth: true
+                        title: "Parola kaydı"
+                        severity: "error"
+                        text: page.session.credentialMessage
+                    }
+
+                    FeedbackBanner {
+                        objectName: "loginError"
+                        Layout.fillWidth: true
+                        title: "Oturum açılamadı"
+                        severity: "error"
+                        text: page.session.error
+                    }
+
+                    ActionButton {
+                        objectName: "loginButton"
+                        Layout.fillWidth: true
+                        Layout.topMargin: 8
+                        primary: true
+                        iconName: "lock"
+                        text: page.session.busy ? "Bağlanıyor…" : "Giriş yap"
+                        enabled: !page.session.busy && page.settings.serverUrl !== ""
+                        onClicked: page.signIn()
+                    }
+
+                    Text {
+                        Layout.fillWidth: true
+                        Layout.topMargin: 4
+                        text: "Sunucu seçiminiz bu cihazda hatırlanır."
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        font.family: Theme.bodyFont
+                        font.pixelSize: 11
+                        color: Theme.muted
+                    }
+
+                    Rectangle {
+                        Layout.fillWidth: true
+                        Layout.topMargin: 8
+                        implicitHeight: 1
+                        color: Theme.line
+                    }
+
+                    ActionButton {
+                        objectName: "loginAboutButton"
+                        Layout.fillWidth: true
+                        text: "Hakkında / ZUV iletişim"
+                        onClicked: aboutDialog.open()
+                    }
+
+                    ZuvBrand {
+                        visible: !page.wide
+                        Layout.alignment: Qt.AlignHCenter
+                        Layout.topMargin: 8
+                    }
+
+                    Item {
+                        Layout.fillWidth: true
+                        implicitHeight: 24
+                    }
+                }
+            }
         }
-        FormField {
-            id: server
-            objectName: "loginServer"
-            Layout.fillWidth: true
-            placeholderText: "Sunucu adresi"
-            maximumLength: 512
-            text: page.settings.serverUrl
+    }
+
+    ServerSelectionDialog {
+        id: serverDialog
+        settings: page.settings
+        discovery: page.discovery
+        session: page.session
+        onChooseRequested: (address, name) => page.chooseServer(address, name)
+    }
+
+    ClientProfileDialog {
+        id: profileDialog
+        settings: page.settings
+        scanner: page.scanner
+        onProfileImported: {
+            page.connectionError = ""
+            password.clear()
+            page.discovery.stop()
+            serverDialog.close()
         }
-        FormField {
-            id: username
-            objectName: "loginUsername"
-            Layout.fillWidth: true
-            placeholderText: "Kullanıcı adı"
-            maximumLength: 64
-            text: page.settings.lastUsername
+    }
+
+    Dialog {
+        id: aboutDialog
+        objectName: "loginAboutDialog"
+        anchors.centerIn: parent
+        width: Math.min(page.width - 24, 680)
+        height: Math.min(page.height - 24, 620)
+        modal: true
+        title: "Yarnelit hakkında"
+        standardButtons: Dialog.Close
+        padding: 12
+
+        background: Rectangle {
+            color: Theme.panel
+            border.color: Theme.line
+            radius: 8
         }
-        FormField {
-            id: password
-            objectName: "loginPassword"
-            Layout.fillWidth: true
-            placeholderText: "Parolanızı girin"
-            maximumLength: 128
-            echoMode: TextInput.Password
-            onAccepted: page.signIn()
+
+        footer: DialogButtonBox {
+            padding: 12
+            topPadding: 0
+            background: Item {}
+            delegate: ActionButton {}
         }
-        FeedbackBanner {
-            objectName: "loginError"
-            Layout.fillWidth: true
-            severity: "error"
-            title: "Oturum açılamadı"
-            text: page.connectionError !== "" ? page.connectionError : page.session.error
-        }
-        ActionButton {
-            objectName: "loginButton"
-            Layout.fillWidth: true
-            primary: true
-            text: page.session.busy ? "Giriş yapılıyor…" : "Giriş yap"
-            enabled: !page.session.busy
-            onClicked: page.signIn()
-        }
-        ZuvBrand {
-            compact: true
-            Layout.alignment: Qt.AlignHCenter
+
+        AboutPage {
+            anchors.fill: parent
         }
     }
 }

@@ -1,3 +1,4 @@
+#include "QmlSignInBackend.h"
 #include "QmlTestBackend.h"
 #include "Startup.h"
 
@@ -34,6 +35,9 @@ public slots:
             artifacts = QStringLiteral(YARNELIT_TEST_BINARY_DIR "/test-artifacts");
         QDir().mkpath(artifacts);
         engine->rootContext()->setContextProperty(QStringLiteral("testArtifacts"), artifacts);
+
+        // The sign-in screens' fixture.
+        qmlRegisterType<QmlSignInBackend>("SignInTest", 1, 0, "SignInBackend");
     }
 };
 

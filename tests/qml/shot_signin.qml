@@ -1,0 +1,144 @@
+import QtQuick
+import QtQuick.Window
+import QtTest
+import Yarnelit
+import SignInTest
+
+// Pictures of the sign-in page at three widths and of its dialogs, saved in
+// the artifacts folder.
+Item {
+    id: root
+    width: 400
+    height: 300
+
+    Component {
+        id: backendComponent
+        SignInBackend {}
+    }
+    Component {
+        id: windowComponent
+        Window {
+            id: window
+            required property var backend
+            property alias page: loginPage
+            visible: true
+            color: Theme.panel
+
+            LoginPage {
+                id: loginPage
+                anchors.fill: parent
+                session: window.backend.session
+                settings: window.backend.settings
+                discovery: window.backend.discovery
+                scanner: window.backend.scanner
+            }
+        }
+    }
+
+    TestCase {
+        id: test
+        name: "SignInScreenshot"
+        when: windowShown
+
+        property var backend: null
+        property var window: null
+
+        function init() {
+            backend = createTemporaryObject(backendComponent, test)
+            backend.setSearchWindow(300)
+        }
+        function cleanup() {
+            if (window)
+                window.destroy()
+            window = null
+            wait(0)
+        }
+        function show(w, h) {
+            window = windowComponent.createObject(test, { backend: backend, width: w, height: h })
+            tryCompare(window, "visible", true)
+            waitForRendering(window.contentItem)
+        }
+        function child(name) { return backend.find(window.page, "objectName", name) }
+        function save(name) {
+            waitForItemPolished(window.contentItem)
+            waitForRendering(window.contentItem)
+            const images = backend.findAll(window.page, "objectName", "loginBrandArtwork")
+            for (const image of images)
+                tryVerify(() => image.status !== Image.Loading)
+            grabImage(window.contentItem).save(testArtifacts + "/" + name + ".png")
+        }
+        function rememberAyse() {
+            compare(backend.settings.selectServer("https://192.168.1.20:8443", "Merkez Depo"), "")
+            backend.remember(backend.settings.serverUrl, "ayse", "gizli")
+            backend.settings.lastUsername = "ayse"
+        }
+
+        function test_pages_data() {
+            return [
+                { tag: "signin-wide-empty", w: 1280, h: 820 },
+                { tag: "signin-wide-remembered", w: 1280, h: 820, remembered: true },
+                { tag: "signin-narrow", w: 820, h: 900, remembered: true },
+                { tag: "signin-phone", w: 420, h: 900 },
+            ]
+        }
+        function test_pages(data) {
+            if (data.remembered)
+                rememberAyse()
+            show(data.w, data.h)
+            if (data.remembered) {
+                // A refused sign-in and a store that could not delete leave their banners.
+                backend.setVaultFails(false, false, true)
+                window.page.session.forgetSavedLogin()
+                tryVerify(() => window.page.session.credentialMessage !== "")
+                window.page.session.loginWithOptions(window.page.settings.serverUrl, "ayse", "", true)
+                verify(window.page.session.error !== "")
+            }
+            save(data.tag)
+        }
+
+        function test_serverChooser() {
+            backend.announce([
+                { name: "Merkez Depo", url: "https://192.168.1.20:8443" },
+                { name: "", url: "https://depo-2.local:9443" },
+            ])
+            compare(backend.settings.importTrustedCa(backend.fixtureUrl("certs/ca.pem")), "")
+            show(1280, 900)
+            window.page.caExpanded = true
+            mouseClick(child("chooseServerButton"))
+            const dialog = child("serverSelectionDialog")
+            tryCompare(dialog, "opened", true)
+            tryCompare(child("discoveredServers"), "count", 2)
+            tryCompare(backend.discovery, "searching", false)
+            dialog.addressField.text = "depo sunucusu"
+            waitForItemPolished(dialog.contentItem)
+            mouseClick(child("useServerButton"))
+            compare(window.page.connectionError !== "", true)
+            save("signin-server-chooser")
+        }
+
+        function test_profileDialog() {
+            show(1280, 900)
+            mouseClick(child("openClientProfileButton"))
+            const dialog = child("clientProfileDialog")
+            tryCompare(dialog, "opened", true)
+            dialog.inspect(backend.writeProfile("merkez.yclient"))
+            save("signin-profile-preview")
+            dialog.inspect(backend.writeProfile("bozuk.yclient", { ca: "expired-ca.pem" }))
+            save("signin-profile-invalid")
+        }
+
+        function test_codeScanner() {
+            show(1280, 900)
+            mouseClick(child("openClientProfileButton"))
+            const dialog = child("clientProfileDialog")
+            tryCompare(dialog, "opened", true)
+            const scan = backend.find(dialog, "title", "QR / barkod oku")
+            scan.open()
+            tryCompare(scan, "opened", true)
+            backend.setCameraPresent(false)
+            mouseClick(backend.find(scan, "iconName", "scan"))
+            tryCompare(backend.scanner, "active", false)
+            save("signin-code-scanner")
+        }
+    }
+}
