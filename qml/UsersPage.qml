@@ -485,14 +485,27 @@ Item {
                             }
                         }
 
-                        FormCheckBox {
-                            id: activeBox
-                            objectName: "accountActive"
-                            Layout.alignment: Qt.AlignBottom
+                        // A cell like the others, so that both columns share the width equally.
+                        ColumnLayout {
+                            Layout.fillWidth: true
+                            Layout.preferredWidth: 1
+                            Layout.alignment: Qt.AlignTop
                             visible: root.existing
-                            enabled: !root.ownAccount
-                            checked: true
-                            text: "Hesap etkin"
+                            spacing: 4
+                            Text {
+                                text: "Durum"
+                                textFormat: Text.PlainText
+                                font.family: Theme.bodyFont
+                                font.pixelSize: 12
+                                color: Theme.muted
+                            }
+                            FormCheckBox {
+                                id: activeBox
+                                objectName: "accountActive"
+                                enabled: !root.ownAccount
+                                checked: true
+                                text: "Hesap etkin"
+                            }
                         }
                     }
 

@@ -149,3 +149,8 @@ int QmlAccountsBackend::storedCredentials() const
 {
     return d->vault->itemCount();
 }
+
+void QmlAccountsBackend::setCredentialRemovalFails(bool fails)
+{
+    d->vault->setRemoveFails(fails);
+}

@@ -53,6 +53,8 @@ public:
         const QString &role, const QString &userId, bool hrAccess = false, bool remember = false);
     // Items in the credential store.
     Q_INVOKABLE int storedCredentials() const;
+    // Makes every removal from the credential store fail (or work again).
+    Q_INVOKABLE void setCredentialRemovalFails(bool fails);
 
 private:
     struct Parts;
