@@ -222,8 +222,7 @@ void AccountsController::changePassword(const QString &oldPassword, const QStrin
     next.message.clear();
     setState(next);
 
-    const QJsonObject body { { "current_password", oldPassword },
-        { "new_password", newPassword } };
+    const QJsonObject body { { "current_password", oldPassword }, { "new_password", newPassword } };
     m_api->request("POST", text(kChangePasswordPath), body, this, [this](const ApiResult &result) {
         State done = m_state;
         done.busy = false;

@@ -3,8 +3,8 @@
 #include <QJsonObject>
 #include <QObject>
 #include <QString>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
+#include <QVariantList>
 
 #include <functional>
 

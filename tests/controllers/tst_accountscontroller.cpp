@@ -77,8 +77,8 @@ struct Rig
     void setRole(const QString &role)
     {
         server.on("GET", QStringLiteral("/api/v1/auth/me"),
-            FakeResponse::json(QJsonObject {
-                { "username", "ayse" }, { "role", role }, { "id", "u-self" } }));
+            FakeResponse::json(
+                QJsonObject { { "username", "ayse" }, { "role", role }, { "id", "u-self" } }));
     }
 
     // Signs in and waits for the first list load (if any) to settle.
@@ -215,11 +215,10 @@ void TestAccountsController::listPath_data()
                                << "/api/v1/users?search=%20ali%20&page=2";
     QTest::newRow("turkish letters in UTF-8")
         << QStringLiteral("Ayşe") << 1 << "/api/v1/users?search=Ay%C5%9Fe&page=1";
-    QTest::newRow("query delimiters and plus")
-        << QStringLiteral("a&page=9#x+y=z") << 3
-        << "/api/v1/users?search=a%26page%3D9%23x%2By%3Dz&page=3";
-    QTest::newRow("percent and slash") << QStringLiteral("50%/x") << 1
-                                       << "/api/v1/users?search=50%25%2Fx&page=1";
+    QTest::newRow("query delimiters and plus") << QStringLiteral(
+        "a&page=9#x+y=z") << 3 << "/api/v1/users?search=a%26page%3D9%23x%2By%3Dz&page=3";
+    QTest::newRow("percent and slash")
+        << QStringLiteral("50%/x") << 1 << "/api/v1/users?search=50%25%2Fx&page=1";
 }
 
 void TestAccountsController::listPath()
@@ -237,10 +236,13 @@ void TestAccountsController::userPath_data()
     QTest::addColumn<QString>("path");
 
     QTest::newRow("plain") << "u-1" << QString() << "/api/v1/users/u-1";
-    QTest::newRow("password") << "u-1" << "/password" << "/api/v1/users/u-1/password";
+    QTest::newRow("password") << "u-1"
+                              << "/password"
+                              << "/api/v1/users/u-1/password";
     QTest::newRow("slash, space, query and fragment")
         << "a/b c?d#e" << QString() << "/api/v1/users/a%2Fb%20c%3Fd%23e";
-    QTest::newRow("dot-dot sends nothing") << ".." << "/password" << QString();
+    QTest::newRow("dot-dot sends nothing") << ".."
+                                           << "/password" << QString();
     QTest::newRow("dot sends nothing") << "." << QString() << QString();
     QTest::newRow("dots inside kept") << "a..b" << QString() << "/api/v1/users/a..b";
     QTest::newRow("empty sends nothing") << QString() << "/password" << QString();
@@ -313,14 +315,14 @@ void TestAccountsController::loadSendsExactQuery_data()
     QTest::addColumn<QByteArray>("target");
     QTest::addColumn<int>("pageAfter");
 
-    QTest::newRow("page 0 asks for 1") << QString() << 0 << QByteArray("/api/v1/users?search=&page=1")
-                                       << 1;
+    QTest::newRow("page 0 asks for 1")
+        << QString() << 0 << QByteArray("/api/v1/users?search=&page=1") << 1;
     QTest::newRow("page -3 asks for 1")
         << QStringLiteral("ali") << -3 << QByteArray("/api/v1/users?search=ali&page=1") << 1;
     QTest::newRow("page 4") << QStringLiteral("Ayşe K") << 4
                             << QByteArray("/api/v1/users?search=Ay%C5%9Fe%20K&page=4") << 4;
-    QTest::newRow("plus sign")
-        << QStringLiteral("a+b") << 2 << QByteArray("/api/v1/users?search=a%2Bb&page=2") << 2;
+    QTest::newRow("plus sign") << QStringLiteral("a+b") << 2
+                               << QByteArray("/api/v1/users?search=a%2Bb&page=2") << 2;
 }
 
 void TestAccountsController::loadSendsExactQuery()
@@ -359,8 +361,8 @@ void TestAccountsController::listAnswers_data()
     QTest::newRow("total 21") << QJsonValue(listAnswer(20, 21)) << 20 << 21 << 2;
     QTest::newRow("total 41") << QJsonValue(listAnswer(20, 41)) << 20 << 41 << 3;
     QTest::newRow("no total") << QJsonValue(listAnswer(2, QJsonValue::Undefined)) << 2 << 0 << 1;
-    QTest::newRow("total as text") << QJsonValue(listAnswer(2, QStringLiteral("45"))) << 2 << 0
-                                   << 1;
+    QTest::newRow("total as text")
+        << QJsonValue(listAnswer(2, QStringLiteral("45"))) << 2 << 0 << 1;
     QTest::newRow("no items") << QJsonValue(QJsonObject { { "total", 5 } }) << 0 << 5 << 1;
     QTest::newRow("items not a list")
         << QJsonValue(QJsonObject { { "items", "x" }, { "total", 2 } }) << 0 << 2 << 1;
@@ -434,18 +436,16 @@ void TestAccountsController::writes_data()
     QTest::addColumn<QByteArray>("target");
     QTest::addColumn<QByteArray>("body");
 
-    QTest::newRow("create")
-        << Call([](AccountsController *a) {
-               a->create(QStringLiteral(" Mehmet "), kPassword, QStringLiteral("SELLER"));
-           })
-        << QByteArray("POST") << QByteArray("/api/v1/users")
-        << compact({ { "username", " Mehmet " }, { "password", kPassword }, { "role", "SELLER" } });
-    QTest::newRow("update")
-        << Call([](AccountsController *a) {
-               a->update(QStringLiteral("u-2"), QStringLiteral("ADMIN"), false);
-           })
-        << QByteArray("PATCH") << QByteArray("/api/v1/users/u-2")
-        << compact({ { "role", "ADMIN" }, { "is_active", false } });
+    QTest::newRow("create") << Call([](AccountsController *a) {
+        a->create(QStringLiteral(" Mehmet "), kPassword, QStringLiteral("SELLER"));
+    }) << QByteArray("POST") << QByteArray("/api/v1/users")
+                            << compact({ { "username", " Mehmet " }, { "password", kPassword },
+                                   { "role", "SELLER" } });
+    QTest::newRow("update") << Call([](AccountsController *a) {
+        a->update(QStringLiteral("u-2"), QStringLiteral("ADMIN"), false);
+    }) << QByteArray("PATCH")
+                            << QByteArray("/api/v1/users/u-2")
+                            << compact({ { "role", "ADMIN" }, { "is_active", false } });
     QTest::newRow("update with an empty password")
         << Call([](AccountsController *a) {
                a->update(QStringLiteral("u-2"), QStringLiteral("USER"), true, QString());
@@ -498,7 +498,8 @@ void TestAccountsController::writes()
     QCOMPARE(r->server.requests().at(0).target, target);
     QCOMPARE(r->server.requests().at(0).body, body);
     QCOMPARE(r->server.requests().at(0).header("Content-Type"), QByteArray("application/json"));
-    QCOMPARE(r->server.requests().at(1).target, QByteArray("/api/v1/users?search=ali%20veli&page=2"));
+    QCOMPARE(
+        r->server.requests().at(1).target, QByteArray("/api/v1/users?search=ali%20veli&page=2"));
 
     // `saved` comes after the change that reports success and before the reload.
     QCOMPARE(r->log, QStringList({ "changed:busy", "changed:idle", "saved", "changed:busy" }));
@@ -541,9 +542,10 @@ void TestAccountsController::emptyIdSendsNothing_data()
     QTest::newRow("update with password") << Call([](AccountsController *a) {
         a->update(QString(), QStringLiteral("USER"), true, kPassword);
     });
-    QTest::newRow("HR access")
-        << Call([](AccountsController *a) { a->setHrAccess(QString(), true); });
-    QTest::newRow("reset") << Call([](AccountsController *a) { a->resetPassword(QString(), kPassword); });
+    QTest::newRow("HR access") << Call(
+        [](AccountsController *a) { a->setHrAccess(QString(), true); });
+    QTest::newRow("reset") << Call(
+        [](AccountsController *a) { a->resetPassword(QString(), kPassword); });
 }
 
 void TestAccountsController::emptyIdSendsNothing()
@@ -615,8 +617,8 @@ void TestAccountsController::writesRefusedForOtherRoles()
 
     QCOMPARE(r->server.requestCount("POST", kUsers), sent ? 1 : 0);
     QCOMPARE(r->server.requestCount("PATCH", QStringLiteral("/api/v1/users/u-1")), sent ? 1 : 0);
-    QCOMPARE(r->server.requestCount("POST", QStringLiteral("/api/v1/users/u-1/password")),
-        sent ? 1 : 0);
+    QCOMPARE(
+        r->server.requestCount("POST", QStringLiteral("/api/v1/users/u-1/password")), sent ? 1 : 0);
     if (sent)
         QCOMPARE(r->server.requestsTo(kUsers).first().json().toObject().value("role"),
             QJsonValue("MASTER"));
@@ -699,8 +701,8 @@ void TestAccountsController::updateWithPasswordPasswordFails()
     QCOMPARE(r->log, QStringList { "changed:busy" });
     r->accounts->load();
     QCOMPARE(r->server.requestCount(), 2);
-    QCOMPARE(r->server.requests().at(0).body,
-        compact({ { "role", "SELLER" }, { "is_active", false } }));
+    QCOMPARE(
+        r->server.requests().at(0).body, compact({ { "role", "SELLER" }, { "is_active", false } }));
     QCOMPARE(r->server.requests().at(1).target, QByteArray("/api/v1/users/u-1/password"));
     QCOMPARE(r->server.requests().at(1).body, compact({ { "password", kPassword } }));
 
@@ -716,8 +718,8 @@ void TestAccountsController::updateWithPasswordPasswordFails()
 
     // Both parts succeeding is one success.
     r->reset();
-    r->server.on("POST", QStringLiteral("/api/v1/users/u-1/password"),
-        FakeResponse::json(QJsonObject()));
+    r->server.on(
+        "POST", QStringLiteral("/api/v1/users/u-1/password"), FakeResponse::json(QJsonObject()));
     r->accounts->update(QStringLiteral("u-1"), QStringLiteral("USER"), true, kPassword);
     QTRY_COMPARE(r->server.requestCount("GET", kUsers), 1);
     QVERIFY(r->idle());
@@ -737,15 +739,16 @@ void TestAccountsController::callsRefusedWhileBusy_data()
     QTest::newRow("create") << Call([](AccountsController *a) {
         a->create(QStringLiteral("ali"), kPassword, QStringLiteral("USER"));
     });
-    QTest::newRow("update") << Call(
-        [](AccountsController *a) { a->update(QStringLiteral("u-1"), QStringLiteral("USER"), true); });
+    QTest::newRow("update") << Call([](AccountsController *a) {
+        a->update(QStringLiteral("u-1"), QStringLiteral("USER"), true);
+    });
     QTest::newRow("update with password") << Call([](AccountsController *a) {
         a->update(QStringLiteral("u-1"), QStringLiteral("USER"), true, kPassword);
     });
-    QTest::newRow("HR access")
-        << Call([](AccountsController *a) { a->setHrAccess(QStringLiteral("u-1"), true); });
-    QTest::newRow("reset")
-        << Call([](AccountsController *a) { a->resetPassword(QStringLiteral("u-1"), kPassword); });
+    QTest::newRow("HR access") << Call(
+        [](AccountsController *a) { a->setHrAccess(QStringLiteral("u-1"), true); });
+    QTest::newRow("reset") << Call(
+        [](AccountsController *a) { a->resetPassword(QStringLiteral("u-1"), kPassword); });
     QTest::newRow("own password while the list loads") << Call(
         [](AccountsController *a) { a->changePassword(QStringLiteral("eski"), kPassword); });
 }
@@ -815,8 +818,8 @@ void TestAccountsController::changePasswordFailure()
 {
     auto r = signedIn();
     QVERIFY(r);
-    r->server.on("POST", kChangePassword,
-        FakeResponse::error(400, QStringLiteral("Mevcut parola hatalı.")));
+    r->server.on(
+        "POST", kChangePassword, FakeResponse::error(400, QStringLiteral("Mevcut parola hatalı.")));
     r->accounts->changePassword(QStringLiteral("yanlis"), kPassword);
     QVERIFY(r->idle());
     QVERIFY(r->accounts->failed());
@@ -880,7 +883,8 @@ void TestAccountsController::signOutResets()
     r->server.on("GET", kUsers, FakeResponse::json(listAnswer(2, 2)));
     r->server.clearRequests();
     QVERIFY(r->signIn());
-    QCOMPARE(r->server.requestsTo(kUsers).first().target, QByteArray("/api/v1/users?search=&page=1"));
+    QCOMPARE(
+        r->server.requestsTo(kUsers).first().target, QByteArray("/api/v1/users?search=&page=1"));
 }
 
 QTEST_GUILESS_MAIN(TestAccountsController)

@@ -7,9 +7,9 @@
 #include "FakeVault.h"
 #include "SessionManager.h"
 
-#include <QJSValue>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QJSValue>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QThreadPool>
@@ -139,8 +139,8 @@ void QmlAccountsBackend::signIn(
     const QString &role, const QString &userId, bool hrAccess, bool remember)
 {
     d->server.on("GET", QStringLiteral("/api/v1/auth/me"),
-        FakeResponse::json(QJsonObject { { "username", "ayse" }, { "role", role },
-            { "id", userId }, { "hr_access", hrAccess } }));
+        FakeResponse::json(QJsonObject { { "username", "ayse" }, { "role", role }, { "id", userId },
+            { "hr_access", hrAccess } }));
     d->session.loginWithOptions(
         d->server.address(), QStringLiteral("ayse"), QStringLiteral("parola"), remember);
 }
