@@ -1,37 +1,601 @@
 import QtQuick
+import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Yarnelit
+import QtQuick.Templates as T
 
-// Placeholder for user administration: it declares what the main window hands it, reads and calls,
-// and the requests it can make, and says that the screen is not ready yet. The real page replaces
-// this file under the same name.
-ColumnLayout {
-    id: page
+// User administration: the server's accounts with search and paging, and a
+// modal editor for one account at a time (a new account; an existing
+// account's role, activity, password and, for a master, HR access). Every
+// request goes through the accounts controller; the page validates, shows
+// and confirms.
+Item {
+    id: root
     objectName: "usersPage"
-    spacing: 8
 
     required property AccountsController controller
     required property SessionManager session
 
-    PageHeader {
-        section: "07 / KULLANICILAR"
-        title: "Kullanıcılar ve yetkiler"
-        subtitle: "Kullanıcı hesaplarını, rollerini ve parolalarını yönetin."
+    // The record being edited; an empty object while a new account is made.
+    property var selected: ({})
+    // JSON text of accountFields() when the editor was last filled or cleared.
+    property string accountBaseline: ""
+    // The editor sent a write since it was filled, so a failure is its own.
+    property bool editorWriteSent: false
+    // A typed search waits for its pause before it loads.
+    readonly property bool searchPending: searchTimer.running
+
+    // Copies of the session's values that notify only on a real change, so
+    // that the lists built from them are not rebuilt at every session change.
+    readonly property string sessionRole: session.role
+    readonly property string sessionUserId: session.userId
+    readonly property bool masterSession: sessionRole === "MASTER"
+
+    readonly property bool busy: controller.busy
+    readonly property bool existing: selected !== null && selected !== undefined
+                                     && Object.keys(selected).length > 0
+    readonly property bool ownAccount: existing && sessionUserId !== ""
+                                       && String(selected.id) === sessionUserId
+    readonly property bool selectedHr: existing && selected.hr_access === true
+    readonly property string selectedRole: existing && selected.role !== undefined && selected.role !== null
+                                           ? String(selected.role) : ""
+    readonly property var roles: masterSession ? ["USER", "SELLER", "ADMIN", "MASTER"] : ["USER", "SELLER"]
+    readonly property bool editable: !existing || masterSession
+        || (!selectedHr && ["USER", "SELLER", "SALES", "TECHNICIAN"].indexOf(selectedRole) >= 0)
+    readonly property bool accountDirty: passwordField.text.length > 0
+                                         || JSON.stringify(accountFields()) !== accountBaseline
+
+    // A typed password is sent: a new account needs one, an existing one may
+    // get one with its rights; either way it must be long enough.
+    readonly property bool passwordTyped: passwordField.text.length > 0
+    readonly property bool passwordLongEnough: passwordField.text.length >= 16
+    readonly property bool passwordAcceptable: passwordTyped ? passwordLongEnough : existing
+    readonly property bool saveEnabled: editable && !ownAccount && !busy
+                                        && usernameField.text.length >= 3 && passwordAcceptable
+    readonly property bool resetEnabled: existing && editable && !ownAccount && passwordLongEnough && !busy
+
+    readonly property var tableRows: {
+        const users = controller.users
+        const list = []
+        for (let i = 0; i < users.length; ++i)
+            list.push(decorate(users[i]))
+        return list
     }
 
-    Text {
-        objectName: "pendingPageNotice"
-        Layout.fillWidth: true
-        text: "Bu bölüm henüz hazır değil."
-        textFormat: Text.PlainText
-        wrapMode: Text.WordWrap
-        font.family: Theme.bodyFont
-        font.pixelSize: 15
-        color: Theme.muted
+    function roleName(value) {
+        if (value === "MASTER")
+            return "Master"
+        if (value === "ADMIN" || value === "MANAGER")
+            return "Yönetici"
+        if (value === "SELLER" || value === "SALES")
+            return "Satıcı"
+        return "Kullanıcı"
     }
 
-    Item {
-        Layout.fillHeight: true
-        Layout.minimumHeight: 0
+    // Older role codes as the current ones they stand for.
+    function currentRole(value) {
+        if (value === "MANAGER")
+            return "ADMIN"
+        if (value === "SALES")
+            return "SELLER"
+        if (value === "TECHNICIAN")
+            return "USER"
+        return value
+    }
+
+    function decorate(user) {
+        const record = Object.assign({}, user)
+        const name = user.username === undefined || user.username === null ? "" : String(user.username)
+        const own = sessionUserId !== "" && String(user.id) === sessionUserId
+        record.displayName = own ? name + " · siz" : name
+        record.roleName = roleName(user.role)
+        record.stateName = user.is_active === true ? "Etkin" : "Pasif"
+        record.accessName = user.role === "MASTER" || user.hr_access === true ? "İK / ücret yetkili"
+                                                                                : "İK erişimi yok"
+        record.summary = record.roleName + " · " + record.stateName + "\n" + record.accessName
+        return record
+    }
+
+    function accountFields() {
+        return { "username": usernameField.text, "role": roleSelect.currentValue, "active": activeBox.checked }
+    }
+
+    function clearForm() {
+        editor.close()
+        review.close()
+        discard.close()
+        selected = ({})
+        editorWriteSent = false
+        usernameField.clear()
+        passwordField.clear()
+        roleSelect.currentIndex = 0
+        activeBox.checked = true
+        accountBaseline = JSON.stringify(accountFields())
+    }
+
+    function edit(user) {
+        selected = user
+        editorWriteSent = false
+        usernameField.text = user.username === undefined || user.username === null ? "" : String(user.username)
+        passwordField.clear()
+        activeBox.checked = user.is_active === true
+        editor.open()
+        const index = roles.indexOf(currentRole(user.role))
+        roleSelect.currentIndex = index >= 0 ? index : 0
+        accountBaseline = JSON.stringify(accountFields())
+    }
+
+    function requestClose() {
+        if (busy)
+            return
+        if (accountDirty)
+            discard.open()
+        else
+            clearForm()
+    }
+
+    function search() {
+        searchTimer.stop()
+        controller.load(searchField.text)
+    }
+
+    function saveAccount() {
+        if (existing)
+            controller.update(String(selected.id), roleSelect.currentValue, activeBox.checked, passwordField.text)
+        else
+            controller.create(usernameField.text, passwordField.text, roleSelect.currentValue)
+        editorWriteSent = true
+        passwordField.clear()
+    }
+
+    function resetAccountPassword() {
+        controller.resetPassword(String(selected.id), passwordField.text)
+        editorWriteSent = true
+        passwordField.clear()
+    }
+
+    Component.onCompleted: accountBaseline = JSON.stringify(accountFields())
+
+    Connections {
+        target: root.controller
+        function onSaved() {
+            root.clearForm()
+        }
+    }
+
+    Connections {
+        target: root.session
+        function onSignedOut() {
+            root.clearForm()
+            searchTimer.stop()
+            searchField.clear()
+        }
+    }
+
+    Timer {
+        id: searchTimer
+        interval: 300
+        repeat: false
+        onTriggered: root.controller.load(searchField.text)
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 8
+
+        PageHeader {
+            section: "06 / ERİŞİM YÖNETİMİ"
+            title: "Kullanıcı defteri"
+            subtitle: "Hesap, rol ve etkinlik değişiklikleri sunucuda denetlenir."
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 6
+
+            FormField {
+                id: searchField
+                objectName: "accountSearch"
+                Layout.fillWidth: true
+                Layout.minimumWidth: 0
+                placeholderText: "Kullanıcı ara"
+                maximumLength: 128
+                onTextEdited: searchTimer.restart()
+                onAccepted: root.search()
+            }
+            ActionButton {
+                objectName: "accountSearchButton"
+                text: "Ara"
+                iconName: "search"
+                enabled: !root.busy
+                onClicked: root.search()
+            }
+            ActionButton {
+                objectName: "newAccountButton"
+                text: "Yeni hesap"
+                iconName: "plus"
+                primary: true
+                enabled: !root.busy
+                onClicked: {
+                    root.clearForm()
+                    editor.open()
+                }
+            }
+        }
+
+        ProgressBar {
+            objectName: "accountsProgress"
+            Layout.fillWidth: true
+            indeterminate: true
+            visible: root.busy
+        }
+
+        FeedbackBanner {
+            objectName: "accountsBanner"
+            Layout.fillWidth: true
+            text: root.controller.message
+            title: root.busy ? "İşlem sürüyor" : "Hesap yönetimi"
+            severity: root.controller.failed ? "error" : "info"
+        }
+
+        RecordTable {
+            id: table
+            objectName: "accountsTable"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Layout.minimumHeight: 0
+            rows: root.tableRows
+            columns: [
+                { key: "displayName", label: "KULLANICI", width: 240, mobile: true, mobileDetail: "summary" },
+                { key: "roleName", label: "ROL", width: 120 },
+                { key: "stateName", label: "DURUM", width: 90 },
+                { key: "accessName", label: "İK / ÜCRET", width: 150 }
+            ]
+            total: root.controller.total
+            page: root.controller.page
+            pages: root.controller.pages
+            busy: root.busy
+            openText: "Hesabı aç"
+            emptyTitle: searchField.text.length > 0 ? "Bu aramayla hesap bulunamadı" : "Henüz kullanıcı yok"
+            emptyHint: "Kullanıcı adını değiştirin veya yeni bir hesap oluşturun."
+            onOpenRequested: (record) => root.edit(record)
+            onPageRequested: (number) => root.controller.load(searchField.text, number)
+        }
+    }
+
+    Dialog {
+        id: editor
+        objectName: "accountEditor"
+        parent: T.Overlay.overlay
+        anchors.centerIn: parent
+        width: parent ? Math.min(660, parent.width - 24) : 660
+        height: parent ? Math.min(650, parent.height - 24) : 650
+        modal: true
+        focus: true
+        closePolicy: Popup.NoAutoClose
+        title: root.existing ? "Hesap ve yetkiler" : "Yeni hesap"
+        leftPadding: 12
+        rightPadding: 12
+        topPadding: 8
+        bottomPadding: 0
+
+        onAboutToShow: editorScroll.contentY = 0
+        onOpened: {
+            if (root.existing)
+                editorContent.forceActiveFocus()
+            else
+                usernameField.forceActiveFocus()
+        }
+        onClosed: passwordField.clear()
+
+        background: Rectangle {
+            color: Theme.panel
+            border.color: Theme.line
+            radius: 8
+        }
+
+        header: Label {
+            objectName: "accountEditorTitle"
+            text: editor.title
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            padding: 12
+            bottomPadding: 0
+            font.family: Theme.bodyFont
+            font.pixelSize: 15
+            font.bold: true
+            color: Theme.ink
+        }
+
+        contentItem: FocusScope {
+            id: editorContent
+
+            Keys.onEscapePressed: function(event) {
+                event.accepted = true
+                root.requestClose()
+            }
+
+            Flickable {
+                id: editorScroll
+                objectName: "accountEditorScroll"
+                anchors.fill: parent
+                clip: true
+                contentWidth: width
+                contentHeight: editorColumn.implicitHeight
+                flickableDirection: Flickable.VerticalFlick
+                boundsBehavior: Flickable.StopAtBounds
+                ScrollBar.vertical: ScrollBar {}
+
+                ColumnLayout {
+                    id: editorColumn
+                    objectName: "accountEditorColumn"
+                    width: editorScroll.width
+                    spacing: 8
+
+                    FeedbackBanner {
+                        objectName: "accountEditorError"
+                        Layout.fillWidth: true
+                        severity: "error"
+                        text: root.editorWriteSent && root.controller.failed ? root.controller.message : ""
+                    }
+
+                    Text {
+                        objectName: "accountHrNote"
+                        Layout.fillWidth: true
+                        text: root.selectedRole === "MASTER" ? "Master her zaman İK erişimine sahiptir."
+                            : root.selectedHr ? "Bu hesapta İK/ücret yetkisi var; hesabı yalnız Master yönetebilir."
+                            : "İK erişimi ayrıca Master tarafından verilir."
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        font.family: Theme.bodyFont
+                        font.pixelSize: 13
+                        color: Theme.muted
+                    }
+
+                    Text {
+                        objectName: "accountOwnNote"
+                        Layout.fillWidth: true
+                        visible: root.ownAccount
+                        text: "Bu sizin hesabınız. Kendi rolünüzü veya etkinliğinizi değiştiremezsiniz. Parolanızı Sunucu ve oturum ekranından değiştirebilirsiniz."
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        font.family: Theme.bodyFont
+                        font.pixelSize: 13
+                        color: Theme.ink
+                    }
+
+                    ActionButton {
+                        objectName: "accountHrButton"
+                        Layout.fillWidth: true
+                        visible: root.masterSession && root.existing && root.selectedRole !== "MASTER" && !root.ownAccount
+                        enabled: !root.busy
+                        text: root.selectedHr ? "İK/ücret yetkisini kaldır" : "İK/ücret yetkisi ver"
+                        onClicked: {
+                            root.controller.setHrAccess(String(root.selected.id), !root.selectedHr)
+                            root.editorWriteSent = true
+                        }
+                    }
+
+                    Rectangle {
+                        Layout.fillWidth: true
+                        implicitHeight: 2
+                        color: Theme.ink
+                    }
+
+                    GridLayout {
+                        objectName: "accountFields"
+                        Layout.fillWidth: true
+                        columns: root.width < 650 ? 1 : 2
+                        columnSpacing: 12
+                        rowSpacing: 8
+                        enabled: root.editable && !root.busy
+
+                        ColumnLayout {
+                            Layout.fillWidth: true
+                            Layout.preferredWidth: 1
+                            Layout.alignment: Qt.AlignTop
+                            spacing: 4
+                            Text {
+                                text: "Kullanıcı adı"
+                                textFormat: Text.PlainText
+                                font.family: Theme.bodyFont
+                                font.pixelSize: 12
+                                color: Theme.muted
+                            }
+                            FormField {
+                                id: usernameField
+                                objectName: "accountUsername"
+                                Layout.fillWidth: true
+                                maximumLength: 64
+                                enabled: !root.existing
+                                inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
+                                Accessible.name: "Kullanıcı adı"
+                            }
+                        }
+
+                        ColumnLayout {
+                            Layout.fillWidth: true
+                            Layout.preferredWidth: 1
+                            Layout.alignment: Qt.AlignTop
+                            spacing: 4
+                            Text {
+                                text: "Rol"
+                                textFormat: Text.PlainText
+                                font.family: Theme.bodyFont
+                                font.pixelSize: 12
+                                color: Theme.muted
+                            }
+                            FormSelect {
+                                id: roleSelect
+                                objectName: "accountRole"
+                                Layout.fillWidth: true
+                                visible: !root.ownAccount
+                                enabled: !root.ownAccount
+                                model: root.roles.map(code => ({ "value": code, "text": root.roleName(code) }))
+                                textRole: "text"
+                                valueRole: "value"
+                                Accessible.name: "Rol"
+                            }
+                            Text {
+                                objectName: "accountOwnRole"
+                                Layout.fillWidth: true
+                                Layout.preferredHeight: 46
+                                visible: root.ownAccount
+                                text: root.roleName(root.selectedRole)
+                                textFormat: Text.PlainText
+                                verticalAlignment: Text.AlignVCenter
+                                font.family: Theme.bodyFont
+                                font.pixelSize: 14
+                                color: Theme.ink
+                            }
+                        }
+
+                        ColumnLayout {
+                            Layout.fillWidth: true
+                            Layout.preferredWidth: 1
+                            Layout.alignment: Qt.AlignTop
+                            spacing: 4
+                            Text {
+                                text: root.existing ? "Yeni parola · yalnız yenileme için" : "Parola · 16–128 karakter"
+                                textFormat: Text.PlainText
+                                font.family: Theme.bodyFont
+                                font.pixelSize: 12
+                                color: Theme.muted
+                            }
+                            FormField {
+                                id: passwordField
+                                objectName: "accountPassword"
+                                Layout.fillWidth: true
+                                echoMode: TextInput.Password
+                                maximumLength: 128
+                                inputMethodHints: Qt.ImhSensitiveData | Qt.ImhNoPredictiveText
+                                errorText: root.passwordTyped && !root.passwordLongEnough ? "Parola en az 16 karakter olmalı." : ""
+                                Accessible.name: root.existing ? "Yeni parola" : "Parola"
+                            }
+                            Text {
+                                objectName: "accountPasswordNote"
+                                Layout.fillWidth: true
+                                visible: root.passwordTyped && !root.passwordLongEnough
+                                text: "Parola en az 16 karakter olmalı."
+                                textFormat: Text.PlainText
+                                wrapMode: Text.Wrap
+                                font.family: Theme.bodyFont
+                                font.pixelSize: 12
+                                color: Theme.danger
+                            }
+                        }
+
+                        // A cell like the others, so that both columns share the width equally.
+                        ColumnLayout {
+                            Layout.fillWidth: true
+                            Layout.preferredWidth: 1
+                            Layout.alignment: Qt.AlignTop
+                            visible: root.existing
+                            spacing: 4
+                            Text {
+                                text: "Durum"
+                                textFormat: Text.PlainText
+                                font.family: Theme.bodyFont
+                                font.pixelSize: 12
+                                color: Theme.muted
+                            }
+                            FormCheckBox {
+                                id: activeBox
+                                objectName: "accountActive"
+                                enabled: !root.ownAccount
+                                checked: true
+                                text: "Hesap etkin"
+                            }
+                        }
+                    }
+
+                    Text {
+                        objectName: "accountMasterOnlyNote"
+                        Layout.fillWidth: true
+                        visible: !root.editable
+                        text: "Bu hesabı yalnız Master düzenleyebilir."
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        font.family: Theme.bodyFont
+                        font.pixelSize: 13
+                        font.bold: true
+                        color: Theme.warning
+                    }
+
+                    RowLayout {
+                        Layout.fillWidth: true
+                        spacing: 6
+
+                        ActionButton {
+                            objectName: "resetPasswordButton"
+                            Layout.fillWidth: true
+                            Layout.preferredWidth: 1
+                            visible: root.existing
+                            enabled: root.resetEnabled
+                            text: "Parolayı yenile"
+                            iconName: "lock"
+                            onClicked: root.resetAccountPassword()
+                        }
+                        ActionButton {
+                            objectName: "saveAccountButton"
+                            Layout.fillWidth: true
+                            Layout.preferredWidth: 1
+                            primary: true
+                            enabled: root.saveEnabled
+                            text: root.existing ? "Yetkileri kaydet" : "Hesabı oluştur"
+                            iconName: "save"
+                            onClicked: review.open()
+                        }
+                    }
+                }
+            }
+        }
+
+        footer: FocusScope {
+            implicitHeight: closeButton.implicitHeight + 18
+
+            Keys.onEscapePressed: function(event) {
+                event.accepted = true
+                root.requestClose()
+            }
+
+            ActionButton {
+                id: closeButton
+                objectName: "closeAccountEditor"
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.top: parent.top
+                anchors.leftMargin: 12
+                anchors.rightMargin: 12
+                anchors.topMargin: 6
+                text: "Kapat"
+                onClicked: root.requestClose()
+            }
+        }
+    }
+
+    ReviewDialog {
+        id: review
+        objectName: "accountReviewDialog"
+        title: "Kullanıcı hesabını kaydet"
+        heading: usernameField.text
+        iconName: "customers"
+        confirmEnabled: root.editable && !root.busy
+        facts: {
+            const list = [
+                { "label": "Yetki", "value": root.roleName(roleSelect.currentValue) },
+                { "label": "Durum", "value": !root.existing || activeBox.checked ? "Etkin" : "Pasif" }
+            ]
+            if (root.existing && root.passwordTyped)
+                list.push({ "label": "Parola", "value": "Yeni parola da kaydedilecek" })
+            return list
+        }
+        onAccepted: root.saveAccount()
+    }
+
+    DiscardDraftDialog {
+        id: discard
+        objectName: "accountDiscard"
+        onDiscardConfirmed: root.clearForm()
     }
 }

@@ -1,27 +1,109 @@
 #pragma once
 
+#include <QJsonObject>
 #include <QObject>
+#include <QString>
 #include <QtQml/qqmlregistration.h>
+#include <QVariantList>
+
+#include <functional>
 
 class ApiClient;
 class SessionManager;
+struct ApiResult;
 
-// User administration and the signed-in user's own password change.
+// User administration and the signed-in user's own password change: one page
+// of the server's accounts with its search, the account writes, and the own
+// password change that ends the session. One request at a time.
 class AccountsController : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("AppController üzerinden erişilir")
 
+    Q_PROPERTY(QVariantList users READ users NOTIFY changed)
+    Q_PROPERTY(bool busy READ busy NOTIFY changed)
+    Q_PROPERTY(QString message READ message NOTIFY changed)
+    Q_PROPERTY(bool failed READ failed NOTIFY changed)
+    Q_PROPERTY(int total READ total NOTIFY changed)
+    Q_PROPERTY(int page READ page NOTIFY changed)
+    Q_PROPERTY(int pages READ pages NOTIFY changed)
+
 public:
+    // Rows of one list page as the server serves them.
+    static constexpr int PageSize = 20;
+
     AccountsController(ApiClient *api, SessionManager *session, QObject *parent = nullptr);
+
+    QVariantList users() const { return m_state.users; }
+    bool busy() const { return m_state.busy; }
+    QString message() const { return m_state.message; }
+    bool failed() const { return m_state.failed; }
+    int total() const { return m_state.total; }
+    int page() const { return m_state.page; }
+    int pages() const;
+
+    // "/api/v1/users?search=…&page=…" with both values fully encoded.
+    static QString listPath(const QString &search, int page);
+    // "/api/v1/users/<id><suffix>" with the id as one encoded path segment;
+    // empty (nothing to send) when the id is empty, "." or "..".
+    static QString userPath(const QString &id, const QString &suffix = QString());
+    // May this role list and change accounts? Whole, case-sensitive comparison.
+    static bool managesUsers(const QString &role);
+
+    Q_INVOKABLE void load(const QString &search, int page);
+    Q_INVOKABLE void load(const QString &search);
+    Q_INVOKABLE void load();
+    Q_INVOKABLE void create(const QString &username, const QString &password, const QString &role);
+    Q_INVOKABLE void update(const QString &id, const QString &role, bool active);
+    // Saves role and activity, then sets the account's new password in the
+    // same busy span; an empty password saves the rights alone.
+    Q_INVOKABLE void update(
+        const QString &id, const QString &role, bool active, const QString &newPassword);
+    Q_INVOKABLE void setHrAccess(const QString &id, bool enabled);
+    Q_INVOKABLE void resetPassword(const QString &id, const QString &password);
+    Q_INVOKABLE void changePassword(const QString &oldPassword, const QString &newPassword);
 
 signals:
     void changed();
+    // A create, update, HR-access change or password reset succeeded; the
+    // list is reloaded right after.
+    void saved();
 
 private:
+    struct State
+    {
+        QVariantList users;
+        QString message;
+        QString searchText;
+        bool busy = false;
+        bool failed = false;
+        int page = 1;
+        int total = 0;
+
+        bool operator==(const State &other) const;
+        bool operator!=(const State &other) const { return !(*this == other); }
+    };
+
+    // A write request, built by the public write operations.
+    struct Write
+    {
+        QByteArray method;
+        QString path;
+        QJsonObject body;
+    };
+
+    void setState(const State &next);
+    bool canManage() const;
+    void write(const Write &request, const Write &followUp = Write());
+    void send(const Write &request, std::function<void(const ApiResult &)> done);
+    // `rightsSaved`: the first part of an update with a new password went through.
+    void finishWrite(const ApiResult &result, bool rightsSaved = false);
+    void handleList(const ApiResult &result);
+    void handleSignedIn();
     void reset();
 
     ApiClient *m_api = nullptr;
     SessionManager *m_session = nullptr;
+    State m_state;
 };

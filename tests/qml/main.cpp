@@ -1,3 +1,4 @@
+#include "QmlAccountsBackend.h"
 #include "QmlSignInBackend.h"
 #include "QmlTestBackend.h"
 #include "Startup.h"
@@ -28,6 +29,7 @@ public slots:
     void qmlEngineAvailable(QQmlEngine *engine)
     {
         engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        qmlRegisterType<QmlAccountsBackend>("YarnelitAccountsTest", 1, 0, "QmlAccountsBackend");
         engine->rootContext()->setContextProperty(QStringLiteral("testFixtures"),
                                                   QStringLiteral(YARNELIT_TEST_FIXTURES));
         QString artifacts = qEnvironmentVariable("YARNELIT_TEST_ARTIFACTS");

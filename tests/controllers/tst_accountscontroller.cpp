@@ -1,0 +1,891 @@
+#include "AccountsController.h"
+#include "ApiClient.h"
+#include "AppSettings.h"
+#include "CredentialVault.h"
+#include "FakeServer.h"
+#include "FakeVault.h"
+#include "SessionManager.h"
+#include "TestSupport.h"
+
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThreadPool>
+
+#include <memory>
+
+namespace {
+
+const QString kUsers = QStringLiteral("/api/v1/users");
+const QString kChangePassword = QStringLiteral("/api/v1/auth/change-password");
+const QString kSaved = QStringLiteral("Kullanıcı işlemi kaydedildi.");
+const QString kPasswordChanged
+    = QStringLiteral("Parolanız değiştirildi. Yeni parolanızla giriş yapın.");
+const QString kGeneric = QStringLiteral("Sunucu isteği tamamlayamadı. Yeniden deneyin.");
+const QString kPassword = QStringLiteral("uzun-ve-guvenli-parola");
+
+QJsonObject userRecord(int i)
+{
+    return QJsonObject { { "id", QStringLiteral("u-%1").arg(i) },
+        { "username", QStringLiteral("kullanici%1").arg(i) }, { "role", "USER" },
+        { "is_active", true }, { "hr_access", false } };
+}
+
+QJsonObject listAnswer(int count, const QJsonValue &total)
+{
+    QJsonArray items;
+    for (int i = 0; i < count; ++i)
+        items.append(userRecord(i));
+    QJsonObject answer { { "items", items } };
+    if (!total.isUndefined())
+        answer.insert(QStringLiteral("total"), total);
+    return answer;
+}
+
+QByteArray compact(const QJsonObject &object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+// The server, client, settings, vault, session and controller of one test,
+// built in the order the application builds them.
+struct Rig
+{
+    explicit Rig(const QString &installDir)
+        : settings(nullptr, installDir)
+    {
+        if (!server.listen())
+            qFatal("fake server did not start");
+        session = std::make_unique<SessionManager>(&api, &settings, nullptr, vault);
+        accounts = std::make_unique<AccountsController>(&api, session.get());
+        QObject::connect(accounts.get(), &AccountsController::changed, [this] {
+            log << (accounts->busy() ? QStringLiteral("changed:busy")
+                                     : QStringLiteral("changed:idle"));
+        });
+        QObject::connect(accounts.get(), &AccountsController::saved, [this] { log << "saved"; });
+        QObject::connect(session.get(), &SessionManager::signedOut, [this] { log << "signedOut"; });
+        server.on("POST", QStringLiteral("/api/v1/auth/login"),
+            FakeResponse::json(QJsonObject { { "access_token", "tok-1" }, { "expires_in", 900 } }));
+        setRole(QStringLiteral("MASTER"));
+        server.on("GET", kUsers, FakeResponse::json(listAnswer(3, 3)));
+    }
+
+    void setRole(const QString &role)
+    {
+        server.on("GET", QStringLiteral("/api/v1/auth/me"),
+            FakeResponse::json(
+                QJsonObject { { "username", "ayse" }, { "role", role }, { "id", "u-self" } }));
+    }
+
+    // Signs in and waits for the first list load (if any) to settle.
+    bool signIn(const QString &role = QStringLiteral("MASTER"), bool remember = false)
+    {
+        setRole(role);
+        session->loginWithOptions(
+            server.address(), QStringLiteral("ayse"), QStringLiteral("parola"), remember);
+        return TestSupport::waitUntil([this] { return !session->busy(); })
+            && session->authenticated() && idle();
+    }
+
+    bool idle()
+    {
+        return TestSupport::waitUntil([this] { return !accounts->busy(); })
+            && TestSupport::waitUntil([this] { return api.inFlightCount() == 0; });
+    }
+
+    void reset()
+    {
+        server.clearRequests();
+        log.clear();
+    }
+
+    FakeServer server;
+    ApiClient api;
+    AppSettings settings;
+    std::shared_ptr<FakeVault> vault = std::make_shared<FakeVault>();
+    std::unique_ptr<SessionManager> session;
+    std::unique_ptr<AccountsController> accounts;
+    QStringList log;
+};
+
+using Call = std::function<void(AccountsController *)>;
+
+} // namespace
+
+Q_DECLARE_METATYPE(Call)
+
+class TestAccountsController : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void listPath_data();
+    void listPath();
+    void userPath_data();
+    void userPath();
+
+    void initialState();
+    void signedInLoadsForManagers_data();
+    void signedInLoadsForManagers();
+    void loadSendsExactQuery_data();
+    void loadSendsExactQuery();
+    void listAnswers_data();
+    void listAnswers();
+    void failedLoadKeepsRows();
+    void nothingBeforeSignIn();
+
+    void writes_data();
+    void writes();
+    void writeIdsEncoded();
+    void emptyIdSendsNothing_data();
+    void emptyIdSendsNothing();
+    void hrAccessOnlyForMaster_data();
+    void hrAccessOnlyForMaster();
+    void writesRefusedForOtherRoles_data();
+    void writesRefusedForOtherRoles();
+    void failedWrite();
+    void failedLoadAfterSuccessfulWrite();
+    void updateWithPasswordRightsFail();
+    void updateWithPasswordPasswordFails();
+
+    void callsRefusedWhileBusy_data();
+    void callsRefusedWhileBusy();
+
+    void changePasswordEndsSession();
+    void changePasswordFailure();
+    void changePasswordForEveryRole();
+
+    void signOutResets();
+
+private:
+    std::unique_ptr<Rig> rig() { return std::make_unique<Rig>(m_installDir->path()); }
+    // A rig signed in with `role`, its first load done and its logs empty.
+    std::unique_ptr<Rig> signedIn(const QString &role = QStringLiteral("MASTER"))
+    {
+        auto r = rig();
+        if (!r->signIn(role))
+            return nullptr;
+        r->reset();
+        return r;
+    }
+
+    std::unique_ptr<QTemporaryDir> m_installDir;
+};
+
+void TestAccountsController::initTestCase()
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("Yarnelit"));
+    QCoreApplication::setApplicationName(QStringLiteral("Yarnelit"));
+}
+
+void TestAccountsController::init()
+{
+    QSettings().clear();
+    m_installDir = std::make_unique<QTemporaryDir>();
+}
+
+void TestAccountsController::cleanup()
+{
+    QVERIFY(SessionManager::vaultPool()->waitForDone(FakeVault::GateTimeoutMs + 5000));
+    QCoreApplication::processEvents();
+    QSettings store;
+    store.clear();
+    store.sync();
+}
+
+// ---------------------------------------------------------------------------
+// Paths
+
+void TestAccountsController::listPath_data()
+{
+    QTest::addColumn<QString>("search");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("path");
+
+    QTest::newRow("empty search still sent") << QString() << 1 << "/api/v1/users?search=&page=1";
+    QTest::newRow("untrimmed") << QStringLiteral(" ali ") << 2
+                               << "/api/v1/users?search=%20ali%20&page=2";
+    QTest::newRow("turkish letters in UTF-8")
+        << QStringLiteral("Ayşe") << 1 << "/api/v1/users?search=Ay%C5%9Fe&page=1";
+    QTest::newRow("query delimiters and plus") << QStringLiteral(
+        "a&page=9#x+y=z") << 3 << "/api/v1/users?search=a%26page%3D9%23x%2By%3Dz&page=3";
+    QTest::newRow("percent and slash")
+        << QStringLiteral("50%/x") << 1 << "/api/v1/users?search=50%25%2Fx&page=1";
+}
+
+void TestAccountsController::listPath()
+{
+    QFETCH(QString, search);
+    QFETCH(int, page);
+    QFETCH(QString, path);
+    QCOMPARE(AccountsController::listPath(search, page), path);
+}
+
+void TestAccountsController::userPath_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<QString>("path");
+
+    QTest::newRow("plain") << "u-1" << QString() << "/api/v1/users/u-1";
+    QTest::newRow("password") << "u-1"
+                              << "/password"
+                              << "/api/v1/users/u-1/password";
+    QTest::newRow("slash, space, query and fragment")
+        << "a/b c?d#e" << QString() << "/api/v1/users/a%2Fb%20c%3Fd%23e";
+    QTest::newRow("dot-dot sends nothing") << ".."
+                                           << "/password" << QString();
+    QTest::newRow("dot sends nothing") << "." << QString() << QString();
+    QTest::newRow("dots inside kept") << "a..b" << QString() << "/api/v1/users/a..b";
+    QTest::newRow("empty sends nothing") << QString() << "/password" << QString();
+}
+
+void TestAccountsController::userPath()
+{
+    QFETCH(QString, id);
+    QFETCH(QString, suffix);
+    QFETCH(QString, path);
+    QCOMPARE(AccountsController::userPath(id, suffix), path);
+}
+
+// ---------------------------------------------------------------------------
+// The list
+
+void TestAccountsController::initialState()
+{
+    auto r = rig();
+    QCOMPARE(r->accounts->users(), QVariantList());
+    QCOMPARE(r->accounts->page(), 1);
+    QCOMPARE(r->accounts->total(), 0);
+    QCOMPARE(r->accounts->pages(), 1);
+    QVERIFY(!r->accounts->busy());
+    QVERIFY(!r->accounts->failed());
+    QCOMPARE(r->accounts->message(), QString());
+}
+
+void TestAccountsController::signedInLoadsForManagers_data()
+{
+    QTest::addColumn<QString>("role");
+    QTest::addColumn<bool>("loads");
+
+    QTest::newRow("MASTER") << "MASTER" << true;
+    QTest::newRow("ADMIN") << "ADMIN" << true;
+    QTest::newRow("MANAGER") << "MANAGER" << true;
+    QTest::newRow("SELLER") << "SELLER" << false;
+    QTest::newRow("USER") << "USER" << false;
+    QTest::newRow("lower-case admin") << "admin" << false;
+    QTest::newRow("padded ADMIN") << " ADMIN" << false;
+}
+
+void TestAccountsController::signedInLoadsForManagers()
+{
+    QFETCH(QString, role);
+    QFETCH(bool, loads);
+
+    auto r = rig();
+    QVERIFY(r->signIn(role));
+    QCOMPARE(r->server.requestCount("GET", kUsers), loads ? 1 : 0);
+    if (loads) {
+        QCOMPARE(r->server.requestsTo(kUsers).first().target,
+            QByteArray("/api/v1/users?search=&page=1"));
+        QCOMPARE(r->accounts->users().size(), 3);
+    } else {
+        QCOMPARE(r->accounts->users(), QVariantList());
+    }
+
+    // A direct call obeys the same gate.
+    r->reset();
+    r->accounts->load(QStringLiteral("x"), 2);
+    QVERIFY(r->idle());
+    QCOMPARE(r->server.requestCount("GET", kUsers), loads ? 1 : 0);
+}
+
+void TestAccountsController::loadSendsExactQuery_data()
+{
+    QTest::addColumn<QString>("search");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QByteArray>("target");
+    QTest::addColumn<int>("pageAfter");
+
+    QTest::newRow("page 0 asks for 1")
+        << QString() << 0 << QByteArray("/api/v1/users?search=&page=1") << 1;
+    QTest::newRow("page -3 asks for 1")
+        << QStringLiteral("ali") << -3 << QByteArray("/api/v1/users?search=ali&page=1") << 1;
+    QTest::newRow("page 4") << QStringLiteral("Ayşe K") << 4
+                            << QByteArray("/api/v1/users?search=Ay%C5%9Fe%20K&page=4") << 4;
+    QTest::newRow("plus sign") << QStringLiteral("a+b") << 2
+                               << QByteArray("/api/v1/users?search=a%2Bb&page=2") << 2;
+}
+
+void TestAccountsController::loadSendsExactQuery()
+{
+    QFETCH(QString, search);
+    QFETCH(int, page);
+    QFETCH(QByteArray, target);
+    QFETCH(int, pageAfter);
+
+    auto r = signedIn();
+    QVERIFY(r);
+    r->accounts->load(search, page);
+    QVERIFY(r->accounts->busy());
+    QCOMPARE(r->accounts->page(), pageAfter);
+    QCOMPARE(r->log, QStringList { "changed:busy" });
+    QVERIFY(r->idle());
+
+    QCOMPARE(r->server.requestCount(), 1);
+    const FakeRequest request = r->server.lastRequest();
+    QCOMPARE(request.method, QByteArray("GET"));
+    QCOMPARE(request.target, target);
+    QCOMPARE(request.queryValue(QStringLiteral("search")), search);
+    QCOMPARE(request.body, QByteArray());
+    QCOMPARE(request.header("Authorization"), QByteArray("Bearer tok-1"));
+}
+
+void TestAccountsController::listAnswers_data()
+{
+    QTest::addColumn<QJsonValue>("answer");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("total");
+    QTest::addColumn<int>("pages");
+
+    QTest::newRow("total 0") << QJsonValue(listAnswer(0, 0)) << 0 << 0 << 1;
+    QTest::newRow("total 20") << QJsonValue(listAnswer(20, 20)) << 20 << 20 << 1;
+    QTest::newRow("total 21") << QJsonValue(listAnswer(20, 21)) << 20 << 21 << 2;
+    QTest::newRow("total 41") << QJsonValue(listAnswer(20, 41)) << 20 << 41 << 3;
+    QTest::newRow("no total") << QJsonValue(listAnswer(2, QJsonValue::Undefined)) << 2 << 0 << 1;
+    QTest::newRow("total as text")
+        << QJsonValue(listAnswer(2, QStringLiteral("45"))) << 2 << 0 << 1;
+    QTest::newRow("no items") << QJsonValue(QJsonObject { { "total", 5 } }) << 0 << 5 << 1;
+    QTest::newRow("items not a list")
+        << QJsonValue(QJsonObject { { "items", "x" }, { "total", 2 } }) << 0 << 2 << 1;
+    QTest::newRow("answer is a list") << QJsonValue(QJsonArray { userRecord(1) }) << 0 << 0 << 1;
+}
+
+void TestAccountsController::listAnswers()
+{
+    QFETCH(QJsonValue, answer);
+    QFETCH(int, rows);
+    QFETCH(int, total);
+    QFETCH(int, pages);
+
+    auto r = signedIn();
+    QVERIFY(r);
+    r->server.on("GET", kUsers, FakeResponse::json(answer));
+    r->accounts->load();
+    QVERIFY(r->idle());
+    QCOMPARE(r->accounts->users().size(), rows);
+    QCOMPARE(r->accounts->total(), total);
+    QCOMPARE(r->accounts->pages(), pages);
+    QVERIFY(!r->accounts->failed());
+    if (rows > 0) {
+        // Records pass through unchanged.
+        QCOMPARE(r->accounts->users().first().toMap(), userRecord(0).toVariantMap());
+    }
+}
+
+void TestAccountsController::failedLoadKeepsRows()
+{
+    auto r = signedIn();
+    QVERIFY(r);
+    QCOMPARE(r->accounts->users().size(), 3);
+    r->server.on("GET", kUsers, FakeResponse::error(500, QStringLiteral("Liste okunamadı.")));
+    r->accounts->load(QStringLiteral("veli"), 2);
+    QVERIFY(r->idle());
+    QVERIFY(r->accounts->failed());
+    QCOMPARE(r->accounts->message(), QStringLiteral("Liste okunamadı."));
+    QCOMPARE(r->accounts->users().size(), 3);
+    QCOMPARE(r->accounts->total(), 3);
+    QCOMPARE(r->accounts->page(), 2);
+
+    // A later good load shows its rows and leaves the verdict alone.
+    r->server.on("GET", kUsers, FakeResponse::json(listAnswer(1, 1)));
+    r->accounts->load();
+    QVERIFY(r->idle());
+    QCOMPARE(r->accounts->users().size(), 1);
+    QVERIFY(r->accounts->failed());
+    QCOMPARE(r->accounts->message(), QStringLiteral("Liste okunamadı."));
+}
+
+void TestAccountsController::nothingBeforeSignIn()
+{
+    auto r = rig();
+    r->accounts->load();
+    r->accounts->changePassword(QStringLiteral("eski"), kPassword);
+    r->accounts->create(QStringLiteral("yeni"), kPassword, QStringLiteral("USER"));
+    QVERIFY(!r->accounts->busy());
+    QVERIFY(r->log.isEmpty());
+    QCOMPARE(r->api.inFlightCount(), 0);
+    QCOMPARE(r->server.requestCount(), 0);
+}
+
+// ---------------------------------------------------------------------------
+// Writes
+
+void TestAccountsController::writes_data()
+{
+    QTest::addColumn<Call>("call");
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<QByteArray>("target");
+    QTest::addColumn<QByteArray>("body");
+
+    QTest::newRow("create") << Call([](AccountsController *a) {
+        a->create(QStringLiteral(" Mehmet "), kPassword, QStringLiteral("SELLER"));
+    }) << QByteArray("POST") << QByteArray("/api/v1/users")
+                            << compact({ { "username", " Mehmet " }, { "password", kPassword },
+                                   { "role", "SELLER" } });
+    QTest::newRow("update") << Call([](AccountsController *a) {
+        a->update(QStringLiteral("u-2"), QStringLiteral("ADMIN"), false);
+    }) << QByteArray("PATCH")
+                            << QByteArray("/api/v1/users/u-2")
+                            << compact({ { "role", "ADMIN" }, { "is_active", false } });
+    QTest::newRow("update with an empty password")
+        << Call([](AccountsController *a) {
+               a->update(QStringLiteral("u-2"), QStringLiteral("USER"), true, QString());
+           })
+        << QByteArray("PATCH") << QByteArray("/api/v1/users/u-2")
+        << compact({ { "role", "USER" }, { "is_active", true } });
+    QTest::newRow("grant HR access")
+        << Call([](AccountsController *a) { a->setHrAccess(QStringLiteral("u-3"), true); })
+        << QByteArray("PATCH") << QByteArray("/api/v1/users/u-3")
+        << compact({ { "hr_access", true } });
+    QTest::newRow("withdraw HR access")
+        << Call([](AccountsController *a) { a->setHrAccess(QStringLiteral("u-3"), false); })
+        << QByteArray("PATCH") << QByteArray("/api/v1/users/u-3")
+        << compact({ { "hr_access", false } });
+    QTest::newRow("reset password")
+        << Call([](AccountsController *a) { a->resetPassword(QStringLiteral("u-4"), kPassword); })
+        << QByteArray("POST") << QByteArray("/api/v1/users/u-4/password")
+        << compact({ { "password", kPassword } });
+}
+
+void TestAccountsController::writes()
+{
+    QFETCH(Call, call);
+    QFETCH(QByteArray, method);
+    QFETCH(QByteArray, target);
+    QFETCH(QByteArray, body);
+
+    auto r = signedIn();
+    QVERIFY(r);
+    // The page last shown is the one reloaded after the write.
+    r->accounts->load(QStringLiteral("ali veli"), 2);
+    QVERIFY(r->idle());
+    r->reset();
+    r->server.on(method, QUrl::fromPercentEncoding(target), FakeResponse::json(QJsonObject()));
+    r->server.on("GET", kUsers, FakeResponse::json(listAnswer(5, 25)).held());
+
+    // A reload that the write starts at once, seen when `saved` arrives.
+    bool busyAtSaved = false;
+    QString messageAtSaved;
+    connect(r->accounts.get(), &AccountsController::saved, this, [&] {
+        busyAtSaved = r->accounts->busy();
+        messageAtSaved = r->accounts->message();
+    });
+
+    call(r->accounts.get());
+    QVERIFY(r->accounts->busy());
+    QCOMPARE(r->accounts->message(), QString());
+    QVERIFY(r->server.waitForRequests(2));
+    QCOMPARE(r->server.requests().at(0).method, method);
+    QCOMPARE(r->server.requests().at(0).target, target);
+    QCOMPARE(r->server.requests().at(0).body, body);
+    QCOMPARE(r->server.requests().at(0).header("Content-Type"), QByteArray("application/json"));
+    QCOMPARE(
+        r->server.requests().at(1).target, QByteArray("/api/v1/users?search=ali%20veli&page=2"));
+
+    // `saved` comes after the change that reports success and before the reload.
+    QCOMPARE(r->log, QStringList({ "changed:busy", "changed:idle", "saved", "changed:busy" }));
+    QCOMPARE(messageAtSaved, kSaved);
+    QVERIFY(!busyAtSaved);
+    QVERIFY(r->accounts->busy());
+    QVERIFY(!r->accounts->failed());
+
+    r->server.releaseAll();
+    QVERIFY(r->idle());
+    QCOMPARE(r->accounts->users().size(), 5);
+    QCOMPARE(r->accounts->total(), 25);
+    QCOMPARE(r->accounts->message(), kSaved);
+}
+
+void TestAccountsController::writeIdsEncoded()
+{
+    auto r = signedIn();
+    QVERIFY(r);
+    r->server.setFallback([](const FakeRequest &) { return FakeResponse::json(QJsonObject()); });
+    r->accounts->update(QStringLiteral("a/b c?x#y"), QStringLiteral("USER"), true);
+    QVERIFY(r->server.waitForRequests(1));
+    QCOMPARE(r->server.requests().at(0).target, QByteArray("/api/v1/users/a%2Fb%20c%3Fx%23y"));
+    QVERIFY(r->idle());
+
+    // An id that URL resolution would turn into a step up the path.
+    r->reset();
+    r->accounts->resetPassword(QStringLiteral(".."), kPassword);
+    r->accounts->update(QStringLiteral("."), QStringLiteral("USER"), true);
+    QVERIFY(!r->accounts->busy());
+    QVERIFY(r->idle());
+    QCOMPARE(r->server.requestCount(), 0);
+}
+
+void TestAccountsController::emptyIdSendsNothing_data()
+{
+    QTest::addColumn<Call>("call");
+    QTest::newRow("update") << Call(
+        [](AccountsController *a) { a->update(QString(), QStringLiteral("USER"), true); });
+    QTest::newRow("update with password") << Call([](AccountsController *a) {
+        a->update(QString(), QStringLiteral("USER"), true, kPassword);
+    });
+    QTest::newRow("HR access") << Call(
+        [](AccountsController *a) { a->setHrAccess(QString(), true); });
+    QTest::newRow("reset") << Call(
+        [](AccountsController *a) { a->resetPassword(QString(), kPassword); });
+}
+
+void TestAccountsController::emptyIdSendsNothing()
+{
+    QFETCH(Call, call);
+    auto r = signedIn();
+    QVERIFY(r);
+    call(r->accounts.get());
+    QVERIFY(!r->accounts->busy());
+    QVERIFY(r->log.isEmpty());
+    QVERIFY(r->idle());
+    QCOMPARE(r->server.requestCount(), 0);
+}
+
+void TestAccountsController::hrAccessOnlyForMaster_data()
+{
+    QTest::addColumn<QString>("role");
+    QTest::addColumn<bool>("sent");
+    QTest::newRow("MASTER") << "MASTER" << true;
+    QTest::newRow("ADMIN") << "ADMIN" << false;
+    QTest::newRow("MANAGER") << "MANAGER" << false;
+    QTest::newRow("lower-case master") << "master" << false;
+}
+
+void TestAccountsController::hrAccessOnlyForMaster()
+{
+    QFETCH(QString, role);
+    QFETCH(bool, sent);
+    auto r = rig();
+    QVERIFY(r->signIn(role));
+    r->reset();
+    r->server.on("PATCH", QStringLiteral("/api/v1/users/u-1"), FakeResponse::json(QJsonObject()));
+    r->accounts->setHrAccess(QStringLiteral("u-1"), true);
+    QCOMPARE(r->accounts->busy(), sent);
+    QVERIFY(r->idle());
+    QCOMPARE(r->server.requestCount("PATCH", QStringLiteral("/api/v1/users/u-1")), sent ? 1 : 0);
+    QCOMPARE(r->log.contains(QStringLiteral("saved")), sent);
+}
+
+void TestAccountsController::writesRefusedForOtherRoles_data()
+{
+    QTest::addColumn<QString>("role");
+    QTest::addColumn<bool>("sent");
+    QTest::newRow("ADMIN creates a master") << "ADMIN" << true;
+    QTest::newRow("MANAGER creates a master") << "MANAGER" << true;
+    QTest::newRow("SELLER") << "SELLER" << false;
+    QTest::newRow("USER") << "USER" << false;
+}
+
+void TestAccountsController::writesRefusedForOtherRoles()
+{
+    QFETCH(QString, role);
+    QFETCH(bool, sent);
+    auto r = rig();
+    QVERIFY(r->signIn(role));
+    r->reset();
+    r->server.on("POST", kUsers, FakeResponse::json(QJsonObject()));
+    r->server.on("PATCH", QStringLiteral("/api/v1/users/u-1"), FakeResponse::json(QJsonObject()));
+    r->server.on(
+        "POST", QStringLiteral("/api/v1/users/u-1/password"), FakeResponse::json(QJsonObject()));
+
+    // The role code is the caller's business; the server enforces its rules.
+    r->accounts->create(QStringLiteral("yeni"), kPassword, QStringLiteral("MASTER"));
+    QVERIFY(r->idle());
+    r->accounts->update(QStringLiteral("u-1"), QStringLiteral("USER"), true);
+    QVERIFY(r->idle());
+    r->accounts->resetPassword(QStringLiteral("u-1"), kPassword);
+    QVERIFY(r->idle());
+
+    QCOMPARE(r->server.requestCount("POST", kUsers), sent ? 1 : 0);
+    QCOMPARE(r->server.requestCount("PATCH", QStringLiteral("/api/v1/users/u-1")), sent ? 1 : 0);
+    QCOMPARE(
+        r->server.requestCount("POST", QStringLiteral("/api/v1/users/u-1/password")), sent ? 1 : 0);
+    if (sent)
+        QCOMPARE(r->server.requestsTo(kUsers).first().json().toObject().value("role"),
+            QJsonValue("MASTER"));
+    else
+        QVERIFY(r->log.isEmpty());
+}
+
+void TestAccountsController::failedWrite()
+{
+    auto r = signedIn();
+    QVERIFY(r);
+    r->server.on("POST", kUsers,
+        FakeResponse::error(409, QStringLiteral("Bu kullanıcı adı zaten kullanılıyor.")));
+    r->accounts->create(QStringLiteral("ali"), kPassword, QStringLiteral("USER"));
+    QVERIFY(r->idle());
+    QVERIFY(r->accounts->failed());
+    QCOMPARE(r->accounts->message(), QStringLiteral("Bu kullanıcı adı zaten kullanılıyor."));
+    QVERIFY(!r->log.contains(QStringLiteral("saved")));
+    QCOMPARE(r->server.requestCount("GET", kUsers), 0);
+
+    // A connection that closes gives the client's own sentence.
+    r->reset();
+    FakeResponse closed = FakeResponse::empty(200);
+    closed.delivery = FakeResponse::Delivery::CloseWithoutReply;
+    r->server.on("PATCH", QStringLiteral("/api/v1/users/u-1"), closed);
+    r->accounts->update(QStringLiteral("u-1"), QStringLiteral("USER"), true);
+    QVERIFY(r->idle());
+    QVERIFY(r->accounts->failed());
+    QVERIFY(!r->accounts->message().isEmpty());
+    QVERIFY(!r->log.contains(QStringLiteral("saved")));
+    QCOMPARE(r->server.requestCount("GET", kUsers), 0);
+
+    // The next success clears the verdict.
+    r->server.on("PATCH", QStringLiteral("/api/v1/users/u-1"), FakeResponse::json(QJsonObject()));
+    r->accounts->update(QStringLiteral("u-1"), QStringLiteral("USER"), true);
+    QVERIFY(r->idle());
+    QVERIFY(!r->accounts->failed());
+    QCOMPARE(r->accounts->message(), kSaved);
+}
+
+void TestAccountsController::failedLoadAfterSuccessfulWrite()
+{
+    auto r = signedIn();
+    QVERIFY(r);
+    r->server.on("POST", kUsers, FakeResponse::json(QJsonObject()));
+    r->server.on("GET", kUsers, FakeResponse::error(503, QString()));
+    r->accounts->create(QStringLiteral("ali"), kPassword, QStringLiteral("USER"));
+    QTRY_VERIFY(r->log.contains(QStringLiteral("saved")));
+    QVERIFY(r->idle());
+    QVERIFY(r->accounts->failed());
+    QCOMPARE(r->accounts->message(), kGeneric);
+}
+
+void TestAccountsController::updateWithPasswordRightsFail()
+{
+    auto r = signedIn();
+    QVERIFY(r);
+    r->server.on("PATCH", QStringLiteral("/api/v1/users/u-1"),
+        FakeResponse::error(422, QStringLiteral("Rol geçersiz.")));
+    r->accounts->update(QStringLiteral("u-1"), QStringLiteral("SELLER"), true, kPassword);
+    QVERIFY(r->idle());
+    QCOMPARE(r->server.requestCount(), 1);
+    QVERIFY(r->accounts->failed());
+    QVERIFY(r->accounts->message().startsWith(QStringLiteral("Rol geçersiz.")));
+    QVERIFY(!r->log.contains(QStringLiteral("saved")));
+}
+
+void TestAccountsController::updateWithPasswordPasswordFails()
+{
+    auto r = signedIn();
+    QVERIFY(r);
+    r->server.on("PATCH", QStringLiteral("/api/v1/users/u-1"), FakeResponse::json(QJsonObject()));
+    r->server.on("POST", QStringLiteral("/api/v1/users/u-1/password"),
+        FakeResponse::error(400, QStringLiteral("Parola çok zayıf.")).held());
+
+    r->accounts->update(QStringLiteral("u-1"), QStringLiteral("SELLER"), false, kPassword);
+    QVERIFY(r->server.waitForRequests(2));
+    // Both parts are one save: busy throughout, nothing else may start.
+    QVERIFY(r->accounts->busy());
+    QCOMPARE(r->log, QStringList { "changed:busy" });
+    r->accounts->load();
+    QCOMPARE(r->server.requestCount(), 2);
+    QCOMPARE(
+        r->server.requests().at(0).body, compact({ { "role", "SELLER" }, { "is_active", false } }));
+    QCOMPARE(r->server.requests().at(1).target, QByteArray("/api/v1/users/u-1/password"));
+    QCOMPARE(r->server.requests().at(1).body, compact({ { "password", kPassword } }));
+
+    r->server.releaseAll();
+    QTRY_COMPARE(r->server.requestCount("GET", kUsers), 1);
+    QVERIFY(r->idle());
+    // The rights are saved and the list shows them, but the user is told
+    // plainly that the password did not change.
+    QVERIFY(r->accounts->failed());
+    QCOMPARE(r->accounts->message(),
+        QStringLiteral("Yetkiler kaydedildi, ancak parola değiştirilemedi. Parola çok zayıf."));
+    QVERIFY(!r->log.contains(QStringLiteral("saved")));
+
+    // Both parts succeeding is one success.
+    r->reset();
+    r->server.on(
+        "POST", QStringLiteral("/api/v1/users/u-1/password"), FakeResponse::json(QJsonObject()));
+    r->accounts->update(QStringLiteral("u-1"), QStringLiteral("USER"), true, kPassword);
+    QTRY_COMPARE(r->server.requestCount("GET", kUsers), 1);
+    QVERIFY(r->idle());
+    QCOMPARE(r->server.requestCount(), 3);
+    QCOMPARE(r->log.count(QStringLiteral("saved")), 1);
+    QVERIFY(!r->accounts->failed());
+    QCOMPARE(r->accounts->message(), kSaved);
+}
+
+// ---------------------------------------------------------------------------
+// One request at a time
+
+void TestAccountsController::callsRefusedWhileBusy_data()
+{
+    QTest::addColumn<Call>("call");
+    QTest::newRow("load") << Call([](AccountsController *a) { a->load(QStringLiteral("x"), 2); });
+    QTest::newRow("create") << Call([](AccountsController *a) {
+        a->create(QStringLiteral("ali"), kPassword, QStringLiteral("USER"));
+    });
+    QTest::newRow("update") << Call([](AccountsController *a) {
+        a->update(QStringLiteral("u-1"), QStringLiteral("USER"), true);
+    });
+    QTest::newRow("update with password") << Call([](AccountsController *a) {
+        a->update(QStringLiteral("u-1"), QStringLiteral("USER"), true, kPassword);
+    });
+    QTest::newRow("HR access") << Call(
+        [](AccountsController *a) { a->setHrAccess(QStringLiteral("u-1"), true); });
+    QTest::newRow("reset") << Call(
+        [](AccountsController *a) { a->resetPassword(QStringLiteral("u-1"), kPassword); });
+    QTest::newRow("own password while the list loads") << Call(
+        [](AccountsController *a) { a->changePassword(QStringLiteral("eski"), kPassword); });
+}
+
+void TestAccountsController::callsRefusedWhileBusy()
+{
+    QFETCH(Call, call);
+    auto r = signedIn();
+    QVERIFY(r);
+    r->server.on("GET", kUsers, FakeResponse::json(listAnswer(1, 1)).held());
+    r->accounts->load(QStringLiteral("ilk"), 1);
+    QVERIFY(r->server.waitForRequests(1));
+    r->log.clear();
+
+    call(r->accounts.get());
+    QVERIFY(r->log.isEmpty());
+    QCOMPARE(r->accounts->page(), 1);
+    r->server.releaseAll();
+    QVERIFY(r->idle());
+    QCOMPARE(r->server.requestCount(), 1);
+    QCOMPARE(r->log, QStringList { "changed:idle" });
+}
+
+// ---------------------------------------------------------------------------
+// The own password
+
+void TestAccountsController::changePasswordEndsSession()
+{
+    auto r = rig();
+    QVERIFY(r->signIn(QStringLiteral("MASTER"), true));
+    const QString key = r->settings.savedLoginKey();
+    QVERIFY(!key.isEmpty());
+    QVERIFY(r->vault->contains(key));
+    r->reset();
+    r->server.on("POST", kChangePassword, FakeResponse::json(QJsonObject { { "ok", true } }));
+
+    r->accounts->changePassword(QStringLiteral("eski parola"), kPassword);
+    QVERIFY(r->accounts->busy());
+    QTRY_VERIFY(r->log.contains(QStringLiteral("signedOut")));
+    QCOMPARE(r->server.requestCount(), 1);
+    const FakeRequest request = r->server.lastRequest();
+    QCOMPARE(request.method, QByteArray("POST"));
+    QCOMPARE(request.target, QByteArray("/api/v1/auth/change-password"));
+    QCOMPARE(request.body,
+        compact({ { "current_password", "eski parola" }, { "new_password", kPassword } }));
+    QCOMPARE(request.header("Authorization"), QByteArray("Bearer tok-1"));
+
+    // No `saved`: the session ends and the controller resets with it.
+    QVERIFY(!r->log.contains(QStringLiteral("saved")));
+    QVERIFY(!r->session->authenticated());
+    QCOMPARE(r->session->error(), kPasswordChanged);
+    QCOMPARE(r->accounts->users(), QVariantList());
+    QCOMPARE(r->accounts->total(), 0);
+    QCOMPARE(r->accounts->page(), 1);
+    QCOMPARE(r->accounts->message(), QString());
+    QVERIFY(!r->accounts->busy());
+    QVERIFY(!r->accounts->failed());
+
+    // The remembered sign-in is deleted.
+    QTRY_VERIFY(!r->session->busy());
+    QVERIFY(!r->vault->contains(key));
+    QCOMPARE(r->settings.savedLoginKey(), QString());
+    QCOMPARE(r->server.requestCount("GET", kUsers), 0);
+}
+
+void TestAccountsController::changePasswordFailure()
+{
+    auto r = signedIn();
+    QVERIFY(r);
+    r->server.on(
+        "POST", kChangePassword, FakeResponse::error(400, QStringLiteral("Mevcut parola hatalı.")));
+    r->accounts->changePassword(QStringLiteral("yanlis"), kPassword);
+    QVERIFY(r->idle());
+    QVERIFY(r->accounts->failed());
+    QCOMPARE(r->accounts->message(), QStringLiteral("Mevcut parola hatalı."));
+    QVERIFY(r->session->authenticated());
+    QCOMPARE(r->accounts->users().size(), 3);
+    QVERIFY(!r->log.contains(QStringLiteral("saved")));
+    QVERIFY(!r->log.contains(QStringLiteral("signedOut")));
+}
+
+void TestAccountsController::changePasswordForEveryRole()
+{
+    auto r = rig();
+    QVERIFY(r->signIn(QStringLiteral("SELLER")));
+    r->reset();
+    r->server.on("POST", kChangePassword, FakeResponse::json(QJsonObject()));
+    r->accounts->changePassword(QStringLiteral("eski"), kPassword);
+    QTRY_VERIFY(r->log.contains(QStringLiteral("signedOut")));
+    QCOMPARE(r->server.requestCount("POST", kChangePassword), 1);
+    QCOMPARE(r->session->error(), kPasswordChanged);
+}
+
+// ---------------------------------------------------------------------------
+
+void TestAccountsController::signOutResets()
+{
+    auto r = signedIn();
+    QVERIFY(r);
+    r->server.on("POST", kUsers, FakeResponse::json(QJsonObject()));
+    r->server.on("GET", kUsers, FakeResponse::json(listAnswer(20, 41)));
+    r->accounts->load(QStringLiteral("ali"), 3);
+    QVERIFY(r->idle());
+    r->accounts->create(QStringLiteral("ali"), kPassword, QStringLiteral("USER"));
+    QVERIFY(r->server.waitForRequests(3));
+    QVERIFY(r->idle());
+    QCOMPARE(r->accounts->message(), kSaved);
+    QCOMPARE(r->accounts->pages(), 3);
+
+    // A reply in flight at sign-out leaves no trace.
+    r->server.on("GET", kUsers, FakeResponse::json(listAnswer(5, 5)).held());
+    r->accounts->load(QStringLiteral("veli"), 2);
+    QVERIFY(r->server.waitForRequests(4));
+    r->log.clear();
+    r->session->logout();
+    QCOMPARE(r->log, QStringList({ "changed:idle", "signedOut" }));
+    QCOMPARE(r->accounts->users(), QVariantList());
+    QCOMPARE(r->accounts->page(), 1);
+    QCOMPARE(r->accounts->total(), 0);
+    QCOMPARE(r->accounts->pages(), 1);
+    QCOMPARE(r->accounts->message(), QString());
+    QVERIFY(!r->accounts->busy());
+
+    // The sign-out aborted it; nothing is left to arrive.
+    QCOMPARE(r->api.inFlightCount(), 0);
+    r->server.releaseAll();
+    QVERIFY(r->idle());
+    QCOMPARE(r->accounts->users(), QVariantList());
+    QCOMPARE(r->log, QStringList({ "changed:idle", "signedOut" }));
+
+    // The next session starts from the first page with an empty search.
+    r->server.on("GET", kUsers, FakeResponse::json(listAnswer(2, 2)));
+    r->server.clearRequests();
+    QVERIFY(r->signIn());
+    QCOMPARE(
+        r->server.requestsTo(kUsers).first().target, QByteArray("/api/v1/users?search=&page=1"));
+}
+
+QTEST_GUILESS_MAIN(TestAccountsController)
+#include "tst_accountscontroller.moc"
