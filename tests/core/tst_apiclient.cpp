@@ -177,8 +177,12 @@ void TestApiClient::putWithEmptyObjectSendsBraces()
     client->request("PATCH", QStringLiteral("/api/v1/items/1"),
                     QJsonObject{{"name", "Çay"}, {"price", "12.50"}}, this, results.collect());
     QVERIFY(results.waitFor(2));
-    QCOMPARE(server.requestsTo(QStringLiteral("/api/v1/items/1")).first().body, QByteArray("{}"));
-    const FakeRequest patch = server.requestsTo(QStringLiteral("/api/v1/items/1")).last();
+    // The two requests travel on separate connections and may arrive in any order.
+    FakeRequest put;
+    FakeRequest patch;
+    for (const FakeRequest &request : server.requestsTo(QStringLiteral("/api/v1/items/1")))
+        (request.method == "PUT" ? put : patch) = request;
+    QCOMPARE(put.body, QByteArray("{}"));
     QCOMPARE(patch.method, QByteArray("PATCH"));
     QCOMPARE(patch.json().toObject().value("price").toString(), QStringLiteral("12.50"));
     QVERIFY(!patch.body.contains(' '));

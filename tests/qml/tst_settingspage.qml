@@ -55,6 +55,17 @@ Item {
             backend = null
         }
         function dialog() { return findChild(page, "passwordEditorDialog") }
+        // Scrolls the page so that `item` is on screen before it is clicked.
+        function reveal(item) {
+            let flickable = item.parent
+            while (flickable && flickable.contentY === undefined)
+                flickable = flickable.parent
+            if (!flickable)
+                return
+            const top = item.mapToItem(flickable.contentItem, 0, 0).y
+            flickable.contentY = Math.max(0, Math.min(top - 20, flickable.contentHeight - flickable.height))
+            wait(0)
+        }
         function field(name) { return findChild(dialog().contentItem, name) }
         function submit() { return findChild(dialog().footer, "changePasswordButton") }
         function spy(target, signalName) {
@@ -251,6 +262,7 @@ Item {
             compare(card.title, "Kayıtlı parola var")
             verify(forget.visible)
             verify(forget.enabled)
+            reveal(forget)
             mouseClick(forget)
             tryCompare(backend.settings, "savedLoginKey", "")
             tryCompare(backend.session, "busy", false)
@@ -265,6 +277,7 @@ Item {
             const banner = findChild(page, "credentialBanner")
             verify(!banner.visible)
             backend.setCredentialRemovalFails(true)
+            reveal(findChild(page, "settingsForgetSavedLoginButton"))
             mouseClick(findChild(page, "settingsForgetSavedLoginButton"))
             tryCompare(backend.session, "busy", false)
             compare(banner.text,
