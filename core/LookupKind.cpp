@@ -1,7 +1,8 @@
 #include "LookupKind.h"
 
+#include "ApiPath.h"
+
 #include <QHash>
-#include <QUrl>
 
 namespace {
 
@@ -87,12 +88,6 @@ QHash<QString, LookupKind> buildTable()
     return table;
 }
 
-QByteArray encoded(const QString &value)
-{
-    // Everything but the unreserved characters, so "+" goes as "%2B".
-    return QUrl::toPercentEncoding(value);
-}
-
 QString text(const QVariantMap &row, const char *key)
 {
     return row.value(QLatin1String(key)).toString();
@@ -120,24 +115,22 @@ QString LookupKind::requestPath(int page, const QString &text, const QString &sc
 {
     QString resource = path;
     if (scope == Scope::RequiredSegment || scope == Scope::OptionalSegment) {
-        if (scopeId.isEmpty() && scope == Scope::RequiredSegment)
+        const QString segment = ApiPath::segment(scopeId);
+        // An empty required scope, or one that cannot be a segment, sends nothing.
+        if (segment.isEmpty() && (scope == Scope::RequiredSegment || !scopeId.isEmpty()))
             return QString();
-        // "." and ".." would move the request to another resource once the
-        // address is resolved; no record id reads like that.
-        if (scopeId == QLatin1String(".") || scopeId == QLatin1String(".."))
-            return QString();
-        if (!scopeId.isEmpty())
-            resource += QLatin1Char('/') + QString::fromLatin1(encoded(scopeId));
+        if (!segment.isEmpty())
+            resource += QLatin1Char('/') + segment;
         resource += pathSuffix;
     }
 
     QByteArray query = pageParameter().toLatin1() + '=' + QByteArray::number(qMax(page, 1));
     query += "&page_size=" + QByteArray::number(PageSize);
     if (scope == Scope::Query && !scopeId.isEmpty())
-        query += '&' + scopeParameter.toLatin1() + '=' + encoded(scopeId);
+        query += '&' + scopeParameter.toLatin1() + '=' + ApiPath::queryValue(scopeId).toLatin1();
     if (!filterKey.isEmpty())
-        query += '&' + filterKey.toLatin1() + '=' + encoded(filterValue);
-    query += "&search=" + encoded(searchText(text));
+        query += '&' + filterKey.toLatin1() + '=' + ApiPath::queryValue(filterValue).toLatin1();
+    query += "&search=" + ApiPath::queryValue(searchText(text)).toLatin1();
     if (activeOnly)
         query += "&is_active=true";
 

@@ -1,10 +1,11 @@
 #include "AccountsController.h"
 
+#include "ApiPath.h"
+
 #include "ApiClient.h"
 #include "ListEnvelope.h"
 #include "SessionManager.h"
 
-#include <QUrl>
 
 namespace {
 
@@ -43,23 +44,18 @@ int AccountsController::pages() const
 
 QString AccountsController::listPath(const QString &search, int page)
 {
-    // Everything but the unreserved characters is encoded, so "&", "=", "#"
-    // and "+" in a search reach the server as typed.
-    return text(kUsersPath) + QStringLiteral("?search=")
-        + QString::fromLatin1(QUrl::toPercentEncoding(search)) + QStringLiteral("&page=")
+    return text(kUsersPath) + QStringLiteral("?search=") + ApiPath::queryValue(search)
+        + QStringLiteral("&page=")
         + QString::number(page);
 }
 
 QString AccountsController::userPath(const QString &id, const QString &suffix)
 {
-    // "." and ".." cannot travel as one segment: URL resolution reads them
-    // (encoded or not) as steps up the path, so they send nothing, like an
-    // empty id.
-    if (id.isEmpty() || id == QLatin1String(".") || id == QLatin1String(".."))
+    // One path segment whatever the id holds; an id that cannot be one sends nothing.
+    const QString segment = ApiPath::segment(id);
+    if (segment.isEmpty())
         return QString();
-    // One path segment whatever the id holds.
-    return text(kUsersPath) + QLatin1Char('/') + QString::fromLatin1(QUrl::toPercentEncoding(id))
-        + suffix;
+    return text(kUsersPath) + QLatin1Char('/') + segment + suffix;
 }
 
 bool AccountsController::managesUsers(const QString &role)

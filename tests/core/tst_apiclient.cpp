@@ -1,4 +1,5 @@
 #include "ApiClient.h"
+#include "ApiPath.h"
 #include "FakeServer.h"
 #include "TestSupport.h"
 
@@ -51,6 +52,9 @@ private slots:
     void validateServerUrl_data();
     void validateServerUrl();
     void refusedAddressKeepsPrevious();
+    void pathSegments_data();
+    void pathSegments();
+    void dotSegmentWouldLeaveTheResource();
 
     void getCarriesNoBodyButContentType();
     void putWithEmptyObjectSendsBraces();
@@ -134,6 +138,41 @@ void TestApiClient::validateServerUrl()
     QCOMPARE(ApiClient::validateServerUrl(text, &url), error);
     if (error.isEmpty())
         QCOMPARE(url.toString(), normalized);
+}
+
+void TestApiClient::pathSegments_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("segment");
+    QTest::newRow("plain") << "a1b2" << "a1b2";
+    QTest::newRow("slash") << "a/b" << "a%2Fb";
+    QTest::newRow("query and fragment") << "x?y#z" << "x%3Fy%23z";
+    QTest::newRow("plus and space") << "a+b c" << "a%2Bb%20c";
+    QTest::newRow("turkish") << "çığ" << "%C3%A7%C4%B1%C4%9F";
+    QTest::newRow("dots inside") << "v1.2" << "v1.2";
+    QTest::newRow("three dots") << "..." << "...";
+    QTest::newRow("empty") << "" << "";
+    QTest::newRow("dot") << "." << "";
+    QTest::newRow("dot dot") << ".." << "";
+}
+
+void TestApiClient::pathSegments()
+{
+    QFETCH(QString, value);
+    QTEST(ApiPath::segment(value), "segment");
+}
+
+void TestApiClient::dotSegmentWouldLeaveTheResource()
+{
+    // Why "." and ".." can never be segments: encoded or not, resolution
+    // reads them as steps and the request lands on another resource.
+    FakeServer server;
+    QVERIFY(server.listen());
+    ApiClient *client = clientFor(server);
+    Results results;
+    client->request("GET", QStringLiteral("/api/v1/users/%2E%2E/password"), {}, this, results.collect());
+    QVERIFY(results.waitFor(1));
+    QCOMPARE(server.lastRequest().path, QStringLiteral("/api/v1/password"));
 }
 
 void TestApiClient::refusedAddressKeepsPrevious()
