@@ -40,6 +40,13 @@ Popup {
         destinationRequested(entry)
     }
 
+    // The star of a row. While nothing is typed the list is rebuilt in the
+    // new order, the row included; the query field keeps the keyboard.
+    function toggleFavorite(key) {
+        settings.toggleFavoriteScreen(key)
+        query.forceActiveFocus()
+    }
+
     function resetCurrentRow() {
         currentRow = results.length > 0 ? 0 : -1
     }
@@ -194,10 +201,7 @@ Popup {
                     trailingEnabled: favorite || search.favoriteKeys.length < search.favoriteLimit
                     trailingName: (favorite ? "Favorilerden çıkar: " : "Favorilere ekle: ") + modelData.title
                     onClicked: search.choose(index)
-                    onTrailingClicked: {
-                        search.settings.toggleFavoriteScreen(modelData.key)
-                        query.forceActiveFocus()
-                    }
+                    onTrailingClicked: search.toggleFavorite(modelData.key)
                 }
             }
 

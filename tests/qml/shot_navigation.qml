@@ -17,7 +17,7 @@ Rectangle {
     QmlTestBackend { id: backend }
 
     NavigationCatalog {
-        id: catalog
+        id: navigationCatalog
         session: backend.session
     }
 
@@ -28,7 +28,7 @@ Rectangle {
         y: 0
         width: 216
         height: scene.height
-        catalog: catalog
+        catalog: navigationCatalog
         settings: backend.settings
         session: backend.session
         page: 5
@@ -43,7 +43,7 @@ Rectangle {
         width: 64
         height: scene.height
         compact: true
-        catalog: catalog
+        catalog: navigationCatalog
         settings: backend.settings
         session: backend.session
         page: 8
@@ -59,7 +59,7 @@ Rectangle {
         width: 320
         height: scene.height
         mobile: true
-        catalog: catalog
+        catalog: navigationCatalog
         settings: backend.settings
         session: backend.session
         page: 22
@@ -68,7 +68,7 @@ Rectangle {
 
     NavigationSearch {
         id: search
-        catalog: catalog
+        catalog: navigationCatalog
         settings: backend.settings
         recentKeys: ["treasury", "products"]
     }
