@@ -178,7 +178,8 @@ ApplicationWindow {
         catalogsPage: catalogsPage
     }
 
-    // Going back to the previous route.
+    // Going back to the previous route (the screen search's shortcut joins
+    // it with the search itself).
     Shortcut {
         sequence: routes.backSequence
         enabled: routes.backShortcutEnabled
