@@ -132,10 +132,16 @@ ApplicationWindow {
 
     // Opens the screen search; the navigation closes its own popups first.
     function showScreenSearch() {
+        sidebar.closePopups()
+        mobileSidebar.closePopups()
+        navigationDrawer.close()
+        screenSearch.open()
     }
 
-    // Opens the navigation drawer of the narrow window.
+    // Opens the navigation drawer; only the narrow window has one.
     function openNavigationDrawer() {
+        if (narrow)
+            navigationDrawer.open()
     }
 
     // Logout as the navigation and the settings page ask for it.
@@ -180,6 +186,63 @@ ApplicationWindow {
         onActivated: window.goBack()
     }
 
+    // The screen search, over the whole window.
+    NavigationSearch {
+        id: screenSearch
+        catalog: navigationCatalog
+        settings: backend.settings
+        recentKeys: window.recentDestinations
+        onDestinationRequested: (entry) => window.openDestination(entry)
+    }
+
+    Shortcut {
+        objectName: "screenSearchShortcut"
+        sequence: "Ctrl+K"
+        enabled: routes.searchShortcutEnabled
+        onActivated: window.showScreenSearch()
+    }
+
+    // The narrow window's navigation: the same list as the sidebar, opened
+    // from the bottom bar's "Menü" tab only (never pulled from the edge).
+    Drawer {
+        id: navigationDrawer
+        objectName: "workspaceMenu"
+        edge: Qt.LeftEdge
+        modal: true
+        dragMargin: 0
+        padding: 0
+        width: Math.min(320, window.width - 28)
+        height: window.height
+        onClosed: mobileSidebar.closePopups()
+
+        WorkspaceNavigation {
+            id: mobileSidebar
+            objectName: "mobileSidebar"
+            anchors.fill: parent
+            mobile: true
+            catalog: navigationCatalog
+            settings: backend.settings
+            session: backend.session
+            page: window.pageIndex
+            commerceTab: commercePage.sectionIndex
+            activeArea: window.currentArea
+            onDestinationRequested: (entry) => {
+                navigationDrawer.close()
+                window.openDestination(entry)
+            }
+            onHomeRequested: {
+                navigationDrawer.close()
+                window.navigate(0)
+            }
+            onSearchRequested: window.showScreenSearch()
+            onLogoutRequested: {
+                navigationDrawer.close()
+                window.requestLogout()
+            }
+            onCloseRequested: navigationDrawer.close()
+        }
+    }
+
     Binding {
         target: Theme
         property: "inWorkspace"
@@ -212,7 +275,25 @@ ApplicationWindow {
         visible: backend.session.authenticated
         spacing: 0
 
-        // The sidebar sits here in a wide window.
+        WorkspaceNavigation {
+            id: sidebar
+            objectName: "workspaceSidebar"
+            visible: !window.narrow
+            Layout.preferredWidth: backend.settings.sidebarCompact ? 64 : 216
+            Layout.fillHeight: true
+            catalog: navigationCatalog
+            settings: backend.settings
+            session: backend.session
+            page: window.pageIndex
+            commerceTab: commercePage.sectionIndex
+            activeArea: window.currentArea
+            compact: backend.settings.sidebarCompact
+            onDestinationRequested: (entry) => window.openDestination(entry)
+            onHomeRequested: window.navigate(0)
+            onSearchRequested: window.showScreenSearch()
+            onCollapseRequested: backend.settings.sidebarCompact = !backend.settings.sidebarCompact
+            onLogoutRequested: window.requestLogout()
+        }
 
         ColumnLayout {
             Layout.fillWidth: true

@@ -111,10 +111,11 @@ private slots:
         QTest::addColumn<int>("width");
         QTest::addColumn<bool>("narrow");
         QTest::addColumn<int>("margin");
-        QTest::newRow("899") << 899 << true << 6;
-        QTest::newRow("900") << 900 << false << 8;
-        QTest::newRow("360") << 360 << true << 6;
-        QTest::newRow("1280") << 1280 << false << 8;
+        QTest::addColumn<int>("sidebar");
+        QTest::newRow("899") << 899 << true << 6 << 0;
+        QTest::newRow("900") << 900 << false << 8 << 216;
+        QTest::newRow("360") << 360 << true << 6 << 0;
+        QTest::newRow("1280") << 1280 << false << 8 << 216;
     }
 
     void narrowLayoutKeepsThePage()
@@ -122,6 +123,7 @@ private slots:
         QFETCH(int, width);
         QFETCH(bool, narrow);
         QFETCH(int, margin);
+        QFETCH(int, sidebar);
         m_client->showSlot(8);
         QObject *commerce = m_client->page(8);
         commerce->setProperty("sectionIndex", 2);
@@ -130,7 +132,9 @@ private slots:
         QCOMPARE(m_client->window()->property("narrow").toBool(), narrow);
         QQuickItem *pages = item("workspacePages");
         QTRY_COMPARE(pages->x(), qreal(margin));
-        QCOMPARE(pages->width(), qreal(width - 2 * margin));
+        // A wide window gives the sidebar its share of the width.
+        QCOMPARE(item("workspaceSidebar")->isVisible(), sidebar > 0);
+        QTRY_COMPARE(pages->width(), qreal(width - sidebar - 2 * margin));
         QCOMPARE(m_client->window()->property("pageIndex").toInt(), 8);
         QCOMPARE(commerce->property("sectionIndex").toInt(), 2);
         QVERIFY(m_client->page(8)->isVisible());

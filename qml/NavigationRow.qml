@@ -1,0 +1,155 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+
+// One row of the workspace navigation: the sidebar's and the drawer's entries
+// and the screen search's results. An icon, a title and an optional detail
+// line; a marked look for the current screen; an icon-only compact form and
+// an indented form for the tasks under a group; and an optional small tool
+// button at the end that acts on its own. Texts are always shown literally.
+Button {
+    id: row
+
+    property string iconName: ""
+    property string detail: ""
+    property bool selected: false
+    property bool compact: false
+    property bool indented: false
+    property string trailing: ""
+    property bool trailingVisible: false
+    property bool trailingEnabled: true
+    property int trailingWidth: 36
+    property int trailingFontSize: 18
+    property string trailingName: ""
+
+    // The trailing tool button is never part of the compact form.
+    readonly property bool trailingShown: trailingVisible && !compact
+    readonly property bool titleElided: title.truncated
+    // The title as a tooltip, where the row does not show it whole.
+    readonly property bool tooltipShown: hovered && text !== "" && (compact || titleElided)
+
+    signal trailingClicked()
+
+    implicitWidth: 200
+    implicitHeight: detail !== "" ? 62 : 44
+    hoverEnabled: true
+    activeFocusOnTab: true
+    focusPolicy: Qt.StrongFocus
+    leftPadding: compact ? 12 : indented ? 18 : 10
+    rightPadding: trailingShown ? trailingWidth + 2 : 10
+    topPadding: 4
+    bottomPadding: 4
+
+    Accessible.role: Accessible.Button
+    Accessible.name: text
+    Accessible.description: detail
+
+    ToolTip.visible: tooltipShown
+    ToolTip.delay: 500
+    ToolTip.text: text
+
+    background: Rectangle {
+        objectName: "navigationRowBackground"
+        implicitWidth: 200
+        implicitHeight: 44
+        radius: 7
+        color: row.selected ? Theme.accentLight
+             : row.down ? Theme.raised
+             : row.hovered ? Theme.background
+             : "transparent"
+        border.width: row.activeFocus ? 2 : 0
+        border.color: Theme.focus
+
+        Rectangle {
+            objectName: "navigationRowMarker"
+            visible: row.selected
+            anchors.left: parent.left
+            anchors.verticalCenter: parent.verticalCenter
+            width: 3
+            height: 20
+            radius: 1
+            color: Theme.accent
+        }
+    }
+
+    contentItem: RowLayout {
+        spacing: 6
+
+        AssetIcon {
+            objectName: "navigationRowIcon"
+            name: row.iconName
+            visible: !row.indented || row.compact
+            Layout.preferredWidth: 19
+            Layout.preferredHeight: 19
+            Layout.alignment: Qt.AlignVCenter
+        }
+
+        ColumnLayout {
+            objectName: "navigationRowTexts"
+            visible: !row.compact
+            Layout.fillWidth: true
+            Layout.minimumWidth: 0
+            Layout.alignment: Qt.AlignVCenter
+            spacing: 3
+
+            Text {
+                id: title
+                objectName: "navigationRowTitle"
+                Layout.fillWidth: true
+                Layout.minimumWidth: 0
+                text: row.text
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                font.family: Theme.bodyFont
+                font.pixelSize: row.indented ? 12 : 13
+                font.weight: row.selected ? Font.DemiBold : Font.Normal
+                color: row.selected ? Theme.accentPressed : Theme.ink
+            }
+            Text {
+                objectName: "navigationRowDetail"
+                visible: row.detail !== ""
+                Layout.fillWidth: true
+                Layout.minimumWidth: 0
+                text: row.detail
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                font.family: Theme.bodyFont
+                font.pixelSize: 11
+                color: Theme.muted
+            }
+        }
+    }
+
+    // Takes the presses on the trailing button's place while the button is
+    // disabled, so that they never reach the row underneath.
+    MouseArea {
+        objectName: "navigationRowTrailingGuard"
+        visible: row.trailingShown
+        anchors.fill: trailingButton
+        acceptedButtons: Qt.AllButtons
+    }
+
+    NavigationToolButton {
+        id: trailingButton
+        objectName: "navigationRowTrailing"
+        visible: row.trailingShown
+        enabled: row.trailingEnabled
+        anchors.right: parent.right
+        anchors.verticalCenter: parent.verticalCenter
+        width: row.trailingWidth
+        height: 36
+        leftPadding: 0
+        rightPadding: 0
+        text: row.trailing
+        font.pixelSize: row.trailingFontSize
+
+        Accessible.name: row.trailingName
+
+        ToolTip.visible: hovered && row.trailingName !== ""
+        ToolTip.text: row.trailingName
+
+        onClicked: row.trailingClicked()
+    }
+}
