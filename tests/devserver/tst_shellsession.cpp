@@ -71,7 +71,7 @@ private slots:
         QVERIFY(!item("loginButton")->isVisible());
         QCOMPARE(m_client->screenTitle(), QStringLiteral("Başlangıç"));
         QCOMPARE(m_client->window()->title(), windowTitle(QStringLiteral("Başlangıç")));
-        QCOMPARE(item("screenTitle")->property("text").toString(), QStringLiteral("Başlangıç"));
+        QCOMPARE(item("currentScreenTitle")->property("text").toString(), QStringLiteral("Başlangıç"));
     }
 
     void everySlotShowsItsPageAndNamesTheWindow()
