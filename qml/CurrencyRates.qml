@@ -15,7 +15,7 @@ Rectangle {
     readonly property var rates: controller && controller.rates ? controller.rates : ({})
     readonly property bool busy: !!controller && controller.ratesBusy === true
     readonly property string rateMessage: controller && controller.rateMessage ? controller.rateMessage : ""
-    readonly property var rows: rates.rates && rates.rates.length !== undefined ? rates.rates : []
+    readonly property var rows: Array.isArray(rates.rates) ? rates.rates : []
     readonly property string title: rates.available === true ? "TCMB · " + DateFormat.day(rates.rate_date)
                                                              : "Döviz kurları"
     readonly property string footerText: rateMessage !== "" ? rateMessage
