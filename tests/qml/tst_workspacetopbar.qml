@@ -131,6 +131,7 @@ Item {
             compare(button.text, data.text)
             compare(button.width, data.width)
             compare(button.Accessible.name, "Önceki ekran: Başlangıç")
+            waitForItemPolished(button.parent)
             mouseClick(button)
             compare(backSpy.count, 1)
         }
@@ -272,6 +273,7 @@ Item {
         function test_chooserDialogClosesWhenDisabled() {
             bar.pageIndex = 1
             const chooser = part("warehouseChooser")
+            waitForItemPolished(chooser.parent.parent)
             mouseClick(findChild(chooser, "warehouseChooserOpen"))
             const dialog = findChild(chooser, "warehouseChooserDialog")
             tryCompare(dialog, "opened", true)
@@ -302,6 +304,7 @@ Item {
         function test_starToggles() {
             bar.currentDestination = catalog.entry("history")
             const star = part("favoriteCurrentScreen")
+            waitForItemPolished(star.parent)
             mouseClick(star)
             compare(backend.settings.favoriteScreens.indexOf("history") >= 0, true)
             compare(star.text, "★")
@@ -320,6 +323,7 @@ Item {
             bar.currentDestination = catalog.entry("reports")
             compare(star.text, "★")
             compare(star.enabled, true)
+            waitForItemPolished(star.parent)
             mouseClick(star)
             compare(backend.settings.favoriteScreens.length, 7)
             compare(backend.settings.favoriteScreens.indexOf("reports"), -1)
@@ -345,6 +349,7 @@ Item {
             compare(help.width, 44)
             compare(help.Accessible.name, "Ekran açıklamalarını göster / gizle")
             compare(Theme.helpVisible, false)
+            waitForItemPolished(help.parent)
             mouseClick(help)
             compare(Theme.helpVisible, true)
             mouseClick(help)
@@ -371,10 +376,10 @@ Item {
             compare(refresh.iconName, "refresh")
             compare(refresh.Accessible.name, "Ürün kartları verilerini yenile")
             // Aligned to the bottom of the row, inside the bar.
-            const bottom = refresh.mapToItem(bar, 0, refresh.height).y
-            compare(bottom, bar.height - 8)
+            tryVerify(() => refresh.mapToItem(bar, 0, refresh.height).y === bar.height - 8)
             const label = findChild(refresh, "actionButtonLabel")
             compare(label.truncated, false, "the text fits")
+            waitForItemPolished(refresh.parent)
             mouseClick(refresh)
             compare(refreshSpy.count, 1)
             bar.refreshEnabled = false
