@@ -39,7 +39,8 @@ void FxController::loadRates(bool refresh)
         handleRates(refresh, result);
     };
     if (refresh)
-        m_api->request("POST", QStringLiteral("/api/v1/fx/rates/refresh"), QJsonObject(), this, done);
+        m_api->request(
+            "POST", QStringLiteral("/api/v1/fx/rates/refresh"), QJsonObject(), this, done);
     else
         m_api->request("GET", QStringLiteral("/api/v1/fx/rates"), QJsonObject(), this, done);
 }

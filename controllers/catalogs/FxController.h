@@ -2,8 +2,8 @@
 
 #include <QObject>
 #include <QString>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
+#include <QVariantMap>
 
 class ApiClient;
 class SessionManager;

@@ -25,13 +25,15 @@ QString referencePath(int step)
         return QStringLiteral("/api/v1/units");
     case 1:
         return InventoryController::queryPath(QStringLiteral("/api/v1/lookups/categories"),
-            { { QStringLiteral("page_size"), QString::number(InventoryController::ListPageSize) } });
+            { { QStringLiteral("page_size"),
+                QString::number(InventoryController::ListPageSize) } });
     case 2:
         return QStringLiteral("/api/v1/tax-rates");
     default:
         return InventoryController::queryPath(QStringLiteral("/api/v1/lookups/warehouses"),
             { { QStringLiteral("is_active"), QStringLiteral("true") },
-                { QStringLiteral("page_size"), QString::number(InventoryController::ListPageSize) } });
+                { QStringLiteral("page_size"),
+                    QString::number(InventoryController::ListPageSize) } });
     }
 }
 
@@ -76,7 +78,8 @@ InventoryController::InventoryController(ApiClient *api, SessionManager *session
     connect(session, &SessionManager::signedOut, this, &InventoryController::reset);
 }
 
-QString InventoryController::lookup(const QVariantList &list, const QString &id, const QString &field)
+QString InventoryController::lookup(
+    const QVariantList &list, const QString &id, const QString &field)
 {
     for (const QVariant &entry : list) {
         const QVariantMap map = entry.toMap();
@@ -146,9 +149,8 @@ void InventoryController::reloadReferenceData()
 void InventoryController::loadReference(int step, int generation)
 {
     m_api->request("GET", referencePath(step), QJsonObject(), this,
-        [this, step, generation](const ApiResult &result) {
-            handleReference(step, generation, result);
-        });
+        [this, step, generation](
+            const ApiResult &result) { handleReference(step, generation, result); });
 }
 
 void InventoryController::handleReference(int step, int generation, const ApiResult &result)
@@ -175,7 +177,8 @@ void InventoryController::handleReference(int step, int generation, const ApiRes
     default: {
         // A working warehouse beyond the first page stays selectable.
         const QVariantMap kept = recordOf(m_warehouses, m_warehouseId);
-        if (!m_warehouseId.isEmpty() && !kept.isEmpty() && lookup(list, m_warehouseId, QStringLiteral("id")).isEmpty())
+        if (!m_warehouseId.isEmpty() && !kept.isEmpty()
+            && lookup(list, m_warehouseId, QStringLiteral("id")).isEmpty())
             list.append(kept);
         m_warehouses = list;
         break;

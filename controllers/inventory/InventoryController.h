@@ -4,9 +4,9 @@
 #include <QObject>
 #include <QPair>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 #include <QVariantList>
 #include <QVariantMap>
-#include <QtQml/qqmlregistration.h>
 
 class ApiClient;
 class SessionManager;

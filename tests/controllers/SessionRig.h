@@ -22,7 +22,8 @@ struct SessionRig
     {
         if (!server.listen())
             qFatal("fake server did not start");
-        session = std::make_unique<SessionManager>(&api, &settings, nullptr, std::make_shared<FakeVault>());
+        session = std::make_unique<SessionManager>(
+            &api, &settings, nullptr, std::make_shared<FakeVault>());
         serveSignIn(QStringLiteral("MASTER"));
     }
 
@@ -31,13 +32,15 @@ struct SessionRig
         server.on("POST", QStringLiteral("/api/v1/auth/login"),
             FakeResponse::json(QJsonObject { { "access_token", "tok-1" }, { "expires_in", 900 } }));
         server.on("GET", QStringLiteral("/api/v1/auth/me"),
-            FakeResponse::json(QJsonObject { { "username", "ayse" }, { "role", role }, { "id", "u-1" } }));
+            FakeResponse::json(
+                QJsonObject { { "username", "ayse" }, { "role", role }, { "id", "u-1" } }));
     }
 
     bool signIn()
     {
         session->login(server.address(), QStringLiteral("ayse"), QStringLiteral("parola"));
-        return TestSupport::waitUntil([this] { return !session->busy(); }) && session->authenticated();
+        return TestSupport::waitUntil([this] { return !session->busy(); })
+            && session->authenticated();
     }
 
     // Waits until every reply the client is waiting for has been handled.

@@ -21,8 +21,9 @@ QJsonObject ratesAnswer(const QString &date, const QString &usdBuy)
         { "rate_date", date },
         { "stale", false },
         { "message", "" },
-        { "rates", QJsonArray { QJsonObject { { "currency", "USD" }, { "buy", usdBuy }, { "sell", "35.2100" },
-                       { "buy_display", "" }, { "sell_display", "35,21" } } } },
+        { "rates",
+            QJsonArray { QJsonObject { { "currency", "USD" }, { "buy", usdBuy },
+                { "sell", "35.2100" }, { "buy_display", "" }, { "sell_display", "35,21" } } } },
     };
 }
 
@@ -49,7 +50,8 @@ private slots:
         rig = std::make_unique<SessionRig>();
         fx = std::make_unique<FxController>(&rig->api, rig->session.get());
         busyLog.clear();
-        connect(fx.get(), &FxController::ratesChanged, this, [this] { busyLog.append(fx->ratesBusy()); });
+        connect(fx.get(), &FxController::ratesChanged, this,
+            [this] { busyLog.append(fx->ratesBusy()); });
     }
 
     void cleanup()
@@ -72,7 +74,8 @@ private slots:
     void signInReadsThenRefreshes()
     {
         rig->server.on("GET", kRates, FakeResponse::json(ratesAnswer("2025-01-30", "35.0000")));
-        rig->server.on("POST", kRefresh, FakeResponse::json(ratesAnswer("2025-01-31", "35.1000")).held());
+        rig->server.on(
+            "POST", kRefresh, FakeResponse::json(ratesAnswer("2025-01-31", "35.1000")).held());
         QVERIFY(rig->signIn());
         QVERIFY(fx->ratesBusy());
         // The stored rates show while the refresh is still under way.
@@ -86,7 +89,8 @@ private slots:
         QCOMPARE(firstBuy(fx->rates()), QStringLiteral("35.1000"));
         QVERIFY(fx->rateMessage().isEmpty());
 
-        QCOMPARE(rig->sent(), QStringList({ "GET /api/v1/fx/rates", "POST /api/v1/fx/rates/refresh" }));
+        QCOMPARE(
+            rig->sent(), QStringList({ "GET /api/v1/fx/rates", "POST /api/v1/fx/rates/refresh" }));
         const FakeRequest refresh = rig->server.lastRequest();
         QCOMPARE(refresh.body, QByteArray("{}"));
         QCOMPARE(refresh.header("Authorization"), QByteArray("Bearer tok-1"));
@@ -101,19 +105,23 @@ private slots:
             { "stale", true },
             { "message", "<b>Eski</b> kurlar" },
             { "extra", "kalır" },
-            { "rates", QJsonArray { QJsonObject { { "currency", "EUR" }, { "buy", "0.10000000000000001" } } } },
+            { "rates",
+                QJsonArray {
+                    QJsonObject { { "currency", "EUR" }, { "buy", "0.10000000000000001" } } } },
         };
         rig->server.on("GET", kRates, FakeResponse::json(answer));
         rig->server.on("POST", kRefresh, FakeResponse::json(answer));
         QVERIFY(rig->signIn());
-        QVERIFY(TestSupport::waitUntil([this] { return !fx->ratesBusy() && rig->server.requestCount() == 4; }));
+        QVERIFY(TestSupport::waitUntil(
+            [this] { return !fx->ratesBusy() && rig->server.requestCount() == 4; }));
         QCOMPARE(QJsonObject::fromVariantMap(fx->rates()), answer);
         QCOMPARE(firstBuy(fx->rates()), QStringLiteral("0.10000000000000001"));
     }
 
     void failedReadKeepsNothingAndDoesNotRefresh()
     {
-        rig->server.on("GET", kRates, FakeResponse::error(502, QStringLiteral("Kur servisi yanıt vermedi.")));
+        rig->server.on(
+            "GET", kRates, FakeResponse::error(502, QStringLiteral("Kur servisi yanıt vermedi.")));
         QVERIFY(rig->signIn());
         QVERIFY(TestSupport::waitUntil([this] { return !fx->ratesBusy(); }));
         QVERIFY(rig->drained());
@@ -128,10 +136,12 @@ private slots:
         rig->server.on("GET", kRates, FakeResponse::json(ratesAnswer("2025-01-30", "35.0000")));
         rig->server.on("POST", kRefresh, FakeResponse::empty(500));
         QVERIFY(rig->signIn());
-        QVERIFY(TestSupport::waitUntil([this] { return rig->server.requestCount("POST", kRefresh) == 1; }));
+        QVERIFY(TestSupport::waitUntil(
+            [this] { return rig->server.requestCount("POST", kRefresh) == 1; }));
         QVERIFY(TestSupport::waitUntil([this] { return !fx->ratesBusy(); }));
         QCOMPARE(firstBuy(fx->rates()), QStringLiteral("35.0000"));
-        QCOMPARE(fx->rateMessage(), QStringLiteral("Sunucu isteği tamamlayamadı. Yeniden deneyin.") + kSuffix);
+        QCOMPARE(fx->rateMessage(),
+            QStringLiteral("Sunucu isteği tamamlayamadı. Yeniden deneyin.") + kSuffix);
 
         // The next good answer clears the message.
         rig->server.on("POST", kRefresh, FakeResponse::json(ratesAnswer("2025-02-01", "36.0000")));
@@ -147,7 +157,8 @@ private slots:
         rig->server.on("GET", kRates, FakeResponse::json(ratesAnswer("2025-01-30", "35.0000")));
         rig->server.on("POST", kRefresh, FakeResponse::json(QJsonArray { 1 }));
         QVERIFY(rig->signIn());
-        QVERIFY(TestSupport::waitUntil([this] { return rig->server.requestCount() == 4 && !fx->ratesBusy(); }));
+        QVERIFY(TestSupport::waitUntil(
+            [this] { return rig->server.requestCount() == 4 && !fx->ratesBusy(); }));
         QVERIFY(fx->rates().isEmpty());
         QVERIFY(fx->rateMessage().isEmpty());
     }
@@ -159,7 +170,8 @@ private slots:
         QVERIFY(rig->signIn());
         QVERIFY(TestSupport::waitUntil([this] { return !fx->ratesBusy(); }));
         rig->server.clearRequests();
-        rig->server.on("POST", kRefresh, FakeResponse::json(ratesAnswer("2025-02-01", "36.0000")).held());
+        rig->server.on(
+            "POST", kRefresh, FakeResponse::json(ratesAnswer("2025-02-01", "36.0000")).held());
         busyLog.clear();
         fx->loadRates(true);
         QVERIFY(fx->ratesBusy());
@@ -181,7 +193,8 @@ private slots:
         QVERIFY(TestSupport::waitUntil([this] { return !fx->ratesBusy(); }));
         QVERIFY(!fx->rates().isEmpty());
         QVERIFY(!fx->rateMessage().isEmpty());
-        rig->server.on("POST", kRefresh, FakeResponse::json(ratesAnswer("2025-02-01", "36.0000")).held());
+        rig->server.on(
+            "POST", kRefresh, FakeResponse::json(ratesAnswer("2025-02-01", "36.0000")).held());
         fx->loadRates(true);
         QVERIFY(TestSupport::waitUntil([this] { return rig->server.heldCount() == 1; }));
 

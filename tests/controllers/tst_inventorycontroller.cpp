@@ -62,7 +62,8 @@ QStringList ids(const QVariantList &records)
 
 QVariantMap record(const QString &id, const QVariant &active = true)
 {
-    QVariantMap map { { "id", id }, { "code", id.toUpper() }, { "name", QStringLiteral("Uzak ") + id } };
+    QVariantMap map { { "id", id }, { "code", id.toUpper() },
+        { "name", QStringLiteral("Uzak ") + id } };
     if (active.isValid())
         map.insert(QStringLiteral("is_active"), active);
     return map;
@@ -82,23 +83,22 @@ private:
     void serveReference(const QJsonArray &warehouses = warehouseList(2))
     {
         rig->server.on("GET", kUnits,
-            FakeResponse::json(QJsonArray { QJsonObject { { "id", "u1" }, { "code", "ADET" }, { "name", "Adet" } } }));
+            FakeResponse::json(QJsonArray {
+                QJsonObject { { "id", "u1" }, { "code", "ADET" }, { "name", "Adet" } } }));
         rig->server.on("GET", kCategories,
             FakeResponse::json(envelope({ QJsonObject { { "id", "c1" }, { "name", "Vida" } } })));
         rig->server.on("GET", kTaxes,
-            FakeResponse::json(QJsonArray { QJsonObject {
-                { "id", "t1" }, { "name", "KDV 20" }, { "rate_percent", "20.0000" }, { "is_active", true } } }));
+            FakeResponse::json(QJsonArray { QJsonObject { { "id", "t1" }, { "name", "KDV 20" },
+                { "rate_percent", "20.0000" }, { "is_active", true } } }));
         rig->server.on("GET", kWarehouses, FakeResponse::json(envelope(warehouses)));
         rig->server.on("GET", kSummary, [](const FakeRequest &request) {
-            return FakeResponse::json(QJsonObject { { "warehouse", request.queryValue("warehouse_id") },
-                { "active_products", 12 }, { "critical_products", 0 }, { "movement_count", 7 } });
+            return FakeResponse::json(QJsonObject {
+                { "warehouse", request.queryValue("warehouse_id") }, { "active_products", 12 },
+                { "critical_products", 0 }, { "movement_count", 7 } });
         });
     }
 
-    bool signInAndSettle()
-    {
-        return rig->signIn() && rig->drained() && !inventory->busy();
-    }
+    bool signInAndSettle() { return rig->signIn() && rig->drained() && !inventory->busy(); }
 
     int summaryReads() const { return rig->server.requestCount("GET", kSummary); }
 
@@ -139,13 +139,14 @@ private slots:
         connect(inventory.get(), &InventoryController::stateChanged, this,
             [&] { busyStates.append(inventory->busy()); });
         QVERIFY(signInAndSettle());
-        QCOMPARE(rig->sent(), QStringList({
-            QStringLiteral("GET /api/v1/units"),
-            QStringLiteral("GET /api/v1/lookups/categories?page_size=20"),
-            QStringLiteral("GET /api/v1/tax-rates"),
-            QStringLiteral("GET /api/v1/lookups/warehouses?is_active=true&page_size=20"),
-            QStringLiteral("GET /api/v1/stock/summary?warehouse_id=w1"),
-        }));
+        QCOMPARE(rig->sent(),
+            QStringList({
+                QStringLiteral("GET /api/v1/units"),
+                QStringLiteral("GET /api/v1/lookups/categories?page_size=20"),
+                QStringLiteral("GET /api/v1/tax-rates"),
+                QStringLiteral("GET /api/v1/lookups/warehouses?is_active=true&page_size=20"),
+                QStringLiteral("GET /api/v1/stock/summary?warehouse_id=w1"),
+            }));
         for (const FakeRequest &request : rig->server.requests()) {
             if (!request.path.startsWith(QLatin1String("/api/v1/auth/")))
                 QCOMPARE(request.header("Authorization"), QByteArray("Bearer tok-1"));
@@ -154,7 +155,8 @@ private slots:
         QCOMPARE(inventory->warehouseId(), QStringLiteral("w1"));
         QCOMPARE(ids(inventory->units()), QStringList { "u1" });
         QCOMPARE(ids(inventory->categories()), QStringList { "c1" });
-        QCOMPARE(inventory->taxes().constFirst().toMap().value("rate_percent").toString(), QStringLiteral("20.0000"));
+        QCOMPARE(inventory->taxes().constFirst().toMap().value("rate_percent").toString(),
+            QStringLiteral("20.0000"));
         QCOMPARE(ids(inventory->warehouses()), QStringList({ "w1", "w2" }));
         QCOMPARE(inventory->summary().value("movement_count").toInt(), 7);
         QCOMPARE(inventory->summary().value("warehouse").toString(), QStringLiteral("w1"));
@@ -170,7 +172,8 @@ private slots:
         QTest::addColumn<QString>("chosen");
         QTest::newRow("second and fourth MERKEZ: the last wins")
             << QStringList({ "A", "MERKEZ", "C", "MERKEZ" }) << QStringLiteral("w4");
-        QTest::newRow("no MERKEZ: the first") << QStringList({ "A", "B", "C", "D" }) << QStringLiteral("w1");
+        QTest::newRow("no MERKEZ: the first")
+            << QStringList({ "A", "B", "C", "D" }) << QStringLiteral("w1");
         QTest::newRow("lower case does not count")
             << QStringList({ "A", "merkez", "Merkez", "D" }) << QStringLiteral("w1");
         QTest::newRow("only one") << QStringList({ "MERKEZ" }) << QStringLiteral("w1");
@@ -196,7 +199,8 @@ private slots:
         QTest::newRow("units") << kUnits << QStringList();
         QTest::newRow("categories") << kCategories << QStringList { "units" };
         QTest::newRow("tax rates") << kTaxes << QStringList({ "units", "categories" });
-        QTest::newRow("warehouses") << kWarehouses << QStringList({ "units", "categories", "taxes" });
+        QTest::newRow("warehouses")
+            << kWarehouses << QStringList({ "units", "categories", "taxes" });
     }
 
     void failedReferenceStepStopsTheChain()
@@ -204,7 +208,8 @@ private slots:
         QFETCH(QString, failing);
         QFETCH(QStringList, filled);
         serveReference();
-        rig->server.on("GET", failing, FakeResponse::error(500, QStringLiteral("Tanımlar okunamadı.")));
+        rig->server.on(
+            "GET", failing, FakeResponse::error(500, QStringLiteral("Tanımlar okunamadı.")));
         QVERIFY(signInAndSettle());
         QVERIFY(!inventory->ready());
         QCOMPARE(inventory->notification(), QStringLiteral("Tanımlar okunamadı."));
@@ -257,7 +262,8 @@ private slots:
     {
         serveReference();
         // An envelope where a bare array is expected, and the other way round.
-        rig->server.on("GET", kUnits, FakeResponse::json(envelope({ QJsonObject { { "id", "u1" } } })));
+        rig->server.on(
+            "GET", kUnits, FakeResponse::json(envelope({ QJsonObject { { "id", "u1" } } })));
         rig->server.on("GET", kWarehouses, FakeResponse::json(warehouseList(2)));
         QVERIFY(signInAndSettle());
         QVERIFY(inventory->units().isEmpty());
@@ -282,7 +288,8 @@ private slots:
         QVERIFY(rig->server.waitForRequests(3));
         QCOMPARE(rig->server.heldCount(), 1);
         inventory->refresh();
-        QVERIFY(TestSupport::waitUntil([this] { return inventory->ready() && !inventory->busy(); }));
+        QVERIFY(
+            TestSupport::waitUntil([this] { return inventory->ready() && !inventory->busy(); }));
         QCOMPARE(ids(inventory->units()), QStringList { "new" });
         const int sent = rig->server.requestCount();
         QSignalSpy spy(inventory.get(), &InventoryController::stateChanged);
@@ -378,7 +385,8 @@ private slots:
         QVERIFY(inventory->busy());
         QVERIFY(rig->drained());
         QCOMPARE(ids(inventory->warehouses()), QStringList({ "w1", "w2" }));
-        QCOMPARE(rig->server.lastRequest().target, QByteArray("/api/v1/stock/summary?warehouse_id=w2"));
+        QCOMPARE(
+            rig->server.lastRequest().target, QByteArray("/api/v1/stock/summary?warehouse_id=w2"));
         QCOMPARE(inventory->summary().value("warehouse").toString(), QStringLiteral("w2"));
 
         // The same warehouse again changes nothing.
@@ -453,7 +461,8 @@ private slots:
         inventory->refresh();
         QVERIFY(inventory->busy());
         QVERIFY(rig->drained());
-        QCOMPARE(rig->sent(), QStringList { QStringLiteral("GET /api/v1/stock/summary?warehouse_id=w1") });
+        QCOMPARE(rig->sent(),
+            QStringList { QStringLiteral("GET /api/v1/stock/summary?warehouse_id=w1") });
     }
 
     void summaryFailure()
@@ -461,7 +470,8 @@ private slots:
         serveReference();
         QVERIFY(signInAndSettle());
         QCOMPARE(inventory->summary().value("active_products").toInt(), 12);
-        rig->server.on("GET", kSummary, FakeResponse::error(503, QStringLiteral("Özet hazırlanamadı.")));
+        rig->server.on(
+            "GET", kSummary, FakeResponse::error(503, QStringLiteral("Özet hazırlanamadı.")));
         inventory->refresh();
         QVERIFY(rig->drained());
         QVERIFY(inventory->summary().isEmpty());
@@ -493,8 +503,8 @@ private slots:
         int reads = 0;
         rig->server.on("GET", kSummary, [&reads](const FakeRequest &request) {
             ++reads;
-            FakeResponse response = FakeResponse::json(
-                QJsonObject { { "warehouse", request.queryValue("warehouse_id") }, { "movement_count", reads } });
+            FakeResponse response = FakeResponse::json(QJsonObject {
+                { "warehouse", request.queryValue("warehouse_id") }, { "movement_count", reads } });
             if (reads == 1)
                 response.held();
             return response;
@@ -502,7 +512,8 @@ private slots:
         inventory->refresh();
         QVERIFY(TestSupport::waitUntil([this] { return rig->server.heldCount() == 1; }));
         inventory->chooseWarehouse(record("w2"));
-        QVERIFY(TestSupport::waitUntil([this] { return inventory->summary().value("movement_count").toInt() == 2; }));
+        QVERIFY(TestSupport::waitUntil(
+            [this] { return inventory->summary().value("movement_count").toInt() == 2; }));
         QVERIFY(!inventory->busy());
         rig->server.releaseAll();
         QVERIFY(rig->drained());
@@ -514,7 +525,8 @@ private slots:
     {
         serveReference();
         QVERIFY(signInAndSettle());
-        rig->server.on("GET", kSummary, FakeResponse::json(QJsonObject { { "movement_count", 99 } }).held());
+        rig->server.on(
+            "GET", kSummary, FakeResponse::json(QJsonObject { { "movement_count", 99 } }).held());
         inventory->refresh();
         QVERIFY(TestSupport::waitUntil([this] { return rig->server.heldCount() == 1; }));
         ControllerTestAccess::setMovementPending(*inventory, true);
@@ -551,13 +563,27 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("plain") << "warehouse_id" << "w1" << "/p?warehouse_id=w1";
-        QTest::newRow("plus") << "warehouse_id" << "a+b" << "/p?warehouse_id=a%2Bb";
-        QTest::newRow("separators") << "warehouse_id" << "a&b=c?d#e" << "/p?warehouse_id=a%26b%3Dc%3Fd%23e";
-        QTest::newRow("space and slash") << "warehouse_id" << "a b/c" << "/p?warehouse_id=a%20b%2Fc";
-        QTest::newRow("turkish") << "warehouse_id" << "şube" << "/p?warehouse_id=%C5%9Fube";
-        QTest::newRow("empty") << "warehouse_id" << "" << "/p?warehouse_id=";
-        QTest::newRow("encoded key") << "a b" << "1" << "/p?a%20b=1";
+        QTest::newRow("plain") << "warehouse_id"
+                               << "w1"
+                               << "/p?warehouse_id=w1";
+        QTest::newRow("plus") << "warehouse_id"
+                              << "a+b"
+                              << "/p?warehouse_id=a%2Bb";
+        QTest::newRow("separators") << "warehouse_id"
+                                    << "a&b=c?d#e"
+                                    << "/p?warehouse_id=a%26b%3Dc%3Fd%23e";
+        QTest::newRow("space and slash") << "warehouse_id"
+                                         << "a b/c"
+                                         << "/p?warehouse_id=a%20b%2Fc";
+        QTest::newRow("turkish") << "warehouse_id"
+                                 << "şube"
+                                 << "/p?warehouse_id=%C5%9Fube";
+        QTest::newRow("empty") << "warehouse_id"
+                               << ""
+                               << "/p?warehouse_id=";
+        QTest::newRow("encoded key") << "a b"
+                                     << "1"
+                                     << "/p?a%20b=1";
     }
 
     void queryPath()
@@ -565,13 +591,15 @@ private slots:
         QFETCH(QString, key);
         QFETCH(QString, value);
         QFETCH(QString, expected);
-        QCOMPARE(InventoryController::queryPath(QStringLiteral("/p"), { { key, value } }), expected);
+        QCOMPARE(
+            InventoryController::queryPath(QStringLiteral("/p"), { { key, value } }), expected);
     }
 
     void queryPathKeepsTheOrder()
     {
         QCOMPARE(InventoryController::queryPath(QStringLiteral("/p"),
-                     { { QStringLiteral("z"), QStringLiteral("1") }, { QStringLiteral("a"), QStringLiteral("2") } }),
+                     { { QStringLiteral("z"), QStringLiteral("1") },
+                         { QStringLiteral("a"), QStringLiteral("2") } }),
             QStringLiteral("/p?z=1&a=2"));
     }
 
@@ -580,7 +608,8 @@ private slots:
         const QString id = QStringLiteral("w 1&x=+");
         serveReference(QJsonArray { warehouse(id, QStringLiteral("MERKEZ")) });
         QVERIFY(signInAndSettle());
-        QCOMPARE(rig->server.lastRequest().target, QByteArray("/api/v1/stock/summary?warehouse_id=w%201%26x%3D%2B"));
+        QCOMPARE(rig->server.lastRequest().target,
+            QByteArray("/api/v1/stock/summary?warehouse_id=w%201%26x%3D%2B"));
         QCOMPARE(rig->server.lastRequest().queryValue("warehouse_id"), id);
     }
 
@@ -589,12 +618,24 @@ private slots:
         QTest::addColumn<QString>("id");
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("first match") << "a" << "name" << "Birinci";
-        QTest::newRow("numeric id as text") << "7" << "name" << "Yedi";
-        QTest::newRow("case-sensitive") << "A" << "name" << "";
-        QTest::newRow("missing field") << "a" << "code" << "";
-        QTest::newRow("unknown id") << "z" << "name" << "";
-        QTest::newRow("empty id") << "" << "name" << "";
+        QTest::newRow("first match") << "a"
+                                     << "name"
+                                     << "Birinci";
+        QTest::newRow("numeric id as text") << "7"
+                                            << "name"
+                                            << "Yedi";
+        QTest::newRow("case-sensitive") << "A"
+                                        << "name"
+                                        << "";
+        QTest::newRow("missing field") << "a"
+                                       << "code"
+                                       << "";
+        QTest::newRow("unknown id") << "z"
+                                    << "name"
+                                    << "";
+        QTest::newRow("empty id") << ""
+                                  << "name"
+                                  << "";
     }
 
     void lookup()
