@@ -73,9 +73,9 @@ ApplicationWindow {
     readonly property string currentArea: navigationCatalog.groupForPage(pageIndex, commercePage.sectionIndex,
                                                                         workspaceHub.area)
     readonly property var currentDestination: navigationCatalog.destinationFor(pageIndex, commercePage.sectionIndex)
-    // The working warehouse's record, or an empty map when there is none.
     // The page slots that show the inventory notification, by its context.
     readonly property var noticePages: notificationBanner.noticePages
+    // The working warehouse's record, or an empty map when there is none.
     readonly property var workingWarehouse: {
         const id = backend.inventory.warehouseId
         const list = backend.inventory.warehouses

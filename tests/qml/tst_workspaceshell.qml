@@ -340,6 +340,7 @@ TestCase {
         const spy = createTemporaryObject(spyComponent, testCase, { "target": app.session, "signalName": "changed" })
         banner.dismissed()
         compare(spy.count, 1)
+        spy.target = null
     }
 
     function test_hubCardOpensTheDestination() {
