@@ -73,6 +73,8 @@ ApplicationWindow {
     readonly property string currentArea: navigationCatalog.groupForPage(pageIndex, commercePage.sectionIndex,
                                                                         workspaceHub.area)
     readonly property var currentDestination: navigationCatalog.destinationFor(pageIndex, commercePage.sectionIndex)
+    // The page slots that show the inventory notification, by its context.
+    readonly property var noticePages: notificationBanner.noticePages
     // The working warehouse's record, or an empty map when there is none.
     readonly property var workingWarehouse: {
         const id = backend.inventory.warehouseId
@@ -147,6 +149,19 @@ ApplicationWindow {
     // Logout as the navigation and the settings page ask for it.
     function requestLogout() {
         backend.session.logout()
+    }
+
+    // The maker's mark under a narrow workspace.
+    footer: Rectangle {
+        objectName: "windowFooter"
+        visible: backend.session.authenticated && window.narrow
+        implicitHeight: visible ? 28 : 0
+        color: Theme.panel
+
+        ZuvBrand {
+            anchors.centerIn: parent
+            compact: true
+        }
     }
 
     AppController {
@@ -295,41 +310,79 @@ ApplicationWindow {
             onLogoutRequested: window.requestLogout()
         }
 
-        ColumnLayout {
+        // From top to bottom: the top bar, the progress bar, the two banners,
+        // the page area and the narrow window's bottom bar. A hidden element
+        // takes no room. The fixed parts are placed by anchors and a column:
+        // Qt 6.4's layouts miss changes of their items' sizes and visibility
+        // that arrive together with a change of their own width, as the
+        // switch between the wide and the narrow layout brings.
+        Item {
+            id: workspaceColumn
+            objectName: "workspaceColumn"
             Layout.fillWidth: true
             Layout.fillHeight: true
             Layout.minimumWidth: 0
-            spacing: 0
 
-            // Names the screen until the full top bar with its progress bar
-            // and banners takes this place.
-            Rectangle {
-                objectName: "screenTitleBar"
-                Layout.fillWidth: true
-                Layout.preferredHeight: window.narrow ? 44 : 52
-                color: Theme.panel
+            Column {
+                id: workspaceHead
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.top: parent.top
+                spacing: 0
 
-                Text {
-                    objectName: "screenTitle"
-                    anchors.left: parent.left
-                    anchors.right: parent.right
-                    anchors.verticalCenter: parent.verticalCenter
-                    anchors.leftMargin: window.narrow ? 12 : 16
-                    anchors.rightMargin: anchors.leftMargin
-                    text: window.currentScreenTitle
-                    textFormat: Text.PlainText
-                    elide: Text.ElideRight
-                    font.family: Theme.bodyFont
-                    font.pixelSize: window.narrow ? 17 : 20
-                    font.weight: Font.Medium
-                    color: Theme.ink
+                WorkspaceTopBar {
+                    id: topBar
+                    objectName: "workspaceTopBar"
+                    width: parent.width
+                    height: implicitHeight
+                    narrow: window.narrow
+                    history: history
+                    catalog: navigationCatalog
+                    settings: backend.settings
+                    inventory: backend.inventory
+                    lookup: backend.lookup
+                    pageIndex: window.pageIndex
+                    stockStep: stockPage.step
+                    currentArea: window.currentArea
+                    currentDestination: window.currentDestination
+                    screenTitle: window.currentScreenTitle
+                    workingWarehouse: window.workingWarehouse
+                    refreshAvailable: window.refreshAvailable
+                    refreshEnabled: window.inventoryScreen ? !backend.inventory.busy
+                                                           : !!window.activePage && window.activePage.refreshBusy !== true
+                    onBackRequested: window.goBack()
+                    onRefreshRequested: window.refreshCurrentPage()
                 }
-                Rectangle {
-                    anchors.left: parent.left
-                    anchors.right: parent.right
-                    anchors.bottom: parent.bottom
-                    height: 1
-                    color: Theme.line
+
+                // Any of the inventory controller's loads is running.
+                ProgressBar {
+                    objectName: "inventoryProgress"
+                    width: parent.width
+                    height: 3
+                    implicitHeight: 3
+                    padding: 0
+                    clip: true
+                    indeterminate: true
+                    visible: backend.inventory.busy
+                }
+
+                // The remembered password could not be stored or deleted.
+                FeedbackBanner {
+                    objectName: "credentialNotice"
+                    width: parent.width
+                    text: backend.session.credentialMessage
+                    title: "Parola kaydı"
+                    severity: "error"
+                    dismissible: true
+                    onDismissed: backend.session.dismissCredentialMessage()
+                }
+
+                InventoryNotice {
+                    id: notificationBanner
+                    objectName: "notification"
+                    width: parent.width
+                    inventory: backend.inventory
+                    pageIndex: window.pageIndex
                 }
             }
 
@@ -338,16 +391,11 @@ ApplicationWindow {
             Item {
                 id: workspacePages
                 objectName: "workspacePages"
-                Layout.fillWidth: true
-                Layout.fillHeight: true
-                Layout.minimumWidth: 0
-                Layout.minimumHeight: 0
-                // Each side on its own: a change of Layout.margins alone
-                // does not lay the column out again.
-                Layout.leftMargin: window.narrow ? 6 : 8
-                Layout.rightMargin: window.narrow ? 6 : 8
-                Layout.topMargin: window.narrow ? 6 : 8
-                Layout.bottomMargin: window.narrow ? 6 : 8
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.top: workspaceHead.bottom
+                anchors.bottom: mobileBar.visible ? mobileBar.top : parent.bottom
+                anchors.margins: window.narrow ? 6 : 8
 
                 DashboardPage {
                     anchors.fill: parent
@@ -355,6 +403,7 @@ ApplicationWindow {
                     fx: backend.fx
                     controller: backend.inventory
                     catalog: navigationCatalog
+                    onAreaRequested: area => window.navigateArea(area)
                 }
                 ProductsPage {
                     id: productsPage
@@ -517,6 +566,7 @@ ApplicationWindow {
                     anchors.fill: parent
                     visible: window.pageIndex === 19
                     catalog: navigationCatalog
+                    onDestinationRequested: entry => window.openDestination(entry)
                 }
                 FinancePage {
                     id: financePage
@@ -577,7 +627,23 @@ ApplicationWindow {
                 }
             }
 
-            // The narrow window's bottom bar sits here.
+            MobileNavigationBar {
+                id: mobileBar
+                objectName: "mobileNavigation"
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                height: implicitHeight
+                visible: window.narrow
+                catalog: navigationCatalog
+                pageIndex: window.pageIndex
+                currentArea: window.currentArea
+                // The drawer is the navigation's; while it is open its tab is the selected one.
+                menuOpen: typeof navigationDrawer !== "undefined" && !!navigationDrawer && navigationDrawer.opened
+                onHomeRequested: window.navigate(0)
+                onAreaRequested: area => window.navigateArea(area)
+                onMenuRequested: window.openNavigationDrawer()
+            }
         }
     }
 }

@@ -1,11 +1,11 @@
 import QtQuick
+import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Yarnelit
 
-// Placeholder for the overview of one work area: it declares what the main
-// window hands it, reads and sets, and the request it can make, and says that
-// the screen is not ready yet. The real page replaces this file under the
-// same name.
+// The overview of one work area: the area's usual order of work on a banner,
+// and one card for every screen of the area that the user may open. Choosing
+// a card asks the window to open that screen.
 ColumnLayout {
     id: page
     objectName: "workspaceHub"
@@ -22,25 +22,52 @@ ColumnLayout {
 
     signal destinationRequested(var entry)
 
+    function destinationCards() {
+        return entries.map(function (entry) {
+            return {
+                "objectName": "workspaceTask_" + entry.key,
+                "heading": entry.title,
+                "purpose": entry.purpose,
+                "iconName": entry.icon,
+                "actionText": "Bölümü aç ›"
+            }
+        })
+    }
+
     PageHeader {
         section: "ÇALIŞMA ALANLARI"
         title: page.group.title ? page.group.title : "Çalışma alanı"
         subtitle: page.group.purpose ? page.group.purpose : "Yapmak istediğiniz işlemi seçin."
     }
 
-    Text {
-        objectName: "pendingPageNotice"
+    ScrollView {
+        id: scroller
+        objectName: "workspaceHubScroll"
         Layout.fillWidth: true
-        text: "Bu bölüm henüz hazır değil."
-        textFormat: Text.PlainText
-        wrapMode: Text.WordWrap
-        font.family: Theme.bodyFont
-        font.pixelSize: 15
-        color: Theme.muted
-    }
-
-    Item {
         Layout.fillHeight: true
         Layout.minimumHeight: 0
+        clip: true
+        contentWidth: availableWidth
+        ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
+
+        ColumnLayout {
+            width: scroller.availableWidth
+            spacing: 8
+
+            FeedbackBanner {
+                objectName: "workspaceFlow"
+                Layout.fillWidth: true
+                title: "Çalışma sırası"
+                text: page.group.flow ? page.group.flow : ""
+            }
+
+            WorkspaceCardGrid {
+                objectName: "workspaceHubGrid"
+                Layout.fillWidth: true
+                cards: page.destinationCards()
+                // The record itself, as the catalog holds it.
+                onChosen: index => page.destinationRequested(page.entries[index])
+            }
+        }
     }
 }

@@ -9,6 +9,7 @@
 // failed check. Meant to run on a real display (Xvfb).
 #include "AppController.h"
 #include "ClientWindow.h"
+#include "TestSupport.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -117,6 +118,11 @@ int main(int argc, char **argv)
     }
     out() << "signed in as " << client.backend()->session()->username() << " ("
           << client.backend()->session()->roleLabel() << ")" << Qt::endl;
+    // The start page shows the warehouse figures and rates once they arrived.
+    AppController *backend = client.backend();
+    check(TestSupport::waitUntil([backend] {
+        return backend->inventory()->ready() && !backend->inventory()->busy() && !backend->fx()->ratesBusy();
+    }, 15000), QStringLiteral("the inventory and the exchange rates load after sign-in"));
 
     for (int slot = 0; slot < 27; ++slot) {
         client.showSlot(slot);

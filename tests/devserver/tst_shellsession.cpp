@@ -71,7 +71,25 @@ private slots:
         QVERIFY(!item("loginButton")->isVisible());
         QCOMPARE(m_client->screenTitle(), QStringLiteral("Başlangıç"));
         QCOMPARE(m_client->window()->title(), windowTitle(QStringLiteral("Başlangıç")));
-        QCOMPARE(item("screenTitle")->property("text").toString(), QStringLiteral("Başlangıç"));
+        QCOMPARE(item("currentScreenTitle")->property("text").toString(), QStringLiteral("Başlangıç"));
+    }
+
+    void startPageShowsTheServersFigures()
+    {
+        AppController *backend = m_client->backend();
+        QTRY_VERIFY(backend->inventory()->ready() && !backend->inventory()->busy());
+        QTRY_VERIFY(!backend->fx()->ratesBusy());
+        m_client->showSlot(0);
+        const auto figure = [this](const char *name) {
+            QQuickItem *value = item(name)->findChild<QQuickItem *>(QStringLiteral("summaryFigureValue"));
+            return value ? value->property("text").toString() : QString();
+        };
+        QCOMPARE(figure("summaryActiveProducts"), QStringLiteral("1284"));
+        QCOMPARE(figure("summaryCriticalProducts"), QStringLiteral("17"));
+        QCOMPARE(figure("summaryMovementCount"), QStringLiteral("342"));
+        QCOMPARE(item("currencyRatesTitle")->property("text").toString(), QStringLiteral("TCMB · 31.01.2025"));
+        QCOMPARE(backend->inventory()->warehouseId(), QStringLiteral("wh-merkez"));
+        QVERIFY(backend->inventory()->notification().isEmpty());
     }
 
     void everySlotShowsItsPageAndNamesTheWindow()

@@ -139,6 +139,17 @@ TestCase {
         compare(backend.discovery.searching, false, "loading the window starts no search")
     }
 
+    // The footer mark and the bottom bar belong to a signed-in narrow window.
+    function test_noFooterBeforeSignIn() {
+        window.width = 420
+        tryCompare(window, "narrow", true)
+        const footer = findChild(window, "windowFooter")
+        verify(footer !== null)
+        compare(footer.visible, false)
+        compare(footer.height, 0)
+        compare(findChild(window.contentItem, "workspaceTopBar").visible, false)
+    }
+
     function test_narrow_data() {
         return [
             { tag: "899", width: 899, narrow: true },

@@ -23,9 +23,28 @@ QmlTestBackend::QmlTestBackend(QObject *parent)
         QJSEngine::setObjectOwnership(member, QJSEngine::CppOwnership);
 }
 
-// Members go in the reverse order of their building: the lookup and the
-// session before the client they use, the server and the folder last.
+// Members go in the reverse order of their building: the controllers, the
+// lookup and the session before the client they use, the server and the
+// folder last.
 QmlTestBackend::~QmlTestBackend() = default;
+
+InventoryController *QmlTestBackend::inventory()
+{
+    if (!m_inventory) {
+        m_inventory = std::make_unique<InventoryController>(m_api.get(), m_session.get());
+        QJSEngine::setObjectOwnership(m_inventory.get(), QJSEngine::CppOwnership);
+    }
+    return m_inventory.get();
+}
+
+FxController *QmlTestBackend::fx()
+{
+    if (!m_fx) {
+        m_fx = std::make_unique<FxController>(m_api.get(), m_session.get());
+        QJSEngine::setObjectOwnership(m_fx.get(), QJSEngine::CppOwnership);
+    }
+    return m_fx.get();
+}
 
 FakeResponse QmlTestBackend::describe(const QVariantMap &description) const
 {

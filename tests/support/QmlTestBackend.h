@@ -3,6 +3,8 @@
 #include "ApiClient.h"
 #include "AppSettings.h"
 #include "FakeServer.h"
+#include "FxController.h"
+#include "InventoryController.h"
 #include "LookupController.h"
 #include "SessionManager.h"
 
@@ -21,6 +23,10 @@ class FakeVault;
 // application builds them. QML tests create it, add routes, sign in and read
 // what the server received.
 //
+// The inventory and exchange-rate controllers are built on the same session
+// the first time a test asks for them, so tests that do not use them see no
+// requests of theirs.
+//
 // A response description (a map) says what a route answers:
 //   json     the JSON body (object or array)
 //   status   HTTP status (default 200, or 400 with "error")
@@ -35,6 +41,8 @@ class QmlTestBackend : public QObject
     Q_PROPERTY(SessionManager *session READ session CONSTANT)
     Q_PROPERTY(ApiClient *api READ api CONSTANT)
     Q_PROPERTY(AppSettings *settings READ settings CONSTANT)
+    Q_PROPERTY(InventoryController *inventory READ inventory CONSTANT)
+    Q_PROPERTY(FxController *fx READ fx CONSTANT)
     Q_PROPERTY(QString serverAddress READ serverAddress CONSTANT)
     Q_PROPERTY(int requestCount READ requestCount NOTIFY requestsChanged)
 
@@ -46,6 +54,8 @@ public:
     SessionManager *session() const { return m_session.get(); }
     ApiClient *api() const { return m_api.get(); }
     AppSettings *settings() const { return m_settings.get(); }
+    InventoryController *inventory();
+    FxController *fx();
     QString serverAddress() const { return m_server.address(); }
     int requestCount() const { return m_server.requestCount(); }
 
@@ -99,4 +109,6 @@ private:
     std::shared_ptr<FakeVault> m_vault;
     std::unique_ptr<SessionManager> m_session;
     std::unique_ptr<LookupController> m_lookup;
+    std::unique_ptr<InventoryController> m_inventory;
+    std::unique_ptr<FxController> m_fx;
 };
