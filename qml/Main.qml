@@ -639,7 +639,7 @@ ApplicationWindow {
                 pageIndex: window.pageIndex
                 currentArea: window.currentArea
                 // The drawer is the navigation's; while it is open its tab is the selected one.
-                menuOpen: typeof navigationDrawer !== "undefined" && !!navigationDrawer && navigationDrawer.opened
+                menuOpen: navigationDrawer.opened
                 onHomeRequested: window.navigate(0)
                 onAreaRequested: area => window.navigateArea(area)
                 onMenuRequested: window.openNavigationDrawer()
