@@ -12,17 +12,14 @@ const QString kRatesFallback = QStringLiteral(" Son kayıt varsa tarihiyle göst
 } // namespace
 
 FxController::FxController(ApiClient *api, SessionManager *session, QObject *parent)
-    : QObject(parent)
-    , m_api(api)
-    , m_session(session)
+    : AreaController(api, session, parent)
 {
     connect(session, &SessionManager::signedIn, this, [this] { loadRates(false); });
-    connect(session, &SessionManager::signedOut, this, &FxController::reset);
 }
 
 bool FxController::signedIn() const
 {
-    return m_session && m_session->authenticated();
+    return session() && session()->authenticated();
 }
 
 void FxController::loadRates(bool refresh)
@@ -31,18 +28,18 @@ void FxController::loadRates(bool refresh)
         return;
     m_ratesBusy = true;
     const int generation = ++m_ratesGeneration;
-    const int session = m_sessionGeneration;
+    const int sessionNumber = m_sessionGeneration;
     emit ratesChanged();
-    auto done = [this, refresh, generation, session](const ApiResult &result) {
-        if (generation != m_ratesGeneration || session != m_sessionGeneration)
+    auto done = [this, refresh, generation, sessionNumber](const ApiResult &result) {
+        if (generation != m_ratesGeneration || sessionNumber != m_sessionGeneration)
             return;
         handleRates(refresh, result);
     };
     if (refresh)
-        m_api->request(
+        api()->request(
             "POST", QStringLiteral("/api/v1/fx/rates/refresh"), QJsonObject(), this, done);
     else
-        m_api->request("GET", QStringLiteral("/api/v1/fx/rates"), QJsonObject(), this, done);
+        api()->request("GET", QStringLiteral("/api/v1/fx/rates"), QJsonObject(), this, done);
 }
 
 void FxController::handleRates(bool refresh, const ApiResult &result)
@@ -63,14 +60,6 @@ void FxController::handleRates(bool refresh, const ApiResult &result)
     emit ratesChanged();
 }
 
-void FxController::setPending(bool pending)
-{
-    if (m_pending == pending)
-        return;
-    m_pending = pending;
-    emit changed();
-}
-
 void FxController::reset()
 {
     ++m_sessionGeneration;
@@ -78,5 +67,5 @@ void FxController::reset()
     m_rateMessage.clear();
     m_ratesBusy = false;
     emit ratesChanged();
-    setPending(false);
+    AreaController::reset();
 }

@@ -1,30 +1,25 @@
 #pragma once
 
-#include <QObject>
-#include <QString>
-#include <QtQml/qqmlregistration.h>
-#include <QVariantMap>
+#include "AreaController.h"
 
-class ApiClient;
-class SessionManager;
+#include <QString>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
 struct ApiResult;
 
 // Exchange rates and foreign-currency price bases.
-class FxController : public QObject
+class FxController : public AreaController
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("AppController üzerinden erişilir")
-    Q_PROPERTY(bool pending READ pending NOTIFY changed)
     Q_PROPERTY(QVariantMap rates READ rates NOTIFY ratesChanged)
     Q_PROPERTY(QString rateMessage READ rateMessage NOTIFY ratesChanged)
     Q_PROPERTY(bool ratesBusy READ ratesBusy NOTIFY ratesChanged)
 
 public:
     FxController(ApiClient *api, SessionManager *session, QObject *parent = nullptr);
-
-    // A write is held because its outcome is not yet known.
-    bool pending() const { return m_pending; }
 
     // The server's last rates answer, taken as it comes.
     QVariantMap rates() const { return m_rates; }
@@ -37,21 +32,15 @@ public:
     Q_INVOKABLE void loadRates(bool refresh = false);
 
 signals:
-    void changed();
     void saved();
     void ratesChanged();
 
-private:
-    friend class ControllerTestAccess;
+protected:
+    void reset() override;
 
+private:
     bool signedIn() const;
     void handleRates(bool refresh, const ApiResult &result);
-    void setPending(bool pending);
-    void reset();
-
-    ApiClient *m_api = nullptr;
-    SessionManager *m_session = nullptr;
-    bool m_pending = false;
 
     QVariantMap m_rates;
     QString m_rateMessage;
