@@ -21,8 +21,8 @@ int ListEnvelope::pageCount(qint64 total, int pageSize)
 {
     if (pageSize < 1 || total < 1)
         return 1;
-    // 64-bit so that a total near the int limit cannot overflow the rounding.
-    const qint64 pages = (total + pageSize - 1) / pageSize;
+    // Rounded up without adding first, so no total can overflow.
+    const qint64 pages = total / pageSize + (total % pageSize != 0 ? 1 : 0);
     return int(qMin<qint64>(pages, std::numeric_limits<int>::max()));
 }
 
