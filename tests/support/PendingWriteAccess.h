@@ -27,27 +27,58 @@ public:
     static bool setPending(AppController &app, const QString &name, bool pending)
     {
         switch (pendingNames().indexOf(name)) {
-        case 0: app.m_inventory.setMovementPending(pending); break;
-        case 1: app.m_imports.setPending(pending); break;
-        case 2: app.m_commerce.setPending(pending); break;
-        case 3: app.m_purchases.setPending(pending); break;
-        case 4: app.m_counts.setPending(pending); break;
-        case 5: app.m_hr.setPending(pending); break;
-        case 6: app.m_business.setPending(pending); break;
+        case 0:
+            app.m_inventory.setMovementPending(pending);
+            break;
+        case 1:
+            app.m_imports.setPending(pending);
+            break;
+        case 2:
+            app.m_commerce.setPending(pending);
+            break;
+        case 3:
+            app.m_purchases.setPending(pending);
+            break;
+        case 4:
+            app.m_counts.setPending(pending);
+            break;
+        case 5:
+            app.m_hr.setPending(pending);
+            break;
+        case 6:
+            app.m_business.setPending(pending);
+            break;
         case 7:
             // A receipt sent to the cash register whose result is not back.
             app.m_pos.m_deviceSending = pending;
             emit app.m_pos.changed();
             break;
-        case 8: app.m_field.setPending(pending); break;
-        case 9: app.m_documents.setPending(pending); break;
-        case 10: app.m_finance.setPending(pending); break;
-        case 11: app.m_treasury.setPending(pending); break;
-        case 12: app.m_photos.setPending(pending); break;
-        case 13: app.m_fx.setPending(pending); break;
-        case 14: app.m_references.setPending(pending); break;
-        case 15: app.m_catalogs.setPending(pending); break;
-        default: return false;
+        case 8:
+            app.m_field.setPending(pending);
+            break;
+        case 9:
+            app.m_documents.setPending(pending);
+            break;
+        case 10:
+            app.m_finance.setPending(pending);
+            break;
+        case 11:
+            app.m_treasury.setPending(pending);
+            break;
+        case 12:
+            app.m_photos.setPending(pending);
+            break;
+        case 13:
+            app.m_fx.setPending(pending);
+            break;
+        case 14:
+            app.m_references.setPending(pending);
+            break;
+        case 15:
+            app.m_catalogs.setPending(pending);
+            break;
+        default:
+            return false;
         }
         return true;
     }
