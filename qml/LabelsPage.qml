@@ -25,8 +25,17 @@ ColumnLayout {
         recordedCalls = recordedCalls.concat([{ "name": name, "args": args }])
     }
 
+    // The ids on the label list; it holds at most 50 products.
+    property var _listed: []
+
     function beginForProduct(product) {
         _record("beginForProduct", [product])
+        const id = product && product.id !== undefined && product.id !== null ? String(product.id) : ""
+        if (_listed.indexOf(id) < 0) {
+            if (_listed.length >= 50)
+                return false
+            _listed = _listed.concat([id])
+        }
         return true
     }
 

@@ -42,6 +42,9 @@ ApplicationWindow {
 
     // The current page slot, 0 to 26.
     property int pageIndex: 0
+    // The open logout confirmation came from closing the window, so its Ok
+    // also ends the application.
+    property bool quitAfterConfirmation: false
 
     // True only while restoreRoute applies a route.
     readonly property bool restoringRoute: routes.restoringRoute
@@ -87,6 +90,25 @@ ApplicationWindow {
         }
         return ({})
     }
+
+    // Some controller holds a write whose outcome the server has not
+    // confirmed; logging out or closing the window asks first.
+    readonly property bool unresolvedWrites: backend.inventory.movementPending
+                                             || backend.imports.pending
+                                             || backend.commerce.pending
+                                             || backend.purchases.pending
+                                             || backend.counts.pending
+                                             || backend.hr.pending
+                                             || backend.business.pending
+                                             || backend.pos.pending
+                                             || backend.field.pending
+                                             || backend.documents.pending
+                                             || backend.finance.pending
+                                             || backend.treasury.pending
+                                             || backend.photos.pending
+                                             || backend.fx.pending
+                                             || backend.references.pending
+                                             || backend.catalogs.pending
 
     // The window's popup layer.
     readonly property Item _overlayLayer: T.Overlay.overlay
@@ -146,9 +168,51 @@ ApplicationWindow {
             navigationDrawer.open()
     }
 
-    // Logout as the navigation and the settings page ask for it.
+    // Answers to pages that need another page.
+    function openProductCard(product) { requests.openProductCard(product) }
+    function returnToProductCard(product) { requests.returnToProductCard(product) }
+    function ensureProductParent(product) { requests.ensureProductParent(product) }
+    function openProductEditor(product) { requests.openProductEditor(product) }
+    function productAction(command, product) { requests.productAction(command, product) }
+
+    // Logout as the navigation and the settings page ask for it: at once, or
+    // after a confirmation while a write is unresolved.
     function requestLogout() {
-        backend.session.logout()
+        quitAfterConfirmation = false
+        if (unresolvedWrites)
+            logoutConfirm.open()
+        else
+            backend.session.logout()
+    }
+
+    // Closing the window ends the client at once; while a write is
+    // unresolved it asks first, and its Ok signs out and then quits.
+    onClosing: close => {
+        if (!unresolvedWrites)
+            return
+        close.accepted = false
+        quitAfterConfirmation = true
+        logoutConfirm.open()
+    }
+
+    // Every end of a session, whatever ended it: the next session, maybe of
+    // another user, starts on the start page with no trace of this one's
+    // navigation and product forms. The pages and controllers reset the rest
+    // themselves.
+    function resetAfterSignOut() {
+        pageIndex = 0
+        workspaceHub.area = "stock"
+        navigationDrawer.close()
+        screenSearch.close()
+        sidebar.closePopups()
+        mobileSidebar.closePopups()
+        routes.reset()
+        productsPage.clearSearch()
+        stockPage.resetForm()
+        editPage.loadProduct({})
+        historyPage.filterName = ""
+        // A confirmation asked in the ended session must not act in the next.
+        logoutConfirm.close()
     }
 
     // The maker's mark under a narrow workspace.
@@ -264,12 +328,43 @@ ApplicationWindow {
         value: backend.session.authenticated
     }
 
-    // Every end of a session opens the next one on the start page.
+    PageRequests {
+        id: requests
+        objectName: "pageRequests"
+        routes: routes
+        window: window
+        session: backend.session
+        productDetails: backend.productDetails
+        business: backend.business
+        stockPage: stockPage
+        editPage: editPage
+        labelsPage: labelsPage
+        commercePage: commercePage
+        salesPage: salesPage
+        financePage: financePage
+        catalogPriceSheet: catalogPriceSheet
+    }
+
+    // Asks before a logout or a close would drop unconfirmed writes.
+    LogoutConfirmDialog {
+        id: logoutConfirm
+        objectName: "logoutConfirm"
+        width: Math.min(window.width - 32, 420)
+        // The sign-out (and the quit) follow once the dialog has closed.
+        onAccepted: {
+            const quit = window.quitAfterConfirmation
+            Qt.callLater(function () {
+                backend.session.logout()
+                if (quit)
+                    Qt.quit()
+            })
+        }
+    }
+
     Connections {
         target: backend.session
         function onSignedOut() {
-            window.pageIndex = 0
-            routes.reset()
+            window.resetAfterSignOut()
         }
     }
 
@@ -414,6 +509,11 @@ ApplicationWindow {
                     session: backend.session
                     scanner: backend.scanner
                     photos: backend.photos
+                    onDetailRequested: product => window.openProductCard(product)
+                    // "Yeni ürün" sends an empty record.
+                    onEditRequested: product => window.openProductEditor(product)
+                    onActionRequested: (command, product) => window.productAction(command, product)
+                    onBulkRequested: page => window.navigate(page)
                 }
                 StockMovementPage {
                     id: stockPage
@@ -423,6 +523,12 @@ ApplicationWindow {
                     controller: backend.inventory
                     session: backend.session
                     packaging: backend.packaging
+                    onPurchaseRequested: product => requests.purchaseFromStock(product)
+                    onSaleRequested: product => requests.saleFromStock(product, window.workingWarehouse)
+                    onCardRequested: product => window.returnToProductCard(product)
+                    onListRequested: window.returnTo(1)
+                    onActionRequested: (command, product) => window.productAction(command, product)
+                    onWizardExitRequested: window.goBack()
                 }
                 StockHistoryPage {
                     id: historyPage
@@ -438,6 +544,9 @@ ApplicationWindow {
                     session: backend.session
                     settings: backend.settings
                     accounts: backend.accounts
+                    onDefinitionsRequested: window.navigate(21)
+                    onAboutRequested: window.navigate(14)
+                    onLogoutRequested: window.requestLogout()
                 }
                 ProductEditPage {
                     id: editPage
@@ -449,12 +558,21 @@ ApplicationWindow {
                     controller: backend.inventory
                     packaging: backend.packaging
                     session: backend.session
+                    onDefinitionsRequested: window.navigate(21)
+                    onCardRequested: product => window.returnToProductCard(product)
+                    onActionRequested: (command, product) => window.productAction(command, product)
+                    // Back, or to the product list when there is no way back.
+                    onCancelled: window.goBack(1)
+                    onListRequested: window.returnTo(1)
+                    onWizardExitRequested: window.goBack()
                 }
                 ExcelImportPage {
                     anchors.fill: parent
                     visible: window.pageIndex === 6
                     session: backend.session
                     controller: backend.imports
+                    onSupplierImportRequested: window.navigate(26)
+                    onWizardExitRequested: window.goBack()
                 }
                 UsersPage {
                     anchors.fill: parent
@@ -476,6 +594,9 @@ ApplicationWindow {
                     session: backend.session
                     // The history records the section the user leaves.
                     onSectionLeaving: (number, label) => routes.sectionLeft(number, label)
+                    onAccountRequested: id => requests.openFinanceAccount(id)
+                    onPaymentRequested: context => requests.beginPurchasePayment(context)
+                    onWizardExitRequested: window.goBack()
                 }
                 LabelsPage {
                     id: labelsPage
@@ -485,6 +606,10 @@ ApplicationWindow {
                     lookup: backend.lookup
                     controller: backend.labels
                     inventory: backend.inventory
+                    onCardRequested: product => window.returnToProductCard(product)
+                    onListRequested: window.returnTo(1)
+                    onActionRequested: (command, product) => window.productAction(command, product)
+                    onWizardExitRequested: window.goBack()
                 }
                 CountsPage {
                     anchors.fill: parent
@@ -493,12 +618,14 @@ ApplicationWindow {
                     controller: backend.counts
                     inventory: backend.inventory
                     scanner: backend.scanner
+                    onWizardExitRequested: window.goBack()
                 }
                 HrPage {
                     anchors.fill: parent
                     visible: window.pageIndex === 11
                     lookup: backend.lookup
                     controller: backend.hr
+                    onWizardExitRequested: window.goBack()
                 }
                 SalesPage {
                     id: salesPage
@@ -512,6 +639,7 @@ ApplicationWindow {
                     lookup: backend.lookup
                     controller: backend.business
                     session: backend.session
+                    onWizardExitRequested: window.goBack()
                 }
                 CompanyPage {
                     anchors.fill: parent
@@ -519,6 +647,7 @@ ApplicationWindow {
                     photos: backend.photos
                     pos: backend.pos
                     controller: backend.business
+                    onWizardExitRequested: window.goBack()
                 }
                 AboutPage {
                     anchors.fill: parent
@@ -540,6 +669,9 @@ ApplicationWindow {
                     inventory: backend.inventory
                     lookup: backend.lookup
                     session: backend.session
+                    onHrRequested: window.navigate(11)
+                    onDocumentRequested: id => requests.openSalesDocument(id)
+                    onWizardExitRequested: window.goBack()
                 }
                 ProductDetailsPage {
                     id: productDetailsPage
@@ -550,6 +682,8 @@ ApplicationWindow {
                     controller: backend.productDetails
                     session: backend.session
                     lookup: backend.lookup
+                    onBackRequested: window.returnTo(1)
+                    onActionRequested: (command, product) => window.productAction(command, product)
                 }
                 DocumentsPage {
                     id: documentsPage
@@ -559,6 +693,9 @@ ApplicationWindow {
                     lookup: backend.lookup
                     inventory: backend.inventory
                     session: backend.session
+                    onLegacyTaskRequested: kind => requests.beginDocumentTask(kind)
+                    onSalesRequested: id => requests.openSalesDocument(id)
+                    onWizardExitRequested: window.goBack()
                 }
                 WorkspaceHub {
                     id: workspaceHub
@@ -590,6 +727,8 @@ ApplicationWindow {
                     controller: backend.treasury
                     lookup: backend.lookup
                     session: backend.session
+                    onPartyRequested: id => requests.openFinanceAccount(id)
+                    onPurchaseRequested: id => requests.openPurchase(id)
                 }
                 CatalogsPage {
                     id: catalogsPage
@@ -599,6 +738,8 @@ ApplicationWindow {
                     lookup: backend.lookup
                     session: backend.session
                     fx: backend.fx
+                    onXlsxRequested: window.navigate(26)
+                    onPricesRequested: catalog => requests.openPriceSheet(catalog)
                 }
                 SupplierSheetPage {
                     id: catalogPriceSheet
@@ -624,6 +765,7 @@ ApplicationWindow {
                     visible: window.pageIndex === 26
                     controller: backend.catalogs
                     session: backend.session
+                    onPricesRequested: window.navigate(24)
                 }
             }
 

@@ -34,7 +34,7 @@ ColumnLayout {
     function navigationState() {
         _record("navigationState", [])
         return {
-            "state": _route.state !== undefined ? _route.state : ({}),
+            "state": controller.navigationState(),
             "warehouse": _route.warehouse !== undefined ? _route.warehouse : ({}),
             "search": _route.search !== undefined ? _route.search : "",
             "movementIndex": _route.movementIndex !== undefined ? _route.movementIndex : 0
@@ -44,6 +44,7 @@ ColumnLayout {
     function restoreNavigation(route) {
         _record("restoreNavigation", [route])
         _route = route ? JSON.parse(JSON.stringify(route)) : ({})
+        controller.restoreNavigation(_route.state !== undefined && _route.state !== null ? _route.state : ({}))
     }
 
     PageHeader {

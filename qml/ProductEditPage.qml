@@ -17,8 +17,12 @@ ColumnLayout {
     required property SessionManager session
     // The record the form was last filled from; empty for a new product.
     property var original: ({})
-    // The form holds changes that are not saved.
-    readonly property bool dirty: false
+    // The form holds changes that are not saved; tests set `_changed` where
+    // the real form would be typed into.
+    readonly property bool dirty: _changed
+    property bool _changed: false
+    // The action that waits for the answer of the discard question.
+    property var _heldAction: null
 
     signal definitionsRequested()
     signal cardRequested(var product)
@@ -33,15 +37,35 @@ ColumnLayout {
         recordedCalls = recordedCalls.concat([{ "name": name, "args": args }])
     }
 
+    // Runs `action` at once, or, while the form holds changes, only after
+    // the user has agreed to discard them (`_answerDiscard`).
     function runWithDraftGuard(action) {
         _record("runWithDraftGuard", [action])
-        if (typeof action === "function")
+        if (typeof action !== "function")
+            return
+        if (dirty) {
+            _heldAction = action
+            return
+        }
+        action()
+    }
+
+    // Stands for the discard question's answer: true discards the changes
+    // and runs the held action, false keeps them.
+    function _answerDiscard(discard) {
+        const action = _heldAction
+        _heldAction = null
+        if (discard && typeof action === "function") {
+            _changed = false
             action()
+        }
     }
 
     function loadProduct(product) {
         _record("loadProduct", [product])
         original = product ? JSON.parse(JSON.stringify(product)) : ({})
+        _changed = false
+        _heldAction = null
     }
 
     PageHeader {

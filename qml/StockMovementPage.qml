@@ -31,6 +31,9 @@ ColumnLayout {
 
     function selectProduct(product, afterSelection, direction) {
         _record("selectProduct", [product, afterSelection, direction === undefined ? "" : direction])
+        // Nothing changes while a movement awaits its outcome or is saved.
+        if (controller.movementPending || controller.saving)
+            return
         step = 1
         if (typeof afterSelection === "function")
             afterSelection()

@@ -1,15 +1,19 @@
 #include "AppController.h"
 #include "ClientWindow.h"
 #include "DevServer.h"
+#include "PendingWriteAccess.h"
 
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTest>
 
 // The main window signed in through the development server: the workspace
 // replaces the sign-in page, every slot shows its page and names the window,
 // the narrow layout keeps the page, and a sign-out returns to the sign-in
-// page on the start slot.
+// page on the start slot, and closing the window while a write's outcome is
+// unknown asks first and then signs out and ends the client.
 class TestShellSession : public QObject
 {
     Q_OBJECT
@@ -23,6 +27,18 @@ private:
     QQuickItem *item(const char *name) const
     {
         return m_client->window()->findChild<QQuickItem *>(QLatin1String(name));
+    }
+
+    bool signIn()
+    {
+        if (m_client->backend()->session()->authenticated())
+            return true;
+        QString error;
+        const bool ok = m_client->signIn(m_server.url(), QStringLiteral("yonetici"),
+            QStringLiteral("yarnelit-gelistirme"), 5000, &error);
+        if (!ok)
+            qWarning("sign-in failed: %s", qPrintable(error));
+        return ok;
     }
 
     DevServer m_server;
@@ -185,6 +201,71 @@ private slots:
         QVERIFY(!item("workspace")->isVisible());
         QVERIFY(item("loginButton")->isVisible());
         QCOMPARE(m_client->window()->title(), windowTitle(QStringLiteral("Güvenli giriş")));
+    }
+
+    // With a treasury posting unresolved, closing is refused and asks; Ok
+    // signs out and then ends the client.
+    void closeWithUnresolvedWriteAsksThenQuits()
+    {
+        QVERIFY(signIn());
+        QQuickWindow *window = m_client->window();
+        AppController *app = m_client->backend();
+        m_client->showSlot(22);
+        QVERIFY(ControllerTestAccess::setPending(*app, QStringLiteral("treasury"), true));
+        QSignalSpy quit(qmlEngine(window), &QQmlEngine::quit);
+        QVERIFY(!window->close());
+        QVERIFY(window->isVisible());
+        QObject *question = window->findChild<QObject *>(QStringLiteral("logoutConfirm"));
+        QVERIFY(question);
+        QTRY_VERIFY(question->property("opened").toBool());
+        QVERIFY(window->property("quitAfterConfirmation").toBool());
+        QVERIFY(app->session()->authenticated());
+
+        QVERIFY(QMetaObject::invokeMethod(question, "accept"));
+        QTRY_VERIFY(!app->session()->authenticated());
+        QTRY_COMPARE(quit.count(), 1);
+        QVERIFY(app->session()->error().endsWith(
+            QStringLiteral("Sonucu belirsiz işlemi yeniden girmeden önce belge ve hesap/hareket "
+                           "geçmişini kontrol edin.")));
+        QCOMPARE(window->property("pageIndex").toInt(), 0);
+    }
+
+    // Cancel keeps the session, the page and the write.
+    void closeWithUnresolvedWriteAndCancel()
+    {
+        QVERIFY(signIn());
+        QQuickWindow *window = m_client->window();
+        AppController *app = m_client->backend();
+        m_client->showSlot(8);
+        QVERIFY(ControllerTestAccess::setPending(*app, QStringLiteral("purchases"), true));
+        QSignalSpy quit(qmlEngine(window), &QQmlEngine::quit);
+        QVERIFY(!window->close());
+        QObject *question = window->findChild<QObject *>(QStringLiteral("logoutConfirm"));
+        QTRY_VERIFY(question->property("opened").toBool());
+        QVERIFY(QMetaObject::invokeMethod(question, "reject"));
+        QTRY_VERIFY(!question->property("visible").toBool());
+        QVERIFY(window->isVisible());
+        QVERIFY(app->session()->authenticated());
+        QCOMPARE(window->property("pageIndex").toInt(), 8);
+        QVERIFY(window->property("unresolvedWrites").toBool());
+        QTest::qWait(0);
+        QCOMPARE(quit.count(), 0);
+        QVERIFY(ControllerTestAccess::setPending(*app, QStringLiteral("purchases"), false));
+    }
+
+    // Without an unresolved write the window closes at once; the session is
+    // not ended for it.
+    void closeWithoutUnresolvedWrite()
+    {
+        QVERIFY(signIn());
+        QQuickWindow *window = m_client->window();
+        QVERIFY(!window->property("unresolvedWrites").toBool());
+        QVERIFY(window->close());
+        QVERIFY(!window->isVisible());
+        QVERIFY(m_client->backend()->session()->authenticated());
+        QVERIFY(!window->findChild<QObject *>(QStringLiteral("logoutConfirm"))
+                     ->property("visible")
+                     .toBool());
     }
 };
 

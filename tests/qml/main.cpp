@@ -1,3 +1,5 @@
+#include "AppController.h"
+#include "PendingWriteAccess.h"
 #include "QmlAccountsBackend.h"
 #include "QmlSignInBackend.h"
 #include "QmlTestBackend.h"
@@ -10,11 +12,33 @@
 #include <QtQml/qqml.h>
 #include <QtQuickTest>
 
+// Holds or settles a controller's pending write in the application object
+// that a test's main window created, as if a write's outcome were unknown.
+class PendingWrites : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QStringList names READ names CONSTANT)
+
+public:
+    using QObject::QObject;
+
+    // The sixteen application object properties whose writes the window guards.
+    QStringList names() const { return ControllerTestAccess::pendingNames(); }
+
+    Q_INVOKABLE bool set(QObject *application, const QString &name, bool pending)
+    {
+        auto *app = qobject_cast<AppController *>(application);
+        return app && ControllerTestAccess::setPending(*app, name, pending);
+    }
+};
+
 // Sets up the Qt Quick tests like the client: the Basic style, the embedded
 // font and the module "Yarnelit" from the resources. Tests also get the
 // fixtures folder (`testFixtures`) and a folder for the pictures they save
 // (`testArtifacts`, from YARNELIT_TEST_ARTIFACTS, created on demand), and
-// `import YarnelitTest` offers `QmlTestBackend`: the core over a fake server.
+// `import YarnelitTest` offers `QmlTestBackend`: the core over a fake server,
+// and `PendingWrites`, which flips the pending writes of a window's
+// controllers.
 class QmlTestSetup : public QObject
 {
     Q_OBJECT
@@ -25,6 +49,7 @@ public slots:
         QQuickStyle::setStyle(QStringLiteral("Basic"));
         installYarnelitFonts();
         qmlRegisterType<QmlTestBackend>("YarnelitTest", 1, 0, "QmlTestBackend");
+        qmlRegisterType<PendingWrites>("YarnelitTest", 1, 0, "PendingWrites");
     }
     void qmlEngineAvailable(QQmlEngine *engine)
     {

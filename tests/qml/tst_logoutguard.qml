@@ -1,0 +1,327 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtTest
+import Yarnelit
+import YarnelitTest
+
+// Logging out and closing the window while a controller holds a write whose
+// outcome is unknown, signed in through a fake server with pending writes
+// flipped through a test seam; and the reset of the workspace at every end of
+// a session.
+TestCase {
+    id: testCase
+    name: "LogoutGuard"
+    when: windowShown
+
+    QmlTestBackend { id: server }
+    PendingWrites { id: pendingWrites }
+
+    Component {
+        id: mainComponent
+        Main {}
+    }
+
+    property var window: null
+    property var app: null
+
+    readonly property string unresolvedSentence:
+        "Sonucu belirsiz işlemi yeniden girmeden önce belge ve hesap/hareket geçmişini kontrol edin."
+
+    function item(name) {
+        const found = findChild(window, name)
+        verify(found !== null, name)
+        return found
+    }
+    function page(slot) {
+        return findChild(window.contentItem, "workspacePages").children[slot]
+    }
+    function settle() {
+        wait(0)
+        waitForItemPolished(window.contentItem)
+    }
+
+    function signIn(role) {
+        server.route("POST", "/api/v1/auth/login", { access_token: "tok-guard", expires_in: 900 })
+        server.route("GET", "/api/v1/auth/me", { username: "ayse", role: role || "MASTER", id: "u-1" })
+        app.session.login(server.serverAddress, "ayse", "parola")
+        tryCompare(app.session, "authenticated", true)
+        // The loads that a sign-in starts have answered.
+        tryVerify(() => !app.inventory.busy && !app.fx.ratesBusy)
+        window.requestActivate()
+        tryCompare(window, "active", true)
+        settle()
+    }
+
+    function init() {
+        window = mainComponent.createObject(null)
+        verify(window !== null)
+        app = findChild(window, "appController")
+        app.settings.sidebarCompact = false
+        signIn("MASTER")
+    }
+    function cleanup() {
+        for (const name of pendingWrites.names)
+            pendingWrites.set(app, name, false)
+        window.destroy()
+        window = null
+        app = null
+        wait(0)
+    }
+
+    // "Oturumu kapat" in the sidebar's account menu.
+    function logOutFromTheSidebar() {
+        const sidebar = item("workspaceSidebar")
+        mouseClick(findChild(sidebar, "navigationAccount"), 40, 20)
+        tryCompare(sidebar.accountMenu, "opened", true)
+        settle()
+        mouseClick(sidebar.accountMenu.itemAt(4))
+    }
+    function answer(button) {
+        const dialog = item("logoutConfirm")
+        tryCompare(dialog, "opened", true)
+        settle()
+        mouseClick(dialog.standardButton(button))
+        tryCompare(dialog, "visible", false)
+    }
+
+    function test_everyPendingWriteCounts_data() {
+        return pendingWrites.names.map(name => ({ tag: name, name: name }))
+    }
+    function test_everyPendingWriteCounts(data) {
+        compare(pendingWrites.names.length, 16)
+        compare(window.unresolvedWrites, false)
+        verify(pendingWrites.set(app, data.name, true))
+        compare(window.unresolvedWrites, true)
+        verify(pendingWrites.set(app, data.name, false))
+        compare(window.unresolvedWrites, false)
+    }
+
+    function test_logoutWithoutPendingWrite() {
+        window.navigate(20)
+        logOutFromTheSidebar()
+        compare(app.session.authenticated, false)
+        compare(item("logoutConfirm").visible, false)
+        compare(window.pageIndex, 0)
+        compare(app.session.error, "")
+    }
+
+    function test_logoutAsksFirst_data() {
+        return [
+            { tag: "treasury posting", name: "treasury" },
+            { tag: "stock movement", name: "inventory" },
+            { tag: "cash register receipt", name: "pos" },
+        ]
+    }
+    function test_logoutAsksFirst(data) {
+        const dialog = item("logoutConfirm")
+        window.navigate(22)
+        verify(pendingWrites.set(app, data.name, true))
+        logOutFromTheSidebar()
+        tryCompare(dialog, "opened", true)
+        compare(dialog.title, "Oturumu kapat")
+        compare(window.quitAfterConfirmation, false)
+        compare(window.modalOpen, true)
+        answer(Dialog.Cancel)
+        compare(app.session.authenticated, true)
+        compare(window.pageIndex, 22)
+        compare(window.unresolvedWrites, true)
+
+        // The settings page's logout asks the same; Ok signs out and the
+        // window stays, on the sign-in page.
+        page(4).logoutRequested()
+        answer(Dialog.Ok)
+        tryCompare(app.session, "authenticated", false)
+        compare(window.visible, true)
+        compare(window.pageIndex, 0)
+        compare(window.unresolvedWrites, false, "the controllers dropped their writes")
+        verify(app.session.error.endsWith(unresolvedSentence), app.session.error)
+    }
+
+    // A close with a pending write is refused and asks; Cancel keeps
+    // everything. A logout after it asks again, and its Ok only signs out.
+    function test_closeAsksFirst() {
+        const dialog = item("logoutConfirm")
+        window.navigate(11)
+        verify(pendingWrites.set(app, "hr", true))
+        window.close()
+        tryCompare(dialog, "opened", true)
+        compare(window.visible, true)
+        compare(window.quitAfterConfirmation, true)
+        answer(Dialog.Cancel)
+        compare(window.visible, true)
+        compare(app.session.authenticated, true)
+        compare(window.pageIndex, 11)
+        compare(window.quitAfterConfirmation, true)
+
+        window.width = 600
+        tryCompare(window, "narrow", true)
+        window.openNavigationDrawer()
+        tryCompare(item("workspaceMenu"), "opened", true)
+        settle()
+        const mobile = item("mobileSidebar")
+        mouseClick(findChild(mobile, "mobileAccount"), 40, 20)
+        tryCompare(mobile.accountMenu, "opened", true)
+        settle()
+        mouseClick(mobile.accountMenu.itemAt(4))
+        tryCompare(item("workspaceMenu"), "visible", false)
+        tryCompare(dialog, "opened", true)
+        compare(window.quitAfterConfirmation, false)
+        answer(Dialog.Ok)
+        tryCompare(app.session, "authenticated", false)
+        compare(window.visible, true)
+    }
+
+    // Without a pending write the window closes at once, and the session is
+    // not ended for it.
+    function test_closeWithoutPendingWrite() {
+        window.close()
+        tryCompare(window, "visible", false)
+        compare(item("logoutConfirm").visible, false)
+        compare(app.session.authenticated, true)
+    }
+
+    // A write settled while the question is open leaves it open; the next
+    // logout decides anew.
+    function test_writeSettledWhileAsking() {
+        const dialog = item("logoutConfirm")
+        verify(pendingWrites.set(app, "catalogs", true))
+        window.requestLogout()
+        tryCompare(dialog, "opened", true)
+        verify(pendingWrites.set(app, "catalogs", false))
+        compare(window.unresolvedWrites, false)
+        compare(dialog.opened, true)
+        answer(Dialog.Cancel)
+        compare(app.session.authenticated, true)
+        window.requestLogout()
+        compare(app.session.authenticated, false)
+    }
+
+    // An end of the session that the user did not ask for closes an open
+    // question, so that it cannot act in the next session.
+    function test_signOutClosesTheQuestion() {
+        const dialog = item("logoutConfirm")
+        verify(pendingWrites.set(app, "documents", true))
+        window.close()
+        tryCompare(dialog, "opened", true)
+        app.session.logout()
+        tryCompare(dialog, "visible", false)
+        compare(window.visible, true)
+        signIn("MASTER")
+        compare(dialog.visible, false)
+        compare(app.session.authenticated, true)
+    }
+
+    function test_questionWidth_data() {
+        return [
+            { tag: "1280", width: 1280, dialog: 420 },
+            { tag: "452", width: 452, dialog: 420 },
+            { tag: "400", width: 400, dialog: 368 },
+            { tag: "360", width: 360, dialog: 328 },
+        ]
+    }
+    function test_questionWidth(data) {
+        window.width = data.width
+        tryCompare(window.contentItem, "width", data.width)
+        verify(pendingWrites.set(app, "fx", true))
+        window.requestLogout()
+        const dialog = item("logoutConfirm")
+        tryCompare(dialog, "opened", true)
+        compare(dialog.width, data.dialog)
+        compare(dialog.height, 240)
+        compare(dialog.modal, true)
+        compare(dialog.x + dialog.width / 2, window.width / 2)
+        compare(findChild(dialog.contentItem, "logoutConfirmText").text,
+                "Sonucu doğrulanamamış stok, Excel, teklif, teslim, İK, satış veya yazarkasa POS işlemi var. "
+                + "Çıkıştan sonra yeniden kayıt girmeden önce ilgili belgeyi kontrol edin. "
+                + "POS işlemini yeniden göndermeyin; cihazın fiş/işlem geçmişini doğrulayın.")
+        answer(Dialog.Cancel)
+    }
+
+    // Whatever ended the session, the next one starts on the start page with
+    // no way back, no recent screens, the hub on "stock", every navigation
+    // popup closed and the product forms empty.
+    function test_signOutReset_data() {
+        return [
+            { tag: "logout with the drawer open", open: "drawer", end: "logout" },
+            { tag: "logout with the drawer's menu open", open: "drawer menu", end: "logout" },
+            { tag: "rejected with the screen search open", open: "search", end: "rejected" },
+            { tag: "rejected with the sidebar menu open", open: "sidebar menu", end: "rejected" },
+        ]
+    }
+    function test_signOutReset(data) {
+        const hub = item("workspaceHub")
+        const history = item("navigationHistory")
+        const sidebar = item("workspaceSidebar")
+        const mobile = item("mobileSidebar")
+        const drawer = item("workspaceMenu")
+        const search = item("navigationSearchDialog")
+        window.navigate(19)
+        hub.area = "finance"
+        window.navigate(22)
+        window.navigate(1)
+        page(3).filterName = "Conta"
+        page(2).step = 2
+        page(5)._changed = true
+        verify(history.canGoBack)
+        verify(window.recentDestinations.length > 0)
+
+        if (data.open === "drawer" || data.open === "drawer menu") {
+            window.width = 600
+            tryCompare(window, "narrow", true)
+            window.openNavigationDrawer()
+            tryCompare(drawer, "opened", true)
+            if (data.open === "drawer menu") {
+                mobile.openAccountMenu()
+                tryCompare(mobile.accountMenu, "opened", true)
+            }
+        } else if (data.open === "search") {
+            window.showScreenSearch()
+            tryCompare(search, "opened", true)
+        } else {
+            sidebar.openAccountMenu()
+            tryCompare(sidebar.accountMenu, "opened", true)
+        }
+
+        if (data.end === "logout") {
+            app.session.logout()
+        } else {
+            // The server turns the session down on an authorized request.
+            server.routeError("POST", "/api/v1/fx/rates/refresh", 401, "Oturum geçersiz")
+            tryVerify(() => !app.fx.ratesBusy)
+            app.fx.loadRates(true)
+            tryCompare(app.session, "authenticated", false)
+            compare(app.session.error, "Oturumunuz geçersiz. Yeniden giriş yapın.")
+        }
+        compare(app.session.authenticated, false)
+        compare(window.pageIndex, 0)
+        compare(hub.area, "stock")
+        tryCompare(drawer, "visible", false)
+        tryCompare(search, "visible", false)
+        compare(sidebar.accountMenu.visible, false)
+        compare(sidebar.groupMenu.visible, false)
+        compare(mobile.accountMenu.visible, false)
+        compare(window.recentDestinations, [])
+        compare(history.canGoBack, false)
+        compare(page(1).recordedCalls.filter(call => call.name === "clearSearch").length, 1)
+        compare(page(2).recordedCalls.filter(call => call.name === "resetForm").length, 1)
+        compare(page(2).step, 0)
+        const loads = page(5).recordedCalls.filter(call => call.name === "loadProduct")
+        compare(JSON.stringify(loads[loads.length - 1].args[0]), "{}")
+        compare(page(5).dirty, false)
+        compare(page(3).filterName, "")
+
+        window.width = 1280
+        tryCompare(window, "narrow", false)
+        server.clearRoutes()
+        signIn("MASTER")
+        compare(window.pageIndex, 0)
+        compare(page(0).visible, true)
+        compare(item("workspaceBackButton").visible, false)
+        compare(search.recentKeys, [])
+        window.showScreenSearch()
+        tryCompare(search, "opened", true)
+        compare(search.results[0].key, app.settings.favoriteScreens[0])
+        search.close()
+        tryCompare(search, "visible", false)
+    }
+}

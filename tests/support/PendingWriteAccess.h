@@ -1,0 +1,85 @@
+#pragma once
+
+#include "AppController.h"
+
+#include <QString>
+#include <QStringList>
+
+// Holds or settles the pending write of one of the sixteen controllers that
+// the main window's unresolved-write guard watches, named by the application
+// object's property ("inventory" stands for its stock movement), as if a
+// write's outcome were unknown. Header only: each test program that needs
+// it includes it once.
+class ControllerTestAccess
+{
+public:
+    static QStringList pendingNames()
+    {
+        return { QStringLiteral("inventory"), QStringLiteral("imports"), QStringLiteral("commerce"),
+            QStringLiteral("purchases"), QStringLiteral("counts"), QStringLiteral("hr"),
+            QStringLiteral("business"), QStringLiteral("pos"), QStringLiteral("field"),
+            QStringLiteral("documents"), QStringLiteral("finance"), QStringLiteral("treasury"),
+            QStringLiteral("photos"), QStringLiteral("fx"), QStringLiteral("references"),
+            QStringLiteral("catalogs") };
+    }
+
+    // False for a name that is none of the sixteen.
+    static bool setPending(AppController &app, const QString &name, bool pending)
+    {
+        switch (pendingNames().indexOf(name)) {
+        case 0:
+            app.m_inventory.setMovementPending(pending);
+            break;
+        case 1:
+            app.m_imports.setPending(pending);
+            break;
+        case 2:
+            app.m_commerce.setPending(pending);
+            break;
+        case 3:
+            app.m_purchases.setPending(pending);
+            break;
+        case 4:
+            app.m_counts.setPending(pending);
+            break;
+        case 5:
+            app.m_hr.setPending(pending);
+            break;
+        case 6:
+            app.m_business.setPending(pending);
+            break;
+        case 7:
+            // A receipt sent to the cash register whose result is not back.
+            app.m_pos.m_deviceSending = pending;
+            emit app.m_pos.changed();
+            break;
+        case 8:
+            app.m_field.setPending(pending);
+            break;
+        case 9:
+            app.m_documents.setPending(pending);
+            break;
+        case 10:
+            app.m_finance.setPending(pending);
+            break;
+        case 11:
+            app.m_treasury.setPending(pending);
+            break;
+        case 12:
+            app.m_photos.setPending(pending);
+            break;
+        case 13:
+            app.m_fx.setPending(pending);
+            break;
+        case 14:
+            app.m_references.setPending(pending);
+            break;
+        case 15:
+            app.m_catalogs.setPending(pending);
+            break;
+        default:
+            return false;
+        }
+        return true;
+    }
+};
