@@ -15,6 +15,19 @@ const QString kFormatMessage = QStringLiteral("Sunucu adresini https://sunucu:po
 const QString kHttpsMessage = QStringLiteral(
     "Ağ bağlantısında HTTPS gereklidir. HTTP yalnız desktop localhost testinde kullanılabilir.");
 
+// Aborts a reply that is still running. A reply that already failed, or was
+// already aborted, finishes on a later turn by itself; aborting it again is an
+// error of the network library.
+void abortOnce(QNetworkReply *reply)
+{
+    static const char kAborted[] = "yarnelitAborted";
+    if (reply->isFinished() || reply->error() != QNetworkReply::NoError
+        || reply->property(kAborted).toBool())
+        return;
+    reply->setProperty(kAborted, true);
+    reply->abort();
+}
+
 bool isLocalHost(const QString &host)
 {
     if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
@@ -38,7 +51,7 @@ ApiClient::~ApiClient()
     m_inFlight.clear();
     for (QNetworkReply *reply : replies) {
         reply->disconnect(this);
-        reply->abort();
+        abortOnce(reply);
     }
     SecureBytes::wipe(m_token);
 }
@@ -115,7 +128,7 @@ void ApiClient::resetSession()
     const QSet<QNetworkReply *> replies = m_inFlight;
     for (QNetworkReply *reply : replies) {
         if (m_inFlight.contains(reply))
-            reply->abort();
+            abortOnce(reply);
     }
     m_network.clearAccessCache();
     m_network.clearConnectionCache();
@@ -176,7 +189,7 @@ void ApiClient::send(const QByteArray &method, const QString &path, const QByteA
     const auto guard = [reply](qint64 received, qint64 total) {
         if (!reply->isFinished()
             && (received > ApiResult::MaxBodyBytes || total > ApiResult::MaxBodyBytes))
-            reply->abort();
+            abortOnce(reply);
     };
     connect(reply, &QNetworkReply::downloadProgress, reply, guard);
     connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, guard] {
@@ -190,8 +203,7 @@ void ApiClient::send(const QByteArray &method, const QString &path, const QByteA
     auto *deadline = new QTimer(reply);
     deadline->setSingleShot(true);
     connect(deadline, &QTimer::timeout, reply, [reply] {
-        if (!reply->isFinished())
-            reply->abort();
+        abortOnce(reply);
     });
     deadline->start(timing.deadlineMs);
 
