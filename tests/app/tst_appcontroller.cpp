@@ -1,5 +1,6 @@
 #include "AppController.h"
 #include "FakeServer.h"
+#include "PendingWriteAccess.h"
 #include "TestSupport.h"
 
 #include <QJsonObject>
@@ -12,43 +13,6 @@
 #include <QUrl>
 
 #include <functional>
-
-// Flips the private state of controllers whose own writes arrive with their
-// areas, so the application object's wiring can be tested now.
-class ControllerTestAccess
-{
-public:
-    static void setPending(AppController &app, int index, bool pending)
-    {
-        switch (index) {
-        case 0: app.m_inventory.setMovementPending(pending); break;
-        case 1: app.m_imports.setPending(pending); break;
-        case 2: app.m_commerce.setPending(pending); break;
-        case 3: app.m_purchases.setPending(pending); break;
-        case 4: app.m_counts.setPending(pending); break;
-        case 5: app.m_hr.setPending(pending); break;
-        case 6: app.m_business.setPending(pending); break;
-        case 7:
-            app.m_pos.m_deviceSending = pending;
-            emit app.m_pos.changed();
-            break;
-        case 8: app.m_field.setPending(pending); break;
-        case 9: app.m_documents.setPending(pending); break;
-        case 10: app.m_finance.setPending(pending); break;
-        case 11: app.m_treasury.setPending(pending); break;
-        case 12: app.m_photos.setPending(pending); break;
-        case 13: app.m_fx.setPending(pending); break;
-        case 14: app.m_references.setPending(pending); break;
-        case 15: app.m_catalogs.setPending(pending); break;
-        default: qFatal("no such controller");
-        }
-    }
-    static void loadDocument(AppController &app, const QVariantMap &document)
-    {
-        app.m_business.setDocument(document);
-    }
-    static ApiClient &api(AppController &app) { return app.m_api; }
-};
 
 namespace {
 
@@ -182,40 +146,38 @@ void TestAppController::appControllerCanBeCreatedFromQml()
 
 void TestAppController::unresolvedFlagFollowsEachPendingState_data()
 {
-    QTest::addColumn<int>("index");
-    const char *names[kPendingStates] = {"inventory", "imports", "commerce", "purchases",
-                                         "counts", "hr", "business", "pos", "field", "documents",
-                                         "finance", "treasury", "photos", "fx", "references",
-                                         "catalogs"};
-    for (int i = 0; i < kPendingStates; ++i)
-        QTest::newRow(names[i]) << i;
+    QTest::addColumn<QString>("name");
+    const QStringList names = ControllerTestAccess::pendingNames();
+    QCOMPARE(names.size(), kPendingStates);
+    for (const QString &name : names)
+        QTest::newRow(qPrintable(name)) << name;
 }
 
 void TestAppController::unresolvedFlagFollowsEachPendingState()
 {
-    QFETCH(int, index);
+    QFETCH(QString, name);
     AppController app;
-    ControllerTestAccess::setPending(app, index, true);
+    QVERIFY(ControllerTestAccess::setPending(app, name, true));
     QVERIFY(app.session()->hasUnresolvedWrites());
-    ControllerTestAccess::setPending(app, index, false);
+    ControllerTestAccess::setPending(app, name, false);
     QVERIFY(!app.session()->hasUnresolvedWrites());
 }
 
 void TestAppController::unresolvedFlagStaysWhileAnotherIsPending()
 {
     AppController app;
-    ControllerTestAccess::setPending(app, 11, true); // treasury
-    ControllerTestAccess::setPending(app, 2, true);  // commerce
-    ControllerTestAccess::setPending(app, 2, false);
+    ControllerTestAccess::setPending(app, QStringLiteral("treasury"), true);
+    ControllerTestAccess::setPending(app, QStringLiteral("commerce"), true);
+    ControllerTestAccess::setPending(app, QStringLiteral("commerce"), false);
     QVERIFY(app.session()->hasUnresolvedWrites());
-    ControllerTestAccess::setPending(app, 11, false);
+    ControllerTestAccess::setPending(app, QStringLiteral("treasury"), false);
     QVERIFY(!app.session()->hasUnresolvedWrites());
 }
 
 void TestAppController::unresolvedFlagFeedsSignOutSentence()
 {
     AppController app;
-    ControllerTestAccess::setPending(app, 11, true);
+    ControllerTestAccess::setPending(app, QStringLiteral("treasury"), true);
     app.session()->logout();
     QCOMPARE(app.session()->error(), kUnresolved);
     QVERIFY(!app.session()->hasUnresolvedWrites());

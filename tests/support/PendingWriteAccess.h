@@ -5,11 +5,12 @@
 #include <QString>
 #include <QStringList>
 
-// Holds or settles the pending write of one of the sixteen controllers that
-// the main window's unresolved-write guard watches, named by the application
-// object's property ("inventory" stands for its stock movement), as if a
-// write's outcome were unknown. Header only: each test program that needs
-// it includes it once.
+// Reaches into the application object's members for tests: holds or settles
+// the pending write of one of the sixteen controllers that the unresolved-write
+// guard watches, named by the application object's property ("inventory"
+// stands for its stock movement), as if a write's outcome were unknown; loads a
+// sales document; hands out the REST client. Header only: each test program
+// that needs it includes it once.
 class ControllerTestAccess
 {
 public:
@@ -82,4 +83,12 @@ public:
         }
         return true;
     }
+
+    // The sales controller as if it had opened or saved `document`.
+    static void loadDocument(AppController &app, const QVariantMap &document)
+    {
+        app.m_business.setDocument(document);
+    }
+
+    static ApiClient &api(AppController &app) { return app.m_api; }
 };
