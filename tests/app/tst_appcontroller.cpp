@@ -1,6 +1,7 @@
 #include "AppController.h"
 #include "FakeServer.h"
 #include "PendingWriteAccess.h"
+#include "SessionRig.h"
 #include "TestSupport.h"
 
 #include <QJsonObject>
@@ -20,21 +21,6 @@ const int kPendingStates = 16;
 
 const QString kUnresolved = QStringLiteral(
     "Sonucu belirsiz işlemi yeniden girmeden önce belge ve hesap/hareket geçmişini kontrol edin.");
-
-void serveSignIn(FakeServer &server)
-{
-    server.on("POST", QStringLiteral("/api/v1/auth/login"),
-              FakeResponse::json(QJsonObject{{"access_token", "tok"}, {"expires_in", 3600}}));
-    server.on("GET", QStringLiteral("/api/v1/auth/me"),
-              FakeResponse::json(QJsonObject{{"username", "ayse"}, {"role", "MASTER"}, {"id", "u1"}}));
-}
-
-bool signIn(AppController &app, FakeServer &server)
-{
-    serveSignIn(server);
-    app.session()->login(server.address(), QStringLiteral("ayse"), QStringLiteral("parola"));
-    return TestSupport::waitUntil([&] { return app.session()->authenticated(); });
-}
 
 } // namespace
 
@@ -209,7 +195,7 @@ void TestAppController::catalogSaveRefreshesInventoryBeforeProductCard()
     FakeServer server;
     QVERIFY(server.listen());
     AppController app;
-    QVERIFY(signIn(app, server));
+    QVERIFY(SessionRig::signIn(*app.session(), server));
     app.productDetails()->openProduct(QStringLiteral("p1"));
 
     QStringList order;
@@ -253,7 +239,7 @@ void TestAppController::destructionWithWorkInFlight()
     QVERIFY(server.listen());
     server.on("GET", QStringLiteral("/api/v1/slow"), FakeResponse::json(QJsonObject{}).held());
     auto app = std::make_unique<AppController>();
-    QVERIFY(signIn(*app, server));
+    QVERIFY(SessionRig::signIn(*app->session(), server));
     bool called = false;
     ControllerTestAccess::api(*app).request("GET", QStringLiteral("/api/v1/slow"), {}, app->lookup(),
                                             [&](const ApiResult &) { called = true; });

@@ -1,10 +1,5 @@
 #include "AccountsController.h"
-#include "ApiClient.h"
-#include "AppSettings.h"
-#include "CredentialVault.h"
-#include "FakeServer.h"
-#include "FakeVault.h"
-#include "SessionManager.h"
+#include "SessionRig.h"
 #include "TestSupport.h"
 
 #include <QCoreApplication>
@@ -12,7 +7,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSettings>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
 
@@ -51,16 +45,13 @@ QByteArray compact(const QJsonObject &object)
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
-// The server, client, settings, vault, session and controller of one test,
-// built in the order the application builds them.
-struct Rig
+// The user accounts controller on the shared core, with a log of what it and
+// the session announce. The signed-in user is "u-self", never one of the
+// accounts a test edits.
+struct Rig : SessionRig
 {
-    explicit Rig(const QString &installDir)
-        : settings(nullptr, installDir)
+    Rig()
     {
-        if (!server.listen())
-            qFatal("fake server did not start");
-        session = std::make_unique<SessionManager>(&api, &settings, nullptr, vault);
         accounts = std::make_unique<AccountsController>(&api, session.get());
         QObject::connect(accounts.get(), &AccountsController::changed, [this] {
             log << (accounts->busy() ? QStringLiteral("changed:busy")
@@ -68,33 +59,22 @@ struct Rig
         });
         QObject::connect(accounts.get(), &AccountsController::saved, [this] { log << "saved"; });
         QObject::connect(session.get(), &SessionManager::signedOut, [this] { log << "signedOut"; });
-        server.on("POST", QStringLiteral("/api/v1/auth/login"),
-            FakeResponse::json(QJsonObject { { "access_token", "tok-1" }, { "expires_in", 900 } }));
-        setRole(QStringLiteral("MASTER"));
+        serveSignIn(self(QStringLiteral("MASTER")));
         server.on("GET", kUsers, FakeResponse::json(listAnswer(3, 3)));
     }
 
-    void setRole(const QString &role)
-    {
-        server.on("GET", QStringLiteral("/api/v1/auth/me"),
-            FakeResponse::json(
-                QJsonObject { { "username", "ayse" }, { "role", role }, { "id", "u-self" } }));
-    }
+    static FakeAccount self(const QString &role) { return { role, QStringLiteral("u-self") }; }
 
     // Signs in and waits for the first list load (if any) to settle.
     bool signIn(const QString &role = QStringLiteral("MASTER"), bool remember = false)
     {
-        setRole(role);
-        session->loginWithOptions(
-            server.address(), QStringLiteral("ayse"), QStringLiteral("parola"), remember);
-        return TestSupport::waitUntil([this] { return !session->busy(); })
-            && session->authenticated() && idle();
+        serveSignIn(self(role));
+        return SessionRig::signIn(remember ? SavedLogin::Save : SavedLogin::Forget) && idle();
     }
 
     bool idle()
     {
-        return TestSupport::waitUntil([this] { return !accounts->busy(); })
-            && TestSupport::waitUntil([this] { return api.inFlightCount() == 0; });
+        return TestSupport::waitUntil([this] { return !accounts->busy(); }) && drained();
     }
 
     void reset()
@@ -103,11 +83,6 @@ struct Rig
         log.clear();
     }
 
-    FakeServer server;
-    ApiClient api;
-    AppSettings settings;
-    std::shared_ptr<FakeVault> vault = std::make_shared<FakeVault>();
-    std::unique_ptr<SessionManager> session;
     std::unique_ptr<AccountsController> accounts;
     QStringList log;
 };
@@ -166,7 +141,7 @@ private slots:
     void signOutResets();
 
 private:
-    std::unique_ptr<Rig> rig() { return std::make_unique<Rig>(m_installDir->path()); }
+    std::unique_ptr<Rig> rig() { return std::make_unique<Rig>(); }
     // A rig signed in with `role`, its first load done and its logs empty.
     std::unique_ptr<Rig> signedIn(const QString &role = QStringLiteral("MASTER"))
     {
@@ -176,8 +151,6 @@ private:
         r->reset();
         return r;
     }
-
-    std::unique_ptr<QTemporaryDir> m_installDir;
 };
 
 void TestAccountsController::initTestCase()
@@ -189,7 +162,6 @@ void TestAccountsController::initTestCase()
 void TestAccountsController::init()
 {
     QSettings().clear();
-    m_installDir = std::make_unique<QTemporaryDir>();
 }
 
 void TestAccountsController::cleanup()

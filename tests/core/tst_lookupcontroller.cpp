@@ -1,11 +1,7 @@
-#include "ApiClient.h"
-#include "AppSettings.h"
-#include "FakeServer.h"
-#include "FakeVault.h"
 #include "ListEnvelope.h"
 #include "LookupController.h"
 #include "LookupKind.h"
-#include "SessionManager.h"
+#include "SessionRig.h"
 #include "TestSupport.h"
 
 #include <QJsonArray>
@@ -14,7 +10,6 @@
 #include <QQmlEngine>
 #include <QSettings>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -43,36 +38,18 @@ QJsonObject envelope(int itemCount, const QJsonValue &total, const QJsonValue &p
     return answer;
 }
 
-// A fake server, a signed-in-capable session and the lookup service, built in
-// the order the application builds them (and so destroyed in reverse).
-struct Rig
+// The lookup service on the shared core, with a log of what it announces.
+struct Rig : SessionRig
 {
-    explicit Rig(const QString &installDir)
-        : settings(nullptr, installDir)
+    Rig()
     {
-        if (!server.listen())
-            qFatal("fake server did not start");
-        session = std::make_unique<SessionManager>(
-            &api, &settings, nullptr, std::make_shared<FakeVault>());
         lookup = std::make_unique<LookupController>(&api, session.get());
         QObject::connect(lookup.get(), &LookupController::changed, [this] { log << "changed"; });
         QObject::connect(
             lookup.get(), &LookupController::sessionEnded, [this] { log << "sessionEnded"; });
-        server.on("POST", QStringLiteral("/api/v1/auth/login"),
-            FakeResponse::json(QJsonObject { { "access_token", "tok-1" }, { "expires_in", 900 } }));
-        server.on("GET", QStringLiteral("/api/v1/auth/me"),
-            FakeResponse::json(
-                QJsonObject { { "username", "ayse" }, { "role", "MASTER" }, { "id", "u-1" } }));
         // Enough records that every requested page exists.
         server.setFallback(
             [](const FakeRequest &) { return FakeResponse::json(envelope(0, 100)); });
-    }
-
-    bool signIn()
-    {
-        session->login(server.address(), QStringLiteral("ayse"), QStringLiteral("parola"));
-        return TestSupport::waitUntil([this] { return !session->busy(); })
-            && session->authenticated();
     }
 
     // Runs a search and waits for its answer; false when none came.
@@ -83,16 +60,6 @@ struct Rig
         return TestSupport::waitUntil([this] { return !lookup->busy(); });
     }
 
-    // Waits until every reply sent has been handled by the client.
-    bool drained()
-    {
-        return TestSupport::waitUntil([this] { return api.inFlightCount() == 0; });
-    }
-
-    FakeServer server;
-    ApiClient api;
-    AppSettings settings;
-    std::unique_ptr<SessionManager> session;
     std::unique_ptr<LookupController> lookup;
     QStringList log;
 };
@@ -137,14 +104,12 @@ private slots:
 private:
     std::unique_ptr<Rig> signedInRig()
     {
-        auto r = std::make_unique<Rig>(m_installDir->path());
+        auto r = std::make_unique<Rig>();
         if (!r->signIn())
             return nullptr;
         r->log.clear();
         return r;
     }
-
-    std::unique_ptr<QTemporaryDir> m_installDir;
 };
 
 void TestLookupController::initTestCase()
@@ -156,7 +121,6 @@ void TestLookupController::initTestCase()
 void TestLookupController::init()
 {
     QSettings().clear();
-    m_installDir = std::make_unique<QTemporaryDir>();
 }
 
 void TestLookupController::cleanup()
@@ -362,7 +326,7 @@ void TestLookupController::nothingSent()
     QFETCH(QString, kind);
     QFETCH(QString, scope);
 
-    auto r = std::make_unique<Rig>(m_installDir->path());
+    auto r = std::make_unique<Rig>();
     if (signedIn)
         QVERIFY(r->signIn());
     const int before = r->server.requestCount();

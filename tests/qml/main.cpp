@@ -1,6 +1,5 @@
 #include "AppController.h"
 #include "PendingWriteAccess.h"
-#include "QmlAccountsBackend.h"
 #include "QmlSignInBackend.h"
 #include "QmlTestBackend.h"
 #include "Startup.h"
@@ -37,8 +36,8 @@ public:
 // fixtures folder (`testFixtures`) and a folder for the pictures they save
 // (`testArtifacts`, from YARNELIT_TEST_ARTIFACTS, created on demand), and
 // `import YarnelitTest` offers `QmlTestBackend`: the core over a fake server,
-// and `PendingWrites`, which flips the pending writes of a window's
-// controllers.
+// `SignInBackend`: the same for the sign-in screens, and `PendingWrites`,
+// which flips the pending writes of a window's controllers.
 class QmlTestSetup : public QObject
 {
     Q_OBJECT
@@ -49,12 +48,12 @@ public slots:
         QQuickStyle::setStyle(QStringLiteral("Basic"));
         installYarnelitFonts();
         qmlRegisterType<QmlTestBackend>("YarnelitTest", 1, 0, "QmlTestBackend");
+        qmlRegisterType<QmlSignInBackend>("YarnelitTest", 1, 0, "SignInBackend");
         qmlRegisterType<PendingWrites>("YarnelitTest", 1, 0, "PendingWrites");
     }
     void qmlEngineAvailable(QQmlEngine *engine)
     {
         engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        qmlRegisterType<QmlAccountsBackend>("YarnelitAccountsTest", 1, 0, "QmlAccountsBackend");
         engine->rootContext()->setContextProperty(QStringLiteral("testFixtures"),
                                                   QStringLiteral(YARNELIT_TEST_FIXTURES));
         QString artifacts = qEnvironmentVariable("YARNELIT_TEST_ARTIFACTS");
@@ -62,9 +61,6 @@ public slots:
             artifacts = QStringLiteral(YARNELIT_TEST_BINARY_DIR "/test-artifacts");
         QDir().mkpath(artifacts);
         engine->rootContext()->setContextProperty(QStringLiteral("testArtifacts"), artifacts);
-
-        // The sign-in screens' fixture.
-        qmlRegisterType<QmlSignInBackend>("SignInTest", 1, 0, "SignInBackend");
     }
 };
 

@@ -1,7 +1,7 @@
 import QtQuick
 import QtTest
 import Yarnelit
-import YarnelitAccountsTest
+import YarnelitTest
 
 // Pictures of the users page and the settings page as a person sees them,
 // wide and narrow, with their dialogs, saved in the artifacts folder.
@@ -13,7 +13,11 @@ Rectangle {
 
     Component {
         id: backendComponent
-        QmlAccountsBackend {}
+        QmlTestBackend {
+            // Built with the fixture, the accounts controller sees the
+            // sign-in as the application's does.
+            readonly property AccountsController controller: accounts
+        }
     }
     Component {
         id: usersComponent
@@ -66,7 +70,7 @@ Rectangle {
         function signIn(role, remember) {
             backend = backendComponent.createObject(scene)
             backend.setUsers(accounts, 46)
-            backend.signIn(role, "u-self", false, remember === true)
+            backend.signIn("ayse", role, { id: "u-self", remember: remember === true })
             tryCompare(backend.session, "authenticated", true)
             tryCompare(backend.session, "busy", false)
             tryCompare(backend.controller, "busy", false)
@@ -100,7 +104,7 @@ Rectangle {
 
         function test_usersList() {
             usersPage("ADMIN")
-            backend.route("PATCH", "/api/v1/users/u-2", 200, {})
+            backend.route("PATCH", "/api/v1/users/u-2", {})
             page.controller.update("u-2", "SELLER", true)
             tryCompare(backend.controller, "busy", false)
             save("accounts-users-list")
@@ -108,7 +112,7 @@ Rectangle {
 
         function test_usersListFailed() {
             usersPage("MASTER")
-            backend.route("GET", "/api/v1/users", 503, "")
+            backend.routeError("GET", "/api/v1/users", 503, "")
             page.controller.load("mehmet", 2)
             tryCompare(backend.controller, "failed", true)
             save("accounts-users-failed")
@@ -150,8 +154,8 @@ Rectangle {
         function test_editorMasterWithFailure() {
             usersPage("MASTER")
             const editor = openRow(1)
-            backend.route("PATCH", "/api/v1/users/u-2", 200, {})
-            backend.route("POST", "/api/v1/users/u-2/password", 422, "Parola en az 16 karakter olmalı.")
+            backend.route("PATCH", "/api/v1/users/u-2", {})
+            backend.routeError("POST", "/api/v1/users/u-2/password", 422, "Parola en az 16 karakter olmalı.")
             page.controller.update("u-2", "SELLER", true, "x".repeat(16))
             page.editorWriteSent = true
             tryCompare(backend.controller, "failed", true)
@@ -186,7 +190,7 @@ Rectangle {
         function test_settingsWithCaAndBanner() {
             settingsPage("SELLER", true)
             compare(backend.settings.importTrustedCa("file://" + testFixtures + "/certs/ca.pem"), "")
-            backend.setCredentialRemovalFails(true)
+            backend.setVaultFails(false, false, true)
             backend.session.forgetSavedLogin()
             tryCompare(backend.session, "busy", false)
             const scroll = findChild(page, "settingsScroll")
@@ -196,7 +200,7 @@ Rectangle {
 
         function test_passwordDialog() {
             settingsPage("USER", false)
-            backend.route("POST", "/api/v1/auth/change-password", 400, "Mevcut parola hatalı.")
+            backend.routeError("POST", "/api/v1/auth/change-password", 400, "Mevcut parola hatalı.")
             const dialog = findChild(page, "passwordEditorDialog")
             dialog.open()
             tryCompare(dialog, "opened", true)

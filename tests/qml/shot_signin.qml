@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Window
 import QtTest
 import Yarnelit
-import SignInTest
+import YarnelitTest
 
 // Pictures of the sign-in page at three widths and of its dialogs, saved in
 // the artifacts folder.

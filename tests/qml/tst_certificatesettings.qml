@@ -1,7 +1,7 @@
 import QtQuick
 import QtTest
 import Yarnelit
-import SignInTest
+import YarnelitTest
 
 // The certificate section over the real settings and the certificate fixtures.
 Item {

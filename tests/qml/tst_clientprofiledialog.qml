@@ -1,7 +1,7 @@
 import QtQuick
 import QtTest
 import Yarnelit
-import SignInTest
+import YarnelitTest
 
 // The server-profile dialog over the real settings and code reader: profile
 // files and QR pictures made by the fixture.

@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Window
 import QtTest
 import Yarnelit
-import SignInTest
+import YarnelitTest
 
 // The code-scanner dialog over the real code reader, with a fake camera and
 // pictures drawn by the barcode library.

@@ -1,7 +1,7 @@
 import QtQuick
 import QtTest
 import Yarnelit
-import SignInTest
+import YarnelitTest
 
 // The sign-in page over the real session, settings, discovery and code
 // reader: the fake server signs in, an in-memory vault remembers passwords

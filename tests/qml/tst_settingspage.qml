@@ -1,7 +1,7 @@
 import QtQuick
 import QtTest
 import Yarnelit
-import YarnelitAccountsTest
+import YarnelitTest
 
 // The settings page against the real session, settings and accounts controller.
 Item {
@@ -11,7 +11,11 @@ Item {
 
     Component {
         id: backendComponent
-        QmlAccountsBackend {}
+        QmlTestBackend {
+            // Built with the fixture, the accounts controller sees the
+            // sign-in as the application's does.
+            readonly property AccountsController controller: accounts
+        }
     }
     Component {
         id: pageComponent
@@ -35,7 +39,7 @@ Item {
             const extra = options || {}
             backend = backendComponent.createObject(scene)
             verify(backend !== null)
-            backend.signIn(role, "u-self", extra.hr === true, extra.remember === true)
+            backend.signIn("ayse", role, { id: "u-self", hrAccess: extra.hr === true, remember: extra.remember === true })
             tryCompare(backend.session, "authenticated", true)
             tryCompare(backend.session, "busy", false)
             tryCompare(backend.controller, "busy", false)
@@ -141,7 +145,7 @@ Item {
 
         function test_failedChangeEmptiesFields() {
             setup("SELLER")
-            backend.route("POST", "/api/v1/auth/change-password", 400, "Mevcut parola hatalı.")
+            backend.routeError("POST", "/api/v1/auth/change-password", 400, "Mevcut parola hatalı.")
             openDialog()
             fill("yanlis", newPassword, newPassword)
             mouseClick(submit())
@@ -157,14 +161,14 @@ Item {
             verify(backend.session.authenticated)
             const sent = backend.requests()
             compare(sent.length, 1)
-            compare(sent[0].body, { "current_password": "yanlis", "new_password": newPassword })
+            compare(sent[0].json, { "current_password": "yanlis", "new_password": newPassword })
         }
 
         function test_successEndsSession() {
             setup("USER", { remember: true })
             verify(backend.settings.savedLoginKey !== "")
             compare(backend.storedCredentials(), 1)
-            backend.route("POST", "/api/v1/auth/change-password", 200, {})
+            backend.route("POST", "/api/v1/auth/change-password", {})
             openDialog()
             fill("eski parola", newPassword, newPassword)
             mouseClick(submit())
@@ -188,7 +192,7 @@ Item {
             verify(dialog().busy)
             verify(!submit().enabled)
             verify(!field("newPassword").enabled)
-            backend.release()
+            backend.releaseAll()
             tryCompare(backend.controller, "busy", false)
             verify(submit().enabled)
         }
@@ -276,7 +280,7 @@ Item {
             setup("USER", { remember: true })
             const banner = findChild(page, "credentialBanner")
             verify(!banner.visible)
-            backend.setCredentialRemovalFails(true)
+            backend.setVaultFails(false, false, true)
             reveal(findChild(page, "settingsForgetSavedLoginButton"))
             mouseClick(findChild(page, "settingsForgetSavedLoginButton"))
             tryCompare(backend.session, "busy", false)

@@ -1,7 +1,7 @@
 import QtQuick
 import QtTest
 import Yarnelit
-import YarnelitAccountsTest
+import YarnelitTest
 
 // The users page against the real accounts controller and the fake server.
 Item {
@@ -11,7 +11,11 @@ Item {
 
     Component {
         id: backendComponent
-        QmlAccountsBackend {}
+        QmlTestBackend {
+            // Built with the fixture, the accounts controller sees the
+            // sign-in as the application's does.
+            readonly property AccountsController controller: accounts
+        }
     }
     Component {
         id: pageComponent
@@ -42,7 +46,7 @@ Item {
             verify(backend !== null)
             const list = users || []
             backend.setUsers(list, total === undefined ? list.length : total)
-            backend.signIn(role, "u-self", false)
+            backend.signIn("ayse", role, { id: "u-self", remember: false })
             tryCompare(backend.session, "authenticated", true)
             tryCompare(backend.controller, "busy", false)
             page = pageComponent.createObject(scene,
@@ -168,14 +172,14 @@ Item {
             compare(inEditor("accountRole").currentText, data.shown)
             verify(!page.accountDirty)
             // Saving without changes is possible and sends the current code.
-            backend.route("PATCH", "/api/v1/users/u-2", 200, {})
+            backend.route("PATCH", "/api/v1/users/u-2", {})
             verify(inEditor("saveAccountButton").enabled)
             click(inEditor("saveAccountButton"))
             confirmReview()
             tryCompare(editor(), "visible", false)
             const patch = requestsOf("PATCH")
             compare(patch.length, 1)
-            compare(patch[0].body, { "role": data.sent, "is_active": true })
+            compare(patch[0].json, { "role": data.sent, "is_active": true })
         }
 
         function test_adminLimits_data() {
@@ -248,13 +252,13 @@ Item {
             openRow(0)
             const button = inEditor("accountHrButton")
             compare(button.text, data.text)
-            backend.route("PATCH", "/api/v1/users/u-2", 200, {})
+            backend.route("PATCH", "/api/v1/users/u-2", {})
             backend.clearRequests()
             click(button)
             // Sent at once, without a review; success closes the editor.
             verify(!review().visible)
             tryCompare(editor(), "visible", false)
-            compare(requestsOf("PATCH")[0].body, { "hr_access": data.sent })
+            compare(requestsOf("PATCH")[0].json, { "hr_access": data.sent })
             tryCompare(backend.controller, "busy", false)
             compare(requestsOf("GET").length, 1)
             compare(findChild(page, "accountsBanner").text, "Kullanıcı işlemi kaydedildi.")
@@ -295,7 +299,7 @@ Item {
             setup("MASTER", [user("u-2", "ali", "USER")])
             backend.controller.load()
             openRow(0)
-            backend.route("PATCH", "/api/v1/users/u-2", 200, {}, true)
+            backend.route("PATCH", "/api/v1/users/u-2", {}, { held: true })
             click(inEditor("accountHrButton"))
             tryVerify(() => backend.heldCount() === 1)
             verify(backend.controller.busy)
@@ -305,7 +309,7 @@ Item {
             keyClick(Qt.Key_Escape)
             verify(editor().visible)
             verify(!discard().visible)
-            backend.release()
+            backend.releaseAll()
             tryCompare(editor(), "visible", false)
         }
 
@@ -340,7 +344,7 @@ Item {
 
         function test_createReviewSave() {
             setup("ADMIN", [user("u-1", "ali", "USER")])
-            backend.route("POST", "/api/v1/users", 201, { "id": "u-9" })
+            backend.route("POST", "/api/v1/users", { "id": "u-9" }, { status: 201 })
             openNew()
             inEditor("accountUsername").text = "mehmet"
             inEditor("accountPassword").text = longPassword
@@ -358,7 +362,7 @@ Item {
             const posts = requestsOf("POST")
             compare(posts.length, 1)
             compare(posts[0].target, "/api/v1/users")
-            compare(posts[0].body, { "username": "mehmet", "password": longPassword, "role": "SELLER" })
+            compare(posts[0].json, { "username": "mehmet", "password": longPassword, "role": "SELLER" })
             tryCompare(backend.controller, "busy", false)
             compare(requestsOf("GET").length, 1)
             compare(requestsOf("GET")[0].target, "/api/v1/users?search=&page=1")
@@ -386,7 +390,7 @@ Item {
             setup("MASTER", [user("u-2", "ali", "USER")])
             backend.controller.load()
             openRow(0)
-            backend.route("POST", "/api/v1/users/u-2/password", 200, {})
+            backend.route("POST", "/api/v1/users/u-2/password", {})
             const reset = inEditor("resetPasswordButton")
             inEditor("accountPassword").text = longPassword.substring(1)
             verify(!reset.enabled)
@@ -399,7 +403,7 @@ Item {
             tryCompare(editor(), "visible", false)
             const posts = requestsOf("POST")
             compare(posts[0].target, "/api/v1/users/u-2/password")
-            compare(posts[0].body, { "password": longPassword })
+            compare(posts[0].json, { "password": longPassword })
         }
 
         // A new password typed while saving rights is sent with them.
@@ -407,8 +411,8 @@ Item {
             setup("MASTER", [user("u-2", "ali", "USER")])
             backend.controller.load()
             openRow(0)
-            backend.route("PATCH", "/api/v1/users/u-2", 200, {})
-            backend.route("POST", "/api/v1/users/u-2/password", 200, {})
+            backend.route("PATCH", "/api/v1/users/u-2", {})
+            backend.route("POST", "/api/v1/users/u-2/password", {})
 
             // Too short to send: saving waits until it is long enough or gone.
             inEditor("accountPassword").text = "kisa"
@@ -429,7 +433,7 @@ Item {
             const sent = backend.requests().map(r => r.method + " " + r.target)
             compare(sent, ["PATCH /api/v1/users/u-2", "POST /api/v1/users/u-2/password",
                            "GET /api/v1/users?search=&page=1"])
-            compare(backend.requests()[1].body, { "password": longPassword })
+            compare(backend.requests()[1].json, { "password": longPassword })
             compare(findChild(page, "accountsBanner").text, "Kullanıcı işlemi kaydedildi.")
         }
 
@@ -437,8 +441,8 @@ Item {
             setup("MASTER", [user("u-2", "ali", "USER")])
             backend.controller.load()
             openRow(0)
-            backend.route("PATCH", "/api/v1/users/u-2", 200, {})
-            backend.route("POST", "/api/v1/users/u-2/password", 400, "Parola çok zayıf.")
+            backend.route("PATCH", "/api/v1/users/u-2", {})
+            backend.routeError("POST", "/api/v1/users/u-2/password", 400, "Parola çok zayıf.")
             inEditor("accountPassword").text = longPassword
             click(inEditor("saveAccountButton"))
             confirmReview()
@@ -457,7 +461,7 @@ Item {
             setup("MASTER", [user("u-2", "ali", "USER")])
             backend.controller.load()
             openRow(0)
-            backend.route("PATCH", "/api/v1/users/u-2", 409, "Hesap başka bir oturumda değişti.")
+            backend.routeError("PATCH", "/api/v1/users/u-2", 409, "Hesap başka bir oturumda değişti.")
             backend.clearRequests()
             inEditor("accountActive").checked = false
             click(inEditor("saveAccountButton"))
@@ -478,7 +482,7 @@ Item {
             setup("MASTER", [user("kişi/7 ?", "ali", "USER")])
             backend.controller.load()
             openRow(0)
-            backend.route("PATCH", "/api/v1/users/kişi/7 ?", 200, {})
+            backend.route("PATCH", "/api/v1/users/kişi/7 ?", {})
             click(inEditor("saveAccountButton"))
             confirmReview()
             tryCompare(editor(), "visible", false)
@@ -533,7 +537,7 @@ Item {
             // The pause ends while the list is still loading: refused, and
             // nothing is left waiting to send it later.
             tryCompare(page, "searchPending", false, 2000)
-            backend.release()
+            backend.releaseAll()
             tryCompare(backend.controller, "busy", false)
             verify(!page.searchPending)
             compare(backend.requests().length, 1)

@@ -1,18 +1,12 @@
 #include "QmlSignInBackend.h"
 
-#include "ApiClient.h"
-#include "AppSettings.h"
-#include "CredentialVault.h"
-#include "FakeServer.h"
-#include "FakeVault.h"
 #include "ScannerController.h"
 #include "ScannerFakes.h"
 #include "ServerDiscovery.h"
-#include "SessionManager.h"
+#include "SessionRig.h"
 #include "TestBarcodes.h"
 #include "TestSupport.h"
 
-#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QFile>
 #include <QJsonDocument>
@@ -20,26 +14,12 @@
 #include <QNetworkDatagram>
 #include <QQuickItem>
 #include <QSet>
-#include <QSettings>
 #include <QSslCertificate>
 #include <QUrl>
 
 namespace {
 
 const QString kLogin = QStringLiteral("/api/v1/auth/login");
-const QString kMe = QStringLiteral("/api/v1/auth/me");
-
-QJsonObject tokenAnswer()
-{
-    return QJsonObject { { "token_type", "bearer" }, { "access_token", "tok-qml" },
-        { "expires_in", 900 } };
-}
-
-QJsonObject meAnswer(const QString &username)
-{
-    return QJsonObject { { "username", username }, { "role", "MASTER" }, { "hr_access", false },
-        { "id", "u-1" } };
-}
 
 QString shaOf(const QByteArray &pem)
 {
@@ -79,31 +59,12 @@ void collect(QObject *object, const QString &property, const QVariant &value, QO
 } // namespace
 
 QmlSignInBackend::QmlSignInBackend(QObject *parent)
-    : QObject(parent)
-    , m_server(std::make_unique<FakeServer>())
-    , m_api(std::make_unique<ApiClient>())
-    , m_vault(std::make_shared<FakeVault>())
+    : QmlTestBackend(parent)
     , m_fakes(std::make_unique<FakeScannerSeams>())
 {
-    // The settings store needs an owner, as the client names it at start-up.
-    if (QCoreApplication::organizationName().isEmpty())
-        QCoreApplication::setOrganizationName(QStringLiteral("YarnelitTest"));
-    if (QCoreApplication::applicationName().isEmpty())
-        QCoreApplication::setApplicationName(QStringLiteral("SignIn"));
-    // A fresh device: nothing chosen, trusted or remembered.
-    {
-        QSettings store;
-        store.clear();
-        store.sync();
-    }
-    if (!m_server->listen())
-        qFatal("fake server did not start");
     acceptLogin();
-
-    m_settings = std::make_unique<AppSettings>(nullptr, m_installDir.path());
-    m_session = std::make_unique<SessionManager>(m_api.get(), m_settings.get(), nullptr, m_vault);
-    connect(m_settings.get(), &AppSettings::changed, this,
-        [this] { m_api->setTrustedCaPem(m_settings->trustedCaPem()); });
+    connect(settings(), &AppSettings::changed, this,
+        [this] { api()->setTrustedCaPem(settings()->trustedCaPem()); });
 
     // The search asks only the responder, on the loopback address.
     if (!m_responder.bind(QHostAddress(QHostAddress::LocalHost), 0))
@@ -112,71 +73,54 @@ QmlSignInBackend::QmlSignInBackend(QObject *parent)
     m_discovery = std::make_unique<ServerDiscovery>(nullptr, m_responder.localPort(),
         QList<QHostAddress> { QHostAddress(QHostAddress::LocalHost) });
 
-    m_scanner = std::make_unique<ScannerController>(m_session.get(), nullptr, m_fakes->take());
+    m_scanner = std::make_unique<ScannerController>(session(), nullptr, m_fakes->take());
 }
 
-QmlSignInBackend::~QmlSignInBackend()
-{
-    m_vault->release();
-    m_scanner.reset();
-    m_discovery.reset();
-    m_session.reset();
-    m_settings.reset();
-}
+// The reader and the search go before the session they use.
+QmlSignInBackend::~QmlSignInBackend() = default;
 
-QObject *QmlSignInBackend::session() const
-{
-    return m_session.get();
-}
-QObject *QmlSignInBackend::settings() const
-{
-    return m_settings.get();
-}
 QObject *QmlSignInBackend::discovery() const
 {
     return m_discovery.get();
 }
+
 QObject *QmlSignInBackend::scanner() const
 {
     return m_scanner.get();
 }
-QString QmlSignInBackend::serverAddress() const
+
+QString QmlSignInBackend::installDir() const
 {
-    return m_server->address();
+    return rig().installDir.path();
 }
 
 int QmlSignInBackend::loginRequests() const
 {
-    return m_server->requestCount("POST", kLogin);
+    return rig().server.requestCount("POST", kLogin);
 }
 
 // ---------------------------------------------------------------------------
 // Sign-in answers
 
-void QmlSignInBackend::acceptLogin()
+void QmlSignInBackend::serveLogin(const FakeResponse &answer)
 {
-    m_server->on("POST", kLogin, [this](const FakeRequest &) {
-        emit serverChanged();
-        FakeResponse response = FakeResponse::json(tokenAnswer());
+    rig().server.on("POST", kLogin, [this, answer](const FakeRequest &) {
+        FakeResponse response = answer;
         if (m_holdLogin)
             response.held();
         return response;
     });
-    m_server->on("GET", kMe, [](const FakeRequest &request) {
-        Q_UNUSED(request)
-        return FakeResponse::json(meAnswer(QStringLiteral("ayse")));
-    });
+}
+
+void QmlSignInBackend::acceptLogin()
+{
+    rig().serveSignIn();
+    serveLogin(FakeResponse::json(SessionRig::tokenAnswer()));
 }
 
 void QmlSignInBackend::refuseLogin(int status, const QString &message)
 {
-    m_server->on("POST", kLogin, [this, status, message](const FakeRequest &) {
-        emit serverChanged();
-        FakeResponse response = FakeResponse::error(status, message);
-        if (m_holdLogin)
-            response.held();
-        return response;
-    });
+    serveLogin(FakeResponse::error(status, message));
 }
 
 void QmlSignInBackend::holdLogin()
@@ -187,58 +131,15 @@ void QmlSignInBackend::holdLogin()
 void QmlSignInBackend::releaseLogin()
 {
     m_holdLogin = false;
-    m_server->releaseAll();
+    rig().server.releaseAll();
 }
 
 QVariantMap QmlSignInBackend::lastLogin() const
 {
-    const QList<FakeRequest> requests = m_server->requestsTo(kLogin);
+    const QList<FakeRequest> requests = rig().server.requestsTo(kLogin);
     if (requests.isEmpty())
         return {};
     return requests.constLast().json().toObject().toVariantMap();
-}
-
-// ---------------------------------------------------------------------------
-// Vault
-
-QString QmlSignInBackend::accountKey(const QString &server, const QString &username) const
-{
-    return CredentialVault::accountKey(server, username, m_settings->trustedCaFingerprint());
-}
-
-void QmlSignInBackend::remember(
-    const QString &server, const QString &username, const QString &password)
-{
-    const QString key = accountKey(server, username);
-    m_vault->setItem(key, password.toUtf8());
-    m_settings->setSavedLoginKey(key);
-}
-
-bool QmlSignInBackend::vaultContains(const QString &key) const
-{
-    return m_vault->contains(key);
-}
-
-QStringList QmlSignInBackend::vaultCalls() const
-{
-    return m_vault->calls();
-}
-
-void QmlSignInBackend::setVaultFails(bool read, bool write, bool remove)
-{
-    m_vault->setReadFails(read);
-    m_vault->setWriteFails(write);
-    m_vault->setRemoveFails(remove);
-}
-
-void QmlSignInBackend::holdVault()
-{
-    m_vault->hold();
-}
-
-void QmlSignInBackend::releaseVault()
-{
-    m_vault->release();
 }
 
 // ---------------------------------------------------------------------------
@@ -373,7 +274,7 @@ QString QmlSignInBackend::writeProfile(const QString &name, const QVariantMap &c
 
 QString QmlSignInBackend::writeInstalledProfile(const QVariantMap &changes)
 {
-    const QString path = m_settings->installedProfilePath();
+    const QString path = settings()->installedProfilePath();
     if (!writeBytes(path, profileJson(changes).toUtf8()))
         qWarning("cannot write %s", qPrintable(path));
     return urlOf(path);

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QObject>
+#include "QmlTestBackend.h"
+
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -10,43 +11,33 @@
 
 #include <memory>
 
-class ApiClient;
-class AppSettings;
-class FakeServer;
-class FakeVault;
 class ScannerController;
 class ServerDiscovery;
-class SessionManager;
 struct FakeScannerSeams;
 
-// Everything the sign-in screens talk to, for Qt Quick tests: a fake server
-// with a working sign-in, the real REST client, settings and session manager
-// (with an in-memory vault), a server search that only ever asks a responder
-// on 127.0.0.1, and the code reader with a fake camera. The settings store is
-// emptied when the fixture is made, so every test starts from a fresh device.
-class QmlSignInBackend : public QObject
+// Everything the sign-in screens talk to, for Qt Quick tests: the core of
+// `QmlTestBackend` with a sign-in that the screens start themselves, a server
+// search that only ever asks a responder on 127.0.0.1, the code reader with a
+// fake camera, and files and QR pictures in a folder of the fixture's own.
+// Like the application, the REST client trusts the certificate the settings
+// hold.
+class QmlSignInBackend : public QmlTestBackend
 {
     Q_OBJECT
 
-    Q_PROPERTY(QObject *session READ session CONSTANT)
-    Q_PROPERTY(QObject *settings READ settings CONSTANT)
     Q_PROPERTY(QObject *discovery READ discovery CONSTANT)
     Q_PROPERTY(QObject *scanner READ scanner CONSTANT)
-    Q_PROPERTY(QString serverAddress READ serverAddress CONSTANT)
     Q_PROPERTY(QString installDir READ installDir CONSTANT)
-    Q_PROPERTY(int loginRequests READ loginRequests NOTIFY serverChanged)
+    Q_PROPERTY(int loginRequests READ loginRequests NOTIFY requestsChanged)
     Q_PROPERTY(int discoveryQueries READ discoveryQueries NOTIFY responderChanged)
 
 public:
     explicit QmlSignInBackend(QObject *parent = nullptr);
     ~QmlSignInBackend() override;
 
-    QObject *session() const;
-    QObject *settings() const;
     QObject *discovery() const;
     QObject *scanner() const;
-    QString serverAddress() const;
-    QString installDir() const { return m_installDir.path(); }
+    QString installDir() const;
     int loginRequests() const;
     int discoveryQueries() const { return m_queries; }
 
@@ -58,17 +49,6 @@ public:
     Q_INVOKABLE void releaseLogin();
     // The body of the last sign-in request ({username, password}).
     Q_INVOKABLE QVariantMap lastLogin() const;
-
-    // The vault.
-    Q_INVOKABLE QString accountKey(const QString &server, const QString &username) const;
-    // Stores a remembered sign-in as a successful "Beni hatırla" would.
-    Q_INVOKABLE void remember(
-        const QString &server, const QString &username, const QString &password);
-    Q_INVOKABLE bool vaultContains(const QString &key) const;
-    Q_INVOKABLE QStringList vaultCalls() const;
-    Q_INVOKABLE void setVaultFails(bool read, bool write, bool remove);
-    Q_INVOKABLE void holdVault();
-    Q_INVOKABLE void releaseVault();
 
     // The responder answers each query with these servers ({name, url}).
     Q_INVOKABLE void announce(const QVariantList &servers);
@@ -108,20 +88,15 @@ public:
         QObject *root, const QString &property, const QVariant &value) const;
 
 signals:
-    void serverChanged();
     void responderChanged();
 
 private:
+    // Answers sign-ins with `answer`, held while holdLogin() is in force.
+    void serveLogin(const FakeResponse &answer);
     void answerQueries();
     QString urlOf(const QString &path) const;
 
-    QTemporaryDir m_installDir;
     QTemporaryDir m_files;
-    std::unique_ptr<FakeServer> m_server;
-    std::unique_ptr<ApiClient> m_api;
-    std::unique_ptr<AppSettings> m_settings;
-    std::shared_ptr<FakeVault> m_vault;
-    std::unique_ptr<SessionManager> m_session;
     std::unique_ptr<ServerDiscovery> m_discovery;
     QUdpSocket m_responder;
     std::unique_ptr<FakeScannerSeams> m_fakes;

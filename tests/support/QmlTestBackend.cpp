@@ -1,50 +1,106 @@
 #include "QmlTestBackend.h"
 
+#include "CredentialVault.h"
 #include "FakeVault.h"
+#include "SessionRig.h"
 
+#include <QCoreApplication>
 #include <QJSEngine>
 #include <QJsonObject>
+#include <QSettings>
 #include <QtQml/qqml.h>
+
+namespace {
+
+// QML reads the members through the properties; they stay ours.
+template<typename Member> Member *keptByCpp(Member *member)
+{
+    QJSEngine::setObjectOwnership(member, QJSEngine::CppOwnership);
+    return member;
+}
+
+// A controller on the rig's session, built the first time it is asked for.
+template<typename Controller>
+Controller *built(std::unique_ptr<Controller> &member, SessionRig &rig)
+{
+    if (!member)
+        member = std::make_unique<Controller>(&rig.api, rig.session.get());
+    return keptByCpp(member.get());
+}
+
+// A fresh device: nothing chosen, trusted or remembered. The store needs an
+// owner, as the client names it at start-up.
+void clearSettingsStore()
+{
+    if (QCoreApplication::organizationName().isEmpty())
+        QCoreApplication::setOrganizationName(QStringLiteral("YarnelitTest"));
+    QSettings store;
+    store.clear();
+    store.sync();
+}
+
+} // namespace
 
 QmlTestBackend::QmlTestBackend(QObject *parent)
     : QObject(parent)
 {
-    if (!m_server.listen())
-        qWarning("QmlTestBackend: the fake server did not start");
-    m_api = std::make_unique<ApiClient>();
-    m_settings = std::make_unique<AppSettings>(nullptr, m_installDir.path());
-    m_vault = std::make_shared<FakeVault>();
-    m_session = std::make_unique<SessionManager>(m_api.get(), m_settings.get(), nullptr, m_vault);
-    m_lookup = std::make_unique<LookupController>(m_api.get(), m_session.get());
-    connect(&m_server, &FakeServer::requestReceived, this, &QmlTestBackend::requestsChanged);
-    // QML reads the members through the properties; they stay ours.
-    for (QObject *member : std::initializer_list<QObject *> {
-             m_api.get(), m_settings.get(), m_session.get(), m_lookup.get() })
-        QJSEngine::setObjectOwnership(member, QJSEngine::CppOwnership);
+    clearSettingsStore();
+    m_rig = std::make_unique<SessionRig>();
+    built(m_lookup, *m_rig);
+    keptByCpp(&m_rig->api);
+    keptByCpp(&m_rig->settings);
+    keptByCpp(m_rig->session.get());
+    connect(&m_rig->server, &FakeServer::requestReceived, this, &QmlTestBackend::requestsChanged);
 }
 
-// Members go in the reverse order of their building: the controllers, the
-// lookup and the session before the client they use, the server and the
-// folder last.
+// Members go in the reverse order of their building: the controllers before
+// the rig whose session they use.
 QmlTestBackend::~QmlTestBackend() = default;
+
+SessionManager *QmlTestBackend::session() const
+{
+    return m_rig->session.get();
+}
+
+ApiClient *QmlTestBackend::api() const
+{
+    return &m_rig->api;
+}
+
+AppSettings *QmlTestBackend::settings() const
+{
+    return &m_rig->settings;
+}
 
 InventoryController *QmlTestBackend::inventory()
 {
-    if (!m_inventory) {
-        m_inventory = std::make_unique<InventoryController>(m_api.get(), m_session.get());
-        QJSEngine::setObjectOwnership(m_inventory.get(), QJSEngine::CppOwnership);
-    }
-    return m_inventory.get();
+    return built(m_inventory, *m_rig);
 }
 
 FxController *QmlTestBackend::fx()
 {
-    if (!m_fx) {
-        m_fx = std::make_unique<FxController>(m_api.get(), m_session.get());
-        QJSEngine::setObjectOwnership(m_fx.get(), QJSEngine::CppOwnership);
-    }
-    return m_fx.get();
+    return built(m_fx, *m_rig);
 }
+
+AccountsController *QmlTestBackend::accounts()
+{
+    if (!m_accounts)
+        setUsers({}, 0);
+    return built(m_accounts, *m_rig);
+}
+
+QString QmlTestBackend::serverAddress() const
+{
+    return m_rig->server.address();
+}
+
+int QmlTestBackend::requestCount() const
+{
+    return m_rig->server.requestCount();
+}
+
+// ---------------------------------------------------------------------------
+// Routes
 
 FakeResponse QmlTestBackend::describe(const QVariantMap &description) const
 {
@@ -70,13 +126,13 @@ void QmlTestBackend::route(
 {
     QVariantMap description = options;
     description.insert(QStringLiteral("json"), json.toVariant());
-    m_server.on(method.toUtf8(), path, describe(description));
+    m_rig->server.on(method.toUtf8(), path, describe(description));
 }
 
 void QmlTestBackend::routeError(
     const QString &method, const QString &path, int status, const QString &message)
 {
-    m_server.on(method.toUtf8(), path, FakeResponse::error(status, message));
+    m_rig->server.on(method.toUtf8(), path, FakeResponse::error(status, message));
 }
 
 void QmlTestBackend::routeFunction(
@@ -86,7 +142,7 @@ void QmlTestBackend::routeFunction(
         qWarning("QmlTestBackend::routeFunction: the handler is not a function");
         return;
     }
-    m_server.on(method.toUtf8(), path, [this, handler](const FakeRequest &request) {
+    m_rig->server.on(method.toUtf8(), path, [this, handler](const FakeRequest &request) {
         QJSValue callable = handler;
         QJSEngine *engine = qjsEngine(this);
         const QJSValue argument = engine ? engine->toScriptValue(toMap(request)) : QJSValue();
@@ -101,8 +157,20 @@ void QmlTestBackend::routeFunction(
 
 void QmlTestBackend::clearRoutes()
 {
-    m_server.clearRoutes();
+    m_rig->server.clearRoutes();
 }
+
+void QmlTestBackend::setUsers(const QVariantList &users, int total, bool held)
+{
+    m_rig->server.on("GET", QStringLiteral("/api/v1/users"),
+        describe({ { QStringLiteral("json"),
+                       QVariantMap { { QStringLiteral("items"), users },
+                           { QStringLiteral("total"), total } } },
+            { QStringLiteral("held"), held } }));
+}
+
+// ---------------------------------------------------------------------------
+// The request log
 
 QVariantMap QmlTestBackend::toMap(const FakeRequest &request)
 {
@@ -127,7 +195,7 @@ QVariantMap QmlTestBackend::toMap(const FakeRequest &request)
 QVariantList QmlTestBackend::requests() const
 {
     QVariantList list;
-    for (const FakeRequest &request : m_server.requests())
+    for (const FakeRequest &request : m_rig->server.requests())
         list.append(toMap(request));
     return list;
 }
@@ -135,45 +203,114 @@ QVariantList QmlTestBackend::requests() const
 QVariantList QmlTestBackend::requestsTo(const QString &path) const
 {
     QVariantList list;
-    for (const FakeRequest &request : m_server.requestsTo(path))
+    for (const FakeRequest &request : m_rig->server.requestsTo(path))
         list.append(toMap(request));
     return list;
 }
 
 QVariantMap QmlTestBackend::lastRequest() const
 {
-    return m_server.requestCount() > 0 ? toMap(m_server.lastRequest()) : QVariantMap();
+    return m_rig->server.requestCount() > 0 ? toMap(m_rig->server.lastRequest()) : QVariantMap();
 }
 
 void QmlTestBackend::clearRequests()
 {
-    m_server.clearRequests();
+    m_rig->server.clearRequests();
     emit requestsChanged();
+}
+
+// ---------------------------------------------------------------------------
+// Held replies
+
+int QmlTestBackend::heldCount() const
+{
+    return m_rig->server.heldCount();
 }
 
 void QmlTestBackend::release(int index)
 {
-    m_server.release(index);
+    m_rig->server.release(index);
     emit requestsChanged();
 }
 
 void QmlTestBackend::releaseAll()
 {
-    m_server.releaseAll();
+    m_rig->server.releaseAll();
     emit requestsChanged();
 }
 
-void QmlTestBackend::signIn(const QString &username, const QString &role)
+int QmlTestBackend::repliesAwaited() const
 {
-    m_server.on("POST", QStringLiteral("/api/v1/auth/login"),
-        FakeResponse::json(QJsonObject { { "access_token", "tok-qml" }, { "expires_in", 900 } }));
-    m_server.on("GET", QStringLiteral("/api/v1/auth/me"),
-        FakeResponse::json(
-            QJsonObject { { "username", username }, { "role", role }, { "id", "u-1" } }));
-    m_session->login(m_server.address(), username, QStringLiteral("parola"));
+    return m_rig->api.inFlightCount();
+}
+
+// ---------------------------------------------------------------------------
+// Sign-in
+
+void QmlTestBackend::signIn(
+    const QString &username, const QString &role, const QVariantMap &options)
+{
+    FakeAccount user;
+    user.username = username;
+    user.role = role;
+    user.id = options.value(QStringLiteral("id"), user.id).toString();
+    user.hrAccess = options.value(QStringLiteral("hrAccess")).toBool();
+    const QVariant remember = options.value(QStringLiteral("remember"));
+    m_rig->serveSignIn(user);
+    m_rig->startSignIn(!remember.isValid() ? SessionRig::SavedLogin::Keep
+            : remember.toBool()            ? SessionRig::SavedLogin::Save
+                                           : SessionRig::SavedLogin::Forget);
 }
 
 void QmlTestBackend::signOut()
 {
-    m_session->logout();
+    m_rig->session->logout();
+}
+
+// ---------------------------------------------------------------------------
+// Vault
+
+QString QmlTestBackend::accountKey(const QString &server, const QString &username) const
+{
+    return CredentialVault::accountKey(server, username, m_rig->settings.trustedCaFingerprint());
+}
+
+void QmlTestBackend::remember(
+    const QString &server, const QString &username, const QString &password)
+{
+    const QString key = accountKey(server, username);
+    m_rig->vault->setItem(key, password.toUtf8());
+    m_rig->settings.setSavedLoginKey(key);
+}
+
+bool QmlTestBackend::vaultContains(const QString &key) const
+{
+    return m_rig->vault->contains(key);
+}
+
+int QmlTestBackend::storedCredentials() const
+{
+    return m_rig->vault->itemCount();
+}
+
+QStringList QmlTestBackend::vaultCalls() const
+{
+    return m_rig->vault->calls();
+}
+
+void QmlTestBackend::setVaultFails(bool read, bool write, bool remove)
+{
+    m_rig->vault->setReadFails(read);
+    m_rig->vault->setWriteFails(write);
+    m_rig->vault->setRemoveFails(remove);
+}
+
+void QmlTestBackend::holdVault()
+{
+    m_rig->vault->hold();
+}
+
+void QmlTestBackend::releaseVault()
+{
+    m_rig->vault->release();
 }

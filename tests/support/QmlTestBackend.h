@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AccountsController.h"
 #include "ApiClient.h"
 #include "AppSettings.h"
 #include "FakeServer.h"
@@ -10,22 +11,24 @@
 
 #include <QJSValue>
 #include <QObject>
-#include <QTemporaryDir>
+#include <QStringList>
 #include <QVariant>
 
 #include <memory>
 
-class FakeVault;
+class SessionRig;
 
-// The client's core as QML tests see it: a fake server on loopback, the REST
-// client, local settings over a temporary install folder, a session manager
-// with an in-memory vault and the lookup service, built in the order the
-// application builds them. QML tests create it, add routes, sign in and read
-// what the server received.
+// The client's core as QML tests see it: a `SessionRig` (a fake server on
+// loopback, the REST client, local settings over a temporary install folder
+// and a session manager with an in-memory vault) and the lookup service. The
+// settings store is emptied when the fixture is made, so every fixture starts
+// from a fresh device. QML tests create it, add routes, sign in and read what
+// the server received.
 //
-// The inventory and exchange-rate controllers are built on the same session
-// the first time a test asks for them, so tests that do not use them see no
-// requests of theirs.
+// The inventory, exchange-rate and user accounts controllers are built on the
+// same session the first time a test asks for them, so tests that do not use
+// them see no requests of theirs. The user list answers an empty page from
+// the moment the accounts controller is built until a test sets its own.
 //
 // A response description (a map) says what a route answers:
 //   json     the JSON body (object or array)
@@ -43,6 +46,7 @@ class QmlTestBackend : public QObject
     Q_PROPERTY(AppSettings *settings READ settings CONSTANT)
     Q_PROPERTY(InventoryController *inventory READ inventory CONSTANT)
     Q_PROPERTY(FxController *fx READ fx CONSTANT)
+    Q_PROPERTY(AccountsController *accounts READ accounts CONSTANT)
     Q_PROPERTY(QString serverAddress READ serverAddress CONSTANT)
     Q_PROPERTY(int requestCount READ requestCount NOTIFY requestsChanged)
 
@@ -51,16 +55,17 @@ public:
     ~QmlTestBackend() override;
 
     LookupController *lookup() const { return m_lookup.get(); }
-    SessionManager *session() const { return m_session.get(); }
-    ApiClient *api() const { return m_api.get(); }
-    AppSettings *settings() const { return m_settings.get(); }
+    SessionManager *session() const;
+    ApiClient *api() const;
+    AppSettings *settings() const;
     InventoryController *inventory();
     FxController *fx();
-    QString serverAddress() const { return m_server.address(); }
-    int requestCount() const { return m_server.requestCount(); }
+    AccountsController *accounts();
+    QString serverAddress() const;
+    int requestCount() const;
 
-    FakeServer *server() { return &m_server; }
-    FakeVault *vault() const { return m_vault.get(); }
+    // The core under the properties, for fixtures built on this one.
+    SessionRig &rig() const { return *m_rig; }
 
     // Answers `method` `path` with `json`; `options` as in a response description.
     Q_INVOKABLE void route(const QString &method, const QString &path, const QJSValue &json,
@@ -72,6 +77,8 @@ public:
     Q_INVOKABLE void routeFunction(
         const QString &method, const QString &path, const QJSValue &handler);
     Q_INVOKABLE void clearRoutes();
+    // The user list answer: {"items": users, "total": total}.
+    Q_INVOKABLE void setUsers(const QVariantList &users, int total, bool held = false);
 
     // Every request received, oldest first, as maps of "method", "target" (as
     // sent), "path" (decoded), "query" (decoded values by key), "headers"
@@ -82,18 +89,33 @@ public:
     Q_INVOKABLE void clearRequests();
 
     // Held answers wait in arrival order.
-    Q_INVOKABLE int heldCount() const { return m_server.heldCount(); }
+    Q_INVOKABLE int heldCount() const;
     Q_INVOKABLE void release(int index = 0);
-    // Requests the REST client has sent and not yet settled.
-    Q_INVOKABLE int repliesAwaited() const { return m_api->inFlightCount(); }
     Q_INVOKABLE void releaseAll();
+    // Requests the REST client has sent and not yet settled.
+    Q_INVOKABLE int repliesAwaited() const;
 
-    // Adds the sign-in routes (token and profile with `role`) and starts a
-    // sign-in against the fake server; `session.authenticated` turns true
-    // when it is done.
+    // Adds the sign-in routes (token and profile) and starts a sign-in against
+    // the fake server; `session.authenticated` turns true when it is done.
+    // `options`: "id" (the user's id, default "u-1"), "hrAccess" (false) and
+    // "remember": true or false signs in as with "Beni hatırla" ticked or
+    // unticked; without it the sign-in leaves a remembered one alone.
     Q_INVOKABLE void signIn(const QString &username = QStringLiteral("ayse"),
-        const QString &role = QStringLiteral("MASTER"));
+        const QString &role = QStringLiteral("MASTER"), const QVariantMap &options = {});
     Q_INVOKABLE void signOut();
+
+    // The in-memory vault.
+    Q_INVOKABLE QString accountKey(const QString &server, const QString &username) const;
+    // Stores a remembered sign-in as a successful "Beni hatırla" would.
+    Q_INVOKABLE void remember(
+        const QString &server, const QString &username, const QString &password);
+    Q_INVOKABLE bool vaultContains(const QString &key) const;
+    Q_INVOKABLE int storedCredentials() const;
+    Q_INVOKABLE QStringList vaultCalls() const;
+    // Makes the vault's reads, writes and removals fail (or work again).
+    Q_INVOKABLE void setVaultFails(bool read, bool write, bool remove);
+    Q_INVOKABLE void holdVault();
+    Q_INVOKABLE void releaseVault();
 
 signals:
     void requestsChanged();
@@ -102,13 +124,9 @@ private:
     FakeResponse describe(const QVariantMap &description) const;
     static QVariantMap toMap(const FakeRequest &request);
 
-    QTemporaryDir m_installDir;
-    FakeServer m_server;
-    std::unique_ptr<ApiClient> m_api;
-    std::unique_ptr<AppSettings> m_settings;
-    std::shared_ptr<FakeVault> m_vault;
-    std::unique_ptr<SessionManager> m_session;
+    std::unique_ptr<SessionRig> m_rig;
     std::unique_ptr<LookupController> m_lookup;
     std::unique_ptr<InventoryController> m_inventory;
     std::unique_ptr<FxController> m_fx;
+    std::unique_ptr<AccountsController> m_accounts;
 };
