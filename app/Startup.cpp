@@ -9,9 +9,11 @@
 #include <QIcon>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
+#include <QQuickWindow>
 #include <QtQml/QQmlExtensionPlugin>
 
 #include <cstring>
+#include <memory>
 
 // The QML module is linked statically; this makes its plugin known to Qt
 // before main() runs.
@@ -48,6 +50,11 @@ QString installYarnelitFonts()
 
 namespace Startup {
 
+void setWindowIcon()
+{
+    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/visual/app/yarnelit-512.png")));
+}
+
 bool selectsServerMode(int argc, const char *const *argv)
 {
     for (int i = 1; i < argc; ++i) {
@@ -62,9 +69,8 @@ QUrl mainComponentUrl()
     return QUrl(QStringLiteral("qrc:/qt/qml/Yarnelit/Main.qml"));
 }
 
-int runClient(int &argc, char **argv, const QUrl &mainUrl)
+void prepareClient()
 {
-    QGuiApplication app(argc, argv);
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     installYarnelitFonts();
 
@@ -72,15 +78,40 @@ int runClient(int &argc, char **argv, const QUrl &mainUrl)
     QCoreApplication::setOrganizationDomain(QStringLiteral("yarnelit.app"));
     QCoreApplication::setApplicationName(QStringLiteral("Yarnelit"));
     QCoreApplication::setApplicationVersion(QString::fromLatin1(kVersion));
-    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/visual/app/yarnelit-512.png")));
+}
 
-    QQmlApplicationEngine engine;
+void loadMain(QQmlApplicationEngine &engine, const QUrl &mainUrl)
+{
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     QObject::connect(
-        &engine, &QQmlApplicationEngine::objectCreationFailed, &app,
+        &engine, &QQmlApplicationEngine::objectCreationFailed, QCoreApplication::instance(),
         [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
     engine.load(mainUrl);
 
+    // The window icon is a 512-pixel picture; it is decoded once the window
+    // has shown its first frame, which therefore does not wait for it.
+    const QList<QObject *> roots = engine.rootObjects();
+    auto *window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.constFirst());
+    if (!window) {
+        setWindowIcon();
+        return;
+    }
+    auto shown = std::make_shared<QMetaObject::Connection>();
+    *shown = QObject::connect(
+        window, &QQuickWindow::frameSwapped, QCoreApplication::instance(),
+        [shown] {
+            QObject::disconnect(*shown);
+            setWindowIcon();
+        },
+        Qt::QueuedConnection);
+}
+
+int runClient(int &argc, char **argv, const QUrl &mainUrl)
+{
+    QGuiApplication app(argc, argv);
+    prepareClient();
+    QQmlApplicationEngine engine;
+    loadMain(engine, mainUrl);
     return app.exec();
 }
 
