@@ -151,7 +151,6 @@ private:
         const QString &kind, const QString &collection, const QVariantMap &open, QJsonObject body);
     void startWrite(
         const QString &kind, const QByteArray &method, const QString &path, QJsonObject body);
-    void send();
     void handleWrite(const QString &kind, const ApiResult &result);
     void handlePreview(const QString &kind, const QJsonObject &sent, const ApiResult &result);
 
