@@ -7,11 +7,14 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QUrl>
+#include <QUuid>
 
 namespace {
 
 const QString kInventoryContext = QStringLiteral("inventory");
 const QString kProductsContext = QStringLiteral("products");
+const QString kMovementContext = QStringLiteral("movement");
+const QString kHistoryContext = QStringLiteral("history");
 const QString kSummaryContext = QStringLiteral("summary");
 const QString kReferenceMissing = QStringLiteral("Etkin depo ve birim tanımları gerekli.");
 
@@ -182,6 +185,7 @@ void InventoryController::refresh()
         return;
     if (m_ready) {
         loadProducts();
+        loadHistory();
         loadSummary();
         return;
     }
@@ -449,6 +453,120 @@ void InventoryController::failProducts(const QString &message)
     notify(message, true, kProductsContext);
 }
 
+void InventoryController::submitMovement(bool receipt, const QString &productId,
+    const QString &quantity, const QString &unitCost, const QString &note,
+    const QString &packagingId, const QString &expectedUnitId)
+{
+    if (m_saving || m_movementPending || !m_ready || !m_session->canWrite())
+        return;
+    if (productId.isEmpty()) {
+        notify(QStringLiteral("Bir ürün seçin."), true, kMovementContext);
+        return;
+    }
+    // The quantity and the cost are the server's to judge.
+    QJsonObject movement { { QStringLiteral("product_id"), productId },
+        { QStringLiteral("warehouse_id"), m_warehouseId },
+        { QStringLiteral("quantity"), decimalText(quantity) }, { QStringLiteral("note"), note },
+        { QStringLiteral("idempotency_key"), QUuid::createUuid().toString(QUuid::WithoutBraces) } };
+    if (!unitCost.trimmed().isEmpty())
+        movement.insert(QStringLiteral("unit_cost_net"), decimalText(unitCost));
+    if (!packagingId.isEmpty())
+        movement.insert(QStringLiteral("packaging_id"), packagingId);
+    if (!expectedUnitId.isEmpty())
+        movement.insert(QStringLiteral("expected_unit_id"), expectedUnitId);
+    m_pendingReceipt = receipt;
+    m_pendingMovement = movement;
+    m_movementPending = true;
+    sendPendingMovement();
+}
+
+void InventoryController::retryMovement()
+{
+    if (m_saving || m_pendingMovement.isEmpty() || !m_session->canWrite())
+        return;
+    sendPendingMovement();
+}
+
+void InventoryController::sendPendingMovement()
+{
+    m_saving = true;
+    setNotification(QString(), false, kInventoryContext);
+    emit stateChanged();
+    const QString path = m_pendingReceipt ? QStringLiteral("/api/v1/stock/receipts")
+                                          : QStringLiteral("/api/v1/stock/issues");
+    m_api->request("POST", path, m_pendingMovement, this, [this](const ApiResult &result) {
+        m_saving = false;
+        if (result.ok) {
+            m_pendingMovement = QJsonObject();
+            m_movementPending = false;
+            const QJsonObject movement = result.data.toObject();
+            notify(QStringLiteral("Stok hareketi kaydedildi. Yeni bakiye: ")
+                    + textOf(movement.value(QLatin1String("balance_after"))),
+                false, kMovementContext);
+            emit movementSaved(movement.toVariantMap());
+            refresh();
+        } else if (!result.uncertain) {
+            // The server refused it: nothing took effect and nothing is kept.
+            m_pendingMovement = QJsonObject();
+            m_movementPending = false;
+            notify(result.message, true, kMovementContext);
+        } else {
+            // It may have been recorded: the same key lets the server tell on retry.
+            notify(result.message
+                    + QStringLiteral(" Sonuç doğrulanamadı; aynı işlemi yeniden deneyin."),
+                true, kMovementContext);
+        }
+        emit stateChanged();
+        resumeDeferredReload();
+    });
+}
+
+void InventoryController::showHistory(const QString &productId)
+{
+    m_historyProductId = productId;
+    m_historyPage = 1;
+    if (m_ready)
+        loadHistory();
+}
+
+void InventoryController::setHistoryPage(int page)
+{
+    m_historyPage = qBound(1, page, historyPages());
+    if (m_ready)
+        loadHistory();
+}
+
+void InventoryController::loadHistory()
+{
+    const int generation = ++m_historyGeneration;
+    m_historyBusy = true;
+    emit stateChanged();
+    QueryItems query { { QStringLiteral("warehouse_id"), m_warehouseId },
+        { QStringLiteral("page_size"), QString::number(ListPageSize) },
+        { QStringLiteral("page"), QString::number(m_historyPage) } };
+    if (!m_historyProductId.isEmpty())
+        query.append({ QStringLiteral("product_id"), m_historyProductId });
+    m_api->request("GET", queryPath(QStringLiteral("/api/v1/stock/movements"), query),
+        QJsonObject(), this, [this, generation](const ApiResult &result) {
+            if (generation != m_historyGeneration)
+                return;
+            m_historyBusy = false;
+            if (!result.ok) {
+                m_history.replace({});
+                notify(result.message, true, kHistoryContext);
+                return;
+            }
+            // The page as the server answers it, even past a total that shrank.
+            const ListEnvelope page = ListEnvelope::fromJson(result.data);
+            m_historyTotal = page.total;
+            QList<QVariantMap> rows = maps(page.items);
+            for (QVariantMap &row : rows)
+                row = StockMovementsModel::labelled(row);
+            m_history.replace(rows);
+            emit stateChanged();
+        });
+}
+
 void InventoryController::loadSummary()
 {
     const int generation = ++m_summaryGeneration;
@@ -496,10 +614,12 @@ void InventoryController::reset()
     m_productsBusy = false;
     m_historyBusy = false;
     m_summaryBusy = false;
+    m_pendingMovement = QJsonObject();
     m_movementPending = false;
     m_reloadDeferred = false;
     m_warehouseId.clear();
     m_productSearch.clear();
+    m_historyProductId.clear();
     m_includeInactive = false;
     m_units.clear();
     m_categories.clear();

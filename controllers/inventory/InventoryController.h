@@ -4,6 +4,7 @@
 #include "StockMovementsModel.h"
 
 #include <QHash>
+#include <QJsonObject>
 #include <QList>
 #include <QObject>
 #include <QPair>
@@ -18,8 +19,9 @@ struct ApiResult;
 
 // The stock ledger of the client: the reference data (units, categories, tax
 // rates, warehouses) and the working warehouse, the product list with the
-// balances of that warehouse, its warehouse summary, and one notification
-// that reports how the inventory's requests went.
+// balances of that warehouse, its stock receipts and issues, its movement
+// history and summary, and one notification that reports how the
+// inventory's requests went.
 class InventoryController : public QObject
 {
     Q_OBJECT
@@ -104,6 +106,17 @@ public:
     Q_INVOKABLE void setProductsPage(int page);
     Q_INVOKABLE void setProductsPageSize(int size);
 
+    // Records a receipt (true) or an issue of the working warehouse, kept
+    // until the server answers definitely.
+    Q_INVOKABLE void submitMovement(bool receipt, const QString &productId, const QString &quantity,
+        const QString &unitCost, const QString &note, const QString &packagingId = QString(),
+        const QString &expectedUnitId = QString());
+    // Sends the kept movement again, unchanged.
+    Q_INVOKABLE void retryMovement();
+    // The history of one product ("" for all) from page 1.
+    Q_INVOKABLE void showHistory(const QString &productId = QString());
+    Q_INVOKABLE void setHistoryPage(int page);
+
     // The `field` (as text) of the first entry of `list` whose `id`, as text,
     // is exactly `id`; "" when there is none.
     static QString lookup(const QVariantList &list, const QString &id, const QString &field);
@@ -132,6 +145,8 @@ private:
     void loadBalances(int chunk, int generation, const QList<QVariantMap> &rows,
         const QHash<QString, QString> &balances);
     void failProducts(const QString &message);
+    void sendPendingMovement();
+    void loadHistory();
     void loadSummary();
     void setMovementPending(bool pending);
     void reset();
@@ -146,6 +161,9 @@ private:
     QString m_warehouseId;
     bool m_ready = false;
     bool m_saving = false;
+    // The receipt or issue last sent, kept while its outcome is unknown.
+    QJsonObject m_pendingMovement;
+    bool m_pendingReceipt = true;
     bool m_movementPending = false;
     QString m_notification;
     QString m_notificationContext;
@@ -157,6 +175,7 @@ private:
     int m_productsPageSize = ListPageSize;
     int m_historyPage = 1;
     int m_historyTotal = 0;
+    QString m_historyProductId; // "" for every product
     QVariantMap m_summary;
     ProductsModel m_products;
     StockMovementsModel m_history;

@@ -3,6 +3,7 @@
 #include "RowsModel.h"
 
 #include <QtQml/qqmlregistration.h>
+#include <QVariantMap>
 
 // The stock movements of the current page of the movement history.
 class StockMovementsModel : public RowsModel
@@ -13,4 +14,9 @@ class StockMovementsModel : public RowsModel
 
 public:
     explicit StockMovementsModel(QObject *parent = nullptr);
+
+    // A movement record with the texts the history shows added: "time_label"
+    // (Turkey time, "dd.MM.yyyy HH:mm"; "" when "created_at" is unreadable),
+    // "type_label" and "packaging_label" ("" without a packaging).
+    static QVariantMap labelled(QVariantMap movement);
 };

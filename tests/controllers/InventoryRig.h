@@ -39,6 +39,9 @@ inline const QString kWarehouses = QStringLiteral("/api/v1/lookups/warehouses");
 inline const QString kProducts = QStringLiteral("/api/v1/products");
 inline const QString kBalances = QStringLiteral("/api/v1/stock/balances");
 inline const QString kResolve = QStringLiteral("/api/v1/products/resolve");
+inline const QString kMovements = QStringLiteral("/api/v1/stock/movements");
+inline const QString kReceipts = QStringLiteral("/api/v1/stock/receipts");
+inline const QString kIssues = QStringLiteral("/api/v1/stock/issues");
 inline const QString kSummary = QStringLiteral("/api/v1/stock/summary");
 
 inline QJsonObject warehouse(const QString &id, const QString &code, bool active = true)
@@ -89,7 +92,8 @@ public:
     {
     }
 
-    // The four reference reads, an empty product list and the summary, answered well.
+    // The four reference reads, empty product and movement lists and the
+    // summary, answered well.
     void serveReference(const QJsonArray &warehouses = InventoryFixture::warehouseList(2))
     {
         using namespace InventoryFixture;
@@ -103,6 +107,7 @@ public:
                 { "rate_percent", "20.0000" }, { "is_active", true } } }));
         server.on("GET", kWarehouses, FakeResponse::json(envelope(warehouses)));
         server.on("GET", kProducts, FakeResponse::json(envelope({})));
+        server.on("GET", kMovements, FakeResponse::json(envelope({})));
         server.on("GET", kSummary, [](const FakeRequest &request) {
             return FakeResponse::json(QJsonObject {
                 { "warehouse", request.queryValue("warehouse_id") }, { "active_products", 12 },

@@ -90,6 +90,7 @@ private slots:
             QStringList({
                 QStringLiteral("GET /api/v1/products?page=1&page_size=20&search=&is_active=true"
                                "&include_catalog_pending=true"),
+                QStringLiteral("GET /api/v1/stock/movements?warehouse_id=w1&page_size=20&page=1"),
                 QStringLiteral("GET /api/v1/stock/summary?warehouse_id=w1"),
             }));
         for (const FakeRequest &request : rig->server.requests()) {
@@ -437,6 +438,7 @@ private slots:
             QStringList({
                 QStringLiteral("GET /api/v1/products?page=1&page_size=20&search=&is_active=true"
                                "&include_catalog_pending=true"),
+                QStringLiteral("GET /api/v1/stock/movements?warehouse_id=w1&page_size=20&page=1"),
                 QStringLiteral("GET /api/v1/stock/summary?warehouse_id=w1"),
             }));
     }
