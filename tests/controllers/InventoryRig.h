@@ -5,9 +5,11 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QObject>
 #include <QStringList>
 #include <QVariantList>
 
+#include <functional>
 #include <memory>
 
 // Flips the write state of the inventory controller as a product save or a
@@ -80,6 +82,15 @@ inline QStringList ids(const QVariantList &records)
     return out;
 }
 
+// The ids of a list model's rows, in order.
+inline QStringList rowIds(const RowsModel &model)
+{
+    QStringList out;
+    for (int i = 0; i < model.count(); ++i)
+        out.append(model.at(i).value(QStringLiteral("id")).toString());
+    return out;
+}
+
 } // namespace InventoryFixture
 
 // The core signed in against a fake server, with an inventory controller on
@@ -143,6 +154,13 @@ public:
 
     bool signInAndSettle() { return signIn() && drained() && !inventory->busy(); }
 
+    // Runs `action` and waits until every read and write it started is over.
+    bool settle(const std::function<void()> &action)
+    {
+        action();
+        return drained() && !inventory->busy() && !inventory->saving();
+    }
+
     int reads(const QString &path) const { return server.requestCount("GET", path); }
     // The latest request to `path`.
     FakeRequest last(const QString &path) const
@@ -170,4 +188,27 @@ public:
     }
 
     std::unique_ptr<InventoryController> inventory;
+};
+
+// The base of the inventory test classes: a fresh rig for every test function.
+class InventoryTest : public QObject
+{
+    Q_OBJECT
+
+protected:
+    std::unique_ptr<InventoryRig> rig;
+    InventoryController *inventory = nullptr;
+
+private slots:
+    void init()
+    {
+        rig = std::make_unique<InventoryRig>();
+        inventory = rig->inventory.get();
+    }
+
+    void cleanup()
+    {
+        inventory = nullptr;
+        rig.reset();
+    }
 };

@@ -22,14 +22,11 @@ QVariantMap record(const QString &id, const QVariant &active = true)
 
 // The reference data, the working warehouse, refresh, the summary and the
 // shared helpers of the inventory controller.
-class TestInventoryController : public QObject
+class TestInventoryController : public InventoryTest
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<InventoryRig> rig;
-    InventoryController *inventory = nullptr;
-
     void serveReference(const QJsonArray &warehouses = warehouseList(2))
     {
         rig->serveReference(warehouses);
@@ -40,18 +37,6 @@ private:
     int summaryReads() const { return rig->reads(kSummary); }
 
 private slots:
-    void init()
-    {
-        rig = std::make_unique<InventoryRig>();
-        inventory = rig->inventory.get();
-    }
-
-    void cleanup()
-    {
-        inventory = nullptr;
-        rig.reset();
-    }
-
     void startsEmpty()
     {
         QVERIFY(!inventory->ready());

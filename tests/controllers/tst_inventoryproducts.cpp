@@ -15,26 +15,15 @@ QStringList productIds(int first, int last)
     return out;
 }
 
-QStringList rowIds(const ProductsModel &model)
-{
-    QStringList out;
-    for (int i = 0; i < model.count(); ++i)
-        out.append(model.at(i).value(QStringLiteral("id")).toString());
-    return out;
-}
-
 } // namespace
 
 // The product list of the inventory controller: the page read, the chain of
 // balance reads that completes its rows, and code resolution.
-class TestInventoryProducts : public QObject
+class TestInventoryProducts : public InventoryTest
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<InventoryRig> rig;
-    InventoryController *inventory = nullptr;
-
     // Signed in with `total` products and a balance for each.
     bool signInWithProducts(int total)
     {
@@ -44,26 +33,7 @@ private:
         return rig->signInAndSettle();
     }
 
-    // Runs `action` and waits until the product list has settled.
-    template<typename Action> bool settle(Action action)
-    {
-        action();
-        return rig->drained() && !inventory->busy();
-    }
-
 private slots:
-    void init()
-    {
-        rig = std::make_unique<InventoryRig>();
-        inventory = rig->inventory.get();
-    }
-
-    void cleanup()
-    {
-        inventory = nullptr;
-        rig.reset();
-    }
-
     void listQuery_data()
     {
         QTest::addColumn<QString>("search");
@@ -89,7 +59,7 @@ private slots:
         QFETCH(bool, includeInactive);
         QFETCH(QByteArray, target);
         QVERIFY(signInWithProducts(3));
-        QVERIFY(settle([&] { inventory->searchProducts(search, includeInactive); }));
+        QVERIFY(rig->settle([&] { inventory->searchProducts(search, includeInactive); }));
         QCOMPARE(rig->last(kProducts).target, target);
         QCOMPARE(rig->last(kProducts).queryValue("search"), search);
         QCOMPARE(inventory->productSearch(), search);
@@ -100,8 +70,8 @@ private slots:
     void theShortSearchLeavesInactiveProductsOut()
     {
         QVERIFY(signInWithProducts(3));
-        QVERIFY(settle([&] { inventory->searchProducts(QStringLiteral("a"), true); }));
-        QVERIFY(settle([&] {
+        QVERIFY(rig->settle([&] { inventory->searchProducts(QStringLiteral("a"), true); }));
+        QVERIFY(rig->settle([&] {
             QMetaObject::invokeMethod(
                 inventory, "searchProducts", Q_ARG(QString, QStringLiteral("b")));
         }));
@@ -236,14 +206,14 @@ private slots:
     {
         QVERIFY(signInWithProducts(25));
         QCOMPARE(inventory->products()->count(), 20);
-        QVERIFY(settle([&] { inventory->setProductsPageSize(50); }));
+        QVERIFY(rig->settle([&] { inventory->setProductsPageSize(50); }));
         QCOMPARE(inventory->products()->count(), 25);
         rig->server.on("GET", kBalances, [](const FakeRequest &request) {
             if (request.query.allQueryItemValues(QStringLiteral("product_ids")).contains("p21"))
                 return FakeResponse::error(500, QStringLiteral("Bakiyeler okunamadı."));
             return FakeResponse::json(envelope({}));
         });
-        QVERIFY(settle([&] { inventory->refresh(); }));
+        QVERIFY(rig->settle([&] { inventory->refresh(); }));
         QCOMPARE(rig->balanceReads().mid(3),
             QList<QStringList>({ productIds(1, 20), productIds(21, 25) }));
         QCOMPARE(inventory->products()->count(), 0);
@@ -257,7 +227,7 @@ private slots:
     {
         QVERIFY(signInWithProducts(25));
         rig->server.on("GET", kProducts, FakeResponse::error(503, QStringLiteral("Liste yok.")));
-        QVERIFY(settle([&] { inventory->setProductsPage(2); }));
+        QVERIFY(rig->settle([&] { inventory->setProductsPage(2); }));
         QCOMPARE(inventory->products()->count(), 0);
         QCOMPARE(inventory->productsTotal(), 25);
         QCOMPARE(inventory->productsPage(), 2);
@@ -291,7 +261,7 @@ private slots:
         QFETCH(int, read);
         QVERIFY(signInWithProducts(81));
         QCOMPARE(inventory->productsPages(), 5);
-        QVERIFY(settle([&] { inventory->setProductsPage(asked); }));
+        QVERIFY(rig->settle([&] { inventory->setProductsPage(asked); }));
         QCOMPARE(inventory->productsPage(), read);
         QCOMPARE(rig->last(kProducts).queryValue("page"), QString::number(read));
         QCOMPARE(rowIds(*inventory->products()).constFirst(),
@@ -301,7 +271,7 @@ private slots:
     void aShrunkListMovesToItsLastPage()
     {
         QVERIFY(signInWithProducts(100));
-        QVERIFY(settle([&] { inventory->setProductsPage(5); }));
+        QVERIFY(rig->settle([&] { inventory->setProductsPage(5); }));
         QCOMPARE(rowIds(*inventory->products()).constFirst(), QStringLiteral("p81"));
         // The read of the new last page waits; the old rows stay meanwhile.
         rig->server.on("GET", kProducts, [](const FakeRequest &request) {
@@ -347,7 +317,7 @@ private slots:
         QFETCH(int, size);
         QFETCH(bool, whileLoading);
         QVERIFY(signInWithProducts(45));
-        QVERIFY(settle([&] { inventory->setProductsPage(2); }));
+        QVERIFY(rig->settle([&] { inventory->setProductsPage(2); }));
         if (whileLoading) {
             rig->server.on("GET", kProducts, FakeResponse::json(envelope({}, 45)).held());
             inventory->refresh();
@@ -476,11 +446,11 @@ private slots:
     {
         QFETCH(bool, includeInactive);
         QVERIFY(signInWithProducts(60));
-        QVERIFY(settle([&] { inventory->searchProducts(QString(), includeInactive); }));
-        QVERIFY(settle([&] { inventory->setProductsPage(3); }));
+        QVERIFY(rig->settle([&] { inventory->searchProducts(QString(), includeInactive); }));
+        QVERIFY(rig->settle([&] { inventory->setProductsPage(3); }));
         rig->server.on("POST", kResolve, FakeResponse::json(product(7)));
         rig->server.on("GET", kProducts, FakeResponse::json(envelope({ product(7) })));
-        QVERIFY(settle([&] { inventory->resolveCode(QStringLiteral("  8690000000077\n")); }));
+        QVERIFY(rig->settle([&] { inventory->resolveCode(QStringLiteral("  8690000000077\n")); }));
         const FakeRequest resolve = rig->last(kResolve);
         QCOMPARE(resolve.json().toObject(),
             QJsonObject({ { "code", "8690000000077" }, { "include_inactive", includeInactive } }));
@@ -502,12 +472,12 @@ private slots:
     void resolveWithoutAMatchEmptiesTheList()
     {
         QVERIFY(signInWithProducts(60));
-        QVERIFY(settle([&] { inventory->searchProducts(QStringLiteral("vida")); }));
-        QVERIFY(settle([&] { inventory->setProductsPage(2); }));
+        QVERIFY(rig->settle([&] { inventory->searchProducts(QStringLiteral("vida")); }));
+        QVERIFY(rig->settle([&] { inventory->setProductsPage(2); }));
         rig->server.on(
             "POST", kResolve, FakeResponse::error(404, QStringLiteral("Kod bulunamadı.")));
         const int reads = rig->reads(kProducts);
-        QVERIFY(settle([&] { inventory->resolveCode(QStringLiteral("YOK")); }));
+        QVERIFY(rig->settle([&] { inventory->resolveCode(QStringLiteral("YOK")); }));
         QCOMPARE(rig->reads(kProducts), reads);
         QCOMPARE(inventory->products()->count(), 0);
         QCOMPARE(inventory->productsTotal(), 0);
@@ -530,8 +500,8 @@ private slots:
     {
         QFETCH(QString, heldPath);
         QVERIFY(signInWithProducts(45));
-        QVERIFY(settle([&] { inventory->setProductsPageSize(50); }));
-        QVERIFY(settle([&] { inventory->searchProducts(QStringLiteral("vida"), true); }));
+        QVERIFY(rig->settle([&] { inventory->setProductsPageSize(50); }));
+        QVERIFY(rig->settle([&] { inventory->searchProducts(QStringLiteral("vida"), true); }));
         if (heldPath == kBalances) {
             rig->server.on("GET", kBalances, FakeResponse::json(envelope({})).held());
         } else if (heldPath == kProducts) {

@@ -27,26 +27,15 @@ QJsonObject movement(int n)
         { "created_at", "2026-03-01T09:05:00Z" } };
 }
 
-QStringList movementIds(const StockMovementsModel &model)
-{
-    QStringList out;
-    for (int i = 0; i < model.count(); ++i)
-        out.append(model.at(i).value(QStringLiteral("id")).toString());
-    return out;
-}
-
 } // namespace
 
 // Stock receipts and issues with their retry, and the movement history of
 // the working warehouse with its labels.
-class TestStockMovements : public QObject
+class TestStockMovements : public InventoryTest
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<InventoryRig> rig;
-    InventoryController *inventory = nullptr;
-
     // Signs in with the reference data served unless a test served them already.
     bool signInAs(const QString &role, bool serve = true)
     {
@@ -70,12 +59,6 @@ private:
         });
     }
 
-    template<typename Action> bool settle(Action action)
-    {
-        action();
-        return rig->drained() && !inventory->busy() && !inventory->saving();
-    }
-
     void submitIssue()
     {
         inventory->submitMovement(
@@ -83,18 +66,6 @@ private:
     }
 
 private slots:
-    void init()
-    {
-        rig = std::make_unique<InventoryRig>();
-        inventory = rig->inventory.get();
-    }
-
-    void cleanup()
-    {
-        inventory = nullptr;
-        rig.reset();
-    }
-
     void movementBodies_data()
     {
         QTest::addColumn<bool>("receipt");
@@ -156,8 +127,8 @@ private slots:
     {
         QVERIFY(signInAs(QStringLiteral("MASTER")));
         rig->server.on("POST", kIssues, FakeResponse::json(savedMovement("1.000")));
-        QVERIFY(settle([&] { submitIssue(); }));
-        QVERIFY(settle([&] { submitIssue(); }));
+        QVERIFY(rig->settle([&] { submitIssue(); }));
+        QVERIFY(rig->settle([&] { submitIssue(); }));
         const QList<FakeRequest> sent = rig->server.requestsTo(kIssues);
         QCOMPARE(sent.size(), 2);
         QVERIFY(sent.at(0).json()["idempotency_key"] != sent.at(1).json()["idempotency_key"]);
@@ -273,7 +244,7 @@ private slots:
         QVERIFY(signInAs(QStringLiteral("MASTER")));
         rig->server.on("POST", kReceipts, answer);
         QSignalSpy saved(inventory, &InventoryController::movementSaved);
-        QVERIFY(settle([&] {
+        QVERIFY(rig->settle([&] {
             inventory->submitMovement(true, QStringLiteral("p1"), QStringLiteral("2,5"),
                 QStringLiteral("12,75"), QStringLiteral("Tedarik"), QStringLiteral("pk1"),
                 QStringLiteral("u1"));
@@ -298,7 +269,7 @@ private slots:
         // have sent the first one twice when its connection closed unanswered.)
         const int sendsBefore = rig->server.requestCount("POST", kReceipts);
         rig->server.on("POST", kReceipts, FakeResponse::json(savedMovement("7.000")));
-        QVERIFY(settle([&] { inventory->retryMovement(); }));
+        QVERIFY(rig->settle([&] { inventory->retryMovement(); }));
         const QList<FakeRequest> sends = rig->server.requestsTo(kReceipts);
         QCOMPARE(sends.size(), sendsBefore + 1);
         QCOMPARE(sends.constLast().method, QByteArray("POST"));
@@ -323,7 +294,7 @@ private slots:
         QVERIFY(signInAs(QStringLiteral("MASTER")));
         rig->server.on("POST", kIssues,
             FakeResponse::error(422, QStringLiteral("Stok yetersiz."), { "quantity" }));
-        QVERIFY(settle([&] { submitIssue(); }));
+        QVERIFY(rig->settle([&] { submitIssue(); }));
         QVERIFY(!inventory->movementPending());
         QVERIFY(inventory->notification().startsWith(QStringLiteral("Stok yetersiz.")));
         QVERIFY(!inventory->notification().endsWith(kUnsure));
@@ -338,7 +309,7 @@ private slots:
     {
         QVERIFY(signInAs(QStringLiteral("MASTER")));
         rig->server.on("POST", kIssues, FakeResponse::error(503, QStringLiteral("Meşgul.")));
-        QVERIFY(settle([&] { submitIssue(); }));
+        QVERIFY(rig->settle([&] { submitIssue(); }));
         rig->server.on("POST", kIssues, FakeResponse::json(savedMovement("1.000")).held());
         inventory->retryMovement();
         inventory->retryMovement();
@@ -427,19 +398,19 @@ private slots:
         serveHistory(65);
         QCOMPARE(rig->last(kMovements).target,
             QByteArray("/api/v1/stock/movements?warehouse_id=w1&page_size=20&page=1"));
-        QVERIFY(settle([&] { inventory->showHistory(QStringLiteral("p 1&x")); }));
+        QVERIFY(rig->settle([&] { inventory->showHistory(QStringLiteral("p 1&x")); }));
         QCOMPARE(rig->last(kMovements).target,
             QByteArray("/api/v1/stock/movements?warehouse_id=w1&page_size=20&page=1"
                        "&product_id=p%201%26x"));
         QCOMPARE(inventory->historyTotal(), 65);
         QCOMPARE(inventory->historyPages(), 4);
-        QVERIFY(settle([&] { inventory->setHistoryPage(3); }));
+        QVERIFY(rig->settle([&] { inventory->setHistoryPage(3); }));
         QCOMPARE(rig->last(kMovements).queryValue("page"), QStringLiteral("3"));
         QCOMPARE(rig->last(kMovements).queryValue("product_id"), QStringLiteral("p 1&x"));
-        QCOMPARE(movementIds(*inventory->history()).constFirst(), QStringLiteral("m41"));
+        QCOMPARE(rowIds(*inventory->history()).constFirst(), QStringLiteral("m41"));
 
         // All products again, from page 1.
-        QVERIFY(settle([&] { QMetaObject::invokeMethod(inventory, "showHistory"); }));
+        QVERIFY(rig->settle([&] { QMetaObject::invokeMethod(inventory, "showHistory"); }));
         QCOMPARE(rig->last(kMovements).target,
             QByteArray("/api/v1/stock/movements?warehouse_id=w1&page_size=20&page=1"));
         QCOMPARE(inventory->historyPage(), 1);
@@ -462,7 +433,7 @@ private slots:
         rig->serveReference();
         serveHistory(61);
         QVERIFY(rig->signInAndSettle());
-        QVERIFY(settle([&] { inventory->setHistoryPage(asked); }));
+        QVERIFY(rig->settle([&] { inventory->setHistoryPage(asked); }));
         QCOMPARE(inventory->historyPage(), read);
         QCOMPARE(rig->last(kMovements).queryValue("page"), QString::number(read));
     }
@@ -472,9 +443,9 @@ private slots:
         rig->serveReference();
         serveHistory(61);
         QVERIFY(rig->signInAndSettle());
-        QVERIFY(settle([&] { inventory->showHistory(QStringLiteral("p7")); }));
-        QVERIFY(settle([&] { inventory->setHistoryPage(3); }));
-        QVERIFY(settle([&] {
+        QVERIFY(rig->settle([&] { inventory->showHistory(QStringLiteral("p7")); }));
+        QVERIFY(rig->settle([&] { inventory->setHistoryPage(3); }));
+        QVERIFY(rig->settle([&] {
             inventory->chooseWarehouse(QVariantMap { { "id", "w2" }, { "is_active", true } });
         }));
         QCOMPARE(inventory->historyPage(), 1);
@@ -508,7 +479,7 @@ private slots:
         QCOMPARE(inventory->history()->count(), 20);
         rig->server.on(
             "GET", kMovements, FakeResponse::error(500, QStringLiteral("Hareketler okunamadı.")));
-        QVERIFY(settle([&] { inventory->setHistoryPage(2); }));
+        QVERIFY(rig->settle([&] { inventory->setHistoryPage(2); }));
         QCOMPARE(inventory->history()->count(), 0);
         QCOMPARE(inventory->historyTotal(), 45);
         QCOMPARE(inventory->historyPage(), 2);
@@ -522,9 +493,9 @@ private slots:
         rig->serveReference();
         serveHistory(61);
         QVERIFY(rig->signInAndSettle());
-        QVERIFY(settle([&] { inventory->setHistoryPage(4); }));
+        QVERIFY(rig->settle([&] { inventory->setHistoryPage(4); }));
         serveHistory(10);
-        QVERIFY(settle([&] { inventory->refresh(); }));
+        QVERIFY(rig->settle([&] { inventory->refresh(); }));
         QCOMPARE(inventory->historyPage(), 4);
         QCOMPARE(inventory->historyTotal(), 10);
         QCOMPARE(inventory->history()->count(), 0);
@@ -547,12 +518,12 @@ private slots:
         QVERIFY(TestSupport::waitUntil([this] { return rig->server.heldCount() == 1; }));
         inventory->showHistory(QStringLiteral("yeni"));
         QVERIFY(TestSupport::waitUntil([this] { return !inventory->busy(); }));
-        QCOMPARE(movementIds(*inventory->history()), QStringList { "m2" });
+        QCOMPARE(rowIds(*inventory->history()), QStringList { "m2" });
         QSignalSpy spy(inventory, &InventoryController::stateChanged);
         rig->server.releaseAll();
         QVERIFY(rig->drained());
         QCOMPARE(spy.count(), 0);
-        QCOMPARE(movementIds(*inventory->history()), QStringList { "m2" });
+        QCOMPARE(rowIds(*inventory->history()), QStringList { "m2" });
     }
 
     void historyRowsCarryTheirLabels()
