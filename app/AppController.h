@@ -9,6 +9,8 @@
 #include "CountController.h"
 #include "DocumentsController.h"
 #include "FieldController.h"
+#include "FileOpener.h"
+#include "FileSaver.h"
 #include "FinanceController.h"
 #include "FxController.h"
 #include "HrController.h"
@@ -108,6 +110,8 @@ private:
     ApiClient m_api;
     AppSettings m_settings;
     SessionManager m_session;
+    FileSaver m_saver;
+    FileOpener m_opener;
     InventoryController m_inventory;
     ProductDetailsController m_productDetails;
     ImportController m_imports;

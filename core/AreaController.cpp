@@ -7,7 +7,7 @@ AreaController::AreaController(ApiClient *api, SessionManager *session, QObject 
     , m_api(api)
     , m_session(session)
 {
-    connect(session, &SessionManager::signedOut, this, [this] { reset(); });
+    connect(session, &SessionManager::signedOut, this, [this] { dropSessionState(); });
 }
 
 void AreaController::setPending(bool pending)
@@ -18,7 +18,7 @@ void AreaController::setPending(bool pending)
     emit changed();
 }
 
-void AreaController::reset()
+void AreaController::dropSessionState()
 {
     setPending(false);
 }

@@ -30,8 +30,9 @@ protected:
     SessionManager *session() const { return m_session; }
 
     void setPending(bool pending);
-    // Drops the controller's state at the end of a session.
-    virtual void reset();
+    // Drops the controller's state at the end of a session. Not named
+    // "reset": several controllers have a signal of that name.
+    virtual void dropSessionState();
 
 private:
     friend class ControllerTestAccess;

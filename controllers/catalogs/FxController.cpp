@@ -60,12 +60,12 @@ void FxController::handleRates(bool refresh, const ApiResult &result)
     emit ratesChanged();
 }
 
-void FxController::reset()
+void FxController::dropSessionState()
 {
     ++m_sessionGeneration;
     m_rates.clear();
     m_rateMessage.clear();
     m_ratesBusy = false;
     emit ratesChanged();
-    AreaController::reset();
+    AreaController::dropSessionState();
 }

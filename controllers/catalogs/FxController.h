@@ -36,7 +36,7 @@ signals:
     void ratesChanged();
 
 protected:
-    void reset() override;
+    void dropSessionState() override;
 
 private:
     bool signedIn() const;

@@ -1,9 +1,324 @@
 #include "FinanceController.h"
 
-FinanceController::FinanceController(ApiClient *api, SessionManager *session, QObject *parent,
-                                     bool treasury)
+#include "ApiClient.h"
+#include "ApiPath.h"
+#include "SessionManager.h"
+
+#include <QJsonArray>
+#include <QUuid>
+
+namespace {
+
+const QString kFinanceBase = QStringLiteral("/api/v1/finance/");
+const QString kTreasuryBase = QStringLiteral("/api/v1/treasury/");
+const QString kSaved = QStringLiteral("İşlem ve bağlantılı defter kayıtları kaydedildi.");
+const QString kExpectedHash = QStringLiteral("expected_hash");
+
+// The sections a list load accepts, exactly as written.
+const QStringList kSections
+    = { QStringLiteral("accounts"), QStringLiteral("entries"), QStringLiteral("dues"),
+          QStringLiteral("sources"), QStringLiteral("instruments"), QStringLiteral("loans") };
+
+// The filters a list load passes on; all others stay on the client.
+const QStringList kFilterKeys = { QStringLiteral("search"), QStringLiteral("kind"),
+    QStringLiteral("account_id"), QStringLiteral("direction"), QStringLiteral("overdue"),
+    QStringLiteral("status"), QStringLiteral("start"), QStringLiteral("end") };
+
+// "page" first, then the accepted filters with a value, in ascending key order.
+QString listQuery(const QVariantMap &filters, int page)
+{
+    QString query = QStringLiteral("page=") + QString::number(page);
+    for (auto it = filters.cbegin(); it != filters.cend(); ++it) {
+        if (!kFilterKeys.contains(it.key()))
+            continue;
+        const QString text = it.value().toString();
+        if (!text.isEmpty())
+            query += QLatin1Char('&') + it.key() + QLatin1Char('=') + ApiPath::queryValue(text);
+    }
+    return query;
+}
+
+// A list answer with its "items" cut to one page; every other key as sent.
+QVariantMap onePage(const QJsonObject &answer)
+{
+    QJsonArray items = answer.value(QLatin1String("items")).toArray();
+    while (items.size() > FinanceController::PageSize)
+        items.removeLast();
+    QJsonObject stored = answer;
+    stored.insert(QLatin1String("items"), items);
+    return stored.toVariantMap();
+}
+
+QDateTime systemClock()
+{
+    return QDateTime::currentDateTimeUtc();
+}
+
+bool hasHash(const QJsonObject &object)
+{
+    const QJsonValue hash = object.value(kExpectedHash);
+    return !hash.isUndefined() && !hash.isNull() && hash != QJsonValue(QString());
+}
+
+} // namespace
+
+FinanceController::FinanceController(
+    ApiClient *api, SessionManager *session, QObject *parent, bool treasury)
     : AreaController(api, session, parent)
     , m_treasury(treasury)
-    , m_basePath(treasury ? QStringLiteral("/api/v1/treasury/") : QStringLiteral("/api/v1/finance/"))
+    , m_basePath(treasury ? kTreasuryBase : kFinanceBase)
+    , m_clock(systemClock)
 {
+}
+
+QString FinanceController::today() const
+{
+    return dateIn(m_clock(), businessZone());
+}
+
+void FinanceController::setClock(Clock clock)
+{
+    m_clock = clock ? std::move(clock) : Clock(systemClock);
+}
+
+QTimeZone FinanceController::businessZone()
+{
+    static const QTimeZone zone = [] {
+        const QTimeZone istanbul(QByteArrayLiteral("Europe/Istanbul"));
+        return istanbul.isValid() ? istanbul : QTimeZone(3 * 60 * 60);
+    }();
+    return zone;
+}
+
+QString FinanceController::dateIn(const QDateTime &moment, const QTimeZone &zone)
+{
+    return moment.toTimeZone(zone).date().toString(Qt::ISODate);
+}
+
+bool FinanceController::roleGatePasses() const
+{
+    return session()->authenticated() && session()->canWrite();
+}
+
+void FinanceController::read(const QString &path, Current current, Handler handler)
+{
+    const int sessionNumber = m_sessionGeneration;
+    ++m_busyCount;
+    m_failed = false;
+    emit changed();
+    api()->request("GET", path, QJsonObject(), this,
+        [this, sessionNumber, current, handler](const ApiResult &outcome) {
+            if (sessionNumber != m_sessionGeneration)
+                return;
+            --m_busyCount;
+            if (current()) {
+                m_failed = !outcome.ok;
+                m_message = outcome.ok ? QString() : outcome.message;
+                if (outcome.ok)
+                    handler(outcome.data.toObject());
+            }
+            emit changed();
+        });
+}
+
+void FinanceController::load(const QString &section, const QVariantMap &filters, int page)
+{
+    if (!roleGatePasses())
+        return;
+    page = qMax(1, page);
+    if (section == QLatin1String("allocations")) {
+        loadAllocations(filters.value(QStringLiteral("entry_id")).toString(), page);
+        return;
+    }
+    if (!kSections.contains(section))
+        return;
+    QString path = section;
+    if (section == QLatin1String("entries")) {
+        const QString account
+            = ApiPath::segment(filters.value(QStringLiteral("account_id")).toString());
+        if (account.isEmpty())
+            return;
+        path = QStringLiteral("accounts/") + account + QStringLiteral("/entries");
+    }
+    m_listing.clear();
+    const int generation = ++m_listGeneration;
+    read(
+        m_basePath + path + QLatin1Char('?') + listQuery(filters, page),
+        [this, generation] { return generation == m_listGeneration; },
+        [this](const QJsonObject &answer) { m_listing = onePage(answer); });
+}
+
+void FinanceController::loadAllocations(const QString &entryId, int page)
+{
+    const QString entry = ApiPath::segment(entryId);
+    if (entry.isEmpty())
+        return;
+    readHistory(kFinanceBase + QStringLiteral("entries/") + entry
+        + QStringLiteral("/allocations?page=") + QString::number(page));
+}
+
+void FinanceController::loadEvents(const QString &id, int page)
+{
+    const QString instrument = ApiPath::segment(id);
+    if (instrument.isEmpty() || !roleGatePasses())
+        return;
+    readHistory(kFinanceBase + QStringLiteral("instruments/") + instrument
+        + QStringLiteral("/events?page=") + QString::number(qMax(1, page)));
+}
+
+void FinanceController::readHistory(const QString &path)
+{
+    const int generation = ++m_eventsGeneration;
+    read(
+        path, [this, generation] { return generation == m_eventsGeneration; },
+        [this](const QJsonObject &answer) { m_events = onePage(answer); });
+}
+
+void FinanceController::openAccount(const QString &id)
+{
+    const QString segment = ApiPath::segment(id);
+    if (segment.isEmpty() || !roleGatePasses())
+        return;
+    // Another account's map goes at once; the same account's stays until the answer.
+    if (m_account.value(QStringLiteral("id")).toString() != id)
+        m_account.clear();
+    // A list answer still on its way belongs to what was shown before.
+    ++m_listGeneration;
+    m_listing.clear();
+    const int generation = ++m_accountGeneration;
+    read(
+        m_basePath + QStringLiteral("accounts/") + segment,
+        [this, generation] { return generation == m_accountGeneration; },
+        [this, id](const QJsonObject &answer) {
+            m_account = answer.toVariantMap();
+            emit accountLoaded();
+            if (!m_treasury)
+                load(QStringLiteral("entries"), { { QStringLiteral("account_id"), id } }, 1);
+        });
+}
+
+void FinanceController::preview(const QVariantMap &fields)
+{
+    if (m_busyCount > 0 || !m_pendingBody.isEmpty() || !roleGatePasses())
+        return;
+    m_draft = QJsonObject::fromVariantMap(fields);
+    // Only the server's preview answer gives the hash a save may carry.
+    m_draft.remove(kExpectedHash);
+    m_draft.insert(
+        QStringLiteral("idempotency_key"), QUuid::createUuid().toString(QUuid::WithoutBraces));
+    m_calculation.clear();
+    m_result.clear();
+    m_failed = false;
+    m_message.clear();
+    const int sessionNumber = m_sessionGeneration;
+    ++m_busyCount;
+    emit changed();
+    api()->request("POST", m_basePath + QStringLiteral("preview"), m_draft, this,
+        [this, sessionNumber](const ApiResult &outcome) {
+            if (sessionNumber != m_sessionGeneration)
+                return;
+            --m_busyCount;
+            m_failed = !outcome.ok;
+            m_message = outcome.ok ? QString() : outcome.message;
+            if (outcome.ok) {
+                const QJsonObject answer = outcome.data.toObject();
+                m_calculation = answer.toVariantMap();
+                if (hasHash(answer))
+                    m_draft.insert(kExpectedHash, answer.value(kExpectedHash));
+                emit previewed();
+            } else {
+                m_draft = QJsonObject();
+            }
+            emit changed();
+        });
+}
+
+void FinanceController::save()
+{
+    if (m_busyCount > 0 || !m_pendingBody.isEmpty() || !hasHash(m_draft) || !roleGatePasses())
+        return;
+    m_pendingBody = m_draft;
+    sendPending();
+}
+
+void FinanceController::retry()
+{
+    if (m_busyCount > 0 || m_pendingBody.isEmpty() || !roleGatePasses())
+        return;
+    sendPending();
+}
+
+void FinanceController::sendPending()
+{
+    const int sessionNumber = m_sessionGeneration;
+    ++m_busyCount;
+    if (!announcePending())
+        emit changed();
+    api()->request("POST", m_basePath + QStringLiteral("operations"), m_pendingBody, this,
+        [this, sessionNumber](const ApiResult &outcome) {
+            if (sessionNumber == m_sessionGeneration)
+                handleOperation(outcome);
+        });
+}
+
+void FinanceController::handleOperation(const ApiResult &outcome)
+{
+    --m_busyCount;
+    m_failed = !outcome.ok;
+    m_message = outcome.ok ? kSaved : outcome.message;
+    // An unknown outcome keeps the write, its draft and its calculation for a retry.
+    if (outcome.ok || !outcome.uncertain) {
+        if (outcome.ok)
+            m_result = outcome.data.toObject().toVariantMap();
+        m_pendingBody = QJsonObject();
+        m_draft = QJsonObject();
+        m_calculation.clear();
+    }
+    // Handlers of `saved` already see that no write is held.
+    const bool announced = announcePending();
+    if (outcome.ok)
+        emit saved();
+    if (outcome.ok || !announced)
+        emit changed();
+}
+
+void FinanceController::clearDraft()
+{
+    if (m_busyCount > 0 || !m_pendingBody.isEmpty())
+        return;
+    m_draft = QJsonObject();
+    m_calculation.clear();
+    m_result.clear();
+    m_failed = false;
+    m_message.clear();
+    emit changed();
+}
+
+bool FinanceController::announcePending()
+{
+    const bool held = !m_pendingBody.isEmpty();
+    if (pending() == held)
+        return false;
+    setPending(held);
+    return true;
+}
+
+void FinanceController::dropSessionState()
+{
+    ++m_sessionGeneration;
+    m_busyCount = 0;
+    m_listing.clear();
+    m_account.clear();
+    m_calculation.clear();
+    m_result.clear();
+    m_events.clear();
+    m_draft = QJsonObject();
+    m_pendingBody = QJsonObject();
+    m_failed = false;
+    m_message.clear();
+    const bool announced = pending();
+    AreaController::dropSessionState();
+    if (!announced)
+        emit changed();
+    emit reset();
 }

@@ -2,25 +2,139 @@
 
 #include "AreaController.h"
 
+#include <QDateTime>
+#include <QJsonObject>
 #include <QString>
+#include <QTimeZone>
 #include <QtQml/qqmlregistration.h>
+#include <QVariantMap>
 
-// Current accounts and their operations; a second instance serves the
-// treasury accounts under their own base path.
+#include <functional>
+
+struct ApiResult;
+
+// Current accounts with their entries, dues, instruments, loans and legacy
+// documents, and the finance operations posted on them; a second instance
+// serves the company's cash, bank and card accounts under the treasury
+// resources. Lists and histories are read behind the role gate, each answer
+// only while it is the newest of its kind. An operation is previewed by the
+// server first; the previewed operation is then saved as the one pending
+// write, which an unknown outcome keeps for a byte-identical retry.
 class FinanceController : public AreaController
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Uygulama yönetir")
+    Q_PROPERTY(QVariantMap listing READ listing NOTIFY changed)
+    Q_PROPERTY(QVariantMap account READ account NOTIFY changed)
+    Q_PROPERTY(QVariantMap calculation READ calculation NOTIFY changed)
+    Q_PROPERTY(QVariantMap result READ result NOTIFY changed)
+    Q_PROPERTY(QVariantMap events READ events NOTIFY changed)
+    Q_PROPERTY(bool busy READ busy NOTIFY changed)
+    Q_PROPERTY(bool failed READ failed NOTIFY changed)
+    Q_PROPERTY(QString message READ message NOTIFY changed)
+    // Read anew at every access, so it follows the clock.
+    Q_PROPERTY(QString today READ today CONSTANT)
 
 public:
-    FinanceController(ApiClient *api, SessionManager *session, QObject *parent = nullptr,
-                      bool treasury = false);
+    using Clock = std::function<QDateTime()>;
+
+    // Lists, allocations and events keep this many items of an answer.
+    static constexpr int PageSize = 20;
+
+    FinanceController(
+        ApiClient *api, SessionManager *session, QObject *parent = nullptr, bool treasury = false);
 
     bool isTreasury() const { return m_treasury; }
+    // "/api/v1/finance/" or "/api/v1/treasury/".
     QString basePath() const { return m_basePath; }
 
+    // The last current list answer.
+    QVariantMap listing() const { return m_listing; }
+    // The last opened account.
+    QVariantMap account() const { return m_account; }
+    // The last successful preview answer.
+    QVariantMap calculation() const { return m_calculation; }
+    // The answer of the last saved operation.
+    QVariantMap result() const { return m_result; }
+    // The last current allocations of a settlement or events of an instrument.
+    QVariantMap events() const { return m_events; }
+    bool busy() const { return m_busyCount > 0; }
+    bool failed() const { return m_failed; }
+    QString message() const { return m_message; }
+    // The business day, "yyyy-MM-dd", in Turkey's time.
+    QString today() const;
+
+    // Replaces the clock that `today` reads (tests); the default is the system's.
+    void setClock(Clock clock);
+
+    // Europe/Istanbul, or where the system's zone data lacks it, the fixed
+    // +03:00 that Turkey has kept all year since 2016.
+    static QTimeZone businessZone();
+    // The date of `moment` in `zone`, "yyyy-MM-dd".
+    static QString dateIn(const QDateTime &moment, const QTimeZone &zone);
+
+    // Reads one page of a list: "accounts", "entries" (of the filter
+    // "account_id"), "dues", "sources", "instruments", "loans", or the
+    // "allocations" of the settlement named by the filter "entry_id".
+    Q_INVOKABLE void load(
+        const QString &section, const QVariantMap &filters = QVariantMap(), int page = 1);
+    // Reads one account; the finance instance then reads its entries.
+    Q_INVOKABLE void openAccount(const QString &id);
+    // Reads one page of an instrument's events.
+    Q_INVOKABLE void loadEvents(const QString &id, int page = 1);
+    // Starts a new operation from `fields` and asks the server for its effects.
+    Q_INVOKABLE void preview(const QVariantMap &fields);
+    // Posts the previewed operation as the pending write.
+    Q_INVOKABLE void save();
+    // Posts the pending write again, unchanged.
+    Q_INVOKABLE void retry();
+    // Drops the operation being prepared.
+    Q_INVOKABLE void clearDraft();
+
+signals:
+    void previewed();
+    void saved();
+    void accountLoaded();
+    void reset();
+
+protected:
+    void dropSessionState() override;
+
 private:
+    using Handler = std::function<void(const QJsonObject &)>;
+    using Current = std::function<bool()>;
+
+    bool roleGatePasses() const;
+    void read(const QString &path, Current current, Handler handler);
+    void loadAllocations(const QString &entryId, int page);
+    // Allocations or instrument events into `events`; the newest request wins.
+    void readHistory(const QString &path);
+    void sendPending();
+    void handleOperation(const ApiResult &outcome);
+    // Brings the shared pending flag in line with the held body; true when
+    // that changed it, which announces the state through `changed`.
+    bool announcePending();
+
     bool m_treasury = false;
     QString m_basePath;
+    Clock m_clock;
+    QVariantMap m_listing;
+    QVariantMap m_account;
+    QVariantMap m_calculation;
+    QVariantMap m_result;
+    QVariantMap m_events;
+    // The page's fields, the idempotency key and, once previewed, the expected hash.
+    QJsonObject m_draft;
+    QJsonObject m_pendingBody;
+    // Raised at every sign-out; an answer counts only under the number of its request.
+    int m_sessionGeneration = 0;
+    int m_busyCount = 0;
+    // Raised by every list load and account opening.
+    int m_listGeneration = 0;
+    int m_accountGeneration = 0;
+    // Allocations and instrument events share one map and so one number.
+    int m_eventsGeneration = 0;
+    bool m_failed = false;
+    QString m_message;
 };

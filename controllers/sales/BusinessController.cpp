@@ -18,9 +18,9 @@ void BusinessController::setDocument(const QVariantMap &document)
     emit documentLoaded();
 }
 
-void BusinessController::reset()
+void BusinessController::dropSessionState()
 {
     m_document.clear();
-    AreaController::reset();
+    AreaController::dropSessionState();
     emit changed();
 }

@@ -27,7 +27,7 @@ signals:
     void saved();
 
 protected:
-    void reset() override;
+    void dropSessionState() override;
 
 private:
     friend class ControllerTestAccess;
