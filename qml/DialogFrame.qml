@@ -12,11 +12,12 @@ import QtQuick.Templates as T
 // page; what the dialog keeps of its fields is its own business.
 //
 //     DialogFrame {
+//         id: dialog
 //         title: "Kaydı sil"
 //         preferredWidth: 480
 //         rejectText: "Vazgeç"
 //         footerButtons: ActionButton { text: "Sil"; destructive: true; onClicked: dialog.accept() }
-//         Text { anchors.fill: parent; text: "…"; textFormat: Text.PlainText }
+//         Text { anchors.fill: parent; text: "…"; textFormat: Text.PlainText; wrapMode: Text.Wrap }
 //     }
 Dialog {
     id: frame
