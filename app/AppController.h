@@ -9,6 +9,7 @@
 #include "CountController.h"
 #include "DocumentsController.h"
 #include "FieldController.h"
+#include "FileSaver.h"
 #include "FinanceController.h"
 #include "FxController.h"
 #include "HrController.h"
@@ -108,6 +109,7 @@ private:
     ApiClient m_api;
     AppSettings m_settings;
     SessionManager m_session;
+    FileSaver m_saver;
     InventoryController m_inventory;
     ProductDetailsController m_productDetails;
     ImportController m_imports;

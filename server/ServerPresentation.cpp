@@ -15,7 +15,8 @@ bool openForAccess(bool running, bool database, bool api, bool https)
 
 Title title(bool running, const QString &phase, bool open)
 {
-    if (phase == QLatin1String("stopping"))
+    // A stop that has ended, by the runtime itself or by force, no longer shows.
+    if (running && phase == QLatin1String("stopping"))
         return { QStringLiteral("Durduruluyor…"), QLatin1String(Neutral) };
     if (phase == QLatin1String("error"))
         return { QStringLiteral("Bağlantı sorunu"), QLatin1String(ConnectionProblem) };

@@ -34,7 +34,9 @@ struct Title
 // Open for access: the worker runs and all three checks reported healthy.
 bool openForAccess(bool running, bool database, bool api, bool https);
 
-// The connection title and its colour: the first rule that holds.
+// The connection title and its colour: the first rule that holds. A runtime
+// that reported "error" keeps its problem title after it has exited, until
+// the next start; one that reported "stopping" shows it only while it runs.
 Title title(bool running, const QString &phase, bool open);
 
 // Check row text and style sheet after a reported result.

@@ -1,6 +1,7 @@
 #include "ServerWindow.h"
 
 #include "ServerEvent.h"
+#include "ServerEventLog.h"
 #include "ServerHosts.h"
 #include "ServerPresentation.h"
 #include "ServerPython.h"
@@ -13,6 +14,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -22,13 +24,13 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QSettings>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -49,6 +51,44 @@ const char kStyleSheet[]
       "QLabel#serverStatus{font-size:12px;color:#53667C;}"
       "QLabel#serverZuvBrand{font-size:12px;font-weight:600;}"
       "QLabel#serverSectionTitle{font-size:18px;font-weight:600;}";
+
+// The fields' own buttons, their disabled look and the scroll bars, in the
+// colours above: the frame rules alone leave the spin box and combo box buttons
+// unstyled. The chevrons are the client's icons in the text colour and its
+// disabled grey.
+const char kFieldControls[]
+    = "QLineEdit:disabled,QComboBox:disabled,QSpinBox:disabled{color:#7D8C9C;"
+      "background:#EAF0F5;border-color:#D8E1E9;}"
+      "QComboBox{padding-right:30px;}"
+      "QComboBox::drop-down{subcontrol-origin:padding;subcontrol-position:center right;"
+      "width:30px;border:0;}"
+      "QComboBox::down-arrow{image:url(:/visual/icons/light/chevron-down.svg);width:18px;"
+      "height:18px;}"
+      "QComboBox::down-arrow:disabled{image:url(:/visual/icons/disabled/chevron-down.svg);}"
+      "QSpinBox{padding-right:30px;}"
+      "QSpinBox::up-button,QSpinBox::down-button{subcontrol-origin:border;width:28px;"
+      "border:0;border-left:1px solid #CFD9E4;background:transparent;}"
+      "QSpinBox::up-button{subcontrol-position:top right;border-top-right-radius:6px;}"
+      "QSpinBox::down-button{subcontrol-position:bottom right;border-bottom-right-radius:6px;}"
+      "QSpinBox::up-button:hover,QSpinBox::down-button:hover{background:#EAF0F5;}"
+      "QSpinBox::up-button:pressed,QSpinBox::down-button:pressed{background:#CFD9E4;}"
+      "QSpinBox::up-button:disabled,QSpinBox::down-button:disabled{border-left-color:#D8E1E9;}"
+      "QSpinBox::up-arrow{image:url(:/visual/icons/light/chevron-up.svg);width:16px;"
+      "height:16px;}"
+      "QSpinBox::down-arrow{image:url(:/visual/icons/light/chevron-down.svg);width:16px;"
+      "height:16px;}"
+      "QSpinBox::up-arrow:disabled,QSpinBox::up-arrow:off{"
+      "image:url(:/visual/icons/disabled/chevron-up.svg);}"
+      "QSpinBox::down-arrow:disabled,QSpinBox::down-arrow:off{"
+      "image:url(:/visual/icons/disabled/chevron-down.svg);}"
+      // Scroll bars of the log and the pages: otherwise drawn in the page colour.
+      "QScrollBar{background:transparent;border:0;}"
+      "QScrollBar:vertical{width:10px;}QScrollBar:horizontal{height:10px;}"
+      "QScrollBar::handle{background:#CFD9E4;border-radius:4px;margin:1px;}"
+      "QScrollBar::handle:vertical{min-height:24px;}QScrollBar::handle:horizontal{min-width:24px;}"
+      "QScrollBar::handle:hover{background:#7D8C9C;}"
+      "QScrollBar::add-line,QScrollBar::sub-line{width:0;height:0;border:0;}"
+      "QScrollBar::add-page,QScrollBar::sub-page{background:none;}";
 
 const char kSmallGrey[] = "font-size:10px;color:#53667C;";
 
@@ -83,6 +123,7 @@ bool endsObservation(const QString &phase)
 
 ServerWindow::ServerWindow(const QString &projectFolder, bool autoStart, const Timings &timings)
     : m_timings(timings)
+    , m_stopWatch(timings.stopSilence, timings.stopKill)
     , m_confirmQuit([this] {
         return QMessageBox::question(this, QStringLiteral("Sunucu penceresini kapat"),
                    QStringLiteral(
@@ -102,7 +143,7 @@ ServerWindow::ServerWindow(const QString &projectFolder, bool autoStart, const T
     resize(440, 680);
     setMinimumSize(400, 600);
     setWindowIcon(QIcon(QStringLiteral(":/visual/app/yarnelit-512.png")));
-    setStyleSheet(QLatin1String(kStyleSheet));
+    setStyleSheet(QLatin1String(kStyleSheet) + QLatin1String(kFieldControls));
 
     auto *central = new QWidget(this);
     auto *layout = new QVBoxLayout(central);
@@ -138,10 +179,8 @@ ServerWindow::ServerWindow(const QString &projectFolder, bool autoStart, const T
     loadSettings(projectFolder);
     buildTray();
 
-    m_terminateTimer.setSingleShot(true);
-    m_killTimer.setSingleShot(true);
-    connect(&m_terminateTimer, &QTimer::timeout, this, &ServerWindow::terminateUnanswered);
-    connect(&m_killTimer, &QTimer::timeout, this, &ServerWindow::killUnanswered);
+    connect(&m_stopWatch, &ServerStopWatch::terminateDue, this, &ServerWindow::terminateSilent);
+    connect(&m_stopWatch, &ServerStopWatch::killDue, this, &ServerWindow::killSilent);
 
     connect(&m_worker, &QProcess::readyReadStandardOutput, this, &ServerWindow::consume);
     connect(&m_worker, &QProcess::readyReadStandardError, this,
@@ -157,23 +196,49 @@ ServerWindow::ServerWindow(const QString &projectFolder, bool autoStart, const T
 ServerWindow::~ServerWindow()
 {
     // Nothing of the window may react any more while it goes away.
-    m_terminateTimer.stop();
-    m_killTimer.stop();
+    m_stopWatch.end();
+    m_stopWatch.disconnect(this);
     disconnect(&m_worker, nullptr, this, nullptr);
     m_pages->disconnect(this);
 
+    // The same rule as a stop from the window: waited for while the runtime
+    // reports its stop, terminated and then killed once it falls silent.
     if (m_worker.state() != QProcess::NotRunning) {
         m_worker.write(ServerRuntime::stopCommand());
         m_worker.closeWriteChannel();
-        if (!m_worker.waitForFinished(m_timings.stopTerminate)) {
+        if (!waitWhileReporting(m_timings.stopSilence)) {
             m_worker.terminate();
-            if (!m_worker.waitForFinished(m_timings.stopKill)) {
+            if (!waitWhileReporting(m_timings.stopKill)) {
                 m_worker.kill();
                 m_worker.waitForFinished();
             }
         }
     }
     m_projectLock.reset();
+}
+
+// Blocks until the worker has exited (true) or has been silent for `silence`
+// milliseconds (false). Every event line that shows progress of the stop
+// restarts the wait; the lines themselves are no longer shown.
+bool ServerWindow::waitWhileReporting(int silence)
+{
+    QDeadlineTimer deadline(silence);
+    while (m_worker.state() != QProcess::NotRunning) {
+        if (deadline.hasExpired())
+            return false;
+        const int remaining = int(qMax<qint64>(deadline.remainingTime(), 1));
+        if (!m_worker.waitForReadyRead(remaining) && m_worker.state() != QProcess::NotRunning) {
+            // Standard output has closed: no line can come any more, only the exit.
+            m_worker.waitForFinished(int(qMax<qint64>(deadline.remainingTime(), 1)));
+        }
+        const QList<QJsonObject> objects = m_outputBuffer.feed(m_worker.readAllStandardOutput());
+        for (const QJsonObject &object : objects) {
+            const std::optional<ServerEvent> event = ServerEvent::fromJson(object);
+            if (event && ServerStopWatch::showsProgress(event->phase))
+                deadline.setRemainingTime(silence);
+        }
+    }
+    return true;
 }
 
 void ServerWindow::setQuitConfirmation(std::function<bool()> confirm)
@@ -391,10 +456,8 @@ QWidget *ServerWindow::buildDiagnostics()
     m_owner->setMinimumHeight(42);
     column->addWidget(m_owner);
 
-    m_events = new QPlainTextEdit;
+    m_events = new ServerEventLog(ServerPresentation::LogLines);
     m_events->setObjectName(QStringLiteral("serverEvents"));
-    m_events->setReadOnly(true);
-    m_events->setMaximumBlockCount(ServerPresentation::LogLines);
     m_events->setMinimumHeight(250);
     column->addWidget(m_events, 1);
 
@@ -595,6 +658,7 @@ void ServerWindow::event(const QJsonObject &object)
     const bool health = event.phase == QLatin1String("health");
 
     m_currentPhase = event.phase;
+    m_stopWatch.eventLine(event.phase);
     m_status->setText(event.message);
     if (!health || event.changed)
         append(event.message);
@@ -642,24 +706,24 @@ void ServerWindow::stop()
     m_status->setText(QStringLiteral("Durduruluyor…"));
     m_stopButton->setEnabled(false);
     m_worker.write(ServerRuntime::stopCommand());
-    // A runtime that does not answer the stop command is ended all the same.
-    if (!m_terminateTimer.isActive() && !m_killTimer.isActive())
-        m_terminateTimer.start(m_timings.stopTerminate);
+    // A runtime that falls silent instead of stopping is ended all the same.
+    m_stopWatch.begin();
 }
 
-void ServerWindow::terminateUnanswered()
+void ServerWindow::terminateSilent()
 {
     if (!workerRunning())
         return;
-    append(QStringLiteral("Sunucu işçisi durdurma komutuna yanıt vermedi; sonlandırılıyor."));
+    append(QStringLiteral("Sunucu işçisi durdurma komutunu yerine getirmiyor; sonlandırılıyor."));
     m_worker.terminate();
-    m_killTimer.start(m_timings.stopKill);
 }
 
-void ServerWindow::killUnanswered()
+void ServerWindow::killSilent()
 {
-    if (workerRunning())
-        m_worker.kill();
+    if (!workerRunning())
+        return;
+    append(QStringLiteral("Sunucu işçisi sonlandırmaya yanıt vermedi; zorla kapatılıyor."));
+    m_worker.kill();
 }
 
 void ServerWindow::quit()
@@ -682,14 +746,14 @@ void ServerWindow::workerError(QProcess::ProcessError error)
 {
     if (error != QProcess::FailedToStart)
         return;
-    m_terminateTimer.stop();
-    m_killTimer.stop();
+    m_stopWatch.end();
     const QString text
         = QStringLiteral("Sunucu işçisi başlatılamadı; ayarlar ve olay günlüğünü kontrol edin.");
     m_status->setText(text);
     append(text);
     m_projectLock.reset();
     controls();
+    showClosed();
     emit phaseChanged(QStringLiteral("error"));
     // There is no finish after a failed launch: a confirmed quit ends here.
     if (m_quitting)
@@ -698,8 +762,7 @@ void ServerWindow::workerError(QProcess::ProcessError error)
 
 void ServerWindow::workerFinished()
 {
-    m_terminateTimer.stop();
-    m_killTimer.stop();
+    m_stopWatch.end();
     consume();
     if (!endsObservation(m_currentPhase)) {
         const QString text = QStringLiteral("Sunucu izleme bağlantısı kesildi; yeniden bağlanın.");
@@ -709,12 +772,7 @@ void ServerWindow::workerFinished()
     m_projectLock.reset();
     clearHealth();
     controls();
-    setRowsText(QStringLiteral("İzleme kapalı"));
-    const QString closed
-        = QStringLiteral("color:%1;").arg(QLatin1String(ServerPresentation::CheckClosed));
-    for (QLabel *row : { m_database, m_api, m_https })
-        row->setStyleSheet(closed);
-    m_checked->setText(QStringLiteral("İzleme kapalı; son sonuç güncel sayılmaz."));
+    showClosed();
     updatePresentation();
     if (m_quitting)
         exitApplication();
@@ -755,13 +813,24 @@ void ServerWindow::updatePresentation()
 
 void ServerWindow::append(const QString &text)
 {
-    m_events->appendPlainText(ServerPresentation::logLine(QTime::currentTime(), text));
+    m_events->appendLine(ServerPresentation::logLine(QTime::currentTime(), text));
 }
 
 void ServerWindow::setRowsText(const QString &text)
 {
     for (QLabel *row : { m_database, m_api, m_https })
         row->setText(text);
+}
+
+// The check rows and the check time once nothing watches the runtime any more.
+void ServerWindow::showClosed()
+{
+    setRowsText(QStringLiteral("İzleme kapalı"));
+    const QString closed
+        = QStringLiteral("color:%1;").arg(QLatin1String(ServerPresentation::CheckClosed));
+    for (QLabel *row : { m_database, m_api, m_https })
+        row->setStyleSheet(closed);
+    m_checked->setText(QStringLiteral("İzleme kapalı; son sonuç güncel sayılmaz."));
 }
 
 void ServerWindow::clearHealth()

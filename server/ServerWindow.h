@@ -1,13 +1,13 @@
 #pragma once
 
 #include "ServerEventLines.h"
+#include "ServerStopWatch.h"
 
 #include <QJsonObject>
 #include <QLockFile>
 #include <QMainWindow>
 #include <QProcess>
 #include <QSystemTrayIcon>
-#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -17,18 +17,21 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
-class QPlainTextEdit;
 class QSpinBox;
 class QStackedWidget;
+class ServerEventLog;
 class ServerToggle;
 
-// Intervals of the server manager in milliseconds. A stop that gets no exit
-// is bounded: the worker is terminated after `stopTerminate` and killed
-// `stopKill` later; the window's destructor waits as long.
+// Intervals of the server manager in milliseconds. A stop is bounded by the
+// runtime's silence, not by its length: a runtime that has said nothing about
+// its stop for `stopSilence` is terminated, and killed after `stopKill` more
+// of silence (ServerStopWatch). The silence outlasts PostgreSQL's own wait for
+// a shutdown (60 s), so a runtime closing its database is not cut short. The
+// window's destructor waits by the same rule.
 struct ServerWindowTimings
 {
     int autoStart = 200;
-    int stopTerminate = 6000;
+    int stopSilence = 90000;
     int stopKill = 3000;
 };
 
@@ -94,14 +97,16 @@ private:
     void applyCheck(const std::optional<bool> &value, bool &flag, QLabel *row);
     void workerError(QProcess::ProcessError error);
     void workerFinished();
-    void terminateUnanswered();
-    void killUnanswered();
+    void terminateSilent();
+    void killSilent();
+    bool waitWhileReporting(int silence);
     void exitApplication();
 
     void controls();
     void updatePresentation();
     void append(const QString &text);
     void setRowsText(const QString &text);
+    void showClosed();
     void clearHealth();
 
     Timings m_timings;
@@ -113,8 +118,7 @@ private:
     bool m_apiHealthy = false;
     bool m_httpsHealthy = false;
     bool m_quitting = false;
-    QTimer m_terminateTimer;
-    QTimer m_killTimer;
+    ServerStopWatch m_stopWatch;
     QSystemTrayIcon m_tray;
     std::function<bool()> m_confirmQuit;
     std::function<void()> m_exit;
@@ -134,7 +138,7 @@ private:
     QLabel *m_address = nullptr;
     QLabel *m_checked = nullptr;
     QLabel *m_owner = nullptr;
-    QPlainTextEdit *m_events = nullptr;
+    ServerEventLog *m_events = nullptr;
     QLineEdit *m_project = nullptr;
     QLineEdit *m_python = nullptr;
     QComboBox *m_host = nullptr;

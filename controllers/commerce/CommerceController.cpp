@@ -1,6 +1,643 @@
 #include "CommerceController.h"
 
-CommerceController::CommerceController(ApiClient *api, SessionManager *session, QObject *parent)
-    : AreaController(api, session, parent)
+#include "ApiClient.h"
+#include "ApiPath.h"
+#include "FileSaver.h"
+#include "ListEnvelope.h"
+#include "SessionManager.h"
+
+#include <QHash>
+#include <QJsonArray>
+#include <QUuid>
+
+#include <algorithm>
+
+namespace {
+
+const QString kCustomers = QStringLiteral("/api/v1/customers");
+const QString kQuotes = QStringLiteral("/api/v1/quotes");
+
+const QString kDone = QStringLiteral("İşlem tamamlandı.");
+const QString kLineLimit = QStringLiteral("Teklif en fazla 100 satır olabilir.");
+const QString kQuoteUncertain = QStringLiteral(" Sonuç belirsiz. Aynı teklifi yeniden deneyin.");
+const QString kDeliveryUncertain = QStringLiteral(" Sonuç belirsiz. Aynı teslimi yeniden deneyin.");
+const QString kConflict = QStringLiteral(" Güncel sürümü yeniden açıp kontrol edin.");
+const QString kArchived = QStringLiteral("Teklif arşive taşındı.");
+const QString kRestored = QStringLiteral("Teklif etkin listeye geri alındı.");
+const QString kDelivered = QStringLiteral("Teslim kaydedildi. Malzeme stokları güncellendi.");
+const QString kPdfSaved = QStringLiteral("Teklif PDF dosyası kaydedildi.");
+const QString kPdfNotSaved = QStringLiteral("PDF kaydedilemedi; başka bir konum seçin.");
+const QString kNotPdf = QStringLiteral("Sunucu geçerli bir PDF döndürmedi.");
+
+constexpr int kPdfDeadlineMs = 20000;
+
+QString newKey()
 {
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+bool isBlank(const QVariant &value)
+{
+    return value.toString().trimmed().isEmpty();
+}
+
+// The listed keys of `body` become null where their text is blank or missing.
+void nullWhenBlank(QJsonObject &body, std::initializer_list<const char *> keys)
+{
+    for (const char *key : keys) {
+        const QString name = QLatin1String(key);
+        if (isBlank(body.value(name).toVariant()))
+            body.insert(name, QJsonValue::Null);
+    }
+}
+
+QJsonValue trimmedOrNull(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    return trimmed.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(trimmed);
+}
+
+} // namespace
+
+CommerceController::CommerceController(
+    ApiClient *api, SessionManager *session, FileSaver *saver, QObject *parent)
+    : AreaController(api, session, parent)
+    , m_saver(saver)
+{
+    connect(session, &SessionManager::signedIn, this, [this] {
+        if (!canCommerce())
+            return;
+        loadCustomers(QString(), 1, QStringLiteral("true"));
+        loadQuotes(QString(), 1, QString(), QStringLiteral("false"));
+    });
+}
+
+int CommerceController::customerPages() const
+{
+    return ListEnvelope::pageCount(m_customers.total, PageSize);
+}
+
+int CommerceController::quotePages() const
+{
+    return ListEnvelope::pageCount(m_quotes.total, PageSize);
+}
+
+bool CommerceController::canCommerce() const
+{
+    return session()->canCommerce();
+}
+
+// ---------------------------------------------------------------------------
+// Requests and outcomes
+// ---------------------------------------------------------------------------
+
+void CommerceController::send(
+    const QByteArray &method, const QString &path, const QJsonObject &body, const Handler &handler)
+{
+    ++m_busyCount;
+    emit changed();
+    // The REST client runs each answer at most once and never one sent before
+    // the last sign-in or sign-out, which zeroes the count.
+    api()->request(method, path, body, this, [this, handler](const ApiResult &result) {
+        --m_busyCount;
+        handler(result);
+    });
+}
+
+void CommerceController::applyOutcome(const ApiResult &result)
+{
+    m_failed = !result.ok;
+    m_message = result.ok ? kDone : result.message;
+    if (result.status != 422)
+        return;
+    const QStringList labels = invalidFieldLabels(result.data);
+    if (!labels.isEmpty())
+        m_message += QLatin1Char(' ') + labels.join(QStringLiteral(", "));
+}
+
+QStringList CommerceController::invalidFieldLabels(const QJsonValue &data)
+{
+    static const QHash<QString, QString> table {
+        { QStringLiteral("name"), QStringLiteral("Ad / unvan") },
+        { QStringLiteral("customer_id"), QStringLiteral("Müşteri") },
+        { QStringLiteral("issuer_name"), QStringLiteral("Düzenleyen işletme") },
+        { QStringLiteral("title"), QStringLiteral("Başlık") },
+        { QStringLiteral("quantity"), QStringLiteral("Miktar") },
+        { QStringLiteral("unit_price_net"), QStringLiteral("Birim fiyat") },
+        { QStringLiteral("discount_rate"), QStringLiteral("İndirim") },
+        { QStringLiteral("lines"), QStringLiteral("Teklif kalemleri") },
+        { QStringLiteral("email"), QStringLiteral("E-posta") },
+        { QStringLiteral("phone"), QStringLiteral("Telefon") },
+        { QStringLiteral("address"), QStringLiteral("Adres") },
+        { QStringLiteral("valid_until"), QStringLiteral("Geçerlilik tarihi") },
+    };
+    const QJsonArray fields = data.toObject()
+                                  .value(QLatin1String("error"))
+                                  .toObject()
+                                  .value(QLatin1String("fields"))
+                                  .toArray();
+    QStringList labels;
+    for (const QJsonValue &field : fields) {
+        const QString path = field.toString();
+        const QString last = path.mid(path.lastIndexOf(QLatin1Char('.')) + 1);
+        const QString label = table.value(last, QStringLiteral("Form bilgileri"));
+        if (!labels.contains(label))
+            labels.append(label);
+    }
+    return labels;
+}
+
+void CommerceController::requestList(PagedList &list, const QString &resource,
+    const QString &search, int page, const QString &filters,
+    const std::function<void(int)> &reloadAt)
+{
+    list.page = qMax(page, 1);
+    const QString query = QStringLiteral("search=") + ApiPath::queryValue(search)
+        + QStringLiteral("&page=") + QString::number(list.page) + filters;
+    const int generation = ++list.generation;
+    send("GET", resource + QLatin1Char('?') + query, QJsonObject(),
+        [this, &list, generation, reloadAt](const ApiResult &result) {
+            if (generation != list.generation) {
+                emit changed();
+                return;
+            }
+            if (result.ok) {
+                const ListEnvelope envelope = ListEnvelope::fromJson(result.data);
+                list.items = envelope.items.toVariantList();
+                list.total = envelope.total;
+                // The list shrank under the user: show its last page instead.
+                const int pages = ListEnvelope::pageCount(list.total, PageSize);
+                if (pages < list.page)
+                    reloadAt(pages);
+            } else {
+                applyOutcome(result);
+            }
+            emit changed();
+        });
+}
+
+// ---------------------------------------------------------------------------
+// Customers
+// ---------------------------------------------------------------------------
+
+void CommerceController::loadCustomers(const QString &search, int page, const QString &activity)
+{
+    if (!canCommerce())
+        return;
+    m_customerSearch = search;
+    m_customerActivity = activity;
+    const QString filters = activity.isEmpty()
+        ? QString()
+        : QStringLiteral("&is_active=") + ApiPath::queryValue(activity);
+    requestList(m_customers, kCustomers, search, page, filters,
+        [this](int lastPage) { loadCustomers(m_customerSearch, lastPage, m_customerActivity); });
+}
+
+void CommerceController::saveCustomer(const QString &id, const QVariantMap &values)
+{
+    if (busy() || !canCommerce())
+        return;
+    QString path = kCustomers;
+    if (!id.isEmpty()) {
+        const QString segment = ApiPath::segment(id);
+        if (segment.isEmpty())
+            return;
+        path += QLatin1Char('/') + segment;
+    }
+    QJsonObject body = QJsonObject::fromVariantMap(values);
+    nullWhenBlank(body, { "tax_office", "tax_number", "phone", "email", "address" });
+    if (id.isEmpty())
+        body.remove(QLatin1String("is_active"));
+    send(id.isEmpty() ? "POST" : "PATCH", path, body, [this](const ApiResult &result) {
+        applyOutcome(result);
+        emit changed();
+        if (!result.ok)
+            return;
+        emit customerSaved(result.data.toObject().toVariantMap());
+        loadCustomers(m_customerSearch, m_customers.page, m_customerActivity);
+    });
+}
+
+// ---------------------------------------------------------------------------
+// Quote list, opening and status
+// ---------------------------------------------------------------------------
+
+void CommerceController::loadQuotes(
+    const QString &search, int page, const QString &status, const QString &archive)
+{
+    if (!canCommerce())
+        return;
+    m_quoteSearch = search;
+    m_quoteStatus = status;
+    m_quoteArchive = archive;
+    QString filters;
+    if (!status.isEmpty())
+        filters += QStringLiteral("&status=") + ApiPath::queryValue(status);
+    filters += QStringLiteral("&is_archived=")
+        + ApiPath::queryValue(archive.isEmpty() ? QStringLiteral("false") : archive);
+    requestList(m_quotes, kQuotes, search, page, filters, [this](int lastPage) {
+        loadQuotes(m_quoteSearch, lastPage, m_quoteStatus, m_quoteArchive);
+    });
+}
+
+void CommerceController::reloadQuotes()
+{
+    loadQuotes(m_quoteSearch, m_quotes.page, m_quoteStatus, m_quoteArchive);
+}
+
+void CommerceController::openQuote(const QString &id, int revision)
+{
+    if (!idle() || !canCommerce())
+        return;
+    const QString segment = ApiPath::segment(id);
+    if (segment.isEmpty())
+        return;
+    const QString quotePath = kQuotes + QLatin1Char('/') + segment;
+    QString path = quotePath;
+    if (revision >= 1)
+        path += QStringLiteral("?revision=") + QString::number(revision);
+    send("GET", path, QJsonObject(), [this, quotePath](const ApiResult &result) {
+        applyOutcome(result);
+        if (result.ok) {
+            acceptQuote(result.data.toObject());
+            send("GET", quotePath + QStringLiteral("/revisions"), QJsonObject(),
+                [this](const ApiResult &revisions) {
+                    if (revisions.ok)
+                        m_revisions = revisions.data.toArray().toVariantList();
+                    else
+                        applyOutcome(revisions);
+                    emit changed();
+                });
+        }
+        emit changed();
+    });
+}
+
+void CommerceController::newQuote()
+{
+    if (!idle())
+        return;
+    m_quote.clear();
+    m_calculation.clear();
+    m_lines.clear();
+    m_revisions.clear();
+    m_message.clear();
+    m_failed = false;
+    m_dirty = false;
+    emit changed();
+    emit quoteLoaded();
+}
+
+void CommerceController::setStatus(const QString &status)
+{
+    if (!idle() || m_quote.isEmpty() || !canCommerce())
+        return;
+    const QString segment = ApiPath::segment(m_quote.value(QStringLiteral("id")).toString());
+    if (segment.isEmpty())
+        return;
+    const QJsonObject body { { QStringLiteral("status"), status },
+        { QStringLiteral("expected_revision"), m_quote.value(QStringLiteral("revision")).toInt() } };
+    send("PATCH", kQuotes + QLatin1Char('/') + segment + QStringLiteral("/status"), body,
+        [this](const ApiResult &result) {
+            applyOutcome(result);
+            if (result.ok) {
+                acceptQuote(result.data.toObject());
+                reloadQuotes();
+            }
+            emit changed();
+        });
+}
+
+// ---------------------------------------------------------------------------
+// Lines and calculation
+// ---------------------------------------------------------------------------
+
+QVariantMap CommerceController::normalizedLine(const QVariantMap &values)
+{
+    QVariantMap line = values;
+    for (const char *key : { "quantity", "unit_price_net", "discount_rate" }) {
+        const QString name = QLatin1String(key);
+        if (line.contains(name))
+            line.insert(name, line.value(name).toString().trimmed().replace(QLatin1Char(','),
+                                  QLatin1Char('.')));
+    }
+    for (const char *key : { "product_id", "description", "unit", "unit_price_net", "tax_rate_id" }) {
+        const QString name = QLatin1String(key);
+        if (isBlank(line.value(name)))
+            line.insert(name, QVariant::fromValue(nullptr));
+    }
+    return line;
+}
+
+void CommerceController::changeLines(const std::function<void()> &change)
+{
+    change();
+    m_dirty = true;
+    m_calculation.clear();
+    emit changed();
+}
+
+void CommerceController::addLine(const QVariantMap &values)
+{
+    if (!idle())
+        return;
+    if (m_lines.size() >= MaxLines) {
+        m_failed = true;
+        m_message = kLineLimit;
+        emit changed();
+        return;
+    }
+    changeLines([this, &values] { m_lines.append(normalizedLine(values)); });
+}
+
+bool CommerceController::replaceLine(int index, const QVariantMap &expected, const QVariantMap &fields)
+{
+    if (!idle() || !canCommerce() || index < 0 || index >= m_lines.size())
+        return false;
+    if (m_lines.at(index).toMap() != expected)
+        return false;
+    changeLines([this, index, &fields] { m_lines[index] = normalizedLine(fields); });
+    return true;
+}
+
+void CommerceController::removeLine(int index)
+{
+    if (!idle() || index < 0 || index >= m_lines.size())
+        return;
+    changeLines([this, index] { m_lines.removeAt(index); });
+}
+
+void CommerceController::invalidateCalculation()
+{
+    changeLines([] {});
+}
+
+QJsonObject CommerceController::payload(const QVariantMap &fields) const
+{
+    QJsonObject body = QJsonObject::fromVariantMap(fields);
+    body.insert(QStringLiteral("lines"), QJsonArray::fromVariantList(m_lines));
+    body.insert(QStringLiteral("currency"), QStringLiteral("TRY"));
+    for (const char *key : { "issuer_details", "valid_until", "notes" }) {
+        const QString name = QLatin1String(key);
+        const QJsonValue value = body.value(name);
+        if (!value.isString() || value.toString().trimmed().isEmpty())
+            body.insert(name, QJsonValue::Null);
+    }
+    return body;
+}
+
+void CommerceController::calculate(const QVariantMap &fields)
+{
+    if (!idle() || !canCommerce())
+        return;
+    send("POST", kQuotes + QStringLiteral("/calculate"), payload(fields),
+        [this](const ApiResult &result) {
+            applyOutcome(result);
+            if (result.ok)
+                m_calculation = result.data.toObject().toVariantMap();
+            emit changed();
+        });
+}
+
+void CommerceController::acceptQuote(const QJsonObject &quote)
+{
+    m_dirty = false;
+    const QString id = quote.value(QLatin1String("id")).toVariant().toString();
+    if (m_quote.value(QStringLiteral("id")).toString() != id)
+        m_revisions.clear();
+    const int revision = quote.value(QLatin1String("revision")).toVariant().toInt();
+    const bool listed = std::any_of(m_revisions.cbegin(), m_revisions.cend(),
+        [revision](const QVariant &entry) {
+            return entry.toMap().value(QStringLiteral("revision")).toInt() == revision;
+        });
+    if (!listed) {
+        m_revisions.prepend(QVariantMap {
+            { QStringLiteral("revision"), revision },
+            { QStringLiteral("grand_total"),
+                quote.value(QLatin1String("grand_total")).toVariant().toString() },
+            { QStringLiteral("created_at"),
+                quote.value(QLatin1String("revision_created_at")).toVariant().toString() },
+        });
+    }
+    m_quote = quote.toVariantMap();
+    m_calculation = m_quote;
+
+    // Prices in the quote's own currency, where the quote has one.
+    const QJsonArray original = quote.value(QLatin1String("fx_snapshot"))
+                                    .toObject()
+                                    .value(QLatin1String("original_lines"))
+                                    .toArray();
+    const QJsonArray serverLines = quote.value(QLatin1String("lines")).toArray();
+    m_lines.clear();
+    for (qsizetype i = 0; i < serverLines.size(); ++i) {
+        const QJsonObject server = serverLines.at(i).toObject();
+        QVariantMap line;
+        for (const char *key : { "line_type", "product_id", "quantity", "unit_price_net",
+                 "discount_rate", "tax_rate_id" }) {
+            const QString name = QLatin1String(key);
+            if (server.contains(name))
+                line.insert(name, server.value(name).toVariant());
+        }
+        if (i < original.size()) {
+            const QJsonObject entry = original.at(i).toObject();
+            line.remove(QStringLiteral("unit_price_net"));
+            if (entry.contains(QLatin1String("unit_price_net")))
+                line.insert(QStringLiteral("unit_price_net"),
+                    entry.value(QLatin1String("unit_price_net")).toVariant());
+        }
+        if (server.contains(QLatin1String("description_snapshot")))
+            line.insert(QStringLiteral("description"),
+                server.value(QLatin1String("description_snapshot")).toVariant());
+        if (server.contains(QLatin1String("unit_snapshot")))
+            line.insert(
+                QStringLiteral("unit"), server.value(QLatin1String("unit_snapshot")).toVariant());
+        m_lines.append(line);
+    }
+    emit changed();
+    emit quoteLoaded();
+}
+
+// ---------------------------------------------------------------------------
+// Kept writes: save, delivery, visibility
+// ---------------------------------------------------------------------------
+
+void CommerceController::keepWrite(
+    const QByteArray &method, const QString &path, const QJsonObject &body, bool delivery)
+{
+    m_pendingMethod = method;
+    m_pendingPath = path;
+    m_pendingBody = body;
+    m_pendingIsDelivery = delivery;
+    setPending(true);
+    sendPending();
+}
+
+void CommerceController::sendPending()
+{
+    send(m_pendingMethod, m_pendingPath, m_pendingBody,
+        [this](const ApiResult &result) { handlePending(result); });
+}
+
+void CommerceController::dropPending()
+{
+    m_pendingBody = QJsonObject();
+    setPending(false);
+}
+
+void CommerceController::saveQuote(const QVariantMap &fields)
+{
+    if (!idle() || !canCommerce())
+        return;
+    QJsonObject body = payload(fields);
+    const QString id = m_quote.value(QStringLiteral("id")).toString();
+    if (id.isEmpty()) {
+        body.insert(QStringLiteral("idempotency_key"), newKey());
+        keepWrite("POST", kQuotes, body, false);
+        return;
+    }
+    const QString segment = ApiPath::segment(id);
+    if (segment.isEmpty())
+        return;
+    body.insert(
+        QStringLiteral("expected_revision"), m_quote.value(QStringLiteral("revision")).toInt());
+    keepWrite("PATCH", kQuotes + QLatin1Char('/') + segment, body, false);
+}
+
+void CommerceController::retryQuote()
+{
+    if (busy() || !pending() || m_pendingBody.isEmpty())
+        return;
+    sendPending();
+}
+
+void CommerceController::deliverQuote(const QString &warehouseId, const QString &referenceNumber,
+    const QString &note, const QVariantMap &paymentTerms)
+{
+    static const QStringList deliverers { QStringLiteral("MASTER"), QStringLiteral("ADMIN"),
+        QStringLiteral("MANAGER") };
+    if (!idle() || m_dirty || !deliverers.contains(session()->role()))
+        return;
+    const QVariant revision = m_quote.value(QStringLiteral("revision"));
+    if (m_quote.value(QStringLiteral("status")).toString() != QLatin1String("ACCEPTED")
+        || revision != m_quote.value(QStringLiteral("current_revision"))
+        || !m_quote.value(QStringLiteral("delivery")).toMap().isEmpty() || warehouseId.isEmpty())
+        return;
+    const QString segment = ApiPath::segment(m_quote.value(QStringLiteral("id")).toString());
+    if (segment.isEmpty())
+        return;
+    const QJsonObject body {
+        { QStringLiteral("allow_negative_stock"), true },
+        { QStringLiteral("payment_terms"), QJsonObject::fromVariantMap(paymentTerms) },
+        { QStringLiteral("warehouse_id"), warehouseId },
+        { QStringLiteral("expected_revision"), revision.toInt() },
+        { QStringLiteral("reference_number"), trimmedOrNull(referenceNumber) },
+        { QStringLiteral("note"), trimmedOrNull(note) },
+        { QStringLiteral("idempotency_key"), newKey() },
+    };
+    keepWrite("POST", kQuotes + QLatin1Char('/') + segment + QStringLiteral("/delivery"), body, true);
+}
+
+void CommerceController::setQuoteArchived(const QVariantMap &record, bool archived)
+{
+    if (!idle() || !canCommerce())
+        return;
+    const QString segment = ApiPath::segment(record.value(QStringLiteral("id")).toString());
+    if (segment.isEmpty())
+        return;
+    const QJsonObject body {
+        { QStringLiteral("is_archived"), archived },
+        { QStringLiteral("expected_revision"),
+            record.value(QStringLiteral("current_revision")).toInt() },
+        { QStringLiteral("expected_visibility_revision"),
+            record.value(QStringLiteral("visibility_revision")).toInt() },
+        { QStringLiteral("idempotency_key"), newKey() },
+    };
+    keepWrite("PATCH", kQuotes + QLatin1Char('/') + segment + QStringLiteral("/visibility"), body,
+        false);
+}
+
+void CommerceController::handlePending(const ApiResult &result)
+{
+    applyOutcome(result);
+    if (result.ok) {
+        dropPending();
+        const QJsonObject answer = result.data.toObject();
+        if (m_pendingPath.endsWith(QLatin1String("/visibility"))) {
+            const QVariant id = answer.value(QLatin1String("id")).toVariant();
+            if (!id.isNull() && id == m_quote.value(QStringLiteral("id")))
+                m_quote = answer.toVariantMap();
+            m_message = answer.value(QLatin1String("is_archived")).toBool() ? kArchived : kRestored;
+            emit visibilitySaved();
+        } else if (m_pendingIsDelivery) {
+            m_quote.insert(QStringLiteral("delivery"), answer.toVariantMap());
+            m_message = kDelivered;
+            emit delivered();
+        } else {
+            acceptQuote(answer);
+        }
+        m_pendingIsDelivery = false;
+        reloadQuotes();
+    } else if (result.uncertain) {
+        m_message += m_pendingIsDelivery ? kDeliveryUncertain : kQuoteUncertain;
+    } else {
+        dropPending();
+        if (result.status == 409)
+            m_message += kConflict;
+    }
+    emit changed();
+}
+
+// ---------------------------------------------------------------------------
+// PDF
+// ---------------------------------------------------------------------------
+
+void CommerceController::savePdf(const QUrl &file)
+{
+    if (busy() || m_quote.isEmpty() || !FileSaver::accepts(file))
+        return;
+    const QString segment = ApiPath::segment(m_quote.value(QStringLiteral("id")).toString());
+    if (segment.isEmpty())
+        return;
+    const QString path = kQuotes + QLatin1Char('/') + segment + QStringLiteral("/pdf?revision=")
+        + QString::number(m_quote.value(QStringLiteral("revision")).toInt());
+    ++m_busyCount;
+    emit changed();
+    api()->transfer(
+        "GET", path, QByteArray(), "application/json", "application/pdf", this,
+        [this, file](const ApiResult &result) {
+            --m_busyCount;
+            applyOutcome(result);
+            if (result.ok) {
+                const bool isPdf = result.raw.startsWith("%PDF-");
+                const bool saved = isPdf && m_saver->save(file, result.raw);
+                m_failed = !saved;
+                m_message = saved ? kPdfSaved : (isPdf ? kPdfNotSaved : kNotPdf);
+            }
+            emit changed();
+        },
+        kPdfDeadlineMs);
+}
+
+// ---------------------------------------------------------------------------
+// End of a session
+// ---------------------------------------------------------------------------
+
+void CommerceController::dropSessionState()
+{
+    ++m_customers.generation;
+    ++m_quotes.generation;
+    m_busyCount = 0;
+    m_customers.items.clear();
+    m_quotes.items.clear();
+    m_lines.clear();
+    m_revisions.clear();
+    m_quote.clear();
+    m_calculation.clear();
+    m_pendingBody = QJsonObject();
+    m_dirty = false;
+    m_pendingIsDelivery = false;
+    m_message.clear();
+    AreaController::dropSessionState();
+    emit changed();
+    emit quoteLoaded();
 }

@@ -2,18 +2,168 @@
 
 #include "AreaController.h"
 
+#include <QJsonObject>
+#include <QStringList>
+#include <QUrl>
+#include <QVariantList>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
-// Customers and quotes.
+#include <functional>
+
+class FileSaver;
+struct ApiResult;
+
+// Customers and quotes: one page of customer cards, one page of quote rows,
+// the open quote with its revisions, the lines of the quote being edited,
+// the server's last calculation of them, and at most one quote write whose
+// outcome is not yet known (`pending`), kept to be sent again unchanged.
 class CommerceController : public AreaController
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("AppController üzerinden erişilir")
+    Q_PROPERTY(QVariantList customers READ customers NOTIFY changed)
+    Q_PROPERTY(QVariantList quotes READ quotes NOTIFY changed)
+    Q_PROPERTY(QVariantList lines READ lines NOTIFY changed)
+    Q_PROPERTY(QVariantList revisions READ revisions NOTIFY changed)
+    Q_PROPERTY(QVariantMap quote READ quote NOTIFY changed)
+    Q_PROPERTY(QVariantMap calculation READ calculation NOTIFY changed)
+    Q_PROPERTY(QString message READ message NOTIFY changed)
+    Q_PROPERTY(bool failed READ failed NOTIFY changed)
+    Q_PROPERTY(bool busy READ busy NOTIFY changed)
+    Q_PROPERTY(bool deliveryPending READ deliveryPending NOTIFY changed)
+    Q_PROPERTY(bool dirty READ dirty NOTIFY changed)
+    Q_PROPERTY(int customerTotal READ customerTotal NOTIFY changed)
+    Q_PROPERTY(int customerPage READ customerPage NOTIFY changed)
+    Q_PROPERTY(int customerPages READ customerPages NOTIFY changed)
+    Q_PROPERTY(int quoteTotal READ quoteTotal NOTIFY changed)
+    Q_PROPERTY(int quotePage READ quotePage NOTIFY changed)
+    Q_PROPERTY(int quotePages READ quotePages NOTIFY changed)
 
 public:
-    CommerceController(ApiClient *api, SessionManager *session, QObject *parent = nullptr);
+    static constexpr int MaxLines = 100;
+    static constexpr int PageSize = 20;
+
+    CommerceController(ApiClient *api, SessionManager *session, FileSaver *saver,
+        QObject *parent = nullptr);
+
+    QVariantList customers() const { return m_customers.items; }
+    QVariantList quotes() const { return m_quotes.items; }
+    QVariantList lines() const { return m_lines; }
+    QVariantList revisions() const { return m_revisions; }
+    QVariantMap quote() const { return m_quote; }
+    QVariantMap calculation() const { return m_calculation; }
+    QString message() const { return m_message; }
+    bool failed() const { return m_failed; }
+    bool busy() const { return m_busyCount > 0; }
+    bool deliveryPending() const { return pending() && m_pendingIsDelivery; }
+    bool dirty() const { return m_dirty; }
+    int customerTotal() const { return m_customers.total; }
+    int customerPage() const { return m_customers.page; }
+    int customerPages() const;
+    int quoteTotal() const { return m_quotes.total; }
+    int quotePage() const { return m_quotes.page; }
+    int quotePages() const;
+
+    // Customer cards. An empty activity lists active and archived cards.
+    Q_INVOKABLE void loadCustomers(const QString &search = QString(), int page = 1,
+        const QString &activity = QStringLiteral("true"));
+    // Creates a card (empty id) or updates one; `customerSaved` follows.
+    Q_INVOKABLE void saveCustomer(const QString &id, const QVariantMap &values);
+
+    // Quotes. An empty archive filter lists current quotes.
+    Q_INVOKABLE void loadQuotes(const QString &search = QString(), int page = 1,
+        const QString &status = QString(), const QString &archive = QStringLiteral("false"));
+    Q_INVOKABLE void setQuoteArchived(const QVariantMap &record, bool archived);
+    // Opens a quote at `revision`, or at its current revision for 0.
+    Q_INVOKABLE void openQuote(const QString &id, int revision = 0);
+    Q_INVOKABLE void newQuote();
+
+    // Lines of the quote being edited.
+    Q_INVOKABLE void addLine(const QVariantMap &values);
+    // Replaces the line at `index` only while it still equals `expected`.
+    Q_INVOKABLE bool replaceLine(int index, const QVariantMap &expected, const QVariantMap &fields);
+    Q_INVOKABLE void removeLine(int index);
+    // The header changed: the last calculation no longer holds.
+    Q_INVOKABLE void invalidateCalculation();
+    Q_INVOKABLE void calculate(const QVariantMap &fields);
+
+    // Saves a new quote or a new revision of the open one.
+    Q_INVOKABLE void saveQuote(const QVariantMap &fields);
+    // Sends the kept write again exactly as before.
+    Q_INVOKABLE void retryQuote();
+    Q_INVOKABLE void setStatus(const QString &status);
+    Q_INVOKABLE void deliverQuote(const QString &warehouseId, const QString &referenceNumber,
+        const QString &note, const QVariantMap &paymentTerms = QVariantMap());
+    // Downloads the open revision as PDF into `file`.
+    Q_INVOKABLE void savePdf(const QUrl &file);
+
+    // A line as the editors hand it over, made ready to send: amounts as text
+    // with a decimal point, blank references and texts as null.
+    static QVariantMap normalizedLine(const QVariantMap &values);
+    // Labels of the fields that an HTTP 422 answer names, each once.
+    static QStringList invalidFieldLabels(const QJsonValue &data);
 
 signals:
+    void customerSaved(const QVariantMap &customer);
+    void quoteLoaded();
+    void visibilitySaved();
     void delivered();
+
+protected:
+    void dropSessionState() override;
+
+private:
+    // One paged list as last asked for and answered.
+    struct PagedList
+    {
+        QVariantList items;
+        int page = 1;
+        int total = 0;
+        int generation = 0;
+    };
+    using Handler = std::function<void(const ApiResult &)>;
+
+    bool canCommerce() const;
+    bool idle() const { return !busy() && !pending(); }
+
+    void send(const QByteArray &method, const QString &path, const QJsonObject &body,
+        const Handler &handler);
+    // Asks for one page of `resource`; `filters` follow search and page.
+    void requestList(PagedList &list, const QString &resource, const QString &search, int page,
+        const QString &filters, const std::function<void(int lastPage)> &reloadAt);
+    void reloadQuotes();
+    void applyOutcome(const ApiResult &result);
+
+    QJsonObject payload(const QVariantMap &fields) const;
+    void acceptQuote(const QJsonObject &quote);
+    void changeLines(const std::function<void()> &change);
+
+    void keepWrite(const QByteArray &method, const QString &path, const QJsonObject &body,
+        bool delivery);
+    void sendPending();
+    void handlePending(const ApiResult &result);
+    void dropPending();
+
+    FileSaver *m_saver = nullptr;
+    PagedList m_customers;
+    PagedList m_quotes;
+    QVariantList m_lines;
+    QVariantList m_revisions;
+    QVariantMap m_quote;
+    QVariantMap m_calculation;
+    QString m_customerActivity = QStringLiteral("true");
+    QString m_quoteStatus;
+    QString m_quoteArchive = QStringLiteral("false");
+    QString m_message;
+    QString m_customerSearch;
+    QString m_quoteSearch;
+    QString m_pendingPath;
+    QByteArray m_pendingMethod;
+    QJsonObject m_pendingBody;
+    bool m_failed = false;
+    bool m_dirty = false;
+    bool m_pendingIsDelivery = false;
+    int m_busyCount = 0;
 };

@@ -1,6 +1,528 @@
 #include "HrController.h"
 
+#include "ApiClient.h"
+#include "ApiPath.h"
+#include "HrFields.h"
+#include "ListEnvelope.h"
+#include "SessionManager.h"
+
+#include <QJsonArray>
+#include <QUuid>
+
+namespace {
+
+const QString kBase = QStringLiteral("/api/v1/hr");
+const QString kSaved = QStringLiteral("İK kaydı kaydedildi.");
+const QString kPreviewReady
+    = QStringLiteral("Önizleme hazır; kişi, dönem, net tutar ve bakiyeyi kontrol edin.");
+const QString kRetryAdvice
+    = QStringLiteral(" Aynı isteği tekrar dene ile tamamlayın; yeni kayıt girmeyin.");
+// Rows a page when the answer does not say.
+constexpr int kDefaultPageSize = 20;
+
+// "<path>/<segment><suffix>" for an id that can stand as one path segment, else "".
+QString withSegment(const QString &path, const QString &id, const QString &suffix = QString())
+{
+    const QString segment = ApiPath::segment(id);
+    if (segment.isEmpty())
+        return QString();
+    return path + QLatin1Char('/') + segment + suffix;
+}
+
+} // namespace
+
 HrController::HrController(ApiClient *api, SessionManager *session, QObject *parent)
     : AreaController(api, session, parent)
 {
+    connect(session, &SessionManager::signedIn, this, [this] { refresh(); });
+}
+
+bool HrController::canPost() const
+{
+    return idle() && !m_prepared.body.isEmpty();
+}
+
+// ---------------------------------------------------------------------------
+// Guards
+
+// Signed in, and a MASTER (exactly so) or a user whom the server marked for HR.
+bool HrController::allowed() const
+{
+    return session()->canHr();
+}
+
+bool HrController::writeBlocked() const
+{
+    return m_writing || pending();
+}
+
+bool HrController::idle() const
+{
+    return m_readsInFlight == 0 && !writeBlocked();
+}
+
+QString HrController::employeeId() const
+{
+    return m_employee.value(QStringLiteral("id")).toString();
+}
+
+QString HrController::jobId() const
+{
+    return m_job.value(QStringLiteral("id")).toString();
+}
+
+// ---------------------------------------------------------------------------
+// Reads
+
+void HrController::read(const QString &channel, const QString &path, const Handler &handler)
+{
+    if (!allowed())
+        return;
+    const quint64 number = ++m_lastRead;
+    m_newest.insert(channel, number);
+    m_failed = false;
+    m_message.clear();
+    ++m_readsInFlight;
+    emit changed();
+    api()->request("GET", path, QJsonObject(), this,
+        [this, channel, number, handler](const ApiResult &result) {
+            m_readsInFlight = qMax(0, m_readsInFlight - 1);
+            if (m_newest.value(channel) == number) {
+                if (result.ok) {
+                    handler(result.data.toObject());
+                } else {
+                    m_failed = true;
+                    m_message = result.message;
+                }
+            }
+            emit changed();
+        });
+}
+
+// A list read: `target` takes the items, or `statement` the whole answer when it is null.
+void HrController::readPage(
+    const QString &channel, const QString &path, int page, QVariantList *target)
+{
+    const QChar joiner = path.contains(QLatin1Char('?')) ? QLatin1Char('&') : QLatin1Char('?');
+    read(channel, path + joiner + QStringLiteral("page_number=") + QString::number(qMax(1, page)),
+        [this, channel, target](const QJsonObject &answer) {
+            const ListEnvelope envelope = ListEnvelope::fromJson(answer);
+            if (target)
+                *target = envelope.items.toVariantList();
+            else
+                m_statement = answer.toVariantMap();
+            const int pageSize = ListEnvelope::wholeNumber(answer.value(QLatin1String("page_size")))
+                                     .value_or(kDefaultPageSize);
+            m_pagination.insert(channel + QStringLiteral("Page"), envelope.page.value_or(1));
+            m_pagination.insert(channel + QStringLiteral("Total"), envelope.total);
+            m_pagination.insert(channel + QStringLiteral("Pages"),
+                ListEnvelope::pageCount(envelope.total, qMax(1, pageSize)));
+        });
+}
+
+void HrController::readHistory(const QString &kind, int page)
+{
+    const QString employee = employeeId();
+    if (kind == QLatin1String("assignments")) {
+        if (!jobId().isEmpty())
+            readPage(kind,
+                kBase + QStringLiteral("/assignments?job_id=") + ApiPath::queryValue(jobId()), page,
+                &m_assignments);
+    } else if (kind == QLatin1String("rates") || kind == QLatin1String("statement")) {
+        const QString path
+            = withSegment(kBase + QStringLiteral("/employees"), employee, QLatin1Char('/') + kind);
+        if (!path.isEmpty())
+            readPage(kind, path, page, kind == QLatin1String("rates") ? &m_rates : nullptr);
+    } else if (kind == QLatin1String("attendance") || kind == QLatin1String("payroll")) {
+        if (!employee.isEmpty())
+            readPage(kind,
+                kBase + QLatin1Char('/') + kind + QStringLiteral("?employee_id=")
+                    + ApiPath::queryValue(employee),
+                page, kind == QLatin1String("attendance") ? &m_attendance : &m_payroll);
+    }
+}
+
+void HrController::refresh()
+{
+    if (writeBlocked() || !allowed())
+        return;
+    read(QStringLiteral("context"), kBase + QStringLiteral("/context"),
+        [this](const QJsonObject &answer) {
+            m_today = answer.value(QLatin1String("today")).toVariant().toString();
+        });
+    loadEmployees(m_employeeSearch, 1);
+    loadJobs(m_jobSearch, 1);
+    loadCustomers();
+}
+
+void HrController::loadEmployees(const QString &search, int page)
+{
+    if (writeBlocked())
+        return;
+    m_employeeSearch = search;
+    readPage(QStringLiteral("employees"),
+        kBase + QStringLiteral("/employees?search=") + ApiPath::queryValue(search), page,
+        &m_employees);
+}
+
+void HrController::loadJobs(const QString &search, int page)
+{
+    if (writeBlocked())
+        return;
+    m_jobSearch = search;
+    readPage(QStringLiteral("jobs"),
+        kBase + QStringLiteral("/jobs?search=") + ApiPath::queryValue(search), page, &m_jobs);
+}
+
+void HrController::loadCustomers(const QString &search)
+{
+    readPage(QStringLiteral("customers"),
+        kBase + QStringLiteral("/customers?search=") + ApiPath::queryValue(search), 1,
+        &m_customers);
+}
+
+void HrController::openEmployee(const QString &id)
+{
+    if (writeBlocked() || id.isEmpty())
+        return;
+    dropPrepared();
+    emit changed();
+    const QString path = withSegment(kBase + QStringLiteral("/employees"), id);
+    if (!path.isEmpty())
+        read(QStringLiteral("employee"), path,
+            [this](const QJsonObject &answer) { takeEmployee(answer); });
+}
+
+void HrController::openJob(const QString &id)
+{
+    if (writeBlocked() || id.isEmpty())
+        return;
+    dropPrepared();
+    emit changed();
+    const QString path = withSegment(kBase + QStringLiteral("/jobs"), id);
+    if (!path.isEmpty())
+        read(QStringLiteral("job"), path, [this](const QJsonObject &answer) { takeJob(answer); });
+}
+
+void HrController::takeEmployee(const QJsonObject &answer)
+{
+    m_employee = answer.toVariantMap();
+    emit employeeLoaded();
+    // Each history on its own channel, so that none replaces another.
+    for (const char *kind : { "rates", "attendance", "payroll", "statement" })
+        readHistory(QLatin1String(kind), 1);
+    lookUpAssignment();
+}
+
+void HrController::takeJob(const QJsonObject &answer)
+{
+    m_job = answer.toVariantMap();
+    emit jobLoaded();
+    readHistory(QStringLiteral("assignments"), 1);
+    lookUpAssignment();
+}
+
+void HrController::lookUpAssignment()
+{
+    m_assignment.clear();
+    if (m_employee.isEmpty() || m_job.isEmpty()) {
+        emit assignmentLoaded();
+        return;
+    }
+    read(QStringLiteral("assignment"),
+        kBase + QStringLiteral("/assignments?employee_id=") + ApiPath::queryValue(employeeId())
+            + QStringLiteral("&job_id=") + ApiPath::queryValue(jobId()),
+        [this](const QJsonObject &answer) {
+            m_assignment
+                = answer.value(QLatin1String("items")).toArray().at(0).toObject().toVariantMap();
+            emit assignmentLoaded();
+        });
+}
+
+void HrController::clearEmployee()
+{
+    if (!idle())
+        return;
+    m_employee.clear();
+    m_rates.clear();
+    m_attendance.clear();
+    m_payroll.clear();
+    m_statement.clear();
+    m_assignment.clear();
+    dropPrepared();
+    emit changed();
+    emit employeeLoaded();
+    emit assignmentLoaded();
+}
+
+void HrController::clearJob()
+{
+    if (!idle())
+        return;
+    m_job.clear();
+    m_assignments.clear();
+    m_assignment.clear();
+    dropPrepared();
+    emit changed();
+    emit jobLoaded();
+    emit assignmentLoaded();
+}
+
+void HrController::history(const QString &kind, int page)
+{
+    if (writeBlocked())
+        return;
+    readHistory(kind, page);
+}
+
+void HrController::dropPrepared()
+{
+    m_prepared = Prepared();
+    m_calculation.clear();
+}
+
+// ---------------------------------------------------------------------------
+// Writes
+
+void HrController::saveEmployee(const QVariantMap &fields)
+{
+    if (!idle() || !allowed())
+        return;
+    saveCard(QStringLiteral("employee"), kBase + QStringLiteral("/employees"), m_employee,
+        HrFields::normalise(fields));
+}
+
+void HrController::saveJob(const QVariantMap &fields)
+{
+    if (!idle() || !allowed())
+        return;
+    QJsonObject body = HrFields::normalise(fields);
+    // A job made from a quote stays linked to it.
+    const QString quoteId = m_job.value(QStringLiteral("quote_id")).toString();
+    if (!quoteId.isEmpty())
+        body.insert(QLatin1String("quote_id"), quoteId);
+    saveCard(QStringLiteral("job"), kBase + QStringLiteral("/jobs"), m_job, body);
+}
+
+// A new card when none is open; else the open card, at the revision last read.
+void HrController::saveCard(
+    const QString &kind, const QString &collection, const QVariantMap &open, QJsonObject body)
+{
+    const QString id = open.value(QStringLiteral("id")).toString();
+    if (id.isEmpty()) {
+        startWrite(kind, "POST", collection, body);
+        return;
+    }
+    const QString path = withSegment(collection, id);
+    if (path.isEmpty())
+        return;
+    body.insert(QLatin1String("expected_revision"), open.value(QStringLiteral("revision")).toInt());
+    startWrite(kind, "PUT", path, body);
+}
+
+void HrController::saveRate(const QVariantMap &fields)
+{
+    if (!idle() || employeeId().isEmpty() || !allowed())
+        return;
+    const QString path
+        = withSegment(kBase + QStringLiteral("/employees"), employeeId(), QStringLiteral("/rates"));
+    if (!path.isEmpty())
+        startWrite(QStringLiteral("rate"), "POST", path, HrFields::normalise(fields));
+}
+
+void HrController::assign(const QVariantMap &fields)
+{
+    if (!idle() || employeeId().isEmpty() || jobId().isEmpty() || !allowed())
+        return;
+    const QString path
+        = withSegment(kBase + QStringLiteral("/jobs"), jobId(), QStringLiteral("/assignments"));
+    if (path.isEmpty())
+        return;
+    QJsonObject body = HrFields::normalise(fields);
+    body.insert(QLatin1String("employee_id"), employeeId());
+    body.insert(
+        QLatin1String("expected_revision"), m_assignment.value(QStringLiteral("revision")).toInt());
+    startWrite(QStringLiteral("assignment"), "POST", path, body);
+}
+
+void HrController::preview(const QString &kind, const QVariantMap &fields)
+{
+    const bool known = kind == QLatin1String("attendance") || kind == QLatin1String("payroll")
+        || kind == QLatin1String("payments");
+    if (!idle() || employeeId().isEmpty() || !allowed() || !known)
+        return;
+    dropPrepared();
+    emit changed();
+
+    QJsonObject body = HrFields::normalise(fields);
+    // Attendance always belongs to the open job; pay only when the user links it.
+    const bool linked = kind == QLatin1String("attendance")
+        || body.value(QLatin1String("link_job")) == QJsonValue(true);
+    body.remove(QLatin1String("link_job"));
+    body.insert(QLatin1String("employee_id"), employeeId());
+    body.insert(QLatin1String("job_id"),
+        linked && !jobId().isEmpty() ? QJsonValue(jobId()) : QJsonValue(QJsonValue::Null));
+
+    ++m_readsInFlight;
+    emit changed();
+    api()->request("POST", kBase + QLatin1Char('/') + kind + QStringLiteral("/preview"), body, this,
+        [this, kind, body](const ApiResult &result) { handlePreview(kind, body, result); });
+}
+
+// The answer is taken whenever it arrives: a caller that dropped the preview
+// meanwhile ignores it itself.
+void HrController::handlePreview(
+    const QString &kind, const QJsonObject &sent, const ApiResult &result)
+{
+    m_readsInFlight = qMax(0, m_readsInFlight - 1);
+    m_failed = !result.ok;
+    if (result.ok) {
+        const QJsonObject answer = result.data.toObject();
+        m_calculation = answer.toVariantMap();
+        m_prepared.kind = kind;
+        m_prepared.body = sent;
+        m_prepared.body.insert(
+            QLatin1String("expected_hash"), answer.value(QLatin1String("expected_hash")));
+        m_message = kPreviewReady;
+    } else {
+        m_message = result.message;
+    }
+    emit changed();
+}
+
+void HrController::invalidate()
+{
+    dropPrepared();
+    emit changed();
+}
+
+void HrController::post()
+{
+    if (!idle() || m_prepared.body.isEmpty() || !allowed())
+        return;
+    startWrite(
+        m_prepared.kind, "POST", kBase + QLatin1Char('/') + m_prepared.kind, m_prepared.body);
+}
+
+void HrController::reverse(const QVariantMap &entry, const QString &reason)
+{
+    if (!idle() || !allowed())
+        return;
+    // An attendance record is voided, not countered.
+    if (entry.value(QStringLiteral("source_type")).toString() == QLatin1String("ATTENDANCE")) {
+        voidAttendance(entry.value(QStringLiteral("source_id")).toString(), reason);
+        return;
+    }
+    const QString path = withSegment(kBase + QStringLiteral("/entries"),
+        entry.value(QStringLiteral("id")).toString(), QStringLiteral("/reverse"));
+    if (!path.isEmpty())
+        startWrite(QStringLiteral("reverse"), "POST", path,
+            QJsonObject { { QStringLiteral("reason"), reason.trimmed() } });
+}
+
+void HrController::voidAttendance(const QString &id, const QString &reason)
+{
+    if (!idle() || id.isEmpty() || !allowed())
+        return;
+    const QString path
+        = withSegment(kBase + QStringLiteral("/attendance"), id, QStringLiteral("/void"));
+    if (!path.isEmpty())
+        startWrite(QStringLiteral("void"), "POST", path,
+            QJsonObject { { QStringLiteral("reason"), reason.trimmed() } });
+}
+
+void HrController::startWrite(
+    const QString &kind, const QByteArray &method, const QString &path, QJsonObject body)
+{
+    body.insert(
+        QLatin1String("idempotency_key"), QUuid::createUuid().toString(QUuid::WithoutBraces));
+    m_write = Write { kind, method, path, body };
+    setPending(true);
+    retry();
+}
+
+void HrController::retry()
+{
+    if (m_readsInFlight > 0 || m_writing || m_write.path.isEmpty() || !allowed())
+        return;
+    m_writing = true;
+    emit changed();
+    const QString kind = m_write.kind;
+    api()->request(m_write.method, m_write.path, m_write.body, this,
+        [this, kind](const ApiResult &result) { handleWrite(kind, result); });
+}
+
+void HrController::handleWrite(const QString &kind, const ApiResult &result)
+{
+    m_writing = false;
+    m_failed = !result.ok;
+    m_message = result.ok ? kSaved : result.message;
+    if (!result.uncertain) {
+        m_write = Write();
+        setPending(false);
+    }
+
+    if (result.ok) {
+        dropPrepared();
+        emit changed();
+        const QVariantMap record = result.data.toObject().toVariantMap();
+        const QString recordId = record.value(QStringLiteral("id")).toString();
+        // A saved card opens as the server wrote it; whatever else is open is read again.
+        if (kind == QLatin1String("employee")) {
+            openEmployee(recordId);
+            loadEmployees(m_employeeSearch, 1);
+        } else if (!employeeId().isEmpty()) {
+            openEmployee(employeeId());
+        }
+        if (kind == QLatin1String("job")) {
+            openJob(recordId);
+            loadJobs(m_jobSearch, 1);
+        } else if (!jobId().isEmpty()) {
+            openJob(jobId());
+        }
+        emit saved(kind, record);
+    } else if (result.uncertain) {
+        // The write may have taken effect: only the same request may complete it.
+        m_message += kRetryAdvice;
+    } else {
+        dropPrepared();
+        emit changed();
+    }
+    emit changed();
+}
+
+// ---------------------------------------------------------------------------
+// Session
+
+void HrController::dropSessionState()
+{
+    m_readsInFlight = 0;
+    m_failed = false;
+    m_writing = false;
+    m_employees.clear();
+    m_jobs.clear();
+    m_customers.clear();
+    m_rates.clear();
+    m_assignments.clear();
+    m_attendance.clear();
+    m_payroll.clear();
+    m_employee.clear();
+    m_job.clear();
+    m_assignment.clear();
+    m_statement.clear();
+    m_calculation.clear();
+    m_pagination.clear();
+    m_prepared = Prepared();
+    m_write = Write();
+    m_newest.clear();
+    m_today.clear();
+    m_message.clear();
+    m_employeeSearch.clear();
+    m_jobSearch.clear();
+    AreaController::dropSessionState();
+    emit changed();
+    emit reset();
+    emit employeeLoaded();
+    emit jobLoaded();
+    emit assignmentLoaded();
 }

@@ -358,8 +358,8 @@ void TestServerLogic::title_data()
                                               << "#80520D";
     QTest::newRow("stopping wins over open") << true << "stopping" << true << "Durduruluyor…"
                                              << "#13273F";
-    QTest::newRow("stopping stays after exit") << false << "stopping" << false << "Durduruluyor…"
-                                               << "#13273F";
+    QTest::newRow("stop ended without \"stopped\"") << false << "stopping" << false << "Bağlı değil"
+                                                    << "#13273F";
     QTest::newRow("error while running") << true << "error" << false << "Bağlantı sorunu"
                                          << "#BD3346";
     QTest::newRow("error stays after exit") << false << "error" << false << "Bağlantı sorunu"

@@ -1,4 +1,5 @@
 #include "FakeServerProject.h"
+#include "ServerEventLog.h"
 #include "ServerPython.h"
 #include "ServerRuntime.h"
 #include "ServerToggle.h"
@@ -15,14 +16,18 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLockFile>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QWheelEvent>
 
 #include <memory>
 
@@ -49,6 +54,114 @@ QSettings serverSettings()
 QString logText(ServerWindow &window)
 {
     return window.findChild<QPlainTextEdit *>("serverEvents")->toPlainText();
+}
+
+const QString kTerminating
+    = QStringLiteral("Sunucu işçisi durdurma komutunu yerine getirmiyor; sonlandırılıyor.");
+const QString kKilling
+    = QStringLiteral("Sunucu işçisi sonlandırmaya yanıt vermedi; zorla kapatılıyor.");
+
+QJsonObject lineStep(const QString &phase, const QString &message)
+{
+    return QJsonObject { { "line", QJsonObject { { "phase", phase }, { "message", message } } } };
+}
+
+QJsonObject sleepStep(double seconds)
+{
+    return QJsonObject { { "sleep", seconds } };
+}
+
+const QJsonObject kReadyStep { { "line",
+    QJsonObject { { "phase", "ready" }, { "message", "Sunucu hazır" }, { "database", true },
+        { "api", true }, { "https", true } } } };
+
+QByteArray scenarioJson(const QJsonObject &scenario)
+{
+    return QJsonDocument(scenario).toJson(QJsonDocument::Compact);
+}
+
+// A runtime that answers the stop command with "stopping" and needs `seconds`
+// to close its services. While it closes it reports every quarter second, or
+// says nothing at all.
+QByteArray stoppingRuntime(double seconds, bool reports, bool ignoreTerm = false)
+{
+    QJsonArray onStop { lineStep("stopping", "Sunucu durduruluyor") };
+    if (reports) {
+        for (int i = 0; i < int(seconds * 4); ++i) {
+            onStop.append(sleepStep(0.25));
+            onStop.append(lineStep("stopping", QStringLiteral("Kapatılıyor %1").arg(i)));
+        }
+    } else {
+        onStop.append(sleepStep(seconds));
+    }
+    onStop.append(lineStep("stopped", "Sunucu durdu"));
+    return scenarioJson({ { "steps", QJsonArray { kReadyStep } }, { "on_stop", onStop },
+        { "ignore_term", ignoreTerm } });
+}
+
+// A runtime that ignores the stop command but goes on reporting its health.
+QByteArray healthReportingRuntime()
+{
+    QJsonArray steps { kReadyStep };
+    for (int i = 0; i < 60; ++i) {
+        steps.append(sleepStep(0.2));
+        steps.append(QJsonObject { { "line",
+            QJsonObject { { "phase", "health" }, { "message", "Denetim" }, { "changed", true },
+                { "database", true }, { "api", true }, { "https", true } } } });
+    }
+    return scenarioJson({ { "steps", steps }, { "ignore_stop", true } });
+}
+
+// Short limits for the stop: 1.2 seconds of silence, half a second to the kill.
+ServerWindowTimings quickStop()
+{
+    ServerWindowTimings timings;
+    timings.stopSilence = 1200;
+    timings.stopKill = 500;
+    return timings;
+}
+
+// What every end of the runtime leaves: the start toggle and editable
+// settings, closed check rows, no copying, a free lock and the given title.
+void verifyNotRunning(ServerWindow &window, const FakeServerProject &project, const QString &title,
+    const QString &colour)
+{
+    QVERIFY(!window.workerRunning());
+    auto *label = window.findChild<QLabel *>("serverConnectionTitle");
+    QCOMPARE(label->text(), title);
+    QVERIFY2(
+        label->styleSheet().contains("color:" + colour + ";"), qPrintable(label->styleSheet()));
+    auto *startToggle = window.findChild<ServerToggle *>("startServerButton");
+    auto *stopToggle = window.findChild<ServerToggle *>("stopServerButton");
+    QVERIFY(startToggle->isVisible() && startToggle->isEnabled());
+    QVERIFY(!stopToggle->isVisible() && !stopToggle->isEnabled());
+    for (const char *name : { "serverProject", "serverPython", "serverHost", "serverTlsPort",
+             "serverApiPort", "serverChooseProject" })
+        QVERIFY2(window.findChild<QWidget *>(name)->isEnabled(), name);
+    for (const char *row : { "serverDatabase", "serverApi", "serverHttps" }) {
+        QCOMPARE(window.findChild<QLabel *>(row)->text(), QStringLiteral("İzleme kapalı"));
+        QCOMPARE(window.findChild<QLabel *>(row)->styleSheet(), QStringLiteral("color:#65758B;"));
+    }
+    QCOMPARE(window.findChild<QLabel *>("serverChecked")->text(),
+        QStringLiteral("İzleme kapalı; son sonuç güncel sayılmaz."));
+    QVERIFY(!window.databaseHealthy() && !window.apiHealthy() && !window.httpsHealthy());
+    QVERIFY(!window.findChild<QPushButton *>("serverCopyAddress")->isEnabled());
+    QLockFile lock(ServerRuntime::lockPath(project.path()));
+    QVERIFY(lock.tryLock(0));
+}
+
+// The text of the line at the top of the log's visible area.
+QString topLine(QPlainTextEdit *log)
+{
+    return log->cursorForPosition(QPoint(0, 0)).block().text();
+}
+
+// True when the last line of the log is inside its visible area.
+bool newestLineInView(QPlainTextEdit *log)
+{
+    QTextCursor end(log->document());
+    end.movePosition(QTextCursor::End);
+    return log->viewport()->rect().contains(log->cursorRect(end));
 }
 
 } // namespace
@@ -78,12 +191,16 @@ private slots:
     void eventLinesAcrossReads();
     void eventEffects();
     void eventLogKeepsLastLines();
+    void eventLogFollowsNewestLine_data();
+    void eventLogFollowsNewestLine();
+    void eventLogAtCapShowsNewestLine_data();
+    void eventLogAtCapShowsNewestLine();
     void finishHandling_data();
     void finishHandling();
 
     void stopWritesCommandOnce();
-    void unansweredStopIsBounded_data();
-    void unansweredStopIsBounded();
+    void stopBoundedBySilence_data();
+    void stopBoundedBySilence();
     void quitWhileIdle();
     void quitAnsweredNo();
     void quitAnsweredYes_data();
@@ -95,6 +212,8 @@ private slots:
 
     void togglePainting_data();
     void togglePainting();
+    void fieldButtonsAndDisabledLook_data();
+    void fieldButtonsAndDisabledLook();
 
 private:
     std::unique_ptr<ServerWindow> makeWindow(const QString &project = QString(),
@@ -619,6 +738,110 @@ void TestServerWindow::eventLogKeepsLastLines()
     QVERIFY(lines.last().endsWith(QStringLiteral("  satır 300")));
 }
 
+void TestServerWindow::eventLogFollowsNewestLine_data()
+{
+    QTest::addColumn<QString>("scrollUp");
+    QTest::newRow("keys") << "keys";
+    QTest::newRow("mouse wheel") << "wheel";
+    QTest::newRow("scroll bar") << "bar";
+}
+
+// The log at its cap with long, wrapping lines among short ones: the newest
+// line stays in view until the user scrolls up, and again once the user is
+// back at the end.
+void TestServerWindow::eventLogFollowsNewestLine()
+{
+    QFETCH(QString, scrollUp);
+    auto window = makeWindow();
+    window->findChild<QPushButton *>("serverOpenDiagnostics")->click();
+    auto *log = window->findChild<ServerEventLog *>("serverEvents");
+    QVERIFY(log->isVisible());
+    auto add = [log](int from, int to) {
+        for (int i = from; i < to; ++i) {
+            const QString text = i % 7 == 0 ? QStringLiteral("uzun satır %1 ").arg(i).repeated(20)
+                                            : QStringLiteral("satır %1").arg(i);
+            log->appendLine(text);
+            QCoreApplication::processEvents(); // lines arrive one by one
+        }
+    };
+    add(0, 320);
+    QCOMPARE(log->blockCount(), 300);
+    QVERIFY(log->toPlainText().endsWith(QStringLiteral("satır 319")));
+    QVERIFY(newestLineInView(log));
+    add(320, 330);
+    QVERIFY(newestLineInView(log));
+
+    // The user scrolls up to read: new lines do not pull the view down.
+    QScrollBar *bar = log->verticalScrollBar();
+    if (scrollUp == "keys") {
+        QTest::keyClick(log, Qt::Key_PageUp);
+        QTest::keyClick(log, Qt::Key_PageUp);
+    } else if (scrollUp == "wheel") {
+        const QPointF at = log->viewport()->rect().center();
+        QWheelEvent wheel(at, log->viewport()->mapToGlobal(at), QPoint(), QPoint(0, 360),
+            Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(log->viewport(), &wheel);
+    } else {
+        bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+    }
+    QVERIFY(bar->value() < bar->maximum());
+    QVERIFY(!log->followsNewest());
+    // The line being read stays at the top while the oldest ones make room.
+    const QString reading = topLine(log);
+    add(330, 340);
+    QCoreApplication::processEvents();
+    QVERIFY(!newestLineInView(log));
+    QVERIFY(!log->followsNewest());
+    QCOMPARE(topLine(log), reading);
+
+    // Back at the end, the log follows again.
+    bar->triggerAction(QAbstractSlider::SliderToMaximum);
+    QVERIFY(log->followsNewest());
+    add(340, 350);
+    QVERIFY(newestLineInView(log));
+}
+
+void TestServerWindow::eventLogAtCapShowsNewestLine_data()
+{
+    QTest::addColumn<bool>("hidden");
+    QTest::newRow("log page open") << false;
+    QTest::newRow("log page hidden, opened afterwards") << true;
+}
+
+// The runtime fills the log past its cap, with the log page open or on
+// another page: the log shows the newest line.
+void TestServerWindow::eventLogAtCapShowsNewestLine()
+{
+    QFETCH(bool, hidden);
+    QJsonArray steps;
+    for (int i = 0; i < 330; ++i) {
+        const QString text = i % 9 == 0 ? QStringLiteral("uzun olay %1 ").arg(i).repeated(25)
+                                        : QStringLiteral("olay %1").arg(i);
+        steps.append(lineStep("api", text));
+    }
+    steps.append(QJsonObject { { "drain", true } });
+    steps.append(QJsonObject { { "touch", "done" } });
+    FakeServerProject project;
+    project.setScenario(scenarioJson({ { "steps", steps } }));
+    auto window = makeWindow();
+    auto *log = window->findChild<ServerEventLog *>("serverEvents");
+    // Seen once before the lines arrive.
+    window->findChild<QPushButton *>("serverOpenDiagnostics")->click();
+    if (hidden)
+        window->findChild<QPushButton *>("serverBack")->click();
+    QCOMPARE(log->isVisible(), !hidden);
+    QVERIFY(startOn(*window, project));
+    QTRY_VERIFY(project.exists("done"));
+    QCOMPARE(log->blockCount(), 300);
+    QVERIFY(log->toPlainText().endsWith(QStringLiteral("olay 329")));
+
+    window->findChild<QPushButton *>("serverOpenDiagnostics")->click();
+    QVERIFY(log->isVisible());
+    // Also once the scroll bar has appeared and the lines have wrapped anew.
+    QTRY_VERIFY(log->verticalScrollBar()->isVisible());
+    QTRY_VERIFY(newestLineInView(log));
+}
+
 void TestServerWindow::finishHandling_data()
 {
     QTest::addColumn<QByteArray>("scenario");
@@ -637,6 +860,10 @@ void TestServerWindow::finishHandling_data()
         R"({"steps": [{"line": {"phase": "stopped", "message": "Sunucu durdu"}}, {"exit": 0}]})")
                                                                       << false << "Bağlı değil"
                                                                       << "#13273F";
+    QTest::newRow("exit after stopping, without stopped") << QByteArray(
+        R"({"steps": [{"line": {"phase": "stopping"}}, {"drain": true}, {"exit": 0}]})")
+                                                          << true << "Bağlı değil"
+                                                          << "#13273F";
     QTest::newRow("exit after error keeps the problem title") << QByteArray(
         R"({"steps": [{"line": {"phase": "error", "message": "Port kullanımda"}}, {"exit": 1}]})")
                                                               << false << "Bağlantı sorunu"
@@ -655,23 +882,10 @@ void TestServerWindow::finishHandling()
     QFETCH(bool, disconnected);
     QCOMPARE(window->findChild<QLabel *>("serverStatus")->text() == kDisconnected, disconnected);
     QCOMPARE(logText(*window).contains(kDisconnected), disconnected);
-    auto *title = window->findChild<QLabel *>("serverConnectionTitle");
-    QTEST(title->text(), "title");
+    QFETCH(QString, title);
     QFETCH(QString, colour);
-    QVERIFY(title->styleSheet().contains("color:" + colour + ";"));
-    for (const char *row : { "serverDatabase", "serverApi", "serverHttps" }) {
-        QCOMPARE(window->findChild<QLabel *>(row)->text(), QStringLiteral("İzleme kapalı"));
-        QCOMPARE(window->findChild<QLabel *>(row)->styleSheet(), QStringLiteral("color:#65758B;"));
-    }
-    QCOMPARE(window->findChild<QLabel *>("serverChecked")->text(),
-        QStringLiteral("İzleme kapalı; son sonuç güncel sayılmaz."));
-    QVERIFY(!window->databaseHealthy() && !window->apiHealthy() && !window->httpsHealthy());
-    QVERIFY(window->findChild<ServerToggle *>("startServerButton")->isVisible());
-    QVERIFY(window->findChild<ServerToggle *>("startServerButton")->isEnabled());
-    QVERIFY(!window->findChild<QPushButton *>("serverCopyAddress")->isEnabled());
+    verifyNotRunning(*window, project, title, colour);
     QVERIFY(window->findChild<QLabel *>("serverAddress")->text().startsWith("https://"));
-    QLockFile lock(ServerRuntime::lockPath(project.path()));
-    QVERIFY(lock.tryLock(0));
 }
 
 // ---------------------------------------------------------------------------
@@ -698,42 +912,56 @@ void TestServerWindow::stopWritesCommandOnce()
     QCOMPARE(m_exits, 0);
 }
 
-void TestServerWindow::unansweredStopIsBounded_data()
+void TestServerWindow::stopBoundedBySilence_data()
 {
-    QTest::addColumn<bool>("ignoreTerm");
-    QTest::newRow("terminated") << false;
-    QTest::newRow("killed") << true;
+    QTest::addColumn<QByteArray>("scenario");
+    QTest::addColumn<bool>("terminated");
+    QTest::addColumn<bool>("killed");
+
+    // A stop that takes twice the silence limit but reports all along is
+    // waited for; silence ends the runtime.
+    QTest::newRow("stopping slowly, reporting all along")
+        << stoppingRuntime(2.5, true) << false << false;
+    QTest::newRow("silent after stopping") << stoppingRuntime(60.0, false) << true << false;
+    QTest::newRow("silent after stopping, ignores SIGTERM")
+        << stoppingRuntime(60.0, false, true) << true << true;
+    QTest::newRow("ignores the stop, keeps reporting its health")
+        << healthReportingRuntime() << true << false;
 }
 
-void TestServerWindow::unansweredStopIsBounded()
+void TestServerWindow::stopBoundedBySilence()
 {
-    QFETCH(bool, ignoreTerm);
+    QFETCH(QByteArray, scenario);
+    QFETCH(bool, terminated);
+    QFETCH(bool, killed);
     FakeServerProject project;
-    project.setScenario(QStringLiteral(R"({"ignore_stop": true, "ignore_term": %1,
-        "steps": [{"line": {"phase": "ready", "database": true, "api": true, "https": true}}]})")
-                            .arg(ignoreTerm ? "true" : "false")
-                            .toUtf8());
-    ServerWindowTimings timings;
-    timings.stopTerminate = 300;
-    timings.stopKill = 300;
-    auto window = makeWindow(QString(), false, timings);
+    project.setScenario(scenario);
+    auto window = makeWindow(QString(), false, quickStop());
     QVERIFY(startOn(*window, project));
     QTRY_COMPARE(window->currentPhase(), QStringLiteral("ready"));
 
-    QElapsedTimer clock;
-    clock.start();
-    window->stop();
-    QTRY_VERIFY(!window->workerRunning());
-    QVERIFY(clock.elapsed() >= 290);
-    QCOMPARE(project.stdinBytes(), ServerRuntime::stopCommand());
-    QVERIFY(logText(*window).contains(QStringLiteral("durdurma komutuna yanıt vermedi")));
-    QCOMPARE(window->findChild<QLabel *>("serverStatus")->text(), kDisconnected);
+    window->findChild<ServerToggle *>("stopServerButton")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!window->workerRunning(), 15000);
+    QCOMPARE(project.terminated(), terminated);
+    QCOMPARE(logText(*window).contains(kTerminating), terminated);
+    QCOMPARE(logText(*window).contains(kKilling), killed);
+    if (!terminated) {
+        QCOMPARE(window->currentPhase(), QStringLiteral("stopped"));
+        QVERIFY(logText(*window).contains(QStringLiteral("Kapatılıyor 9")));
+    }
+    QCOMPARE(window->findChild<QLabel *>("serverStatus")->text() == kDisconnected, terminated);
+    verifyNotRunning(*window, project, QStringLiteral("Bağlı değil"), QStringLiteral("#13273F"));
 
-    // The window has recovered: a new start runs.
+    // The next run gets a fresh limit: a quick stop goes through untouched.
+    QFile::remove(project.filePath("signals.txt"));
     project.setScenario(kObeying);
     QVERIFY(startOn(*window, project));
     QTRY_COMPARE(window->currentPhase(), QStringLiteral("ready"));
     QVERIFY(window->findChild<ServerToggle *>("stopServerButton")->isEnabled());
+    window->stop();
+    QTRY_VERIFY(!window->workerRunning());
+    QCOMPARE(window->currentPhase(), QStringLiteral("stopped"));
+    QVERIFY(!project.terminated());
 }
 
 void TestServerWindow::quitWhileIdle()
@@ -764,22 +992,22 @@ void TestServerWindow::quitAnsweredNo()
 
 void TestServerWindow::quitAnsweredYes_data()
 {
-    QTest::addColumn<bool>("obeys");
-    QTest::newRow("runtime obeys") << true;
-    QTest::newRow("runtime ignores the stop command") << false;
+    QTest::addColumn<QByteArray>("scenario");
+    QTest::addColumn<bool>("terminated");
+    QTest::newRow("runtime obeys") << kObeying << false;
+    QTest::newRow("runtime stops slowly, reporting all along")
+        << stoppingRuntime(2.5, true) << false;
+    QTest::newRow("runtime ignores the stop command")
+        << QByteArray(R"({"ignore_stop": true, "steps": [{"line": {"phase": "ready"}}]})") << true;
 }
 
 void TestServerWindow::quitAnsweredYes()
 {
-    QFETCH(bool, obeys);
+    QFETCH(QByteArray, scenario);
+    QFETCH(bool, terminated);
     FakeServerProject project;
-    project.setScenario(obeys
-            ? kObeying
-            : QByteArray(R"({"ignore_stop": true, "steps": [{"line": {"phase": "ready"}}]})"));
-    ServerWindowTimings timings;
-    timings.stopTerminate = 300;
-    timings.stopKill = 300;
-    auto window = makeWindow(QString(), false, timings);
+    project.setScenario(scenario);
+    auto window = makeWindow(QString(), false, quickStop());
     QVERIFY(startOn(*window, project));
     QTRY_COMPARE(window->currentPhase(), QStringLiteral("ready"));
 
@@ -787,9 +1015,10 @@ void TestServerWindow::quitAnsweredYes()
     QCOMPARE(m_confirmations, 1);
     QVERIFY(window->quitting());
     QCOMPARE(m_exits, 0); // not before the worker has exited
-    QTRY_VERIFY(!window->workerRunning());
+    QTRY_VERIFY_WITH_TIMEOUT(!window->workerRunning(), 15000);
     QCOMPARE(m_exits, 1);
     QCOMPARE(project.stdinBytes(), ServerRuntime::stopCommand());
+    QCOMPARE(project.terminated(), terminated);
 }
 
 void TestServerWindow::quitWhileLaunchFails()
@@ -811,9 +1040,7 @@ void TestServerWindow::quitWhileLaunchFails()
         = QStringLiteral("Sunucu işçisi başlatılamadı; ayarlar ve olay günlüğünü kontrol edin.");
     QCOMPARE(window->findChild<QLabel *>("serverStatus")->text(), failed);
     QVERIFY(logText(*window).contains(failed));
-    QVERIFY(window->findChild<ServerToggle *>("startServerButton")->isEnabled());
-    QLockFile lock(ServerRuntime::lockPath(project.path()));
-    QVERIFY(lock.tryLock(0));
+    verifyNotRunning(*window, project, QStringLiteral("Bağlı değil"), QStringLiteral("#13273F"));
     // Settings of this start were already written.
     QCOMPARE(serverSettings().value("server/project").toString(), project.path());
     // There is no finish after a failed launch; the confirmed quit completes.
@@ -835,20 +1062,22 @@ void TestServerWindow::closeWithoutTrayQuits()
 void TestServerWindow::destructionStopsWorker_data()
 {
     QTest::addColumn<QByteArray>("scenario");
-    QTest::newRow("runtime obeys") << kObeying;
+    QTest::addColumn<bool>("terminated");
+    QTest::newRow("runtime obeys") << kObeying << false;
+    QTest::newRow("runtime stops slowly, reporting all along")
+        << stoppingRuntime(2.5, true) << false;
     QTest::newRow("runtime ignores stop and SIGTERM") << QByteArray(
-        R"({"ignore_stop": true, "ignore_term": true, "steps": [{"line": {"phase": "ready"}}]})");
+        R"({"ignore_stop": true, "ignore_term": true, "steps": [{"line": {"phase": "ready"}}]})")
+                                                      << true;
 }
 
 void TestServerWindow::destructionStopsWorker()
 {
     QFETCH(QByteArray, scenario);
+    QFETCH(bool, terminated);
     FakeServerProject project;
     project.setScenario(scenario);
-    ServerWindowTimings timings;
-    timings.stopTerminate = 300;
-    timings.stopKill = 300;
-    auto window = makeWindow(QString(), false, timings);
+    auto window = makeWindow(QString(), false, quickStop());
     QVERIFY(startOn(*window, project));
     QTRY_COMPARE(window->currentPhase(), QStringLiteral("ready"));
     const qint64 pid = project.record().value("pid").toInteger();
@@ -857,6 +1086,7 @@ void TestServerWindow::destructionStopsWorker()
     window.reset();
     QVERIFY(!QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid)));
     QCOMPARE(project.stdinBytes(), ServerRuntime::stopCommand());
+    QCOMPARE(project.terminated(), terminated);
     QLockFile lock(ServerRuntime::lockPath(project.path()));
     QVERIFY(lock.tryLock(0));
     QCOMPARE(m_exits, 0);
@@ -906,6 +1136,75 @@ void TestServerWindow::togglePainting()
     QVERIFY(near(pixel(knobX - 18, 36), Qt::white));
     QFETCH(QColor, symbol);
     QVERIFY2(near(pixel(knobX, 27), symbol), qPrintable(pixel(knobX, 27).name()));
+}
+
+// The spin boxes and the host combo draw their arrows in the text colour while
+// editable; while the runtime runs they are greyed like the other settings.
+void TestServerWindow::fieldButtonsAndDisabledLook_data()
+{
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<QColor>("arrow");
+    QTest::addColumn<QColor>("background");
+    QTest::newRow("editable") << true << QColor("#13273F") << QColor(Qt::white);
+    QTest::newRow("disabled") << false << QColor("#8695A5") << QColor("#EAF0F5");
+}
+
+void TestServerWindow::fieldButtonsAndDisabledLook()
+{
+    QFETCH(bool, enabled);
+    QFETCH(QColor, arrow);
+    QFETCH(QColor, background);
+    auto window = makeWindow();
+    for (QAction *action : window->findChild<QPushButton *>("serverOptions")->menu()->actions())
+        if (action->text() == QStringLiteral("Bağlantı ve ayarlar"))
+            action->trigger();
+    auto *port = window->findChild<QSpinBox *>("serverTlsPort");
+    auto *host = window->findChild<QComboBox *>("serverHost");
+    auto *python = window->findChild<QLineEdit *>("serverPython");
+    QVERIFY(port->isVisible());
+    port->setValue(8443); // neither end of the range: both arrows are live
+    for (QWidget *field : std::initializer_list<QWidget *> { port, host, python })
+        field->setEnabled(enabled);
+
+    // The darkest pixel of a region: the arrow's stroke where one is drawn.
+    auto darkest = [](const QImage &image, const QRect &region) {
+        QColor result = Qt::white;
+        for (int y = region.top(); y <= region.bottom(); ++y)
+            for (int x = region.left(); x <= region.right(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.lightness() < result.lightness())
+                    result = c;
+            }
+        return result;
+    };
+    auto near = [](const QColor &a, const QColor &b) {
+        return qAbs(a.red() - b.red()) <= 28 && qAbs(a.green() - b.green()) <= 28
+            && qAbs(a.blue() - b.blue()) <= 28;
+    };
+    auto image = [](QWidget *widget) {
+        QImage grabbed = widget->grab().toImage();
+        grabbed.setDevicePixelRatio(1);
+        return grabbed.scaled(widget->size());
+    };
+
+    const QImage spin = image(port);
+    const int w = spin.width();
+    const int h = spin.height();
+    const QColor up = darkest(spin, QRect(w - 24, 3, 20, h / 2 - 5));
+    const QColor down = darkest(spin, QRect(w - 24, h / 2 + 2, 20, h / 2 - 5));
+    QVERIFY2(near(up, arrow), qPrintable(up.name()));
+    QVERIFY2(near(down, arrow), qPrintable(down.name()));
+    QVERIFY2(near(spin.pixelColor(w - 36, h / 2), background),
+        qPrintable(spin.pixelColor(w - 36, h / 2).name()));
+
+    const QImage combo = image(host);
+    const QColor drop = darkest(combo, QRect(combo.width() - 26, 4, 22, combo.height() - 8));
+    QVERIFY2(near(drop, arrow), qPrintable(drop.name()));
+    QVERIFY(near(combo.pixelColor(combo.width() - 36, 3), background));
+
+    const QImage line = image(python);
+    QVERIFY2(near(line.pixelColor(line.width() - 6, line.height() / 2), background),
+        qPrintable(line.pixelColor(line.width() - 6, line.height() / 2).name()));
 }
 
 QTEST_MAIN(TestServerWindow)

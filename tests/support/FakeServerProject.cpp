@@ -67,6 +67,11 @@ QByteArray FakeServerProject::stdinBytes() const
     return readAll(filePath(QStringLiteral("stdin.bin")));
 }
 
+bool FakeServerProject::terminated() const
+{
+    return exists(QStringLiteral("signals.txt"));
+}
+
 void FakeServerProject::touch(const QString &name) const
 {
     QFile file(filePath(name));

@@ -29,6 +29,8 @@ public:
     bool started() const;
     // Every byte the runtime read from its standard input.
     QByteArray stdinBytes() const;
+    // True once the runtime has received SIGTERM (recorded before it acts).
+    bool terminated() const;
 
     void touch(const QString &name) const;
     bool exists(const QString &name) const;

@@ -12,6 +12,10 @@ The test copies this file to <project>/scripts/server_runtime.py and writes
     "ignore_term": false         true: ignore SIGTERM (only SIGKILL ends it)
   }
 
+Every SIGTERM it gets is recorded as a line "TERM" in <project>/signals.txt
+before it takes effect, so a test can tell an exit of its own from one the
+manager forced.
+
 Steps (one key each):
   {"line": {...}}        write the object as one JSON line
   {"write": "text"}      write raw text (UTF-8), no line feed added
@@ -21,6 +25,7 @@ Steps (one key each):
   {"wait_file": "name"}  wait until <project>/name exists
   {"exit": code}         exit with that code
   {"crash": true}        end by SIGKILL
+  {"sleep": seconds}     wait that long, writing nothing
 
 It records what it was started with in <project>/record.json (arguments as
 the interpreter saw them, working folder, environment) and appends every
@@ -84,13 +89,24 @@ def run(step):
         sys.exit(step["exit"])
     elif "crash" in step:
         os.kill(os.getpid(), signal.SIGKILL)
+    elif "sleep" in step:
+        time.sleep(step["sleep"])
+
+
+def on_term(ignore):
+    def handler(number, frame):
+        with open(path("signals.txt"), "a", encoding="utf-8") as handle:
+            handle.write("TERM\n")
+        if not ignore:
+            signal.signal(signal.SIGTERM, signal.SIG_DFL)
+            os.kill(os.getpid(), signal.SIGTERM)
+    return handler
 
 
 def main():
     with open(path("fake-runtime.json"), encoding="utf-8") as handle:
         scenario = json.load(handle)
-    if scenario.get("ignore_term"):
-        signal.signal(signal.SIGTERM, signal.SIG_IGN)
+    signal.signal(signal.SIGTERM, on_term(scenario.get("ignore_term", False)))
     write_atomically("record.json", {
         "argv": sys.orig_argv[1:],
         "cwd": os.getcwd(),

@@ -1,0 +1,1396 @@
+#include "ApiResult.h"
+#include "CommerceController.h"
+#include "FailingFileSaver.h"
+#include "FileSaver.h"
+#include "SessionRig.h"
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+const QString kCustomers = QStringLiteral("/api/v1/customers");
+const QString kQuotes = QStringLiteral("/api/v1/quotes");
+const QString kDone = QStringLiteral("İşlem tamamlandı.");
+const QString kQuoteUncertain = QStringLiteral(" Sonuç belirsiz. Aynı teklifi yeniden deneyin.");
+const QString kDeliveryUncertain = QStringLiteral(" Sonuç belirsiz. Aynı teslimi yeniden deneyin.");
+const QString kConflict = QStringLiteral(" Güncel sürümü yeniden açıp kontrol edin.");
+const QString kPdfNotSaved = QStringLiteral("PDF kaydedilemedi; başka bir konum seçin.");
+const QByteArray kPdf = QByteArray("%PDF-1.4\n1 0 obj <<>> endobj\n\x00\xff trailer\n%%EOF\n", 47);
+const QVariant kNull = QVariant::fromValue(nullptr);
+
+QJsonObject listOf(const QJsonArray &items, int total)
+{
+    return QJsonObject { { "items", items }, { "total", total } };
+}
+
+QJsonObject customerCard(const QString &id, const QString &name)
+{
+    return QJsonObject { { "id", id }, { "name", name }, { "type", "COMPANY" },
+        { "phone", "0216 555 01 02" }, { "email", QJsonValue::Null }, { "tax_office", "Kadıköy" },
+        { "tax_number", "1234567890" }, { "address", QJsonValue::Null }, { "city", "İstanbul" },
+        { "district", "Kadıköy" }, { "country", "Türkiye" }, { "is_active", true },
+        { "updated_at", "2025-03-01T09:30:00+03:00" }, { "balance", "12500.00" } };
+}
+
+QJsonObject quoteRow(const QString &id, int current = 1, int visibility = 1)
+{
+    return QJsonObject { { "id", id }, { "quote_no", "TKL-2025-0" + id.right(3) },
+        { "customer_name", "Anadolu Yapı Market Ltd. Şti." }, { "title", "Mutfak dolabı" },
+        { "status", "SENT" }, { "grand_total", "14160.00" },
+        { "created_at", "2025-03-04T10:15:00+03:00" }, { "is_archived", false },
+        { "current_revision", current }, { "visibility_revision", visibility } };
+}
+
+// One revision of a quote with a product line and a labour line.
+QJsonObject quoteRecord(const QString &id, int revision, int current,
+    const QString &status = QStringLiteral("DRAFT"))
+{
+    const QJsonObject product { { "line_type", "PRODUCT" }, { "product_id", "p-7" },
+        { "quantity", "2.000" }, { "unit_price_net", "4500.0000" }, { "discount_rate", "0" },
+        { "tax_rate_id", "kdv-20" }, { "price_mode", "CARD" }, { "expected_price_version", 4 },
+        { "description_snapshot", "Mutfak dolabı modülü 80 cm" }, { "unit_snapshot", "Adet" },
+        { "sku_snapshot", "MD-080" }, { "tax_rate_snapshot", "20" }, { "grand_total", "10800.00" } };
+    const QJsonObject labour { { "line_type", "LABOR" }, { "product_id", QJsonValue::Null },
+        { "quantity", "3" }, { "unit_price_net", "1000.0000" }, { "discount_rate", "10" },
+        { "tax_rate_id", "kdv-20" }, { "description_snapshot", "Montaj işçiliği" },
+        { "unit_snapshot", "Saat" }, { "grand_total", "3240.00" } };
+    return QJsonObject { { "id", id }, { "quote_no", "TKL-2025-0042" }, { "revision", revision },
+        { "current_revision", current },
+        { "revision_created_at", QStringLiteral("2025-03-0%1T10:15:00+03:00").arg(revision) },
+        { "status", status }, { "is_archived", false }, { "customer_id", "c-1" },
+        { "customer_snapshot", QJsonObject { { "name", "Anadolu Yapı Market Ltd. Şti." } } },
+        { "title", "Mutfak dolabı ve montaj" }, { "issuer_name", "Yarnelit Mobilya" },
+        { "lines", QJsonArray { product, labour } }, { "subtotal", "12000.00" },
+        { "discount_total", "300.00" }, { "tax_total", "2340.00" },
+        { "grand_total", QStringLiteral("14%1.00").arg(revision) } };
+}
+
+QJsonArray revisionList(const QList<int> &numbers)
+{
+    QJsonArray list;
+    for (int n : numbers)
+        list.append(QJsonObject { { "revision", n }, { "grand_total", QStringLiteral("14%1.00").arg(n) },
+            { "created_at", QStringLiteral("2025-03-0%1T10:15:00+03:00").arg(n) } });
+    return list;
+}
+
+FakeResponse closedWithoutAnswer()
+{
+    FakeResponse response;
+    response.delivery = FakeResponse::Delivery::CloseWithoutReply;
+    return response;
+}
+
+// The REST client's own sentence for an answer.
+QString restSentence(const FakeResponse &response, const QByteArray &accepted = "application/json")
+{
+    ApiResult::Reply reply;
+    reply.status = response.status;
+    reply.body = response.body;
+    for (const auto &header : response.headers)
+        if (header.first.compare("Content-Type", Qt::CaseInsensitive) == 0)
+            reply.contentTypeHeader = header.second;
+    return ApiResult::fromReply(reply, accepted, "GET").message;
+}
+
+QVariantMap json(const FakeRequest &request)
+{
+    return request.json().toObject().toVariantMap();
+}
+
+QStringList entriesOf(const QString &path)
+{
+    return QDir(path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray contentsOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(FakeResponse)
+
+class TestCommerceController : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<SessionRig> rig;
+    FileSaver saver;
+    std::unique_ptr<CommerceController> commerce;
+    // What the controller announced, in order: "changed" (with "busy" while
+    // busy), "customerSaved", "quoteLoaded", "visibilitySaved", "delivered".
+    QStringList log;
+
+    void build(FileSaver *fileSaver)
+    {
+        commerce = std::make_unique<CommerceController>(&rig->api, rig->session.get(), fileSaver);
+        log.clear();
+        connect(commerce.get(), &CommerceController::changed, this,
+            [this] { log << (commerce->busy() ? "changed:busy" : "changed"); });
+        connect(commerce.get(), &CommerceController::customerSaved, this,
+            [this] { log << "customerSaved"; });
+        connect(commerce.get(), &CommerceController::quoteLoaded, this, [this] { log << "quoteLoaded"; });
+        connect(commerce.get(), &CommerceController::visibilitySaved, this,
+            [this] { log << "visibilitySaved"; });
+        connect(commerce.get(), &CommerceController::delivered, this, [this] { log << "delivered"; });
+    }
+
+    bool settle()
+    {
+        return TestSupport::waitUntil([this] { return !commerce->busy(); }) && rig->drained();
+    }
+
+    // Signs in as `role` and waits for the starting lists; the request log
+    // and the signal log start empty afterwards.
+    bool signIn(const QString &role = QStringLiteral("MASTER"))
+    {
+        rig->serveSignIn(FakeAccount { role });
+        if (!rig->signIn() || !settle())
+            return false;
+        rig->server.clearRequests();
+        log.clear();
+        return true;
+    }
+
+    // Opens `quote` with `revisions` as its revision list; logs start empty.
+    bool open(const QJsonObject &quote, const QJsonArray &revisions = QJsonArray())
+    {
+        const QString path = kQuotes + '/' + quote.value("id").toString();
+        rig->server.on("GET", path, FakeResponse::json(quote));
+        rig->server.on("GET", path + "/revisions", FakeResponse::json(revisions));
+        commerce->openQuote(quote.value("id").toString(), quote.value("revision").toInt());
+        if (!settle() || commerce->quote().isEmpty())
+            return false;
+        rig->server.clearRequests();
+        log.clear();
+        return true;
+    }
+
+    static void bothLists()
+    {
+        QTest::addColumn<bool>("quotes");
+        QTest::newRow("customers") << false;
+        QTest::newRow("quotes") << true;
+    }
+
+    // Every state a refused call must leave alone.
+    QVariantList snapshot() const
+    {
+        return { commerce->customers(), commerce->quotes(), commerce->lines(),
+            commerce->revisions(), commerce->quote(), commerce->calculation(),
+            commerce->message(), commerce->failed(), commerce->busy(), commerce->pending(),
+            commerce->dirty() };
+    }
+
+private slots:
+    void init()
+    {
+        rig = std::make_unique<SessionRig>();
+        rig->server.on("GET", kCustomers,
+            FakeResponse::json(listOf({ customerCard("c-1", "Anadolu Yapı Market Ltd. Şti.") }, 1)));
+        rig->server.on("GET", kQuotes, FakeResponse::json(listOf({ quoteRow("q-1") }, 1)));
+        build(&saver);
+    }
+
+    void cleanup()
+    {
+        commerce.reset();
+        rig.reset();
+    }
+
+    // -- sign-in, lists ------------------------------------------------------
+
+    void signInLoadsBothListsForCommerceRoles_data()
+    {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<bool>("loads");
+        QTest::newRow("MASTER") << "MASTER" << true;
+        QTest::newRow("MANAGER") << "MANAGER" << true;
+        QTest::newRow("SELLER") << "SELLER" << true;
+        QTest::newRow("SALES") << "SALES" << true;
+        QTest::newRow("USER") << "USER" << false;
+        QTest::newRow("TECHNICIAN") << "TECHNICIAN" << false;
+        QTest::newRow("lower-case master") << "master" << false;
+    }
+
+    void signInLoadsBothListsForCommerceRoles()
+    {
+        QFETCH(QString, role);
+        QFETCH(bool, loads);
+        QVERIFY(!commerce->busy());
+        QCOMPARE(commerce->customerPages(), 1);
+        rig->serveSignIn(FakeAccount { role });
+        QVERIFY(rig->signIn());
+        QVERIFY(settle());
+        const QStringList expected = loads
+            ? QStringList { "GET /api/v1/customers?search=&page=1&is_active=true",
+                  "GET /api/v1/quotes?search=&page=1&is_archived=false" }
+            : QStringList();
+        QCOMPARE(rig->sent(), expected);
+        QCOMPARE(commerce->customers().size(), loads ? 1 : 0);
+        QCOMPARE(commerce->quotes().size(), loads ? 1 : 0);
+        QCOMPARE(commerce->customerTotal(), loads ? 1 : 0);
+        // A successful list read reports nothing.
+        QVERIFY(commerce->message().isEmpty());
+        QVERIFY(!commerce->failed());
+    }
+
+    void listQueries_data()
+    {
+        QTest::addColumn<bool>("quotes");
+        QTest::addColumn<QVariantList>("arguments");
+        QTest::addColumn<QString>("target");
+        QTest::newRow("customers, all cards")
+            << false << QVariantList { "", 1, "" } << "/api/v1/customers?search=&page=1";
+        QTest::newRow("customers, archived, page 0") << false << QVariantList { "", 0, "false" }
+                                                     << "/api/v1/customers?search=&page=1&is_active=false";
+        QTest::newRow("customers, negative page") << false << QVariantList { "", -4, "true" }
+                                                  << "/api/v1/customers?search=&page=1&is_active=true";
+        QTest::newRow("customers, typed search")
+            << false << QVariantList { "C++ & Ş=1#", 2, "true" }
+            << "/api/v1/customers?search=C%2B%2B%20%26%20%C5%9E%3D1%23&page=2&is_active=true";
+        QTest::newRow("quotes, status") << true << QVariantList { "", 3, "SENT", "false" }
+                                        << "/api/v1/quotes?search=&page=3&status=SENT&is_archived=false";
+        QTest::newRow("quotes, empty archive") << true << QVariantList { "", 1, "", "" }
+                                               << "/api/v1/quotes?search=&page=1&is_archived=false";
+        QTest::newRow("quotes, archive, page 0") << true << QVariantList { "Çelik+", 0, "", "true" }
+                                                 << "/api/v1/quotes?search=%C3%87elik%2B&page=1&is_archived=true";
+    }
+
+    void listQueries()
+    {
+        QFETCH(bool, quotes);
+        QFETCH(QVariantList, arguments);
+        QFETCH(QString, target);
+        QVERIFY(signIn());
+        // Enough records that no page is past the end.
+        rig->server.on("GET", kCustomers, FakeResponse::json(listOf({}, 100)));
+        rig->server.on("GET", kQuotes, FakeResponse::json(listOf({}, 100)));
+        if (quotes)
+            commerce->loadQuotes(arguments.at(0).toString(), arguments.at(1).toInt(),
+                arguments.at(2).toString(), arguments.at(3).toString());
+        else
+            commerce->loadCustomers(
+                arguments.at(0).toString(), arguments.at(1).toInt(), arguments.at(2).toString());
+        QVERIFY(settle());
+        QCOMPARE(rig->sent(), QStringList { "GET " + target });
+        // The server reads the search as it was typed.
+        QCOMPARE(rig->server.lastRequest().queryValue("search"), arguments.at(0).toString());
+        QCOMPARE(quotes ? commerce->quotePage() : commerce->customerPage(),
+            qMax(1, arguments.at(1).toInt()));
+    }
+
+    void listsAreRefusedWithoutTheRight()
+    {
+        QVERIFY(signIn("USER"));
+        commerce->loadCustomers();
+        commerce->loadQuotes();
+        QVERIFY(log.isEmpty());
+        QVERIFY(settle());
+        QCOMPARE(rig->server.requestCount(), 0);
+    }
+
+    // The user is on page 3 when the total drops to 25: page 2 is asked for
+    // at once and the list stays busy until it has come.
+    void shrunkenListAsksForItsLastPage_data() { bothLists(); }
+
+    void shrunkenListAsksForItsLastPage()
+    {
+        QFETCH(bool, quotes);
+        QVERIFY(signIn());
+        const QString path = quotes ? kQuotes : kCustomers;
+        rig->server.on("GET", path, [quotes](const FakeRequest &request) {
+            const QString page = request.queryValue("page");
+            const QJsonObject item = quotes ? quoteRow("q-" + page) : customerCard("c-" + page, page);
+            FakeResponse answer = FakeResponse::json(listOf({ item }, 25));
+            if (page == "2")
+                answer.held();
+            return answer;
+        });
+        if (quotes)
+            commerce->loadQuotes("dolap", 3, "SENT", "true");
+        else
+            commerce->loadCustomers("yapı", 3, "false");
+        QVERIFY(rig->server.waitForRequests(2));
+        QVERIFY(TestSupport::waitUntil([this] { return rig->server.heldCount() == 1; }));
+        QVERIFY(commerce->busy());
+        rig->server.releaseAll();
+        QVERIFY(settle());
+        const QStringList expected = quotes
+            ? QStringList { "GET /api/v1/quotes?search=dolap&page=3&status=SENT&is_archived=true",
+                  "GET /api/v1/quotes?search=dolap&page=2&status=SENT&is_archived=true" }
+            : QStringList { "GET /api/v1/customers?search=yap%C4%B1&page=3&is_active=false",
+                  "GET /api/v1/customers?search=yap%C4%B1&page=2&is_active=false" };
+        QCOMPARE(rig->sent(), expected);
+        const QVariantList items = quotes ? commerce->quotes() : commerce->customers();
+        QCOMPARE(items.value(0).toMap().value("id").toString(), quotes ? "q-2" : "c-2");
+        QCOMPARE(quotes ? commerce->quotePage() : commerce->customerPage(), 2);
+        QCOMPARE(quotes ? commerce->quotePages() : commerce->customerPages(), 2);
+        QVERIFY(!log.mid(0, log.size() - 1).contains("changed"));
+        QCOMPARE(log.constLast(), "changed");
+    }
+
+    // Two loads answered in reverse order: the second one's answer stays and
+    // the list is busy until both have come back.
+    void outrunListAnswersAreDropped_data() { bothLists(); }
+
+    void outrunListAnswersAreDropped()
+    {
+        QFETCH(bool, quotes);
+        QVERIFY(signIn());
+        const QString path = quotes ? kQuotes : kCustomers;
+        rig->server.on("GET", path, [quotes](const FakeRequest &request) {
+            const QString search = request.queryValue("search");
+            const QJsonObject item = quotes ? quoteRow("q-" + search) : customerCard("c-" + search, search);
+            FakeResponse answer = FakeResponse::json(listOf({ item }, search == "ilk" ? 40 : 7));
+            if (search == "ilk")
+                answer.held();
+            return answer;
+        });
+        auto load = [this, quotes](const QString &search) {
+            if (quotes)
+                commerce->loadQuotes(search);
+            else
+                commerce->loadCustomers(search);
+        };
+        load("ilk");
+        load("son");
+        QVERIFY(TestSupport::waitUntil([this] { return log.size() == 3; }));
+        QVERIFY(commerce->busy());
+        QCOMPARE(rig->server.heldCount(), 1);
+        rig->server.releaseAll();
+        QVERIFY(settle());
+        const QVariantList items = quotes ? commerce->quotes() : commerce->customers();
+        QCOMPARE(items.value(0).toMap().value("id").toString(), quotes ? "q-son" : "c-son");
+        QCOMPARE(quotes ? commerce->quoteTotal() : commerce->customerTotal(), 7);
+        QCOMPARE(log, QStringList({ "changed:busy", "changed:busy", "changed:busy", "changed" }));
+    }
+
+    void failedListKeepsWhatWasShown()
+    {
+        QVERIFY(signIn());
+        const FakeResponse failure = FakeResponse::error(503, "Bakım çalışması sürüyor.");
+        rig->server.on("GET", kQuotes, failure);
+        commerce->loadQuotes("cam", 2, "SENT");
+        QVERIFY(settle());
+        QCOMPARE(commerce->quotes().size(), 1);
+        QCOMPARE(commerce->quoteTotal(), 1);
+        QCOMPARE(commerce->quotePage(), 2);
+        QVERIFY(commerce->failed());
+        QCOMPARE(commerce->message(), restSentence(failure));
+
+        // A good read afterwards leaves the report in place.
+        rig->server.on("GET", kQuotes, FakeResponse::json(listOf({}, 0)));
+        commerce->loadQuotes();
+        QVERIFY(settle());
+        QVERIFY(commerce->quotes().isEmpty());
+        QVERIFY(commerce->failed());
+        QCOMPARE(commerce->message(), restSentence(failure));
+    }
+
+    // -- outcome rule -------------------------------------------------------
+
+    void invalidFieldLabels_data()
+    {
+        QTest::addColumn<QJsonValue>("fields");
+        QTest::addColumn<QStringList>("labels");
+        QTest::newRow("lines twice, a title, an unknown field and a number")
+            << QJsonValue(QJsonArray { "lines.0.quantity", "lines.1.quantity", "title",
+                   "lines.2.product_id", 7 })
+            << QStringList { "Miktar", "Başlık", "Form bilgileri" };
+        QTest::newRow("the whole table")
+            << QJsonValue(QJsonArray { "name", "customer_id", "issuer_name", "title",
+                   "lines.0.quantity", "lines.0.unit_price_net", "lines.0.discount_rate", "lines",
+                   "email", "phone", "address", "valid_until" })
+            << QStringList { "Ad / unvan", "Müşteri", "Düzenleyen işletme", "Başlık", "Miktar",
+                   "Birim fiyat", "İndirim", "Teklif kalemleri", "E-posta", "Telefon", "Adres",
+                   "Geçerlilik tarihi" };
+        QTest::newRow("unknown parts count once")
+            << QJsonValue(QJsonArray { "lines.0.product_id", "lines.4.tax_rate_id", "fx.rate" })
+            << QStringList { "Form bilgileri" };
+        QTest::newRow("a line index alone")
+            << QJsonValue(QJsonArray { "lines.3" }) << QStringList { "Form bilgileri" };
+        QTest::newRow("empty last part") << QJsonValue(QJsonArray { "customer." })
+                                         << QStringList { "Form bilgileri" };
+        QTest::newRow("case counts") << QJsonValue(QJsonArray { "Title", "EMAIL" })
+                                     << QStringList { "Form bilgileri" };
+        QTest::newRow("no fields") << QJsonValue(QJsonArray {}) << QStringList {};
+        QTest::newRow("fields not a list") << QJsonValue("title") << QStringList {};
+    }
+
+    void invalidFieldLabels()
+    {
+        QFETCH(QJsonValue, fields);
+        const QJsonObject data { { "error", QJsonObject { { "message", "Geçersiz." }, { "fields", fields } } } };
+        QTEST(CommerceController::invalidFieldLabels(data), "labels");
+    }
+
+    void invalidFieldLabelsOfOtherAnswers()
+    {
+        QVERIFY(CommerceController::invalidFieldLabels(QJsonArray { "title" }).isEmpty());
+        QVERIFY(CommerceController::invalidFieldLabels(QJsonObject { { "fields", QJsonArray { "title" } } })
+                    .isEmpty());
+        QVERIFY(CommerceController::invalidFieldLabels(QJsonValue()).isEmpty());
+    }
+
+    // The REST client's sentence stays whole and the labels follow it; the
+    // last calculation is kept.
+    void unprocessableCalculationNamesTheFields()
+    {
+        QVERIFY(signIn());
+        QVERIFY(open(quoteRecord("q-1", 1, 1)));
+        const QVariantMap before = commerce->calculation();
+        const FakeResponse refusal = FakeResponse::error(422, "Teklif geçersiz.",
+            { "lines.0.quantity", "lines.1.quantity", "title", "lines.2.product_id" });
+        FakeResponse answer = refusal;
+        // A field that is not text counts as an unknown one.
+        answer.body.replace("\"lines.2.product_id\"]", "\"lines.2.product_id\",5]");
+        rig->server.on("POST", kQuotes + "/calculate", answer);
+        commerce->calculate({ { "title", "Mutfak" } });
+        QVERIFY(settle());
+        QVERIFY(commerce->failed());
+        QCOMPARE(commerce->message(), restSentence(answer) + " Miktar, Başlık, Form bilgileri");
+        QCOMPARE(commerce->calculation(), before);
+    }
+
+    // -- lines ---------------------------------------------------------------
+
+    void normalizedLine_data()
+    {
+        QTest::addColumn<QVariantMap>("given");
+        QTest::addColumn<QVariantMap>("stored");
+        QTest::newRow("typed amounts")
+            << QVariantMap { { "line_type", "PRODUCT" }, { "product_id", "p-7" },
+                   { "quantity", " 1,5 " }, { "unit_price_net", "\t4500,25" },
+                   { "discount_rate", "12,5 " }, { "tax_rate_id", "kdv-20" } }
+            << QVariantMap { { "line_type", "PRODUCT" }, { "product_id", "p-7" },
+                   { "quantity", "1.5" }, { "unit_price_net", "4500.25" },
+                   { "discount_rate", "12.5" }, { "tax_rate_id", "kdv-20" },
+                   { "description", kNull }, { "unit", kNull } };
+        QTest::newRow("numbers become text")
+            << QVariantMap { { "quantity", 2 }, { "unit_price_net", 12.5 }, { "discount_rate", 0 },
+                   { "product_id", "p-1" } }
+            << QVariantMap { { "quantity", "2" }, { "unit_price_net", "12.5" },
+                   { "discount_rate", "0" }, { "product_id", "p-1" }, { "description", kNull },
+                   { "unit", kNull }, { "tax_rate_id", kNull } };
+        QTest::newRow("no price: the card price")
+            << QVariantMap { { "product_id", "p-1" }, { "quantity", "1" }, { "price_mode", "CASH" },
+                   { "expected_price_version", 9 }, { "tax_rate_id", "kdv-10" } }
+            << QVariantMap { { "product_id", "p-1" }, { "quantity", "1" }, { "price_mode", "CASH" },
+                   { "expected_price_version", 9 }, { "tax_rate_id", "kdv-10" },
+                   { "unit_price_net", kNull }, { "description", kNull }, { "unit", kNull } };
+        QTest::newRow("blank price and references")
+            << QVariantMap { { "line_type", "LABOR" }, { "product_id", "  " },
+                   { "unit_price_net", " " }, { "tax_rate_id", "" }, { "description", " Montaj " },
+                   { "unit", "Saat" }, { "quantity", "3" }, { "discount_rate", "" } }
+            << QVariantMap { { "line_type", "LABOR" }, { "product_id", kNull },
+                   { "unit_price_net", kNull }, { "tax_rate_id", kNull },
+                   { "description", " Montaj " }, { "unit", "Saat" }, { "quantity", "3" },
+                   { "discount_rate", "" } };
+        QTest::newRow("keys of the editor stay, null stays null")
+            << QVariantMap { { "product_id", " p-3" }, { "urun_adi", "Tezgah" },
+                   { "unit_price_net", kNull }, { "description", kNull } }
+            << QVariantMap { { "product_id", " p-3" }, { "urun_adi", "Tezgah" },
+                   { "unit_price_net", kNull }, { "description", kNull }, { "unit", kNull },
+                   { "tax_rate_id", kNull } };
+    }
+
+    void normalizedLine()
+    {
+        QFETCH(QVariantMap, given);
+        QTEST(CommerceController::normalizedLine(given), "stored");
+    }
+
+    void editingLinesMarksTheDraft()
+    {
+        QVERIFY(signIn());
+        QVERIFY(open(quoteRecord("q-1", 1, 1)));
+        QVERIFY(!commerce->dirty());
+        QVERIFY(!commerce->calculation().isEmpty());
+        const QVariantMap first = commerce->lines().at(0).toMap();
+
+        // A line that changed since the editor read it is not replaced.
+        QVariantMap stale = first;
+        stale.insert("quantity", "5.000");
+        QVERIFY(!commerce->replaceLine(0, stale, { { "quantity", "1" } }));
+        QVERIFY(!commerce->dirty());
+        QVERIFY(!commerce->replaceLine(2, first, { { "quantity", "1" } }));
+        QVERIFY(!commerce->replaceLine(-1, first, { { "quantity", "1" } }));
+        commerce->removeLine(2);
+        commerce->removeLine(-1);
+        QVERIFY(log.isEmpty());
+        QCOMPARE(commerce->lines().size(), 2);
+
+        // The whole line is replaced: keys the new one lacks are gone.
+        QVERIFY(commerce->replaceLine(0, first, { { "line_type", "PRODUCT" },
+                                                    { "product_id", "p-9" }, { "quantity", "4,5" } }));
+        QCOMPARE(commerce->lines().at(0).toMap(),
+            QVariantMap({ { "line_type", "PRODUCT" }, { "product_id", "p-9" }, { "quantity", "4.5" },
+                { "description", kNull }, { "unit", kNull }, { "unit_price_net", kNull },
+                { "tax_rate_id", kNull } }));
+        QVERIFY(commerce->dirty());
+        QVERIFY(commerce->calculation().isEmpty());
+
+        commerce->removeLine(1);
+        QCOMPARE(commerce->lines().size(), 1);
+        commerce->addLine({ { "line_type", "LABOR" }, { "description", "Nakliye" }, { "quantity", "1" } });
+        QCOMPARE(commerce->lines().size(), 2);
+        QCOMPARE(log, QStringList({ "changed", "changed", "changed" }));
+
+        // The request carries the stored lines, nulls included.
+        rig->server.on("POST", kQuotes + "/calculate", FakeResponse::json(QJsonObject { { "grand_total", "90.00" } }));
+        commerce->calculate({});
+        QVERIFY(settle());
+        const QJsonArray sent = rig->server.lastRequest().json().toObject().value("lines").toArray();
+        QCOMPARE(sent.size(), 2);
+        QVERIFY(sent.at(0).toObject().value("unit_price_net").isNull());
+        QCOMPARE(sent.at(1).toObject().value("description").toString(), "Nakliye");
+        QCOMPARE(commerce->calculation().value("grand_total").toString(), "90.00");
+        // A calculation does not make the draft clean.
+        QVERIFY(commerce->dirty());
+    }
+
+    void headerChangeForgetsTheCalculation()
+    {
+        QVERIFY(signIn());
+        QVERIFY(open(quoteRecord("q-1", 1, 1)));
+        commerce->invalidateCalculation();
+        QVERIFY(commerce->dirty());
+        QVERIFY(commerce->calculation().isEmpty());
+        QCOMPARE(commerce->lines().size(), 2);
+    }
+
+    // The 101st line is refused with a message and nothing else changes.
+    void lineLimit()
+    {
+        QVERIFY(signIn());
+        QJsonObject quote = quoteRecord("q-1", 1, 1);
+        QJsonArray lines;
+        for (int i = 0; i < CommerceController::MaxLines; ++i)
+            lines.append(QJsonObject { { "line_type", "LABOR" }, { "quantity", "1" },
+                { "description_snapshot", QStringLiteral("Kalem %1").arg(i + 1) } });
+        quote.insert("lines", lines);
+        QVERIFY(open(quote));
+        const QVariantMap calculation = commerce->calculation();
+        commerce->addLine({ { "line_type", "LABOR" }, { "description", "Fazla" }, { "quantity", "1" } });
+        QCOMPARE(commerce->lines().size(), 100);
+        QVERIFY(commerce->failed());
+        QCOMPARE(commerce->message(), "Teklif en fazla 100 satır olabilir.");
+        QVERIFY(!commerce->dirty());
+        QCOMPARE(commerce->calculation(), calculation);
+        QCOMPARE(log, QStringList { "changed" });
+
+        // Below the limit again, a line goes in.
+        commerce->removeLine(99);
+        commerce->addLine({ { "line_type", "LABOR" }, { "description", "Son" }, { "quantity", "1" } });
+        QCOMPARE(commerce->lines().size(), 100);
+        QCOMPARE(commerce->lines().constLast().toMap().value("description").toString(), "Son");
+    }
+
+    // Replacing needs the right to sell; adding and removing do not.
+    void replacingNeedsTheCommerceRight()
+    {
+        QVERIFY(signIn("USER"));
+        commerce->addLine({ { "quantity", "1" }, { "description", "Montaj" } });
+        commerce->addLine({ { "quantity", "2" }, { "description", "Söküm" } });
+        QCOMPARE(commerce->lines().size(), 2);
+        const QVariantMap first = commerce->lines().at(0).toMap();
+        QVERIFY(!commerce->replaceLine(0, first, { { "quantity", "3" } }));
+        QCOMPARE(commerce->lines().at(0).toMap(), first);
+        commerce->removeLine(0);
+        QCOMPARE(commerce->lines().size(), 1);
+        commerce->calculate({});
+        commerce->saveQuote({});
+        QVERIFY(settle());
+        QCOMPARE(rig->server.requestCount(), 0);
+    }
+
+    void quoteBody()
+    {
+        QVERIFY(signIn());
+        commerce->addLine({ { "product_id", "p-7" }, { "quantity", "1" } });
+        rig->server.on("POST", kQuotes + "/calculate", FakeResponse::json(QJsonObject { { "grand_total", "1.00" } }));
+        const QVariantMap fx { { "currency", "USD" }, { "rate", "36.25" }, { "rate_date", "2025-03-04" } };
+        commerce->calculate({ { "fx", fx }, { "customer_id", "c-1" }, { "issuer_name", "Yarnelit Mobilya" },
+            { "issuer_details", 5 }, { "title", "  " }, { "notes", "   " },
+            { "currency", "USD" } });
+        QVERIFY(settle());
+        const QVariantMap body = json(rig->server.lastRequest());
+        QCOMPARE(body.value("currency").toString(), "TRY");
+        QCOMPARE(body.value("fx").toMap().value("currency").toString(), "USD");
+        QCOMPARE(body.value("title").toString(), "  ");
+        for (const char *key : { "issuer_details", "valid_until", "notes" }) {
+            QVERIFY2(body.contains(key), key);
+            QVERIFY2(body.value(key).isNull(), key);
+        }
+        QCOMPARE(body.value("lines").toList().size(), 1);
+        QVERIFY(!body.contains("idempotency_key"));
+    }
+
+    // -- opening quotes --------------------------------------------------------
+
+    void openingAsksForTheRevision_data()
+    {
+        QTest::addColumn<int>("revision");
+        QTest::addColumn<QString>("target");
+        QTest::newRow("current") << 0 << "/api/v1/quotes/q%2F1";
+        QTest::newRow("negative") << -2 << "/api/v1/quotes/q%2F1";
+        QTest::newRow("third") << 3 << "/api/v1/quotes/q%2F1?revision=3";
+    }
+
+    void openingAsksForTheRevision()
+    {
+        QFETCH(int, revision);
+        QFETCH(QString, target);
+        QVERIFY(signIn());
+        rig->server.setFallback([](const FakeRequest &request) {
+            if (request.path.endsWith("/revisions"))
+                return FakeResponse::json(revisionList({ 3, 2, 1 }));
+            return FakeResponse::json(quoteRecord("q/1", 3, 3));
+        });
+        commerce->openQuote("q/1", revision);
+        QVERIFY(settle());
+        QCOMPARE(rig->sent(), QStringList({ "GET " + target, "GET /api/v1/quotes/q%2F1/revisions" }));
+    }
+
+    void openingInstallsTheQuoteAndItsRevisions()
+    {
+        QVERIFY(signIn());
+        const QJsonObject quote = quoteRecord("q-1", 2, 2);
+        rig->server.on("GET", kQuotes + "/q-1", FakeResponse::json(quote));
+        rig->server.on("GET", kQuotes + "/q-1/revisions", FakeResponse::json(revisionList({ 2, 1 })).held());
+        commerce->newQuote();
+        commerce->addLine({ { "quantity", "1" } });
+        log.clear();
+        commerce->openQuote("q-1");
+        QVERIFY(TestSupport::waitUntil([this] { return rig->server.heldCount() == 1; }));
+        // Installed, and still busy until the revision list has come.
+        QVERIFY(commerce->busy());
+        QCOMPARE(QJsonObject::fromVariantMap(commerce->quote()), quote);
+        QCOMPARE(commerce->calculation(), commerce->quote());
+        QVERIFY(!commerce->dirty());
+        QCOMPARE(commerce->revisions(),
+            QVariantList({ QVariantMap { { "revision", 2 }, { "grand_total", "142.00" },
+                { "created_at", "2025-03-02T10:15:00+03:00" } } }));
+        rig->server.releaseAll();
+        QVERIFY(settle());
+        QCOMPARE(commerce->revisions(), revisionList({ 2, 1 }).toVariantList());
+        QVERIFY(!commerce->failed());
+        QCOMPARE(commerce->message(), kDone);
+        QCOMPARE(log.count("quoteLoaded"), 1);
+        QCOMPARE(log.constLast(), "changed");
+    }
+
+    // Editable lines: the eight keys, descriptions and units from the
+    // server's snapshots, prices in the quote's currency where it has them.
+    void openedLinesBecomeEditable()
+    {
+        QVERIFY(signIn());
+        QJsonObject quote = quoteRecord("q-1", 1, 1);
+        QJsonArray lines = quote.value("lines").toArray();
+        QJsonObject third { { "line_type", "PRODUCT" }, { "product_id", "p-8" }, { "quantity", "1" },
+            { "unit_price_net", "250.0000" }, { "discount_rate", "0" }, { "tax_rate_id", QJsonValue::Null } };
+        lines.append(third);
+        quote.insert("lines", lines);
+        // Fewer lines in the quote's currency than lines; the second has no price.
+        quote.insert("fx_snapshot",
+            QJsonObject { { "currency", "EUR" },
+                { "original_lines",
+                    QJsonArray { QJsonObject { { "unit_price_net", "115.3846" } },
+                        QJsonObject { { "quantity", "3" } } } } });
+        QVERIFY(open(quote));
+        const QVariantList editable = commerce->lines();
+        QCOMPARE(editable.size(), 3);
+        QCOMPARE(editable.at(0).toMap(),
+            QVariantMap({ { "line_type", "PRODUCT" }, { "product_id", "p-7" }, { "quantity", "2.000" },
+                { "unit_price_net", "115.3846" }, { "discount_rate", "0" }, { "tax_rate_id", "kdv-20" },
+                { "description", "Mutfak dolabı modülü 80 cm" }, { "unit", "Adet" } }));
+        QCOMPARE(editable.at(1).toMap(),
+            QVariantMap({ { "line_type", "LABOR" }, { "product_id", kNull }, { "quantity", "3" },
+                { "discount_rate", "10" }, { "tax_rate_id", "kdv-20" },
+                { "description", "Montaj işçiliği" }, { "unit", "Saat" } }));
+        QCOMPARE(editable.at(2).toMap(),
+            QVariantMap({ { "line_type", "PRODUCT" }, { "product_id", "p-8" }, { "quantity", "1" },
+                { "unit_price_net", "250.0000" }, { "discount_rate", "0" }, { "tax_rate_id", kNull } }));
+    }
+
+    // Another revision of the same quote keeps the list; another quote
+    // starts it again; the loaded revision is never listed twice.
+    void revisionListAcrossOpens()
+    {
+        QVERIFY(signIn());
+        QVERIFY(open(quoteRecord("q-1", 2, 2), revisionList({ 2, 1 })));
+        const FakeResponse broken = FakeResponse::error(500, "Revizyonlar okunamadı.");
+        rig->server.on("GET", kQuotes + "/q-1/revisions", broken);
+        rig->server.on("GET", kQuotes + "/q-1", FakeResponse::json(quoteRecord("q-1", 1, 2)));
+        commerce->openQuote("q-1", 1);
+        QVERIFY(settle());
+        // The revision list failed: the quote is open and the failure shown.
+        QCOMPARE(commerce->quote().value("revision").toInt(), 1);
+        QCOMPARE(commerce->revisions(), revisionList({ 2, 1 }).toVariantList());
+        QVERIFY(commerce->failed());
+        QCOMPARE(commerce->message(), restSentence(broken));
+
+        rig->server.on("GET", kQuotes + "/q-2", FakeResponse::json(quoteRecord("q-2", 1, 1)));
+        rig->server.on("GET", kQuotes + "/q-2/revisions", broken);
+        commerce->openQuote("q-2");
+        QVERIFY(settle());
+        QCOMPARE(commerce->revisions().size(), 1);
+        QCOMPARE(commerce->revisions().at(0).toMap().value("grand_total").toString(), "141.00");
+    }
+
+    void failedOpenKeepsTheOpenQuote()
+    {
+        QVERIFY(signIn());
+        QVERIFY(open(quoteRecord("q-1", 1, 1)));
+        const FakeResponse missing = FakeResponse::error(404, "Teklif bulunamadı.");
+        rig->server.on("GET", kQuotes + "/q-9", missing);
+        commerce->openQuote("q-9");
+        QVERIFY(settle());
+        QCOMPARE(commerce->quote().value("id").toString(), "q-1");
+        QCOMPARE(commerce->message(), restSentence(missing));
+        QCOMPARE(rig->sent(), QStringList { "GET /api/v1/quotes/q-9" });
+        QVERIFY(!log.contains("quoteLoaded"));
+    }
+
+    void newQuoteStartsAnEmptyDraft()
+    {
+        QVERIFY(signIn());
+        QVERIFY(open(quoteRecord("q-1", 1, 1), revisionList({ 1 })));
+        commerce->addLine({ { "quantity", "1" } });
+        log.clear();
+        commerce->newQuote();
+        QVERIFY(commerce->quote().isEmpty());
+        QVERIFY(commerce->calculation().isEmpty());
+        QVERIFY(commerce->lines().isEmpty());
+        QVERIFY(commerce->revisions().isEmpty());
+        QVERIFY(commerce->message().isEmpty());
+        QVERIFY(!commerce->failed());
+        QVERIFY(!commerce->dirty());
+        QCOMPARE(log, QStringList({ "changed", "quoteLoaded" }));
+    }
+
+    // -- saving quotes ---------------------------------------------------------
+
+    // A new quote whose connection closes without an answer, then a server
+    // error, then a success: every attempt carries the same bytes and key.
+    void newQuoteIsResentUnchanged()
+    {
+        QVERIFY(signIn());
+        commerce->addLine({ { "product_id", "p-7" }, { "quantity", "2" }, { "unit_price_net", "4500" } });
+        auto answer = std::make_shared<FakeResponse>(closedWithoutAnswer());
+        rig->server.on("POST", kQuotes, [answer](const FakeRequest &) { return *answer; });
+        commerce->saveQuote({ { "customer_id", "c-1" }, { "title", "Mutfak dolabı" } });
+        QVERIFY(commerce->pending());
+        QVERIFY(settle());
+        QVERIFY(commerce->pending());
+        QVERIFY(!commerce->deliveryPending());
+        QVERIFY(commerce->failed());
+        QVERIFY(commerce->message().endsWith(kQuoteUncertain));
+
+        *answer = FakeResponse::error(500, "Sunucu hatası.");
+        commerce->retryQuote();
+        QVERIFY(settle());
+        QVERIFY(commerce->pending());
+        QCOMPARE(commerce->message(), restSentence(*answer) + kQuoteUncertain);
+
+        *answer = FakeResponse::json(quoteRecord("q-7", 1, 1));
+        commerce->retryQuote();
+        QVERIFY(settle());
+        QVERIFY(!commerce->pending());
+        QVERIFY(!commerce->failed());
+        QCOMPARE(commerce->quote().value("id").toString(), "q-7");
+        QCOMPARE(commerce->revisions().size(), 1);
+        QVERIFY(!commerce->dirty());
+
+        const QList<FakeRequest> posts = rig->server.requestsTo(kQuotes);
+        QList<FakeRequest> saves;
+        for (const FakeRequest &request : posts)
+            if (request.method == "POST")
+                saves.append(request);
+        QVERIFY(saves.size() >= 3);
+        for (const FakeRequest &save : saves)
+            QCOMPARE(save.body, saves.first().body);
+        const QVariantMap body = json(saves.first());
+        QVERIFY(QRegularExpression("^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$")
+                    .match(body.value("idempotency_key").toString())
+                    .hasMatch());
+        QVERIFY(!body.contains("expected_revision"));
+        QCOMPARE(body.value("currency").toString(), "TRY");
+        QCOMPARE(body.value("lines").toList().at(0).toMap().value("unit_price_net").toString(), "4500");
+        // The list is read again with its last filters.
+        QCOMPARE(rig->sent().constLast(), "GET /api/v1/quotes?search=&page=1&is_archived=false");
+    }
+
+    void revisionCarriesTheRevisionItReplaces()
+    {
+        QVERIFY(signIn());
+        commerce->loadQuotes("dolap", 1, "SENT");
+        QVERIFY(settle());
+        QVERIFY(open(quoteRecord("q-1", 2, 2), revisionList({ 2, 1 })));
+        rig->server.on("PATCH", kQuotes + "/q-1", FakeResponse::json(quoteRecord("q-1", 3, 3)));
+        commerce->saveQuote({ { "title", "Mutfak dolabı" } });
+        QVERIFY(settle());
+        const FakeRequest save = rig->server.requests().first();
+        QCOMPARE(save.method, "PATCH");
+        QCOMPARE(save.target, "/api/v1/quotes/q-1");
+        const QVariantMap body = json(save);
+        QCOMPARE(body.value("expected_revision").toInt(), 2);
+        QVERIFY(!body.contains("idempotency_key"));
+        // The saved revision is the open one, first in the list.
+        QCOMPARE(commerce->quote().value("revision").toInt(), 3);
+        QCOMPARE(commerce->revisions().at(0).toMap().value("revision").toInt(), 3);
+        QCOMPARE(commerce->revisions().size(), 3);
+        QCOMPARE(rig->sent().constLast(), "GET /api/v1/quotes?search=dolap&page=1&status=SENT&is_archived=false");
+    }
+
+    void definiteFailuresDropTheWrite_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("conflict") << 409 << kConflict;
+        QTest::newRow("refused") << 422 << " Başlık";
+        QTest::newRow("forbidden") << 403 << "";
+    }
+
+    void definiteFailuresDropTheWrite()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, suffix);
+        QVERIFY(signIn());
+        QVERIFY(open(quoteRecord("q-1", 2, 2)));
+        const FakeResponse refusal = FakeResponse::error(status, "Teklif kaydedilemedi.", { "title" });
+        rig->server.on("PATCH", kQuotes + "/q-1", refusal);
+        commerce->saveQuote({});
+        QVERIFY(settle());
+        QVERIFY(!commerce->pending());
+        QVERIFY(commerce->failed());
+        QCOMPARE(commerce->message(), restSentence(refusal) + suffix);
+        QCOMPARE(commerce->quote().value("revision").toInt(), 2);
+        QCOMPARE(rig->server.requestCount(), 1);
+    }
+
+    // While a write waits for its outcome, nothing else about quotes moves;
+    // the lists, the header change, the PDF and customer cards still work.
+    void keptWriteBlocksQuoteWork()
+    {
+        QVERIFY(signIn());
+        QVERIFY(open(quoteRecord("q-1", 2, 2, "ACCEPTED")));
+        rig->server.on("PATCH", kQuotes + "/q-1", FakeResponse::empty(502));
+        commerce->saveQuote({});
+        QVERIFY(settle());
+        QVERIFY(commerce->pending());
+        rig->server.clearRequests();
+        log.clear();
+        const QVariantList before = snapshot();
+        commerce->openQuote("q-1");
+        commerce->newQuote();
+        commerce->addLine({ { "quantity", "1" } });
+        QVERIFY(!commerce->replaceLine(0, commerce->lines().at(0).toMap(), { { "quantity", "1" } }));
+        commerce->removeLine(0);
+        commerce->calculate({});
+        commerce->saveQuote({});
+        commerce->setStatus("SENT");
+        commerce->deliverQuote("wh-merkez", "", "");
+        commerce->setQuoteArchived(quoteRow("q-1").toVariantMap(), true);
+        QVERIFY(log.isEmpty());
+        QCOMPARE(snapshot(), before);
+        QVERIFY(settle());
+        QCOMPARE(rig->server.requestCount(), 0);
+
+        commerce->loadQuotes();
+        QVERIFY(settle());
+        rig->server.on("GET", kQuotes + "/q-1/pdf", FakeResponse::text(kPdf, "application/pdf"));
+        QTemporaryDir dir;
+        commerce->savePdf(QUrl::fromLocalFile(dir.filePath("teklif.pdf")));
+        QVERIFY(settle());
+        QCOMPARE(contentsOf(dir.filePath("teklif.pdf")), kPdf);
+        rig->server.on("POST", kCustomers, FakeResponse::json(customerCard("c-5", "Ege Cam")));
+        commerce->saveCustomer("", { { "name", "Ege Cam" } });
+        QVERIFY(settle());
+        QCOMPARE(rig->server.requestCount(), 4);
+        commerce->invalidateCalculation();
+        QVERIFY(commerce->calculation().isEmpty());
+        QVERIFY(commerce->pending());
+    }
+
+    void busyRefusesUserOperations()
+    {
+        QVERIFY(signIn());
+        QVERIFY(open(quoteRecord("q-1", 1, 1, "ACCEPTED")));
+        rig->server.on("POST", kQuotes + "/calculate", FakeResponse::json(QJsonObject()).held());
+        commerce->calculate({});
+        QVERIFY(TestSupport::waitUntil([this] { return rig->server.heldCount() == 1; }));
+        log.clear();
+        const QVariantList before = snapshot();
+        commerce->openQuote("q-1");
+        commerce->newQuote();
+        commerce->addLine({ { "quantity", "1" } });
+        commerce->removeLine(0);
+        commerce->saveQuote({});
+        commerce->setStatus("SENT");
+        commerce->deliverQuote("wh-merkez", "", "");
+        commerce->setQuoteArchived(quoteRow("q-1").toVariantMap(), true);
+        commerce->saveCustomer("", { { "name", "Ege Cam" } });
+        commerce->savePdf(QUrl::fromLocalFile("/tmp/teklif.pdf"));
+        commerce->retryQuote();
+        QVERIFY(log.isEmpty());
+        QCOMPARE(snapshot(), before);
+        rig->server.releaseAll();
+        QVERIFY(settle());
+        QCOMPARE(rig->server.requestCount(), 1);
+    }
+
+    // -- status ----------------------------------------------------------------
+
+    void statusChange()
+    {
+        QVERIFY(signIn());
+        commerce->setStatus("SENT");
+        QVERIFY(log.isEmpty());
+        QVERIFY(open(quoteRecord("q-1", 2, 2)));
+        rig->server.on("PATCH", kQuotes + "/q-1/status", FakeResponse::json(quoteRecord("q-1", 2, 2, "SENT")));
+        commerce->setStatus("SENT");
+        QVERIFY(!commerce->pending());
+        QVERIFY(settle());
+        QCOMPARE(rig->sent(), QStringList({ "PATCH /api/v1/quotes/q-1/status",
+                                  "GET /api/v1/quotes?search=&page=1&is_archived=false" }));
+        QCOMPARE(rig->server.requests().first().json().toObject(),
+            QJsonObject({ { "status", "SENT" }, { "expected_revision", 2 } }));
+        QCOMPARE(commerce->quote().value("status").toString(), "SENT");
+        QCOMPARE(commerce->message(), kDone);
+
+        // A conflict reports the REST client's sentence alone and keeps nothing.
+        rig->server.clearRequests();
+        const FakeResponse conflict = FakeResponse::error(409, "Teklif başka bir kullanıcı tarafından değiştirildi.");
+        rig->server.on("PATCH", kQuotes + "/q-1/status", conflict);
+        commerce->setStatus("ACCEPTED");
+        QVERIFY(settle());
+        QCOMPARE(commerce->message(), restSentence(conflict));
+        QVERIFY(!commerce->pending());
+        QCOMPARE(rig->server.requestCount(), 1);
+    }
+
+    // -- delivery --------------------------------------------------------------
+
+    void deliveryIsRefused_data()
+    {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<QJsonObject>("quote");
+        QTest::addColumn<bool>("dirty");
+        QTest::addColumn<QString>("warehouse");
+        const QJsonObject accepted = quoteRecord("q-1", 2, 2, "ACCEPTED");
+        QJsonObject delivered = accepted;
+        delivered.insert("delivery", QJsonObject { { "delivery_no", "TES-0001" } });
+        QTest::newRow("seller") << "SELLER" << accepted << false << "wh-merkez";
+        QTest::newRow("sales") << "SALES" << accepted << false << "wh-merkez";
+        QTest::newRow("older revision") << "MASTER" << quoteRecord("q-1", 1, 2, "ACCEPTED") << false << "wh-merkez";
+        QTest::newRow("already delivered") << "MASTER" << delivered << false << "wh-merkez";
+        QTest::newRow("changed in the editor") << "ADMIN" << accepted << true << "wh-merkez";
+        QTest::newRow("no warehouse") << "MANAGER" << accepted << false << "";
+        QTest::newRow("only sent") << "MASTER" << quoteRecord("q-1", 2, 2, "SENT") << false << "wh-merkez";
+    }
+
+    void deliveryIsRefused()
+    {
+        QFETCH(QString, role);
+        QFETCH(QJsonObject, quote);
+        QFETCH(bool, dirty);
+        QFETCH(QString, warehouse);
+        QVERIFY(signIn(role));
+        rig->server.on("GET", kQuotes + "/q-1", FakeResponse::json(quote));
+        rig->server.on("GET", kQuotes + "/q-1/revisions", FakeResponse::json(QJsonArray()));
+        QVERIFY(open(quote));
+        if (dirty)
+            commerce->invalidateCalculation();
+        log.clear();
+        const QVariantList before = snapshot();
+        commerce->deliverQuote(warehouse, "İrsaliye 12", "");
+        QVERIFY(log.isEmpty());
+        QCOMPARE(snapshot(), before);
+        QVERIFY(settle());
+        QCOMPARE(rig->server.requestsTo(kQuotes + "/q-1/delivery").size(), 0);
+    }
+
+    void uncertainDeliveryIsResentUnchanged()
+    {
+        QVERIFY(signIn());
+        QVERIFY(open(quoteRecord("q-1", 2, 2, "ACCEPTED")));
+        const QString path = kQuotes + "/q-1/delivery";
+        rig->server.on("POST", path, FakeResponse::error(504, "Ağ geçidi zaman aşımı."));
+        const QVariantMap terms { { "mode", "TERM" }, { "due_date", "2025-04-30" } };
+        commerce->deliverQuote("wh-merkez", "  İRS-2025-118 ", " \t", terms);
+        QVERIFY(settle());
+        QVERIFY(commerce->pending());
+        QVERIFY(commerce->deliveryPending());
+        QVERIFY(commerce->failed());
+        QVERIFY(commerce->message().endsWith(kDeliveryUncertain));
+
+        const QJsonObject delivery { { "delivery_no", "TES-2025-0031" }, { "revision", 2 },
+            { "warehouse_code", "MERKEZ" }, { "warehouse_name", "Merkez depo" } };
+        rig->server.on("POST", path, FakeResponse::json(delivery));
+        commerce->retryQuote();
+        QVERIFY(settle());
+        QVERIFY(!commerce->pending());
+        QVERIFY(!commerce->deliveryPending());
+        QVERIFY(!commerce->failed());
+        QCOMPARE(commerce->message(), "Teslim kaydedildi. Malzeme stokları güncellendi.");
+        QCOMPARE(commerce->quote().value("delivery").toMap(), delivery.toVariantMap());
+        QCOMPARE(commerce->quote().value("status").toString(), "ACCEPTED");
+        QCOMPARE(log.count("delivered"), 1);
+        QVERIFY(log.indexOf("delivered") < log.lastIndexOf("changed"));
+
+        const QList<FakeRequest> sends = rig->server.requestsTo(path);
+        QCOMPARE(sends.size(), 2);
+        QCOMPARE(sends.at(1).body, sends.at(0).body);
+        const QJsonObject body = sends.at(0).json().toObject();
+        QCOMPARE(body.keys(), QStringList({ "allow_negative_stock", "expected_revision",
+                                  "idempotency_key", "note", "payment_terms", "reference_number",
+                                  "warehouse_id" }));
+        QCOMPARE(body.value("allow_negative_stock"), QJsonValue(true));
+        QCOMPARE(body.value("payment_terms").toObject(), QJsonObject::fromVariantMap(terms));
+        QCOMPARE(body.value("warehouse_id").toString(), "wh-merkez");
+        QCOMPARE(body.value("expected_revision"), QJsonValue(2));
+        QCOMPARE(body.value("reference_number").toString(), "İRS-2025-118");
+        QVERIFY(body.value("note").isNull());
+        QCOMPARE(body.value("idempotency_key").toString().size(), 36);
+
+        // One delivery a quote.
+        rig->server.clearRequests();
+        commerce->deliverQuote("wh-merkez", "", "");
+        QVERIFY(settle());
+        QCOMPARE(rig->server.requestCount(), 0);
+    }
+
+    void deliveryWithoutTermsSendsAnEmptyRecord()
+    {
+        QVERIFY(signIn("ADMIN"));
+        QVERIFY(open(quoteRecord("q-1", 1, 1, "ACCEPTED")));
+        rig->server.on("POST", kQuotes + "/q-1/delivery", FakeResponse::error(409, "Teklif değişti."));
+        commerce->deliverQuote("wh-sube", "", "Arka kapıdan teslim");
+        QVERIFY(settle());
+        const QJsonObject body = rig->server.requests().first().json().toObject();
+        QCOMPARE(body.value("payment_terms").toObject(), QJsonObject());
+        QVERIFY(body.value("reference_number").isNull());
+        QCOMPARE(body.value("note").toString(), "Arka kapıdan teslim");
+        QVERIFY(!commerce->pending());
+        QVERIFY(commerce->message().endsWith(kConflict));
+        QVERIFY(!log.contains("delivered"));
+    }
+
+    // -- archive -------------------------------------------------------------
+
+    void archiveAndTakeBack_data()
+    {
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<bool>("archived");
+        QTest::addColumn<bool>("replacesOpenQuote");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("open quote to the archive") << "q-1" << true << true << "Teklif arşive taşındı.";
+        QTest::newRow("another quote back") << "q-2" << false << false << "Teklif etkin listeye geri alındı.";
+    }
+
+    void archiveAndTakeBack()
+    {
+        QFETCH(QString, row);
+        QFETCH(bool, archived);
+        QFETCH(bool, replacesOpenQuote);
+        QFETCH(QString, message);
+        QVERIFY(signIn());
+        QVERIFY(open(quoteRecord("q-1", 3, 3)));
+        QJsonObject answer = quoteRecord(row, 3, 3);
+        answer.insert("is_archived", archived);
+        rig->server.on("PATCH", kQuotes + '/' + row + "/visibility", FakeResponse::json(answer));
+        commerce->setQuoteArchived(quoteRow(row, 3, 5).toVariantMap(), archived);
+        QVERIFY(settle());
+        const FakeRequest request = rig->server.requests().first();
+        const QJsonObject body = request.json().toObject();
+        QCOMPARE(body.keys(), QStringList({ "expected_revision", "expected_visibility_revision",
+                                  "idempotency_key", "is_archived" }));
+        QCOMPARE(body.value("is_archived").toBool(), archived);
+        QCOMPARE(body.value("expected_revision"), QJsonValue(3));
+        QCOMPARE(body.value("expected_visibility_revision"), QJsonValue(5));
+        QCOMPARE(commerce->message(), message);
+        QCOMPARE(commerce->quote().value("is_archived").toBool(), replacesOpenQuote);
+        QCOMPARE(commerce->quote().value("id").toString(), "q-1");
+        QCOMPARE(log.count("visibilitySaved"), 1);
+        QCOMPARE(rig->sent().constLast(), "GET /api/v1/quotes?search=&page=1&is_archived=false");
+    }
+
+    void uncertainArchiveKeepsTheWrite()
+    {
+        QVERIFY(signIn("SELLER"));
+        rig->server.on("PATCH", kQuotes + "/q-1/visibility", closedWithoutAnswer());
+        commerce->setQuoteArchived({ { "id", "" }, { "current_revision", 1 } }, true);
+        QVERIFY(log.isEmpty());
+        commerce->setQuoteArchived(quoteRow("q-1").toVariantMap(), true);
+        QVERIFY(settle());
+        QVERIFY(commerce->pending());
+        QVERIFY(!commerce->deliveryPending());
+        QVERIFY(commerce->message().endsWith(kQuoteUncertain));
+        QVERIFY(!log.contains("visibilitySaved"));
+    }
+
+    // -- customers ---------------------------------------------------------------
+
+    void customerBodies_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QVariantMap>("values");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QJsonObject>("body");
+        QTest::newRow("new card")
+            << ""
+            << QVariantMap { { "name", "  " }, { "type", "PERSON" }, { "phone", "   " },
+                   { "email", " ayse@ornek.com.tr" }, { "city", "" }, { "is_active", true } }
+            << "POST /api/v1/customers"
+            << QJsonObject { { "name", "  " }, { "type", "PERSON" }, { "phone", QJsonValue::Null },
+                   { "email", " ayse@ornek.com.tr" }, { "city", "" },
+                   { "tax_office", QJsonValue::Null }, { "tax_number", QJsonValue::Null },
+                   { "address", QJsonValue::Null } };
+        QTest::newRow("archiving a card")
+            << "c/7 ş"
+            << QVariantMap { { "name", "Ege Cam San. A.Ş." }, { "tax_office", "Bornova" },
+                   { "tax_number", "9876543210" }, { "address", "Kazımdirik Mah.\n372. Sok. No: 4" },
+                   { "is_active", false }, { "expected_updated_at", "2025-03-01T09:30:00+03:00" } }
+            << "PATCH /api/v1/customers/c%2F7%20%C5%9F"
+            << QJsonObject { { "name", "Ege Cam San. A.Ş." }, { "tax_office", "Bornova" },
+                   { "tax_number", "9876543210" }, { "address", "Kazımdirik Mah.\n372. Sok. No: 4" },
+                   { "phone", QJsonValue::Null }, { "email", QJsonValue::Null },
+                   { "is_active", false }, { "expected_updated_at", "2025-03-01T09:30:00+03:00" } };
+    }
+
+    void customerBodies()
+    {
+        QFETCH(QString, id);
+        QFETCH(QVariantMap, values);
+        QFETCH(QString, target);
+        QFETCH(QJsonObject, body);
+        QVERIFY(signIn("SALES"));
+        commerce->loadCustomers("ege", 1, "");
+        QVERIFY(settle());
+        rig->server.clearRequests();
+        log.clear();
+        const QJsonObject saved = customerCard("c-5", "Ege Cam San. A.Ş.");
+        rig->server.setFallback([saved](const FakeRequest &) { return FakeResponse::json(saved); });
+        QSignalSpy savedSpy(commerce.get(), &CommerceController::customerSaved);
+        commerce->saveCustomer(id, values);
+        QVERIFY(settle());
+        QCOMPARE(rig->sent(), QStringList({ target, "GET /api/v1/customers?search=ege&page=1" }));
+        QCOMPARE(rig->server.requests().first().json().toObject(), body);
+        QCOMPARE(savedSpy.size(), 1);
+        QCOMPARE(savedSpy.at(0).at(0).toMap(), saved.toVariantMap());
+        // The card comes after the change and before the list is asked for.
+        QCOMPARE(log, QStringList({ "changed:busy", "changed", "customerSaved", "changed:busy", "changed" }));
+        QCOMPARE(commerce->message(), kDone);
+    }
+
+    void customerFailuresKeepNothing()
+    {
+        QVERIFY(signIn());
+        const FakeResponse conflict = FakeResponse::error(409, "Kart başka bir kullanıcı tarafından değiştirildi.");
+        rig->server.on("PATCH", kCustomers + "/c-1", conflict);
+        commerce->saveCustomer("c-1", { { "name", "Anadolu Yapı" } });
+        QVERIFY(settle());
+        QVERIFY(commerce->failed());
+        QCOMPARE(commerce->message(), restSentence(conflict));
+        QVERIFY(!commerce->pending());
+        QCOMPARE(rig->server.requestCount(), 1);
+
+        const FakeResponse refusal = FakeResponse::error(422, "Kart geçersiz.", { "name", "email", "iban" });
+        rig->server.on("POST", kCustomers, refusal);
+        commerce->saveCustomer("", { { "name", "" } });
+        QVERIFY(settle());
+        QCOMPARE(commerce->message(), restSentence(refusal) + " Ad / unvan, E-posta, Form bilgileri");
+        QVERIFY(!log.contains("customerSaved"));
+
+        // "." cannot stand as a path segment: nothing is sent.
+        rig->server.clearRequests();
+        commerce->saveCustomer(".", { { "name", "Ege" } });
+        QVERIFY(settle());
+        QCOMPARE(rig->server.requestCount(), 0);
+    }
+
+    void customerSaveWaitsForTheList()
+    {
+        QVERIFY(signIn());
+        rig->server.on("GET", kCustomers, FakeResponse::json(listOf({}, 0)).held());
+        commerce->loadCustomers();
+        QVERIFY(TestSupport::waitUntil([this] { return rig->server.heldCount() == 1; }));
+        commerce->saveCustomer("", { { "name", "Ege Cam" } });
+        rig->server.releaseAll();
+        QVERIFY(settle());
+        QCOMPARE(rig->server.requestCount("POST", kCustomers), 0);
+    }
+
+    // -- PDF ---------------------------------------------------------------------
+
+    void savingThePdf_data()
+    {
+        QTest::addColumn<FakeResponse>("answer");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("failed");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QByteArray>("file");
+        const QByteArray html = "<html><body>Oturum açın</body></html>";
+        const FakeResponse htmlReply = FakeResponse::text(html, "text/html; charset=utf-8");
+        QTest::newRow("a PDF over the old file") << FakeResponse::text(kPdf, "application/pdf") << "teklif.pdf"
+                                  << false << "Teklif PDF dosyası kaydedildi." << kPdf;
+        QTest::newRow("a PDF with parameters") << FakeResponse::text(kPdf, "application/pdf; name=x")
+                                               << "yeni.pdf" << false << "Teklif PDF dosyası kaydedildi." << kPdf;
+        QTest::newRow("web page served as PDF") << FakeResponse::text(html, "application/pdf") << "teklif.pdf"
+                                                << true << "Sunucu geçerli bir PDF döndürmedi."
+                                                << QByteArray("eski");
+        QTest::newRow("web page") << htmlReply << "teklif.pdf" << true
+                                  << restSentence(htmlReply, "application/pdf") << QByteArray("eski");
+        QTest::newRow("missing folder") << FakeResponse::text(kPdf, "application/pdf") << "yok/teklif.pdf"
+                                        << true << kPdfNotSaved << QByteArray("<none>");
+    }
+
+    void savingThePdf()
+    {
+        QFETCH(FakeResponse, answer);
+        QFETCH(QString, target);
+        QFETCH(bool, failed);
+        QFETCH(QString, message);
+        QFETCH(QByteArray, file);
+        QVERIFY(signIn());
+        QVERIFY(open(quoteRecord("q-1", 2, 3)));
+        QTemporaryDir dir;
+        QVERIFY(writeFile(dir.filePath("teklif.pdf"), "eski"));
+        rig->server.on("GET", kQuotes + "/q-1/pdf", answer);
+        commerce->savePdf(QUrl::fromLocalFile(dir.filePath(target)));
+        QVERIFY(commerce->busy());
+        QVERIFY(settle());
+        QCOMPARE(commerce->failed(), failed);
+        QCOMPARE(commerce->message(), message);
+        QCOMPARE(contentsOf(dir.filePath(target)), file);
+        const QStringList expected = target == "yeni.pdf" ? QStringList { "teklif.pdf", "yeni.pdf" }
+                                                          : QStringList { "teklif.pdf" };
+        QCOMPARE(entriesOf(dir.path()), expected);
+        const FakeRequest request = rig->server.lastRequest();
+        QCOMPARE(request.target, "/api/v1/quotes/q-1/pdf?revision=2");
+        QCOMPARE(request.header("Accept"), "application/pdf");
+        QCOMPARE(request.header("Authorization"), "Bearer tok-1");
+    }
+
+    void pdfWriteBrokenOffKeepsTheOldFile()
+    {
+        FailingFileSaver failing;
+        build(&failing);
+        QVERIFY(signIn());
+        QVERIFY(open(quoteRecord("q-1", 1, 1)));
+        QTemporaryDir dir;
+        QVERIFY(writeFile(dir.filePath("teklif.pdf"), "eski"));
+        rig->server.on("GET", kQuotes + "/q-1/pdf", FakeResponse::text(kPdf, "application/pdf"));
+        commerce->savePdf(QUrl::fromLocalFile(dir.filePath("teklif.pdf")));
+        QVERIFY(settle());
+        QVERIFY(commerce->failed());
+        QCOMPARE(commerce->message(), kPdfNotSaved);
+        QCOMPARE(contentsOf(dir.filePath("teklif.pdf")), QByteArray("eski"));
+        QCOMPARE(entriesOf(dir.path()), QStringList { "teklif.pdf" });
+        commerce.reset();
+    }
+
+    // A "content" document is downloaded, then fails at the write without
+    // creating a file named after the address.
+    void pdfToAContentDocument()
+    {
+        QVERIFY(signIn());
+        QVERIFY(open(quoteRecord("q-1", 1, 1)));
+        rig->server.on("GET", kQuotes + "/q-1/pdf", FakeResponse::text(kPdf, "application/pdf"));
+        QTemporaryDir dir;
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(dir.path()));
+        commerce->savePdf(QUrl("content:teklif.pdf"));
+        const bool settled = settle();
+        QVERIFY(QDir::setCurrent(before));
+        QVERIFY(settled);
+        QCOMPARE(rig->server.requestCount(), 1);
+        QVERIFY(commerce->failed());
+        QCOMPARE(commerce->message(), kPdfNotSaved);
+        QVERIFY(entriesOf(dir.path()).isEmpty());
+    }
+
+    void pdfIsRefusedSilently()
+    {
+        QVERIFY(signIn());
+        // Without an open quote there is nothing to download.
+        commerce->savePdf(QUrl::fromLocalFile("/tmp/teklif.pdf"));
+        QVERIFY(log.isEmpty());
+        QVERIFY(open(quoteRecord("q-1", 1, 1)));
+        for (const char *target : { "https://ornek.com.tr/teklif.pdf", "ftp://depo/teklif.pdf", "teklif.pdf", "" })
+            commerce->savePdf(QUrl(QString::fromLatin1(target)));
+        QVERIFY(log.isEmpty());
+        QVERIFY(settle());
+        QCOMPARE(rig->server.requestCount(), 0);
+    }
+
+    // -- sign-out --------------------------------------------------------------
+
+    void signOutDuringAHeldSave()
+    {
+        QVERIFY(signIn());
+        rig->server.on("POST", kQuotes + "/calculate", FakeResponse::error(500, "Hesaplanamadı."));
+        commerce->addLine({ { "quantity", "1" } });
+        commerce->calculate({});
+        QVERIFY(settle());
+        QVERIFY(commerce->failed());
+        rig->server.on("POST", kQuotes, FakeResponse::json(quoteRecord("q-7", 1, 1)).held());
+        commerce->saveQuote({});
+        QVERIFY(TestSupport::waitUntil([this] { return rig->server.heldCount() == 1; }));
+        QVERIFY(commerce->busy());
+        QVERIFY(commerce->pending());
+        log.clear();
+
+        rig->session->logout();
+        QVERIFY(!commerce->busy());
+        QVERIFY(!commerce->pending());
+        QVERIFY(!commerce->deliveryPending());
+        QVERIFY(commerce->customers().isEmpty());
+        QVERIFY(commerce->quotes().isEmpty());
+        QVERIFY(commerce->lines().isEmpty());
+        QVERIFY(commerce->revisions().isEmpty());
+        QVERIFY(commerce->quote().isEmpty());
+        QVERIFY(commerce->calculation().isEmpty());
+        QVERIFY(!commerce->dirty());
+        QVERIFY(commerce->message().isEmpty());
+        QVERIFY(commerce->failed());
+        QCOMPARE(log.mid(log.size() - 2), QStringList({ "changed", "quoteLoaded" }));
+
+        // The late answer is never handled.
+        log.clear();
+        rig->server.releaseAll();
+        QVERIFY(rig->drained());
+        QVERIFY(log.isEmpty());
+        QVERIFY(commerce->quote().isEmpty());
+
+        // Nothing is left to resend.
+        commerce->retryQuote();
+        QVERIFY(log.isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCommerceController)
+#include "tst_commercecontroller.moc"
