@@ -3,6 +3,7 @@
 #include "ApiClient.h"
 #include "ApiPath.h"
 #include "FieldRules.h"
+#include "FileSaver.h"
 #include "FinanceController.h"
 #include "SessionManager.h"
 
@@ -24,6 +25,10 @@ const QString kBadVisitTimes = QStringLiteral("Tarihi GG.AA.YYYY, saatleri SS:DD
 const QString kDispatchHint
     = QStringLiteral("Ekip, müşteri, plaka, saat ve çakışmaları kontrol edin.");
 const QString kWorkHint = QStringLiteral("Önizlemeyi kontrol edip onaylayın.");
+const QString kPdfNotSaved = QStringLiteral("PDF kaydedilemedi.");
+const QString kPdfSaved
+    = QStringLiteral("Servis raporu PDF olarak kaydedildi. Dosyayı açarak yazdırabilirsiniz.");
+constexpr int kPdfDeadlineMs = 20000;
 
 const QString kChannelDirectory = QStringLiteral("directory");
 const QString kChannelMembers = QStringLiteral("members");
@@ -43,8 +48,10 @@ int revisionOf(const QVariantMap &record)
 
 } // namespace
 
-FieldController::FieldController(ApiClient *api, SessionManager *session, QObject *parent)
+FieldController::FieldController(
+    ApiClient *api, SessionManager *session, FileSaver *saver, QObject *parent)
     : AreaController(api, session, parent)
+    , m_saver(saver)
     , m_today(FinanceController::dateIn(
           QDateTime::currentDateTimeUtc(), FinanceController::businessZone()))
 {
@@ -479,6 +486,37 @@ void FieldController::invalidate()
         return;
     dropPrepared();
     emit changed();
+}
+
+// ---- Service report ------------------------------------------------------
+
+void FieldController::saveWorkPdf(const QUrl &file)
+{
+    const QString work = workOrderSegment();
+    if (busy() || holdsWrite() || work.isEmpty() || !FileSaver::accepts(file) || !roleGatePasses())
+        return;
+    const int sessionNumber = m_sessionGeneration;
+    ++m_readCount;
+    emit changed();
+    api()->transfer(
+        "GET", kWorkOrders + work + QStringLiteral("/report.pdf"), QByteArray(), QByteArray(),
+        "application/pdf", this,
+        [this, file, sessionNumber](const ApiResult &outcome) {
+            if (sessionNumber != m_sessionGeneration)
+                return;
+            --m_readCount;
+            if (!outcome.ok) {
+                m_failed = true;
+                m_message = outcome.message;
+            } else {
+                const bool saved
+                    = outcome.raw.startsWith("%PDF") && m_saver->save(file, outcome.raw);
+                m_failed = !saved;
+                m_message = saved ? kPdfSaved : kPdfNotSaved;
+            }
+            emit changed();
+        },
+        kPdfDeadlineMs);
 }
 
 // ---- Session -------------------------------------------------------------

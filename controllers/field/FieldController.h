@@ -12,6 +12,7 @@
 #include <functional>
 
 struct ApiResult;
+class FileSaver;
 
 // Field operations: teams and their memberships, vehicles, dispatches, work
 // orders with their visits, entries and events, and the vehicle ledger.
@@ -42,7 +43,9 @@ class FieldController : public AreaController
     Q_PROPERTY(bool canPost READ canPost NOTIFY changed)
 
 public:
-    FieldController(ApiClient *api, SessionManager *session, QObject *parent = nullptr);
+    // `saver` writes the downloaded service reports; it is not owned.
+    FieldController(
+        ApiClient *api, SessionManager *session, FileSaver *saver, QObject *parent = nullptr);
 
     // The last listing, with the "kind" it was loaded for.
     QVariantMap directory() const { return m_directory; }
@@ -111,6 +114,8 @@ public:
     Q_INVOKABLE void invalidate();
     // Sends the pending write again, unchanged.
     Q_INVOKABLE void retry();
+    // Downloads the open work order's service report and saves it as `file`.
+    Q_INVOKABLE void saveWorkPdf(const QUrl &file);
 
 signals:
     void reset();
@@ -148,6 +153,7 @@ private:
     // that changed it, which announces the state through `changed`.
     bool syncPending();
 
+    FileSaver *m_saver = nullptr;
     QVariantMap m_directory;
     QVariantMap m_team;
     QVariantMap m_vehicle;

@@ -1,13 +1,18 @@
+#include "FailingFileSaver.h"
 #include "FieldController.h"
 #include "FieldRules.h"
+#include "FileSaver.h"
 #include "FinanceController.h"
 #include "SessionRig.h"
 #include "TestSupport.h"
 
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 #include <QUuid>
 
 #include <memory>
@@ -23,6 +28,10 @@ const QString kBadTimes = QStringLiteral("Tarihi GG.AA.YYYY, saatleri SS:DD biç
 const QString kGeneric = QStringLiteral("Sunucu isteği tamamlayamadı. Yeniden deneyin.");
 const QString kNoConnection = QStringLiteral(
     "Sunucuya bağlanılamadı. Adresi, bağlantıyı ve HTTPS sertifikasını kontrol edin.");
+const QString kPdfSaved
+    = QStringLiteral("Servis raporu PDF olarak kaydedildi. Dosyayı açarak yazdırabilirsiniz.");
+const QString kPdfNotSaved = QStringLiteral("PDF kaydedilemedi.");
+const QByteArray kPdf = QByteArrayLiteral("%PDF-1.7\n1 0 obj << /Type /Catalog >> endobj\n%%EOF\n");
 
 const QString kTeam = QStringLiteral("3f6c1a52-8e0d-4b7a-9c21-5d4e3b2a1f01");
 const QString kOtherTeam = QStringLiteral("3f6c1a52-8e0d-4b7a-9c21-5d4e3b2a1f02");
@@ -90,12 +99,14 @@ bool isWriteKey(const QJsonValue &value)
 }
 
 // The controller on the shared core, with a log of its signals. Every
-// request without a route gets an empty list.
+// request without a route gets an empty list. Reports are saved by the
+// client's saver unless the test gives another.
 struct Rig : SessionRig
 {
-    Rig()
+    explicit Rig(FileSaver *fileSaver = nullptr)
     {
-        field = std::make_unique<FieldController>(&api, session.get());
+        field = std::make_unique<FieldController>(
+            &api, session.get(), fileSaver ? fileSaver : &saver);
         server.setFallback([](const FakeRequest &) {
             return FakeResponse::json(QJsonObject { { "items", QJsonArray() } });
         });
@@ -167,6 +178,7 @@ struct Rig : SessionRig
     // Everything is answered and nothing was sent.
     bool quiet() { return api.inFlightCount() == 0 && sent().isEmpty(); }
 
+    FileSaver saver;
     std::unique_ptr<FieldController> field;
     QStringList log;
     QList<QVariantMap> savedRecords;
@@ -509,6 +521,7 @@ private slots:
         rig.field->postDispatch();
         rig.field->postWork();
         rig.field->retry();
+        rig.field->saveWorkPdf(QUrl::fromLocalFile(QDir::temp().filePath("rapor.pdf")));
         QCOMPARE(rig.api.inFlightCount(), 0);
         QVERIFY(rig.server.requests().isEmpty());
         QVERIFY(rig.log.isEmpty());
@@ -1370,6 +1383,143 @@ private slots:
                 { "GET /api/v1/field/work-orders/..%2Fx%20y/visits?page_size=20&page_number=1",
                     "POST /api/v1/field/work-orders/..%2Fx%20y/entries/preview",
                     "POST /api/v1/field/work-orders/..%2Fx%20y/status" }));
+    }
+
+    // ---- Service report ------------------------------------------------------
+
+    void serviceReport_data()
+    {
+        QTest::addColumn<FakeResponse>("answer");
+        QTest::addColumn<QString>("target"); // in a folder with "rapor.pdf" and "klasor/"
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QByteArray>("file"); // the target's bytes afterwards
+
+        const FakeResponse pdf = FakeResponse::text(kPdf, "application/pdf");
+        const QByteArray none("<none>");
+        QTest::newRow("a new file") << pdf << "IS-2025-0042.pdf" << kPdfSaved << kPdf;
+        QTest::newRow("an older report replaced") << pdf << "rapor.pdf" << kPdfSaved << kPdf;
+        QTest::newRow("bytes that are no PDF")
+            << FakeResponse::text("<html>Oturum açın</html>", "application/pdf") << "rapor.pdf"
+            << kPdfNotSaved << QByteArray("eski");
+        QTest::newRow("another type") << FakeResponse::text(kPdf, "application/octet-stream")
+                                      << "rapor.pdf" << kGeneric << QByteArray("eski");
+        QTest::newRow("server failure")
+            << FakeResponse::error(409, QStringLiteral("İş dosyasının sonucu girilmedi."))
+            << "yeni.pdf" << QStringLiteral("İş dosyasının sonucu girilmedi.") << none;
+        QTest::newRow("a missing folder") << pdf << "yok/rapor.pdf" << kPdfNotSaved << none;
+        QTest::newRow("a folder in the file's place") << pdf << "klasor" << kPdfNotSaved << none;
+    }
+
+    void serviceReport()
+    {
+        QFETCH(FakeResponse, answer);
+        QFETCH(QString, target);
+        QFETCH(QString, message);
+        QFETCH(QByteArray, file);
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        QVERIFY(rig.opened("work-orders", workOrder(kWork)));
+        QTemporaryDir dir;
+        QVERIFY(TestSupport::writeFile(dir.filePath("rapor.pdf"), "eski"));
+        QVERIFY(QDir(dir.path()).mkdir("klasor"));
+        rig.server.on("GET", kField + "work-orders/" + kWork + "/report.pdf", answer);
+        rig.server.clearRequests();
+        rig.log.clear();
+        rig.field->saveWorkPdf(QUrl::fromLocalFile(dir.filePath(target)));
+        QVERIFY(rig.field->busy());
+        QVERIFY(rig.idle());
+        const bool saved = message == kPdfSaved;
+        QCOMPARE(rig.field->message(), message);
+        QCOMPARE(rig.field->failed(), !saved);
+        QCOMPARE(TestSupport::contentsOf(dir.filePath(target)), file);
+        QStringList entries { "klasor", "rapor.pdf" };
+        if (saved && !entries.contains(target))
+            entries << target;
+        entries.sort();
+        QCOMPARE(TestSupport::entriesOf(dir.path()), entries);
+        if (target != "rapor.pdf")
+            QCOMPARE(TestSupport::contentsOf(dir.filePath("rapor.pdf")), QByteArray("eski"));
+
+        QCOMPARE(
+            rig.sent(), QStringList { "GET /api/v1/field/work-orders/" + kWork + "/report.pdf" });
+        QCOMPARE(rig.server.lastRequest().header("Accept"), QByteArray("application/pdf"));
+        // The report has no signal of its own, and the open work order stays.
+        QCOMPARE(rig.log.count("changed"), rig.log.size());
+        QCOMPARE(rig.field->workOrder(), workOrder(kWork).toVariantMap());
+    }
+
+    void serviceReportBrokenOffKeepsTheOldFile()
+    {
+        FailingFileSaver failing;
+        Rig rig(&failing);
+        QVERIFY(rig.signInAs());
+        QVERIFY(rig.opened("work-orders", workOrder(kWork)));
+        QTemporaryDir dir;
+        QVERIFY(TestSupport::writeFile(dir.filePath("rapor.pdf"), "eski"));
+        rig.server.on("GET", kField + "work-orders/" + kWork + "/report.pdf",
+            FakeResponse::text(kPdf, "application/pdf"));
+        rig.field->saveWorkPdf(QUrl::fromLocalFile(dir.filePath("rapor.pdf")));
+        QVERIFY(rig.idle());
+        QVERIFY(rig.field->failed());
+        QCOMPARE(rig.field->message(), kPdfNotSaved);
+        QCOMPARE(TestSupport::contentsOf(dir.filePath("rapor.pdf")), QByteArray("eski"));
+        QCOMPARE(TestSupport::entriesOf(dir.path()), QStringList { "rapor.pdf" });
+        rig.field.reset();
+    }
+
+    // A "content" document is downloaded, then fails at the write without
+    // creating a file named after the address.
+    void serviceReportToAContentDocument()
+    {
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        QVERIFY(rig.opened("work-orders", workOrder(kWork)));
+        rig.server.on("GET", kField + "work-orders/" + kWork + "/report.pdf",
+            FakeResponse::text(kPdf, "application/pdf"));
+        QTemporaryDir dir;
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(dir.path()));
+        rig.field->saveWorkPdf(QUrl("content:rapor.pdf"));
+        const bool settled = rig.idle();
+        QVERIFY(QDir::setCurrent(before));
+        QVERIFY(settled);
+        QCOMPARE(rig.server.requestsTo(kField + "work-orders/" + kWork + "/report.pdf").size(), 1);
+        QVERIFY(rig.field->failed());
+        QCOMPARE(rig.field->message(), kPdfNotSaved);
+        QVERIFY(TestSupport::entriesOf(dir.path()).isEmpty());
+    }
+
+    void serviceReportIsRefusedSilently()
+    {
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        QTemporaryDir dir;
+        const QUrl local = QUrl::fromLocalFile(dir.filePath("rapor.pdf"));
+        rig.field->saveWorkPdf(local); // no work order is open
+        QVERIFY(rig.quiet());
+
+        QVERIFY(rig.opened("work-orders", workOrder(kWork)));
+        rig.server.clearRequests();
+        rig.log.clear();
+        for (const QUrl &target : { QUrl("https://example.com/rapor.pdf"),
+                 QUrl("ftp://127.0.0.1/rapor.pdf"), QUrl("rapor.pdf"), QUrl() })
+            rig.field->saveWorkPdf(target);
+        QVERIFY(rig.quiet());
+        QVERIFY(rig.log.isEmpty());
+
+        // Not while a read is on its way, nor while a write is held.
+        rig.server.on("GET", kField + "context", FakeResponse::json(QJsonObject()).held());
+        rig.field->context();
+        QVERIFY(rig.held(1));
+        rig.field->saveWorkPdf(local);
+        QCOMPARE(rig.api.inFlightCount(), 1);
+        rig.server.releaseAll();
+        QVERIFY(rig.idle());
+        QVERIFY(rig.holdUncertainWrite());
+        rig.server.clearRequests();
+        rig.field->saveWorkPdf(local);
+        QVERIFY(rig.quiet());
+        QVERIFY(TestSupport::entriesOf(dir.path()).isEmpty());
     }
 
     // ---- Session ------------------------------------------------------------
