@@ -85,20 +85,25 @@ bool FieldController::syncPending()
 
 void FieldController::get(const QString &channel, const QString &path, Handler handler)
 {
-    if (!roleGatePasses())
-        return;
+    if (roleGatePasses())
+        ask("GET", channel, path, QJsonObject(), QString(), std::move(handler));
+}
+
+void FieldController::ask(const QByteArray &method, const QString &channel, const QString &path,
+    const QJsonObject &body, const QString &answered, Handler handler)
+{
     const int sequence = ++m_channels[channel];
     const int sessionNumber = m_sessionGeneration;
     ++m_readCount;
     emit changed();
-    api()->request("GET", path, QJsonObject(), this,
-        [this, channel, sequence, sessionNumber, handler](const ApiResult &outcome) {
+    api()->request(method, path, body, this,
+        [this, channel, sequence, sessionNumber, answered, handler](const ApiResult &outcome) {
             if (sessionNumber != m_sessionGeneration)
                 return;
             --m_readCount;
             if (m_channels.value(channel) == sequence) {
                 m_failed = !outcome.ok;
-                m_message = outcome.ok ? QString() : outcome.message;
+                m_message = outcome.ok ? answered : outcome.message;
                 if (outcome.ok)
                     handler(outcome.data.toObject());
             }
@@ -387,30 +392,6 @@ QJsonObject FieldController::preparedBody(QJsonObject sent, const QJsonObject &a
     return sent;
 }
 
-void FieldController::sendPreview(
-    const QString &path, const QJsonObject &body, const QString &hint, Handler accept)
-{
-    const int sequence = ++m_channels[kChannelPreview];
-    const int sessionNumber = m_sessionGeneration;
-    ++m_readCount;
-    emit changed();
-    api()->request("POST", path, body, this,
-        [this, sequence, sessionNumber, hint, accept](const ApiResult &outcome) {
-            if (sessionNumber != m_sessionGeneration)
-                return;
-            --m_readCount;
-            if (m_channels.value(kChannelPreview) == sequence) {
-                m_failed = !outcome.ok;
-                m_message = outcome.ok ? hint : outcome.message;
-                if (outcome.ok) {
-                    accept(outcome.data.toObject());
-                    emit prepared();
-                }
-            }
-            emit changed();
-        });
-}
-
 void FieldController::prepareDispatch(const QVariantMap &fields)
 {
     if (busy() || holdsWrite() || !roleGatePasses())
@@ -423,10 +404,11 @@ void FieldController::prepareDispatch(const QVariantMap &fields)
         return;
     }
     const QJsonObject body = FieldRules::fields(fields);
-    sendPreview(kBase + QStringLiteral("dispatches/preview"), body, kDispatchHint,
+    ask("POST", kChannelPreview, kBase + QStringLiteral("dispatches/preview"), body, kDispatchHint,
         [this, body](const QJsonObject &answer) {
             m_preview = answer.toVariantMap();
             m_preparedBody = preparedBody(body, answer);
+            emit prepared();
         });
 }
 
@@ -457,7 +439,7 @@ void FieldController::prepareWork(const QString &kind, const QVariantMap &fields
     dropPrepared();
     const QJsonObject body = QJsonObject::fromVariantMap(fields);
     const QString savedKind = savedKinds.value(kind);
-    sendPreview(path + QStringLiteral("/preview"), body, kWorkHint,
+    ask("POST", kChannelPreview, path + QStringLiteral("/preview"), body, kWorkHint,
         [this, body, path, savedKind](const QJsonObject &answer) {
             m_preview = answer.toVariantMap();
             // The server's check of these entries is the review the user confirms.
@@ -465,6 +447,7 @@ void FieldController::prepareWork(const QString &kind, const QVariantMap &fields
             m_preparedBody = preparedBody(body, answer);
             m_preparedPath = path;
             m_preparedKind = savedKind;
+            emit prepared();
         });
 }
 

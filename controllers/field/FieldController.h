@@ -131,8 +131,13 @@ private:
 
     bool roleGatePasses() const;
     bool holdsWrite() const { return !m_pendingPath.isEmpty(); }
-    // Reads `path` on `channel`; the answer is applied while it is the channel's newest.
+    // Reads `path` on `channel` behind the role gate.
     void get(const QString &channel, const QString &path, Handler handler);
+    // Sends a read or a preview on `channel`. Its answer is applied while it is
+    // the channel's newest: a failure sets its sentence, a success the
+    // `answered` text and goes to `handler`.
+    void ask(const QByteArray &method, const QString &channel, const QString &path,
+        const QJsonObject &body, const QString &answered, Handler handler);
     // Whether a new write may start now.
     bool writeAllowed() const;
     // Starts a write of `kind` and holds it as the pending write.
@@ -141,9 +146,6 @@ private:
     void sendPending();
     void handleWrite(const ApiResult &outcome);
     void applySaved(const QString &kind);
-    // Sends a preview of `body` to `path`; `accept` stores a current successful answer.
-    void sendPreview(
-        const QString &path, const QJsonObject &body, const QString &hint, Handler accept);
     void dropPrepared();
     // The prepared body: what a preview was sent, with the hash its answer gave.
     static QJsonObject preparedBody(QJsonObject sent, const QJsonObject &answer);
