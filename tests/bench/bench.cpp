@@ -160,7 +160,7 @@ QByteArray listReply(qsizetype bytes)
     return body;
 }
 
-// The development of the table: one row a measure.
+// One row of the table: one measure.
 struct Row
 {
     QString measure;
