@@ -182,6 +182,7 @@ void ApiClient::send(const QByteArray &method, const QString &path, const QByteA
     request.setTransferTimeout(timing.transferTimeoutMs);
 
     QNetworkReply *reply = m_network.sendCustomRequest(request, method, body);
+    emit requestSent(method, path, deadlineMs);
 
     // Nothing larger than the limit is ever held in memory. The network
     // library spaces out its progress signals, so the announced length and

@@ -89,6 +89,11 @@ AccountsController *QmlTestBackend::accounts()
     return built(m_accounts, *m_rig);
 }
 
+PhotoController *QmlTestBackend::photos()
+{
+    return built(m_photos, *m_rig);
+}
+
 QString QmlTestBackend::serverAddress() const
 {
     return m_rig->server.address();

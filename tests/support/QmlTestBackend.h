@@ -7,6 +7,7 @@
 #include "FxController.h"
 #include "InventoryController.h"
 #include "LookupController.h"
+#include "PhotoController.h"
 #include "SessionManager.h"
 
 #include <QJSValue>
@@ -25,7 +26,7 @@ class SessionRig;
 // from a fresh device. QML tests create it, add routes, sign in and read what
 // the server received.
 //
-// The inventory, exchange-rate and user accounts controllers are built on the
+// The inventory, exchange-rate, user accounts and photo controllers are built on the
 // same session the first time a test asks for them, so tests that do not use
 // them see no requests of theirs. The user list answers an empty page from
 // the moment the accounts controller is built until a test sets its own.
@@ -47,6 +48,7 @@ class QmlTestBackend : public QObject
     Q_PROPERTY(InventoryController *inventory READ inventory CONSTANT)
     Q_PROPERTY(FxController *fx READ fx CONSTANT)
     Q_PROPERTY(AccountsController *accounts READ accounts CONSTANT)
+    Q_PROPERTY(PhotoController *photos READ photos CONSTANT)
     Q_PROPERTY(QString serverAddress READ serverAddress CONSTANT)
     Q_PROPERTY(int requestCount READ requestCount NOTIFY requestsChanged)
 
@@ -61,6 +63,7 @@ public:
     InventoryController *inventory();
     FxController *fx();
     AccountsController *accounts();
+    PhotoController *photos();
     QString serverAddress() const;
     int requestCount() const;
 
@@ -129,4 +132,5 @@ private:
     std::unique_ptr<InventoryController> m_inventory;
     std::unique_ptr<FxController> m_fx;
     std::unique_ptr<AccountsController> m_accounts;
+    std::unique_ptr<PhotoController> m_photos;
 };
