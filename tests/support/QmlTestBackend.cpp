@@ -89,6 +89,16 @@ AccountsController *QmlTestBackend::accounts()
     return built(m_accounts, *m_rig);
 }
 
+ProductDetailsController *QmlTestBackend::productDetails()
+{
+    return built(m_productDetails, *m_rig);
+}
+
+ReferenceController *QmlTestBackend::references()
+{
+    return built(m_references, *m_rig);
+}
+
 PhotoController *QmlTestBackend::photos()
 {
     return built(m_photos, *m_rig);
