@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QUuid>
 
 namespace {
@@ -43,12 +44,6 @@ QString newKey()
 QByteArray compact(const QJsonObject &object)
 {
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
-}
-
-bool isRoleGate(const QString &role)
-{
-    return role == QLatin1String("MASTER") || role == QLatin1String("ADMIN")
-        || role == QLatin1String("MANAGER");
 }
 
 } // namespace
@@ -93,7 +88,7 @@ bool PhotoController::signedIn() const
 
 bool PhotoController::writable() const
 {
-    return signedIn() && isRoleGate(session()->role()) && !m_busy && !pending();
+    return signedIn() && session()->canWrite() && !m_busy && !pending();
 }
 
 QString PhotoController::productPath() const

@@ -4,7 +4,6 @@
 #include "SecureBytes.h"
 
 #include <QByteArray>
-#include <QJsonObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 #include <QUrl>

@@ -192,7 +192,7 @@ class TestPhotoController : public QObject
 
 private slots:
     // -----------------------------------------------------------------------
-    // Pure pieces
+    // Pure functions
 
     void imageData_data()
     {

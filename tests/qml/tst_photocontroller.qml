@@ -31,13 +31,13 @@ Item {
             compare(photos.gallery.version, 3)
             compare(photos.gallery.items[0].filename, "kapak.jpg")
             // The thumbnail route is missing: the tile falls back to its placeholder.
-            tryCompare(photos.images, "ph-1", "")
+            tryVerify(() => photos.images["ph-1"] === "")
 
             backend.clearRequests()
             photos.loadGallery(true)
             tryCompare(photos, "busy", false)
             photos.loadGallery()
-            tryCompare(photos, "busy", false)
+            tryVerify(() => backend.requests().length === 3)
             compare(backend.requests().map(r => r.target), [
                 "/api/v1/products/p-1/photos?archived=true&page=1",
                 "/api/v1/products/p-1/photos?archived=false&page=1",
