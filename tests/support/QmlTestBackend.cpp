@@ -104,6 +104,11 @@ PhotoController *QmlTestBackend::photos()
     return built(m_photos, *m_rig);
 }
 
+FinanceController *QmlTestBackend::finance()
+{
+    return built(m_finance, *m_rig);
+}
+
 QString QmlTestBackend::serverAddress() const
 {
     return m_rig->server.address();
