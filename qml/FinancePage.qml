@@ -47,8 +47,7 @@ Item {
     // The charge a PAYMENT settles: a copy of its starting record when that
     // carries `charge_id`.
     property var purchaseContext: ({})
-    // Dropping the operation would lose input: it has been reviewed (the
-    // entry form adds its own changes to this).
+    // Dropping the operation would lose a reviewed preview.
     readonly property bool dirty: editing && reviewing
 
     readonly property var sectionKeys: profile ? ["entries", "dues", "instruments", "sources"]

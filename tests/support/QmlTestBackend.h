@@ -30,8 +30,8 @@ class SessionRig;
 // the server received.
 //
 // The inventory, exchange-rate, user accounts, product card, reference data,
-// photo and finance controllers are built on the same session the first time a test
-// asks for them, so tests that do not use them see no requests of theirs. The
+// photo and finance controllers are built on the same session the first time
+// a test asks for them, so tests that do not use them see no requests of theirs. The
 // user list answers an empty page from the moment the accounts controller is
 // built until a test sets its own.
 //
