@@ -104,6 +104,11 @@ PhotoController *QmlTestBackend::photos()
     return built(m_photos, *m_rig);
 }
 
+HrController *QmlTestBackend::hr()
+{
+    return built(m_hr, *m_rig);
+}
+
 QString QmlTestBackend::serverAddress() const
 {
     return m_rig->server.address();

@@ -5,6 +5,7 @@
 #include "AppSettings.h"
 #include "FakeServer.h"
 #include "FxController.h"
+#include "HrController.h"
 #include "InventoryController.h"
 #include "LookupController.h"
 #include "PhotoController.h"
@@ -28,8 +29,8 @@ class SessionRig;
 // from a fresh device. QML tests create it, add routes, sign in and read what
 // the server received.
 //
-// The inventory, exchange-rate, user accounts, product card, reference data
-// and photo controllers are built on the same session the first time a test
+// The inventory, exchange-rate, user accounts, product card, reference data,
+// photo and HR controllers are built on the same session the first time a test
 // asks for them, so tests that do not use them see no requests of theirs. The
 // user list answers an empty page from the moment the accounts controller is
 // built until a test sets its own.
@@ -54,6 +55,7 @@ class QmlTestBackend : public QObject
     Q_PROPERTY(ProductDetailsController *productDetails READ productDetails CONSTANT)
     Q_PROPERTY(ReferenceController *references READ references CONSTANT)
     Q_PROPERTY(PhotoController *photos READ photos CONSTANT)
+    Q_PROPERTY(HrController *hr READ hr CONSTANT)
     Q_PROPERTY(QString serverAddress READ serverAddress CONSTANT)
     Q_PROPERTY(int requestCount READ requestCount NOTIFY requestsChanged)
 
@@ -71,6 +73,7 @@ public:
     ProductDetailsController *productDetails();
     ReferenceController *references();
     PhotoController *photos();
+    HrController *hr();
     QString serverAddress() const;
     int requestCount() const;
 
@@ -142,4 +145,5 @@ private:
     std::unique_ptr<ProductDetailsController> m_productDetails;
     std::unique_ptr<ReferenceController> m_references;
     std::unique_ptr<PhotoController> m_photos;
+    std::unique_ptr<HrController> m_hr;
 };
