@@ -109,6 +109,11 @@ FinanceController *QmlTestBackend::finance()
     return built(m_finance, *m_rig);
 }
 
+HrController *QmlTestBackend::hr()
+{
+    return built(m_hr, *m_rig);
+}
+
 QString QmlTestBackend::serverAddress() const
 {
     return m_rig->server.address();
