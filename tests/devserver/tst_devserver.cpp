@@ -149,6 +149,34 @@ private slots:
         QCOMPARE(send("POST", QStringLiteral("/api/v1/users"), {}, token).status, 404);
     }
 
+    // A fixture named with "~key=value" answers only requests whose query
+    // carries that item; every other query gets the plain fixture.
+    void queryVariantsAnswerTheirPage_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<int>("page");
+        QTest::newRow("page 2") << "/api/v1/photo-import/zip-nym-0001?page=2" << 2;
+        QTest::newRow("page 1") << "/api/v1/photo-import/zip-nym-0001?page=1" << 1;
+        QTest::newRow("no query") << "/api/v1/photo-import/zip-nym-0001" << 1;
+        QTest::newRow("another item") << "/api/v1/photo-import/zip-nym-0001?sayfa=2" << 1;
+    }
+
+    void queryVariantsAnswerTheirPage()
+    {
+        QFETCH(QString, target);
+        QFETCH(int, page);
+        QVERIFY(m_server.resources().contains(
+            QStringLiteral("GET /api/v1/photo-import/zip-nym-0001?page=2")));
+        const QByteArray token
+            = signIn(QStringLiteral("yonetici"), QStringLiteral("yarnelit-gelistirme"));
+        QCOMPARE(send("GET", target).status, 401);
+        const Answer answer = send("GET", target, {}, token);
+        QCOMPARE(answer.status, 200);
+        QCOMPARE(answer.object.value(QLatin1String("page")).toInt(), page);
+        QCOMPARE(
+            answer.object.value(QLatin1String("id")).toString(), QStringLiteral("zip-nym-0001"));
+    }
+
     void documentPdfIsServedAsPdf()
     {
         const QByteArray token

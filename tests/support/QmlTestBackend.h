@@ -4,17 +4,20 @@
 #include "ApiClient.h"
 #include "AppSettings.h"
 #include "FakeServer.h"
+#include "FileSaver.h"
 #include "FxController.h"
 #include "InventoryController.h"
 #include "LookupController.h"
 #include "PhotoController.h"
 #include "ProductDetailsController.h"
+#include "RecordingFileOpener.h"
 #include "ReferenceController.h"
 #include "SessionManager.h"
 
 #include <QJSValue>
 #include <QObject>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QVariant>
 
 #include <memory>
@@ -40,6 +43,7 @@ class SessionRig;
 //   error    a message: answer with the server's error body instead of json
 //   held     wait for release() before answering
 //   delayMs  wait this long before answering
+//   body, contentType  answer these bytes (the text as UTF-8) instead of json
 class QmlTestBackend : public QObject
 {
     Q_OBJECT
@@ -54,6 +58,7 @@ class QmlTestBackend : public QObject
     Q_PROPERTY(ProductDetailsController *productDetails READ productDetails CONSTANT)
     Q_PROPERTY(ReferenceController *references READ references CONSTANT)
     Q_PROPERTY(PhotoController *photos READ photos CONSTANT)
+    Q_PROPERTY(FileOpener *opener READ opener CONSTANT)
     Q_PROPERTY(QString serverAddress READ serverAddress CONSTANT)
     Q_PROPERTY(int requestCount READ requestCount NOTIFY requestsChanged)
 
@@ -71,6 +76,7 @@ public:
     ProductDetailsController *productDetails();
     ReferenceController *references();
     PhotoController *photos();
+    FileOpener *opener();
     QString serverAddress() const;
     int requestCount() const;
 
@@ -89,6 +95,16 @@ public:
     Q_INVOKABLE void clearRoutes();
     // The user list answer: {"items": users, "total": total}.
     Q_INVOKABLE void setUsers(const QVariantList &users, int total, bool held = false);
+
+    // What `opener` was asked to open, oldest first, as text.
+    Q_INVOKABLE QStringList openedUrls() const;
+
+    // Files of a folder of the backend's own: `writeFile` writes `text` as
+    // UTF-8 to `name` and returns its URL, `fileUrl` names one that need not
+    // exist, `fileText` reads one back ("" when it is missing).
+    Q_INVOKABLE QUrl writeFile(const QString &name, const QString &text);
+    Q_INVOKABLE QUrl fileUrl(const QString &name) const;
+    Q_INVOKABLE QString fileText(const QString &name) const;
 
     // Every request received, oldest first, as maps of "method", "target" (as
     // sent), "path" (decoded), "query" (decoded values by key), "headers"
@@ -141,5 +157,8 @@ private:
     std::unique_ptr<AccountsController> m_accounts;
     std::unique_ptr<ProductDetailsController> m_productDetails;
     std::unique_ptr<ReferenceController> m_references;
+    FileSaver m_saver;
+    RecordingFileOpener m_opener;
+    QTemporaryDir m_files;
     std::unique_ptr<PhotoController> m_photos;
 };
