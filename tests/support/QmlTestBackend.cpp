@@ -156,8 +156,12 @@ FakeResponse QmlTestBackend::describe(const QVariantMap &description) const
 {
     FakeResponse response;
     if (description.contains(QStringLiteral("contentType"))) {
-        response = FakeResponse::text(description.value(QStringLiteral("body")).toString().toUtf8(),
-            description.value(QStringLiteral("contentType")).toByteArray(),
+        QByteArray body = description.value(QStringLiteral("body")).toString().toUtf8();
+        if (description.contains(QStringLiteral("bodyFile"))) {
+            QFile file(description.value(QStringLiteral("bodyFile")).toUrl().toLocalFile());
+            body = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        }
+        response = FakeResponse::text(body, description.value(QStringLiteral("contentType")).toByteArray(),
             description.value(QStringLiteral("status"), 200).toInt());
     } else if (description.contains(QStringLiteral("error"))) {
         response = FakeResponse::error(description.value(QStringLiteral("status"), 400).toInt(),

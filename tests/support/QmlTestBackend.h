@@ -44,6 +44,7 @@ class SessionRig;
 //   held     wait for release() before answering
 //   delayMs  wait this long before answering
 //   body, contentType  answer these bytes (the text as UTF-8) instead of json
+//   bodyFile  with contentType: answer the bytes of this file (a URL) instead
 class QmlTestBackend : public QObject
 {
     Q_OBJECT
