@@ -8,8 +8,8 @@
 // with --expect-server the sign-in page must already show that server (as
 // the demo leaves it), and the walker types the account into the page and
 // presses its button, as a person does. Saves sign-in.png, then signs in and
-// saves slot-00.png … slot-26.png, and two pictures of the narrow layout
-// (narrow-slot-14.png, narrow-slot-03.png).
+// saves slot-00.png … slot-26.png, and three pictures of the narrow layout
+// (narrow-slot-14.png, narrow-slot-03.png, narrow-slot-06.png).
 // Checks on the way that the window title names the screen shown; exits 1 on
 // the first failed sign-in or on any failed check. Meant to run on a real
 // display (Xvfb).
@@ -165,6 +165,12 @@ int main(int argc, char **argv)
     client.showSlot(3);
     check(client.page(3) && client.page(3)->isVisible(), QStringLiteral("the stock history stays in the narrow layout"));
     if (!save(window, dir, QStringLiteral("narrow-slot-03.png")))
+        return 1;
+    // A task page: the Excel import's inputs in one column.
+    client.showSlot(6);
+    check(client.page(6) && client.page(6)->isVisible(),
+        QStringLiteral("the Excel import stays in the narrow layout"));
+    if (!save(window, dir, QStringLiteral("narrow-slot-06.png")))
         return 1;
 
     out() << (failures == 0 ? "all checks passed" : "checks failed: ") << (failures ? QString::number(failures) : QString()) << Qt::endl;

@@ -191,6 +191,31 @@ private slots:
         QVERIFY(pdf.body.trimmed().endsWith("%%EOF"));
     }
 
+    // The stock import: a preview with rows of every operation, its apply
+    // and a real workbook as the template.
+    void stockImportIsServed()
+    {
+        const QByteArray token
+            = signIn(QStringLiteral("yonetici"), QStringLiteral("yarnelit-gelistirme"));
+        const Answer preview = send("POST",
+            QStringLiteral("/api/v1/imports/preview?kind=STOCK&mode=BALANCE&document_reference=S-1"),
+            {}, token);
+        QCOMPARE(preview.status, 200);
+        QStringList operations;
+        for (const QJsonValue row : preview.object.value(QLatin1String("rows")).toArray())
+            operations << row.toObject().value(QLatin1String("operation")).toString();
+        QCOMPARE(operations, (QStringList { "BALANCE", "RECEIPT", "CREATE", "UPDATE" }));
+        const QString id = preview.object.value(QLatin1String("id")).toString();
+        const Answer applied
+            = send("POST", QStringLiteral("/api/v1/imports/%1/apply").arg(id), {}, token);
+        QCOMPARE(applied.status, 200);
+        QCOMPARE(applied.object.value(QLatin1String("movements")).toArray().size(), 2);
+        const File workbook = fetch(m_network, "GET",
+            m_server.url().resolved(QUrl(QStringLiteral("/api/v1/imports/template"))), token);
+        QCOMPARE(workbook.status, 200);
+        QVERIFY(workbook.body.startsWith("PK"));
+    }
+
     // A fixture file that is no JSON is served byte for byte with the content
     // type of its extension; files of other kinds are no resources.
     void filesAreServedWithTheTypeOfTheirExtension_data()

@@ -107,6 +107,13 @@ PhotoController *QmlTestBackend::photos()
     return keptByCpp(m_photos.get());
 }
 
+ImportController *QmlTestBackend::imports()
+{
+    if (!m_imports)
+        m_imports = std::make_unique<ImportController>(&m_rig->api, session(), &m_saver);
+    return keptByCpp(m_imports.get());
+}
+
 FileOpener *QmlTestBackend::opener()
 {
     return keptByCpp(&m_opener);

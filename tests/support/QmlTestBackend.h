@@ -6,6 +6,7 @@
 #include "FakeServer.h"
 #include "FileSaver.h"
 #include "FxController.h"
+#include "ImportController.h"
 #include "InventoryController.h"
 #include "LookupController.h"
 #include "PhotoController.h"
@@ -59,6 +60,7 @@ class QmlTestBackend : public QObject
     Q_PROPERTY(ProductDetailsController *productDetails READ productDetails CONSTANT)
     Q_PROPERTY(ReferenceController *references READ references CONSTANT)
     Q_PROPERTY(PhotoController *photos READ photos CONSTANT)
+    Q_PROPERTY(ImportController *imports READ imports CONSTANT)
     Q_PROPERTY(FileOpener *opener READ opener CONSTANT)
     Q_PROPERTY(QString serverAddress READ serverAddress CONSTANT)
     Q_PROPERTY(int requestCount READ requestCount NOTIFY requestsChanged)
@@ -77,6 +79,7 @@ public:
     ProductDetailsController *productDetails();
     ReferenceController *references();
     PhotoController *photos();
+    ImportController *imports();
     FileOpener *opener();
     QString serverAddress() const;
     int requestCount() const;
@@ -162,4 +165,5 @@ private:
     RecordingFileOpener m_opener;
     QTemporaryDir m_files;
     std::unique_ptr<PhotoController> m_photos;
+    std::unique_ptr<ImportController> m_imports;
 };
