@@ -480,11 +480,7 @@ void PhotoController::previewZip(const QUrl &file)
     if (!writable())
         return;
     // Another archive drops the earlier batch, also when the new one is refused.
-    m_batch.clear();
-    m_result.clear();
-    m_message.clear();
-    m_failed = false;
-    emit changed();
+    resetImport();
     QString error;
     QByteArray bytes = readFile(file, ArchiveLimitBytes, &error);
     if (!error.isEmpty()) {

@@ -159,7 +159,10 @@ Item {
             backend.route("GET", "/api/v1/photo-import/zip-1",
                           batch({ "items": rows(1, 20), "total": 21, "page": 2 }))
             backend.clearRequests()
-            mouseClick(part("photoZipPreviewTablePaginationPage2"))
+            const second = part("photoZipPreviewTablePaginationPage2")
+            tryVerify(() => second.visible && second.enabled && second.width > 0)
+            waitForRendering(table)
+            mouseClick(second)
             tryCompare(table, "page", 2)
             compare(backend.requests().map(r => r.target), ["/api/v1/photo-import/zip-1?page=2"])
             compare(table.rows.length, 1)
