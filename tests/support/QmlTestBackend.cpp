@@ -146,6 +146,11 @@ QString QmlTestBackend::fileText(const QString &name) const
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
+FinanceController *QmlTestBackend::finance()
+{
+    return built(m_finance, *m_rig);
+}
+
 QString QmlTestBackend::serverAddress() const
 {
     return m_rig->server.address();

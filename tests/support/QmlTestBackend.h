@@ -5,6 +5,7 @@
 #include "AppSettings.h"
 #include "FakeServer.h"
 #include "FileSaver.h"
+#include "FinanceController.h"
 #include "FxController.h"
 #include "ImportController.h"
 #include "InventoryController.h"
@@ -32,9 +33,9 @@ class SessionRig;
 // from a fresh device. QML tests create it, add routes, sign in and read what
 // the server received.
 //
-// The inventory, exchange-rate, user accounts, product card, reference data
-// and photo controllers are built on the same session the first time a test
-// asks for them, so tests that do not use them see no requests of theirs. The
+// The inventory, exchange-rate, user accounts, product card, reference data,
+// photo and finance controllers are built on the same session the first time
+// a test asks for them, so tests that do not use them see no requests of theirs. The
 // user list answers an empty page from the moment the accounts controller is
 // built until a test sets its own.
 //
@@ -62,6 +63,7 @@ class QmlTestBackend : public QObject
     Q_PROPERTY(PhotoController *photos READ photos CONSTANT)
     Q_PROPERTY(ImportController *imports READ imports CONSTANT)
     Q_PROPERTY(FileOpener *opener READ opener CONSTANT)
+    Q_PROPERTY(FinanceController *finance READ finance CONSTANT)
     Q_PROPERTY(QString serverAddress READ serverAddress CONSTANT)
     Q_PROPERTY(int requestCount READ requestCount NOTIFY requestsChanged)
 
@@ -81,6 +83,7 @@ public:
     PhotoController *photos();
     ImportController *imports();
     FileOpener *opener();
+    FinanceController *finance();
     QString serverAddress() const;
     int requestCount() const;
 
@@ -166,4 +169,5 @@ private:
     QTemporaryDir m_files;
     std::unique_ptr<PhotoController> m_photos;
     std::unique_ptr<ImportController> m_imports;
+    std::unique_ptr<FinanceController> m_finance;
 };
