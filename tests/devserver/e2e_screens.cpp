@@ -8,8 +8,9 @@
 // with --expect-server the sign-in page must already show that server (as
 // the demo leaves it), and the walker types the account into the page and
 // presses its button, as a person does. Saves sign-in.png, then signs in and
-// saves slot-00.png … slot-26.png, and four pictures of the narrow layout
-// (narrow-slot-14.png, narrow-slot-03.png, narrow-slot-11.png, narrow-slot-20.png).
+// saves slot-00.png … slot-26.png, and pictures of the narrow layout
+// (narrow-slot-14.png, narrow-slot-03.png, narrow-slot-06.png, narrow-slot-11.png,
+// narrow-slot-20.png).
 // Checks on the way that the window title names the screen shown; exits 1 on
 // the first failed sign-in or on any failed check. Meant to run on a real
 // display (Xvfb).
@@ -187,6 +188,12 @@ int main(int argc, char **argv)
     }, 15000), QStringLiteral("the employee list loads"));
     check(client.page(11) && client.page(11)->isVisible(), QStringLiteral("the HR page stays in the narrow layout"));
     if (!save(window, dir, QStringLiteral("narrow-slot-11.png")))
+        return 1;
+    // A task page: the Excel import's inputs in one column.
+    client.showSlot(6);
+    check(client.page(6) && client.page(6)->isVisible(),
+        QStringLiteral("the Excel import stays in the narrow layout"));
+    if (!save(window, dir, QStringLiteral("narrow-slot-06.png")))
         return 1;
 
     // The current accounts, one row above the other.

@@ -4,19 +4,23 @@
 #include "ApiClient.h"
 #include "AppSettings.h"
 #include "FakeServer.h"
+#include "FileSaver.h"
 #include "FinanceController.h"
 #include "FxController.h"
 #include "HrController.h"
+#include "ImportController.h"
 #include "InventoryController.h"
 #include "LookupController.h"
 #include "PhotoController.h"
 #include "ProductDetailsController.h"
+#include "RecordingFileOpener.h"
 #include "ReferenceController.h"
 #include "SessionManager.h"
 
 #include <QJSValue>
 #include <QObject>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QVariant>
 
 #include <memory>
@@ -43,6 +47,8 @@ class SessionRig;
 //   error    a message: answer with the server's error body instead of json
 //   held     wait for release() before answering
 //   delayMs  wait this long before answering
+//   body, contentType  answer these bytes (the text as UTF-8) instead of json
+//   bodyFile  with contentType: answer the bytes of this file (a URL) instead
 class QmlTestBackend : public QObject
 {
     Q_OBJECT
@@ -57,6 +63,8 @@ class QmlTestBackend : public QObject
     Q_PROPERTY(ProductDetailsController *productDetails READ productDetails CONSTANT)
     Q_PROPERTY(ReferenceController *references READ references CONSTANT)
     Q_PROPERTY(PhotoController *photos READ photos CONSTANT)
+    Q_PROPERTY(ImportController *imports READ imports CONSTANT)
+    Q_PROPERTY(FileOpener *opener READ opener CONSTANT)
     Q_PROPERTY(FinanceController *finance READ finance CONSTANT)
     Q_PROPERTY(HrController *hr READ hr CONSTANT)
     Q_PROPERTY(QString serverAddress READ serverAddress CONSTANT)
@@ -76,6 +84,8 @@ public:
     ProductDetailsController *productDetails();
     ReferenceController *references();
     PhotoController *photos();
+    ImportController *imports();
+    FileOpener *opener();
     FinanceController *finance();
     HrController *hr();
     QString serverAddress() const;
@@ -96,6 +106,16 @@ public:
     Q_INVOKABLE void clearRoutes();
     // The user list answer: {"items": users, "total": total}.
     Q_INVOKABLE void setUsers(const QVariantList &users, int total, bool held = false);
+
+    // What `opener` was asked to open, oldest first, as text.
+    Q_INVOKABLE QStringList openedUrls() const;
+
+    // Files of a folder of the backend's own: `writeFile` writes `text` as
+    // UTF-8 to `name` and returns its URL, `fileUrl` names one that need not
+    // exist, `fileText` reads one back ("" when it is missing).
+    Q_INVOKABLE QUrl writeFile(const QString &name, const QString &text);
+    Q_INVOKABLE QUrl fileUrl(const QString &name) const;
+    Q_INVOKABLE QString fileText(const QString &name) const;
 
     // Every request received, oldest first, as maps of "method", "target" (as
     // sent), "path" (decoded), "query" (decoded values by key), "headers"
@@ -148,7 +168,11 @@ private:
     std::unique_ptr<AccountsController> m_accounts;
     std::unique_ptr<ProductDetailsController> m_productDetails;
     std::unique_ptr<ReferenceController> m_references;
+    FileSaver m_saver;
+    RecordingFileOpener m_opener;
+    QTemporaryDir m_files;
     std::unique_ptr<PhotoController> m_photos;
+    std::unique_ptr<ImportController> m_imports;
     std::unique_ptr<FinanceController> m_finance;
     std::unique_ptr<HrController> m_hr;
 };
