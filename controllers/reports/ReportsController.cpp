@@ -3,6 +3,7 @@
 #include "ApiClient.h"
 #include "ApiPath.h"
 #include "FileSaver.h"
+#include "FinanceController.h"
 #include "SessionManager.h"
 
 #include <QHash>
@@ -10,7 +11,6 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QStringList>
-#include <QTimeZone>
 
 namespace {
 
@@ -79,12 +79,7 @@ ReportsController::ReportsController(
 
 QDate ReportsController::businessDay() const
 {
-    static const QTimeZone zone = [] {
-        const QTimeZone istanbul(QByteArrayLiteral("Europe/Istanbul"));
-        // Turkey has kept +03:00 all year since 2016.
-        return istanbul.isValid() ? istanbul : QTimeZone(3 * 60 * 60);
-    }();
-    return m_clock().toTimeZone(zone).date();
+    return m_clock().toTimeZone(FinanceController::businessZone()).date();
 }
 
 QString ReportsController::defaultStart() const

@@ -5,6 +5,7 @@
 #include "SessionRig.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QJSEngine>
 #include <QJsonObject>
 #include <QSettings>
@@ -99,6 +100,23 @@ ReferenceController *QmlTestBackend::references()
     return built(m_references, *m_rig);
 }
 
+ReportsController *QmlTestBackend::reports()
+{
+    if (!m_reports)
+        m_reports = std::make_unique<ReportsController>(&m_rig->api, session(), &m_saver);
+    return keptByCpp(m_reports.get());
+}
+
+void QmlTestBackend::setReportsNow(const QString &instant)
+{
+    if (instant.isEmpty()) {
+        reports()->setClock({});
+        return;
+    }
+    const QDateTime now = QDateTime::fromString(instant, Qt::ISODate);
+    reports()->setClock([now] { return now; });
+}
+
 QString QmlTestBackend::serverAddress() const
 {
     return m_rig->server.address();
@@ -115,7 +133,11 @@ int QmlTestBackend::requestCount() const
 FakeResponse QmlTestBackend::describe(const QVariantMap &description) const
 {
     FakeResponse response;
-    if (description.contains(QStringLiteral("error"))) {
+    if (description.contains(QStringLiteral("contentType"))) {
+        response = FakeResponse::text(description.value(QStringLiteral("body")).toString().toUtf8(),
+            description.value(QStringLiteral("contentType")).toByteArray(),
+            description.value(QStringLiteral("status"), 200).toInt());
+    } else if (description.contains(QStringLiteral("error"))) {
         response = FakeResponse::error(description.value(QStringLiteral("status"), 400).toInt(),
             description.value(QStringLiteral("error")).toString());
     } else {

@@ -4,11 +4,13 @@
 #include "ApiClient.h"
 #include "AppSettings.h"
 #include "FakeServer.h"
+#include "FileSaver.h"
 #include "FxController.h"
 #include "InventoryController.h"
 #include "LookupController.h"
 #include "ProductDetailsController.h"
 #include "ReferenceController.h"
+#include "ReportsController.h"
 #include "SessionManager.h"
 
 #include <QJSValue>
@@ -27,8 +29,8 @@ class SessionRig;
 // from a fresh device. QML tests create it, add routes, sign in and read what
 // the server received.
 //
-// The inventory, exchange-rate, user accounts, product card and reference data
-// controllers are built on the same session the first time a test asks for
+// The inventory, exchange-rate, user accounts, product card, reference data
+// and reports controllers are built on the same session the first time a test asks for
 // them, so tests that do not use them see no requests of theirs. The user list
 // answers an empty page from the moment the accounts controller is built until
 // a test sets its own.
@@ -39,6 +41,7 @@ class SessionRig;
 //   error    a message: answer with the server's error body instead of json
 //   held     wait for release() before answering
 //   delayMs  wait this long before answering
+//   body, contentType  answer these bytes (the text as UTF-8) instead of json
 class QmlTestBackend : public QObject
 {
     Q_OBJECT
@@ -52,6 +55,7 @@ class QmlTestBackend : public QObject
     Q_PROPERTY(AccountsController *accounts READ accounts CONSTANT)
     Q_PROPERTY(ProductDetailsController *productDetails READ productDetails CONSTANT)
     Q_PROPERTY(ReferenceController *references READ references CONSTANT)
+    Q_PROPERTY(ReportsController *reports READ reports CONSTANT)
     Q_PROPERTY(QString serverAddress READ serverAddress CONSTANT)
     Q_PROPERTY(int requestCount READ requestCount NOTIFY requestsChanged)
 
@@ -68,6 +72,7 @@ public:
     AccountsController *accounts();
     ProductDetailsController *productDetails();
     ReferenceController *references();
+    ReportsController *reports();
     QString serverAddress() const;
     int requestCount() const;
 
@@ -86,6 +91,10 @@ public:
     Q_INVOKABLE void clearRoutes();
     // The user list answer: {"items": users, "total": total}.
     Q_INVOKABLE void setUsers(const QVariantList &users, int total, bool held = false);
+
+    // Fixes the instant that the reports controller reads as now (ISO 8601);
+    // an empty text gives it the system's clock again.
+    Q_INVOKABLE void setReportsNow(const QString &instant);
 
     // Every request received, oldest first, as maps of "method", "target" (as
     // sent), "path" (decoded), "query" (decoded values by key), "headers"
@@ -138,4 +147,6 @@ private:
     std::unique_ptr<AccountsController> m_accounts;
     std::unique_ptr<ProductDetailsController> m_productDetails;
     std::unique_ptr<ReferenceController> m_references;
+    FileSaver m_saver;
+    std::unique_ptr<ReportsController> m_reports;
 };
