@@ -100,6 +100,11 @@ ReferenceController *QmlTestBackend::references()
     return built(m_references, *m_rig);
 }
 
+PhotoController *QmlTestBackend::photos()
+{
+    return built(m_photos, *m_rig);
+}
+
 ReportsController *QmlTestBackend::reports()
 {
     if (!m_reports)
