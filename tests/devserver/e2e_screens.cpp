@@ -75,9 +75,13 @@ QString expectedTitle(const QString &screen)
 bool salesReportShown(AppController *backend)
 {
     ReportsController *reports = backend->reports();
-    return TestSupport::waitUntil([reports] {
-        return !reports->busy() && reports->report().value(QStringLiteral("kind")).toString() == QLatin1String("sales");
-    }, 15000);
+    return TestSupport::waitUntil(
+        [reports] {
+            return !reports->busy()
+                && reports->report().value(QStringLiteral("kind")).toString()
+                == QLatin1String("sales");
+        },
+        15000);
 }
 
 } // namespace
@@ -159,7 +163,8 @@ int main(int argc, char **argv)
         check(page && page->isVisible(), QStringLiteral("slot %1 is shown").arg(slot));
         check(window->title() == expectedTitle(title), QStringLiteral("slot %1 window title: %2").arg(slot).arg(window->title()));
         if (slot == 15)
-            check(salesReportShown(backend), QStringLiteral("the report book shows the sales report"));
+            check(salesReportShown(backend),
+                QStringLiteral("the report book shows the sales report"));
         if (!save(window, dir, QStringLiteral("slot-%1.png").arg(slot, 2, 10, QLatin1Char('0'))))
             return 1;
     }
@@ -179,8 +184,10 @@ int main(int argc, char **argv)
         return 1;
     // The report book: one summary line in place of the metric cards.
     client.showSlot(15);
-    check(client.page(15) && client.page(15)->isVisible(), QStringLiteral("the report book stays in the narrow layout"));
-    check(salesReportShown(backend), QStringLiteral("the narrow report book shows the sales report"));
+    check(client.page(15) && client.page(15)->isVisible(),
+        QStringLiteral("the report book stays in the narrow layout"));
+    check(
+        salesReportShown(backend), QStringLiteral("the narrow report book shows the sales report"));
     if (!save(window, dir, QStringLiteral("narrow-slot-15.png")))
         return 1;
 
