@@ -1,4 +1,4 @@
-#include "DevServer.h"
+#include "DevServerSession.h"
 #include "FileSaver.h"
 #include "ReportsController.h"
 #include "SessionRig.h"
@@ -18,13 +18,13 @@ class TestReportFixtures : public QObject
     Q_OBJECT
 
 private:
-    DevServer m_dev;
-    std::unique_ptr<SessionRig> m_rig;
+    DevServerSession m_server;
     FileSaver m_saver;
 
     bool idle(const ReportsController &reports)
     {
-        return TestSupport::waitUntil([&reports] { return !reports.busy(); }) && m_rig->drained();
+        return TestSupport::waitUntil([&reports] { return !reports.busy(); })
+            && m_server.rig->drained();
     }
 
     static QVariantMap monthFilters()
@@ -37,15 +37,10 @@ private slots:
     void initTestCase()
     {
         QString error;
-        QVERIFY2(m_dev.load(DevServer::defaultFixtures(), &error), qPrintable(error));
-        QVERIFY(m_dev.listen());
-        m_rig = std::make_unique<SessionRig>();
-        m_rig->session->login(m_dev.url().toString(), QStringLiteral("yonetici"),
-            QStringLiteral("yarnelit-gelistirme"));
-        QVERIFY(SessionRig::signedIn(*m_rig->session));
+        QVERIFY2(m_server.start(&error), qPrintable(error));
     }
 
-    void cleanupTestCase() { m_rig.reset(); }
+    void cleanupTestCase() { m_server.rig.reset(); }
 
     void reportsCarryWhatThePageShows_data()
     {
@@ -61,7 +56,7 @@ private slots:
     {
         QFETCH(QString, kind);
         QFETCH(QStringList, rowKeys);
-        ReportsController reports(&m_rig->api, m_rig->session.get(), &m_saver);
+        ReportsController reports(&m_server.rig->api, m_server.rig->session.get(), &m_saver);
         reports.load(kind, monthFilters());
         QVERIFY(idle(reports));
         QVERIFY2(!reports.failed(), qPrintable(reports.message()));
@@ -104,7 +99,7 @@ private slots:
         QFETCH(QByteArray, magic);
         QFETCH(QByteArray, ending);
         QTemporaryDir dir;
-        ReportsController reports(&m_rig->api, m_rig->session.get(), &m_saver);
+        ReportsController reports(&m_server.rig->api, m_server.rig->session.get(), &m_saver);
         reports.load(kind, monthFilters());
         QVERIFY(idle(reports));
         const QString path = dir.filePath("rapor." + format);
