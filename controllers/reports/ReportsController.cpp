@@ -2,8 +2,8 @@
 
 #include "ApiClient.h"
 #include "ApiPath.h"
+#include "BusinessDay.h"
 #include "FileSaver.h"
-#include "FinanceController.h"
 #include "SessionManager.h"
 
 #include <QHash>
@@ -79,7 +79,7 @@ ReportsController::ReportsController(
 
 QDate ReportsController::businessDay() const
 {
-    return m_clock().toTimeZone(FinanceController::businessZone()).date();
+    return m_clock().toTimeZone(businessZone()).date();
 }
 
 QString ReportsController::defaultStart() const
