@@ -8,8 +8,9 @@
 // with --expect-server the sign-in page must already show that server (as
 // the demo leaves it), and the walker types the account into the page and
 // presses its button, as a person does. Saves sign-in.png, then signs in and
-// saves slot-00.png … slot-26.png, and three pictures of the narrow layout
-// (narrow-slot-14.png, narrow-slot-03.png, narrow-slot-15.png).
+// saves slot-00.png … slot-26.png, and five pictures of the narrow layout
+// (narrow-slot-14.png, narrow-slot-03.png, narrow-slot-11.png,
+// narrow-slot-20.png, narrow-slot-15.png).
 // Checks on the way that the window title names the screen shown; exits 1 on
 // the first failed sign-in or on any failed check. Meant to run on a real
 // display (Xvfb).
@@ -51,6 +52,18 @@ void settle(QQuickWindow *window)
     window->requestUpdate();
     timer.start(1000);
     loop.exec();
+}
+
+// The finance page has loaded its accounts list.
+bool financeAccountsShown(AppController *backend)
+{
+    FinanceController *finance = backend->finance();
+    return TestSupport::waitUntil(
+        [finance] {
+            return !finance->busy()
+                && !finance->listing().value(QStringLiteral("items")).toList().isEmpty();
+        },
+        15000);
 }
 
 bool save(QQuickWindow *window, const QDir &dir, const QString &name)
@@ -165,6 +178,8 @@ int main(int argc, char **argv)
         if (slot == 15)
             check(salesReportShown(backend),
                 QStringLiteral("the report book shows the sales report"));
+        if (slot == 20)
+            check(financeAccountsShown(backend), QStringLiteral("slot 20 lists the current accounts"));
         if (!save(window, dir, QStringLiteral("slot-%1.png").arg(slot, 2, 10, QLatin1Char('0'))))
             return 1;
     }
@@ -182,6 +197,22 @@ int main(int argc, char **argv)
     check(client.page(3) && client.page(3)->isVisible(), QStringLiteral("the stock history stays in the narrow layout"));
     if (!save(window, dir, QStringLiteral("narrow-slot-03.png")))
         return 1;
+    // Staff and pay: the employee list, one person a row.
+    client.showSlot(11);
+    check(TestSupport::waitUntil([backend] {
+        return !backend->hr()->employees().isEmpty() && !backend->hr()->busy();
+    }, 15000), QStringLiteral("the employee list loads"));
+    check(client.page(11) && client.page(11)->isVisible(), QStringLiteral("the HR page stays in the narrow layout"));
+    if (!save(window, dir, QStringLiteral("narrow-slot-11.png")))
+        return 1;
+
+    // The current accounts, one row above the other.
+    client.showSlot(20);
+    check(client.page(20) && client.page(20)->isVisible(), QStringLiteral("the finance page stays in the narrow layout"));
+    check(financeAccountsShown(backend), QStringLiteral("the narrow finance page lists the current accounts"));
+    if (!save(window, dir, QStringLiteral("narrow-slot-20.png")))
+        return 1;
+
     // The report book: one summary line in place of the metric cards.
     client.showSlot(15);
     check(client.page(15) && client.page(15)->isVisible(),

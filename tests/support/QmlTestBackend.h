@@ -5,7 +5,9 @@
 #include "AppSettings.h"
 #include "FakeServer.h"
 #include "FileSaver.h"
+#include "FinanceController.h"
 #include "FxController.h"
+#include "HrController.h"
 #include "InventoryController.h"
 #include "LookupController.h"
 #include "PhotoController.h"
@@ -31,10 +33,10 @@ class SessionRig;
 // the server received.
 //
 // The inventory, exchange-rate, user accounts, product card, reference data,
-// photo and reports controllers are built on the same session the first time
-// a test asks for them, so tests that do not use them see no requests of
-// theirs. The user list answers an empty page from the moment the accounts
-// controller is built until a test sets its own.
+// photo, finance, HR and reports controllers are built on the same session the
+// first time a test asks for them, so tests that do not use them see no
+// requests of theirs. The user list answers an empty page from the moment the
+// accounts controller is built until a test sets its own.
 //
 // A response description (a map) says what a route answers:
 //   json     the JSON body (object or array)
@@ -57,6 +59,8 @@ class QmlTestBackend : public QObject
     Q_PROPERTY(ProductDetailsController *productDetails READ productDetails CONSTANT)
     Q_PROPERTY(ReferenceController *references READ references CONSTANT)
     Q_PROPERTY(PhotoController *photos READ photos CONSTANT)
+    Q_PROPERTY(FinanceController *finance READ finance CONSTANT)
+    Q_PROPERTY(HrController *hr READ hr CONSTANT)
     Q_PROPERTY(ReportsController *reports READ reports CONSTANT)
     Q_PROPERTY(QString serverAddress READ serverAddress CONSTANT)
     Q_PROPERTY(int requestCount READ requestCount NOTIFY requestsChanged)
@@ -75,6 +79,8 @@ public:
     ProductDetailsController *productDetails();
     ReferenceController *references();
     PhotoController *photos();
+    FinanceController *finance();
+    HrController *hr();
     ReportsController *reports();
     QString serverAddress() const;
     int requestCount() const;
@@ -153,4 +159,6 @@ private:
     std::unique_ptr<PhotoController> m_photos;
     FileSaver m_saver;
     std::unique_ptr<ReportsController> m_reports;
+    std::unique_ptr<FinanceController> m_finance;
+    std::unique_ptr<HrController> m_hr;
 };
