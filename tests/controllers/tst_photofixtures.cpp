@@ -1,4 +1,4 @@
-#include "DevServer.h"
+#include "DevServerSession.h"
 #include "FileSaver.h"
 #include "PhotoController.h"
 #include "SessionRig.h"
@@ -35,33 +35,29 @@ class TestPhotoFixtures : public QObject
     Q_OBJECT
 
 private:
-    DevServer m_dev;
+    DevServerSession m_server;
     FileSaver m_saver;
-    std::unique_ptr<SessionRig> m_rig;
     std::unique_ptr<PhotoController> m_photos;
 
     bool idle()
     {
-        return TestSupport::waitUntil([this] { return !m_photos->busy(); }) && m_rig->drained();
+        return TestSupport::waitUntil([this] { return !m_photos->busy(); })
+            && m_server.rig->drained();
     }
 
 private slots:
     void initTestCase()
     {
         QString error;
-        QVERIFY2(m_dev.load(DevServer::defaultFixtures(), &error), qPrintable(error));
-        QVERIFY(m_dev.listen());
-        m_rig = std::make_unique<SessionRig>();
-        m_rig->session->login(m_dev.url().toString(), QStringLiteral("yonetici"),
-            QStringLiteral("yarnelit-gelistirme"));
-        QVERIFY(SessionRig::signedIn(*m_rig->session));
-        m_photos = std::make_unique<PhotoController>(&m_rig->api, m_rig->session.get(), &m_saver);
+        QVERIFY2(m_server.start(&error), qPrintable(error));
+        m_photos = std::make_unique<PhotoController>(
+            &m_server.rig->api, m_server.rig->session.get(), &m_saver);
     }
 
     void cleanupTestCase()
     {
         m_photos.reset();
-        m_rig.reset();
+        m_server.rig.reset();
     }
 
     void init()

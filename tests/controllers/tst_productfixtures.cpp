@@ -1,4 +1,4 @@
-#include "DevServer.h"
+#include "DevServerSession.h"
 #include "ProductDetailsController.h"
 #include "ReferenceController.h"
 #include "SessionRig.h"
@@ -17,27 +17,21 @@ class TestProductFixtures : public QObject
     Q_OBJECT
 
 private:
-    DevServer m_dev;
-    std::unique_ptr<SessionRig> m_rig;
+    DevServerSession m_server;
 
     bool idle(const std::function<bool()> &busy)
     {
-        return TestSupport::waitUntil([&busy] { return !busy(); }) && m_rig->drained();
+        return TestSupport::waitUntil([&busy] { return !busy(); }) && m_server.rig->drained();
     }
 
 private slots:
     void initTestCase()
     {
         QString error;
-        QVERIFY2(m_dev.load(DevServer::defaultFixtures(), &error), qPrintable(error));
-        QVERIFY(m_dev.listen());
-        m_rig = std::make_unique<SessionRig>();
-        m_rig->session->login(m_dev.url().toString(), QStringLiteral("yonetici"),
-            QStringLiteral("yarnelit-gelistirme"));
-        QVERIFY(SessionRig::signedIn(*m_rig->session));
+        QVERIFY2(m_server.start(&error), qPrintable(error));
     }
 
-    void cleanupTestCase() { m_rig.reset(); }
+    void cleanupTestCase() { m_server.rig.reset(); }
 
     void productCardSections_data()
     {
@@ -66,7 +60,7 @@ private slots:
     {
         QFETCH(QString, section);
         QFETCH(QStringList, keys);
-        ProductDetailsController details(&m_rig->api, m_rig->session.get());
+        ProductDetailsController details(&m_server.rig->api, m_server.rig->session.get());
         details.openProduct(QStringLiteral("prd-nym-3x25"));
         QVERIFY(idle([&details] { return details.busy(); }));
         const QVariantMap product = details.overview().value("product").toMap();
@@ -117,7 +111,7 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(QVariantMap, values);
         QFETCH(QStringList, keys);
-        ReferenceController references(&m_rig->api, m_rig->session.get());
+        ReferenceController references(&m_server.rig->api, m_server.rig->session.get());
         references.load(kind);
         QVERIFY(idle([&references] { return references.busy(); }));
         QVERIFY2(!references.failed(), qPrintable(references.message()));

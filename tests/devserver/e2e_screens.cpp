@@ -10,7 +10,7 @@
 // presses its button, as a person does. Saves sign-in.png, then signs in and
 // saves slot-00.png … slot-26.png, and pictures of the narrow layout
 // (narrow-slot-14.png, narrow-slot-03.png, narrow-slot-06.png, narrow-slot-11.png,
-// narrow-slot-20.png).
+// narrow-slot-20.png, narrow-slot-15.png).
 // Checks on the way that the window title names the screen shown; exits 1 on
 // the first failed sign-in or on any failed check. Meant to run on a real
 // display (Xvfb).
@@ -82,6 +82,19 @@ bool save(QQuickWindow *window, const QDir &dir, const QString &name)
 QString expectedTitle(const QString &screen)
 {
     return QStringLiteral("Yarnelit %1 · %2 | ZUV Software").arg(QCoreApplication::applicationVersion(), screen);
+}
+
+// The report book loads when it is first shown; waits for its sales report.
+bool salesReportShown(AppController *backend)
+{
+    ReportsController *reports = backend->reports();
+    return TestSupport::waitUntil(
+        [reports] {
+            return !reports->busy()
+                && reports->report().value(QStringLiteral("kind")).toString()
+                == QLatin1String("sales");
+        },
+        15000);
 }
 
 } // namespace
@@ -162,6 +175,9 @@ int main(int argc, char **argv)
         out() << QStringLiteral("slot %1: %2").arg(slot, 2, 10, QLatin1Char('0')).arg(title) << Qt::endl;
         check(page && page->isVisible(), QStringLiteral("slot %1 is shown").arg(slot));
         check(window->title() == expectedTitle(title), QStringLiteral("slot %1 window title: %2").arg(slot).arg(window->title()));
+        if (slot == 15)
+            check(salesReportShown(backend),
+                QStringLiteral("the report book shows the sales report"));
         if (slot == 20)
             check(financeAccountsShown(backend), QStringLiteral("slot 20 lists the current accounts"));
         if (!save(window, dir, QStringLiteral("slot-%1.png").arg(slot, 2, 10, QLatin1Char('0'))))
@@ -201,6 +217,15 @@ int main(int argc, char **argv)
     check(client.page(20) && client.page(20)->isVisible(), QStringLiteral("the finance page stays in the narrow layout"));
     check(financeAccountsShown(backend), QStringLiteral("the narrow finance page lists the current accounts"));
     if (!save(window, dir, QStringLiteral("narrow-slot-20.png")))
+        return 1;
+
+    // The report book: one summary line in place of the metric cards.
+    client.showSlot(15);
+    check(client.page(15) && client.page(15)->isVisible(),
+        QStringLiteral("the report book stays in the narrow layout"));
+    check(
+        salesReportShown(backend), QStringLiteral("the narrow report book shows the sales report"));
+    if (!save(window, dir, QStringLiteral("narrow-slot-15.png")))
         return 1;
 
     out() << (failures == 0 ? "all checks passed" : "checks failed: ") << (failures ? QString::number(failures) : QString()) << Qt::endl;

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QDateTime>
 #include <QJSEngine>
 #include <QJsonObject>
 #include <QSettings>
@@ -154,6 +155,23 @@ FinanceController *QmlTestBackend::finance()
 HrController *QmlTestBackend::hr()
 {
     return built(m_hr, *m_rig);
+}
+
+ReportsController *QmlTestBackend::reports()
+{
+    if (!m_reports)
+        m_reports = std::make_unique<ReportsController>(&m_rig->api, session(), &m_saver);
+    return keptByCpp(m_reports.get());
+}
+
+void QmlTestBackend::setReportsNow(const QString &instant)
+{
+    if (instant.isEmpty()) {
+        reports()->setClock({});
+        return;
+    }
+    const QDateTime now = QDateTime::fromString(instant, Qt::ISODate);
+    reports()->setClock([now] { return now; });
 }
 
 QString QmlTestBackend::serverAddress() const

@@ -15,6 +15,7 @@
 #include "ProductDetailsController.h"
 #include "RecordingFileOpener.h"
 #include "ReferenceController.h"
+#include "ReportsController.h"
 #include "SessionManager.h"
 
 #include <QJSValue>
@@ -35,11 +36,10 @@ class SessionRig;
 // the server received.
 //
 // The inventory, exchange-rate, user accounts, product card, reference data,
-// photo, finance and HR controllers are built on the same session the first
-// time a test asks for them, so tests that do not use them see no requests of
-// theirs. The
-// user list answers an empty page from the moment the accounts controller is
-// built until a test sets its own.
+// photo, finance, HR and reports controllers are built on the same session the
+// first time a test asks for them, so tests that do not use them see no
+// requests of theirs. The user list answers an empty page from the moment the
+// accounts controller is built until a test sets its own.
 //
 // A response description (a map) says what a route answers:
 //   json     the JSON body (object or array)
@@ -67,6 +67,7 @@ class QmlTestBackend : public QObject
     Q_PROPERTY(FileOpener *opener READ opener CONSTANT)
     Q_PROPERTY(FinanceController *finance READ finance CONSTANT)
     Q_PROPERTY(HrController *hr READ hr CONSTANT)
+    Q_PROPERTY(ReportsController *reports READ reports CONSTANT)
     Q_PROPERTY(QString serverAddress READ serverAddress CONSTANT)
     Q_PROPERTY(int requestCount READ requestCount NOTIFY requestsChanged)
 
@@ -88,6 +89,7 @@ public:
     FileOpener *opener();
     FinanceController *finance();
     HrController *hr();
+    ReportsController *reports();
     QString serverAddress() const;
     int requestCount() const;
 
@@ -116,6 +118,9 @@ public:
     Q_INVOKABLE QUrl writeFile(const QString &name, const QString &text);
     Q_INVOKABLE QUrl fileUrl(const QString &name) const;
     Q_INVOKABLE QString fileText(const QString &name) const;
+    // Fixes the instant that the reports controller reads as now (ISO 8601);
+    // an empty text gives it the system's clock again.
+    Q_INVOKABLE void setReportsNow(const QString &instant);
 
     // Every request received, oldest first, as maps of "method", "target" (as
     // sent), "path" (decoded), "query" (decoded values by key), "headers"
@@ -173,6 +178,7 @@ private:
     QTemporaryDir m_files;
     std::unique_ptr<PhotoController> m_photos;
     std::unique_ptr<ImportController> m_imports;
+    std::unique_ptr<ReportsController> m_reports;
     std::unique_ptr<FinanceController> m_finance;
     std::unique_ptr<HrController> m_hr;
 };
