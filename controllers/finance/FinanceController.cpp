@@ -252,7 +252,7 @@ void FinanceController::sendPending()
 {
     const int sessionNumber = m_sessionGeneration;
     ++m_busyCount;
-    if (!announcePending())
+    if (!setPending(!m_pendingBody.isEmpty()))
         emit changed();
     api()->request("POST", m_basePath + QStringLiteral("operations"), m_pendingBody, this,
         [this, sessionNumber](const ApiResult &outcome) {
@@ -275,7 +275,7 @@ void FinanceController::handleOperation(const ApiResult &outcome)
         m_calculation.clear();
     }
     // Handlers of `saved` already see that no write is held.
-    const bool announced = announcePending();
+    const bool announced = setPending(!m_pendingBody.isEmpty());
     if (outcome.ok)
         emit saved();
     if (outcome.ok || !announced)
@@ -292,15 +292,6 @@ void FinanceController::clearDraft()
     m_failed = false;
     m_message.clear();
     emit changed();
-}
-
-bool FinanceController::announcePending()
-{
-    const bool held = !m_pendingBody.isEmpty();
-    if (pending() == held)
-        return false;
-    setPending(held);
-    return true;
 }
 
 void FinanceController::dropSessionState()

@@ -112,9 +112,6 @@ private:
     void readHistory(const QString &path);
     void sendPending();
     void handleOperation(const ApiResult &outcome);
-    // Brings the shared pending flag in line with the held body; true when
-    // that changed it, which announces the state through `changed`.
-    bool announcePending();
 
     bool m_treasury = false;
     QString m_basePath;
