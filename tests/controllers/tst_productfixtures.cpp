@@ -198,6 +198,25 @@ private slots:
         for (const char *key : { "quantity_input", "unit_input", "quantity_base", "unit_base" })
             QVERIFY2(!conversion.value(key).toString().isEmpty(), key);
     }
+
+    // The receipt a user confirms after that conversion is recorded.
+    void receiptAfterTheConversion()
+    {
+        InventoryController inventory(&m_rig->api, m_rig->session.get());
+        inventory.refresh();
+        QVERIFY(TestSupport::waitUntil([&inventory] { return inventory.ready(); }));
+        QVERIFY(idle([&inventory] { return inventory.busy(); }));
+        QSignalSpy saved(&inventory, &InventoryController::movementSaved);
+        inventory.submitMovement(true, "prd-nym-3x25", "2", "", "", "pkg-nym325-top100", "unit-mt");
+        QVERIFY(idle([&inventory] { return inventory.saving() || inventory.busy(); }));
+        QCOMPARE(saved.size(), 1);
+        QVERIFY(!inventory.movementPending());
+        const QVariantMap movement = saved.first().first().toMap();
+        QCOMPARE(movement.value("movement_type").toString(), QStringLiteral("RECEIPT"));
+        for (const char *key :
+            { "id", "warehouse_id", "quantity_delta", "balance_before", "balance_after" })
+            QVERIFY2(!movement.value(key).toString().isEmpty(), key);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestProductFixtures)

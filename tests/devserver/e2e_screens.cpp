@@ -8,8 +8,9 @@
 // with --expect-server the sign-in page must already show that server (as
 // the demo leaves it), and the walker types the account into the page and
 // presses its button, as a person does. Saves sign-in.png, then signs in and
-// saves slot-00.png … slot-26.png, and two pictures of the narrow layout
-// (narrow-slot-14.png, narrow-slot-03.png).
+// saves slot-00.png … slot-26.png, a receipt of a fixture product started by
+// its product command (receipt-slot-02.png), and three pictures of the narrow
+// layout (narrow-slot-14.png, narrow-slot-03.png, narrow-receipt-slot-02.png).
 // Checks on the way that the window title names the screen shown; exits 1 on
 // the first failed sign-in or on any failed check. Meant to run on a real
 // display (Xvfb).
@@ -68,7 +69,8 @@ bool save(QQuickWindow *window, const QDir &dir, const QString &name)
 
 QString expectedTitle(const QString &screen)
 {
-    return QStringLiteral("Yarnelit %1 · %2 | ZUV Software").arg(QCoreApplication::applicationVersion(), screen);
+    return QStringLiteral("Yarnelit %1 · %2 | ZUV Software")
+        .arg(QCoreApplication::applicationVersion(), screen);
 }
 
 } // namespace
@@ -80,13 +82,17 @@ int main(int argc, char **argv)
 
     QCommandLineParser parser;
     parser.addHelpOption();
-    const QCommandLineOption server(QStringLiteral("server"), QStringLiteral("Server address."), QStringLiteral("url"));
+    const QCommandLineOption server(
+        QStringLiteral("server"), QStringLiteral("Server address."), QStringLiteral("url"));
     const QCommandLineOption expectServer(QStringLiteral("expect-server"),
         QStringLiteral("Server address the sign-in page must already show."),
         QStringLiteral("url"));
-    const QCommandLineOption username(QStringLiteral("username"), QStringLiteral("User name."), QStringLiteral("name"));
-    const QCommandLineOption password(QStringLiteral("password"), QStringLiteral("Password."), QStringLiteral("text"));
-    const QCommandLineOption output(QStringLiteral("out"), QStringLiteral("Folder for the pictures."), QStringLiteral("dir"));
+    const QCommandLineOption username(
+        QStringLiteral("username"), QStringLiteral("User name."), QStringLiteral("name"));
+    const QCommandLineOption password(
+        QStringLiteral("password"), QStringLiteral("Password."), QStringLiteral("text"));
+    const QCommandLineOption output(
+        QStringLiteral("out"), QStringLiteral("Folder for the pictures."), QStringLiteral("dir"));
     parser.addOptions({ server, expectServer, username, password, output });
     parser.process(app);
     if (parser.isSet(server) == parser.isSet(expectServer)) {
@@ -120,7 +126,8 @@ int main(int argc, char **argv)
         }
     };
 
-    check(window->title() == expectedTitle(QStringLiteral("Güvenli giriş")), QStringLiteral("sign-in title: ") + window->title());
+    check(window->title() == expectedTitle(QStringLiteral("Güvenli giriş")),
+        QStringLiteral("sign-in title: ") + window->title());
     if (!save(window, dir, QStringLiteral("sign-in.png")))
         return 1;
 
@@ -138,35 +145,73 @@ int main(int argc, char **argv)
           << client.backend()->session()->roleLabel() << ")" << Qt::endl;
     // The start page shows the warehouse figures and rates once they arrived.
     AppController *backend = client.backend();
-    check(TestSupport::waitUntil([backend] {
-        return backend->inventory()->ready() && !backend->inventory()->busy() && !backend->fx()->ratesBusy();
-    }, 15000), QStringLiteral("the inventory and the exchange rates load after sign-in"));
+    check(TestSupport::waitUntil(
+              [backend] {
+                  return backend->inventory()->ready() && !backend->inventory()->busy()
+                      && !backend->fx()->ratesBusy();
+              },
+              15000),
+        QStringLiteral("the inventory and the exchange rates load after sign-in"));
 
     for (int slot = 0; slot < 27; ++slot) {
         client.showSlot(slot);
         QQuickItem *page = client.page(slot);
         const QString title = client.screenTitle();
-        out() << QStringLiteral("slot %1: %2").arg(slot, 2, 10, QLatin1Char('0')).arg(title) << Qt::endl;
+        out() << QStringLiteral("slot %1: %2").arg(slot, 2, 10, QLatin1Char('0')).arg(title)
+              << Qt::endl;
         check(page && page->isVisible(), QStringLiteral("slot %1 is shown").arg(slot));
-        check(window->title() == expectedTitle(title), QStringLiteral("slot %1 window title: %2").arg(slot).arg(window->title()));
+        check(window->title() == expectedTitle(title),
+            QStringLiteral("slot %1 window title: %2").arg(slot).arg(window->title()));
         if (!save(window, dir, QStringLiteral("slot-%1.png").arg(slot, 2, 10, QLatin1Char('0'))))
             return 1;
     }
+
+    // A receipt of a fixture product through the main window's product
+    // command, on the manual path with the product's packagings offered.
+    QVariantMap product;
+    for (int i = 0; i < backend->inventory()->products()->count(); ++i) {
+        if (backend->inventory()->products()->at(i).value(QStringLiteral("id"))
+            == QStringLiteral("prd-nym-3x25"))
+            product = backend->inventory()->products()->at(i);
+    }
+    check(!product.isEmpty(), QStringLiteral("the product list holds the cable for a receipt"));
+    QMetaObject::invokeMethod(window, "productAction", Q_ARG(QVariant, QStringLiteral("receipt")),
+        Q_ARG(QVariant, product));
+    QQuickItem *movementPage = client.page(2);
+    check(movementPage && movementPage->isVisible(),
+        QStringLiteral("the receipt command shows the stock movement page"));
+    auto idle
+        = [backend] { return !backend->packaging()->busy() && !backend->productDetails()->busy(); };
+    check(TestSupport::waitUntil(idle, 15000), QStringLiteral("the cable's packagings load"));
+    if (movementPage)
+        QMetaObject::invokeMethod(movementPage, "chooseManual", Q_ARG(QVariant, true));
+    check(movementPage && movementPage->property("step").toInt() == 1,
+        QStringLiteral("the receipt of the cable waits for its details"));
+    if (!save(window, dir, QStringLiteral("receipt-slot-02.png")))
+        return 1;
 
     // The narrow layout keeps the page shown.
     client.showSlot(14);
     window->resize(420, 820);
     settle(window);
     check(window->property("narrow").toBool(), QStringLiteral("a 420-pixel window is narrow"));
-    check(client.page(14) && client.page(14)->isVisible(), QStringLiteral("the about page stays in the narrow layout"));
+    check(client.page(14) && client.page(14)->isVisible(),
+        QStringLiteral("the about page stays in the narrow layout"));
     if (!save(window, dir, QStringLiteral("narrow-slot-14.png")))
         return 1;
     // A list page: the stock movements with their balance on a line of its own.
     client.showSlot(3);
-    check(client.page(3) && client.page(3)->isVisible(), QStringLiteral("the stock history stays in the narrow layout"));
+    check(client.page(3) && client.page(3)->isVisible(),
+        QStringLiteral("the stock history stays in the narrow layout"));
     if (!save(window, dir, QStringLiteral("narrow-slot-03.png")))
         return 1;
+    client.showSlot(2);
+    check(client.page(2) && client.page(2)->isVisible(),
+        QStringLiteral("the receipt stays in the narrow layout"));
+    if (!save(window, dir, QStringLiteral("narrow-receipt-slot-02.png")))
+        return 1;
 
-    out() << (failures == 0 ? "all checks passed" : "checks failed: ") << (failures ? QString::number(failures) : QString()) << Qt::endl;
+    out() << (failures == 0 ? "all checks passed" : "checks failed: ")
+          << (failures ? QString::number(failures) : QString()) << Qt::endl;
     return failures == 0 ? 0 : 1;
 }
