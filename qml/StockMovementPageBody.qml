@@ -82,7 +82,8 @@ Item {
         WizardSteps {
             objectName: "stockWizard"
             Layout.fillWidth: true
-            visible: view.manual
+            // Nothing is left to cancel once the movement is recorded.
+            visible: view.manual && view.page.step < 3
             steps: ["Ürün seç", "İşlem bilgileri", "Kontrol", "Tamamlandı"]
             currentStep: view.page.step
             showProgress: false

@@ -69,8 +69,7 @@ bool save(QQuickWindow *window, const QDir &dir, const QString &name)
 
 QString expectedTitle(const QString &screen)
 {
-    return QStringLiteral("Yarnelit %1 · %2 | ZUV Software")
-        .arg(QCoreApplication::applicationVersion(), screen);
+    return QStringLiteral("Yarnelit %1 · %2 | ZUV Software").arg(QCoreApplication::applicationVersion(), screen);
 }
 
 } // namespace
@@ -82,17 +81,13 @@ int main(int argc, char **argv)
 
     QCommandLineParser parser;
     parser.addHelpOption();
-    const QCommandLineOption server(
-        QStringLiteral("server"), QStringLiteral("Server address."), QStringLiteral("url"));
+    const QCommandLineOption server(QStringLiteral("server"), QStringLiteral("Server address."), QStringLiteral("url"));
     const QCommandLineOption expectServer(QStringLiteral("expect-server"),
         QStringLiteral("Server address the sign-in page must already show."),
         QStringLiteral("url"));
-    const QCommandLineOption username(
-        QStringLiteral("username"), QStringLiteral("User name."), QStringLiteral("name"));
-    const QCommandLineOption password(
-        QStringLiteral("password"), QStringLiteral("Password."), QStringLiteral("text"));
-    const QCommandLineOption output(
-        QStringLiteral("out"), QStringLiteral("Folder for the pictures."), QStringLiteral("dir"));
+    const QCommandLineOption username(QStringLiteral("username"), QStringLiteral("User name."), QStringLiteral("name"));
+    const QCommandLineOption password(QStringLiteral("password"), QStringLiteral("Password."), QStringLiteral("text"));
+    const QCommandLineOption output(QStringLiteral("out"), QStringLiteral("Folder for the pictures."), QStringLiteral("dir"));
     parser.addOptions({ server, expectServer, username, password, output });
     parser.process(app);
     if (parser.isSet(server) == parser.isSet(expectServer)) {
@@ -126,8 +121,7 @@ int main(int argc, char **argv)
         }
     };
 
-    check(window->title() == expectedTitle(QStringLiteral("Güvenli giriş")),
-        QStringLiteral("sign-in title: ") + window->title());
+    check(window->title() == expectedTitle(QStringLiteral("Güvenli giriş")), QStringLiteral("sign-in title: ") + window->title());
     if (!save(window, dir, QStringLiteral("sign-in.png")))
         return 1;
 
@@ -145,23 +139,17 @@ int main(int argc, char **argv)
           << client.backend()->session()->roleLabel() << ")" << Qt::endl;
     // The start page shows the warehouse figures and rates once they arrived.
     AppController *backend = client.backend();
-    check(TestSupport::waitUntil(
-              [backend] {
-                  return backend->inventory()->ready() && !backend->inventory()->busy()
-                      && !backend->fx()->ratesBusy();
-              },
-              15000),
-        QStringLiteral("the inventory and the exchange rates load after sign-in"));
+    check(TestSupport::waitUntil([backend] {
+        return backend->inventory()->ready() && !backend->inventory()->busy() && !backend->fx()->ratesBusy();
+    }, 15000), QStringLiteral("the inventory and the exchange rates load after sign-in"));
 
     for (int slot = 0; slot < 27; ++slot) {
         client.showSlot(slot);
         QQuickItem *page = client.page(slot);
         const QString title = client.screenTitle();
-        out() << QStringLiteral("slot %1: %2").arg(slot, 2, 10, QLatin1Char('0')).arg(title)
-              << Qt::endl;
+        out() << QStringLiteral("slot %1: %2").arg(slot, 2, 10, QLatin1Char('0')).arg(title) << Qt::endl;
         check(page && page->isVisible(), QStringLiteral("slot %1 is shown").arg(slot));
-        check(window->title() == expectedTitle(title),
-            QStringLiteral("slot %1 window title: %2").arg(slot).arg(window->title()));
+        check(window->title() == expectedTitle(title), QStringLiteral("slot %1 window title: %2").arg(slot).arg(window->title()));
         if (!save(window, dir, QStringLiteral("slot-%1.png").arg(slot, 2, 10, QLatin1Char('0'))))
             return 1;
     }
@@ -169,20 +157,20 @@ int main(int argc, char **argv)
     // A receipt of a fixture product through the main window's product
     // command, on the manual path with the product's packagings offered.
     QVariantMap product;
-    for (int i = 0; i < backend->inventory()->products()->count(); ++i) {
-        if (backend->inventory()->products()->at(i).value(QStringLiteral("id"))
-            == QStringLiteral("prd-nym-3x25"))
-            product = backend->inventory()->products()->at(i);
+    ProductsModel *products = backend->inventory()->products();
+    for (int i = 0; i < products->count(); ++i) {
+        if (products->at(i).value(QStringLiteral("id")) == QStringLiteral("prd-nym-3x25"))
+            product = products->at(i);
     }
     check(!product.isEmpty(), QStringLiteral("the product list holds the cable for a receipt"));
-    QMetaObject::invokeMethod(window, "productAction", Q_ARG(QVariant, QStringLiteral("receipt")),
-        Q_ARG(QVariant, product));
+    QMetaObject::invokeMethod(window, "productAction",
+        Q_ARG(QVariant, QStringLiteral("receipt")), Q_ARG(QVariant, product));
     QQuickItem *movementPage = client.page(2);
     check(movementPage && movementPage->isVisible(),
         QStringLiteral("the receipt command shows the stock movement page"));
-    auto idle
-        = [backend] { return !backend->packaging()->busy() && !backend->productDetails()->busy(); };
-    check(TestSupport::waitUntil(idle, 15000), QStringLiteral("the cable's packagings load"));
+    check(TestSupport::waitUntil([backend] {
+        return !backend->packaging()->busy() && !backend->productDetails()->busy();
+    }, 15000), QStringLiteral("the cable's packagings load"));
     if (movementPage)
         QMetaObject::invokeMethod(movementPage, "chooseManual", Q_ARG(QVariant, true));
     check(movementPage && movementPage->property("step").toInt() == 1,
@@ -195,14 +183,12 @@ int main(int argc, char **argv)
     window->resize(420, 820);
     settle(window);
     check(window->property("narrow").toBool(), QStringLiteral("a 420-pixel window is narrow"));
-    check(client.page(14) && client.page(14)->isVisible(),
-        QStringLiteral("the about page stays in the narrow layout"));
+    check(client.page(14) && client.page(14)->isVisible(), QStringLiteral("the about page stays in the narrow layout"));
     if (!save(window, dir, QStringLiteral("narrow-slot-14.png")))
         return 1;
     // A list page: the stock movements with their balance on a line of its own.
     client.showSlot(3);
-    check(client.page(3) && client.page(3)->isVisible(),
-        QStringLiteral("the stock history stays in the narrow layout"));
+    check(client.page(3) && client.page(3)->isVisible(), QStringLiteral("the stock history stays in the narrow layout"));
     if (!save(window, dir, QStringLiteral("narrow-slot-03.png")))
         return 1;
     client.showSlot(2);
@@ -211,7 +197,6 @@ int main(int argc, char **argv)
     if (!save(window, dir, QStringLiteral("narrow-receipt-slot-02.png")))
         return 1;
 
-    out() << (failures == 0 ? "all checks passed" : "checks failed: ")
-          << (failures ? QString::number(failures) : QString()) << Qt::endl;
+    out() << (failures == 0 ? "all checks passed" : "checks failed: ") << (failures ? QString::number(failures) : QString()) << Qt::endl;
     return failures == 0 ? 0 : 1;
 }
