@@ -2,6 +2,7 @@
 
 #include "ApiClient.h"
 #include "ApiPath.h"
+#include "BusinessDay.h"
 #include "SessionManager.h"
 
 #include <QJsonArray>
@@ -73,26 +74,12 @@ FinanceController::FinanceController(
 
 QString FinanceController::today() const
 {
-    return dateIn(m_clock(), businessZone());
+    return dateInZone(m_clock(), businessZone());
 }
 
 void FinanceController::setClock(Clock clock)
 {
     m_clock = clock ? std::move(clock) : Clock(systemClock);
-}
-
-QTimeZone FinanceController::businessZone()
-{
-    static const QTimeZone zone = [] {
-        const QTimeZone istanbul(QByteArrayLiteral("Europe/Istanbul"));
-        return istanbul.isValid() ? istanbul : QTimeZone(3 * 60 * 60);
-    }();
-    return zone;
-}
-
-QString FinanceController::dateIn(const QDateTime &moment, const QTimeZone &zone)
-{
-    return moment.toTimeZone(zone).date().toString(Qt::ISODate);
 }
 
 bool FinanceController::roleGatePasses() const

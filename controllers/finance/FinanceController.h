@@ -5,7 +5,6 @@
 #include <QDateTime>
 #include <QJsonObject>
 #include <QString>
-#include <QTimeZone>
 #include <QtQml/qqmlregistration.h>
 #include <QVariantMap>
 
@@ -67,12 +66,6 @@ public:
 
     // Replaces the clock that `today` reads (tests); the default is the system's.
     void setClock(Clock clock);
-
-    // Europe/Istanbul, or where the system's zone data lacks it, the fixed
-    // +03:00 that Turkey has kept all year since 2016.
-    static QTimeZone businessZone();
-    // The date of `moment` in `zone`, "yyyy-MM-dd".
-    static QString dateIn(const QDateTime &moment, const QTimeZone &zone);
 
     // Reads one page of a list: "accounts", "entries" (of the filter
     // "account_id"), "dues", "sources", "instruments", "loans", or the
