@@ -235,12 +235,18 @@ Item {
                         spacing: 4
                         FieldCaption { text: "Giriş birimi / ambalaj" }
                         FormSelect {
+                            id: measureSelect
                             objectName: "stockMeasure"
                             Layout.fillWidth: true
                             model: view.page.measures
                             textRole: "name"
                             valueRole: "id"
                             currentIndex: view.page.measureIndex
+                            // Each reload brings a new list: once it is in place,
+                            // show the kept choice at its new position.
+                            onModelChanged: Qt.callLater(() => {
+                                measureSelect.currentIndex = Qt.binding(() => view.page.measureIndex)
+                            })
                             Accessible.name: "Giriş birimi / ambalaj"
                             onActivated: index => view.page.measureId = view.page.measures[index].id
                         }

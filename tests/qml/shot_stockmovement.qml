@@ -104,7 +104,6 @@ Rectangle {
             page.chooseManual(true)
             compare(page.step, 1)
             type("stockQuantity", "3")
-            part("stockMeasure").currentIndex = 2
             part("stockMeasure").activated(2)
             page.noteText = "Sayım farkı & açılış"
         }

@@ -103,8 +103,14 @@ Item {
             backend.clearRequests()
         }
 
+        // Presses `item` once the layout has settled where it is drawn.
+        function press(item) {
+            waitForRendering(editor)
+            mouseClick(item)
+        }
+
         function openDialog() {
-            mouseClick(part("openPackagingEditor"))
+            press(part("openPackagingEditor"))
             tryCompare(dialog(), "opened", true)
         }
 
@@ -165,7 +171,7 @@ Item {
         function test_rowSwitchesSendTheOppositeState(data) {
             openCable()
             backend.route("PATCH", listPath + data.path, { "id": "x" })
-            mouseClick(findChild(rowItems()[data.row], "packagingToggle"))
+            press(findChild(rowItems()[data.row], "packagingToggle"))
             settle()
             const patches = backend.requests().filter(request => request.method === "PATCH")
             compare(patches.length, 1)
@@ -250,7 +256,7 @@ Item {
             type("packagingCode", " KUTU-50 ")
             field("packagingUnit").currentIndex = 1
             type("packagingFactor", " 2,5 ")
-            mouseClick(saveButton())
+            press(saveButton())
             tryCompare(dialog(), "visible", false)
             const post = backend.requests().filter(request => request.method === "POST")[0]
             compare(post.json, { "code": " KUTU-50 ", "unit_id": "u-kutu", "base_quantity": "2.5",
@@ -274,7 +280,7 @@ Item {
             openDialog()
             type("packagingCode", "TOP-100")
             type("packagingFactor", "100")
-            mouseClick(saveButton())
+            press(saveButton())
             settle()
             compare(dialog().opened, true)
             compare(findChild(dialog(), "entryErrorBanner").text, "Bu ambalaj kodu kullanılıyor.")
@@ -290,7 +296,7 @@ Item {
             openDialog()
             type("packagingCode", "TOP-100")
             type("packagingFactor", "100")
-            mouseClick(saveButton())
+            press(saveButton())
             tryVerify(() => backend.heldCount() === 1)
             compare(saveButton().enabled, false)
             compare(findChild(dialog(), "packagingEntryCancel").enabled, false)
@@ -324,10 +330,10 @@ Item {
             openCable()
             openDialog()
             type("packagingCode", "TOP-100")
-            mouseClick(findChild(dialog(), "packagingEntryCancel"))
+            press(findChild(dialog(), "packagingEntryCancel"))
             const discard = findChild(dialog(), "packagingEntryDiscard")
             tryCompare(discard, "opened", true)
-            mouseClick(findChild(discard, "discardConfirmButton"))
+            press(findChild(discard, "discardConfirmButton"))
             tryCompare(dialog(), "visible", false)
             compare(field("packagingCode").text, "")
         }

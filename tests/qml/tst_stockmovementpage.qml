@@ -107,7 +107,6 @@ Item {
         function toConfirmation() {
             manualReceipt()
             type("stockQuantity", "2")
-            part("stockMeasure").currentIndex = 1
             part("stockMeasure").activated(1)
             press(part("submitStockButton"))
             tryVerify(() => confirmation() !== null && confirmation().opened)
@@ -318,12 +317,16 @@ Item {
         // list was read again on its return.
         function test_theChosenPackagingSurvivesAReload() {
             manualReceipt()
-            part("stockMeasure").currentIndex = 1
             part("stockMeasure").activated(1)
+            // Meanwhile another packaging was defined ahead of the box.
+            backend.route("GET", listPath, [{ "id": "pk-top", "code": "TOP-100", "is_active": true,
+                                              "unit_code": "TOP", "base_quantity": "100", "base_unit_code": "M" },
+                                            box])
             page.visible = false
             page.visible = true
             tryCompare(backend.packaging, "busy", false)
             compare(backend.requestsTo(listPath).length, 1)
+            tryCompare(part("stockMeasure"), "currentIndex", 2)
             compare(part("stockMeasure").currentValue, "pk-box")
             // Gone from the list, it falls back to the base unit.
             backend.route("GET", listPath, [oldRoll])
