@@ -8,9 +8,10 @@
 // with --expect-server the sign-in page must already show that server (as
 // the demo leaves it), and the walker types the account into the page and
 // presses its button, as a person does. Saves sign-in.png, then signs in and
-// saves slot-00.png … slot-26.png, and pictures of the narrow layout
-// (narrow-slot-14.png, narrow-slot-03.png, narrow-slot-06.png, narrow-slot-11.png,
-// narrow-slot-20.png, narrow-slot-15.png).
+// saves slot-00.png … slot-26.png, a receipt of a fixture product started by
+// its product command (receipt-slot-02.png), and pictures of the narrow layout
+// (narrow-slot-14.png, narrow-slot-03.png, narrow-receipt-slot-02.png,
+// narrow-slot-11.png, narrow-slot-06.png, narrow-slot-20.png, narrow-slot-15.png).
 // Checks on the way that the window title names the screen shown; exits 1 on
 // the first failed sign-in or on any failed check. Meant to run on a real
 // display (Xvfb).
@@ -184,6 +185,30 @@ int main(int argc, char **argv)
             return 1;
     }
 
+    // A receipt of a fixture product through the main window's product
+    // command, on the manual path with the product's packagings offered.
+    QVariantMap product;
+    ProductsModel *products = backend->inventory()->products();
+    for (int i = 0; i < products->count(); ++i) {
+        if (products->at(i).value(QStringLiteral("id")) == QStringLiteral("prd-nym-3x25"))
+            product = products->at(i);
+    }
+    check(!product.isEmpty(), QStringLiteral("the product list holds the cable for a receipt"));
+    QMetaObject::invokeMethod(window, "productAction",
+        Q_ARG(QVariant, QStringLiteral("receipt")), Q_ARG(QVariant, product));
+    QQuickItem *movementPage = client.page(2);
+    check(movementPage && movementPage->isVisible(),
+        QStringLiteral("the receipt command shows the stock movement page"));
+    check(TestSupport::waitUntil([backend] {
+        return !backend->packaging()->busy() && !backend->productDetails()->busy();
+    }, 15000), QStringLiteral("the cable's packagings load"));
+    if (movementPage)
+        QMetaObject::invokeMethod(movementPage, "chooseManual", Q_ARG(QVariant, true));
+    check(movementPage && movementPage->property("step").toInt() == 1,
+        QStringLiteral("the receipt of the cable waits for its details"));
+    if (!save(window, dir, QStringLiteral("receipt-slot-02.png")))
+        return 1;
+
     // The narrow layout keeps the page shown.
     client.showSlot(14);
     window->resize(420, 820);
@@ -196,6 +221,11 @@ int main(int argc, char **argv)
     client.showSlot(3);
     check(client.page(3) && client.page(3)->isVisible(), QStringLiteral("the stock history stays in the narrow layout"));
     if (!save(window, dir, QStringLiteral("narrow-slot-03.png")))
+        return 1;
+    client.showSlot(2);
+    check(client.page(2) && client.page(2)->isVisible(),
+        QStringLiteral("the receipt stays in the narrow layout"));
+    if (!save(window, dir, QStringLiteral("narrow-receipt-slot-02.png")))
         return 1;
     // Staff and pay: the employee list, one person a row.
     client.showSlot(11);

@@ -174,6 +174,11 @@ void QmlTestBackend::setReportsNow(const QString &instant)
     reports()->setClock([now] { return now; });
 }
 
+PackagingController *QmlTestBackend::packaging()
+{
+    return built(m_packaging, *m_rig);
+}
+
 QString QmlTestBackend::serverAddress() const
 {
     return m_rig->server.address();

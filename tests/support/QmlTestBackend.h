@@ -12,6 +12,7 @@
 #include "InventoryController.h"
 #include "LookupController.h"
 #include "PhotoController.h"
+#include "PackagingController.h"
 #include "ProductDetailsController.h"
 #include "RecordingFileOpener.h"
 #include "ReferenceController.h"
@@ -36,10 +37,10 @@ class SessionRig;
 // the server received.
 //
 // The inventory, exchange-rate, user accounts, product card, reference data,
-// photo, finance, HR and reports controllers are built on the same session the
-// first time a test asks for them, so tests that do not use them see no
-// requests of theirs. The user list answers an empty page from the moment the
-// accounts controller is built until a test sets its own.
+// photo, packaging, finance, HR and reports controllers are built on the same
+// session the first time a test asks for them, so tests that do not use them
+// see no requests of theirs. The user list answers an empty page from the
+// moment the accounts controller is built until a test sets its own.
 //
 // A response description (a map) says what a route answers:
 //   json     the JSON body (object or array)
@@ -68,6 +69,7 @@ class QmlTestBackend : public QObject
     Q_PROPERTY(FinanceController *finance READ finance CONSTANT)
     Q_PROPERTY(HrController *hr READ hr CONSTANT)
     Q_PROPERTY(ReportsController *reports READ reports CONSTANT)
+    Q_PROPERTY(PackagingController *packaging READ packaging CONSTANT)
     Q_PROPERTY(QString serverAddress READ serverAddress CONSTANT)
     Q_PROPERTY(int requestCount READ requestCount NOTIFY requestsChanged)
 
@@ -90,6 +92,7 @@ public:
     FinanceController *finance();
     HrController *hr();
     ReportsController *reports();
+    PackagingController *packaging();
     QString serverAddress() const;
     int requestCount() const;
 
@@ -181,4 +184,5 @@ private:
     std::unique_ptr<ReportsController> m_reports;
     std::unique_ptr<FinanceController> m_finance;
     std::unique_ptr<HrController> m_hr;
+    std::unique_ptr<PackagingController> m_packaging;
 };
