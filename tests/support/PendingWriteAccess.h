@@ -50,8 +50,8 @@ public:
             app.m_business.setPending(pending);
             break;
         case 7:
-            // A receipt sent to the cash register whose result is not back.
-            app.m_pos.m_deviceSending = pending;
+            // A send attempt whose device answer is not back.
+            app.m_pos.m_bridgeBusy = pending;
             emit app.m_pos.changed();
             break;
         case 8:

@@ -2,6 +2,7 @@
 
 #include "CredentialVault.h"
 #include "FakeVault.h"
+#include "PosTestAccess.h"
 #include "SessionRig.h"
 
 #include <QCoreApplication>
@@ -87,6 +88,21 @@ AccountsController *QmlTestBackend::accounts()
     if (!m_accounts)
         setUsers({}, 0);
     return built(m_accounts, *m_rig);
+}
+
+PosController *QmlTestBackend::pos()
+{
+    return built(m_pos, *m_rig);
+}
+
+void QmlTestBackend::openPosSale(const QString &id)
+{
+    pos()->setSale(id);
+}
+
+void QmlTestBackend::feedPosBridge(const QString &lines)
+{
+    PosTestAccess::feedOutput(*pos(), lines.toUtf8());
 }
 
 QString QmlTestBackend::serverAddress() const

@@ -7,6 +7,7 @@
 #include "FxController.h"
 #include "InventoryController.h"
 #include "LookupController.h"
+#include "PosController.h"
 #include "SessionManager.h"
 
 #include <QJSValue>
@@ -25,9 +26,9 @@ class SessionRig;
 // from a fresh device. QML tests create it, add routes, sign in and read what
 // the server received.
 //
-// The inventory, exchange-rate and user accounts controllers are built on the
-// same session the first time a test asks for them, so tests that do not use
-// them see no requests of theirs. The user list answers an empty page from
+// The inventory, exchange-rate, user accounts and point-of-sale controllers
+// are built on the same session the first time a test asks for them, so tests
+// that do not use them see no requests of theirs. The user list answers an empty page from
 // the moment the accounts controller is built until a test sets its own.
 //
 // A response description (a map) says what a route answers:
@@ -47,6 +48,7 @@ class QmlTestBackend : public QObject
     Q_PROPERTY(InventoryController *inventory READ inventory CONSTANT)
     Q_PROPERTY(FxController *fx READ fx CONSTANT)
     Q_PROPERTY(AccountsController *accounts READ accounts CONSTANT)
+    Q_PROPERTY(PosController *pos READ pos CONSTANT)
     Q_PROPERTY(QString serverAddress READ serverAddress CONSTANT)
     Q_PROPERTY(int requestCount READ requestCount NOTIFY requestsChanged)
 
@@ -61,6 +63,7 @@ public:
     InventoryController *inventory();
     FxController *fx();
     AccountsController *accounts();
+    PosController *pos();
     QString serverAddress() const;
     int requestCount() const;
 
@@ -77,6 +80,11 @@ public:
     Q_INVOKABLE void routeFunction(
         const QString &method, const QString &path, const QJSValue &handler);
     Q_INVOKABLE void clearRoutes();
+    // The point-of-sale controller follows the receipt of sale `id`, as
+    // when the sales controller has opened it.
+    Q_INVOKABLE void openPosSale(const QString &id);
+    // `lines` as if the cash-register bridge wrote them to its output.
+    Q_INVOKABLE void feedPosBridge(const QString &lines);
     // The user list answer: {"items": users, "total": total}.
     Q_INVOKABLE void setUsers(const QVariantList &users, int total, bool held = false);
 
@@ -129,4 +137,5 @@ private:
     std::unique_ptr<InventoryController> m_inventory;
     std::unique_ptr<FxController> m_fx;
     std::unique_ptr<AccountsController> m_accounts;
+    std::unique_ptr<PosController> m_pos;
 };
