@@ -105,6 +105,16 @@ void QmlTestBackend::feedPosBridge(const QString &lines)
     PosTestAccess::feedOutput(*pos(), lines.toUtf8());
 }
 
+ProductDetailsController *QmlTestBackend::productDetails()
+{
+    return built(m_productDetails, *m_rig);
+}
+
+ReferenceController *QmlTestBackend::references()
+{
+    return built(m_references, *m_rig);
+}
+
 QString QmlTestBackend::serverAddress() const
 {
     return m_rig->server.address();
