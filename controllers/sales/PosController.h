@@ -125,7 +125,6 @@ private:
     void markUnknown(const QString &text);
     // Takes the device's answer to a send or recover command.
     void report(const QJsonObject &answer);
-    void sendReport();
     // Applies one event of the bridge.
     void bridgeMessage(const QJsonObject &event);
 
