@@ -90,21 +90,6 @@ AccountsController *QmlTestBackend::accounts()
     return built(m_accounts, *m_rig);
 }
 
-PosController *QmlTestBackend::pos()
-{
-    return built(m_pos, *m_rig);
-}
-
-void QmlTestBackend::openPosSale(const QString &id)
-{
-    pos()->setSale(id);
-}
-
-void QmlTestBackend::feedPosBridge(const QString &lines)
-{
-    PosTestAccess::feedOutput(*pos(), lines.toUtf8());
-}
-
 ProductDetailsController *QmlTestBackend::productDetails()
 {
     return built(m_productDetails, *m_rig);
@@ -118,6 +103,21 @@ ReferenceController *QmlTestBackend::references()
 PhotoController *QmlTestBackend::photos()
 {
     return built(m_photos, *m_rig);
+}
+
+PosController *QmlTestBackend::pos()
+{
+    return built(m_pos, *m_rig);
+}
+
+void QmlTestBackend::openPosSale(const QString &id)
+{
+    pos()->setSale(id);
+}
+
+void QmlTestBackend::feedPosBridge(const QString &lines)
+{
+    PosTestAccess::feedOutput(*pos(), lines.toUtf8());
 }
 
 QString QmlTestBackend::serverAddress() const
