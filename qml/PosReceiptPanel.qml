@@ -212,40 +212,48 @@ ColumnLayout {
         onClicked: panel.controller.recover()
     }
 
-    DialogFrame {
+    // Built when first opened. The dialog sits on the window's overlay, so its
+    // holder is hidden and takes neither room nor anchors in the panel.
+    LazyDialog {
         id: sendConfirm
-        objectName: "posSendConfirm"
-        title: "YAZARKASA / GERÇEK TAHSİLAT VE FİŞ"
-        preferredWidth: 480
-        preferredHeight: 360
-        rejectText: "Hayır"
-        rejectObjectName: "posSendConfirmNo"
-        footerButtons: ActionButton {
-            objectName: "posSendConfirmYes"
-            primary: true
-            text: "Evet"
-            onClicked: sendConfirm.accept()
-        }
-        onAccepted: panel.controller.send()
+        visible: false
+        anchors.fill: undefined
 
-        Flickable {
-            anchors.fill: parent
-            clip: true
-            contentWidth: width
-            contentHeight: confirmText.implicitHeight
-            flickableDirection: Flickable.VerticalFlick
-            boundsBehavior: Flickable.StopAtBounds
+        DialogFrame {
+            id: sendConfirmFrame
+            objectName: "posSendConfirm"
+            title: "YAZARKASA / GERÇEK TAHSİLAT VE FİŞ"
+            preferredWidth: 480
+            preferredHeight: 360
+            rejectText: "Hayır"
+            rejectObjectName: "posSendConfirmNo"
+            footerButtons: ActionButton {
+                objectName: "posSendConfirmYes"
+                primary: true
+                text: "Evet"
+                onClicked: sendConfirmFrame.accept()
+            }
+            onAccepted: panel.controller.send()
 
-            Text {
-                id: confirmText
-                objectName: "posSendConfirmText"
-                width: parent.width
-                text: panel._confirmationText(panel.receipt)
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
-                font.family: Theme.bodyFont
-                font.pixelSize: 14
-                color: Theme.ink
+            Flickable {
+                anchors.fill: parent
+                clip: true
+                contentWidth: width
+                contentHeight: confirmText.implicitHeight
+                flickableDirection: Flickable.VerticalFlick
+                boundsBehavior: Flickable.StopAtBounds
+
+                Text {
+                    id: confirmText
+                    objectName: "posSendConfirmText"
+                    width: parent.width
+                    text: panel._confirmationText(panel.receipt)
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    font.family: Theme.bodyFont
+                    font.pixelSize: 14
+                    color: Theme.ink
+                }
             }
         }
     }

@@ -53,8 +53,7 @@ private slots:
         m_pos->saveSettings(true, " av00012345 ", departments);
         QVERIFY(m_rig->drained());
         QVERIFY(!m_pos->failed());
-        QVERIFY(m_pos->settings().value("revision").toInt()
-            > settings.value("revision").toInt());
+        QVERIFY(m_pos->settings().value("revision").toInt() > settings.value("revision").toInt());
     }
 
     void saleReceiptIsPreparedAndCancels()
