@@ -47,7 +47,9 @@ public:
             app.m_hr.setPending(pending);
             break;
         case 6:
-            app.m_business.setPending(pending);
+            // A sale write whose answer did not arrive.
+            app.m_business.m_pendingPath = pending ? QStringLiteral("/api/v1/sales") : QString();
+            app.m_business.finish();
             break;
         case 7:
             // A send attempt whose device answer is not back.

@@ -110,6 +110,14 @@ PosController *QmlTestBackend::pos()
     return built(m_pos, *m_rig);
 }
 
+BusinessController *QmlTestBackend::business()
+{
+    if (!m_business)
+        m_business
+            = std::make_unique<BusinessController>(&m_rig->api, m_rig->session.get(), &m_saver);
+    return keptByCpp(m_business.get());
+}
+
 void QmlTestBackend::openPosSale(const QString &id)
 {
     pos()->setSale(id);

@@ -3,7 +3,9 @@
 #include "AccountsController.h"
 #include "ApiClient.h"
 #include "AppSettings.h"
+#include "BusinessController.h"
 #include "FakeServer.h"
+#include "FileSaver.h"
 #include "FxController.h"
 #include "InventoryController.h"
 #include "LookupController.h"
@@ -30,8 +32,8 @@ class SessionRig;
 // the server received.
 //
 // The inventory, exchange-rate, user accounts, product card, reference data,
-// photo and point-of-sale controllers are built on the same session the first
-// time a test asks for them, so tests that do not use them see no requests of
+// photo, point-of-sale and sales controllers are built on the same session the
+// first time a test asks for them, so tests that do not use them see no requests of
 // theirs. The user list answers an empty page from the moment the accounts
 // controller is built until a test sets its own.
 //
@@ -56,6 +58,7 @@ class QmlTestBackend : public QObject
     Q_PROPERTY(ReferenceController *references READ references CONSTANT)
     Q_PROPERTY(PhotoController *photos READ photos CONSTANT)
     Q_PROPERTY(PosController *pos READ pos CONSTANT)
+    Q_PROPERTY(BusinessController *business READ business CONSTANT)
     Q_PROPERTY(QString serverAddress READ serverAddress CONSTANT)
     Q_PROPERTY(int requestCount READ requestCount NOTIFY requestsChanged)
 
@@ -74,6 +77,7 @@ public:
     ReferenceController *references();
     PhotoController *photos();
     PosController *pos();
+    BusinessController *business();
     QString serverAddress() const;
     int requestCount() const;
 
@@ -151,4 +155,7 @@ private:
     std::unique_ptr<ReferenceController> m_references;
     std::unique_ptr<PhotoController> m_photos;
     std::unique_ptr<PosController> m_pos;
+    // Saves the PDFs the sales controller downloads.
+    FileSaver m_saver;
+    std::unique_ptr<BusinessController> m_business;
 };
