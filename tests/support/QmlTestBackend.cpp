@@ -105,6 +105,16 @@ PhotoController *QmlTestBackend::photos()
     return built(m_photos, *m_rig);
 }
 
+FinanceController *QmlTestBackend::finance()
+{
+    return built(m_finance, *m_rig);
+}
+
+HrController *QmlTestBackend::hr()
+{
+    return built(m_hr, *m_rig);
+}
+
 PosController *QmlTestBackend::pos()
 {
     return built(m_pos, *m_rig);

@@ -6,7 +6,9 @@
 #include "BusinessController.h"
 #include "FakeServer.h"
 #include "FileSaver.h"
+#include "FinanceController.h"
 #include "FxController.h"
+#include "HrController.h"
 #include "InventoryController.h"
 #include "LookupController.h"
 #include "PhotoController.h"
@@ -32,10 +34,10 @@ class SessionRig;
 // the server received.
 //
 // The inventory, exchange-rate, user accounts, product card, reference data,
-// photo, point-of-sale and sales controllers are built on the same session the
-// first time a test asks for them, so tests that do not use them see no requests of
-// theirs. The user list answers an empty page from the moment the accounts
-// controller is built until a test sets its own.
+// photo, finance, HR, point-of-sale and sales controllers are built on the same
+// session the first time a test asks for them, so tests that do not use them
+// see no requests of theirs. The user list answers an empty page from the
+// moment the accounts controller is built until a test sets its own.
 //
 // A response description (a map) says what a route answers:
 //   json     the JSON body (object or array)
@@ -57,6 +59,8 @@ class QmlTestBackend : public QObject
     Q_PROPERTY(ProductDetailsController *productDetails READ productDetails CONSTANT)
     Q_PROPERTY(ReferenceController *references READ references CONSTANT)
     Q_PROPERTY(PhotoController *photos READ photos CONSTANT)
+    Q_PROPERTY(FinanceController *finance READ finance CONSTANT)
+    Q_PROPERTY(HrController *hr READ hr CONSTANT)
     Q_PROPERTY(PosController *pos READ pos CONSTANT)
     Q_PROPERTY(BusinessController *business READ business CONSTANT)
     Q_PROPERTY(QString serverAddress READ serverAddress CONSTANT)
@@ -76,6 +80,8 @@ public:
     ProductDetailsController *productDetails();
     ReferenceController *references();
     PhotoController *photos();
+    FinanceController *finance();
+    HrController *hr();
     PosController *pos();
     BusinessController *business();
     QString serverAddress() const;
@@ -154,6 +160,8 @@ private:
     std::unique_ptr<ProductDetailsController> m_productDetails;
     std::unique_ptr<ReferenceController> m_references;
     std::unique_ptr<PhotoController> m_photos;
+    std::unique_ptr<FinanceController> m_finance;
+    std::unique_ptr<HrController> m_hr;
     std::unique_ptr<PosController> m_pos;
     // Saves the PDFs the sales controller downloads.
     FileSaver m_saver;
