@@ -3,6 +3,7 @@
 #include "AccountsController.h"
 #include "ApiClient.h"
 #include "AppSettings.h"
+#include "BusinessController.h"
 #include "FakeServer.h"
 #include "FileSaver.h"
 #include "FinanceController.h"
@@ -13,6 +14,7 @@
 #include "LookupController.h"
 #include "PhotoController.h"
 #include "PackagingController.h"
+#include "PosController.h"
 #include "ProductDetailsController.h"
 #include "RecordingFileOpener.h"
 #include "ReferenceController.h"
@@ -37,9 +39,9 @@ class SessionRig;
 // the server received.
 //
 // The inventory, exchange-rate, user accounts, product card, reference data,
-// photo, packaging, finance, HR and reports controllers are built on the same
-// session the first time a test asks for them, so tests that do not use them
-// see no requests of theirs. The user list answers an empty page from the
+// photo, packaging, finance, HR, reports, point-of-sale and sales controllers
+// are built on the same session the first time a test asks for them, so tests
+// that do not use them see no requests of theirs. The user list answers an empty page from the
 // moment the accounts controller is built until a test sets its own.
 //
 // A response description (a map) says what a route answers:
@@ -70,6 +72,8 @@ class QmlTestBackend : public QObject
     Q_PROPERTY(HrController *hr READ hr CONSTANT)
     Q_PROPERTY(ReportsController *reports READ reports CONSTANT)
     Q_PROPERTY(PackagingController *packaging READ packaging CONSTANT)
+    Q_PROPERTY(PosController *pos READ pos CONSTANT)
+    Q_PROPERTY(BusinessController *business READ business CONSTANT)
     Q_PROPERTY(QString serverAddress READ serverAddress CONSTANT)
     Q_PROPERTY(int requestCount READ requestCount NOTIFY requestsChanged)
 
@@ -93,6 +97,8 @@ public:
     HrController *hr();
     ReportsController *reports();
     PackagingController *packaging();
+    PosController *pos();
+    BusinessController *business();
     QString serverAddress() const;
     int requestCount() const;
 
@@ -109,6 +115,11 @@ public:
     Q_INVOKABLE void routeFunction(
         const QString &method, const QString &path, const QJSValue &handler);
     Q_INVOKABLE void clearRoutes();
+    // The point-of-sale controller follows the receipt of sale `id`, as
+    // when the sales controller has opened it.
+    Q_INVOKABLE void openPosSale(const QString &id);
+    // `lines` as if the cash-register bridge wrote them to its output.
+    Q_INVOKABLE void feedPosBridge(const QString &lines);
     // The user list answer: {"items": users, "total": total}.
     Q_INVOKABLE void setUsers(const QVariantList &users, int total, bool held = false);
 
@@ -185,4 +196,6 @@ private:
     std::unique_ptr<FinanceController> m_finance;
     std::unique_ptr<HrController> m_hr;
     std::unique_ptr<PackagingController> m_packaging;
+    std::unique_ptr<PosController> m_pos;
+    std::unique_ptr<BusinessController> m_business;
 };
