@@ -89,6 +89,11 @@ AccountsController *QmlTestBackend::accounts()
     return built(m_accounts, *m_rig);
 }
 
+CatalogController *QmlTestBackend::catalogs()
+{
+    return built(m_catalogs, *m_rig);
+}
+
 QString QmlTestBackend::serverAddress() const
 {
     return m_rig->server.address();

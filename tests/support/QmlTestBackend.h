@@ -3,6 +3,7 @@
 #include "AccountsController.h"
 #include "ApiClient.h"
 #include "AppSettings.h"
+#include "CatalogController.h"
 #include "FakeServer.h"
 #include "FxController.h"
 #include "InventoryController.h"
@@ -25,10 +26,11 @@ class SessionRig;
 // from a fresh device. QML tests create it, add routes, sign in and read what
 // the server received.
 //
-// The inventory, exchange-rate and user accounts controllers are built on the
-// same session the first time a test asks for them, so tests that do not use
-// them see no requests of theirs. The user list answers an empty page from
-// the moment the accounts controller is built until a test sets its own.
+// The inventory, exchange-rate, user accounts and catalog controllers are
+// built on the same session the first time a test asks for them, so tests
+// that do not use them see no requests of theirs. The user list answers an
+// empty page from the moment the accounts controller is built until a test
+// sets its own.
 //
 // A response description (a map) says what a route answers:
 //   json     the JSON body (object or array)
@@ -47,6 +49,7 @@ class QmlTestBackend : public QObject
     Q_PROPERTY(InventoryController *inventory READ inventory CONSTANT)
     Q_PROPERTY(FxController *fx READ fx CONSTANT)
     Q_PROPERTY(AccountsController *accounts READ accounts CONSTANT)
+    Q_PROPERTY(CatalogController *catalogs READ catalogs CONSTANT)
     Q_PROPERTY(QString serverAddress READ serverAddress CONSTANT)
     Q_PROPERTY(int requestCount READ requestCount NOTIFY requestsChanged)
 
@@ -61,6 +64,7 @@ public:
     InventoryController *inventory();
     FxController *fx();
     AccountsController *accounts();
+    CatalogController *catalogs();
     QString serverAddress() const;
     int requestCount() const;
 
@@ -129,4 +133,5 @@ private:
     std::unique_ptr<InventoryController> m_inventory;
     std::unique_ptr<FxController> m_fx;
     std::unique_ptr<AccountsController> m_accounts;
+    std::unique_ptr<CatalogController> m_catalogs;
 };
