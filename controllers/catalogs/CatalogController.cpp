@@ -2,6 +2,7 @@
 
 #include "ApiClient.h"
 #include "ApiPath.h"
+#include "CatalogUpload.h"
 #include "SessionManager.h"
 
 #include <QHash>
@@ -14,22 +15,12 @@ namespace {
 
 const QString kBase = QStringLiteral("/api/v1/catalogs");
 const QByteArray kJson = QByteArrayLiteral("application/json");
-const QByteArray kWorkbookType
-    = QByteArrayLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.sheet");
 
 const QString kUncertain = QStringLiteral(" Sonuç belirsiz; aynı işlemle tekrar kontrol edin.");
 const QString kDiscountSaved = QStringLiteral("Tedarikçinin güncel iskontosu kaydedildi.");
 const QString kLinked = QStringLiteral("Üretici kodu ürünle eşleştirildi.");
 const QString kApplied = QStringLiteral("İşlem kaydedildi.");
 const QString kShelfCounted = QStringLiteral("Raf sayımı kaydedildi: ");
-const QString kJsonUnreadable
-    = QStringLiteral("Katalog JSON dosyası okunamadı veya 25 MB sınırını aşıyor.");
-const QString kJsonInvalid = QStringLiteral("Geçerli Yarnelit katalog JSON dosyası seçin.");
-const QString kWorkbookUnreadable
-    = QStringLiteral("Tedarikçi Excel dosyası okunamadı veya 10 MB sınırını aşıyor.");
-const QString kPackageUnreadable
-    = QStringLiteral("Katalog paketi okunamadı veya 90 MB sınırını aşıyor.");
-const QString kPdfUnreadable = QStringLiteral("PDF dosyası okunamadı veya 90 MB sınırını aşıyor.");
 
 // Write kinds: they choose what a successful answer does.
 const QString kPlanWrite = QStringLiteral("plan");
@@ -280,16 +271,11 @@ void CatalogController::previewShelf(const QVariantMap &values)
         QStringLiteral("/stock/preview"), QJsonObject::fromVariantMap(values), kPlanWrite, "POST");
 }
 
-std::optional<CatalogFile> CatalogController::readChosen(
-    const QUrl &file, qint64 minBytes, qint64 maxBytes, const QString &refusal)
+void CatalogController::refuseFile(const QString &sentence)
 {
-    std::optional<CatalogFile> chosen = CatalogFile::read(file, minBytes, maxBytes);
-    if (!chosen) {
-        m_failed = true;
-        m_message = refusal;
-        emit changed();
-    }
-    return chosen;
+    m_failed = true;
+    m_message = sentence;
+    emit changed();
 }
 
 void CatalogController::previewImport(const QUrl &file)
@@ -300,47 +286,27 @@ void CatalogController::previewImport(const QUrl &file)
     }
     if (pending() || m_busy || !roleGatePasses())
         return;
-    const std::optional<CatalogFile> chosen
-        = readChosen(file, 0, CatalogJsonLimit, kJsonUnreadable);
-    if (!chosen)
-        return;
-    const QJsonDocument document = QJsonDocument::fromJson(chosen->bytes);
-    if (!document.isObject()) {
-        m_failed = true;
-        m_message = kJsonInvalid;
-        emit changed();
+    QString refusal;
+    const std::optional<QJsonObject> values = CatalogUpload::catalogJson(file, &refusal);
+    if (!values) {
+        refuseFile(refusal);
         return;
     }
-    QJsonObject values = document.object();
-    values.insert(QStringLiteral("create_products"), true);
-    write(QStringLiteral("/imports/preview"), values, kPlanWrite, "POST");
+    write(QStringLiteral("/imports/preview"), *values, kPlanWrite, "POST");
 }
 
 void CatalogController::previewWorkbook(const QUrl &file, const QString &mode)
 {
     if (pending() || m_busy || !signedIn() || !roleGatePasses())
         return;
-    const std::optional<CatalogFile> chosen
-        = readChosen(file, 0, WorkbookLimit, kWorkbookUnreadable);
-    if (!chosen)
-        return;
-    const QString query = item(QStringLiteral("idempotency_key"), newKey()) + QLatin1Char('&')
-        + item(QStringLiteral("filename"), chosen->name) + QLatin1Char('&')
-        + item(QStringLiteral("mode"), mode);
-    m_plan.clear();
-    upload(QStringLiteral("/imports/xlsx"), query, chosen->bytes, kWorkbookType);
+    sendUpload(CatalogUpload::workbook(file, mode), true);
 }
 
 void CatalogController::previewPackage(const QUrl &file)
 {
     if (pending() || m_busy || !signedIn() || !roleGatePasses())
         return;
-    const std::optional<CatalogFile> chosen = readChosen(file, 1, PackageLimit, kPackageUnreadable);
-    if (!chosen)
-        return;
-    m_plan.clear();
-    upload(QStringLiteral("/packages/preview"), item(QStringLiteral("idempotency_key"), newKey()),
-        chosen->bytes, "application/zip");
+    sendUpload(CatalogUpload::package(file), true);
 }
 
 void CatalogController::previewPdf(const QUrl &file, const QString &manufacturerCode,
@@ -348,16 +314,8 @@ void CatalogController::previewPdf(const QUrl &file, const QString &manufacturer
 {
     if (pending() || m_busy || !roleGatePasses())
         return;
-    const std::optional<CatalogFile> chosen = readChosen(file, 0, PdfLimit, kPdfUnreadable);
-    if (!chosen)
-        return;
-    QString query = item(QStringLiteral("idempotency_key"), newKey()) + QLatin1Char('&')
-        + item(QStringLiteral("manufacturer_code"), manufacturerCode) + QLatin1Char('&')
-        + item(QStringLiteral("filename"), chosen->name) + QLatin1Char('&')
-        + item(QStringLiteral("price_basis"), priceBasis);
-    if (!unitCode.isEmpty())
-        query += QLatin1Char('&') + item(QStringLiteral("default_unit_code"), unitCode);
-    upload(QStringLiteral("/imports/pdf"), query, chosen->bytes, "application/pdf");
+    // The plan shown stays until the answer replaces it.
+    sendUpload(CatalogUpload::pdf(file, manufacturerCode, priceBasis, unitCode), false);
 }
 
 // ---------------------------------------------------------------------------
@@ -433,11 +391,16 @@ void CatalogController::write(
     sendWrite();
 }
 
-void CatalogController::upload(const QString &resource, const QString &query,
-    const QByteArray &bytes, const QByteArray &contentType)
+void CatalogController::sendUpload(const CatalogUpload &upload, bool dropPlan)
 {
-    m_write = KeptWrite { kBase + resource + QLatin1Char('?') + query, kPlanWrite, bytes, "POST",
-        contentType };
+    if (!upload.refusal.isEmpty()) {
+        refuseFile(upload.refusal);
+        return;
+    }
+    if (dropPlan)
+        m_plan.clear();
+    m_write = KeptWrite { kBase + upload.resource, kPlanWrite, upload.body, "POST",
+        upload.contentType };
     sendWrite();
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "AreaController.h"
-#include "CatalogFile.h"
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -11,9 +10,8 @@
 #include <QUrl>
 #include <QVariantMap>
 
-#include <optional>
-
 struct ApiResult;
+struct CatalogUpload;
 
 // The one controller behind the catalog and pricing screens: catalog and
 // entry lists, the server's plans (previews of prices, shelf counts and file
@@ -44,10 +42,6 @@ public:
     static constexpr int DefaultPageSize = 20;
     static constexpr int MaxPageSize = 100;
     static constexpr int MaxSearchLength = 128;
-    static constexpr qint64 CatalogJsonLimit = 25 * 1024 * 1024;
-    static constexpr qint64 WorkbookLimit = 10 * 1024 * 1024;
-    static constexpr qint64 PackageLimit = 90 * 1024 * 1024;
-    static constexpr qint64 PdfLimit = 90 * 1024 * 1024;
 
     CatalogController(ApiClient *api, SessionManager *session, QObject *parent = nullptr);
 
@@ -128,12 +122,11 @@ private:
     // A JSON write with a fresh idempotency key in its body.
     void write(
         const QString &suffix, QJsonObject values, const QString &kind, const QByteArray &method);
-    // A file upload: the bytes as they are, the key and parameters in the query.
-    void upload(const QString &resource, const QString &query, const QByteArray &bytes,
-        const QByteArray &contentType);
-    // The chosen file, or nothing after its kind's sentence has been shown.
-    std::optional<CatalogFile> readChosen(
-        const QUrl &file, qint64 minBytes, qint64 maxBytes, const QString &refusal);
+    // A chosen file's bytes as they are, the key and parameters in the query;
+    // `dropPlan` empties the plan shown as the upload leaves.
+    void sendUpload(const CatalogUpload &upload, bool dropPlan);
+    // The sentence of a chosen file that cannot be used; nothing is sent.
+    void refuseFile(const QString &sentence);
     void sendWrite();
     void handleWrite(const ApiResult &result);
     void applySuccess(const QString &kind, const QJsonObject &reply);
