@@ -9,6 +9,7 @@
 #include "CountController.h"
 #include "DocumentsController.h"
 #include "FieldController.h"
+#include "FileOpener.h"
 #include "FileSaver.h"
 #include "FinanceController.h"
 #include "FxController.h"
@@ -110,6 +111,7 @@ private:
     AppSettings m_settings;
     SessionManager m_session;
     FileSaver m_saver;
+    FileOpener m_opener;
     InventoryController m_inventory;
     ProductDetailsController m_productDetails;
     ImportController m_imports;

@@ -3,6 +3,7 @@
 #include "SecureBytes.h"
 
 #include <QHostAddress>
+#include <QIODevice>
 #include <QJsonDocument>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -27,6 +28,38 @@ void abortOnce(QNetworkReply *reply)
     reply->setProperty(kAborted, true);
     reply->abort();
 }
+
+// The body of a request, readable once and never rewound. Qt 6.4 sends a
+// request again on a new connection when the server closes the old one
+// without answering, and to do so it rewinds the body; refusing that makes
+// the reply fail instead (no HTTP status, so an uncertain result), and the
+// caller decides whether a write that may have been carried out goes again.
+class OneShotBody final : public QIODevice
+{
+public:
+    OneShotBody(const QByteArray &bytes, QObject *parent)
+        : QIODevice(parent)
+        , m_bytes(bytes)
+    {
+        open(QIODevice::ReadOnly);
+    }
+
+    qint64 size() const override { return m_bytes.size(); }
+    bool reset() override { return false; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qint64 at = pos();
+        const qint64 count = qBound<qint64>(0, m_bytes.size() - at, maxSize);
+        memcpy(data, m_bytes.constData() + at, size_t(count));
+        return count;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    const QByteArray m_bytes;
+};
 
 bool isLocalHost(const QString &host)
 {
@@ -181,7 +214,15 @@ void ApiClient::send(const QByteArray &method, const QString &path, const QByteA
     const Timing timing = timingFor(deadlineMs);
     request.setTransferTimeout(timing.transferTimeoutMs);
 
-    QNetworkReply *reply = m_network.sendCustomRequest(request, method, body);
+    // A read carries no body and may be sent again; nothing else may.
+    QNetworkReply *reply = nullptr;
+    if (method == QByteArrayView("GET")) {
+        reply = m_network.sendCustomRequest(request, method, body);
+    } else {
+        auto *device = new OneShotBody(body, nullptr);
+        reply = m_network.sendCustomRequest(request, method, device);
+        device->setParent(reply);
+    }
 
     // Nothing larger than the limit is ever held in memory. The network
     // library spaces out its progress signals, so the announced length and
@@ -222,7 +263,9 @@ void ApiClient::handleFinished(QNetworkReply *reply, const Pending &pending)
     ApiResult::Reply finished;
     finished.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     finished.networkError = reply->error() != QNetworkReply::NoError;
-    finished.body = reply->readAll();
+    // An aborted reply is closed and holds nothing to read.
+    if (reply->isOpen())
+        finished.body = reply->readAll();
     finished.contentTypeHeader = reply->rawHeader("Content-Type");
 
     const ApiResult result = ApiResult::fromReply(finished, pending.acceptedType, pending.method);

@@ -49,6 +49,12 @@ public:
     Lookup &operator=(const Lookup &) = delete;
 
     bool connected() const { return m_service != nullptr; }
+    // Every item of the key, the store asked to unlock them first.
+    GList *search(int flags = 0)
+    {
+        return secret_service_search_sync(m_service, schema(), m_attributes,
+            SecretSearchFlags(SECRET_SEARCH_ALL | SECRET_SEARCH_UNLOCK | flags), nullptr, &m_error);
+    }
     SecretService *service() const { return m_service; }
     GHashTable *attributes() const { return m_attributes; }
     GError **error() { return &m_error; }
@@ -62,12 +68,27 @@ private:
     GError *m_error = nullptr;
 };
 
+bool anyLocked(GList *items)
+{
+    for (GList *node = items; node; node = node->next) {
+        if (secret_item_get_locked(SECRET_ITEM(node->data)))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 QString NativeVault::serviceName()
 {
     return QString::fromLatin1(kService);
 }
+
+// Every operation first finds the items of the key, asking the store to
+// unlock them. An item that stays locked (a locked store, or an unlock the
+// user refused) fails the operation: libsecret's simple calls would take it
+// for a missing item, and the remembered sign-in would be dropped while its
+// password stays behind in the store.
 
 CredentialResult NativeVault::read(const QString &key)
 {
@@ -76,21 +97,30 @@ CredentialResult NativeVault::read(const QString &key)
     if (!lookup.connected())
         return result;
 
-    SecretValue *value = secret_service_lookup_sync(
-        lookup.service(), schema(), lookup.attributes(), nullptr, lookup.error());
+    GList *items = lookup.search(SECRET_SEARCH_LOAD_SECRETS);
     if (lookup.failed()) {
-        if (value)
-            secret_value_unref(value);
+        g_list_free_full(items, g_object_unref);
         return result;
     }
-    result.ok = true;
-    if (value) {
-        result.found = true;
-        gsize length = 0;
-        const gchar *bytes = secret_value_get(value, &length);
-        result.secret = QByteArray(bytes, qsizetype(length));
-        secret_value_unref(value);
+    if (!items) {
+        result.ok = true;
+        return result;
     }
+    SecretItem *item = SECRET_ITEM(items->data);
+    if (!secret_item_get_locked(item)) {
+        result.found = true;
+        SecretValue *value = secret_item_get_secret(item);
+        if (!value && secret_item_load_secret_sync(item, nullptr, lookup.error()))
+            value = secret_item_get_secret(item);
+        if (value) {
+            result.ok = true;
+            gsize length = 0;
+            const gchar *bytes = secret_value_get(value, &length);
+            result.secret = QByteArray(bytes, qsizetype(length));
+            secret_value_unref(value);
+        }
+    }
+    g_list_free_full(items, g_object_unref);
     return result;
 }
 
@@ -101,9 +131,8 @@ CredentialResult NativeVault::write(const QString &key, const QByteArray &secret
     if (!lookup.connected())
         return result;
 
-    GList *items = secret_service_search_sync(lookup.service(), schema(), lookup.attributes(),
-        SecretSearchFlags(SECRET_SEARCH_ALL | SECRET_SEARCH_UNLOCK), nullptr, lookup.error());
-    if (lookup.failed()) {
+    GList *items = lookup.search();
+    if (lookup.failed() || anyLocked(items)) {
         g_list_free_full(items, g_object_unref);
         return result;
     }
@@ -140,9 +169,19 @@ CredentialResult NativeVault::remove(const QString &key)
     if (!lookup.connected())
         return result;
 
-    // FALSE without an error means there was nothing to delete.
-    secret_service_clear_sync(
-        lookup.service(), schema(), lookup.attributes(), nullptr, lookup.error());
-    result.ok = !lookup.failed();
+    GList *items = lookup.search();
+    if (lookup.failed() || anyLocked(items)) {
+        g_list_free_full(items, g_object_unref);
+        return result;
+    }
+    bool ok = true;
+    for (GList *node = items; node; node = node->next) {
+        if (!secret_item_delete_sync(SECRET_ITEM(node->data), nullptr, lookup.error())) {
+            ok = false;
+            lookup.clearError();
+        }
+    }
+    result.ok = ok;
+    g_list_free_full(items, g_object_unref);
     return result;
 }

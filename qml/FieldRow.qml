@@ -35,12 +35,26 @@ ColumnLayout {
     readonly property string editorName: (form ? form.prefix : "") + "_" + key
     readonly property int textLimit: typeof field.maxLength === "number" && field.maxLength > 0
                                      ? field.maxLength : 2000
+    // A stored value longer than the limit is shown whole and left as it is
+    // (the length rule reports it on validate): the editors' limit then
+    // follows that value's length and only comes down as the user shortens it.
+    function editLimit(storedLength) {
+        return Math.max(textLimit, storedLength)
+    }
 
     spacing: 6
     visible: !field.advanced || (form !== null && form.showAdvanced)
 
     function startValue() {
         return form ? form.initial(field) : ""
+    }
+    // The start value as text: empty for null and undefined, and with
+    // `blankFalsy` (text areas) also for "", 0 and false.
+    function startText(blankFalsy) {
+        const start = startValue()
+        if (start === undefined || start === null || (blankFalsy && !start))
+            return ""
+        return String(start)
     }
     function edited() {
         if (form)
@@ -143,25 +157,30 @@ ColumnLayout {
             selectByMouse: true
             Accessible.name: row.field.label === undefined ? "" : String(row.field.label)
 
+            property int storedLength: 0
+
             function value() {
                 return text
             }
             function resetValue() {
-                const start = row.startValue()
-                text = start ? String(start) : ""
+                const start = row.startText(true)
+                storedLength = start.length
+                text = start
             }
 
-            // Whatever the source, the text never holds more than the limit;
-            // a cut never splits a surrogate pair.
+            // Text typed or pasted past the limit is cut; a cut never splits a
+            // surrogate pair.
             onTextChanged: {
-                if (text.length > row.textLimit) {
-                    let end = row.textLimit
+                const limit = row.editLimit(storedLength)
+                if (text.length > limit) {
+                    let end = limit
                     const last = text.charCodeAt(end - 1)
                     if (last >= 0xD800 && last <= 0xDBFF)
                         end -= 1
-                    text = text.substring(0, end)
+                    remove(end, length)
                     return
                 }
+                storedLength = Math.min(storedLength, text.length)
                 row.changed()
                 row.edited()
             }
@@ -196,8 +215,7 @@ ColumnLayout {
                 return text
             }
             function resetValue() {
-                const start = row.startValue()
-                text = start === undefined || start === null ? "" : String(start)
+                text = row.startText(false)
                 syncDisplay()
             }
 
@@ -212,7 +230,9 @@ ColumnLayout {
         FormField {
             objectName: row.editorName
             placeholderText: typeof row.field.placeholder === "string" ? row.field.placeholder : ""
-            maximumLength: row.textLimit
+            property int storedLength: 0
+
+            maximumLength: row.editLimit(storedLength)
             inputMethodHints: row.field.numeric ? Qt.ImhFormattedNumbersOnly : Qt.ImhNone
             errorText: row.message
             Accessible.name: row.field.label === undefined ? "" : String(row.field.label)
@@ -221,13 +241,18 @@ ColumnLayout {
             function value() {
                 return text
             }
+            // The limit is raised before the text is set, which would cut it.
             function resetValue() {
-                const start = row.startValue()
-                text = start === undefined || start === null ? "" : String(start)
+                const start = row.startText(false)
+                storedLength = start.length
+                text = start
             }
 
             onTextChanged: row.changed()
-            onTextEdited: row.edited()
+            onTextEdited: {
+                storedLength = Math.min(storedLength, text.length)
+                row.edited()
+            }
         }
     }
 }

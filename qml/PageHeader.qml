@@ -97,13 +97,51 @@ Item {
             }
         }
 
-        Row {
+        // The action row lays its items out itself. A positioner misses an
+        // action hidden while its page is hidden (the item's visibility as
+        // drawn does not change then) and keeps its old place and height.
+        Item {
             id: actionRow
             objectName: "pageHeaderActions"
+            readonly property real spacing: 6
+            // The actions that are drawn, in the order written; read through
+            // `visible`, which changes when the page is shown again.
+            readonly property var shown: {
+                const list = []
+                for (let i = 0; i < children.length; ++i) {
+                    if (children[i].visible)
+                        list.push(children[i])
+                }
+                return list
+            }
+            readonly property var offsets: {
+                const list = []
+                let x = 0
+                for (const item of shown) {
+                    list.push(x)
+                    x += item.width + spacing
+                }
+                return list
+            }
+
             visible: header.hasActions
-            spacing: 6
+            implicitWidth: shown.length > 0
+                           ? offsets[offsets.length - 1] + shown[shown.length - 1].width : 0
+            implicitHeight: {
+                let tallest = 0
+                for (const item of shown)
+                    tallest = Math.max(tallest, item.height)
+                return tallest
+            }
             Layout.minimumWidth: 0
             Layout.alignment: Qt.AlignLeft | Qt.AlignTop
+
+            onOffsetsChanged: {
+                for (let i = 0; i < shown.length; ++i) {
+                    shown[i].x = offsets[i]
+                    shown[i].y = 0
+                }
+            }
         }
     }
 

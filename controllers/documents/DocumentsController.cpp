@@ -1,6 +1,419 @@
 #include "DocumentsController.h"
 
-DocumentsController::DocumentsController(ApiClient *api, SessionManager *session, QObject *parent)
-    : AreaController(api, session, parent)
+#include "ApiClient.h"
+#include "ApiPath.h"
+#include "FileOpener.h"
+#include "FileSaver.h"
+#include "SafeFileName.h"
+#include "SessionManager.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QSignalBlocker>
+#include <QStandardPaths>
+#include <QUuid>
+
+namespace {
+
+const QString kDocuments = QStringLiteral("/api/v1/documents");
+const QString kForms = QStringLiteral("/api/v1/documents/forms");
+const QString kFormsCalculate = QStringLiteral("/api/v1/documents/forms/calculate");
+const QString kSales = QStringLiteral("/api/v1/sales");
+const QString kSalesCalculate = QStringLiteral("/api/v1/sales/calculate");
+const QString kSalesInvoice = QStringLiteral("/api/v1/sales/invoice");
+
+const QString kInvoice = QStringLiteral("INVOICE");
+const QString kProforma = QStringLiteral("PROFORMA");
+
+const QString kSaved = QStringLiteral("Belge kaydedildi.");
+const QString kPdfSaved = QStringLiteral("PDF kaydedildi. Dosyayı açarak yazdırabilirsiniz.");
+const QString kPdfNotWritten = QStringLiteral("PDF dosyasına yazılamadı.");
+const QString kNotPdf = QStringLiteral("Sunucu geçerli bir PDF döndürmedi.");
+const QString kPdfNotOpened
+    = QStringLiteral("PDF dosyası açılamadı. Dosyayı kaydettiğiniz klasörden açın.");
+
+const QStringList kFamilies = { QStringLiteral("forms"), QStringLiteral("sales"),
+    QStringLiteral("quotes"), QStringLiteral("purchases") };
+
+QString newKey()
 {
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+QVariantList firstItems(const QJsonObject &answer)
+{
+    QVariantList items = answer.value(QLatin1String("items")).toArray().toVariantList();
+    if (items.size() > DocumentsController::PageSize)
+        items.resize(DocumentsController::PageSize);
+    return items;
+}
+
+// The first `MaxSearchLength` characters, never half of a surrogate pair.
+QString searchText(const QString &query)
+{
+    if (query.size() <= DocumentsController::MaxSearchLength)
+        return query;
+    QString text = query.left(DocumentsController::MaxSearchLength);
+    if (text.back().isHighSurrogate())
+        text.chop(1);
+    return text;
+}
+
+QDateTime systemClock()
+{
+    return QDateTime::currentDateTime();
+}
+
+} // namespace
+
+DocumentsController::DocumentsController(
+    ApiClient *api, SessionManager *session, FileSaver *saver, FileOpener *opener, QObject *parent)
+    : AreaController(api, session, parent)
+    , m_saver(saver)
+    , m_opener(opener)
+    , m_clock(systemClock)
+{
+    connect(session, &SessionManager::signedIn, this, &DocumentsController::loadTypes);
+}
+
+QString DocumentsController::today() const
+{
+    return m_clock().toLocalTime().date().toString(Qt::ISODate);
+}
+
+void DocumentsController::setClock(Clock clock)
+{
+    m_clock = clock ? std::move(clock) : Clock(systemClock);
+}
+
+// ---------------------------------------------------------------------------
+// Reads and previews
+// ---------------------------------------------------------------------------
+
+void DocumentsController::call(const QByteArray &method, const QString &path,
+    const QJsonObject &body, const Handler &handler, const Current &current)
+{
+    if (!session()->authenticated() || !session()->canCommerce())
+        return;
+    const int sessionNumber = m_sessionGeneration;
+    ++m_busyCount;
+    emit changed();
+    api()->request(
+        method, path, body, this, [this, sessionNumber, handler, current](const ApiResult &result) {
+            if (sessionNumber != m_sessionGeneration)
+                return;
+            --m_busyCount;
+            if (current && !current()) {
+                emit changed();
+                return;
+            }
+            m_failed = !result.ok;
+            m_message = result.ok ? QString() : result.message;
+            if (result.ok)
+                handler(result.data.toObject());
+            emit changed();
+        });
+}
+
+void DocumentsController::loadTypes()
+{
+    call("GET", kDocuments + QStringLiteral("/types"), QJsonObject(),
+        [this](const QJsonObject &answer) { m_types = firstItems(answer); });
+}
+
+void DocumentsController::load(const QString &query, const QString &kind, int page)
+{
+    // Raised before any refusal: list answers on their way are stale either way.
+    const int generation = ++m_listGeneration;
+    const QString path = kDocuments + QStringLiteral("?search=")
+        + ApiPath::queryValue(searchText(query)) + QStringLiteral("&kind=")
+        + ApiPath::queryValue(kind) + QStringLiteral("&page=") + QString::number(qMax(1, page))
+        + QStringLiteral("&page_size=") + QString::number(PageSize);
+    call(
+        "GET", path, QJsonObject(),
+        [this](const QJsonObject &answer) {
+            m_listing = answer.toVariantMap();
+            m_listing.insert(QStringLiteral("items"), firstItems(answer));
+        },
+        [this, generation] { return generation == m_listGeneration; });
+}
+
+void DocumentsController::open(const QString &family, const QString &id)
+{
+    if (pending() || !kFamilies.contains(family))
+        return;
+    const QString segment = ApiPath::segment(id);
+    if (segment.isEmpty())
+        return;
+    const int generation = ++m_openGeneration;
+    m_document.clear();
+    m_exportResult.clear();
+    ++m_exportGeneration;
+    call(
+        "GET",
+        kDocuments + QLatin1Char('/') + ApiPath::segment(family) + QLatin1Char('/') + segment,
+        QJsonObject(),
+        [this](const QJsonObject &answer) {
+            m_document = answer.toVariantMap();
+            emit documentLoaded();
+        },
+        [this, generation] { return generation == m_openGeneration; });
+}
+
+void DocumentsController::preview(const QString &kind, const QVariantMap &fields)
+{
+    if (busy() || pending())
+        return;
+    const bool invoice = kind == kInvoice;
+    const bool salesKind = invoice || kind == kProforma;
+    QJsonObject body = QJsonObject::fromVariantMap(fields);
+    body.insert(QStringLiteral("kind"), invoice ? QStringLiteral("SALE") : kind);
+    m_draftPath = invoice ? kSalesInvoice : (salesKind ? kSales : kForms);
+    m_draft = QJsonObject();
+    m_calculation.clear();
+    m_exportResult.clear();
+    const int generation = ++m_previewGeneration;
+    ++m_exportGeneration;
+    call(
+        "POST", salesKind ? kSalesCalculate : kFormsCalculate, body,
+        [this, body, kind](const QJsonObject &answer) {
+            static const QString hashKey = QStringLiteral("expected_hash");
+            m_draft = body;
+            if (answer.contains(hashKey))
+                m_draft.insert(hashKey, answer.value(hashKey));
+            else
+                m_draft.remove(hashKey);
+            m_calculation = answer.toVariantMap();
+            m_calculation.insert(QStringLiteral("kind"), kind);
+            emit previewed();
+        },
+        [this, generation] { return generation == m_previewGeneration; });
+}
+
+void DocumentsController::invalidate()
+{
+    if (pending())
+        return;
+    ++m_previewGeneration;
+    m_draft = QJsonObject();
+    m_calculation.clear();
+    emit changed();
+}
+
+void DocumentsController::clearDraft()
+{
+    if (pending() || busy())
+        return;
+    invalidate();
+    ++m_openGeneration;
+    ++m_exportGeneration;
+    m_document.clear();
+    m_exportResult.clear();
+    m_message.clear();
+    m_failed = false;
+    emit changed();
+}
+
+// ---------------------------------------------------------------------------
+// The pending write: save and reversal
+// ---------------------------------------------------------------------------
+
+void DocumentsController::save()
+{
+    if (busy() || pending() || m_draft.isEmpty() || !session()->authenticated())
+        return;
+    QJsonObject body = m_draft;
+    body.insert(QStringLiteral("idempotency_key"), newKey());
+    keepWrite(m_draftPath, body);
+}
+
+void DocumentsController::reverse(const QString &reason)
+{
+    if (busy() || pending() || !session()->authenticated())
+        return;
+    const QString kind = m_document.value(QStringLiteral("kind")).toString();
+    if (m_document.value(QStringLiteral("family")).toString() != QLatin1String("forms")
+        || (kind != QLatin1String("COLLECTION") && kind != QLatin1String("PAYMENT")))
+        return;
+    const QString segment = ApiPath::segment(m_document.value(QStringLiteral("id")).toString());
+    if (segment.isEmpty())
+        return;
+    keepWrite(kForms + QLatin1Char('/') + segment + QStringLiteral("/reverse"),
+        QJsonObject {
+            { QStringLiteral("reason"), reason },
+            { QStringLiteral("idempotency_key"), newKey() },
+        });
+}
+
+void DocumentsController::retry()
+{
+    if (busy() || !pending() || m_pendingPath.isEmpty() || !session()->authenticated())
+        return;
+    sendPending();
+}
+
+void DocumentsController::keepWrite(const QString &path, const QJsonObject &body)
+{
+    m_pendingPath = path;
+    m_pendingBody = body;
+    sendPending();
+}
+
+void DocumentsController::sendPending()
+{
+    const int sessionNumber = m_sessionGeneration;
+    const bool formsPath = m_pendingPath.startsWith(kForms);
+    ++m_busyCount;
+    notePending();
+    emit changed();
+    api()->request("POST", m_pendingPath, m_pendingBody, this,
+        [this, sessionNumber, formsPath](const ApiResult &result) {
+            if (sessionNumber == m_sessionGeneration)
+                handlePending(result, formsPath);
+        });
+}
+
+void DocumentsController::handlePending(const ApiResult &result, bool formsPath)
+{
+    --m_busyCount;
+    m_failed = !result.ok;
+    m_message = result.ok ? kSaved : result.message;
+    if (result.ok) {
+        m_document = result.data.toObject().toVariantMap();
+        // The sales resources answer with the sale; it belongs to that family.
+        if (!formsPath)
+            m_document.insert(QStringLiteral("family"), QStringLiteral("sales"));
+        m_draft = QJsonObject();
+        m_calculation.clear();
+        m_exportResult.clear();
+        ++m_exportGeneration;
+        dropPending();
+        emit documentLoaded();
+        emit saved();
+    } else if (!result.uncertain) {
+        // The draft and its calculation stay, so the page shows what it tried.
+        dropPending();
+    }
+    emit changed();
+}
+
+void DocumentsController::dropPending()
+{
+    m_pendingBody = QJsonObject();
+    m_pendingPath.clear();
+    notePending();
+}
+
+void DocumentsController::notePending()
+{
+    const QSignalBlocker quiet(this);
+    setPending(!m_pendingPath.isEmpty());
+}
+
+// ---------------------------------------------------------------------------
+// PDF
+// ---------------------------------------------------------------------------
+
+void DocumentsController::savePdf(const QUrl &url)
+{
+    if (busy() || pending() || m_document.isEmpty() || !FileSaver::accepts(url))
+        return;
+    const QString family = m_document.value(QStringLiteral("family")).toString();
+    const QString id = m_document.value(QStringLiteral("id")).toString();
+    const QString segment = ApiPath::segment(id);
+    if (!kFamilies.contains(family) || segment.isEmpty())
+        return;
+    const int sessionNumber = m_sessionGeneration;
+    const int generation = ++m_exportGeneration;
+    const QString documentNo = m_document.value(QStringLiteral("document_no")).toString();
+    m_exportResult.clear();
+    ++m_busyCount;
+    emit changed();
+    api()->transfer(
+        "GET",
+        kDocuments + QLatin1Char('/') + ApiPath::segment(family) + QLatin1Char('/') + segment
+            + QStringLiteral("/pdf"),
+        QByteArray(), QByteArray(), "application/pdf", this,
+        [this, sessionNumber, generation, id, url, documentNo](const ApiResult &result) {
+            if (sessionNumber != m_sessionGeneration)
+                return;
+            --m_busyCount;
+            // Another document was opened meanwhile: this PDF is not wanted.
+            if (generation != m_exportGeneration
+                || m_document.value(QStringLiteral("id")).toString() != id) {
+                emit changed();
+                return;
+            }
+            handlePdf(result, url, documentNo);
+        },
+        PdfDeadlineMs);
+}
+
+void DocumentsController::handlePdf(
+    const ApiResult &result, const QUrl &url, const QString &documentNo)
+{
+    if (!result.ok || !result.raw.startsWith("%PDF-")) {
+        m_failed = true;
+        m_message = result.ok ? kNotPdf : result.message;
+        emit changed();
+        return;
+    }
+    const bool written = m_saver->save(url, result.raw);
+    m_failed = !written;
+    m_message = written ? kPdfSaved : kPdfNotWritten;
+    if (written) {
+        m_exportResult = QVariantMap {
+            { QStringLiteral("url"), url },
+            { QStringLiteral("file_name"), url.fileName(QUrl::FullyDecoded) },
+            { QStringLiteral("document_no"), documentNo },
+            { QStringLiteral("bytes"), qint64(result.raw.size()) },
+        };
+        emit fileSaved(url);
+    }
+    emit changed();
+}
+
+QUrl DocumentsController::suggestedPdfUrl() const
+{
+    const QDir folder(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    const QString name = safeFileName(m_document.value(QStringLiteral("document_no")).toString());
+    return QUrl::fromLocalFile(folder.filePath(name + QStringLiteral(".pdf")));
+}
+
+void DocumentsController::openPdf()
+{
+    const QUrl url = m_exportResult.value(QStringLiteral("url")).toUrl();
+    if (url.isEmpty() || m_opener->open(url))
+        return;
+    m_failed = true;
+    m_message = kPdfNotOpened;
+    emit changed();
+}
+
+// ---------------------------------------------------------------------------
+// End of a session
+// ---------------------------------------------------------------------------
+
+void DocumentsController::dropSessionState()
+{
+    ++m_sessionGeneration;
+    ++m_listGeneration;
+    ++m_openGeneration;
+    ++m_previewGeneration;
+    ++m_exportGeneration;
+    m_busyCount = 0;
+    m_types.clear();
+    m_listing.clear();
+    m_document.clear();
+    m_calculation.clear();
+    m_exportResult.clear();
+    m_draft = QJsonObject();
+    m_pendingBody = QJsonObject();
+    m_draftPath.clear();
+    m_pendingPath.clear();
+    m_message.clear();
+    m_failed = false;
+    notePending();
+    emit changed();
+    emit reset();
 }

@@ -1,15 +1,20 @@
 #include "InventoryController.h"
 
 #include "ApiClient.h"
+#include "ListEnvelope.h"
 #include "SessionManager.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QUrl>
+#include <QUuid>
 
 namespace {
 
 const QString kInventoryContext = QStringLiteral("inventory");
+const QString kProductsContext = QStringLiteral("products");
+const QString kMovementContext = QStringLiteral("movement");
+const QString kHistoryContext = QStringLiteral("history");
 const QString kSummaryContext = QStringLiteral("summary");
 const QString kReferenceMissing = QStringLiteral("Etkin depo ve birim tanımları gerekli.");
 
@@ -57,6 +62,39 @@ QVariantList records(const QJsonValue &data, bool envelope)
     return out;
 }
 
+// A value of an answer as text: strings as they are, numbers written out.
+QString textOf(const QJsonValue &value)
+{
+    return value.toVariant().toString();
+}
+
+QList<QVariantMap> maps(const QJsonArray &array)
+{
+    QList<QVariantMap> out;
+    out.reserve(array.size());
+    for (const QJsonValue &value : array)
+        out.append(value.toObject().toVariantMap());
+    return out;
+}
+
+// A product row as the list shows it: its balance in the working warehouse,
+// the code of its unit as the reference data name it, and the name of its
+// category unless the server sent one (even a null one).
+QVariantMap completedProduct(QVariantMap row, const QHash<QString, QString> &balances,
+    const QVariantList &units, const QVariantList &categories)
+{
+    const QString id = row.value(QStringLiteral("id")).toString();
+    row.insert(QStringLiteral("quantity"), balances.value(id, QStringLiteral("0.000")));
+    row.insert(QStringLiteral("unit_code"),
+        InventoryController::lookup(
+            units, row.value(QStringLiteral("unit_id")).toString(), QStringLiteral("code")));
+    if (!row.contains(QStringLiteral("category_name")))
+        row.insert(QStringLiteral("category_name"),
+            InventoryController::lookup(categories,
+                row.value(QStringLiteral("category_id")).toString(), QStringLiteral("name")));
+    return row;
+}
+
 QVariantMap recordOf(const QVariantList &list, const QString &id)
 {
     for (const QVariant &entry : list) {
@@ -101,6 +139,23 @@ QString InventoryController::queryPath(const QString &path, const QueryItems &it
     return out;
 }
 
+QString InventoryController::decimalText(const QString &text)
+{
+    QString out = text.trimmed();
+    out.replace(QLatin1Char(','), QLatin1Char('.'));
+    return out;
+}
+
+int InventoryController::productsPages() const
+{
+    return ListEnvelope::pageCount(m_productsTotal, m_productsPageSize);
+}
+
+int InventoryController::historyPages() const
+{
+    return ListEnvelope::pageCount(m_historyTotal, ListPageSize);
+}
+
 bool InventoryController::signedIn() const
 {
     return m_session && m_session->authenticated();
@@ -129,6 +184,8 @@ void InventoryController::refresh()
     if (!signedIn())
         return;
     if (m_ready) {
+        loadProducts();
+        loadHistory();
         loadSummary();
         return;
     }
@@ -139,8 +196,14 @@ void InventoryController::refresh()
 
 void InventoryController::reloadReferenceData()
 {
-    if (!signedIn() || m_saving || m_movementPending)
+    if (!signedIn())
         return;
+    if (m_saving || m_movementPending) {
+        // Another area saved reference data meanwhile: read it once the write is over.
+        m_reloadDeferred = true;
+        return;
+    }
+    m_reloadDeferred = false;
     m_referenceBusy = true;
     emit stateChanged();
     loadReference(0, ++m_referenceGeneration);
@@ -234,8 +297,274 @@ void InventoryController::setWarehouseId(const QString &id)
     if (id == m_warehouseId || m_movementPending || !listed(id))
         return;
     m_warehouseId = id;
+    m_historyPage = 1;
     emit stateChanged();
     refresh();
+}
+
+void InventoryController::resumeDeferredReload()
+{
+    if (m_reloadDeferred && !m_saving && !m_movementPending)
+        reloadReferenceData();
+}
+
+void InventoryController::searchProducts(const QString &text, bool includeInactive)
+{
+    m_productSearch = text;
+    m_includeInactive = includeInactive;
+    m_productsPage = 1;
+    if (m_ready)
+        loadProducts();
+}
+
+void InventoryController::setProductsPage(int page)
+{
+    m_productsPage = qBound(1, page, productsPages());
+    if (m_ready)
+        loadProducts();
+}
+
+void InventoryController::setProductsPageSize(int size)
+{
+    if ((size != 20 && size != 50 && size != 100) || size == m_productsPageSize || m_productsBusy)
+        return;
+    m_productsPageSize = size;
+    m_productsPage = 1;
+    if (m_ready)
+        loadProducts();
+    else
+        emit stateChanged();
+}
+
+void InventoryController::resolveCode(const QString &code)
+{
+    const QString trimmed = code.trimmed();
+    if (!m_ready || trimmed.isEmpty())
+        return;
+    const int generation = ++m_productsGeneration;
+    m_productsBusy = true;
+    emit stateChanged();
+    const QJsonObject body { { QStringLiteral("code"), trimmed },
+        { QStringLiteral("include_inactive"), m_includeInactive } };
+    m_api->request("POST", QStringLiteral("/api/v1/products/resolve"), body, this,
+        [this, generation](const ApiResult &result) {
+            if (generation != m_productsGeneration)
+                return;
+            if (!result.ok) {
+                m_productsTotal = 0;
+                failProducts(result.message);
+                return;
+            }
+            const QJsonObject product = result.data.toObject();
+            m_productSearch
+                = QLatin1String(ProductKeyPrefix) + textOf(product.value(QLatin1String("id")));
+            m_productsPage = 1;
+            notify(
+                QStringLiteral("Tam kod eşleşmesi: ") + textOf(product.value(QLatin1String("sku"))),
+                false, kProductsContext);
+            loadProducts();
+        });
+}
+
+void InventoryController::loadProducts()
+{
+    const int generation = ++m_productsGeneration;
+    m_productsBusy = true;
+    emit stateChanged();
+    QueryItems query { { QStringLiteral("page"), QString::number(m_productsPage) },
+        { QStringLiteral("page_size"), QString::number(m_productsPageSize) },
+        { QStringLiteral("search"), m_productSearch } };
+    if (!m_includeInactive) {
+        query.append({ QStringLiteral("is_active"), QStringLiteral("true") });
+        query.append({ QStringLiteral("include_catalog_pending"), QStringLiteral("true") });
+    }
+    m_api->request("GET", queryPath(QStringLiteral("/api/v1/products"), query), QJsonObject(), this,
+        [this, generation](const ApiResult &result) {
+            if (generation != m_productsGeneration)
+                return;
+            if (!result.ok) {
+                failProducts(result.message);
+                return;
+            }
+            const ListEnvelope page = ListEnvelope::fromJson(result.data);
+            m_productsTotal = page.total;
+            const int pages = productsPages();
+            if (m_productsPage > pages) {
+                // The list shrank under the page shown: read its new last page.
+                m_productsPage = pages;
+                loadProducts();
+                return;
+            }
+            loadBalances(1, generation, maps(page.items), {});
+        });
+}
+
+void InventoryController::loadBalances(int chunk, int generation, const QList<QVariantMap> &rows,
+    const QHash<QString, QString> &balances)
+{
+    if (rows.isEmpty()) {
+        m_products.replace({});
+        m_productsBusy = false;
+        emit stateChanged();
+        return;
+    }
+    // One read per 20 products, each sent after the previous one answered.
+    QueryItems query { { QStringLiteral("warehouse_id"), m_warehouseId },
+        { QStringLiteral("page_size"), QString::number(ListPageSize) },
+        { QStringLiteral("page"), QStringLiteral("1") } };
+    const qsizetype first = qsizetype(chunk - 1) * ListPageSize;
+    const qsizetype end = qMin(rows.size(), first + ListPageSize);
+    for (qsizetype i = first; i < end; ++i)
+        query.append(
+            { QStringLiteral("product_ids"), rows.at(i).value(QStringLiteral("id")).toString() });
+    m_api->request("GET", queryPath(QStringLiteral("/api/v1/stock/balances"), query), QJsonObject(),
+        this, [this, chunk, generation, rows, balances, end](const ApiResult &result) {
+            if (generation != m_productsGeneration)
+                return;
+            if (!result.ok) {
+                failProducts(result.message);
+                return;
+            }
+            QHash<QString, QString> gathered = balances;
+            for (const QJsonValue &item : ListEnvelope::fromJson(result.data).items) {
+                const QJsonObject balance = item.toObject();
+                gathered.insert(textOf(balance.value(QLatin1String("product_id"))),
+                    textOf(balance.value(QLatin1String("quantity"))));
+            }
+            if (rows.size() > end) {
+                loadBalances(chunk + 1, generation, rows, gathered);
+                return;
+            }
+            QList<QVariantMap> completed;
+            completed.reserve(rows.size());
+            for (const QVariantMap &row : rows)
+                completed.append(completedProduct(row, gathered, m_units, m_categories));
+            m_products.replace(completed);
+            m_productsBusy = false;
+            emit stateChanged();
+        });
+}
+
+void InventoryController::failProducts(const QString &message)
+{
+    // Rows of earlier balance reads go too: the list shows nothing half read.
+    m_productsBusy = false;
+    m_products.replace({});
+    notify(message, true, kProductsContext);
+}
+
+void InventoryController::submitMovement(bool receipt, const QString &productId,
+    const QString &quantity, const QString &unitCost, const QString &note,
+    const QString &packagingId, const QString &expectedUnitId)
+{
+    if (m_saving || m_movementPending || !m_ready || !m_session->canWrite())
+        return;
+    if (productId.isEmpty()) {
+        notify(QStringLiteral("Bir ürün seçin."), true, kMovementContext);
+        return;
+    }
+    // The quantity and the cost are the server's to judge.
+    QJsonObject movement { { QStringLiteral("product_id"), productId },
+        { QStringLiteral("warehouse_id"), m_warehouseId },
+        { QStringLiteral("quantity"), decimalText(quantity) }, { QStringLiteral("note"), note },
+        { QStringLiteral("idempotency_key"), QUuid::createUuid().toString(QUuid::WithoutBraces) } };
+    if (!unitCost.trimmed().isEmpty())
+        movement.insert(QStringLiteral("unit_cost_net"), decimalText(unitCost));
+    if (!packagingId.isEmpty())
+        movement.insert(QStringLiteral("packaging_id"), packagingId);
+    if (!expectedUnitId.isEmpty())
+        movement.insert(QStringLiteral("expected_unit_id"), expectedUnitId);
+    m_pendingReceipt = receipt;
+    m_pendingMovement = movement;
+    m_movementPending = true;
+    sendPendingMovement();
+}
+
+void InventoryController::retryMovement()
+{
+    if (m_saving || m_pendingMovement.isEmpty() || !m_session->canWrite())
+        return;
+    sendPendingMovement();
+}
+
+void InventoryController::sendPendingMovement()
+{
+    m_saving = true;
+    setNotification(QString(), false, kInventoryContext);
+    emit stateChanged();
+    const QString path = m_pendingReceipt ? QStringLiteral("/api/v1/stock/receipts")
+                                          : QStringLiteral("/api/v1/stock/issues");
+    m_api->request("POST", path, m_pendingMovement, this, [this](const ApiResult &result) {
+        m_saving = false;
+        if (result.ok) {
+            m_pendingMovement = QJsonObject();
+            m_movementPending = false;
+            const QJsonObject movement = result.data.toObject();
+            notify(QStringLiteral("Stok hareketi kaydedildi. Yeni bakiye: ")
+                    + textOf(movement.value(QLatin1String("balance_after"))),
+                false, kMovementContext);
+            emit movementSaved(movement.toVariantMap());
+            refresh();
+        } else if (!result.uncertain) {
+            // The server refused it: nothing took effect and nothing is kept.
+            m_pendingMovement = QJsonObject();
+            m_movementPending = false;
+            notify(result.message, true, kMovementContext);
+        } else {
+            // It may have been recorded: the same key lets the server tell on retry.
+            notify(result.message
+                    + QStringLiteral(" Sonuç doğrulanamadı; aynı işlemi yeniden deneyin."),
+                true, kMovementContext);
+        }
+        emit stateChanged();
+        resumeDeferredReload();
+    });
+}
+
+void InventoryController::showHistory(const QString &productId)
+{
+    m_historyProductId = productId;
+    m_historyPage = 1;
+    if (m_ready)
+        loadHistory();
+}
+
+void InventoryController::setHistoryPage(int page)
+{
+    m_historyPage = qBound(1, page, historyPages());
+    if (m_ready)
+        loadHistory();
+}
+
+void InventoryController::loadHistory()
+{
+    const int generation = ++m_historyGeneration;
+    m_historyBusy = true;
+    emit stateChanged();
+    QueryItems query { { QStringLiteral("warehouse_id"), m_warehouseId },
+        { QStringLiteral("page_size"), QString::number(ListPageSize) },
+        { QStringLiteral("page"), QString::number(m_historyPage) } };
+    if (!m_historyProductId.isEmpty())
+        query.append({ QStringLiteral("product_id"), m_historyProductId });
+    m_api->request("GET", queryPath(QStringLiteral("/api/v1/stock/movements"), query),
+        QJsonObject(), this, [this, generation](const ApiResult &result) {
+            if (generation != m_historyGeneration)
+                return;
+            m_historyBusy = false;
+            if (!result.ok) {
+                m_history.replace({});
+                notify(result.message, true, kHistoryContext);
+                return;
+            }
+            // The page as the server answers it, even past a total that shrank.
+            const ListEnvelope page = ListEnvelope::fromJson(result.data);
+            m_historyTotal = page.total;
+            QList<QVariantMap> rows = maps(page.items);
+            for (QVariantMap &row : rows)
+                row = StockMovementsModel::labelled(row);
+            m_history.replace(rows);
+            emit stateChanged();
+        });
 }
 
 void InventoryController::loadSummary()
@@ -276,18 +605,34 @@ void InventoryController::reset()
 {
     // Replies still under way belong to the ended session.
     ++m_referenceGeneration;
+    ++m_productsGeneration;
+    ++m_historyGeneration;
     ++m_summaryGeneration;
     m_ready = false;
     m_saving = false;
     m_referenceBusy = false;
+    m_productsBusy = false;
+    m_historyBusy = false;
     m_summaryBusy = false;
+    m_pendingMovement = QJsonObject();
     m_movementPending = false;
+    m_reloadDeferred = false;
     m_warehouseId.clear();
+    m_productSearch.clear();
+    m_historyProductId.clear();
+    m_includeInactive = false;
     m_units.clear();
     m_categories.clear();
     m_taxes.clear();
     m_warehouses.clear();
     m_summary.clear();
+    m_products.replace({});
+    m_history.replace({});
+    m_productsPageSize = ListPageSize;
+    m_productsPage = 1;
+    m_historyPage = 1;
+    m_productsTotal = 0;
+    m_historyTotal = 0;
     setNotification(QString(), false, kInventoryContext);
     emit stateChanged();
 }

@@ -1,5 +1,10 @@
 #pragma once
 
+#include "ProductsModel.h"
+#include "StockMovementsModel.h"
+
+#include <QHash>
+#include <QJsonObject>
 #include <QList>
 #include <QObject>
 #include <QPair>
@@ -13,13 +18,17 @@ class SessionManager;
 struct ApiResult;
 
 // The stock ledger of the client: the reference data (units, categories, tax
-// rates, warehouses) and the working warehouse, the warehouse summary, and
-// one notification that reports how the inventory's requests went.
+// rates, warehouses) and the working warehouse, the product list with the
+// balances of that warehouse, its stock receipts and issues, its movement
+// history and summary, and one notification that reports how the
+// inventory's requests went.
 class InventoryController : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("AppController üzerinden erişilir")
+    Q_PROPERTY(ProductsModel *products READ products CONSTANT)
+    Q_PROPERTY(StockMovementsModel *history READ history CONSTANT)
     Q_PROPERTY(QVariantList units READ units NOTIFY stateChanged)
     Q_PROPERTY(QVariantList categories READ categories NOTIFY stateChanged)
     Q_PROPERTY(QVariantList taxes READ taxes NOTIFY stateChanged)
@@ -32,28 +41,54 @@ class InventoryController : public QObject
     Q_PROPERTY(QString notification READ notification NOTIFY stateChanged)
     Q_PROPERTY(QString notificationContext READ notificationContext NOTIFY stateChanged)
     Q_PROPERTY(bool notificationError READ notificationError NOTIFY stateChanged)
+    Q_PROPERTY(int productsPage READ productsPage NOTIFY stateChanged)
+    Q_PROPERTY(int productsTotal READ productsTotal NOTIFY stateChanged)
+    Q_PROPERTY(QString productSearch READ productSearch NOTIFY stateChanged)
+    Q_PROPERTY(bool includeInactive READ includeInactive NOTIFY stateChanged)
+    Q_PROPERTY(int productsPages READ productsPages NOTIFY stateChanged)
+    Q_PROPERTY(int productsPageSize READ productsPageSize NOTIFY stateChanged)
+    Q_PROPERTY(int historyPage READ historyPage NOTIFY stateChanged)
+    Q_PROPERTY(int historyTotal READ historyTotal NOTIFY stateChanged)
+    Q_PROPERTY(int historyPages READ historyPages NOTIFY stateChanged)
     Q_PROPERTY(QVariantMap summary READ summary NOTIFY stateChanged)
 
 public:
     using QueryItems = QList<QPair<QString, QString>>;
 
-    // The first page of the server's lists that the controller keeps.
+    // The first page of the server's lists that the controller keeps, the
+    // rows of a movement page and the products of one balance read.
     static constexpr int ListPageSize = 20;
+    // The search text that lists exactly one product: this, then its id.
+    static constexpr const char *ProductKeyPrefix = "yarnelit:product:";
 
     InventoryController(ApiClient *api, SessionManager *session, QObject *parent = nullptr);
 
+    ProductsModel *products() { return &m_products; }
+    StockMovementsModel *history() { return &m_history; }
     QVariantList units() const { return m_units; }
     QVariantList categories() const { return m_categories; }
     QVariantList taxes() const { return m_taxes; }
     QVariantList warehouses() const { return m_warehouses; }
     QString warehouseId() const { return m_warehouseId; }
     bool ready() const { return m_ready; }
-    bool busy() const { return m_referenceBusy || m_summaryBusy; }
+    bool busy() const
+    {
+        return m_referenceBusy || m_productsBusy || m_historyBusy || m_summaryBusy;
+    }
     bool saving() const { return m_saving; }
     bool movementPending() const { return m_movementPending; }
     QString notification() const { return m_notification; }
     QString notificationContext() const { return m_notificationContext; }
     bool notificationError() const { return m_notificationError; }
+    int productsPage() const { return m_productsPage; }
+    int productsTotal() const { return m_productsTotal; }
+    QString productSearch() const { return m_productSearch; }
+    bool includeInactive() const { return m_includeInactive; }
+    int productsPages() const;
+    int productsPageSize() const { return m_productsPageSize; }
+    int historyPage() const { return m_historyPage; }
+    int historyTotal() const { return m_historyTotal; }
+    int historyPages() const;
     QVariantMap summary() const { return m_summary; }
 
     // Makes `id` the working warehouse when it is listed and no movement is held.
@@ -64,14 +99,36 @@ public:
     Q_INVOKABLE void chooseWarehouse(const QVariantMap &warehouse);
     Q_INVOKABLE void dismissNotification();
 
+    // A new search of the product list from page 1.
+    Q_INVOKABLE void searchProducts(const QString &text, bool includeInactive = false);
+    // Lists the one product that has `code`.
+    Q_INVOKABLE void resolveCode(const QString &code);
+    Q_INVOKABLE void setProductsPage(int page);
+    Q_INVOKABLE void setProductsPageSize(int size);
+
+    // Records a receipt (true) or an issue of the working warehouse, kept
+    // until the server answers definitely.
+    Q_INVOKABLE void submitMovement(bool receipt, const QString &productId, const QString &quantity,
+        const QString &unitCost, const QString &note, const QString &packagingId = QString(),
+        const QString &expectedUnitId = QString());
+    // Sends the kept movement again, unchanged.
+    Q_INVOKABLE void retryMovement();
+    // The history of one product ("" for all) from page 1.
+    Q_INVOKABLE void showHistory(const QString &productId = QString());
+    Q_INVOKABLE void setHistoryPage(int page);
+
     // The `field` (as text) of the first entry of `list` whose `id`, as text,
     // is exactly `id`; "" when there is none.
     static QString lookup(const QVariantList &list, const QString &id, const QString &field);
     // `path`, "?" and the items in their order, keys and values fully encoded.
     static QString queryPath(const QString &path, const QueryItems &items);
+    // A typed decimal as the server takes it: trimmed, every "," made a ".".
+    static QString decimalText(const QString &text);
 
 signals:
     void stateChanged();
+    void productSaved(const QVariantMap &product);
+    void movementSaved(const QVariantMap &movement);
 
 private:
     friend class ControllerTestAccess;
@@ -83,6 +140,13 @@ private:
     void loadReference(int step, int generation);
     void handleReference(int step, int generation, const ApiResult &result);
     void finishReference();
+    void resumeDeferredReload();
+    void loadProducts();
+    void loadBalances(int chunk, int generation, const QList<QVariantMap> &rows,
+        const QHash<QString, QString> &balances);
+    void failProducts(const QString &message);
+    void sendPendingMovement();
+    void loadHistory();
     void loadSummary();
     void setMovementPending(bool pending);
     void reset();
@@ -97,15 +161,35 @@ private:
     QString m_warehouseId;
     bool m_ready = false;
     bool m_saving = false;
+    // The receipt or issue last sent, kept while its outcome is unknown.
+    QJsonObject m_pendingMovement;
+    bool m_pendingReceipt = true;
     bool m_movementPending = false;
     QString m_notification;
     QString m_notificationContext;
     bool m_notificationError = false;
+    int m_productsPage = 1;
+    int m_productsTotal = 0;
+    QString m_productSearch;
+    bool m_includeInactive = false;
+    int m_productsPageSize = ListPageSize;
+    int m_historyPage = 1;
+    int m_historyTotal = 0;
+    QString m_historyProductId; // "" for every product
     QVariantMap m_summary;
+    ProductsModel m_products;
+    StockMovementsModel m_history;
+
+    // A reference reload asked for while a write was under way, run once it is over.
+    bool m_reloadDeferred = false;
 
     // One loading flag and one reply generation per kind of read.
     bool m_referenceBusy = false;
+    bool m_productsBusy = false;
+    bool m_historyBusy = false;
     bool m_summaryBusy = false;
     int m_referenceGeneration = 0;
+    int m_productsGeneration = 0;
+    int m_historyGeneration = 0;
     int m_summaryGeneration = 0;
 };

@@ -1,12 +1,79 @@
 #include "ProductDetailsController.h"
 
+#include "ApiClient.h"
+#include "ApiPath.h"
+#include "InventoryController.h"
+#include "ListEnvelope.h"
+#include "ServerDiscovery.h"
 #include "SessionManager.h"
 
-ProductDetailsController::ProductDetailsController(ApiClient *api, SessionManager *session,
-                                                   QObject *parent)
+#include <QJsonArray>
+#include <QJsonObject>
+
+namespace {
+
+const QString kStock = QStringLiteral("stock");
+const QString kMonth = QStringLiteral("month");
+const QString kYear = QStringLiteral("year");
+const QString kPage = QStringLiteral("page");
+const QString kItems = QStringLiteral("items");
+const QString kGated
+    = QStringLiteral("Alış ve tedarikçi kayıtları için yönetim yetkisi gereklidir.");
+
+// A section of the card: whether it lists records read here, the product's
+// resource that lists them, and whether only the role gate may read them.
+struct Section
+{
+    QLatin1StringView name;
+    bool listed;
+    QLatin1StringView suffix; // after "/api/v1/products/<id>"
+    bool gated;
+};
+
+// In the order of the card's tabs. "movements" lists the stock movements
+// resource, not one of the product's own; the card shows the overview, and
+// the photos are the photo controller's.
+constexpr Section kSections[] = {
+    { QLatin1StringView("stock"), true, QLatin1StringView("/warehouse-stocks"), false },
+    { QLatin1StringView("purchases"), true, QLatin1StringView("/purchases"), true },
+    { QLatin1StringView("movements"), true, QLatin1StringView(), false },
+    { QLatin1StringView("card"), false, QLatin1StringView(), false },
+    { QLatin1StringView("photos"), false, QLatin1StringView(), false },
+    { QLatin1StringView("sales"), true, QLatin1StringView("/sales"), true },
+    { QLatin1StringView("analysis"), true, QLatin1StringView("/analysis"), true },
+    { QLatin1StringView("price-history"), true, QLatin1StringView("/price-history"), true },
+};
+
+const Section *findSection(const QString &name)
+{
+    for (const Section &section : kSections) {
+        if (section.name == name)
+            return &section;
+    }
+    return nullptr;
+}
+
+// A page number as the card keeps it: a whole JSON number, at least 1; 1 for
+// anything else.
+int pageOf(const QVariant &value)
+{
+    return qMax(1, ListEnvelope::wholeNumber(QJsonValue::fromVariant(value)).value_or(1));
+}
+
+QString cutSearch(const QString &text)
+{
+    return ServerDiscovery::cutText(text, ProductDetailsController::MaxSearchLength);
+}
+
+} // namespace
+
+ProductDetailsController::ProductDetailsController(
+    ApiClient *api, SessionManager *session, QObject *parent)
     : QObject(parent)
     , m_api(api)
     , m_session(session)
+    , m_section(kStock)
+    , m_grain(kMonth)
 {
     connect(session, &SessionManager::signedOut, this, &ProductDetailsController::clear);
 }
@@ -16,10 +83,40 @@ bool ProductDetailsController::signedIn() const
     return m_session && m_session->authenticated();
 }
 
+QString ProductDetailsController::error() const
+{
+    if (m_overviewError.isEmpty())
+        return m_listingError;
+    if (m_listingError.isEmpty())
+        return m_overviewError;
+    return m_overviewError + QLatin1Char('\n') + m_listingError;
+}
+
+void ProductDetailsController::clear()
+{
+    ++m_openGeneration;
+    ++m_overviewGeneration;
+    ++m_listingGeneration;
+    m_productId.clear();
+    m_filterWarehouseId.clear();
+    m_filterSearch.clear();
+    m_filterType.clear();
+    m_overviewError.clear();
+    m_listingError.clear();
+    m_overview.clear();
+    m_listing.clear();
+    m_overviewBusy = false;
+    m_listingBusy = false;
+    m_section = kStock;
+    m_grain = kMonth;
+    emit changed();
+}
+
 void ProductDetailsController::openProduct(const QString &id)
 {
     clear();
-    if (!signedIn() || id.isEmpty())
+    // An id that cannot stand as one path segment opens nothing.
+    if (!signedIn() || ApiPath::segment(id).isEmpty())
         return;
     m_productId = id;
     reload();
@@ -29,33 +126,154 @@ void ProductDetailsController::reload()
 {
     if (!signedIn() || m_productId.isEmpty())
         return;
-    // The overview and section reads arrive with the product area; a reload
-    // is announced so that the card shows it started.
+    const int page = pageOf(m_listing.value(kPage));
+    loadOverview();
+    showSection(m_section, page);
+}
+
+void ProductDetailsController::loadOverview()
+{
+    const quint64 generation = ++m_overviewGeneration;
+    const quint64 open = m_openGeneration;
+    m_overview.clear();
+    m_overviewError.clear();
+    m_overviewBusy = true;
     emit changed();
+    m_api->request("GET",
+        QStringLiteral("/api/v1/products/") + ApiPath::segment(m_productId)
+            + QStringLiteral("/overview"),
+        QJsonObject(), this, [this, open, generation](const ApiResult &outcome) {
+            if (open == m_openGeneration && generation == m_overviewGeneration)
+                handleOverview(outcome);
+        });
+}
+
+void ProductDetailsController::handleOverview(const ApiResult &outcome)
+{
+    m_overviewBusy = false;
+    if (outcome.ok)
+        m_overview = outcome.data.toObject().toVariantMap();
+    else
+        m_overviewError = outcome.message;
+    emit changed();
+}
+
+void ProductDetailsController::showSection(const QString &section, int page)
+{
+    if (!signedIn() || page < 1 || m_productId.isEmpty())
+        return;
+    const Section *rule = findSection(section);
+    if (!rule)
+        return;
+    // A section read still under way is abandoned.
+    const quint64 generation = ++m_listingGeneration;
+    m_section = section;
+    m_listing.clear();
+    m_listingError.clear();
+    m_listingBusy = false;
+    if (!rule->listed) {
+        emit changed();
+        return;
+    }
+    m_listing.insert(kPage, page);
+    if (rule->gated && !m_session->canWrite()) {
+        m_listingError = kGated;
+        emit changed();
+        return;
+    }
+    m_listingBusy = true;
+    emit changed();
+    const quint64 open = m_openGeneration;
+    m_api->request("GET", sectionPath(section, page), QJsonObject(), this,
+        [this, open, generation](const ApiResult &outcome) {
+            if (open == m_openGeneration && generation == m_listingGeneration)
+                handleListing(outcome);
+        });
+}
+
+QString ProductDetailsController::sectionPath(const QString &section, int page) const
+{
+    InventoryController::QueryItems query { { kPage, QString::number(page) } };
+    if (!m_filterWarehouseId.isEmpty())
+        query.append({ QStringLiteral("warehouse_id"), m_filterWarehouseId });
+    if (section == QLatin1String("movements")) {
+        query.append({ QStringLiteral("product_id"), m_productId });
+        query.append({ QStringLiteral("page_size"), QString::number(PageSize) });
+        if (!m_filterType.isEmpty())
+            query.append({ QStringLiteral("movement_type"), m_filterType });
+        return InventoryController::queryPath(QStringLiteral("/api/v1/stock/movements"), query);
+    }
+    if (section == QLatin1String("purchases")) {
+        const QString search = m_filterSearch.trimmed();
+        if (!search.isEmpty())
+            query.append({ QStringLiteral("search"), search });
+    } else if (section == QLatin1String("analysis")) {
+        query.append({ QStringLiteral("grain"), m_grain });
+    }
+    return InventoryController::queryPath(QStringLiteral("/api/v1/products/")
+            + ApiPath::segment(m_productId) + findSection(section)->suffix,
+        query);
+}
+
+void ProductDetailsController::handleListing(const ApiResult &outcome)
+{
+    m_listingBusy = false;
+    if (outcome.ok) {
+        const QJsonObject answer = outcome.data.toObject();
+        QJsonArray items = answer.value(kItems).toArray();
+        while (items.size() > PageSize)
+            items.removeLast();
+        m_listing = answer.toVariantMap();
+        m_listing.insert(kItems, items.toVariantList());
+    } else {
+        m_listingError = outcome.message;
+    }
+    emit changed();
+}
+
+void ProductDetailsController::filter(
+    const QString &warehouseId, const QString &search, const QString &type)
+{
+    // Kept even when nothing can be shown now: they hold for every later read.
+    m_filterWarehouseId = warehouseId;
+    m_filterSearch = cutSearch(search);
+    m_filterType = type;
+    showSection(m_section, 1);
+}
+
+void ProductDetailsController::showAnalysis(const QString &grain)
+{
+    if (grain != kMonth && grain != kYear)
+        return;
+    m_grain = grain;
+    showSection(QStringLiteral("analysis"), 1);
 }
 
 QVariantMap ProductDetailsController::navigationState() const
 {
-    return {{QStringLiteral("id"), m_productId}, {QStringLiteral("section"), m_section}};
+    return {
+        { QStringLiteral("id"), m_productId },
+        { QStringLiteral("section"), m_section },
+        { QStringLiteral("grain"), m_grain },
+        { kPage, m_listing.value(kPage, 1) },
+        { QStringLiteral("warehouse_id"), m_filterWarehouseId },
+        { QStringLiteral("search"), m_filterSearch },
+        { QStringLiteral("type"), m_filterType },
+    };
 }
 
 void ProductDetailsController::restoreNavigation(const QVariantMap &state)
 {
     clear();
     const QString id = state.value(QStringLiteral("id")).toString();
-    if (!signedIn() || id.isEmpty())
+    if (!signedIn() || ApiPath::segment(id).isEmpty())
         return;
     m_productId = id;
-    const QString section = state.value(QStringLiteral("section")).toString();
-    m_section = section.isEmpty() ? QStringLiteral("stock") : section;
-    reload();
-}
-
-void ProductDetailsController::clear()
-{
-    m_productId.clear();
-    m_section = QStringLiteral("stock");
-    m_busy = false;
-    m_error.clear();
-    emit changed();
+    m_filterWarehouseId = state.value(QStringLiteral("warehouse_id")).toString();
+    m_filterSearch = cutSearch(state.value(QStringLiteral("search")).toString());
+    m_filterType = state.value(QStringLiteral("type")).toString();
+    m_grain = state.value(QStringLiteral("grain")).toString() == kYear ? kYear : kMonth;
+    loadOverview();
+    showSection(
+        state.value(QStringLiteral("section"), kStock).toString(), pageOf(state.value(kPage)));
 }

@@ -1,6 +1,199 @@
 #include "ReferenceController.h"
 
+#include "ApiClient.h"
+#include "ApiPath.h"
+#include "InventoryController.h"
+#include "ListEnvelope.h"
+#include "LookupKind.h"
+#include "SessionManager.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QUuid>
+
+namespace {
+
+const QString kBase = QStringLiteral("/api/v1/reference-data/");
+const QString kCategories = QStringLiteral("categories");
+const QString kRatePercent = QStringLiteral("rate_percent");
+const QString kUncertain = QStringLiteral(" Sonuç belirsiz; aynı işlemi tekrar kontrol edin.");
+const QByteArray kJson = QByteArrayLiteral("application/json");
+
+// The kinds a load accepts, exactly as written.
+bool isKind(const QString &kind)
+{
+    return kind == kCategories || kind == QLatin1String("warehouses")
+        || kind == QLatin1String("units") || kind == QLatin1String("tax-rates");
+}
+
+} // namespace
+
 ReferenceController::ReferenceController(ApiClient *api, SessionManager *session, QObject *parent)
     : AreaController(api, session, parent)
+    , m_kind(kCategories)
 {
+}
+
+int ReferenceController::pages() const
+{
+    return ListEnvelope::pageCount(m_total, PageSize);
+}
+
+bool ReferenceController::roleGatePasses() const
+{
+    return session()->authenticated() && session()->canWrite();
+}
+
+// ---------------------------------------------------------------------------
+// Lists
+
+void ReferenceController::load(const QString &kind, const QString &search, int page)
+{
+    if (!roleGatePasses() || pending() || !isKind(kind))
+        return;
+    const quint64 generation = ++m_generation;
+    m_kind = kind;
+    m_search = LookupKind::searchText(search);
+    m_page = qMax(1, page);
+    m_rows.clear();
+    m_busy = true;
+    m_message.clear();
+    m_failed = false;
+    emit changed();
+    const QString path = InventoryController::queryPath(kBase + kind,
+        { { QStringLiteral("search"), m_search },
+            { QStringLiteral("page"), QString::number(m_page) },
+            { QStringLiteral("page_size"), QString::number(PageSize) } });
+    api()->request("GET", path, QJsonObject(), this, [this, generation](const ApiResult &outcome) {
+        if (generation == m_generation)
+            handleList(outcome);
+    });
+}
+
+void ReferenceController::handleList(const ApiResult &outcome)
+{
+    m_busy = false;
+    if (outcome.ok) {
+        const ListEnvelope envelope = ListEnvelope::fromJson(outcome.data);
+        m_rows.clear();
+        for (qsizetype i = 0; i < qMin<qsizetype>(envelope.items.size(), PageSize); ++i)
+            m_rows.append(envelope.items.at(i).toVariant());
+        m_total = envelope.total;
+    } else {
+        // The last known total stays until a read succeeds.
+        m_failed = true;
+        m_message = outcome.message;
+    }
+    emit changed();
+}
+
+// ---------------------------------------------------------------------------
+// Writes
+
+void ReferenceController::save(const QVariantMap &record, const QVariantMap &values)
+{
+    if (!roleGatePasses() || m_busy || pending())
+        return;
+    QJsonObject body = QJsonObject::fromVariantMap(values);
+    body.insert(
+        QStringLiteral("idempotency_key"), QUuid::createUuid().toString(QUuid::WithoutBraces));
+    const QString id = record.value(QStringLiteral("id")).toString();
+    Write write { QByteArrayLiteral("POST"), kBase + m_kind, QByteArray() };
+    if (!id.isEmpty()) {
+        const QString segment = ApiPath::segment(id);
+        if (segment.isEmpty())
+            return;
+        write.method = QByteArrayLiteral("PATCH");
+        write.path += QLatin1Char('/') + segment;
+        body.insert(QStringLiteral("expected_updated_at"),
+            record.value(QStringLiteral("updated_at")).toString());
+    }
+    // A rate typed with a decimal comma goes with a point; only text is a rate.
+    if (body.contains(kRatePercent)) {
+        const QJsonValue rate = body.value(kRatePercent);
+        body.insert(kRatePercent,
+            rate.isString() ? rate.toString().replace(QLatin1Char(','), QLatin1Char('.'))
+                            : QString());
+    }
+    write.body = QJsonDocument(body).toJson(QJsonDocument::Compact);
+    m_write = write;
+    sendWrite();
+}
+
+void ReferenceController::retry()
+{
+    if (!roleGatePasses() || m_busy || m_write.path.isEmpty())
+        return;
+    sendWrite();
+}
+
+void ReferenceController::sendWrite()
+{
+    const quint64 generation = ++m_generation;
+    m_busy = true;
+    m_message.clear();
+    m_failed = false;
+    if (!announcePending())
+        emit changed();
+    api()->transfer(
+        m_write.method, m_write.path, m_write.body, kJson, kJson, this,
+        [this, generation](const ApiResult &outcome) {
+            if (generation == m_generation)
+                handleWrite(outcome);
+        },
+        WriteDeadlineMs);
+}
+
+void ReferenceController::handleWrite(const ApiResult &outcome)
+{
+    m_busy = false;
+    if (outcome.ok) {
+        m_write = Write();
+        if (!announcePending())
+            emit changed();
+        emit saved(outcome.data.toObject().toVariantMap());
+        // The list shows the written record; the reload starts after `saved`.
+        load(m_kind, m_search, m_page);
+        return;
+    }
+    m_failed = true;
+    m_message = outcome.message;
+    if (outcome.uncertain)
+        m_message += kUncertain;
+    else
+        m_write = Write();
+    if (!announcePending())
+        emit changed();
+}
+
+void ReferenceController::clearMessage()
+{
+    m_message.clear();
+    m_failed = false;
+    emit changed();
+}
+
+bool ReferenceController::announcePending()
+{
+    const bool kept = !m_write.path.isEmpty();
+    if (pending() == kept)
+        return false;
+    setPending(kept);
+    return true;
+}
+
+void ReferenceController::dropSessionState()
+{
+    ++m_generation;
+    m_rows.clear();
+    m_search.clear();
+    m_kind = kCategories;
+    m_message.clear();
+    m_write = Write();
+    m_page = 1;
+    m_total = 0;
+    m_busy = false;
+    m_failed = false;
+    if (!announcePending())
+        emit changed();
 }

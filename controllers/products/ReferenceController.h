@@ -2,19 +2,93 @@
 
 #include "AreaController.h"
 
-#include <QVariantMap>
+#include <QByteArray>
+#include <QString>
 #include <QtQml/qqmlregistration.h>
+#include <QVariantList>
+#include <QVariantMap>
 
-// Reference data maintenance: categories, warehouses, units and tax rates.
+struct ApiResult;
+
+// Reference data maintenance: one paged, searchable list of categories,
+// warehouses, units or tax rates at a time, and the creation or renaming of
+// one record at a time. A write is kept, byte for byte, until the server
+// answers it definitely, so that an unknown outcome can be sent again
+// unchanged. Only the role gate may list or write.
 class ReferenceController : public AreaController
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("AppController üzerinden kullanılır")
+    Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
+    Q_PROPERTY(QString kind READ kind NOTIFY changed)
+    Q_PROPERTY(QString search READ search NOTIFY changed)
+    Q_PROPERTY(QString message READ message NOTIFY changed)
+    Q_PROPERTY(int page READ page NOTIFY changed)
+    Q_PROPERTY(int total READ total NOTIFY changed)
+    Q_PROPERTY(int pages READ pages NOTIFY changed)
+    Q_PROPERTY(bool busy READ busy NOTIFY changed)
+    Q_PROPERTY(bool failed READ failed NOTIFY changed)
 
 public:
+    static constexpr int PageSize = 20;
+    static constexpr int WriteDeadlineMs = 20000;
+
     ReferenceController(ApiClient *api, SessionManager *session, QObject *parent = nullptr);
+
+    QVariantList rows() const { return m_rows; }
+    QString kind() const { return m_kind; }
+    // Trimmed and cut to 128 characters, as sent.
+    QString search() const { return m_search; }
+    QString message() const { return m_message; }
+    int page() const { return m_page; }
+    int total() const { return m_total; }
+    int pages() const;
+    bool busy() const { return m_busy; }
+    bool failed() const { return m_failed; }
+
+    // Reads one page of "categories", "warehouses", "units" or "tax-rates";
+    // a newer read replaces one still under way.
+    Q_INVOKABLE void load(const QString &kind, const QString &search = QString(), int page = 1);
+    // Creates a record of the current kind when `record` has no "id", else
+    // updates that record with `values`.
+    Q_INVOKABLE void save(const QVariantMap &record, const QVariantMap &values);
+    // Sends the kept write again, unchanged.
+    Q_INVOKABLE void retry();
+    Q_INVOKABLE void clearMessage();
 
 signals:
     void saved(const QVariantMap &record);
+
+protected:
+    void dropSessionState() override;
+
+private:
+    struct Write
+    {
+        QByteArray method;
+        QString path;
+        QByteArray body; // the compact JSON as first sent
+    };
+
+    bool roleGatePasses() const;
+    void sendWrite();
+    void handleList(const ApiResult &outcome);
+    void handleWrite(const ApiResult &outcome);
+    // Brings the shared pending flag in line with the kept write; true when
+    // that announced the change already.
+    bool announcePending();
+
+    QVariantList m_rows;
+    QString m_kind;
+    QString m_search;
+    QString m_message;
+    int m_page = 1;
+    int m_total = 0;
+    bool m_busy = false;
+    bool m_failed = false;
+    Write m_write;
+    // Raised by every read, every send of a write and every sign-out; an
+    // answer counts only under the number of its request.
+    quint64 m_generation = 0;
 };

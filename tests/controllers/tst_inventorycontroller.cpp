@@ -1,64 +1,13 @@
-#include "InventoryController.h"
-#include "SessionRig.h"
+#include "InventoryRig.h"
 
-#include <QJsonArray>
-#include <QJsonObject>
 #include <QSignalSpy>
 #include <QTest>
 
-#include <memory>
-
-// Flips the state that the stock movements own, so that the rules that
-// depend on it can be tested here.
-class ControllerTestAccess
-{
-public:
-    static void setMovementPending(InventoryController &inventory, bool pending)
-    {
-        inventory.setMovementPending(pending);
-    }
-    static void setSaving(InventoryController &inventory, bool saving)
-    {
-        inventory.m_saving = saving;
-        emit inventory.stateChanged();
-    }
-};
+using namespace InventoryFixture;
 
 namespace {
 
-const QString kUnits = QStringLiteral("/api/v1/units");
-const QString kCategories = QStringLiteral("/api/v1/lookups/categories");
-const QString kTaxes = QStringLiteral("/api/v1/tax-rates");
-const QString kWarehouses = QStringLiteral("/api/v1/lookups/warehouses");
-const QString kSummary = QStringLiteral("/api/v1/stock/summary");
 const QString kMissing = QStringLiteral("Etkin depo ve birim tanımları gerekli.");
-
-QJsonObject warehouse(const QString &id, const QString &code, bool active = true)
-{
-    return QJsonObject { { "id", id }, { "code", code }, { "name", QStringLiteral("Depo ") + id },
-        { "is_active", active } };
-}
-
-QJsonObject envelope(const QJsonArray &items)
-{
-    return QJsonObject { { "items", items }, { "total", items.size() } };
-}
-
-QJsonArray warehouseList(int count)
-{
-    QJsonArray list;
-    for (int i = 1; i <= count; ++i)
-        list.append(warehouse(QStringLiteral("w%1").arg(i), QStringLiteral("D%1").arg(i)));
-    return list;
-}
-
-QStringList ids(const QVariantList &records)
-{
-    QStringList out;
-    for (const QVariant &record : records)
-        out.append(record.toMap().value(QStringLiteral("id")).toString());
-    return out;
-}
 
 QVariantMap record(const QString &id, const QVariant &active = true)
 {
@@ -71,50 +20,23 @@ QVariantMap record(const QString &id, const QVariant &active = true)
 
 } // namespace
 
-class TestInventoryController : public QObject
+// The reference data, the working warehouse, refresh, the summary and the
+// shared helpers of the inventory controller.
+class TestInventoryController : public InventoryTest
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<SessionRig> rig;
-    std::unique_ptr<InventoryController> inventory;
-
-    // The four reference reads and the summary, answered well.
     void serveReference(const QJsonArray &warehouses = warehouseList(2))
     {
-        rig->server.on("GET", kUnits,
-            FakeResponse::json(QJsonArray {
-                QJsonObject { { "id", "u1" }, { "code", "ADET" }, { "name", "Adet" } } }));
-        rig->server.on("GET", kCategories,
-            FakeResponse::json(envelope({ QJsonObject { { "id", "c1" }, { "name", "Vida" } } })));
-        rig->server.on("GET", kTaxes,
-            FakeResponse::json(QJsonArray { QJsonObject { { "id", "t1" }, { "name", "KDV 20" },
-                { "rate_percent", "20.0000" }, { "is_active", true } } }));
-        rig->server.on("GET", kWarehouses, FakeResponse::json(envelope(warehouses)));
-        rig->server.on("GET", kSummary, [](const FakeRequest &request) {
-            return FakeResponse::json(QJsonObject {
-                { "warehouse", request.queryValue("warehouse_id") }, { "active_products", 12 },
-                { "critical_products", 0 }, { "movement_count", 7 } });
-        });
+        rig->serveReference(warehouses);
     }
 
-    bool signInAndSettle() { return rig->signIn() && rig->drained() && !inventory->busy(); }
+    bool signInAndSettle() { return rig->signInAndSettle(); }
 
-    int summaryReads() const { return rig->server.requestCount("GET", kSummary); }
+    int summaryReads() const { return rig->reads(kSummary); }
 
 private slots:
-    void init()
-    {
-        rig = std::make_unique<SessionRig>();
-        inventory = std::make_unique<InventoryController>(&rig->api, rig->session.get());
-    }
-
-    void cleanup()
-    {
-        inventory.reset();
-        rig.reset();
-    }
-
     void startsEmpty()
     {
         QVERIFY(!inventory->ready());
@@ -132,19 +54,28 @@ private slots:
         QVERIFY(!inventory->busy());
     }
 
-    void signInLoadsReferenceDataThenTheSummary()
+    void signInLoadsReferenceDataThenTheLists()
     {
         serveReference();
         QList<bool> busyStates;
-        connect(inventory.get(), &InventoryController::stateChanged, this,
+        connect(inventory, &InventoryController::stateChanged, this,
             [&] { busyStates.append(inventory->busy()); });
         QVERIFY(signInAndSettle());
-        QCOMPARE(rig->sent(),
+        // The chain one read after the other, then the lists together.
+        QCOMPARE(rig->sent().mid(0, 4),
             QStringList({
                 QStringLiteral("GET /api/v1/units"),
                 QStringLiteral("GET /api/v1/lookups/categories?page_size=20"),
                 QStringLiteral("GET /api/v1/tax-rates"),
                 QStringLiteral("GET /api/v1/lookups/warehouses?is_active=true&page_size=20"),
+            }));
+        QStringList lists = rig->sent().mid(4);
+        lists.sort();
+        QCOMPARE(lists,
+            QStringList({
+                QStringLiteral("GET /api/v1/products?page=1&page_size=20&search=&is_active=true"
+                               "&include_catalog_pending=true"),
+                QStringLiteral("GET /api/v1/stock/movements?warehouse_id=w1&page_size=20&page=1"),
                 QStringLiteral("GET /api/v1/stock/summary?warehouse_id=w1"),
             }));
         for (const FakeRequest &request : rig->server.requests()) {
@@ -189,7 +120,7 @@ private slots:
         serveReference(list);
         QVERIFY(signInAndSettle());
         QCOMPARE(inventory->warehouseId(), chosen);
-        QCOMPARE(rig->server.lastRequest().queryValue("warehouse_id"), chosen);
+        QCOMPARE(rig->last(kSummary).queryValue("warehouse_id"), chosen);
     }
 
     void failedReferenceStepStopsTheChain_data()
@@ -292,7 +223,7 @@ private slots:
             TestSupport::waitUntil([this] { return inventory->ready() && !inventory->busy(); }));
         QCOMPARE(ids(inventory->units()), QStringList { "new" });
         const int sent = rig->server.requestCount();
-        QSignalSpy spy(inventory.get(), &InventoryController::stateChanged);
+        QSignalSpy spy(inventory, &InventoryController::stateChanged);
         rig->server.releaseAll();
         QVERIFY(rig->drained());
         QCOMPARE(ids(inventory->units()), QStringList { "new" });
@@ -309,7 +240,7 @@ private slots:
         QCOMPARE(inventory->warehouseId(), QStringLiteral("far"));
         QCOMPARE(inventory->warehouses().size(), 21);
 
-        QSignalSpy spy(inventory.get(), &InventoryController::stateChanged);
+        QSignalSpy spy(inventory, &InventoryController::stateChanged);
         inventory->reloadReferenceData();
         QVERIFY(inventory->busy());
         QVERIFY(inventory->ready());
@@ -318,7 +249,7 @@ private slots:
         QCOMPARE(inventory->warehouseId(), QStringLiteral("far"));
         QCOMPARE(inventory->warehouses().size(), 21);
         QCOMPARE(inventory->warehouses().constLast().toMap(), record("far"));
-        QCOMPARE(rig->server.lastRequest().queryValue("warehouse_id"), QStringLiteral("far"));
+        QCOMPARE(rig->last(kSummary).queryValue("warehouse_id"), QStringLiteral("far"));
         QVERIFY(spy.count() > 0);
     }
 
@@ -339,11 +270,38 @@ private slots:
         ControllerTestAccess::setMovementPending(*inventory, pending);
         ControllerTestAccess::setSaving(*inventory, saving);
         const int sent = rig->server.requestCount();
-        QSignalSpy spy(inventory.get(), &InventoryController::stateChanged);
+        QSignalSpy spy(inventory, &InventoryController::stateChanged);
+        inventory->reloadReferenceData();
         inventory->reloadReferenceData();
         QCOMPARE(spy.count(), 0);
         QVERIFY(!inventory->busy());
         QCOMPARE(rig->server.requestCount(), sent);
+
+        // Once the write is over the reference data are read, once.
+        ControllerTestAccess::setMovementPending(*inventory, false);
+        ControllerTestAccess::setSaving(*inventory, false);
+        QVERIFY(rig->drained());
+        QVERIFY(!inventory->busy());
+        QCOMPARE(rig->reads(kUnits), 2);
+        QCOMPARE(rig->reads(kWarehouses), 2);
+        ControllerTestAccess::setSaving(*inventory, true);
+        ControllerTestAccess::setSaving(*inventory, false);
+        QVERIFY(rig->drained());
+        QCOMPARE(rig->reads(kUnits), 2);
+    }
+
+    void aRefusedReloadEndsWithTheSession()
+    {
+        serveReference();
+        QVERIFY(signInAndSettle());
+        ControllerTestAccess::setMovementPending(*inventory, true);
+        inventory->reloadReferenceData();
+        rig->session->logout();
+        QVERIFY(signInAndSettle());
+        ControllerTestAccess::setSaving(*inventory, true);
+        ControllerTestAccess::setSaving(*inventory, false);
+        QVERIFY(rig->drained());
+        QCOMPARE(rig->reads(kUnits), 2);
     }
 
     void chooseWarehouseIsRefused_data()
@@ -366,7 +324,7 @@ private slots:
         QVERIFY(signInAndSettle());
         ControllerTestAccess::setMovementPending(*inventory, pending);
         const int sent = rig->server.requestCount();
-        QSignalSpy spy(inventory.get(), &InventoryController::stateChanged);
+        QSignalSpy spy(inventory, &InventoryController::stateChanged);
         inventory->chooseWarehouse(picked);
         QCOMPARE(spy.count(), 0);
         QCOMPARE(inventory->warehouseId(), QStringLiteral("w1"));
@@ -374,19 +332,19 @@ private slots:
         QCOMPARE(rig->server.requestCount(), sent);
     }
 
-    void chooseWarehouseSwitchesAndReloadsTheSummary()
+    void chooseWarehouseSwitchesAndReloads()
     {
         serveReference();
         QVERIFY(signInAndSettle());
-        QSignalSpy spy(inventory.get(), &InventoryController::stateChanged);
+        QSignalSpy spy(inventory, &InventoryController::stateChanged);
         inventory->chooseWarehouse(record("w2"));
         QCOMPARE(inventory->warehouseId(), QStringLiteral("w2"));
         QVERIFY(spy.count() > 0);
         QVERIFY(inventory->busy());
         QVERIFY(rig->drained());
         QCOMPARE(ids(inventory->warehouses()), QStringList({ "w1", "w2" }));
-        QCOMPARE(
-            rig->server.lastRequest().target, QByteArray("/api/v1/stock/summary?warehouse_id=w2"));
+        QCOMPARE(rig->last(kSummary).target, QByteArray("/api/v1/stock/summary?warehouse_id=w2"));
+        QCOMPARE(rig->reads(kProducts), 2);
         QCOMPARE(inventory->summary().value("warehouse").toString(), QStringLiteral("w2"));
 
         // The same warehouse again changes nothing.
@@ -432,7 +390,7 @@ private slots:
     {
         serveReference();
         QVERIFY(signInAndSettle());
-        QSignalSpy spy(inventory.get(), &InventoryController::stateChanged);
+        QSignalSpy spy(inventory, &InventoryController::stateChanged);
         const int sent = rig->server.requestCount();
         // Not listed: nothing.
         QVERIFY(inventory->setProperty("warehouseId", QStringLiteral("elsewhere")));
@@ -453,7 +411,7 @@ private slots:
         QCOMPARE(summaryReads(), 2);
     }
 
-    void refreshWhenReadyReadsTheSummary()
+    void refreshWhenReadyReadsTheLists()
     {
         serveReference();
         QVERIFY(signInAndSettle());
@@ -461,8 +419,13 @@ private slots:
         inventory->refresh();
         QVERIFY(inventory->busy());
         QVERIFY(rig->drained());
-        QCOMPARE(rig->sent(),
-            QStringList { QStringLiteral("GET /api/v1/stock/summary?warehouse_id=w1") });
+        QCOMPARE(rig->sentSorted(),
+            QStringList({
+                QStringLiteral("GET /api/v1/products?page=1&page_size=20&search=&is_active=true"
+                               "&include_catalog_pending=true"),
+                QStringLiteral("GET /api/v1/stock/movements?warehouse_id=w1&page_size=20&page=1"),
+                QStringLiteral("GET /api/v1/stock/summary?warehouse_id=w1"),
+            }));
     }
 
     void summaryFailure()
@@ -532,7 +495,7 @@ private slots:
         ControllerTestAccess::setMovementPending(*inventory, true);
         ControllerTestAccess::setSaving(*inventory, true);
 
-        QSignalSpy spy(inventory.get(), &InventoryController::stateChanged);
+        QSignalSpy spy(inventory, &InventoryController::stateChanged);
         rig->session->logout();
         QCOMPARE(spy.count(), 1);
         QVERIFY(!inventory->ready());
@@ -608,9 +571,9 @@ private slots:
         const QString id = QStringLiteral("w 1&x=+");
         serveReference(QJsonArray { warehouse(id, QStringLiteral("MERKEZ")) });
         QVERIFY(signInAndSettle());
-        QCOMPARE(rig->server.lastRequest().target,
+        QCOMPARE(rig->last(kSummary).target,
             QByteArray("/api/v1/stock/summary?warehouse_id=w%201%26x%3D%2B"));
-        QCOMPARE(rig->server.lastRequest().queryValue("warehouse_id"), id);
+        QCOMPARE(rig->last(kSummary).queryValue("warehouse_id"), id);
     }
 
     void lookup_data()

@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
@@ -49,6 +50,8 @@ class TestApiClient : public QObject
     Q_OBJECT
 
 private slots:
+    void init();
+
     void validateServerUrl_data();
     void validateServerUrl();
     void refusedAddressKeepsPrevious();
@@ -70,6 +73,8 @@ private slots:
     void outcomeOverHttp();
     void noConnection();
     void closedMidBodyIsUncertain();
+    void writeWithoutAnswerIsSentOnce_data();
+    void writeWithoutAnswerIsSentOnce();
     void download_data();
     void download();
     void expiredSignalFollowsCallback();
@@ -89,6 +94,13 @@ private:
     }
     std::unique_ptr<ApiClient> m_client;
 };
+
+// Nothing is read from a reply that was aborted (deadline, size guard,
+// resetSession): the network library would complain about it.
+void TestApiClient::init()
+{
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("device not open")));
+}
 
 void TestApiClient::validateServerUrl_data()
 {
@@ -481,6 +493,78 @@ void TestApiClient::closedMidBodyIsUncertain()
     QCOMPARE(results.list.first().status, 200);
     QVERIFY(!results.list.first().ok);
     QVERIFY(results.list.first().uncertain);
+}
+
+// A server that reads a write and hangs up without answering may have
+// carried it out: the network library must not send it again by itself, or
+// the write could be done twice behind a clean success.
+void TestApiClient::writeWithoutAnswerIsSentOnce_data()
+{
+    QTest::addColumn<bool>("tls");
+    QTest::addColumn<bool>("transfer");
+    QTest::addColumn<bool>("reset");
+    QTest::addColumn<QByteArray>("body"); // of the transfer
+
+    const QByteArray json = R"({"quantity":"5"})";
+    QTest::newRow("request, closed") << false << false << false << QByteArray();
+    QTest::newRow("request, reset") << false << false << true << QByteArray();
+    QTest::newRow("transfer, closed") << false << true << false << json;
+    QTest::newRow("transfer, reset") << false << true << true << json;
+    QTest::newRow("transfer without a body") << false << true << false << QByteArray();
+    QTest::newRow("request over TLS, closed") << true << false << false << QByteArray();
+    QTest::newRow("transfer over TLS, closed") << true << true << false << json;
+}
+
+void TestApiClient::writeWithoutAnswerIsSentOnce()
+{
+    QFETCH(bool, tls);
+    QFETCH(bool, transfer);
+    QFETCH(bool, reset);
+    QFETCH(QByteArray, body);
+
+    FakeServer server;
+    QVERIFY(tls ? server.listenTls() : server.listen());
+    const QString path = QStringLiteral("/api/v1/stock-movements");
+    // The first arrival gets no answer; any later one would succeed.
+    server.on("POST", path, [reset, answered = 0](const FakeRequest &) mutable {
+        if (answered++ == 0) {
+            return FakeResponse::hangUp(reset ? FakeResponse::Delivery::ResetWithoutReply
+                                              : FakeResponse::Delivery::CloseWithoutReply);
+        }
+        return FakeResponse::json(QJsonObject { { "id", "m-1" } }, 201);
+    });
+    ApiClient *client = clientFor(server);
+    if (tls)
+        client->setTrustedCaPem(TestSupport::readFixture(QStringLiteral("certs/ca.pem")));
+    Results results;
+    const auto send = [&] {
+        if (transfer) {
+            client->transfer("POST", path, body, "application/json", "application/json", this,
+                results.collect(), 60000);
+        } else {
+            client->request("POST", path, QJsonObject { { "quantity", "5" } }, this,
+                results.collect());
+        }
+    };
+
+    send();
+    QVERIFY(results.waitFor(1));
+    QCOMPARE(server.requestCount("POST", path), 1);
+    QCOMPARE(server.requests().at(0).body, transfer ? body : QByteArray(R"({"quantity":"5"})"));
+    const ApiResult &unanswered = results.list.at(0);
+    QCOMPARE(unanswered.status, 0);
+    QVERIFY(!unanswered.ok);
+    QVERIFY(unanswered.uncertain);
+    QCOMPARE(unanswered.message,
+        QStringLiteral(
+            "Sunucuya bağlanılamadı. Adresi, bağlantıyı ve HTTPS sertifikasını kontrol edin."));
+
+    // The caller's own retry goes out, once, on a new connection.
+    send();
+    QVERIFY(results.waitFor(2));
+    QCOMPARE(server.requestCount("POST", path), 2);
+    QVERIFY(results.list.at(1).ok);
+    QCOMPARE(server.requests().at(1).body, server.requests().at(0).body);
 }
 
 void TestApiClient::download_data()

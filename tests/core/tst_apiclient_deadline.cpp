@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTest>
 
 // Real waits of the request deadline; kept apart under the "slow" label.
@@ -12,6 +13,8 @@ class TestApiClientDeadline : public QObject
     Q_OBJECT
 
 private slots:
+    // Nothing is read from the aborted reply.
+    void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral("device not open"))); }
     void deadlineEndsATrickle();
 };
 

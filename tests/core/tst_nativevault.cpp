@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDirIterator>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -43,6 +44,33 @@ GList *itemsOf(const QString &key)
     return items;
 }
 
+// Locks the default collection as another program would, over D-Bus; nothing
+// can unlock it again here (the unlock prompt has no display to show on).
+bool lockDefaultCollection()
+{
+    const auto send = [](const QStringList &arguments) {
+        QProcess process;
+        process.start(QStringLiteral("dbus-send"),
+            QStringList { QStringLiteral("--session"), QStringLiteral("--print-reply"),
+                QStringLiteral("--dest=org.freedesktop.secrets"),
+                QStringLiteral("/org/freedesktop/secrets") }
+                + arguments);
+        if (!process.waitForFinished(10000) || process.exitCode() != 0)
+            return QString();
+        return QString::fromUtf8(process.readAllStandardOutput());
+    };
+    const QString alias = send({ QStringLiteral("org.freedesktop.Secret.Service.ReadAlias"),
+        QStringLiteral("string:default") });
+    const qsizetype start = alias.indexOf(QLatin1String("\"/"));
+    const qsizetype end = alias.indexOf(QLatin1Char('"'), start + 1);
+    if (start < 0 || end < 0)
+        return false;
+    const QString collection = alias.mid(start + 1, end - start - 1);
+    return !send({ QStringLiteral("org.freedesktop.Secret.Service.Lock"),
+                     QStringLiteral("array:objpath:") + collection })
+                .isEmpty();
+}
+
 } // namespace
 
 // The desktop's Secret Service, run through with-keyring.sh.
@@ -55,6 +83,8 @@ private slots:
     void behaviour_data() { VaultBehaviour::addRows(); }
     void behaviour();
     void rememberedSignInEndToEnd();
+    // Locks the store for good: keep it last.
+    void lockedStoreKeepsTheRememberedSignIn();
 };
 
 void TestNativeVault::initTestCase()
@@ -152,6 +182,50 @@ void TestNativeVault::rememberedSignInEndToEnd()
     const CredentialResult gone = vault.read(key);
     QVERIFY(gone.ok);
     QVERIFY(!gone.found);
+}
+
+void TestNativeVault::lockedStoreKeepsTheRememberedSignIn()
+{
+    FakeServer server;
+    QVERIFY(server.listen());
+    QTemporaryDir installDir;
+    ApiClient api;
+    AppSettings settings(nullptr, installDir.path());
+    SessionManager session(&api, &settings);
+    const auto settle = [&] { return TestSupport::waitUntil([&] { return !session.busy(); }); };
+    const QString key
+        = CredentialVault::accountKey(server.address(), QStringLiteral("ayse"), QString());
+    NativeVault vault;
+    QVERIFY(vault.write(key, "gizli").ok);
+    settings.setSavedLoginKey(key);
+
+    QVERIFY(lockDefaultCollection());
+    const CredentialResult read = vault.read(key);
+    QVERIFY(!read.ok);
+    QVERIFY(read.secret.isEmpty());
+    QVERIFY(!vault.remove(key).ok);
+    QVERIFY(!vault.write(key, "yeni").ok);
+    GList *items = itemsOf(key);
+    QCOMPARE(g_list_length(items), 1u); // still there, locked
+    g_list_free_full(items, g_object_unref);
+
+    // The sign-in says the store could not be opened and keeps the key, so a
+    // later try, or "Bu cihazı unut", still finds the item.
+    session.loginRemembered(server.address(), QStringLiteral("ayse"));
+    QVERIFY(settle());
+    QVERIFY(!session.authenticated());
+    QCOMPARE(session.error(),
+        QStringLiteral(
+            "Cihazın güvenli parola deposu açılamadı. Parolanızı elle girin veya tekrar deneyin."));
+    QCOMPARE(settings.savedLoginKey(), key);
+    QCOMPARE(server.requestCount(), 0);
+
+    session.forgetSavedLogin();
+    QVERIFY(settle());
+    QCOMPARE(settings.savedLoginKey(), key);
+    QCOMPARE(session.credentialMessage(),
+        QStringLiteral(
+            "Kayıtlı parola silinemedi. Cihazın güvenli deposunu kontrol edip tekrar deneyin."));
 }
 
 QTEST_GUILESS_MAIN(TestNativeVault)

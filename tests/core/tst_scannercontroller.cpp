@@ -192,6 +192,15 @@ void TestScannerController::fileOutcomes_data()
     QTest::newRow("two identical codes count as one")
         << TestBarcodes::canvas({ 700, 350 }, { { { 20, 20 }, same }, { { 360, 20 }, same } })
         << kRead << QStringLiteral("AYNI");
+    // Product codes are read one at a time, and still both are seen.
+    const QImage ean13 = TestBarcodes::code(BarcodeFormat::EAN13, "8690000123452", 400, 150);
+    const QImage ean8 = TestBarcodes::code(BarcodeFormat::EAN8, "96385074", 300, 150);
+    QTest::newRow("two different product codes")
+        << TestBarcodes::canvas({ 760, 170 }, { { { 10, 10 }, ean13 }, { { 450, 10 }, ean8 } })
+        << kSeveral << QString();
+    QTest::newRow("one product code twice")
+        << TestBarcodes::canvas({ 830, 170 }, { { { 10, 10 }, ean13 }, { { 420, 10 }, ean13 } })
+        << kRead << QStringLiteral("8690000123452");
     QTest::newRow("inverted QR") << inverted << kRead << QStringLiteral("TERS");
     QTest::newRow("QR rotated 90°")
         << TestBarcodes::qr(QStringLiteral("DONUK")).transformed(QTransform().rotate(90)) << kRead

@@ -29,6 +29,20 @@ bool readJson(const QString &file, QJsonDocument *document, QString *error)
     return true;
 }
 
+// Files served as they are, by extension: the content type they are sent with.
+QByteArray binaryContentType(const QString &suffix)
+{
+    static const QHash<QString, QByteArray> types {
+        { QStringLiteral("pdf"), QByteArrayLiteral("application/pdf") },
+        { QStringLiteral("jpg"), QByteArrayLiteral("image/jpeg") },
+        { QStringLiteral("xlsx"),
+            QByteArrayLiteral(
+                "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet") },
+        { QStringLiteral("zip"), QByteArrayLiteral("application/zip") },
+    };
+    return types.value(suffix);
+}
+
 QByteArray newToken()
 {
     quint32 words[8];
@@ -116,9 +130,13 @@ bool DevServer::loadResources(const QString &dirPath, QString *error)
     const QDir dir(dirPath);
     if (!dir.exists())
         return true;
-    QDirIterator it(dirPath, { QStringLiteral("*.json") }, QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it(dirPath, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString file = it.next();
+        const QString suffix = QFileInfo(file).suffix();
+        const QByteArray binaryType = binaryContentType(suffix);
+        if (suffix != QLatin1String("json") && binaryType.isEmpty())
+            continue;
         const QString relative = dir.relativeFilePath(file);
         const int slash = relative.indexOf(QLatin1Char('/'));
         if (slash <= 0) {
@@ -127,16 +145,27 @@ bool DevServer::loadResources(const QString &dirPath, QString *error)
         }
         const QByteArray method = relative.left(slash).toUpper().toLatin1();
         QString path = relative.mid(slash);
-        path.chop(int(qstrlen(".json")));
+        path.chop(suffix.size() + 1);
 
-        QJsonDocument document;
-        if (!readJson(file, &document, error))
-            return false;
-        const QJsonValue body = document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object());
-        m_server.on(method, path, [this, body](const FakeRequest &request) {
+        FakeResponse answer;
+        if (binaryType.isEmpty()) {
+            QJsonDocument document;
+            if (!readJson(file, &document, error))
+                return false;
+            answer = FakeResponse::json(
+                document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object()));
+        } else {
+            QFile in(file);
+            if (!in.open(QIODevice::ReadOnly)) {
+                *error = QStringLiteral("%1: cannot be read").arg(file);
+                return false;
+            }
+            answer = FakeResponse::text(in.readAll(), binaryType);
+        }
+        m_server.on(method, path, [this, answer](const FakeRequest &request) {
             if (!authorized(request))
                 return FakeResponse::error(401, QStringLiteral("Oturum gerekli."));
-            return FakeResponse::json(body);
+            return answer;
         });
         m_resources.append(QString::fromLatin1(method) + QLatin1Char(' ') + path);
     }

@@ -11,12 +11,15 @@
 
 // A development server for the client, built on the test fake server: it
 // signs users in from a fixture list of accounts, answers the profile of the
-// signed-in user and serves the JSON of the resources that fixture files hold,
-// over plain HTTP on 127.0.0.1.
+// signed-in user and serves the resources that fixture files hold (JSON, and
+// files such as PDFs and pictures), over plain HTTP on 127.0.0.1.
 //
 // Fixture folder:
 //   accounts.json                        [{"username", "password", "profile": {…}}, …]
 //   resources/<METHOD>/<path>.json       the answer to METHOD /<path> (query ignored)
+//   resources/<METHOD>/<path>.<ext>      the file's bytes as the answer to METHOD /<path>,
+//                                        with the content type of its extension:
+//                                        pdf, jpg, xlsx or zip
 //
 // Every resource asks for a bearer token that a sign-in gave.
 class DevServer : public QObject

@@ -4,9 +4,10 @@
 //   yarnelit-e2e-screens --server URL --username NAME --password TEXT --out DIR
 //
 // Saves sign-in.png, then signs in and saves slot-00.png … slot-26.png, and
-// one picture of the narrow layout. Checks on the way that the window title
-// names the screen shown; exits 1 on the first failed sign-in or on any
-// failed check. Meant to run on a real display (Xvfb).
+// two pictures of the narrow layout (narrow-slot-14.png, narrow-slot-03.png).
+// Checks on the way that the window title names the screen shown; exits 1 on
+// the first failed sign-in or on any failed check. Meant to run on a real
+// display (Xvfb).
 #include "AppController.h"
 #include "ClientWindow.h"
 #include "TestSupport.h"
@@ -142,6 +143,11 @@ int main(int argc, char **argv)
     check(window->property("narrow").toBool(), QStringLiteral("a 420-pixel window is narrow"));
     check(client.page(14) && client.page(14)->isVisible(), QStringLiteral("the about page stays in the narrow layout"));
     if (!save(window, dir, QStringLiteral("narrow-slot-14.png")))
+        return 1;
+    // A list page: the stock movements with their balance on a line of its own.
+    client.showSlot(3);
+    check(client.page(3) && client.page(3)->isVisible(), QStringLiteral("the stock history stays in the narrow layout"));
+    if (!save(window, dir, QStringLiteral("narrow-slot-03.png")))
         return 1;
 
     out() << (failures == 0 ? "all checks passed" : "checks failed: ") << (failures ? QString::number(failures) : QString()) << Qt::endl;

@@ -45,6 +45,30 @@ private:
         return answer;
     }
 
+    struct File
+    {
+        int status = 0;
+        QByteArray contentType;
+        QByteArray body;
+    };
+
+    // A request without a body, as a download sends it.
+    static File fetch(QNetworkAccessManager &network, const QByteArray &method, const QUrl &url,
+        const QByteArray &token)
+    {
+        QNetworkRequest request(url);
+        if (!token.isEmpty())
+            request.setRawHeader("Authorization", "Bearer " + token);
+        QNetworkReply *reply = network.sendCustomRequest(request, method);
+        QSignalSpy finished(reply, &QNetworkReply::finished);
+        if (!reply->isFinished())
+            finished.wait(5000);
+        File file { reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
+            reply->rawHeader("Content-Type"), reply->readAll() };
+        reply->deleteLater();
+        return file;
+    }
+
     QByteArray signIn(const QString &username, const QString &password)
     {
         const Answer answer = send("POST", QStringLiteral("/api/v1/auth/login"),
@@ -123,6 +147,88 @@ private slots:
         const Answer unknown = send("GET", QStringLiteral("/api/v1/nothing-here"), {}, token);
         QCOMPARE(unknown.status, 404);
         QCOMPARE(send("POST", QStringLiteral("/api/v1/users"), {}, token).status, 404);
+    }
+
+    void documentPdfIsServedAsPdf()
+    {
+        const QByteArray token
+            = signIn(QStringLiteral("satis"), QStringLiteral("yarnelit-gelistirme"));
+        const QUrl url
+            = m_server.url().resolved(QUrl(QStringLiteral("/api/v1/documents/forms/irs-0001/pdf")));
+        QCOMPARE(fetch(m_network, "GET", url, QByteArray()).status, 401);
+        const File pdf = fetch(m_network, "GET", url, token);
+        QCOMPARE(pdf.status, 200);
+        QCOMPARE(pdf.contentType, QByteArray("application/pdf"));
+        QVERIFY(pdf.body.startsWith("%PDF-"));
+        QVERIFY(pdf.body.trimmed().endsWith("%%EOF"));
+    }
+
+    // A fixture file that is no JSON is served byte for byte with the content
+    // type of its extension; files of other kinds are no resources.
+    void filesAreServedWithTheTypeOfTheirExtension_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::newRow("pdf") << "GET/api/v1/x/7/pdf.pdf" << QByteArray("GET") << "/api/v1/x/7/pdf"
+                             << 200 << QByteArray("application/pdf");
+        QTest::newRow("jpg") << "GET/api/v1/photos/p 1/image.jpg" << QByteArray("GET")
+                             << "/api/v1/photos/p%201/image" << 200 << QByteArray("image/jpeg");
+        QTest::newRow("xlsx")
+            << "GET/api/v1/template.xlsx" << QByteArray("GET") << "/api/v1/template" << 200
+            << QByteArray("application/vnd.openxmlformats-officedocument.spreadsheetml.sheet");
+        QTest::newRow("zip") << "POST/api/v1/export.zip" << QByteArray("POST") << "/api/v1/export"
+                             << 200 << QByteArray("application/zip");
+        QTest::newRow("other files are no resources")
+            << "GET/api/v1/notes.txt" << QByteArray("GET") << "/api/v1/notes" << 404
+            << QByteArray("application/json");
+    }
+
+    void filesAreServedWithTheTypeOfTheirExtension()
+    {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, method);
+        QFETCH(QString, path);
+        QFETCH(int, status);
+        QFETCH(QByteArray, contentType);
+        // Bytes that a text conversion would damage.
+        const QByteArray bytes("\x00\xff\xd8\r\n\x1a body", 12);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        auto write = [&dir](const QString &name, const QByteArray &content) {
+            const QString target = dir.filePath(name);
+            QDir().mkpath(QFileInfo(target).path());
+            QFile out(target);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(content);
+        };
+        write(QStringLiteral("accounts.json"),
+            R"([{"username":"a","password":"b","profile":{"id":"1","username":"a","role":"USER"}}])");
+        write(QStringLiteral("resources/") + file, bytes);
+
+        DevServer server;
+        QString error;
+        QVERIFY2(server.load(dir.path(), &error), qPrintable(error));
+        QVERIFY(server.listen());
+        QNetworkRequest login(server.url().resolved(QUrl(QStringLiteral("/api/v1/auth/login"))));
+        login.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+        QNetworkReply *reply = m_network.post(login, R"({"username":"a","password":"b"})");
+        QSignalSpy finished(reply, &QNetworkReply::finished);
+        QVERIFY(finished.wait(5000));
+        const QByteArray token = QJsonDocument::fromJson(reply->readAll())
+                                     .object()
+                                     .value(QLatin1String("access_token"))
+                                     .toString()
+                                     .toLatin1();
+        reply->deleteLater();
+
+        const File answer = fetch(m_network, method, server.url().resolved(QUrl(path)), token);
+        QCOMPARE(answer.status, status);
+        QCOMPARE(answer.contentType, contentType);
+        if (status == 200)
+            QCOMPARE(answer.body, bytes);
     }
 
     void requestLogNeverKeepsSecrets()

@@ -238,32 +238,80 @@ Item {
         }
 
         function test_lengthLimits() {
-            const longText = "x".repeat(2500)
             const form = make([{ key: "note", label: "Not", multiline: true },
                                { key: "remark", label: "Açıklama", multiline: true, maxLength: 10 },
                                { key: "tax_no", label: "Vergi no", maxLength: 11 },
                                { key: "name", label: "Ad" }])
-            form.load({ note: longText, remark: "0123456789ABC" })
-            compare(editor(form, "note").text.length, 2000)
-            compare(editor(form, "note").text, longText.substring(0, 2000))
-            compare(editor(form, "remark").text, "0123456789")
             compare(editor(form, "tax_no").maximumLength, 11)
             compare(editor(form, "name").maximumLength, 2000)
             typeInto(editor(form, "tax_no"), "123456789012")
             compare(editor(form, "tax_no").text, "12345678901")
 
-            // Typing past the limit of a text area is cut too.
+            // Text pasted into a text area is cut at its limit, 2000 without one.
+            const note = editor(form, "note")
+            note.insert(0, "x".repeat(2500))
+            compare(note.text, "x".repeat(2000))
             const remark = editor(form, "remark")
+            remark.insert(0, "0123456789ABC")
+            compare(remark.text, "0123456789")
+            // Typing past the limit of a text area is cut too.
             remark.forceActiveFocus()
             remark.cursorPosition = remark.length
             keyClick(Qt.Key_Z)
             compare(remark.text, "0123456789")
         }
 
+        // A stored value longer than its field allows is shown whole, the form
+        // stays clean and gives it back unchanged, and validate reports the
+        // length where the field has a rule for it; the user can shorten it but
+        // not lengthen it.
+        function test_storedValueLongerThanTheLimit_data() {
+            return [
+                { tag: "text field", field: { key: "tax_no", label: "Vergi no", maxLength: 11 },
+                  stored: "123456789012345", message: "En fazla 11 karakter girin." },
+                { tag: "text area", field: { key: "remark", label: "Açıklama", multiline: true,
+                                             maxLength: 10 },
+                  stored: "0123456789ABC", message: "En fazla 10 karakter girin." },
+                { tag: "text area without a limit", field: { key: "note", label: "Not", multiline: true },
+                  stored: "x".repeat(2500), message: "" },
+            ]
+        }
+        function test_storedValueLongerThanTheLimit(data) {
+            const form = make([data.field])
+            const record = {}
+            record[data.field.key] = data.stored
+            form.load(record)
+            const field = editor(form, data.field.key)
+            compare(field.text, data.stored)
+            compare(form.values()[data.field.key], data.stored)
+            compare(form.dirty, false)
+
+            compare(form.validate(), data.message === "")
+            compare(form.errors[data.field.key], data.message || undefined)
+            compare(field.text, data.stored)
+
+            field.forceActiveFocus()
+            field.cursorPosition = field.length
+            keyClick(Qt.Key_Z)
+            compare(field.text, data.stored)
+            keyClick(Qt.Key_Backspace)
+            const shorter = data.stored.substring(0, data.stored.length - 1)
+            compare(field.text, shorter)
+            compare(form.dirty, true)
+            keyClick(Qt.Key_Z)
+            compare(field.text, shorter)
+
+            // The next record starts from its own length again.
+            form.load(record)
+            compare(field.text, data.stored)
+            compare(form.dirty, false)
+        }
+
         function test_textAreaCutKeepsSurrogatePairs() {
             const form = make([{ key: "note", label: "Not", multiline: true, maxLength: 5 }])
-            form.load({ note: "abcd\uD83D\uDE00zz" })
-            compare(editor(form, "note").text, "abcd")
+            const area = editor(form, "note")
+            area.insert(0, "abcd\uD83D\uDE00zz")
+            compare(area.text, "abcd")
         }
 
         function test_textArea() {

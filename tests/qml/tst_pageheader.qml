@@ -40,6 +40,25 @@ Item {
                 Timer {}
             }
         }
+        // A page whose header actions follow rights that can change while
+        // the page is not shown.
+        Component {
+            id: pageComponent
+            Item {
+                property alias header: pageHeader
+                property bool canCreate: true
+                property bool canReset: true
+                width: 800
+                height: 200
+                PageHeader {
+                    id: pageHeader
+                    width: 800
+                    title: "Bağlantı ve oturum"
+                    ActionButton { objectName: "newButton"; text: "Yeni"; visible: canCreate }
+                    ActionButton { objectName: "resetButton"; text: "Sıfırla"; visible: canReset }
+                }
+            }
+        }
         Component {
             id: nonVisualComponent
             PageHeader {
@@ -167,6 +186,39 @@ Item {
             Theme.helpVisible = true
             header.width = 600
             tryCompare(header, "implicitHeight", part(header, "pageHeaderHeading").implicitHeight + 6 + 7)
+        }
+
+        // Actions hidden or shown while their page is hidden: the row takes
+        // its new size and places when the page is shown again.
+        function test_actionsChangedWhileThePageIsHidden() {
+            Theme.inWorkspace = true
+            const page = make(pageComponent)
+            const header = page.header
+            const row = part(header, "pageHeaderActions")
+            const reset = part(header, "resetButton")
+            tryCompare(header, "implicitHeight", reset.height + 7)
+            compare(reset.x, part(header, "newButton").width + 6)
+
+            page.visible = false
+            page.canCreate = false
+            page.visible = true
+            compare(reset.x, 0)
+            compare(row.implicitWidth, reset.width)
+
+            page.visible = false
+            page.canReset = false
+            page.visible = true
+            compare(header.hasActions, true)
+            compare(row.implicitHeight, 0)
+            tryCompare(header, "implicitHeight", 7)
+            compare(header.height, 7)
+
+            page.visible = false
+            page.canCreate = true
+            page.canReset = true
+            page.visible = true
+            tryCompare(header, "implicitHeight", reset.height + 7)
+            compare(reset.x, part(header, "newButton").width + 6)
         }
 
         function test_nonVisualObjectsAreNoActions() {

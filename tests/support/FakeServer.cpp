@@ -16,6 +16,8 @@
 #include <QThread>
 #include <QTimer>
 
+#include <sys/socket.h>
+
 // ---------------------------------------------------------------------------
 // FakeRequest
 
@@ -92,6 +94,13 @@ FakeResponse FakeResponse::empty(int status)
 {
     FakeResponse response;
     response.status = status;
+    return response;
+}
+
+FakeResponse FakeResponse::hangUp(Delivery delivery)
+{
+    FakeResponse response;
+    response.delivery = delivery;
     return response;
 }
 
@@ -421,6 +430,13 @@ void FakeServer::respond(Connection *connection, const FakeResponse &response)
     if (!socket)
         return;
     if (response.delivery == FakeResponse::Delivery::CloseWithoutReply) {
+        socket->disconnectFromHost();
+        return;
+    }
+    if (response.delivery == FakeResponse::Delivery::ResetWithoutReply) {
+        // Closing with a zero linger time sends a reset instead of a close.
+        const linger reset { 1, 0 };
+        ::setsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
         socket->abort();
         return;
     }
@@ -477,6 +493,7 @@ void FakeServer::writeBody(Connection *connection, const FakeResponse &response)
     }
     case FakeResponse::Delivery::Normal:
     case FakeResponse::Delivery::CloseWithoutReply:
+    case FakeResponse::Delivery::ResetWithoutReply:
         break;
     }
 

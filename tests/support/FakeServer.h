@@ -42,7 +42,8 @@ struct FakeResponse
         StallAfterHeaders, // headers and the first `stallAfterBytes` of the body, then silence
         CloseMidBody,      // headers announcing the full body, half of it, then close
         Trickle,           // the body a chunk at a time, `trickleIntervalMs` apart
-        CloseWithoutReply, // read the request, then close the connection
+        CloseWithoutReply, // read the request, then close the connection (FIN)
+        ResetWithoutReply, // read the request, then reset the connection (RST)
     };
 
     int status = 200;
@@ -64,6 +65,8 @@ struct FakeResponse
     static FakeResponse error(int status, const QString &message,
                               const QStringList &fields = QStringList());
     static FakeResponse empty(int status);
+    // No answer at all: the connection is closed, or reset, once the request is read.
+    static FakeResponse hangUp(Delivery delivery = Delivery::CloseWithoutReply);
 
     FakeResponse &withHeader(const QByteArray &name, const QByteArray &value);
     FakeResponse &held();

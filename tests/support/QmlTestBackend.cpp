@@ -89,6 +89,16 @@ AccountsController *QmlTestBackend::accounts()
     return built(m_accounts, *m_rig);
 }
 
+ProductDetailsController *QmlTestBackend::productDetails()
+{
+    return built(m_productDetails, *m_rig);
+}
+
+ReferenceController *QmlTestBackend::references()
+{
+    return built(m_references, *m_rig);
+}
+
 CatalogController *QmlTestBackend::catalogs()
 {
     return built(m_catalogs, *m_rig);

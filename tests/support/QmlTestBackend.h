@@ -8,6 +8,8 @@
 #include "FxController.h"
 #include "InventoryController.h"
 #include "LookupController.h"
+#include "ProductDetailsController.h"
+#include "ReferenceController.h"
 #include "SessionManager.h"
 
 #include <QJSValue>
@@ -26,11 +28,11 @@ class SessionRig;
 // from a fresh device. QML tests create it, add routes, sign in and read what
 // the server received.
 //
-// The inventory, exchange-rate, user accounts and catalog controllers are
-// built on the same session the first time a test asks for them, so tests
-// that do not use them see no requests of theirs. The user list answers an
-// empty page from the moment the accounts controller is built until a test
-// sets its own.
+// The inventory, exchange-rate, user accounts, product card, reference data
+// and catalog controllers are built on the same session the first time a
+// test asks for them, so tests that do not use them see no requests of
+// theirs. The user list answers an empty page from the moment the accounts
+// controller is built until a test sets its own.
 //
 // A response description (a map) says what a route answers:
 //   json     the JSON body (object or array)
@@ -49,6 +51,8 @@ class QmlTestBackend : public QObject
     Q_PROPERTY(InventoryController *inventory READ inventory CONSTANT)
     Q_PROPERTY(FxController *fx READ fx CONSTANT)
     Q_PROPERTY(AccountsController *accounts READ accounts CONSTANT)
+    Q_PROPERTY(ProductDetailsController *productDetails READ productDetails CONSTANT)
+    Q_PROPERTY(ReferenceController *references READ references CONSTANT)
     Q_PROPERTY(CatalogController *catalogs READ catalogs CONSTANT)
     Q_PROPERTY(QString serverAddress READ serverAddress CONSTANT)
     Q_PROPERTY(int requestCount READ requestCount NOTIFY requestsChanged)
@@ -64,6 +68,8 @@ public:
     InventoryController *inventory();
     FxController *fx();
     AccountsController *accounts();
+    ProductDetailsController *productDetails();
+    ReferenceController *references();
     CatalogController *catalogs();
     QString serverAddress() const;
     int requestCount() const;
@@ -133,5 +139,7 @@ private:
     std::unique_ptr<InventoryController> m_inventory;
     std::unique_ptr<FxController> m_fx;
     std::unique_ptr<AccountsController> m_accounts;
+    std::unique_ptr<ProductDetailsController> m_productDetails;
+    std::unique_ptr<ReferenceController> m_references;
     std::unique_ptr<CatalogController> m_catalogs;
 };

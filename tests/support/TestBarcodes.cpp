@@ -3,6 +3,9 @@
 #include <QBuffer>
 #include <QFile>
 #include <QPainter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QVideoFrame>
 #include <QVideoFrameFormat>
 
@@ -13,6 +16,34 @@
 #include <cstring>
 
 namespace TestBarcodes {
+
+QImage zint(const QString &symbology, const QString &data, QString *error)
+{
+    const auto fail = [error](const QString &reason) {
+        if (error)
+            *error = reason;
+        return QImage();
+    };
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("zint"));
+    if (program.isEmpty())
+        return fail(QStringLiteral("zint is not installed (scripts/yarnelit.sh installs it)"));
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("code.png"));
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    // zint's scale 1 draws bars 2 pixels wide.
+    process.start(program,
+        { QStringLiteral("--barcode=") + symbology, QStringLiteral("--scale=2"),
+            QStringLiteral("--output=") + file, QStringLiteral("--data=") + data });
+    if (!process.waitForFinished(10000) || process.exitStatus() != QProcess::NormalExit
+        || process.exitCode() != 0) {
+        return fail(QStringLiteral("zint failed: ") + QString::fromLocal8Bit(process.readAll()));
+    }
+    const QImage image(file);
+    if (image.isNull())
+        return fail(QStringLiteral("zint wrote no picture"));
+    return image.convertToFormat(QImage::Format_RGB32);
+}
 
 QImage code(ZXing::BarcodeFormat format, const QString &text, int width, int height)
 {

@@ -12,6 +12,12 @@ class QVideoFrame;
 // own writer: black on white with a quiet zone.
 namespace TestBarcodes {
 
+// A picture of a code drawn by an encoder that is not the reader's own:
+// Debian's zint, with `symbology` one of its type names ("EANX", "UPCA",
+// "UPCE", "CODE128", "QRCODE"), each bar or module 4 pixels wide. Null, with
+// the reason in `error`, when zint is missing or refuses the data.
+QImage zint(const QString &symbology, const QString &data, QString *error = nullptr);
+
 QImage code(ZXing::BarcodeFormat format, const QString &text, int width, int height);
 inline QImage qr(const QString &text, int side = 300)
 {

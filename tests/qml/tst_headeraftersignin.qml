@@ -1,0 +1,83 @@
+import QtQuick
+import QtTest
+import Yarnelit
+import YarnelitTest
+
+// The main window signed in as a manager and then as a seller: the settings
+// page, shown again, keeps no room in its header for the manager's action,
+// which the seller does not have.
+TestCase {
+    name: "HeaderAfterSignIn"
+    when: windowShown
+
+    QmlTestBackend {
+        id: server
+    }
+    Component {
+        id: mainComponent
+        Main {}
+    }
+
+    property var window: null
+    property var app: null
+
+    function serveWorkspace() {
+        server.route("GET", "/api/v1/units", [])
+        server.route("GET", "/api/v1/lookups/categories", { "items": [], "total": 0 })
+        server.route("GET", "/api/v1/tax-rates", [])
+        server.route("GET", "/api/v1/lookups/warehouses", { "items": [
+            { "id": "w1", "code": "MERKEZ", "name": "Merkez depo", "is_active": true }], "total": 1 })
+        server.route("GET", "/api/v1/stock/summary",
+                     { "active_products": 0, "critical_products": 0, "movement_count": 0 })
+        server.route("GET", "/api/v1/fx/rates", { "available": false })
+        server.route("POST", "/api/v1/fx/rates/refresh", { "available": false })
+    }
+    function signIn(username, role) {
+        server.signIn(username, role)
+        tryCompare(server.session, "authenticated", true)
+        app.session.login(server.serverAddress, username, "parola")
+        tryCompare(app.session, "authenticated", true)
+        tryCompare(app.session, "busy", false)
+    }
+    function part(name) {
+        return findChild(window.contentItem, name)
+    }
+
+    function init() {
+        window = mainComponent.createObject(null)
+        verify(window !== null)
+        app = findChild(window, "appController")
+        serveWorkspace()
+    }
+    function cleanup() {
+        if (app.session.authenticated)
+            app.session.logout()
+        window.destroy()
+        window = null
+    }
+
+    function test_settingsHeaderOfASeller() {
+        signIn("yonetici", "MASTER")
+        window.navigate(4)
+        const header = window.activeHeader
+        const action = findChild(header, "openProductSettings")
+        compare(action.visible, true)
+        tryCompare(header, "implicitHeight", action.height + 7)
+        waitForItemPolished(part("workspaceHelpToggle").parent)
+        mouseClick(part("workspaceHelpToggle"))
+        mouseClick(part("workspaceHelpToggle"))
+        compare(Theme.helpVisible, false)
+        waitForRendering(window.contentItem)
+        window.navigate(0)
+        waitForRendering(window.contentItem)
+        app.session.logout()
+        tryCompare(app.session, "authenticated", false)
+
+        signIn("satis", "SELLER")
+        window.navigate(4)
+        compare(window.activeHeader, header)
+        compare(action.visible, false)
+        tryCompare(header, "implicitHeight", 7)
+        compare(header.height, 7)
+    }
+}
