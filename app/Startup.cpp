@@ -10,6 +10,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QtQml/QQmlExtensionPlugin>
+#include <QTranslator>
 
 #include <cstring>
 
@@ -17,18 +18,29 @@
 // before main() runs.
 Q_IMPORT_QML_PLUGIN(YarnelitPlugin)
 
+// Defined by Qt GUI; the Mac's behaviour, where no text grabs a mnemonic.
+Q_GUI_EXPORT void qt_set_sequence_auto_mnemonic(bool enable);
+
 namespace {
 
 const char kVersion[] = "0.39.0";
 
+// The four faces of the one embedded family (fonts/tools/make_fonts.py).
 QString registerEmbeddedFont()
 {
-    const int id = QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/GoogleSansFlex.ttf"));
-    const QStringList families = QFontDatabase::applicationFontFamilies(id);
-    if (families.isEmpty())
-        qFatal("Embedded Google Sans Flex could not be loaded.");
-    return families.constFirst();
+    QString family;
+    for (const char *style : { "Regular", "Medium", "SemiBold", "Bold" }) {
+        const int id = QFontDatabase::addApplicationFont(
+            QStringLiteral(":/fonts/GoogleSansFlex-%1.ttf").arg(QLatin1String(style)));
+        const QStringList families = QFontDatabase::applicationFontFamilies(id);
+        if (families.isEmpty())
+            qFatal("Embedded Google Sans Flex could not be loaded.");
+        family = families.constFirst();
+    }
+    return family;
 }
+
+const char kTranslatorName[] = "yarnelitQtTranslation";
 
 } // namespace
 
@@ -46,7 +58,33 @@ QString installYarnelitFonts()
     return family;
 }
 
+void installYarnelitTranslations()
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app
+        || app->findChild<QTranslator *>(
+            QLatin1String(kTranslatorName), Qt::FindDirectChildrenOnly))
+        return;
+    // qtbase: dialog buttons, message boxes and widget file dialogs;
+    // qtdeclarative: the Qt Quick file and folder dialogs.
+    for (const char *catalog : { "qtbase_tr", "qtdeclarative_tr" }) {
+        auto *translator = new QTranslator(app);
+        translator->setObjectName(QLatin1String(kTranslatorName));
+        if (translator->load(QLatin1String(catalog), QStringLiteral(":/translations"))) {
+            QCoreApplication::installTranslator(translator);
+        } else {
+            qWarning("Qt's Turkish catalog %s could not be loaded.", catalog);
+            delete translator;
+        }
+    }
+}
+
 namespace Startup {
+
+void disableMnemonics()
+{
+    qt_set_sequence_auto_mnemonic(false);
+}
 
 bool selectsServerMode(int argc, const char *const *argv)
 {
@@ -67,6 +105,8 @@ int runClient(int &argc, char **argv, const QUrl &mainUrl)
     QGuiApplication app(argc, argv);
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     installYarnelitFonts();
+    installYarnelitTranslations();
+    disableMnemonics();
 
     QCoreApplication::setOrganizationName(QStringLiteral("Yarnelit"));
     QCoreApplication::setOrganizationDomain(QStringLiteral("yarnelit.app"));

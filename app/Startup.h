@@ -6,14 +6,25 @@
 // The program's entry: chooses between the client and the server manager.
 int runYarnelit(int &argc, char **argv);
 
-// Registers the embedded font once per process and makes it the application
-// font (10 points). Returns the font's family name.
+// Registers the embedded family (Regular, Medium, SemiBold and Bold faces)
+// once per process and makes it the application font (10 points). Returns the
+// family name.
 QString installYarnelitFonts();
+
+// Installs Qt's Turkish catalogs, embedded in the program, so that Qt's own
+// texts (standard dialog buttons, file dialogs, message boxes) read in
+// Turkish. Once per application object; both modes call it after creating it.
+void installYarnelitTranslations();
 
 namespace Startup {
 
 // True when one of the arguments after the program name is exactly "--server".
 bool selectsServerMode(int argc, const char *const *argv);
+
+// Turns off mnemonic shortcuts process-wide, as on the Mac: a "&" in a
+// button's, menu item's or tab's text (often a record name such as
+// "R&D Merkez Ltd.") is shown as itself and never becomes an Alt shortcut.
+void disableMnemonics();
 
 // Where the engine finds the module's root component.
 QUrl mainComponentUrl();

@@ -1,11 +1,10 @@
 import QtQuick
 import QtQuick.Layouts
 import QtQuick.Controls.Basic
-import QtQuick.Templates as T
 
 // The calendar of a DateField: month, year and day grid in Turkish, or in
 // month mode the month alone. Its controls exist only while it is shown.
-Dialog {
+DialogFrame {
     id: dialog
 
     // The DateField this calendar fills.
@@ -15,16 +14,25 @@ Dialog {
     readonly property bool monthOnly: field ? field.monthOnly : false
     readonly property bool withTime: field ? field.withTime : false
 
-    parent: T.Overlay.overlay
-    modal: true
-    focus: true
-    closePolicy: Popup.CloseOnEscape
-    anchors.centerIn: parent
-    width: parent ? Math.min(390, parent.width - 24) : 390
-    height: parent ? Math.min(implicitHeight, parent.height - 24) : implicitHeight
-    padding: 12
+    preferredWidth: 390
     title: monthOnly ? "Maaş ayını seçin" : "Tarih seçin"
-    font.family: Theme.bodyFont
+    rejectObjectName: namePrefix + "CalendarCancel"
+    footerButtons: [
+        ActionButton {
+            objectName: dialog.namePrefix + "CalendarToday"
+            text: "Bugün"
+            onClicked: dialog.field.chooseDate(new Date())
+        },
+        ActionButton {
+            objectName: dialog.namePrefix + "CalendarClear"
+            text: "Temizle"
+            onClicked: {
+                dialog.field.text = ""
+                dialog.field.textEdited()
+                dialog.close()
+            }
+        }
+    ]
 
     readonly property var monthNames: ["Ocak", "Şubat", "Mart", "Nisan", "Mayıs", "Haziran", "Temmuz",
                                        "Ağustos", "Eylül", "Ekim", "Kasım", "Aralık"]
@@ -37,26 +45,9 @@ Dialog {
         return date
     }
 
-    background: Rectangle {
-        color: Theme.panel
-        radius: 8
-        border.color: Theme.line
-    }
-
-    header: Label {
-        text: dialog.title
-        textFormat: Text.PlainText
-        font.family: Theme.bodyFont
-        font.pixelSize: 16
-        font.weight: Font.DemiBold
-        color: Theme.ink
-        padding: 12
-        bottomPadding: 0
-        elide: Text.ElideRight
-    }
-
-    contentItem: Loader {
+    Loader {
         id: body
+        anchors.fill: parent
         active: dialog.visible
         sourceComponent: calendarBody
     }
@@ -74,6 +65,8 @@ Dialog {
                 ActionButton {
                     objectName: dialog.namePrefix + "CalendarPrevious"
                     text: "‹"
+                    // The arrow at the size of a page's heading, not a caption.
+                    font.pixelSize: 22
                     horizontalPadding: 0
                     Layout.preferredWidth: 36
                     Layout.maximumWidth: 36
@@ -109,12 +102,11 @@ Dialog {
                     font.family: Theme.bodyFont
                     font.pixelSize: 14
                     Accessible.name: "Yıl"
-                    validator: IntValidator { bottom: 1; top: 9999 }
+                    // Digits only: a group separator ("2.026" in Turkish)
+                    // would be read by the locale and then misread as a year.
+                    validator: RegularExpressionValidator { regularExpression: /[0-9]{0,4}/ }
                     textFromValue: (value) => String(value)
-                    valueFromText: (text) => {
-                        const year = parseInt(text, 10)
-                        return isNaN(year) ? dialog.field.viewYear : year
-                    }
+                    valueFromText: (text) => text === "" ? dialog.field.viewYear : parseInt(text, 10)
                     onValueModified: dialog.field.viewYear = value
 
                     contentItem: TextInput {
@@ -170,6 +162,7 @@ Dialog {
                 ActionButton {
                     objectName: dialog.namePrefix + "CalendarNext"
                     text: "›"
+                    font.pixelSize: 22
                     horizontalPadding: 0
                     Layout.preferredWidth: 36
                     Layout.maximumWidth: 36
@@ -274,35 +267,6 @@ Dialog {
                 font.pixelSize: 12
                 color: Theme.muted
             }
-        }
-    }
-
-    footer: DialogButtonBox {
-        padding: 12
-        topPadding: 4
-        spacing: 6
-        background: null
-
-        ActionButton {
-            objectName: dialog.namePrefix + "CalendarToday"
-            text: "Bugün"
-            DialogButtonBox.buttonRole: DialogButtonBox.ActionRole
-            onClicked: dialog.field.chooseDate(new Date())
-        }
-        ActionButton {
-            objectName: dialog.namePrefix + "CalendarClear"
-            text: "Temizle"
-            DialogButtonBox.buttonRole: DialogButtonBox.ActionRole
-            onClicked: {
-                dialog.field.text = ""
-                dialog.field.textEdited()
-                dialog.close()
-            }
-        }
-        ActionButton {
-            objectName: dialog.namePrefix + "CalendarCancel"
-            text: "Vazgeç"
-            DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
         }
     }
 }

@@ -6,7 +6,8 @@ import QtQuick
 // instants are shown in Turkey time, a fixed UTC+3 with no daylight saving,
 // whatever the machine's own zone is.
 QtObject {
-    readonly property string missing: "\u2014"
+    // The mark of a missing or unreadable value, the one of ValueFormat.
+    readonly property string missing: ValueFormat.missing
     readonly property int turkeyOffsetMinutes: 180
 
     // A value that counts as false (not given, null, "", 0) reads as "".

@@ -101,9 +101,31 @@ Rectangle {
             id: closeButton
             objectName: "feedbackClose"
             visible: banner.dismissible
+            width: 28
+            height: 28
+            padding: 0
+            hoverEnabled: true
             text: "×"
             Accessible.name: "Bildirimi kapat"
             onClicked: banner.dismissed()
+
+            contentItem: Text {
+                text: closeButton.text
+                textFormat: Text.PlainText
+                font.family: Theme.bodyFont
+                font.pixelSize: 20
+                color: banner.tone
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+            }
+            background: Rectangle {
+                radius: 6
+                color: closeButton.down ? Qt.rgba(banner.tone.r, banner.tone.g, banner.tone.b, 0.22)
+                     : closeButton.hovered ? Qt.rgba(banner.tone.r, banner.tone.g, banner.tone.b, 0.12)
+                     : "transparent"
+                border.width: closeButton.visualFocus ? 2 : 0
+                border.color: Theme.focus
+            }
         }
     }
 }

@@ -53,14 +53,26 @@ TextField {
                     : control.activeFocus ? Theme.focus
                     : Theme.strongLine
 
-        Rectangle {
+        // The bottom 3 pixels of a rounded shape like the field's own, so
+        // that the bar follows the field's rounded corners.
+        Item {
             objectName: "formFieldFocusBar"
             visible: control.activeFocus
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.bottom: parent.bottom
             height: 3
-            color: Theme.focus
+            clip: true
+            readonly property color color: Theme.focus
+
+            Rectangle {
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                height: 2 * radius
+                radius: 8
+                color: parent.color
+            }
         }
     }
 }

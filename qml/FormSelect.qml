@@ -2,7 +2,8 @@ import QtQuick
 import QtQuick.Controls.Basic
 
 // The client's choice list: the chosen entry's text and a chevron; its pop-up
-// list is the style's own, coloured by the window's palette.
+// list is the style's own, coloured by the window's palette. Choices are data:
+// every label is plain text, and a "&" in it is shown as itself.
 ComboBox {
     id: control
 
@@ -24,6 +25,31 @@ ComboBox {
         color: control.enabled ? Theme.ink : Theme.muted
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight
+    }
+
+    // The label lives only in the content item, so the delegate carries no
+    // text that markup or a mnemonic could be read from.
+    delegate: ItemDelegate {
+        id: choice
+        required property int index
+        readonly property string label: control.textAt(index)
+        width: ListView.view ? ListView.view.width : implicitWidth
+        highlighted: control.highlightedIndex === index
+        hoverEnabled: control.hoverEnabled
+        font.family: control.font.family
+        font.pixelSize: control.font.pixelSize
+        font.weight: control.currentIndex === index ? Font.DemiBold : Font.Normal
+        Accessible.name: label
+
+        contentItem: Text {
+            objectName: "formSelectChoice"
+            text: choice.label
+            textFormat: Text.PlainText
+            font: choice.font
+            color: Theme.ink
+            elide: Text.ElideRight
+            verticalAlignment: Text.AlignVCenter
+        }
     }
 
     indicator: Item {

@@ -1,14 +1,13 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
-import QtQuick.Templates as T
 
 // The modal editor of one entry. The page puts its controls inside (they
 // become the scrolling form), decides whether the entry is valid, dirty, busy
 // or pending, and does the work itself; the dialog never closes on submit.
 // Its way out never drops unsaved changes or a possibly sent request
 // silently: busy does nothing, pending asks to leave, dirty asks to discard.
-Dialog {
+DialogFrame {
     id: dialog
 
     default property alias fields: formColumn.data
@@ -107,14 +106,25 @@ Dialog {
     }
 
     objectName: prefix + "Dialog"
-    parent: T.Overlay.overlay
-    anchors.centerIn: parent
-    width: parent ? Math.min(760, parent.width - 24) : 760
-    height: Math.min(720, parent ? parent.height - 24 : 720, Math.max(300, implicitHeight))
-    modal: true
-    focus: true
+    preferredWidth: 760
+    preferredHeight: Math.min(720, Math.max(300, implicitHeight))
     closePolicy: Popup.NoAutoClose
+    titleObjectName: "entryDialogTitle"
+    // The cancel button and Escape take the guarded way out.
+    guardedReject: true
+    rejectText: pending ? "Ekrandan çık" : "Vazgeç"
+    rejectObjectName: prefix + "Cancel"
+    rejectEnabled: !busy
+    footerButtons: ActionButton {
+        objectName: dialog.submitObjectName
+        text: dialog.submitText
+        iconName: dialog.submitIcon
+        primary: true
+        enabled: dialog.valid && !dialog.busy && !dialog.pending
+        onClicked: dialog.submitRequested()
+    }
 
+    onRejectRequested: requestCancel()
     onAboutToShow: formArea.contentY = 0
     onOpened: _focusForm()
     onAboutToHide: {
@@ -126,35 +136,10 @@ Dialog {
     onWidthChanged: Qt.callLater(revealActiveField)
     onHeightChanged: Qt.callLater(revealActiveField)
 
-    background: Rectangle {
-        color: Theme.panel
-        border.color: Theme.line
-        radius: 8
-    }
-
-    header: Label {
-        objectName: "entryDialogTitle"
-        visible: dialog.title !== ""
-        text: dialog.title
-        textFormat: Text.PlainText
-        elide: Text.ElideRight
-        padding: 12
-        bottomPadding: 0
-        font.family: Theme.bodyFont
-        font.pixelSize: 15
-        font.bold: true
-        color: Theme.ink
-    }
-
     // The lines above the form, then the form, which takes the rest.
     contentItem: FocusScope {
         id: contentScope
         implicitHeight: formArea.y + formColumn.implicitHeight
-
-        Keys.onEscapePressed: function(event) {
-            event.accepted = true
-            dialog.requestCancel()
-        }
 
         Column {
             id: topColumn
@@ -223,44 +208,6 @@ Dialog {
                 width: formArea.width
                 spacing: 6
                 enabled: !dialog.busy && !dialog.pending
-            }
-        }
-    }
-
-    footer: FocusScope {
-        implicitHeight: footerRow.implicitHeight + 18
-
-        Keys.onEscapePressed: function(event) {
-            event.accepted = true
-            dialog.requestCancel()
-        }
-
-        RowLayout {
-            id: footerRow
-            anchors.fill: parent
-            anchors.leftMargin: 12
-            anchors.rightMargin: 12
-            anchors.topMargin: 6
-            anchors.bottomMargin: 12
-            spacing: 6
-
-            ActionButton {
-                objectName: dialog.prefix + "Cancel"
-                text: dialog.pending ? "Ekrandan çık" : "Vazgeç"
-                enabled: !dialog.busy
-                Layout.fillWidth: true
-                Layout.preferredWidth: 1
-                onClicked: dialog.requestCancel()
-            }
-            ActionButton {
-                objectName: dialog.submitObjectName
-                text: dialog.submitText
-                iconName: dialog.submitIcon
-                primary: true
-                enabled: dialog.valid && !dialog.busy && !dialog.pending
-                Layout.fillWidth: true
-                Layout.preferredWidth: 1
-                onClicked: dialog.submitRequested()
             }
         }
     }

@@ -35,6 +35,8 @@ ApplicationWindow {
     palette.highlightedText: Theme.ink
     palette.light: Theme.panel
     palette.mid: Theme.line
+    palette.toolTipBase: Theme.ink
+    palette.toolTipText: Theme.accentText
 
     title: "Yarnelit" + (Qt.application.version ? " " + Qt.application.version : "") + " · "
            + (backend.session.authenticated ? currentScreenTitle : "Güvenli giriş")

@@ -127,6 +127,7 @@ Rectangle {
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     font.family: Theme.bodyFont
+                    font.pixelSize: 14
                     color: Theme.muted
                 }
             }
@@ -188,36 +189,13 @@ Rectangle {
 
             Repeater {
                 model: card.visibleFacts
-                delegate: Column {
+                delegate: FactRow {
                     required property var modelData
                     width: card._factWidth
-                    spacing: 4
-
-                    Text {
-                        objectName: "outcomeFactLabel"
-                        width: parent.width
-                        text: card._text(modelData ? modelData.label : undefined)
-                        textFormat: Text.PlainText
-                        wrapMode: Text.Wrap
-                        font.family: Theme.bodyFont
-                        font.pixelSize: 11
-                        color: Theme.muted
-                    }
-                    Text {
-                        objectName: "outcomeFactValue"
-                        width: parent.width
-                        text: DateFormat.factValue(modelData)
-                        textFormat: Text.PlainText
-                        wrapMode: Text.Wrap
-                        font.family: modelData && modelData.mono === true ? Theme.monoFont : Theme.bodyFont
-                        font.pixelSize: 14
-                        color: Theme.ink
-                    }
-                    Rectangle {
-                        width: parent.width
-                        height: 1
-                        color: Theme.line
-                    }
+                    fact: modelData
+                    labelObjectName: "outcomeFactLabel"
+                    valueObjectName: "outcomeFactValue"
+                    ruled: true
                 }
             }
         }
@@ -244,6 +222,7 @@ Rectangle {
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
                         font.family: Theme.bodyFont
+                        font.pixelSize: 14
                         color: Theme.muted
                     }
                     Text {
@@ -253,12 +232,13 @@ Rectangle {
                         width: Math.min(implicitWidth, content.width * 0.62)
                         text: {
                             const value = totalRow.modelData ? totalRow.modelData.value : undefined
-                            return value === undefined || value === null ? "—" : String(value)
+                            return value === undefined || value === null ? ValueFormat.missing : String(value)
                         }
                         textFormat: Text.PlainText
                         wrapMode: Text.WrapAnywhere
                         horizontalAlignment: Text.AlignRight
                         font.family: Theme.monoFont
+                        font.pixelSize: 14
                         color: Theme.ink
                     }
                 }

@@ -92,33 +92,37 @@ ColumnLayout {
             placeholderText: "Sayfa"
             maximumLength: 7
             inputMethodHints: Qt.ImhDigitsOnly
-            validator: IntValidator { bottom: 1; top: pager.pageCount }
+            // Digits only: a group separator ("1.500" in Turkish) would be
+            // read by the locale and then misread as a page.
+            validator: RegularExpressionValidator { regularExpression: /[0-9]*/ }
             text: String(pager.currentPage)
             Accessible.name: "Gidilecek sayfa"
+
+            // The typed page when it lies in 1 … pageCount, else 0.
+            readonly property int typedPage: {
+                const number = text === "" ? 0 : parseInt(text, 10)
+                return number >= 1 && number <= pager.pageCount ? number : 0
+            }
 
             function follow() {
                 text = Qt.binding(() => String(pager.currentPage))
             }
             function submit() {
-                if (acceptableInput)
-                    pager.go(Number(text))
+                if (typedPage > 0)
+                    pager.go(typedPage)
                 follow()
             }
 
-            // Enter with acceptable input asks for that page.
+            // Enter asks for the typed page; Enter on a page out of range, or
+            // leaving the field with one, shows the current page again.
             onAccepted: submit()
-            Keys.onPressed: (event) => {
-                if ((event.key === Qt.Key_Return || event.key === Qt.Key_Enter) && !acceptableInput)
-                    follow()
-            }
-            // Leaving the field with a page out of range shows the current one again.
-            onActiveFocusChanged: if (!activeFocus && !acceptableInput) follow()
+            onActiveFocusChanged: if (!activeFocus && typedPage === 0) follow()
         }
 
         ActionButton {
             objectName: pager.partName("Go")
             visible: pager.showNavigation
-            enabled: !pager.busy && target.acceptableInput
+            enabled: !pager.busy && target.typedPage > 0
             text: "Git"
             Layout.preferredWidth: 44
             horizontalPadding: 0
@@ -145,6 +149,8 @@ ColumnLayout {
             width: 44
             horizontalPadding: 0
             text: "‹"
+            // The arrow at the size of a page's heading, not a caption.
+            font.pixelSize: 22
             Accessible.name: "Önceki sayfa"
             enabled: !pager.busy && pager.page > 1
             onClicked: pager.go(pager.currentPage - 1)
@@ -194,6 +200,7 @@ ColumnLayout {
             width: 44
             horizontalPadding: 0
             text: "›"
+            font.pixelSize: 22
             Accessible.name: "Sonraki sayfa"
             enabled: !pager.busy && pager.currentPage < pager.pageCount
             onClicked: pager.go(pager.currentPage + 1)

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
-import QtQuick.Templates as T
 
 // Chooses one server record of one lookup kind: a button that shows the
 // choice (or the title), an optional clear button, and a modal search dialog
@@ -145,39 +144,15 @@ Item {
         }
     }
 
-    Dialog {
+    DialogFrame {
         id: dialog
         objectName: picker.partName("Dialog")
-        parent: T.Overlay.overlay
-        anchors.centerIn: parent
-        width: parent ? Math.min(900, parent.width - 24) : 900
-        height: parent ? Math.min(660, parent.height - 24) : 660
-        modal: true
-        focus: true
+        preferredWidth: 900
+        preferredHeight: 660
+        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
         title: picker.title
-        standardButtons: Dialog.NoButton
-        leftPadding: 12
-        rightPadding: 12
-        topPadding: 8
-        bottomPadding: 0
-
-        background: Rectangle {
-            color: Theme.panel
-            border.color: Theme.line
-            radius: 8
-        }
-
-        header: Label {
-            text: dialog.title
-            textFormat: Text.PlainText
-            elide: Text.ElideRight
-            padding: 12
-            bottomPadding: 0
-            font.family: Theme.bodyFont
-            font.pixelSize: 15
-            font.bold: true
-            color: Theme.ink
-        }
+        rejectText: "Kapat"
+        rejectObjectName: picker.partName("Close")
 
         onAboutToShow: {
             results.currentIndex = -1
@@ -380,26 +355,6 @@ Item {
                 total: picker.lookup ? picker.lookup.total : 0
                 busy: !picker.lookup || picker.lookup.busy
                 onPageRequested: (number) => picker.search(searchField.text, number)
-            }
-        }
-
-        footer: Item {
-            implicitHeight: closeRow.implicitHeight + 16
-            RowLayout {
-                id: closeRow
-                anchors.fill: parent
-                anchors.leftMargin: 12
-                anchors.rightMargin: 12
-                anchors.topMargin: 6
-                anchors.bottomMargin: 10
-                spacing: 6
-
-                Item { Layout.fillWidth: true }
-                ActionButton {
-                    objectName: picker.partName("Close")
-                    text: "Kapat"
-                    onClicked: dialog.close()
-                }
             }
         }
     }

@@ -76,31 +76,14 @@ Rectangle {
 
             Repeater {
                 model: panel.facts
-                delegate: Column {
+                delegate: FactRow {
                     required property var modelData
                     width: (factGrid.width - factGrid.columnSpacing * (panel._columns - 1)) / panel._columns
                     spacing: 3
-
-                    Text {
-                        objectName: "taskContextLabel"
-                        width: parent.width
-                        text: modelData && modelData.label !== undefined && modelData.label !== null
-                              ? String(modelData.label) : ""
-                        textFormat: Text.PlainText
-                        wrapMode: Text.Wrap
-                        font.family: Theme.bodyFont
-                        font.pixelSize: 11
-                        color: Theme.muted
-                    }
-                    Text {
-                        objectName: "taskContextValue"
-                        width: parent.width
-                        text: DateFormat.factValue(modelData)
-                        textFormat: Text.PlainText
-                        wrapMode: Text.WrapAnywhere
-                        font.family: modelData && modelData.mono === true ? Theme.monoFont : Theme.bodyFont
-                        color: Theme.ink
-                    }
+                    fact: modelData
+                    labelObjectName: "taskContextLabel"
+                    valueObjectName: "taskContextValue"
+                    valueWrapMode: Text.WrapAnywhere
                 }
             }
         }

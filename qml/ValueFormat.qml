@@ -5,7 +5,12 @@ import QtQuick
 // Works on the text alone: no value passes through a floating-point number,
 // so no digit is rounded away or invented.
 QtObject {
+    // The mark of a missing or unreadable value in every formatter, card and
+    // table of the client: an em dash.
     readonly property string missing: "\u2014"
+    // The most fraction digits a caller may ask for; a larger minimum (or
+    // Infinity) is read as this many.
+    readonly property int maximumFraction: 100
 
     // The display of a decimal string ("-1234.5" -> "-1.234,5") with at least
     // `minimumFraction` fraction digits; "—" for anything that is not one.
@@ -20,16 +25,14 @@ QtObject {
             sign = "-"
             integer = integer.substring(1)
         }
-        let grouped = ""
-        for (let end = integer.length; end > 0; end -= 3) {
-            const group = integer.substring(Math.max(0, end - 3), end)
-            grouped = grouped === "" ? group : group + "." + grouped
-        }
+        const groups = []
+        for (let end = integer.length; end > 0; end -= 3)
+            groups.push(integer.substring(Math.max(0, end - 3), end))
+        const grouped = groups.reverse().join(".")
         fraction = fraction.replace(/0+$/, "")
         const minimum = typeof minimumFraction === "number" && minimumFraction > 0
-                ? Math.floor(minimumFraction) : 0
-        while (fraction.length < minimum)
-            fraction += "0"
+                ? Math.min(Math.floor(minimumFraction), maximumFraction) : 0
+        fraction = fraction.padEnd(minimum, "0")
         return sign + grouped + (fraction === "" ? "" : "," + fraction)
     }
 

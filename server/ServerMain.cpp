@@ -10,6 +10,7 @@ int runYarnelitServer(int argc, char **argv)
 {
     QApplication app(argc, argv);
     installYarnelitFonts();
+    installYarnelitTranslations();
     QCoreApplication::setOrganizationName(QStringLiteral("Yarnelit"));
     QCoreApplication::setApplicationName(QStringLiteral("YarnelitServer"));
     QCoreApplication::setApplicationVersion(QStringLiteral("0.39.0"));

@@ -1,6 +1,539 @@
 #include "FieldController.h"
 
-FieldController::FieldController(ApiClient *api, SessionManager *session, QObject *parent)
-    : AreaController(api, session, parent)
+#include "ApiClient.h"
+#include "ApiPath.h"
+#include "FieldRules.h"
+#include "FileSaver.h"
+#include "FinanceController.h"
+#include "SessionManager.h"
+
+#include <QDateTime>
+#include <QStringList>
+#include <QUuid>
+
+namespace {
+
+const QString kBase = QStringLiteral("/api/v1/field/");
+const QString kWorkOrders = QStringLiteral("/api/v1/field/work-orders/");
+const QString kExpectedHash = QStringLiteral("expected_hash");
+
+const QString kSaved = QStringLiteral("Saha kaydı kaydedildi.");
+const QString kUncertain
+    = QStringLiteral(" Aynı isteği tekrar dene ile kontrol edin; yeni kayıt girmeyin.");
+const QString kBadVisitTimes = QStringLiteral("Tarihi GG.AA.YYYY, saatleri SS:DD biçiminde girin. "
+                                              "Bitiş aynı gün içinde başlangıçtan sonra olmalı.");
+const QString kDispatchHint
+    = QStringLiteral("Ekip, müşteri, plaka, saat ve çakışmaları kontrol edin.");
+const QString kWorkHint = QStringLiteral("Önizlemeyi kontrol edip onaylayın.");
+const QString kPdfNotSaved = QStringLiteral("PDF kaydedilemedi.");
+const QString kPdfSaved
+    = QStringLiteral("Servis raporu PDF olarak kaydedildi. Dosyayı açarak yazdırabilirsiniz.");
+constexpr int kPdfDeadlineMs = 20000;
+
+const QString kChannelDirectory = QStringLiteral("directory");
+const QString kChannelMembers = QStringLiteral("members");
+const QString kChannelContext = QStringLiteral("context");
+const QString kChannelWorkRecords = QStringLiteral("work-records");
+const QString kChannelPreview = QStringLiteral("preview");
+
+QString idOf(const QVariantMap &record)
 {
+    return record.value(QStringLiteral("id")).toString();
+}
+
+int revisionOf(const QVariantMap &record)
+{
+    return record.value(QStringLiteral("revision")).toInt();
+}
+
+} // namespace
+
+FieldController::FieldController(
+    ApiClient *api, SessionManager *session, FileSaver *saver, QObject *parent)
+    : AreaController(api, session, parent)
+    , m_saver(saver)
+    , m_today(FinanceController::dateIn(
+          QDateTime::currentDateTimeUtc(), FinanceController::businessZone()))
+{
+}
+
+bool FieldController::canPost() const
+{
+    return !busy() && !holdsWrite() && !m_preparedBody.isEmpty()
+        && m_preview.value(QStringLiteral("can_save")).toBool();
+}
+
+bool FieldController::roleGatePasses() const
+{
+    return session()->authenticated() && session()->canWrite();
+}
+
+QString FieldController::workOrderSegment() const
+{
+    return ApiPath::segment(idOf(m_workOrder));
+}
+
+bool FieldController::syncPending()
+{
+    if (pending() == holdsWrite())
+        return false;
+    setPending(holdsWrite());
+    return true;
+}
+
+// ---- Reads ---------------------------------------------------------------
+
+void FieldController::get(const QString &channel, const QString &path, Handler handler)
+{
+    if (roleGatePasses())
+        ask("GET", channel, path, QJsonObject(), QString(), std::move(handler));
+}
+
+void FieldController::ask(const QByteArray &method, const QString &channel, const QString &path,
+    const QJsonObject &body, const QString &answered, Handler handler)
+{
+    const int sequence = ++m_channels[channel];
+    const int sessionNumber = m_sessionGeneration;
+    ++m_readCount;
+    emit changed();
+    api()->request(method, path, body, this,
+        [this, channel, sequence, sessionNumber, answered, handler](const ApiResult &outcome) {
+            if (sessionNumber != m_sessionGeneration)
+                return;
+            --m_readCount;
+            if (m_channels.value(channel) == sequence) {
+                m_failed = !outcome.ok;
+                m_message = outcome.ok ? answered : outcome.message;
+                if (outcome.ok)
+                    handler(outcome.data.toObject());
+            }
+            emit changed();
+        });
+}
+
+void FieldController::context()
+{
+    get(kChannelContext, kBase + QStringLiteral("context"), [this](const QJsonObject &answer) {
+        m_today = answer.value(QStringLiteral("today")).toString();
+    });
+}
+
+void FieldController::load(const QString &kind, const QVariantMap &filters, int page)
+{
+    if (!FieldRules::validKind(kind) || holdsWrite() || !roleGatePasses())
+        return;
+    m_listKind = kind;
+    m_listFilters = filters;
+    m_directory.clear();
+    get(kChannelDirectory, FieldRules::listPath(kind, filters, page),
+        [this, kind](const QJsonObject &answer) {
+            m_directory = FieldRules::bounded(answer);
+            m_directory.insert(QStringLiteral("kind"), kind);
+        });
+}
+
+void FieldController::page(int number)
+{
+    if (busy() || m_listKind.isEmpty())
+        return;
+    load(m_listKind, m_listFilters, number);
+}
+
+void FieldController::reload()
+{
+    if (busy() || m_listKind.isEmpty())
+        return;
+    const QVariant shown = m_directory.value(QStringLiteral("page"));
+    load(m_listKind, m_listFilters, shown.isValid() ? shown.toInt() : 1);
+}
+
+void FieldController::open(const QString &kind, const QString &id)
+{
+    if (!FieldRules::validKind(kind) || kind == QLatin1String("vehicle-entries")
+        || !FieldRules::isRecordId(id) || holdsWrite())
+        return;
+    get(QStringLiteral("detail:") + kind, kBase + kind + QLatin1Char('/') + ApiPath::segment(id),
+        [this, kind](const QJsonObject &answer) {
+            const QVariantMap record = answer.toVariantMap();
+            if (kind == QLatin1String("teams"))
+                m_team = record;
+            else if (kind == QLatin1String("vehicles"))
+                m_vehicle = record;
+            else if (kind == QLatin1String("work-orders"))
+                m_workOrder = record;
+            else
+                m_dispatch = record;
+            emit opened(kind);
+        });
+}
+
+void FieldController::members(const QString &teamId, int page)
+{
+    if (!FieldRules::isRecordId(teamId) || holdsWrite() || !roleGatePasses())
+        return;
+    m_membershipTeam = teamId;
+    m_memberships.clear();
+    get(kChannelMembers,
+        kBase + QStringLiteral("teams/") + ApiPath::segment(teamId)
+            + QStringLiteral("/memberships?page_number=") + QString::number(qMax(page, 1))
+            + QStringLiteral("&page_size=") + QString::number(FieldRules::PageSize),
+        [this](const QJsonObject &answer) { m_memberships = FieldRules::bounded(answer); });
+}
+
+void FieldController::loadWorkRecords(const QString &kind, int page)
+{
+    static const QStringList kinds = { QStringLiteral("visits"), QStringLiteral("entries"),
+        QStringLiteral("labor"), QStringLiteral("allocations"), QStringLiteral("events") };
+    const QString work = workOrderSegment();
+    if (work.isEmpty() || holdsWrite() || !kinds.contains(kind) || !roleGatePasses())
+        return;
+    const bool labor = kind == QLatin1String("labor");
+    QString path = kWorkOrders + work + QLatin1Char('/')
+        + (labor ? QStringLiteral("entries") : kind) + QStringLiteral("?page_size=")
+        + QString::number(FieldRules::PageSize) + QStringLiteral("&page_number=")
+        + QString::number(qMax(page, 1));
+    if (labor)
+        path += QStringLiteral("&category=LABOR");
+    else if (kind == QLatin1String("entries"))
+        path += QStringLiteral("&category=MATERIAL");
+    m_workRecords.clear();
+    const QString askedFor = idOf(m_workOrder);
+    get(kChannelWorkRecords, path, [this, kind, askedFor](const QJsonObject &answer) {
+        // A list of a work order that is no longer open is not shown under another.
+        if (idOf(m_workOrder) != askedFor)
+            return;
+        m_workRecords = FieldRules::bounded(answer);
+        m_workRecords.insert(QStringLiteral("kind"), kind);
+    });
+}
+
+// ---- Writes --------------------------------------------------------------
+
+bool FieldController::writeAllowed() const
+{
+    return m_readCount == 0 && !m_sending && !holdsWrite() && roleGatePasses();
+}
+
+void FieldController::mutate(
+    const QString &kind, const QByteArray &method, const QString &path, QJsonObject body)
+{
+    if (!writeAllowed())
+        return;
+    body.insert(
+        QStringLiteral("idempotency_key"), QUuid::createUuid().toString(QUuid::WithoutBraces));
+    m_pendingKind = kind;
+    m_pendingMethod = method;
+    m_pendingPath = path;
+    m_pendingBody = body;
+    sendPending();
+}
+
+void FieldController::retry()
+{
+    if (m_readCount > 0 || m_sending || !holdsWrite() || !roleGatePasses())
+        return;
+    sendPending();
+}
+
+void FieldController::sendPending()
+{
+    m_sending = true;
+    if (!syncPending())
+        emit changed();
+    const int sessionNumber = m_sessionGeneration;
+    api()->request(m_pendingMethod, m_pendingPath, m_pendingBody, this,
+        [this, sessionNumber](const ApiResult &outcome) {
+            if (sessionNumber == m_sessionGeneration)
+                handleWrite(outcome);
+        });
+}
+
+void FieldController::handleWrite(const ApiResult &outcome)
+{
+    m_sending = false;
+    m_failed = !outcome.ok;
+    m_message = outcome.ok ? kSaved : outcome.message;
+    const QString kind = m_pendingKind;
+    if (outcome.ok || !outcome.uncertain) {
+        m_pendingKind.clear();
+        m_pendingMethod.clear();
+        m_pendingPath.clear();
+        m_pendingBody = QJsonObject();
+        // A saved or refused write leaves nothing prepared to post again.
+        dropPrepared();
+    } else {
+        m_message += kUncertain;
+    }
+    // Handlers of `saved` already see that no write is held.
+    syncPending();
+    if (outcome.ok) {
+        m_lastSaved = outcome.data.toObject().toVariantMap();
+        applySaved(kind);
+    }
+    emit changed();
+}
+
+void FieldController::applySaved(const QString &kind)
+{
+    const QVariantMap record = m_lastSaved;
+    if (kind == QLatin1String("teams")) {
+        m_team = record;
+    } else if (kind == QLatin1String("vehicles")) {
+        m_vehicle = record;
+    } else if (kind == QLatin1String("dispatches")) {
+        m_dispatch = record;
+    } else if (kind == QLatin1String("work-orders") || kind == QLatin1String("work-status")
+        || kind == QLatin1String("work-billing")) {
+        m_workOrder = record;
+    } else if (kind == QLatin1String("work-entry")) {
+        m_workOrder = record.value(QStringLiteral("work_order")).toMap();
+    } else if (kind == QLatin1String("vehicle-entry")) {
+        // A ledger entry of another work order leaves the open one alone.
+        const QVariantMap work = record.value(QStringLiteral("work_order")).toMap();
+        if (idOf(work) == idOf(m_workOrder))
+            m_workOrder = work;
+    }
+    emit saved(kind, record);
+    if (kind == QLatin1String("memberships")) {
+        open(QStringLiteral("teams"), m_membershipTeam);
+        members(m_membershipTeam, 1);
+    } else if (kind == QLatin1String("dispatches")) {
+        open(QStringLiteral("dispatches"), idOf(record));
+    }
+}
+
+void FieldController::saveCard(const QString &kind, const QVariantMap &fields, const QString &id)
+{
+    if (kind != QLatin1String("teams") && kind != QLatin1String("vehicles"))
+        return;
+    if (id.isEmpty()) {
+        mutate(kind, "POST", kBase + kind, FieldRules::fields(fields));
+        return;
+    }
+    if (FieldRules::isRecordId(id))
+        mutate(kind, "PUT", kBase + kind + QLatin1Char('/') + ApiPath::segment(id),
+            FieldRules::fields(fields));
+}
+
+void FieldController::saveMembership(
+    const QString &teamId, const QVariantMap &fields, const QString &id)
+{
+    if (!FieldRules::isRecordId(teamId) || (!id.isEmpty() && !FieldRules::isRecordId(id))
+        || !writeAllowed())
+        return;
+    // The reads that follow a successful save are of this team.
+    m_membershipTeam = teamId;
+    QString path = kBase + QStringLiteral("teams/") + ApiPath::segment(teamId)
+        + QStringLiteral("/memberships");
+    if (!id.isEmpty())
+        path += QLatin1Char('/') + ApiPath::segment(id);
+    mutate(QStringLiteral("memberships"), id.isEmpty() ? "POST" : "PUT", path,
+        FieldRules::fields(fields));
+}
+
+void FieldController::saveWork(const QVariantMap &fields)
+{
+    mutate(QStringLiteral("work-orders"), "POST", kBase + QStringLiteral("work-orders"),
+        QJsonObject::fromVariantMap(fields));
+}
+
+void FieldController::setStatus(const QString &status, const QString &reason)
+{
+    static const QStringList statuses = { QStringLiteral("IN_PROGRESS"),
+        QStringLiteral("COMPLETED"), QStringLiteral("CANCELLED") };
+    const QString dispatch = ApiPath::segment(idOf(m_dispatch));
+    if (!statuses.contains(status) || dispatch.isEmpty())
+        return;
+    mutate(QStringLiteral("dispatches"), "POST",
+        kBase + QStringLiteral("dispatches/") + dispatch + QStringLiteral("/status"),
+        QJsonObject { { QStringLiteral("expected_revision"), revisionOf(m_dispatch) },
+            { QStringLiteral("status"), status }, { QStringLiteral("reason"), reason.trimmed() } });
+}
+
+void FieldController::workStatus(const QString &status, const QString &reason)
+{
+    const QString work = workOrderSegment();
+    if (work.isEmpty())
+        return;
+    mutate(QStringLiteral("work-status"), "POST", kWorkOrders + work + QStringLiteral("/status"),
+        QJsonObject { { QStringLiteral("status"), status },
+            { QStringLiteral("reason"), reason.trimmed() },
+            { QStringLiteral("expected_revision"), revisionOf(m_workOrder) } });
+}
+
+void FieldController::bindVehicle(const QVariantMap &vehicle)
+{
+    const QString id = idOf(vehicle);
+    if (!FieldRules::isRecordId(id))
+        return;
+    mutate(QStringLiteral("vehicle-warehouse"), "POST",
+        kBase + QStringLiteral("vehicles/") + ApiPath::segment(id) + QStringLiteral("/warehouse"),
+        QJsonObject { { QStringLiteral("expected_revision"), revisionOf(vehicle) } });
+}
+
+// ---- Previews ------------------------------------------------------------
+
+void FieldController::dropPrepared()
+{
+    ++m_channels[kChannelPreview];
+    m_preparedBody = QJsonObject();
+    m_preparedPath.clear();
+    m_preparedKind.clear();
+    m_preview.clear();
+}
+
+QJsonObject FieldController::preparedBody(QJsonObject sent, const QJsonObject &answer)
+{
+    const QJsonValue hash = answer.value(kExpectedHash);
+    if (hash.isUndefined() || hash.isNull())
+        sent.remove(kExpectedHash);
+    else
+        sent.insert(kExpectedHash, hash);
+    return sent;
+}
+
+void FieldController::prepareDispatch(const QVariantMap &fields)
+{
+    if (busy() || holdsWrite() || !roleGatePasses())
+        return;
+    dropPrepared();
+    if (!FieldRules::visitTimesValid(fields)) {
+        m_failed = true;
+        m_message = kBadVisitTimes;
+        emit changed();
+        return;
+    }
+    const QJsonObject body = FieldRules::fields(fields);
+    ask("POST", kChannelPreview, kBase + QStringLiteral("dispatches/preview"), body, kDispatchHint,
+        [this, body](const QJsonObject &answer) {
+            m_preview = answer.toVariantMap();
+            m_preparedBody = preparedBody(body, answer);
+            emit prepared();
+        });
+}
+
+void FieldController::postDispatch()
+{
+    // A work or ledger preview is posted to its own path, never as a dispatch.
+    if (!canPost() || !m_preparedPath.isEmpty())
+        return;
+    mutate(
+        QStringLiteral("dispatches"), "POST", kBase + QStringLiteral("dispatches"), m_preparedBody);
+}
+
+void FieldController::prepareWork(const QString &kind, const QVariantMap &fields)
+{
+    static const QHash<QString, QString> savedKinds
+        = { { QStringLiteral("entries"), QStringLiteral("work-entry") },
+              { QStringLiteral("billing"), QStringLiteral("work-billing") },
+              { QStringLiteral("vehicle-entries"), QStringLiteral("vehicle-entry") } };
+    if (busy() || holdsWrite() || !savedKinds.contains(kind) || !roleGatePasses())
+        return;
+    QString path = kBase + QStringLiteral("vehicle-entries");
+    if (kind != QLatin1String("vehicle-entries")) {
+        const QString work = workOrderSegment();
+        if (work.isEmpty())
+            return;
+        path = kWorkOrders + work + QLatin1Char('/') + kind;
+    }
+    dropPrepared();
+    const QJsonObject body = QJsonObject::fromVariantMap(fields);
+    const QString savedKind = savedKinds.value(kind);
+    ask("POST", kChannelPreview, path + QStringLiteral("/preview"), body, kWorkHint,
+        [this, body, path, savedKind](const QJsonObject &answer) {
+            m_preview = answer.toVariantMap();
+            // The server's check of these entries is the review the user confirms.
+            m_preview.insert(QStringLiteral("can_save"), true);
+            m_preparedBody = preparedBody(body, answer);
+            m_preparedPath = path;
+            m_preparedKind = savedKind;
+            emit prepared();
+        });
+}
+
+void FieldController::prepareVehicleEntry(const QVariantMap &fields)
+{
+    prepareWork(QStringLiteral("vehicle-entries"), fields);
+}
+
+void FieldController::postWork()
+{
+    if (!canPost() || m_preparedPath.isEmpty())
+        return;
+    mutate(m_preparedKind, "POST", m_preparedPath, m_preparedBody);
+}
+
+void FieldController::invalidate()
+{
+    if (holdsWrite())
+        return;
+    dropPrepared();
+    emit changed();
+}
+
+// ---- Service report ------------------------------------------------------
+
+void FieldController::saveWorkPdf(const QUrl &file)
+{
+    const QString work = workOrderSegment();
+    if (busy() || holdsWrite() || work.isEmpty() || !FileSaver::accepts(file) || !roleGatePasses())
+        return;
+    const int sessionNumber = m_sessionGeneration;
+    ++m_readCount;
+    emit changed();
+    api()->transfer(
+        "GET", kWorkOrders + work + QStringLiteral("/report.pdf"), QByteArray(), QByteArray(),
+        "application/pdf", this,
+        [this, file, sessionNumber](const ApiResult &outcome) {
+            if (sessionNumber != m_sessionGeneration)
+                return;
+            --m_readCount;
+            if (!outcome.ok) {
+                m_failed = true;
+                m_message = outcome.message;
+            } else {
+                const bool saved
+                    = outcome.raw.startsWith("%PDF") && m_saver->save(file, outcome.raw);
+                m_failed = !saved;
+                m_message = saved ? kPdfSaved : kPdfNotSaved;
+            }
+            emit changed();
+        },
+        kPdfDeadlineMs);
+}
+
+// ---- Session -------------------------------------------------------------
+
+void FieldController::dropSessionState()
+{
+    ++m_sessionGeneration;
+    m_readCount = 0;
+    m_failed = false;
+    m_sending = false;
+    m_directory.clear();
+    m_team.clear();
+    m_vehicle.clear();
+    m_dispatch.clear();
+    m_workOrder.clear();
+    m_workRecords.clear();
+    m_memberships.clear();
+    m_preview.clear();
+    m_lastSaved.clear();
+    m_listFilters.clear();
+    m_preparedBody = QJsonObject();
+    m_preparedPath.clear();
+    m_preparedKind.clear();
+    m_pendingBody = QJsonObject();
+    m_pendingMethod.clear();
+    m_pendingPath.clear();
+    m_pendingKind.clear();
+    m_listKind.clear();
+    m_membershipTeam.clear();
+    m_message.clear();
+    m_channels.clear();
+    const bool announced = pending();
+    AreaController::dropSessionState();
+    if (!announced)
+        emit changed();
+    emit reset();
 }

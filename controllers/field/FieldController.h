@@ -2,15 +2,187 @@
 
 #include "AreaController.h"
 
+#include <QByteArray>
+#include <QHash>
+#include <QJsonObject>
+#include <QString>
 #include <QtQml/qqmlregistration.h>
+#include <QVariantMap>
 
-// Field operations: teams, dispatches, work orders and the vehicle ledger.
+#include <functional>
+
+struct ApiResult;
+class FileSaver;
+
+// Field operations: teams and their memberships, vehicles, dispatches, work
+// orders with their visits, entries and events, and the vehicle ledger.
+//
+// Reads go out on named channels; only the newest answer of a channel is
+// applied. Writes are one at a time: a write is held as the pending write
+// until the server answers definitely, and an unknown outcome keeps it for a
+// byte-identical retry. Dispatches, work entries, billing and ledger entries
+// are previewed first and posted from the prepared request.
 class FieldController : public AreaController
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("AppController üzerinden erişilir")
+    Q_PROPERTY(QVariantMap directory READ directory NOTIFY changed)
+    Q_PROPERTY(QVariantMap team READ team NOTIFY changed)
+    Q_PROPERTY(QVariantMap vehicle READ vehicle NOTIFY changed)
+    Q_PROPERTY(QVariantMap dispatch READ dispatch NOTIFY changed)
+    Q_PROPERTY(QVariantMap workOrder READ workOrder NOTIFY changed)
+    Q_PROPERTY(QVariantMap workRecords READ workRecords NOTIFY changed)
+    Q_PROPERTY(QVariantMap memberships READ memberships NOTIFY changed)
+    Q_PROPERTY(QVariantMap preview READ preview NOTIFY changed)
+    Q_PROPERTY(QVariantMap lastSaved READ lastSaved NOTIFY changed)
+    Q_PROPERTY(QString today READ today NOTIFY changed)
+    Q_PROPERTY(QString message READ message NOTIFY changed)
+    Q_PROPERTY(bool busy READ busy NOTIFY changed)
+    Q_PROPERTY(bool failed READ failed NOTIFY changed)
+    Q_PROPERTY(bool canPost READ canPost NOTIFY changed)
 
 public:
-    FieldController(ApiClient *api, SessionManager *session, QObject *parent = nullptr);
+    // `saver` writes the downloaded service reports; it is not owned.
+    FieldController(
+        ApiClient *api, SessionManager *session, FileSaver *saver, QObject *parent = nullptr);
+
+    // The last listing, with the "kind" it was loaded for.
+    QVariantMap directory() const { return m_directory; }
+    QVariantMap team() const { return m_team; }
+    QVariantMap vehicle() const { return m_vehicle; }
+    QVariantMap dispatch() const { return m_dispatch; }
+    QVariantMap workOrder() const { return m_workOrder; }
+    // One list of the open work order, with the "kind" it was loaded for.
+    QVariantMap workRecords() const { return m_workRecords; }
+    // The memberships of the team asked for last.
+    QVariantMap memberships() const { return m_memberships; }
+    // The last accepted preview answer.
+    QVariantMap preview() const { return m_preview; }
+    // The record the last successful write returned.
+    QVariantMap lastSaved() const { return m_lastSaved; }
+    // The business day, "yyyy-MM-dd".
+    QString today() const { return m_today; }
+    QString message() const { return m_message; }
+    bool busy() const { return m_readCount > 0 || m_sending; }
+    bool failed() const { return m_failed; }
+    // A prepared request that may be posted now.
+    bool canPost() const;
+
+    // Reads the business day.
+    Q_INVOKABLE void context();
+    // Reads one page of a listing of `kind`, narrowed by `filters`.
+    Q_INVOKABLE void load(
+        const QString &kind, const QVariantMap &filters = QVariantMap(), int page = 1);
+    // Another page of the last listing.
+    Q_INVOKABLE void page(int number);
+    // The last listing's page again.
+    Q_INVOKABLE void reload();
+    // Reads one team, vehicle, dispatch or work order.
+    Q_INVOKABLE void open(const QString &kind, const QString &id);
+    // Reads one page of a team's memberships.
+    Q_INVOKABLE void members(const QString &teamId, int page = 1);
+    // Reads one page of the open work order's "visits", "entries" (material),
+    // "labor", "allocations" or "events".
+    Q_INVOKABLE void loadWorkRecords(const QString &kind, int page = 1);
+
+    // Saves a team or vehicle card: a new one without `id`.
+    Q_INVOKABLE void saveCard(
+        const QString &kind, const QVariantMap &fields, const QString &id = QString());
+    // Saves a team membership: a new one without `id`.
+    Q_INVOKABLE void saveMembership(
+        const QString &teamId, const QVariantMap &fields, const QString &id = QString());
+    // Opens a new work order.
+    Q_INVOKABLE void saveWork(const QVariantMap &fields);
+    // Moves the open dispatch to "IN_PROGRESS", "COMPLETED" or "CANCELLED".
+    Q_INVOKABLE void setStatus(const QString &status, const QString &reason);
+    // Moves the open work order to `status`.
+    Q_INVOKABLE void workStatus(const QString &status, const QString &reason);
+    // Gives a vehicle its own stock warehouse.
+    Q_INVOKABLE void bindVehicle(const QVariantMap &vehicle);
+    // Asks the server to check a planned dispatch.
+    Q_INVOKABLE void prepareDispatch(const QVariantMap &fields);
+    // Posts the checked dispatch.
+    Q_INVOKABLE void postDispatch();
+    // Asks the server to preview an "entries" or "billing" write of the open
+    // work order, or a "vehicle-entries" ledger entry.
+    Q_INVOKABLE void prepareWork(const QString &kind, const QVariantMap &fields);
+    Q_INVOKABLE void prepareVehicleEntry(const QVariantMap &fields);
+    // Posts the previewed work or ledger entry.
+    Q_INVOKABLE void postWork();
+    // Drops the prepared request; a preview still on its way is ignored.
+    Q_INVOKABLE void invalidate();
+    // Sends the pending write again, unchanged.
+    Q_INVOKABLE void retry();
+    // Downloads the open work order's service report and saves it as `file`.
+    Q_INVOKABLE void saveWorkPdf(const QUrl &file);
+
+signals:
+    void reset();
+    void opened(const QString &kind);
+    void prepared();
+    void saved(const QString &kind, const QVariantMap &record);
+
+protected:
+    void dropSessionState() override;
+
+private:
+    using Handler = std::function<void(const QJsonObject &)>;
+
+    bool roleGatePasses() const;
+    bool holdsWrite() const { return !m_pendingPath.isEmpty(); }
+    // Reads `path` on `channel` behind the role gate.
+    void get(const QString &channel, const QString &path, Handler handler);
+    // Sends a read or a preview on `channel`. Its answer is applied while it is
+    // the channel's newest: a failure sets its sentence, a success the
+    // `answered` text and goes to `handler`.
+    void ask(const QByteArray &method, const QString &channel, const QString &path,
+        const QJsonObject &body, const QString &answered, Handler handler);
+    // Whether a new write may start now.
+    bool writeAllowed() const;
+    // Starts a write of `kind` and holds it as the pending write.
+    void mutate(
+        const QString &kind, const QByteArray &method, const QString &path, QJsonObject body);
+    void sendPending();
+    void handleWrite(const ApiResult &outcome);
+    void applySaved(const QString &kind);
+    void dropPrepared();
+    // The prepared body: what a preview was sent, with the hash its answer gave.
+    static QJsonObject preparedBody(QJsonObject sent, const QJsonObject &answer);
+    // The open work order's id as a path segment; "" when none is open.
+    QString workOrderSegment() const;
+    // Brings the shared pending flag in line with the held write; true when
+    // that changed it, which announces the state through `changed`.
+    bool syncPending();
+
+    FileSaver *m_saver = nullptr;
+    QVariantMap m_directory;
+    QVariantMap m_team;
+    QVariantMap m_vehicle;
+    QVariantMap m_dispatch;
+    QVariantMap m_workOrder;
+    QVariantMap m_workRecords;
+    QVariantMap m_memberships;
+    QVariantMap m_preview;
+    QVariantMap m_lastSaved;
+    QVariantMap m_listFilters;
+    QHash<QString, int> m_channels;
+    QJsonObject m_preparedBody;
+    QJsonObject m_pendingBody;
+    QByteArray m_pendingMethod;
+    QString m_listKind;
+    QString m_today;
+    QString m_message;
+    QString m_pendingKind;
+    QString m_pendingPath;
+    QString m_membershipTeam;
+    QString m_preparedPath;
+    QString m_preparedKind;
+    // Reads, previews and report downloads in flight.
+    int m_readCount = 0;
+    // Raised at every sign-out; an answer counts only under the number of its request.
+    int m_sessionGeneration = 0;
+    bool m_failed = false;
+    // The pending write is on the wire.
+    bool m_sending = false;
 };

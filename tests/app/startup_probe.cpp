@@ -2,6 +2,7 @@
 // so tests can see what start-up sets up and how it ends.
 #include "Startup.h"
 
+#include <QKeySequence>
 #include <QQuickStyle>
 #include <QUrl>
 
@@ -14,5 +15,8 @@ int main(int argc, char **argv)
     const QUrl url = QUrl::fromLocalFile(QString::fromLocal8Bit(argv[1]));
     const int code = Startup::runClient(argc, argv, url);
     std::printf("style:%s\n", qPrintable(QQuickStyle::name()));
+    // What a button's text "R&D" would grab as its shortcut.
+    std::printf(
+        "mnemonic:%s\n", qPrintable(QKeySequence::mnemonic(QStringLiteral("R&D")).toString()));
     return code;
 }

@@ -16,11 +16,14 @@ private slots:
     void modeSelection_data();
     void modeSelection();
     void fontInstallsOnce();
+    void fontHasAFaceForEveryWeight_data();
+    void fontHasAFaceForEveryWeight();
     void serverModeGetsTheExitCode_data();
     void serverModeGetsTheExitCode();
     void clientStartsWithoutExactSwitch_data();
     void clientStartsWithoutExactSwitch();
     void clientSetsIdentityBeforeLoading();
+    void clientShowsQtTextsInTurkishAndGrabsNoMnemonic();
     void brokenMainExitsWithOne();
 
 private:
@@ -29,6 +32,24 @@ private:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         return env;
+    }
+    // Runs the client's start-up with the probe component; returns what the
+    // probe reported and everything printed.
+    static QJsonObject runProbe(QString *output)
+    {
+        QProcess process;
+        process.setProcessEnvironment(environment());
+        process.start(QStringLiteral(STARTUP_PROBE),
+            { TestSupport::fixturePath(QStringLiteral("startup/Probe.qml")) });
+        if (!process.waitForFinished(20000))
+            return {};
+        *output
+            = QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
+        const qsizetype at = output->indexOf(QStringLiteral("probe:"));
+        if (process.exitCode() != 0 || at < 0)
+            return {};
+        const QString json = output->mid(at + 6).section(QLatin1Char('\n'), 0, 0);
+        return QJsonDocument::fromJson(json.toUtf8()).object();
     }
 };
 
@@ -75,6 +96,28 @@ void TestStartup::fontInstallsOnce()
     QCOMPARE(QGuiApplication::font().styleStrategy(), QFont::PreferAntialias);
 }
 
+void TestStartup::fontHasAFaceForEveryWeight_data()
+{
+    QTest::addColumn<int>("weight");
+    QTest::addColumn<QString>("style");
+    QTest::newRow("regular") << int(QFont::Normal) << "Regular";
+    QTest::newRow("medium") << int(QFont::Medium) << "Medium";
+    QTest::newRow("demibold") << int(QFont::DemiBold) << "SemiBold";
+    QTest::newRow("bold") << int(QFont::Bold) << "Bold";
+}
+
+void TestStartup::fontHasAFaceForEveryWeight()
+{
+    QFETCH(int, weight);
+    QFETCH(QString, style);
+    QFont font(installYarnelitFonts());
+    font.setWeight(QFont::Weight(weight));
+    const QFontInfo info(font);
+    QCOMPARE(info.family(), font.family());
+    QCOMPARE(info.styleName(), style);
+    QCOMPARE(int(info.weight()), weight);
+}
+
 void TestStartup::serverModeGetsTheExitCode_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -84,6 +127,8 @@ void TestStartup::serverModeGetsTheExitCode_data()
     QTest::newRow("switch after other argument") << QStringList{"x", "--help", "--server"} << 0 << "--project";
     QTest::newRow("unknown option") << QStringList{"--server", "--bogus"} << 1 << "bogus";
     QTest::newRow("unknown before switch") << QStringList{"--bogus", "--server"} << 1 << "bogus";
+    // Qt's own texts of the server window come from Qt's Turkish catalog.
+    QTest::newRow("help in Turkish") << QStringList { "--server", "--help" } << 0 << "Seçenekler:";
 }
 
 void TestStartup::serverModeGetsTheExitCode()
@@ -124,22 +169,27 @@ void TestStartup::clientStartsWithoutExactSwitch()
 
 void TestStartup::clientSetsIdentityBeforeLoading()
 {
-    QProcess process;
-    process.setProcessEnvironment(environment());
-    process.start(QStringLiteral(STARTUP_PROBE), {TestSupport::fixturePath(QStringLiteral("startup/Probe.qml"))});
-    QVERIFY(process.waitForFinished(20000));
-    QCOMPARE(process.exitCode(), 0);
-    const QString out = QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
-    const qsizetype at = out.indexOf(QStringLiteral("probe:"));
-    QVERIFY2(at >= 0, qPrintable(out));
-    const QString json = out.mid(at + 6).section(QLatin1Char('\n'), 0, 0);
-    const QJsonObject probe = QJsonDocument::fromJson(json.toUtf8()).object();
+    QString out;
+    const QJsonObject probe = runProbe(&out);
+    QVERIFY2(!probe.isEmpty(), qPrintable(out));
     QCOMPARE(probe.value("name").toString(), QStringLiteral("Yarnelit"));
     QCOMPARE(probe.value("organization").toString(), QStringLiteral("Yarnelit"));
     QCOMPARE(probe.value("version").toString(), QStringLiteral("0.39.0"));
     QVERIFY(probe.value("family").toString().contains(QStringLiteral("Google Sans Flex")));
     QCOMPARE(probe.value("pointSize").toInt(), 10);
     QVERIFY2(out.contains(QStringLiteral("style:Basic")), qPrintable(out));
+}
+
+void TestStartup::clientShowsQtTextsInTurkishAndGrabsNoMnemonic()
+{
+    QString out;
+    const QJsonObject probe = runProbe(&out);
+    QVERIFY2(!probe.isEmpty(), qPrintable(out));
+    // The standard dialog buttons as Qt's Turkish catalog has them.
+    QCOMPARE(probe.value("okText").toString(), QStringLiteral("Tamam"));
+    QCOMPARE(probe.value("cancelText").toString(), QStringLiteral("İptal"));
+    // A text such as "R&D" grabs no Alt shortcut.
+    QVERIFY2(out.contains(QStringLiteral("mnemonic:\n")), qPrintable(out));
 }
 
 void TestStartup::brokenMainExitsWithOne()

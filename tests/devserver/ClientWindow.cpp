@@ -16,6 +16,8 @@ void ClientWindow::prepareApplication()
 {
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     installYarnelitFonts();
+    installYarnelitTranslations();
+    Startup::disableMnemonics();
     QCoreApplication::setOrganizationName(QStringLiteral("Yarnelit"));
     QCoreApplication::setOrganizationDomain(QStringLiteral("yarnelit.app"));
     QCoreApplication::setApplicationName(QStringLiteral("Yarnelit"));

@@ -32,12 +32,13 @@ public:
 };
 
 // Sets up the Qt Quick tests like the client: the Basic style, the embedded
-// font and the module "Yarnelit" from the resources. Tests also get the
-// fixtures folder (`testFixtures`) and a folder for the pictures they save
-// (`testArtifacts`, from YARNELIT_TEST_ARTIFACTS, created on demand), and
-// `import YarnelitTest` offers `QmlTestBackend`: the core over a fake server,
-// `SignInBackend`: the same for the sign-in screens, and `PendingWrites`,
-// which flips the pending writes of a window's controllers.
+// font, Qt's Turkish texts, no mnemonic shortcuts and the module "Yarnelit"
+// from the resources. Tests also get the fixtures folder (`testFixtures`) and
+// a folder for the pictures they save (`testArtifacts`, from
+// YARNELIT_TEST_ARTIFACTS, created on demand), and `import YarnelitTest`
+// offers `QmlTestBackend`: the core over a fake server, `SignInBackend`: the
+// same for the sign-in screens, and `PendingWrites`, which flips the pending
+// writes of a window's controllers.
 class QmlTestSetup : public QObject
 {
     Q_OBJECT
@@ -47,6 +48,8 @@ public slots:
     {
         QQuickStyle::setStyle(QStringLiteral("Basic"));
         installYarnelitFonts();
+        installYarnelitTranslations();
+        Startup::disableMnemonics();
         qmlRegisterType<QmlTestBackend>("YarnelitTest", 1, 0, "QmlTestBackend");
         qmlRegisterType<QmlSignInBackend>("YarnelitTest", 1, 0, "SignInBackend");
         qmlRegisterType<PendingWrites>("YarnelitTest", 1, 0, "PendingWrites");

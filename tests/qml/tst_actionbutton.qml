@@ -86,6 +86,16 @@ Item {
             compare(part(button, "actionButtonLabel").textFormat, Text.PlainText)
         }
 
+        // A record name is data: its "&" is shown as itself and never becomes
+        // an Alt shortcut that clicks the button from anywhere in the window.
+        function test_ampersandIsNoShortcut() {
+            const button = make({ text: "R&D Merkez Ltd." })
+            const clicked = createTemporaryObject(spyComponent, scene, { target: button })
+            compare(part(button, "actionButtonLabel").text, "R&D Merkez Ltd.")
+            keyClick(Qt.Key_D, Qt.AltModifier)
+            compare(clicked.count, 0)
+        }
+
         // How each kind of button looks at rest, under the pointer, pressed and
         // disabled. Colours are token names of Theme.
         function test_colours_data() {

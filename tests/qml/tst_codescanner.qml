@@ -165,7 +165,7 @@ Item {
             openDialog()
             startCamera()
             if (data.tag === "close button")
-                mouseClick(backend.find(dialog, "text", "Close"))
+                mouseClick(backend.find(dialog, "text", "Kapat"))
             else if (data.tag === "escape")
                 keyClick(Qt.Key_Escape)
             else

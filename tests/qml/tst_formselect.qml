@@ -66,6 +66,33 @@ Item {
             verify(select.width - select.rightPadding <= chevron.x)
         }
 
+        // The pop-up list shows its choices as the closed select does: markup
+        // and "&" as typed, with no shortcut taken from them.
+        function test_popupChoicesArePlain() {
+            const select = make({ textRole: "", valueRole: "", model: ["<b>Kalın</b>", "Ak & Ortakları"] })
+            const activated = createTemporaryObject(spyComponent, scene, { target: select })
+            select.popup.open()
+            tryCompare(select.popup, "opened", true)
+            let choices = []
+            tryVerify(() => {
+                choices = findAllChoices(select.popup.contentItem)
+                return choices.length === 2
+            })
+            compare(choices.map(choice => choice.text), ["<b>Kalın</b>", "Ak & Ortakları"])
+            for (const choice of choices)
+                compare(choice.textFormat, Text.PlainText)
+            keyClick(Qt.Key_O, Qt.AltModifier)
+            compare(activated.count, 0)
+            compare(select.currentIndex, 0)
+            select.popup.close()
+        }
+        function findAllChoices(item) {
+            let found = item.objectName === "formSelectChoice" ? [item] : []
+            for (let i = 0; i < item.children.length; ++i)
+                found = found.concat(findAllChoices(item.children[i]))
+            return found
+        }
+
         function test_chevron() {
             const select = make()
             const chevron = part(select, "formSelectChevron")

@@ -270,7 +270,7 @@ Item {
             field.forceActiveFocus()
             field.selectAll()
             keyClick(Qt.Key_4)
-            compare(field.acceptableInput, false, "4 is beyond the page count")
+            compare(field.typedPage, 0, "4 is beyond the page count")
             compare(go.enabled, false)
             keyClick(Qt.Key_Return)
             compare(requested.count, 0)
@@ -278,7 +278,7 @@ Item {
 
             field.selectAll()
             keyClick(Qt.Key_0)
-            compare(field.acceptableInput, false)
+            compare(field.typedPage, 0)
             compare(go.enabled, false)
             keyClick(Qt.Key_Return)
             compare(requested.count, 0)

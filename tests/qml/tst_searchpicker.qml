@@ -132,6 +132,16 @@ Item {
             compare(picker.height, 44)
         }
 
+        // The picker's button shows a record name with "&" as it is; Alt with
+        // the letter after it opens nothing.
+        function test_ampersand_in_name_is_no_shortcut() {
+            const picker = make({ initialSelection: { id: "c7", name: "R&D Merkez Ltd." } })
+            compare(findChild(part(picker, "Open"), "actionButtonLabel").text, "R&D Merkez Ltd.")
+            keyClick(Qt.Key_D, Qt.AltModifier)
+            compare(dialogOf(picker).visible, false)
+            compare(productSearches().length, 0)
+        }
+
         function test_clear_button_needs_clearable() {
             const picker = make({ initialSelection: { id: "p1", name: "Vida" } })
             compare(part(picker, "Clear").visible, false)

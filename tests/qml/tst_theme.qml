@@ -3,6 +3,7 @@ import QtTest
 import Yarnelit
 
 TestCase {
+    id: testCase
     name: "Theme"
 
     function test_colours_data() {
@@ -43,6 +44,27 @@ TestCase {
         // The family is installed from the resources, so text really uses it.
         verify(Qt.fontFamilies().indexOf(Theme.bodyFont) >= 0)
         verify(Qt.colorEqual(Theme.positiveLight, Theme.accentLight))
+    }
+
+    Component {
+        id: metricsComponent
+        TextMetrics {
+            font.family: Theme.bodyFont
+            font.pixelSize: 40
+            text: "Sayım belgesini kaydet"
+        }
+    }
+
+    // Each weight the client asks for has a face of its own: a heavier face
+    // is wider, where a missing one would fall back to Regular (or a faked
+    // Bold) with the same widths.
+    function test_everyWeightHasItsFace() {
+        const widths = [Font.Normal, Font.Medium, Font.DemiBold, Font.Bold].map(weight => {
+            const metrics = createTemporaryObject(metricsComponent, testCase, { "font.weight": weight })
+            return metrics.advanceWidth
+        })
+        for (let i = 1; i < widths.length; ++i)
+            verify(widths[i] > widths[i - 1], "widths by weight: " + widths.join(", "))
     }
 
     function test_onlyFlagsAreWritable() {

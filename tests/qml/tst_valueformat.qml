@@ -32,6 +32,20 @@ TestCase {
         compare(ValueFormat.decimal(data.value, data.minimum), data.expected)
     }
 
+    // A minimum beyond any real need is read as the most fraction digits the
+    // formatter writes; it answers at once instead of filling for ever.
+    function test_decimalBoundsTheMinimum_data() {
+        return [
+            { tag: "infinity", minimum: Infinity },
+            { tag: "a billion", minimum: 1e9 },
+            { tag: "just above the bound", minimum: ValueFormat.maximumFraction + 1 },
+        ]
+    }
+    function test_decimalBoundsTheMinimum(data) {
+        compare(ValueFormat.decimal("1234.5", data.minimum),
+                "1.234," + "5".padEnd(ValueFormat.maximumFraction, "0"))
+    }
+
     function test_money_data() {
         return [
             { tag: "lira by default", value: "1234.5", currency: undefined, expected: "1.234,50 TL" },

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -13,5 +14,11 @@ QByteArray readFixture(const QString &relative);
 
 // Runs the event loop until `condition` holds or the time is up.
 bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 5000);
+
+// Files a test saves: the names in a folder (hidden ones too), a file written
+// whole, and a file's bytes ("<none>" when it cannot be read).
+QStringList entriesOf(const QString &folder);
+bool writeFile(const QString &path, const QByteArray &bytes);
+QByteArray contentsOf(const QString &path);
 
 } // namespace TestSupport

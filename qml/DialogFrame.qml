@@ -1,0 +1,131 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import QtQuick.Templates as T
+
+// The one frame of every dialog of the client: modal on the window's overlay,
+// centred, at most the overlay less 24 pixels; a title; the body the dialog
+// declares inside (one item that fills the frame); and a footer with the
+// reject button on the left and the dialog's own buttons on the right.
+// When the signed-in session ends, an open frame closes without an accepted
+// or rejected notification, so nothing of one user stays over the sign-in
+// page; what the dialog keeps of its fields is its own business.
+//
+//     DialogFrame {
+//         id: dialog
+//         title: "Kaydı sil"
+//         preferredWidth: 480
+//         rejectText: "Vazgeç"
+//         footerButtons: ActionButton { text: "Sil"; destructive: true; onClicked: dialog.accept() }
+//         Text { anchors.fill: parent; text: "…"; textFormat: Text.PlainText; wrapMode: Text.Wrap }
+//     }
+Dialog {
+    id: frame
+
+    // The size the dialog asks for; the overlay less 24 pixels caps it.
+    property real preferredWidth: 480
+    property real preferredHeight: implicitHeight
+    // Object name of the title; pages and tests find it by this name.
+    property string titleObjectName: "dialogTitle"
+    // The reject button at the footer's left; an empty text hides it.
+    property string rejectText: "Vazgeç"
+    property string rejectObjectName: "dialogReject"
+    property bool rejectEnabled: true
+    // When set, the reject button and Escape anywhere in the frame only emit
+    // rejectRequested(), and the dialog decides whether and how it closes;
+    // otherwise the button rejects and the close policy decides on Escape.
+    property bool guardedReject: false
+    // The dialog's own footer buttons, laid out at the right, after the
+    // reject button.
+    property alias footerButtons: footerRow.data
+    // Whether a user is signed in; the frame closes when it turns false.
+    property bool sessionActive: Theme.inWorkspace
+
+    signal rejectRequested()
+    // The session ended; an open frame has been closed already.
+    signal sessionEnded()
+
+    function requestReject() {
+        if (guardedReject)
+            rejectRequested()
+        else
+            reject()
+    }
+
+    onSessionActiveChanged: {
+        if (sessionActive)
+            return
+        close()
+        sessionEnded()
+    }
+
+    parent: T.Overlay.overlay
+    anchors.centerIn: parent
+    width: parent ? Math.min(preferredWidth, parent.width - 24) : preferredWidth
+    height: parent ? Math.min(preferredHeight, parent.height - 24) : preferredHeight
+    modal: true
+    focus: true
+    closePolicy: Popup.CloseOnEscape
+    leftPadding: 12
+    rightPadding: 12
+    topPadding: 6
+    bottomPadding: 0
+    font.family: Theme.bodyFont
+
+    background: Rectangle {
+        color: Theme.panel
+        border.color: Theme.line
+        radius: 8
+    }
+
+    header: Label {
+        objectName: frame.titleObjectName
+        visible: frame.title !== ""
+        text: frame.title
+        textFormat: Text.PlainText
+        elide: Text.ElideRight
+        topPadding: 10
+        leftPadding: 12
+        rightPadding: 12
+        bottomPadding: 0
+        font.family: Theme.bodyFont
+        font.pixelSize: 16
+        font.weight: Font.DemiBold
+        color: Theme.ink
+    }
+
+    footer: FocusScope {
+        implicitWidth: footerRow.implicitWidth + 24
+        implicitHeight: footerRow.implicitHeight + 16
+
+        // Only while this frame is the top-most popup: a dialog or a list
+        // opened over it takes Escape first.
+        Shortcut {
+            sequences: [StandardKey.Cancel]
+            enabled: frame.guardedReject && frame.visible
+            onActivated: frame.rejectRequested()
+        }
+
+        RowLayout {
+            id: footerRow
+            anchors.fill: parent
+            anchors.leftMargin: 12
+            anchors.rightMargin: 12
+            anchors.topMargin: 6
+            anchors.bottomMargin: 10
+            spacing: 6
+
+            ActionButton {
+                objectName: frame.rejectObjectName
+                visible: frame.rejectText !== ""
+                enabled: frame.rejectEnabled
+                text: frame.rejectText
+                Layout.minimumWidth: 0
+                onClicked: frame.requestReject()
+            }
+            Item {
+                Layout.fillWidth: true
+            }
+        }
+    }
+}

@@ -1,0 +1,183 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtTest
+import Yarnelit
+
+Item {
+    id: scene
+    width: 900
+    height: 700
+
+    Component {
+        id: frameComponent
+        DialogFrame {
+            title: "Kaydı sil"
+            preferredWidth: 520
+            preferredHeight: 400
+            footerButtons: [
+                ActionButton { objectName: "second"; text: "Taslak" },
+                ActionButton { objectName: "last"; text: "Sil"; destructive: true }
+            ]
+            Text { objectName: "body"; anchors.fill: parent; text: "Kayıt silinecek." }
+        }
+    }
+    Component {
+        id: spyComponent
+        SignalSpy {}
+    }
+    // Every dialog of the kit, as a page would declare it.
+    Component { id: reviewComponent; ReviewDialog { title: "Kontrol" } }
+    Component { id: discardComponent; DiscardDraftDialog {} }
+    Component { id: factsComponent; RecordFactsDialog {} }
+    Component { id: entryComponent; LineEntryDialog { title: "Kalem"; dirty: true } }
+    Component {
+        id: pickerComponent
+        SearchPicker { objectName: "picker"; kind: "products"; lookup: idleLookup }
+    }
+    // A lookup service that never answers: the picker's dialog stays open.
+    QtObject {
+        id: idleLookup
+        property var rows: []
+        property bool busy: false
+        property string message: ""
+        property int page: 1
+        property int pages: 1
+        property int total: 0
+        signal changed()
+        signal sessionEnded()
+        function search(kind, text, page, scope) {}
+        function clear() {}
+    }
+    Component { id: dateComponent; DateField { objectName: "due" } }
+
+    TestCase {
+        name: "DialogFrame"
+        when: windowShown
+
+        function make(component, properties) {
+            const made = createTemporaryObject(component, scene, properties || {})
+            verify(made !== null)
+            return made
+        }
+        function spy(target, signalName) {
+            return createTemporaryObject(spyComponent, scene, { target: target, signalName: signalName })
+        }
+        function openFrame(frame) {
+            frame.open()
+            tryCompare(frame, "opened", true)
+        }
+        function cleanup() {
+            Theme.inWorkspace = false
+        }
+
+        function test_chrome() {
+            const frame = make(frameComponent, { title: "<b>Kaydı</b> sil", titleObjectName: "deleteTitle" })
+            openFrame(frame)
+            compare(frame.header.objectName, "deleteTitle")
+            compare(frame.header.text, "<b>Kaydı</b> sil")
+            compare(frame.header.textFormat, Text.PlainText)
+            compare(frame.header.font.pixelSize, 16)
+            compare(frame.header.font.weight, Font.DemiBold)
+            compare(frame.modal, true)
+            verify(findChild(frame.contentItem, "body") !== null)
+            // The reject button stands left of the dialog's own buttons, in their order.
+            const reject = findChild(frame.footer, "dialogReject")
+            const second = findChild(frame.footer, "second"), last = findChild(frame.footer, "last")
+            compare(reject.text, "Vazgeç")
+            verify(reject.x < second.x && second.x < last.x, [reject.x, second.x, last.x].join(" < "))
+            compare(last.mapToItem(frame.footer, last.width, 0).x, frame.footer.width - 12)
+        }
+
+        function test_size_data() {
+            return [
+                { tag: "room enough", width: 900, height: 700, frameWidth: 520, frameHeight: 400 },
+                { tag: "narrow and low window", width: 400, height: 300, frameWidth: 376, frameHeight: 276 },
+            ]
+        }
+        function test_size(data) {
+            scene.width = data.width
+            scene.height = data.height
+            tryCompare(scene.Window.window, "width", data.width)
+            const frame = make(frameComponent)
+            openFrame(frame)
+            tryCompare(frame, "width", data.frameWidth)
+            compare(frame.height, data.frameHeight)
+            compare(frame.x, (data.width - data.frameWidth) / 2)
+            scene.width = 900
+            scene.height = 700
+        }
+
+        function test_noRejectButton() {
+            const frame = make(frameComponent, { rejectText: "" })
+            openFrame(frame)
+            compare(findChild(frame.footer, "dialogReject").visible, false)
+        }
+
+        function test_reject_data() {
+            return [
+                { tag: "button rejects", guarded: false, action: "button", rejected: 1, requested: 0, open: false },
+                { tag: "escape rejects", guarded: false, action: "escape", rejected: 1, requested: 0, open: false },
+                { tag: "guarded button only asks", guarded: true, action: "button", rejected: 0, requested: 1,
+                  open: true },
+                { tag: "guarded escape only asks", guarded: true, action: "escape", rejected: 0, requested: 1,
+                  open: true },
+            ]
+        }
+        function test_reject(data) {
+            const frame = make(frameComponent, { guardedReject: data.guarded })
+            const rejected = spy(frame, "rejected")
+            const requested = spy(frame, "rejectRequested")
+            openFrame(frame)
+            if (data.action === "button")
+                mouseClick(findChild(frame.footer, "dialogReject"))
+            else
+                keyClick(Qt.Key_Escape)
+            compare(requested.count, data.requested)
+            tryCompare(frame, "visible", data.open)
+            compare(rejected.count, data.rejected)
+        }
+
+        function test_disabledRejectButton() {
+            const frame = make(frameComponent, { rejectEnabled: false })
+            openFrame(frame)
+            compare(findChild(frame.footer, "dialogReject").enabled, false)
+        }
+
+        // The end of a session closes an open frame without accepting or
+        // rejecting it; a frame opened while nobody is signed in stays.
+        function test_sessionEndCloses() {
+            Theme.inWorkspace = true
+            const frame = make(frameComponent)
+            const accepted = spy(frame, "accepted"), rejected = spy(frame, "rejected")
+            const ended = spy(frame, "sessionEnded")
+            openFrame(frame)
+            Theme.inWorkspace = false
+            tryCompare(frame, "visible", false)
+            compare(accepted.count + rejected.count, 0)
+            compare(ended.count, 1)
+            openFrame(frame)
+            compare(frame.visible, true, "the sign-in page's own dialogs stay open")
+        }
+
+        // No dialog of the kit stays open over the sign-in page.
+        function test_kitDialogsCloseWhenTheSessionEnds_data() {
+            return [
+                { tag: "review", component: reviewComponent },
+                { tag: "discard", component: discardComponent },
+                { tag: "record facts", component: factsComponent },
+                { tag: "line entry", component: entryComponent },
+                { tag: "record picker", component: pickerComponent, dialog: "pickerDialog" },
+                { tag: "calendar", component: dateComponent, dialog: "dueCalendar" },
+            ]
+        }
+        function test_kitDialogsCloseWhenTheSessionEnds(data) {
+            Theme.inWorkspace = true
+            const made = make(data.component)
+            const dialog = data.dialog ? findChild(made, data.dialog) : made
+            verify(dialog !== null)
+            openFrame(dialog)
+            Theme.inWorkspace = false
+            tryCompare(dialog, "visible", false)
+        }
+    }
+}
