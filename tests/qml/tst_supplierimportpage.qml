@@ -125,6 +125,24 @@ Item {
             compare(child("supplierWorkbookMode").currentText, "Ürünleri ve kategorileri oluştur / güncelle")
         }
 
+        function test_bodyAndDialogsAreBuiltWhenFirstNeeded() {
+            backend = backendComponent.createObject(scene)
+            page = pageComponent.createObject(scene, { controller: backend.catalogs, session: backend.session,
+                                                       visible: false })
+            verify(page !== null)
+            compare(findChild(page, "pageHeader").title, "Excel tedarikçi kataloğu")
+            compare(findChild(page, "supplierWorkbookBody").item, null)
+            compare(child("supplierWorkbookChoose"), null)
+            page.visible = true
+            verify(child("supplierWorkbookChoose") !== null)
+            compare(review(), null)
+            compare(rowFacts(), null)
+            page.openReview()
+            verify(review() !== null)
+            tryCompare(review(), "opened", true)
+            verify(rowFacts() === null)
+        }
+
         function test_fileChoice() {
             setup()
             compare(child("supplierWorkbookChoose").text, "Excel dosyası seç (.xlsx)")
@@ -271,7 +289,7 @@ Item {
             const apply = child("supplierWorkbookApply")
             verify(apply.visible)
             verify(!apply.enabled)
-            review().open()
+            page.openReview()
             tryCompare(review(), "opened", true)
             verify(!findChild(review().footer, "supplierWorkbookConfirm").enabled)
         }
