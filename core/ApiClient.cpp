@@ -223,6 +223,7 @@ void ApiClient::send(const QByteArray &method, const QString &path, const QByteA
         reply = m_network.sendCustomRequest(request, method, device);
         device->setParent(reply);
     }
+    emit requestSent(method, path, deadlineMs);
 
     // Nothing larger than the limit is ever held in memory. The network
     // library spaces out its progress signals, so the announced length and

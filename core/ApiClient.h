@@ -66,6 +66,8 @@ public:
 
 signals:
     void authenticationExpired();
+    // Each call as it leaves, with the deadline its caller asked for (a test hook).
+    void requestSent(const QByteArray &method, const QString &path, int deadlineMs);
 
 private:
     struct Pending
