@@ -130,10 +130,12 @@ Item {
             page = pageComponent.createObject(scene, { controller: backend.catalogs, session: backend.session,
                                                        visible: false })
             verify(page !== null)
-            compare(findChild(page, "pageHeader").title, "Excel tedarikçi kataloğu")
             compare(findChild(page, "supplierWorkbookBody").item, null)
-            compare(child("supplierWorkbookChoose"), null)
+            compare(findChild(page, "pageHeader"), null)
+            page.closeDialogs()
+            compare(findChild(page, "supplierWorkbookBody").item, null, "closing builds nothing")
             page.visible = true
+            compare(findChild(page, "pageHeader").title, "Excel tedarikçi kataloğu")
             verify(child("supplierWorkbookChoose") !== null)
             compare(review(), null)
             compare(rowFacts(), null)
