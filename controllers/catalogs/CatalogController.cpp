@@ -170,6 +170,165 @@ void CatalogController::load(
 }
 
 // ---------------------------------------------------------------------------
+// Pricing reads
+
+void CatalogController::loadWorksheet(const QString &catalogId, const QString &supplierId,
+    const QString &search, int page, const QString &category, const QString &warehouseId)
+{
+    if (pending() || !signedIn() || !roleGatePasses())
+        return;
+    QString path = kBase;
+    if (!catalogId.isEmpty()) {
+        const QString catalog = ApiPath::segment(catalogId);
+        if (catalog.isEmpty())
+            return;
+        path += QLatin1Char('/') + catalog;
+    }
+    QStringList query;
+    if (!supplierId.isEmpty())
+        query << item(QStringLiteral("supplier_id"), supplierId);
+    query << item(QStringLiteral("search"), firstCharacters(search.trimmed(), MaxSearchLength))
+          << QStringLiteral("page=") + QString::number(qMax(1, page))
+          << QStringLiteral("page_size=") + QString::number(m_pageSize);
+    if (!category.isEmpty())
+        query << item(QStringLiteral("category"), category);
+    if (!warehouseId.isEmpty())
+        query << item(QStringLiteral("warehouse_id"), warehouseId);
+
+    const quint64 generation = ++m_listGeneration;
+    m_data.clear();
+    m_thumbnails.clear();
+    startBusy();
+    m_message.clear();
+    emit changed();
+    api()->request("GET", path + QStringLiteral("/worksheet?") + query.join(QLatin1Char('&')),
+        QJsonObject(), this, [this, generation](const ApiResult &result) {
+            if (generation != m_listGeneration)
+                return;
+            m_busy = false;
+            if (result.ok) {
+                m_data = boundedPage(result.data);
+                const auto current = [this, generation] { return generation == m_listGeneration; };
+                for (const QVariant &row : m_data.value(QStringLiteral("items")).toList()) {
+                    const QVariantMap entry = row.toMap();
+                    fetchThumbnail(entry.value(QStringLiteral("product_id")).toString(),
+                        entry.value(QStringLiteral("cover_photo_id")).toString(), current, false);
+                }
+            } else {
+                m_failed = true;
+                m_message = result.message;
+            }
+            emit changed();
+        });
+}
+
+void CatalogController::fetchThumbnail(const QString &productId, const QString &photoId,
+    const std::function<bool()> &current, bool alone)
+{
+    const QString product = ApiPath::segment(productId);
+    const QString photo = ApiPath::segment(photoId);
+    if (product.isEmpty() || photo.isEmpty())
+        return;
+    api()->transfer(
+        "GET",
+        QStringLiteral("/api/v1/products/") + product + QStringLiteral("/photos/") + photo
+            + QStringLiteral("/file?thumbnail=true"),
+        QByteArray(), QByteArray(), QByteArrayLiteral("image/jpeg"), this,
+        [this, productId, current, alone](const ApiResult &result) {
+            if (!current() || !result.ok || result.raw.size() > MaxThumbnailBytes)
+                return;
+            if (alone)
+                m_thumbnails.clear();
+            m_thumbnails.insert(productId,
+                QString::fromLatin1(
+                    QByteArrayLiteral("data:image/jpeg;base64,") + result.raw.toBase64()));
+            emit changed();
+        },
+        ThumbnailDeadlineMs);
+}
+
+void CatalogController::calculate(const QVariantMap &values)
+{
+    if (!signedIn())
+        return;
+    const quint64 generation = ++m_exampleGeneration;
+    m_example.clear();
+    emit changed();
+    api()->request("POST", kBase + QStringLiteral("/prices/example"),
+        QJsonObject::fromVariantMap(values), this, [this, generation](const ApiResult &result) {
+            if (generation != m_exampleGeneration)
+                return;
+            if (result.ok) {
+                m_example = result.data.toObject().toVariantMap();
+                emit calculated(m_example);
+            } else {
+                m_failed = true;
+                m_message = result.message;
+            }
+            emit changed();
+        });
+}
+
+void CatalogController::invalidateExample()
+{
+    ++m_exampleGeneration;
+    m_example.clear();
+    emit changed();
+}
+
+void CatalogController::loadPrices(const QString &productId)
+{
+    const quint64 generation = ++m_pricesGeneration;
+    m_prices.clear();
+    emit changed();
+    const QString product = ApiPath::segment(productId);
+    if (product.isEmpty() || !signedIn())
+        return;
+    api()->request("GET",
+        QStringLiteral("/api/v1/products/") + product + QStringLiteral("/sale-prices"),
+        QJsonObject(), this, [this, generation](const ApiResult &result) {
+            if (generation != m_pricesGeneration)
+                return;
+            if (result.ok) {
+                m_prices = result.data.toObject().toVariantMap();
+                fetchThumbnail(
+                    m_prices.value(QStringLiteral("product_id")).toString(),
+                    m_prices.value(QStringLiteral("cover_photo_id")).toString(),
+                    [this, generation] { return generation == m_pricesGeneration; }, true);
+            } else {
+                m_failed = true;
+                m_message = result.message;
+            }
+            emit changed();
+        });
+}
+
+void CatalogController::resolveCode(const QString &code)
+{
+    if (!signedIn() || m_busy)
+        return;
+    const quint64 generation = ++m_resolveGeneration;
+    m_prices.clear();
+    m_message.clear();
+    startBusy();
+    emit changed();
+    api()->request("POST", QStringLiteral("/api/v1/products/resolve"),
+        QJsonObject { { QStringLiteral("code"), code.trimmed() } }, this,
+        [this, generation](const ApiResult &result) {
+            if (generation != m_resolveGeneration)
+                return;
+            m_busy = false;
+            if (result.ok) {
+                emit productResolved(result.data.toObject().toVariantMap());
+            } else {
+                m_failed = true;
+                m_message = result.message;
+            }
+            emit changed();
+        });
+}
+
+// ---------------------------------------------------------------------------
 // Rules, discounts and links
 
 void CatalogController::loadRule(const QString &supplierId, const QString &manufacturerId,

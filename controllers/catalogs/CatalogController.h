@@ -8,6 +8,8 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 #include <QUrl>
+
+#include <functional>
 #include <QVariantMap>
 
 struct ApiResult;
@@ -42,6 +44,9 @@ public:
     static constexpr int DefaultPageSize = 20;
     static constexpr int MaxPageSize = 100;
     static constexpr int MaxSearchLength = 128;
+    // A thumbnail larger than this is not kept.
+    static constexpr qsizetype MaxThumbnailBytes = 600000;
+    static constexpr int ThumbnailDeadlineMs = 20000;
 
     CatalogController(ApiClient *api, SessionManager *session, QObject *parent = nullptr);
 
@@ -69,6 +74,19 @@ public:
     // The catalog list, or with a catalog id the entries of that catalog.
     Q_INVOKABLE void load(const QString &catalogId = QString(), const QString &search = QString(),
         int page = 1, const QString &status = QString());
+    // The supplier's price worksheet, a catalog's or with no catalog id every
+    // catalog's, with the cover thumbnails of the page's linked rows.
+    Q_INVOKABLE void loadWorksheet(const QString &catalogId, const QString &supplierId,
+        const QString &search = QString(), int page = 1, const QString &category = QString(),
+        const QString &warehouseId = QString());
+    // One price worked out by the server from a catalog price and rates.
+    Q_INVOKABLE void calculate(const QVariantMap &values);
+    // Drops the example and any calculation still on its way.
+    Q_INVOKABLE void invalidateExample();
+    // A product's sale prices and its cover thumbnail.
+    Q_INVOKABLE void loadPrices(const QString &productId);
+    // The product of a typed or scanned code, announced by productResolved.
+    Q_INVOKABLE void resolveCode(const QString &code);
     Q_INVOKABLE void loadRule(const QString &supplierId, const QString &manufacturerId,
         const QString &productId = QString(), const QString &category = QString());
     Q_INVOKABLE void saveRule(
@@ -122,6 +140,10 @@ private:
     // A JSON write with a fresh idempotency key in its body.
     void write(
         const QString &suffix, QJsonObject values, const QString &kind, const QByteArray &method);
+    // The cover thumbnail of `productId`, kept while `current` says the read
+    // it belongs to still counts; `alone` makes it the map's one entry.
+    void fetchThumbnail(const QString &productId, const QString &photoId,
+        const std::function<bool()> &current, bool alone);
     // A chosen file's bytes as they are, the key and parameters in the query;
     // `dropPlan` empties the plan shown as the upload leaves.
     void sendUpload(const CatalogUpload &upload, bool dropPlan);

@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrlQuery>
@@ -785,6 +786,291 @@ private slots:
         QVERIFY(rig.log.isEmpty());
         QVERIFY(rig.catalogs->rule().isEmpty());
         QVERIFY(!rig.catalogs->pending());
+    }
+
+    // -----------------------------------------------------------------------
+    // Pricing reads
+
+    void worksheetTargets_data()
+    {
+        QTest::addColumn<QString>("catalog");
+        QTest::addColumn<QString>("supplier");
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("category");
+        QTest::addColumn<QString>("warehouse");
+        QTest::addColumn<QString>("target");
+
+        const QString longSearch = QStringLiteral("  ") + QString(200, QLatin1Char('a'));
+        QTest::newRow("every item, in order")
+            << "c/1"
+            << "s+1"
+            << " A+B " << 3 << "El & Aletleri"
+            << "wh 1"
+            << "/api/v1/catalogs/c%2F1/worksheet?supplier_id=s%2B1&search=A%2BB&page=3"
+               "&page_size=20&category=El%20%26%20Aletleri&warehouse_id=wh%201";
+        QTest::newRow("no catalog, empty search, page 0")
+            << ""
+            << "s-1"
+            << "" << 0 << ""
+            << ""
+            << "/api/v1/catalogs/worksheet?supplier_id=s-1&search=&page=1&page_size=20";
+        QTest::newRow("negative page, no supplier")
+            << "c1"
+            << ""
+            << "x" << -4 << ""
+            << ""
+            << "/api/v1/catalogs/c1/worksheet?search=x&page=1&page_size=20";
+        QTest::newRow("search cut to 128 of the trimmed text")
+            << ""
+            << "" << longSearch << 1 << ""
+            << ""
+            << "/api/v1/catalogs/worksheet?search=" + QString(128, QLatin1Char('a'))
+                + "&page=1&page_size=20";
+    }
+
+    void worksheetTargets()
+    {
+        QFETCH(QString, catalog);
+        QFETCH(QString, supplier);
+        QFETCH(QString, search);
+        QFETCH(int, page);
+        QFETCH(QString, category);
+        QFETCH(QString, warehouse);
+        QFETCH(QString, target);
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        rig.catalogs->loadWorksheet(catalog, supplier, search, page, category, warehouse);
+        QVERIFY(rig.catalogs->busy());
+        QVERIFY(rig.idle());
+        QCOMPARE(rig.sent(), QStringList { "GET " + target });
+    }
+
+    void worksheetRefusals()
+    {
+        Rig rig;
+        QVERIFY(rig.quiet([&rig] { rig.catalogs->loadWorksheet("c1", "s1"); })); // signed out
+        QVERIFY(rig.signInAs());
+        QVERIFY(rig.quiet([&rig] { rig.catalogs->loadWorksheet("..", "s1"); }));
+        QVERIFY(rig.writeKept());
+        QVERIFY(rig.quiet([&rig] { rig.catalogs->loadWorksheet("c1", "s1"); }));
+
+        Rig seller;
+        QVERIFY(seller.signInAs("SELLER"));
+        QVERIFY(seller.quiet([&seller] { seller.catalogs->loadWorksheet("c1", "s1"); }));
+    }
+
+    void worksheetWhileBusyWinsOverTheOlderRead()
+    {
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        rig.server.on("GET", kBase + "/c1/worksheet",
+            FakeResponse::json(QJsonObject { { "items", rows(2, "old") } }).held());
+        rig.catalogs->loadWorksheet("c1", "s1");
+        QVERIFY(rig.held(1));
+        rig.server.on("GET", kBase + "/c1/worksheet",
+            FakeResponse::json(QJsonObject { { "items", rows(1, "new") } }).held());
+        rig.catalogs->loadWorksheet("c1", "s1", "yeni");
+        QVERIFY(rig.held(2));
+        rig.server.release(1);
+        QVERIFY(TestSupport::waitUntil([&rig] { return !rig.catalogs->busy(); }));
+        QCOMPARE(ids(rig.catalogs->data()), QStringList { "new-0" });
+        rig.server.release(0);
+        QVERIFY(rig.idle());
+        QCOMPARE(ids(rig.catalogs->data()), QStringList { "new-0" });
+    }
+
+    void worksheetThumbnails()
+    {
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        QJsonArray items;
+        for (int i = 0; i < 15; ++i)
+            items.append(QJsonObject { { "id", QStringLiteral("w-%1").arg(i) },
+                { "product_id", QStringLiteral("p-%1").arg(i) },
+                { "cover_photo_id", QStringLiteral("ph-%1").arg(i) } });
+        // Rows of the page without a product or without a photo fetch nothing.
+        items[1] = QJsonObject { { "id", "w-1" }, { "product_id", "p-1" } };
+        items[2] = QJsonObject { { "id", "w-2" }, { "cover_photo_id", "ph-2" } };
+        items[3]
+            = QJsonObject { { "id", "w-3" }, { "product_id", "" }, { "cover_photo_id", "ph-3" } };
+        rig.server.on("GET", kBase + "/worksheet",
+            FakeResponse::json(QJsonObject { { "page_size", 10 }, { "items", items } }));
+        const QByteArray exact(600000, 'j');
+        rig.server.setFallback([&exact](const FakeRequest &request) {
+            if (request.path == "/api/v1/products/p-4/photos/ph-4/file")
+                return FakeResponse::text(exact, "image/jpeg");
+            if (request.path == "/api/v1/products/p-5/photos/ph-5/file")
+                return FakeResponse::text(exact + 'j', "image/jpeg");
+            if (request.path == "/api/v1/products/p-6/photos/ph-6/file")
+                return FakeResponse::text("jpeg", "image/png");
+            return FakeResponse::text("jpeg", "image/jpeg; charset=binary");
+        });
+        rig.catalogs->loadWorksheet("", "s1");
+        QVERIFY(rig.idle());
+        QCOMPARE(rig.catalogs->data().value("items").toList().size(), 10);
+
+        QStringList fetched;
+        for (const FakeRequest &request : rig.server.requests()) {
+            if (request.path.endsWith("/file")) {
+                fetched << request.path.section('/', 6, 6);
+                QCOMPARE(request.queryValue("thumbnail"), QStringLiteral("true"));
+                QCOMPARE(request.header("Accept"), QByteArray("image/jpeg"));
+            }
+        }
+        QCOMPARE(fetched, QStringList({ "ph-0", "ph-4", "ph-5", "ph-6", "ph-7", "ph-8", "ph-9" }));
+        const QVariantMap thumbnails = rig.catalogs->thumbnails();
+        QCOMPARE(thumbnails.keys(), QStringList({ "p-0", "p-4", "p-7", "p-8", "p-9" }));
+        QCOMPARE(thumbnails.value("p-0").toString(),
+            QStringLiteral("data:image/jpeg;base64,") + QByteArray("jpeg").toBase64());
+        QCOMPARE(thumbnails.value("p-4").toString().size(), 23 + exact.toBase64().size());
+    }
+
+    void secondWorksheetDropsTheFirstPictures()
+    {
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        const QJsonArray first { QJsonObject {
+            { "id", "w-1" }, { "product_id", "p-1" }, { "cover_photo_id", "ph-1" } } };
+        rig.server.on(
+            "GET", kBase + "/worksheet", FakeResponse::json(QJsonObject { { "items", first } }));
+        rig.server.on("GET", "/api/v1/products/p-1/photos/ph-1/file",
+            FakeResponse::text("first", "image/jpeg").held());
+        rig.catalogs->loadWorksheet("", "s1");
+        QVERIFY(rig.held(1));
+        rig.server.on("GET", kBase + "/worksheet",
+            FakeResponse::json(QJsonObject { { "items", QJsonArray() } }).held());
+        rig.catalogs->loadWorksheet("", "s1", "ikinci");
+        QVERIFY(rig.catalogs->thumbnails().isEmpty());
+        QVERIFY(rig.held(2));
+        rig.server.release(0);
+        QVERIFY(TestSupport::waitUntil([&rig] { return rig.server.heldCount() == 1; }));
+        rig.server.releaseAll();
+        QVERIFY(rig.idle());
+        QVERIFY(rig.catalogs->thumbnails().isEmpty());
+    }
+
+    void salePricesAndTheirThumbnail()
+    {
+        Rig rig;
+        QSignalSpy changed(rig.catalogs.get(), &CatalogController::changed);
+        rig.catalogs->loadPrices("p-1"); // signed out
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(rig.server.requestCount(), 0);
+
+        QVERIFY(rig.signInAs());
+        const QJsonArray page { QJsonObject {
+            { "id", "w-1" }, { "product_id", "p-9" }, { "cover_photo_id", "ph-9" } } };
+        rig.server.on(
+            "GET", kBase + "/worksheet", FakeResponse::json(QJsonObject { { "items", page } }));
+        rig.server.setFallback(
+            [](const FakeRequest &) { return FakeResponse::text("jpeg", "image/jpeg"); });
+        rig.catalogs->loadWorksheet("", "s1");
+        QVERIFY(rig.idle());
+        QCOMPARE(rig.catalogs->thumbnails().keys(), QStringList { "p-9" });
+
+        // Without a cover photo the worksheet's pictures stay.
+        rig.server.on("GET", "/api/v1/products/p/1/sale-prices",
+            FakeResponse::json(QJsonObject { { "product_id", "p/1" }, { "price_version", 3 } }));
+        rig.server.clearRequests();
+        rig.catalogs->loadPrices("p/1");
+        QVERIFY(rig.idle());
+        QCOMPARE(rig.sent(), QStringList { "GET /api/v1/products/p%2F1/sale-prices" });
+        QCOMPARE(rig.catalogs->prices().value("price_version").toInt(), 3);
+        QCOMPARE(rig.catalogs->thumbnails().keys(), QStringList { "p-9" });
+
+        // With one, its picture becomes the map's one entry.
+        rig.server.on("GET", "/api/v1/products/p-2/sale-prices",
+            FakeResponse::json(
+                QJsonObject { { "product_id", "p-2" }, { "cover_photo_id", "ph-2" } }));
+        rig.catalogs->loadPrices("p-2");
+        QVERIFY(
+            TestSupport::waitUntil([&rig] { return rig.catalogs->thumbnails().contains("p-2"); }));
+        QCOMPARE(rig.catalogs->thumbnails().keys(), QStringList { "p-2" });
+        QVERIFY(rig.idle());
+
+        // An empty or unusable id empties the prices and sends nothing.
+        for (const QString &id : { QString(), QStringLiteral(".") }) {
+            const int before = rig.server.requestCount();
+            changed.clear();
+            rig.catalogs->loadPrices(id);
+            QCOMPARE(changed.count(), 1);
+            QVERIFY(rig.catalogs->prices().isEmpty());
+            QVERIFY(rig.drained());
+            QCOMPARE(rig.server.requestCount(), before);
+        }
+    }
+
+    void resolveCode()
+    {
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        rig.server.on("GET", "/api/v1/products/p-2/sale-prices",
+            FakeResponse::json(QJsonObject { { "product_id", "p-2" } }));
+        rig.catalogs->loadPrices("p-2");
+        QVERIFY(rig.idle());
+        QVERIFY(!rig.catalogs->prices().isEmpty());
+
+        // Refused while busy.
+        rig.server.on("GET", kBase + "/c1/entries",
+            FakeResponse::json(QJsonObject { { "items", QJsonArray() } }).held());
+        rig.catalogs->load("c1");
+        QVERIFY(rig.held(1));
+        QVERIFY(rig.quiet([&rig] { rig.catalogs->resolveCode("869"); }));
+        rig.server.releaseAll();
+        QVERIFY(rig.idle());
+
+        // Sent while a write is kept.
+        QVERIFY(rig.writeKept());
+        QVariantMap resolved;
+        connect(rig.catalogs.get(), &CatalogController::productResolved, this,
+            [&rig, &resolved](const QVariantMap &product) {
+                rig.log << "productResolved";
+                resolved = product;
+            });
+        rig.server.on("POST", "/api/v1/products/resolve",
+            FakeResponse::json(QJsonObject { { "id", "p-7" }, { "name", "Vida" } }));
+        rig.log.clear();
+        rig.catalogs->resolveCode("  8690000000017 ");
+        QVERIFY(rig.catalogs->prices().isEmpty());
+        QVERIFY(rig.idle());
+        QCOMPARE(rig.log, QStringList({ "changed", "productResolved", "changed" }));
+        QCOMPARE(resolved.value("id").toString(), QStringLiteral("p-7"));
+        QCOMPARE(rig.server.lastRequest().body, QByteArray(R"({"code":"8690000000017"})"));
+        QVERIFY(rig.catalogs->prices().isEmpty());
+        QVERIFY(!rig.catalogs->busy());
+        QVERIFY(rig.catalogs->pending());
+    }
+
+    void priceExample()
+    {
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        const QJsonObject answer { { "card_price_gross", "120.00" },
+            { "request", QJsonObject { { "catalog_price", "100" } } } };
+        rig.server.on("POST", kBase + "/prices/example", FakeResponse::json(answer));
+        QVariantMap emitted;
+        connect(rig.catalogs.get(), &CatalogController::calculated, this,
+            [&emitted](const QVariantMap &result) { emitted = result; });
+        rig.catalogs->calculate({ { "catalog_price", "100" }, { "discount_rate", "12.5" } });
+        QVERIFY(rig.idle());
+        QCOMPARE(QJsonObject::fromVariantMap(rig.catalogs->example()), answer);
+        QCOMPARE(emitted, rig.catalogs->example());
+        QCOMPARE(QJsonDocument::fromJson(rig.server.lastRequest().body).object(),
+            QJsonObject({ { "catalog_price", "100" }, { "discount_rate", "12.5" } }));
+
+        // An input changed while a calculation is out: its answer is dropped.
+        rig.server.on("POST", kBase + "/prices/example", FakeResponse::json(answer).held());
+        rig.catalogs->calculate({ { "catalog_price", "101" } });
+        QVERIFY(rig.held(1));
+        rig.catalogs->invalidateExample();
+        rig.server.releaseAll();
+        QVERIFY(rig.idle());
+        QVERIFY(rig.catalogs->example().isEmpty());
+
+        // Signed out, a calculation sends nothing and changes nothing.
+        rig.session->logout();
+        QVERIFY(rig.quiet([&rig] { rig.catalogs->calculate({ { "catalog_price", "1" } }); }));
     }
 
     // -----------------------------------------------------------------------
