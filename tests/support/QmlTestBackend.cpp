@@ -104,6 +104,16 @@ PhotoController *QmlTestBackend::photos()
     return built(m_photos, *m_rig);
 }
 
+FinanceController *QmlTestBackend::finance()
+{
+    return built(m_finance, *m_rig);
+}
+
+HrController *QmlTestBackend::hr()
+{
+    return built(m_hr, *m_rig);
+}
+
 CatalogController *QmlTestBackend::catalogs()
 {
     return built(m_catalogs, *m_rig);

@@ -5,7 +5,9 @@
 #include "AppSettings.h"
 #include "CatalogController.h"
 #include "FakeServer.h"
+#include "FinanceController.h"
 #include "FxController.h"
+#include "HrController.h"
 #include "InventoryController.h"
 #include "LookupController.h"
 #include "PhotoController.h"
@@ -30,10 +32,10 @@ class SessionRig;
 // the server received.
 //
 // The inventory, exchange-rate, user accounts, product card, reference data,
-// photo and catalog controllers are built on the same session the first time
-// a test asks for them, so tests that do not use them see no requests of
-// theirs. The user list answers an empty page from the moment the accounts
-// controller is built until a test sets its own.
+// photo, finance, HR and catalog controllers are built on the same session
+// the first time a test asks for them, so tests that do not use them see no
+// requests of theirs. The user list answers an empty page from the moment
+// the accounts controller is built until a test sets its own.
 //
 // A response description (a map) says what a route answers:
 //   json     the JSON body (object or array)
@@ -55,6 +57,8 @@ class QmlTestBackend : public QObject
     Q_PROPERTY(ProductDetailsController *productDetails READ productDetails CONSTANT)
     Q_PROPERTY(ReferenceController *references READ references CONSTANT)
     Q_PROPERTY(PhotoController *photos READ photos CONSTANT)
+    Q_PROPERTY(FinanceController *finance READ finance CONSTANT)
+    Q_PROPERTY(HrController *hr READ hr CONSTANT)
     Q_PROPERTY(CatalogController *catalogs READ catalogs CONSTANT)
     Q_PROPERTY(QString serverAddress READ serverAddress CONSTANT)
     Q_PROPERTY(int requestCount READ requestCount NOTIFY requestsChanged)
@@ -73,6 +77,8 @@ public:
     ProductDetailsController *productDetails();
     ReferenceController *references();
     PhotoController *photos();
+    FinanceController *finance();
+    HrController *hr();
     CatalogController *catalogs();
     QString serverAddress() const;
     int requestCount() const;
@@ -145,5 +151,7 @@ private:
     std::unique_ptr<ProductDetailsController> m_productDetails;
     std::unique_ptr<ReferenceController> m_references;
     std::unique_ptr<PhotoController> m_photos;
+    std::unique_ptr<FinanceController> m_finance;
+    std::unique_ptr<HrController> m_hr;
     std::unique_ptr<CatalogController> m_catalogs;
 };
