@@ -107,6 +107,12 @@ bool CatalogController::roleGatePasses() const
     return session()->canWrite();
 }
 
+void CatalogController::noteFailure(const ApiResult &result)
+{
+    m_failed = true;
+    m_message = result.message;
+}
+
 void CatalogController::startBusy()
 {
     m_busy = true;
@@ -162,8 +168,7 @@ void CatalogController::load(
             if (result.ok) {
                 m_data = boundedPage(result.data);
             } else {
-                m_failed = true;
-                m_message = result.message;
+                noteFailure(result);
             }
             emit changed();
         });
@@ -215,8 +220,7 @@ void CatalogController::loadWorksheet(const QString &catalogId, const QString &s
                         entry.value(QStringLiteral("cover_photo_id")).toString(), current, false);
                 }
             } else {
-                m_failed = true;
-                m_message = result.message;
+                noteFailure(result);
             }
             emit changed();
         });
@@ -262,8 +266,7 @@ void CatalogController::calculate(const QVariantMap &values)
                 m_example = result.data.toObject().toVariantMap();
                 emit calculated(m_example);
             } else {
-                m_failed = true;
-                m_message = result.message;
+                noteFailure(result);
             }
             emit changed();
         });
@@ -296,8 +299,7 @@ void CatalogController::loadPrices(const QString &productId)
                     m_prices.value(QStringLiteral("cover_photo_id")).toString(),
                     [this, generation] { return generation == m_pricesGeneration; }, true);
             } else {
-                m_failed = true;
-                m_message = result.message;
+                noteFailure(result);
             }
             emit changed();
         });
@@ -321,8 +323,7 @@ void CatalogController::resolveCode(const QString &code)
             if (result.ok) {
                 emit productResolved(result.data.toObject().toVariantMap());
             } else {
-                m_failed = true;
-                m_message = result.message;
+                noteFailure(result);
             }
             emit changed();
         });
@@ -358,8 +359,7 @@ void CatalogController::loadRule(const QString &supplierId, const QString &manuf
             if (result.ok) {
                 m_rule = result.data.toObject().toVariantMap();
             } else {
-                m_failed = true;
-                m_message = result.message;
+                noteFailure(result);
             }
             emit changed();
         });
@@ -507,8 +507,7 @@ void CatalogController::planPage(int page)
             if (result.ok) {
                 m_plan = boundedPage(result.data);
             } else {
-                m_failed = true;
-                m_message = result.message;
+                noteFailure(result);
             }
             emit changed();
         });

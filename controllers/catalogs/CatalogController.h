@@ -135,6 +135,8 @@ private:
 
     bool signedIn() const;
     bool roleGatePasses() const;
+    // A read that failed: `failed` and the REST client's sentence.
+    void noteFailure(const ApiResult &result);
     // Sets `busy` and clears `failed` in one step.
     void startBusy();
     // A JSON write with a fresh idempotency key in its body.
