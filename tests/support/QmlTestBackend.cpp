@@ -203,6 +203,11 @@ void QmlTestBackend::feedPosBridge(const QString &lines)
     PosTestAccess::feedOutput(*pos(), lines.toUtf8());
 }
 
+CatalogController *QmlTestBackend::catalogs()
+{
+    return built(m_catalogs, *m_rig);
+}
+
 QString QmlTestBackend::serverAddress() const
 {
     return m_rig->server.address();

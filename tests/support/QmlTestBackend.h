@@ -4,6 +4,7 @@
 #include "ApiClient.h"
 #include "AppSettings.h"
 #include "BusinessController.h"
+#include "CatalogController.h"
 #include "FakeServer.h"
 #include "FileSaver.h"
 #include "FinanceController.h"
@@ -39,10 +40,11 @@ class SessionRig;
 // the server received.
 //
 // The inventory, exchange-rate, user accounts, product card, reference data,
-// photo, packaging, finance, HR, reports, point-of-sale and sales controllers
-// are built on the same session the first time a test asks for them, so tests
-// that do not use them see no requests of theirs. The user list answers an empty page from the
-// moment the accounts controller is built until a test sets its own.
+// photo, packaging, finance, HR, reports, point-of-sale, sales and catalog
+// controllers are built on the same session the first time a test asks for
+// them, so tests that do not use them see no requests of theirs. The user list
+// answers an empty page from the moment the accounts controller is built until
+// a test sets its own.
 //
 // A response description (a map) says what a route answers:
 //   json     the JSON body (object or array)
@@ -74,6 +76,7 @@ class QmlTestBackend : public QObject
     Q_PROPERTY(PackagingController *packaging READ packaging CONSTANT)
     Q_PROPERTY(PosController *pos READ pos CONSTANT)
     Q_PROPERTY(BusinessController *business READ business CONSTANT)
+    Q_PROPERTY(CatalogController *catalogs READ catalogs CONSTANT)
     Q_PROPERTY(QString serverAddress READ serverAddress CONSTANT)
     Q_PROPERTY(int requestCount READ requestCount NOTIFY requestsChanged)
 
@@ -99,6 +102,7 @@ public:
     PackagingController *packaging();
     PosController *pos();
     BusinessController *business();
+    CatalogController *catalogs();
     QString serverAddress() const;
     int requestCount() const;
 
@@ -198,4 +202,5 @@ private:
     std::unique_ptr<PackagingController> m_packaging;
     std::unique_ptr<PosController> m_pos;
     std::unique_ptr<BusinessController> m_business;
+    std::unique_ptr<CatalogController> m_catalogs;
 };
