@@ -9,10 +9,12 @@
 #include <QIcon>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
+#include <QQuickWindow>
 #include <QtQml/QQmlExtensionPlugin>
 #include <QTranslator>
 
 #include <cstring>
+#include <memory>
 
 // The QML module is linked statically; this makes its plugin known to Qt
 // before main() runs.
@@ -81,6 +83,11 @@ void installYarnelitTranslations()
 
 namespace Startup {
 
+void setWindowIcon()
+{
+    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/visual/app/yarnelit-512.png")));
+}
+
 void disableMnemonics()
 {
     qt_set_sequence_auto_mnemonic(false);
@@ -100,9 +107,8 @@ QUrl mainComponentUrl()
     return QUrl(QStringLiteral("qrc:/qt/qml/Yarnelit/Main.qml"));
 }
 
-int runClient(int &argc, char **argv, const QUrl &mainUrl)
+void prepareClient()
 {
-    QGuiApplication app(argc, argv);
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     installYarnelitFonts();
     installYarnelitTranslations();
@@ -112,15 +118,40 @@ int runClient(int &argc, char **argv, const QUrl &mainUrl)
     QCoreApplication::setOrganizationDomain(QStringLiteral("yarnelit.app"));
     QCoreApplication::setApplicationName(QStringLiteral("Yarnelit"));
     QCoreApplication::setApplicationVersion(QString::fromLatin1(kVersion));
-    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/visual/app/yarnelit-512.png")));
+}
 
-    QQmlApplicationEngine engine;
+void loadMain(QQmlApplicationEngine &engine, const QUrl &mainUrl)
+{
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     QObject::connect(
-        &engine, &QQmlApplicationEngine::objectCreationFailed, &app,
+        &engine, &QQmlApplicationEngine::objectCreationFailed, QCoreApplication::instance(),
         [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
     engine.load(mainUrl);
 
+    // The window icon is a 512-pixel picture; it is decoded once the window
+    // has shown its first frame, which therefore does not wait for it.
+    const QList<QObject *> roots = engine.rootObjects();
+    auto *window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.constFirst());
+    if (!window) {
+        setWindowIcon();
+        return;
+    }
+    auto shown = std::make_shared<QMetaObject::Connection>();
+    *shown = QObject::connect(
+        window, &QQuickWindow::frameSwapped, QCoreApplication::instance(),
+        [shown] {
+            QObject::disconnect(*shown);
+            setWindowIcon();
+        },
+        Qt::QueuedConnection);
+}
+
+int runClient(int &argc, char **argv, const QUrl &mainUrl)
+{
+    QGuiApplication app(argc, argv);
+    prepareClient();
+    QQmlApplicationEngine engine;
+    loadMain(engine, mainUrl);
     return app.exec();
 }
 

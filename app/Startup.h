@@ -3,6 +3,8 @@
 #include <QString>
 #include <QUrl>
 
+class QQmlApplicationEngine;
+
 // The program's entry: chooses between the client and the server manager.
 int runYarnelit(int &argc, char **argv);
 
@@ -28,6 +30,20 @@ void disableMnemonics();
 
 // Where the engine finds the module's root component.
 QUrl mainComponentUrl();
+
+// What the client sets up before any QML loads: the Basic style, the
+// embedded font, Qt's Turkish catalogs, no mnemonics, and the names that
+// place the settings store and give the version. Needs the GUI application
+// object.
+void prepareClient();
+
+// The application's window icon.
+void setWindowIcon();
+
+// Loads the root component into `engine`; a root that cannot be created ends
+// the application's event loop with exit code 1 at its first turn. The window
+// icon follows the window's first frame.
+void loadMain(QQmlApplicationEngine &engine, const QUrl &mainUrl);
 
 // Starts the client with the given root component and runs it to the end.
 // `runYarnelit` passes `mainComponentUrl()`.

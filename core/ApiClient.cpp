@@ -73,7 +73,6 @@ bool isLocalHost(const QString &host)
 
 ApiClient::ApiClient(QObject *parent)
     : QObject(parent)
-    , m_tlsConfiguration(QSslConfiguration::defaultConfiguration())
 {
 }
 
@@ -142,15 +141,24 @@ void ApiClient::setTrustedCaPem(const QByteArray &pem)
     if (pem == m_caPem)
         return;
     m_caPem = pem;
-    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
-    const QList<QSslCertificate> certificates = QSslCertificate::fromData(pem, QSsl::Pem);
-    if (!certificates.isEmpty())
-        configuration.addCaCertificates(certificates);
-    configuration.setPeerVerifyMode(QSslSocket::VerifyPeer);
-    m_tlsConfiguration = configuration;
+    m_tlsConfiguration.reset();
     ++m_tlsRebuilds;
     m_network.clearAccessCache();
     m_network.clearConnectionCache();
+}
+
+const QSslConfiguration &ApiClient::tlsConfiguration()
+{
+    if (!m_tlsConfiguration) {
+        // The system's roots stay trusted beside the chosen authority.
+        QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+        const QList<QSslCertificate> certificates = QSslCertificate::fromData(m_caPem, QSsl::Pem);
+        if (!certificates.isEmpty())
+            configuration.addCaCertificates(certificates);
+        configuration.setPeerVerifyMode(QSslSocket::VerifyPeer);
+        m_tlsConfiguration = configuration;
+    }
+    return *m_tlsConfiguration;
 }
 
 void ApiClient::resetSession()
@@ -200,7 +208,8 @@ void ApiClient::send(const QByteArray &method, const QString &path, const QByteA
     pending.method = method;
 
     QNetworkRequest request(m_baseUrl.resolved(QUrl(path, QUrl::TolerantMode)));
-    request.setSslConfiguration(m_tlsConfiguration);
+    if (request.url().scheme() == QLatin1String("https"))
+        request.setSslConfiguration(tlsConfiguration());
     if (!contentType.isEmpty())
         request.setRawHeader("Content-Type", contentType);
     request.setRawHeader("Accept", acceptedType);
@@ -223,6 +232,7 @@ void ApiClient::send(const QByteArray &method, const QString &path, const QByteA
         reply = m_network.sendCustomRequest(request, method, device);
         device->setParent(reply);
     }
+    emit requestSent(method, path, deadlineMs);
 
     // Nothing larger than the limit is ever held in memory. The network
     // library spaces out its progress signals, so the announced length and

@@ -12,6 +12,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <optional>
 
 class QNetworkReply;
 
@@ -66,6 +67,8 @@ public:
 
 signals:
     void authenticationExpired();
+    // Each call as it leaves, with the deadline its caller asked for (a test hook).
+    void requestSent(const QByteArray &method, const QString &path, int deadlineMs);
 
 private:
     struct Pending
@@ -83,12 +86,15 @@ private:
               const QByteArray &contentType, const QByteArray &acceptedType, QObject *context,
               Callback callback, bool authorized, int deadlineMs);
     void handleFinished(QNetworkReply *reply, const Pending &pending);
+    // The TLS configuration of every https request, built at its first use:
+    // the TLS backend loads only when a server is reached over https.
+    const QSslConfiguration &tlsConfiguration();
 
     QNetworkAccessManager m_network;
     QUrl m_baseUrl;
     QByteArray m_token;
     QByteArray m_caPem;
-    QSslConfiguration m_tlsConfiguration;
+    std::optional<QSslConfiguration> m_tlsConfiguration;
     QSet<QNetworkReply *> m_inFlight;
     quint64 m_sessionEpoch = 0;
     int m_tlsRebuilds = 0;

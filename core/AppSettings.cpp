@@ -230,6 +230,9 @@ bool AppSettings::hasSavedLoginFor(const QString &server, const QString &usernam
 
 QString AppSettings::fingerprintOf(const QByteArray &pem)
 {
+    // Without a certificate the TLS backend is not even loaded.
+    if (pem.isEmpty())
+        return QString();
     const QList<QSslCertificate> certificates = QSslCertificate::fromData(pem, QSsl::Pem);
     if (certificates.isEmpty())
         return QString();

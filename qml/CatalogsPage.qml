@@ -1,13 +1,11 @@
 import QtQuick
-import QtQuick.Layouts
 import Yarnelit
 
 // Placeholder for supplier catalogs: it declares what the main window hands it, reads and calls,
 // and the requests it can make, and says that the screen is not ready yet. The real page replaces
 // this file under the same name.
-ColumnLayout {
+Item {
     id: page
-    spacing: 8
 
     required property CatalogController controller
     required property LookupController lookup
@@ -46,25 +44,11 @@ ColumnLayout {
         }
     }
 
-    PageHeader {
-        section: "23 / KATALOGLAR"
-        title: "Kataloglar"
-        subtitle: "Marka, kategori, katalog fiyatı, dönemlik tedarikçi ve ürüne özel kâr kuralları."
-    }
-
-    Text {
-        objectName: "pendingPageNotice"
-        Layout.fillWidth: true
-        text: "Bu bölüm henüz hazır değil."
-        textFormat: Text.PlainText
-        wrapMode: Text.WordWrap
-        font.family: Theme.bodyFont
-        font.pixelSize: 15
-        color: Theme.muted
-    }
-
-    Item {
-        Layout.fillHeight: true
-        Layout.minimumHeight: 0
+    PageBody {
+        PendingPageBody {
+            section: "23 / KATALOGLAR"
+            title: "Kataloglar"
+            subtitle: "Marka, kategori, katalog fiyatı, dönemlik tedarikçi ve ürüne özel kâr kuralları."
+        }
     }
 }

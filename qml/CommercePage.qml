@@ -1,13 +1,11 @@
 import QtQuick
-import QtQuick.Layouts
 import Yarnelit
 
 // Placeholder for customers, quotes, suppliers and purchases: it declares what the main window
 // hands it, reads and calls, and the requests it can make, and says that the screen is not ready
 // yet. The real page replaces this file under the same name.
-ColumnLayout {
+Item {
     id: page
-    spacing: 8
 
     required property CatalogController catalogs
     required property ScannerController scanner
@@ -64,25 +62,11 @@ ColumnLayout {
         sectionLeaving(left, sectionLabels[left] || "")
     }
 
-    PageHeader {
-        section: "08 / TİCARİ İŞLEMLER"
-        title: page.sectionTitles[page.sectionIndex] || "Ticari işlemler"
-        subtitle: "Müşteri, teklif, tedarikçi ve alış kayıtları."
-    }
-
-    Text {
-        objectName: "pendingPageNotice"
-        Layout.fillWidth: true
-        text: "Bu bölüm henüz hazır değil."
-        textFormat: Text.PlainText
-        wrapMode: Text.WordWrap
-        font.family: Theme.bodyFont
-        font.pixelSize: 15
-        color: Theme.muted
-    }
-
-    Item {
-        Layout.fillHeight: true
-        Layout.minimumHeight: 0
+    PageBody {
+        PendingPageBody {
+            section: "08 / TİCARİ İŞLEMLER"
+            title: page.sectionTitles[page.sectionIndex] || "Ticari işlemler"
+            subtitle: "Müşteri, teklif, tedarikçi ve alış kayıtları."
+        }
     }
 }

@@ -1,13 +1,11 @@
 import QtQuick
-import QtQuick.Layouts
 import Yarnelit
 
 // Placeholder for the document centre: it declares what the main window hands it, reads and calls,
 // and the requests it can make, and says that the screen is not ready yet. The real page replaces
 // this file under the same name.
-ColumnLayout {
+Item {
     id: page
-    spacing: 8
 
     required property DocumentsController controller
     required property LookupController lookup
@@ -30,25 +28,11 @@ ColumnLayout {
         _record("refreshPage", [])
     }
 
-    PageHeader {
-        section: "18 / BELGE MERKEZİ"
-        title: "Belge merkezi"
-        subtitle: "Proforma, fatura taslağı, sipariş, irsaliye ve makbuz oluşturun."
-    }
-
-    Text {
-        objectName: "pendingPageNotice"
-        Layout.fillWidth: true
-        text: "Bu bölüm henüz hazır değil."
-        textFormat: Text.PlainText
-        wrapMode: Text.WordWrap
-        font.family: Theme.bodyFont
-        font.pixelSize: 15
-        color: Theme.muted
-    }
-
-    Item {
-        Layout.fillHeight: true
-        Layout.minimumHeight: 0
+    PageBody {
+        PendingPageBody {
+            section: "18 / BELGE MERKEZİ"
+            title: "Belge merkezi"
+            subtitle: "Proforma, fatura taslağı, sipariş, irsaliye ve makbuz oluşturun."
+        }
     }
 }

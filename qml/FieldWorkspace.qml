@@ -17,7 +17,7 @@ Item {
 
     // 0 work orders, 1 planning, 2 vehicle ledger.
     property int subPage: 0
-    readonly property Item navigationContent: subPages.children[subPage] || null
+    readonly property Item navigationContent: body.item ? body.item.children[subPage] || null : null
     readonly property bool canRefresh: true
     readonly property bool refreshBusy: controller.pending
 
@@ -35,40 +35,24 @@ Item {
         _record("refreshPage", [subPage])
     }
 
-    StackLayout {
-        id: subPages
-        anchors.fill: parent
-        currentIndex: page.subPage
+    PageBody {
+        id: body
 
-        Repeater {
-            model: [
-                { "title": "Saha işleri ve ziyaretler", "subtitle": "İş emirleri, ziyaretler ve faturalama." },
-                { "title": "Saha planlaması", "subtitle": "Ekiplerin günlük görevlendirmesi." },
-                { "title": "Araç defteri", "subtitle": "Araç kullanımı ve masrafları." }
-            ]
+        StackLayout {
+            currentIndex: page.subPage
 
-            ColumnLayout {
-                required property var modelData
-                spacing: 8
+            Repeater {
+                model: [
+                    { "title": "Saha işleri ve ziyaretler", "subtitle": "İş emirleri, ziyaretler ve faturalama." },
+                    { "title": "Saha planlaması", "subtitle": "Ekiplerin günlük görevlendirmesi." },
+                    { "title": "Araç defteri", "subtitle": "Araç kullanımı ve masrafları." }
+                ]
 
-                PageHeader {
+                PendingPageBody {
+                    required property var modelData
                     section: "16 / SAHA"
                     title: modelData.title
                     subtitle: modelData.subtitle
-                }
-                Text {
-                    objectName: "pendingPageNotice"
-                    Layout.fillWidth: true
-                    text: "Bu bölüm henüz hazır değil."
-                    textFormat: Text.PlainText
-                    wrapMode: Text.WordWrap
-                    font.family: Theme.bodyFont
-                    font.pixelSize: 15
-                    color: Theme.muted
-                }
-                Item {
-                    Layout.fillHeight: true
-                    Layout.minimumHeight: 0
                 }
             }
         }

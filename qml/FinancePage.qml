@@ -1,13 +1,11 @@
 import QtQuick
-import QtQuick.Layouts
 import Yarnelit
 
 // Placeholder for customer and supplier accounts: it declares what the main window hands it, reads
 // and calls, and the requests it can make, and says that the screen is not ready yet. The real
 // page replaces this file under the same name.
-ColumnLayout {
+Item {
     id: page
-    spacing: 8
 
     required property FinanceController controller
     required property LookupController lookup
@@ -33,25 +31,11 @@ ColumnLayout {
         _record("beginPurchasePayment", [context])
     }
 
-    PageHeader {
-        section: "20 / CARİ"
-        title: "Cari hesaplar ve vadeler"
-        subtitle: "Bakiyeler, tahsilat/ödeme, çek/senet, kredi taksitleri ve eski kayıt incelemesi."
-    }
-
-    Text {
-        objectName: "pendingPageNotice"
-        Layout.fillWidth: true
-        text: "Bu bölüm henüz hazır değil."
-        textFormat: Text.PlainText
-        wrapMode: Text.WordWrap
-        font.family: Theme.bodyFont
-        font.pixelSize: 15
-        color: Theme.muted
-    }
-
-    Item {
-        Layout.fillHeight: true
-        Layout.minimumHeight: 0
+    PageBody {
+        PendingPageBody {
+            section: "20 / CARİ"
+            title: "Cari hesaplar ve vadeler"
+            subtitle: "Bakiyeler, tahsilat/ödeme, çek/senet, kredi taksitleri ve eski kayıt incelemesi."
+        }
     }
 }

@@ -1,13 +1,11 @@
 import QtQuick
-import QtQuick.Layouts
 import Yarnelit
 
 // Placeholder for staff and pay: it declares what the main window hands it, reads and calls, and
 // the requests it can make, and says that the screen is not ready yet. The real page replaces this
 // file under the same name.
-ColumnLayout {
+Item {
     id: page
-    spacing: 8
 
     required property LookupController lookup
     required property HrController controller
@@ -26,25 +24,11 @@ ColumnLayout {
         _record("refreshPage", [])
     }
 
-    PageHeader {
-        section: "11 / PERSONEL"
-        title: "Personel ve hakediş"
-        subtitle: "Personel kartları, hakediş ve ödemeler."
-    }
-
-    Text {
-        objectName: "pendingPageNotice"
-        Layout.fillWidth: true
-        text: "Bu bölüm henüz hazır değil."
-        textFormat: Text.PlainText
-        wrapMode: Text.WordWrap
-        font.family: Theme.bodyFont
-        font.pixelSize: 15
-        color: Theme.muted
-    }
-
-    Item {
-        Layout.fillHeight: true
-        Layout.minimumHeight: 0
+    PageBody {
+        PendingPageBody {
+            section: "11 / PERSONEL"
+            title: "Personel ve hakediş"
+            subtitle: "Personel kartları, hakediş ve ödemeler."
+        }
     }
 }

@@ -1,13 +1,11 @@
 import QtQuick
-import QtQuick.Layouts
 import Yarnelit
 
 // Placeholder for the label list: it declares what the main window hands it, reads and calls, and
 // the requests it can make, and says that the screen is not ready yet. The real page replaces this
 // file under the same name.
-ColumnLayout {
+Item {
     id: page
-    spacing: 8
 
     required property SessionManager session
     required property LookupController lookup
@@ -39,25 +37,11 @@ ColumnLayout {
         return true
     }
 
-    PageHeader {
-        section: "09 / ETİKETLER"
-        title: "QR / barkod etiketleri"
-        subtitle: "Ürünleri ve kopya adetlerini seçerek etiket PDF'si hazırlayın."
-    }
-
-    Text {
-        objectName: "pendingPageNotice"
-        Layout.fillWidth: true
-        text: "Bu bölüm henüz hazır değil."
-        textFormat: Text.PlainText
-        wrapMode: Text.WordWrap
-        font.family: Theme.bodyFont
-        font.pixelSize: 15
-        color: Theme.muted
-    }
-
-    Item {
-        Layout.fillHeight: true
-        Layout.minimumHeight: 0
+    PageBody {
+        PendingPageBody {
+            section: "09 / ETİKETLER"
+            title: "QR / barkod etiketleri"
+            subtitle: "Ürünleri ve kopya adetlerini seçerek etiket PDF'si hazırlayın."
+        }
     }
 }

@@ -16,13 +16,22 @@ Item {
     required property ServerDiscovery discovery
     required property ScannerController scanner
 
-    property alias caExpanded: serverDialog.caExpanded
-    property alias connectionError: serverDialog.connectionError
+    // The server chooser's error line and whether its certificate section is
+    // open. The page keeps them: the chooser is built when first needed.
+    property string connectionError: ""
+    property bool caExpanded: false
     // A remembered sign-in exists for the chosen server and the typed user name.
     readonly property bool savedAvailable: settings.savedLoginKey !== ""
         && settings.hasSavedLoginFor(settings.serverUrl, username.text)
 
     readonly property bool wide: width >= 960
+
+    // The server chooser, the server profile dialog and the about box.
+    function dialogs() {
+        if (dialogLoader.status !== Loader.Ready)
+            dialogLoader.setSource(Qt.resolvedUrl("SignInDialogs.qml"), { "page": page })
+        return dialogLoader.item
+    }
 
     function chooseServer(address, name) {
         const answer = settings.selectServer(address, name)
@@ -31,8 +40,18 @@ Item {
             return
         password.clear()
         discovery.stop()
-        serverDialog.close()
+        if (dialogLoader.item)
+            dialogLoader.item.serverDialog.close()
         username.forceActiveFocus()
+    }
+
+    // A server profile was imported: the page starts over with its server.
+    function profileImported() {
+        connectionError = ""
+        password.clear()
+        discovery.stop()
+        if (dialogLoader.item)
+            dialogLoader.item.serverDialog.close()
     }
 
     function signIn() {
@@ -50,8 +69,8 @@ Item {
         password.clear()
     }
     onVisibleChanged: {
-        if (!visible)
-            profileDialog.close()
+        if (!visible && dialogLoader.item)
+            dialogLoader.item.profileDialog.close()
     }
 
     Component.onCompleted: {
@@ -62,8 +81,9 @@ Item {
         if (installed && installed.ok === true
                 && (installed.server_url !== settings.serverUrl
                     || installed.ca_sha256 !== settings.trustedCaFingerprint.replace(/:/g, ""))) {
-            profileDialog.inspect(installed.source)
-            profileDialog.open()
+            const profile = dialogs().profileDialog
+            profile.inspect(installed.source)
+            profile.open()
         }
     }
 
@@ -119,6 +139,8 @@ Item {
                     Layout.minimumHeight: 200
                     source: "qrc:/visual/illustrations/stock-team.svg"
                     sourceSize: Qt.size(1120, 920)
+                    // Decoded beside the first frame, not before it.
+                    asynchronous: true
                     fillMode: Image.PreserveAspectFit
                     smooth: true
                     Accessible.role: Accessible.Graphic
@@ -220,7 +242,7 @@ Item {
                         Layout.fillWidth: true
                         settings: page.settings
                         busy: page.session.busy
-                        onChooseRequested: serverDialog.open()
+                        onChooseRequested: page.dialogs().serverDialog.open()
                     }
 
                     FlatTextButton {
@@ -228,7 +250,7 @@ Item {
                         Layout.fillWidth: true
                         text: "Sunucu profili / QR ile bağlan…"
                         enabled: !page.session.busy
-                        onClicked: profileDialog.open()
+                        onClicked: page.dialogs().profileDialog.open()
                     }
 
                     FieldCaption { text: "Kullanıcı adı" }
@@ -348,7 +370,7 @@ Item {
                         objectName: "loginAboutButton"
                         Layout.fillWidth: true
                         text: "Hakkında / ZUV iletişim"
-                        onClicked: aboutDialog.open()
+                        onClicked: page.dialogs().aboutDialog.open()
                     }
 
                     ZuvBrand {
@@ -366,52 +388,11 @@ Item {
         }
     }
 
-    ServerSelectionDialog {
-        id: serverDialog
-        settings: page.settings
-        discovery: page.discovery
-        session: page.session
-        onChooseRequested: (address, name) => page.chooseServer(address, name)
-    }
-
-    ClientProfileDialog {
-        id: profileDialog
-        settings: page.settings
-        scanner: page.scanner
-        onProfileImported: {
-            page.connectionError = ""
-            password.clear()
-            page.discovery.stop()
-            serverDialog.close()
-        }
-    }
-
-    Dialog {
-        id: aboutDialog
-        objectName: "loginAboutDialog"
-        anchors.centerIn: parent
-        width: Math.min(page.width - 24, 680)
-        height: Math.min(page.height - 24, 620)
-        modal: true
-        title: "Yarnelit hakkında"
-        standardButtons: Dialog.Close
-        padding: 12
-
-        background: Rectangle {
-            color: Theme.panel
-            border.color: Theme.line
-            radius: 8
-        }
-
-        footer: DialogButtonBox {
-            padding: 12
-            topPadding: 0
-            background: Item {}
-            delegate: ActionButton {}
-        }
-
-        AboutPage {
-            anchors.fill: parent
-        }
+    // The page's dialogs live in a file of their own, built when one of them
+    // is first needed: the sign-in window waits neither for them nor for the
+    // modules they bring (the file dialog, the camera).
+    Loader {
+        id: dialogLoader
+        anchors.fill: parent
     }
 }

@@ -79,7 +79,7 @@ ApplicationWindow {
                                                                         workspaceHub.area)
     readonly property var currentDestination: navigationCatalog.destinationFor(pageIndex, commercePage.sectionIndex)
     // The page slots that show the inventory notification, by its context.
-    readonly property var noticePages: notificationBanner.noticePages
+    readonly property var noticePages: workspaceHead.item ? workspaceHead.item.noticePages : ({})
     // The working warehouse's record, or an empty map when there is none.
     readonly property var workingWarehouse: {
         const id = backend.inventory.warehouseId
@@ -111,6 +111,12 @@ ApplicationWindow {
                                              || backend.fx.pending
                                              || backend.references.pending
                                              || backend.catalogs.pending
+
+    // The workspace's own parts (navigation, top bar, banners, bottom bar and
+    // their dialogs) are built when the workspace is first shown, at the
+    // first sign-in, and kept: the sign-in window does not wait for them.
+    // The pages build their bodies when each is first shown.
+    property bool workspaceBuilt: false
 
     // The window's popup layer.
     readonly property Item _overlayLayer: T.Overlay.overlay
@@ -158,10 +164,24 @@ ApplicationWindow {
 
     // Opens the screen search; the navigation closes its own popups first.
     function showScreenSearch() {
-        sidebar.closePopups()
-        mobileSidebar.closePopups()
+        closeNavigationPopups()
         navigationDrawer.close()
         screenSearch.open()
+    }
+
+    // Closes the popups of the sidebar and of the drawer's navigation.
+    function closeNavigationPopups() {
+        if (sidebar.item)
+            sidebar.item.closePopups()
+        if (navigationDrawer.item)
+            navigationDrawer.item.closePopups()
+    }
+
+    function buildWorkspace() {
+        workspaceBuilt = true
+        navigationDrawer.ensure()
+        screenSearch.ensure()
+        logoutConfirm.ensure()
     }
 
     // Opens the navigation drawer; only the narrow window has one.
@@ -206,8 +226,7 @@ ApplicationWindow {
         workspaceHub.area = "stock"
         navigationDrawer.close()
         screenSearch.close()
-        sidebar.closePopups()
-        mobileSidebar.closePopups()
+        closeNavigationPopups()
         routes.reset()
         productsPage.clearSearch()
         stockPage.resetForm()
@@ -268,12 +287,15 @@ ApplicationWindow {
     }
 
     // The screen search, over the whole window.
-    NavigationSearch {
+    LazyDialog {
         id: screenSearch
-        catalog: navigationCatalog
-        settings: backend.settings
-        recentKeys: window.recentDestinations
-        onDestinationRequested: (entry) => window.openDestination(entry)
+
+        NavigationSearch {
+            catalog: navigationCatalog
+            settings: backend.settings
+            recentKeys: window.recentDestinations
+            onDestinationRequested: (entry) => window.openDestination(entry)
+        }
     }
 
     Shortcut {
@@ -285,42 +307,50 @@ ApplicationWindow {
 
     // The narrow window's navigation: the same list as the sidebar, opened
     // from the bottom bar's "Menü" tab only (never pulled from the edge).
-    Drawer {
+    LazyDialog {
         id: navigationDrawer
-        objectName: "workspaceMenu"
-        edge: Qt.LeftEdge
-        modal: true
-        dragMargin: 0
-        padding: 0
-        width: Math.min(320, window.width - 28)
-        height: window.height
-        onClosed: mobileSidebar.closePopups()
 
-        WorkspaceNavigation {
-            id: mobileSidebar
-            objectName: "mobileSidebar"
-            anchors.fill: parent
-            mobile: true
-            catalog: navigationCatalog
-            settings: backend.settings
-            session: backend.session
-            page: window.pageIndex
-            commerceTab: commercePage.sectionIndex
-            activeArea: window.currentArea
-            onDestinationRequested: (entry) => {
-                navigationDrawer.close()
-                window.openDestination(entry)
+        Drawer {
+            id: drawer
+            objectName: "workspaceMenu"
+            edge: Qt.LeftEdge
+            modal: true
+            dragMargin: 0
+            padding: 0
+            width: Math.min(320, window.width - 28)
+            height: window.height
+            onClosed: mobileSidebar.closePopups()
+
+            function closePopups() {
+                mobileSidebar.closePopups()
             }
-            onHomeRequested: {
-                navigationDrawer.close()
-                window.navigate(0)
+
+            WorkspaceNavigation {
+                id: mobileSidebar
+                objectName: "mobileSidebar"
+                anchors.fill: parent
+                mobile: true
+                catalog: navigationCatalog
+                settings: backend.settings
+                session: backend.session
+                page: window.pageIndex
+                commerceTab: commercePage.sectionIndex
+                activeArea: window.currentArea
+                onDestinationRequested: (entry) => {
+                    drawer.close()
+                    window.openDestination(entry)
+                }
+                onHomeRequested: {
+                    drawer.close()
+                    window.navigate(0)
+                }
+                onSearchRequested: window.showScreenSearch()
+                onLogoutRequested: {
+                    drawer.close()
+                    window.requestLogout()
+                }
+                onCloseRequested: drawer.close()
             }
-            onSearchRequested: window.showScreenSearch()
-            onLogoutRequested: {
-                navigationDrawer.close()
-                window.requestLogout()
-            }
-            onCloseRequested: navigationDrawer.close()
         }
     }
 
@@ -348,18 +378,21 @@ ApplicationWindow {
     }
 
     // Asks before a logout or a close would drop unconfirmed writes.
-    LogoutConfirmDialog {
+    LazyDialog {
         id: logoutConfirm
-        objectName: "logoutConfirm"
-        width: Math.min(window.width - 32, 420)
-        // The sign-out (and the quit) follow once the dialog has closed.
-        onAccepted: {
-            const quit = window.quitAfterConfirmation
-            Qt.callLater(function () {
-                backend.session.logout()
-                if (quit)
-                    Qt.quit()
-            })
+
+        LogoutConfirmDialog {
+            objectName: "logoutConfirm"
+            width: Math.min(window.width - 32, 420)
+            // The sign-out (and the quit) follow once the dialog has closed.
+            onAccepted: {
+                const quit = window.quitAfterConfirmation
+                Qt.callLater(function () {
+                    backend.session.logout()
+                    if (quit)
+                        Qt.quit()
+                })
+            }
         }
     }
 
@@ -386,25 +419,33 @@ ApplicationWindow {
         anchors.fill: parent
         visible: backend.session.authenticated
         spacing: 0
+        onVisibleChanged: {
+            if (visible && !window.workspaceBuilt)
+                window.buildWorkspace()
+        }
 
-        WorkspaceNavigation {
+        Loader {
             id: sidebar
-            objectName: "workspaceSidebar"
             visible: !window.narrow
             Layout.preferredWidth: backend.settings.sidebarCompact ? 64 : 216
             Layout.fillHeight: true
-            catalog: navigationCatalog
-            settings: backend.settings
-            session: backend.session
-            page: window.pageIndex
-            commerceTab: commercePage.sectionIndex
-            activeArea: window.currentArea
-            compact: backend.settings.sidebarCompact
-            onDestinationRequested: (entry) => window.openDestination(entry)
-            onHomeRequested: window.navigate(0)
-            onSearchRequested: window.showScreenSearch()
-            onCollapseRequested: backend.settings.sidebarCompact = !backend.settings.sidebarCompact
-            onLogoutRequested: window.requestLogout()
+            active: window.workspaceBuilt
+
+            sourceComponent: WorkspaceNavigation {
+                objectName: "workspaceSidebar"
+                catalog: navigationCatalog
+                settings: backend.settings
+                session: backend.session
+                page: window.pageIndex
+                commerceTab: commercePage.sectionIndex
+                activeArea: window.currentArea
+                compact: backend.settings.sidebarCompact
+                onDestinationRequested: (entry) => window.openDestination(entry)
+                onHomeRequested: window.navigate(0)
+                onSearchRequested: window.showScreenSearch()
+                onCollapseRequested: backend.settings.sidebarCompact = !backend.settings.sidebarCompact
+                onLogoutRequested: window.requestLogout()
+            }
         }
 
         // From top to bottom: the top bar, the progress bar, the two banners,
@@ -420,66 +461,71 @@ ApplicationWindow {
             Layout.fillHeight: true
             Layout.minimumWidth: 0
 
-            Column {
+            Loader {
                 id: workspaceHead
                 anchors.left: parent.left
                 anchors.right: parent.right
                 anchors.top: parent.top
-                spacing: 0
+                active: window.workspaceBuilt
 
-                WorkspaceTopBar {
-                    id: topBar
-                    objectName: "workspaceTopBar"
-                    width: parent.width
-                    height: implicitHeight
-                    narrow: window.narrow
-                    history: history
-                    catalog: navigationCatalog
-                    settings: backend.settings
-                    inventory: backend.inventory
-                    lookup: backend.lookup
-                    pageIndex: window.pageIndex
-                    stockStep: stockPage.step
-                    currentArea: window.currentArea
-                    currentDestination: window.currentDestination
-                    screenTitle: window.currentScreenTitle
-                    workingWarehouse: window.workingWarehouse
-                    refreshAvailable: window.refreshAvailable
-                    refreshEnabled: window.inventoryScreen ? !backend.inventory.busy
-                                                           : !!window.activePage && window.activePage.refreshBusy !== true
-                    onBackRequested: window.goBack()
-                    onRefreshRequested: window.refreshCurrentPage()
-                }
+                sourceComponent: Column {
+                    readonly property var noticePages: notificationBanner.noticePages
+                    spacing: 0
 
-                // Any of the inventory controller's loads is running.
-                ProgressBar {
-                    objectName: "inventoryProgress"
-                    width: parent.width
-                    height: 3
-                    implicitHeight: 3
-                    padding: 0
-                    clip: true
-                    indeterminate: true
-                    visible: backend.inventory.busy
-                }
+                    WorkspaceTopBar {
+                        id: topBar
+                        objectName: "workspaceTopBar"
+                        width: parent.width
+                        height: implicitHeight
+                        narrow: window.narrow
+                        history: routes.history
+                        catalog: navigationCatalog
+                        settings: backend.settings
+                        inventory: backend.inventory
+                        lookup: backend.lookup
+                        pageIndex: window.pageIndex
+                        stockStep: stockPage.step
+                        currentArea: window.currentArea
+                        currentDestination: window.currentDestination
+                        screenTitle: window.currentScreenTitle
+                        workingWarehouse: window.workingWarehouse
+                        refreshAvailable: window.refreshAvailable
+                        refreshEnabled: window.inventoryScreen ? !backend.inventory.busy
+                                                               : !!window.activePage && window.activePage.refreshBusy !== true
+                        onBackRequested: window.goBack()
+                        onRefreshRequested: window.refreshCurrentPage()
+                    }
 
-                // The remembered password could not be stored or deleted.
-                FeedbackBanner {
-                    objectName: "credentialNotice"
-                    width: parent.width
-                    text: backend.session.credentialMessage
-                    title: "Parola kaydı"
-                    severity: "error"
-                    dismissible: true
-                    onDismissed: backend.session.dismissCredentialMessage()
-                }
+                    // Any of the inventory controller's loads is running.
+                    ProgressBar {
+                        objectName: "inventoryProgress"
+                        width: parent.width
+                        height: 3
+                        implicitHeight: 3
+                        padding: 0
+                        clip: true
+                        indeterminate: true
+                        visible: backend.inventory.busy
+                    }
 
-                InventoryNotice {
-                    id: notificationBanner
-                    objectName: "notification"
-                    width: parent.width
-                    inventory: backend.inventory
-                    pageIndex: window.pageIndex
+                    // The remembered password could not be stored or deleted.
+                    FeedbackBanner {
+                        objectName: "credentialNotice"
+                        width: parent.width
+                        text: backend.session.credentialMessage
+                        title: "Parola kaydı"
+                        severity: "error"
+                        dismissible: true
+                        onDismissed: backend.session.dismissCredentialMessage()
+                    }
+
+                    InventoryNotice {
+                        id: notificationBanner
+                        objectName: "notification"
+                        width: parent.width
+                        inventory: backend.inventory
+                        pageIndex: window.pageIndex
+                    }
                 }
             }
 
@@ -771,22 +817,25 @@ ApplicationWindow {
                 }
             }
 
-            MobileNavigationBar {
+            Loader {
                 id: mobileBar
-                objectName: "mobileNavigation"
                 anchors.left: parent.left
                 anchors.right: parent.right
                 anchors.bottom: parent.bottom
-                height: implicitHeight
                 visible: window.narrow
-                catalog: navigationCatalog
-                pageIndex: window.pageIndex
-                currentArea: window.currentArea
-                // The drawer is the navigation's; while it is open its tab is the selected one.
-                menuOpen: navigationDrawer.opened
-                onHomeRequested: window.navigate(0)
-                onAreaRequested: area => window.navigateArea(area)
-                onMenuRequested: window.openNavigationDrawer()
+                active: window.workspaceBuilt
+
+                sourceComponent: MobileNavigationBar {
+                    objectName: "mobileNavigation"
+                    catalog: navigationCatalog
+                    pageIndex: window.pageIndex
+                    currentArea: window.currentArea
+                    // The drawer is the navigation's; while it is open its tab is the selected one.
+                    menuOpen: navigationDrawer.opened
+                    onHomeRequested: window.navigate(0)
+                    onAreaRequested: area => window.navigateArea(area)
+                    onMenuRequested: window.openNavigationDrawer()
+                }
             }
         }
     }

@@ -1,13 +1,11 @@
 import QtQuick
-import QtQuick.Layouts
 import Yarnelit
 
 // Placeholder for the product card: it declares what the main window hands it, reads and calls,
 // and the requests it can make, and says that the screen is not ready yet. The real page replaces
 // this file under the same name.
-ColumnLayout {
+Item {
     id: page
-    spacing: 8
 
     required property FxController fx
     required property PhotoController photos
@@ -47,25 +45,11 @@ ColumnLayout {
         controller.restoreNavigation(_route.state !== undefined && _route.state !== null ? _route.state : ({}))
     }
 
-    PageHeader {
-        section: "17 / ÜRÜN KARTI"
-        title: "Ürün kartı"
-        subtitle: "Stok, alış, satış ve geçmiş tek kartta."
-    }
-
-    Text {
-        objectName: "pendingPageNotice"
-        Layout.fillWidth: true
-        text: "Bu bölüm henüz hazır değil."
-        textFormat: Text.PlainText
-        wrapMode: Text.WordWrap
-        font.family: Theme.bodyFont
-        font.pixelSize: 15
-        color: Theme.muted
-    }
-
-    Item {
-        Layout.fillHeight: true
-        Layout.minimumHeight: 0
+    PageBody {
+        PendingPageBody {
+            section: "17 / ÜRÜN KARTI"
+            title: "Ürün kartı"
+            subtitle: "Stok, alış, satış ve geçmiş tek kartta."
+        }
     }
 }

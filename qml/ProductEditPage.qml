@@ -1,13 +1,11 @@
 import QtQuick
-import QtQuick.Layouts
 import Yarnelit
 
 // Placeholder for the product editor: it declares what the main window hands it, reads and calls,
 // and the requests it can make, and says that the screen is not ready yet. The real page replaces
 // this file under the same name.
-ColumnLayout {
+Item {
     id: page
-    spacing: 8
 
     required property CatalogController catalogs
     required property FxController fx
@@ -68,25 +66,11 @@ ColumnLayout {
         _heldAction = null
     }
 
-    PageHeader {
-        section: "05 / ÜRÜN KARTI"
-        title: "Ürün kartı düzenle"
-        subtitle: "Ürünün adını, birimini, fiyatlarını ve stok sınırını düzenleyin."
-    }
-
-    Text {
-        objectName: "pendingPageNotice"
-        Layout.fillWidth: true
-        text: "Bu bölüm henüz hazır değil."
-        textFormat: Text.PlainText
-        wrapMode: Text.WordWrap
-        font.family: Theme.bodyFont
-        font.pixelSize: 15
-        color: Theme.muted
-    }
-
-    Item {
-        Layout.fillHeight: true
-        Layout.minimumHeight: 0
+    PageBody {
+        PendingPageBody {
+            section: "05 / ÜRÜN KARTI"
+            title: "Ürün kartı düzenle"
+            subtitle: "Ürünün adını, birimini, fiyatlarını ve stok sınırını düzenleyin."
+        }
     }
 }

@@ -1,13 +1,11 @@
 import QtQuick
-import QtQuick.Layouts
 import Yarnelit
 
 // Placeholder for product and stock definitions: it declares what the main window hands it, reads
 // and calls, and the requests it can make, and says that the screen is not ready yet. The real
 // page replaces this file under the same name.
-ColumnLayout {
+Item {
     id: page
-    spacing: 8
 
     required property ReferenceController controller
     required property LookupController lookup
@@ -25,25 +23,11 @@ ColumnLayout {
         _record("refreshPage", [])
     }
 
-    PageHeader {
-        section: "21 / TANIMLAR"
-        title: "Ürün ve stok tanımları"
-        subtitle: "Kategori, birim, vergi ve depo tanımları."
-    }
-
-    Text {
-        objectName: "pendingPageNotice"
-        Layout.fillWidth: true
-        text: "Bu bölüm henüz hazır değil."
-        textFormat: Text.PlainText
-        wrapMode: Text.WordWrap
-        font.family: Theme.bodyFont
-        font.pixelSize: 15
-        color: Theme.muted
-    }
-
-    Item {
-        Layout.fillHeight: true
-        Layout.minimumHeight: 0
+    PageBody {
+        PendingPageBody {
+            section: "21 / TANIMLAR"
+            title: "Ürün ve stok tanımları"
+            subtitle: "Kategori, birim, vergi ve depo tanımları."
+        }
     }
 }

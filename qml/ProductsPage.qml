@@ -1,13 +1,11 @@
 import QtQuick
-import QtQuick.Layouts
 import Yarnelit
 
 // Placeholder for the product list: it declares what the main window hands it, reads and calls,
 // and the requests it can make, and says that the screen is not ready yet. The real page replaces
 // this file under the same name.
-ColumnLayout {
+Item {
     id: page
-    spacing: 8
 
     required property FxController fx
     required property InventoryController controller
@@ -30,25 +28,11 @@ ColumnLayout {
         _record("clearSearch", [])
     }
 
-    PageHeader {
-        section: "01 / ÜRÜNLER"
-        title: "Ürün kartları"
-        subtitle: "Ad, SKU veya barkodla arayın; stok, alış ve geçmişi tek kartta inceleyin."
-    }
-
-    Text {
-        objectName: "pendingPageNotice"
-        Layout.fillWidth: true
-        text: "Bu bölüm henüz hazır değil."
-        textFormat: Text.PlainText
-        wrapMode: Text.WordWrap
-        font.family: Theme.bodyFont
-        font.pixelSize: 15
-        color: Theme.muted
-    }
-
-    Item {
-        Layout.fillHeight: true
-        Layout.minimumHeight: 0
+    PageBody {
+        PendingPageBody {
+            section: "01 / ÜRÜNLER"
+            title: "Ürün kartları"
+            subtitle: "Ad, SKU veya barkodla arayın; stok, alış ve geçmişi tek kartta inceleyin."
+        }
     }
 }

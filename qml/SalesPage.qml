@@ -1,13 +1,11 @@
 import QtQuick
-import QtQuick.Layouts
 import Yarnelit
 
 // Placeholder for sales and invoices: it declares what the main window hands it, reads and calls,
 // and the requests it can make, and says that the screen is not ready yet. The real page replaces
 // this file under the same name.
-ColumnLayout {
+Item {
     id: page
-    spacing: 8
 
     // The working warehouse's record; an empty map when there is none.
     property var defaultWarehouse: ({})
@@ -42,25 +40,11 @@ ColumnLayout {
             ready()
     }
 
-    PageHeader {
-        section: "12 / SATIŞ"
-        title: "Hızlı satış ve faturalar"
-        subtitle: "Ürün, satış fiyatı ve iskontoyu seçin; satış veya fatura hazırlayın."
-    }
-
-    Text {
-        objectName: "pendingPageNotice"
-        Layout.fillWidth: true
-        text: "Bu bölüm henüz hazır değil."
-        textFormat: Text.PlainText
-        wrapMode: Text.WordWrap
-        font.family: Theme.bodyFont
-        font.pixelSize: 15
-        color: Theme.muted
-    }
-
-    Item {
-        Layout.fillHeight: true
-        Layout.minimumHeight: 0
+    PageBody {
+        PendingPageBody {
+            section: "12 / SATIŞ"
+            title: "Hızlı satış ve faturalar"
+            subtitle: "Ürün, satış fiyatı ve iskontoyu seçin; satış veya fatura hazırlayın."
+        }
     }
 }

@@ -1,13 +1,11 @@
 import QtQuick
-import QtQuick.Layouts
 import Yarnelit
 
 // Placeholder for the stock movement wizard: it declares what the main window hands it, reads and
 // calls, and the requests it can make, and says that the screen is not ready yet. The real page
 // replaces this file under the same name.
-ColumnLayout {
+Item {
     id: page
-    spacing: 8
 
     required property LookupController lookup
     required property InventoryController controller
@@ -44,25 +42,11 @@ ColumnLayout {
         step = 0
     }
 
-    PageHeader {
-        section: "02 / STOK İŞLEMİ"
-        title: "Stok işlemi başlat"
-        subtitle: "Satın alma veya satışla stok ve cari hesabı birlikte kaydedin. Belgesiz açılış ve fire ayrı işlemdir."
-    }
-
-    Text {
-        objectName: "pendingPageNotice"
-        Layout.fillWidth: true
-        text: "Bu bölüm henüz hazır değil."
-        textFormat: Text.PlainText
-        wrapMode: Text.WordWrap
-        font.family: Theme.bodyFont
-        font.pixelSize: 15
-        color: Theme.muted
-    }
-
-    Item {
-        Layout.fillHeight: true
-        Layout.minimumHeight: 0
+    PageBody {
+        PendingPageBody {
+            section: "02 / STOK İŞLEMİ"
+            title: "Stok işlemi başlat"
+            subtitle: "Satın alma veya satışla stok ve cari hesabı birlikte kaydedin. Belgesiz açılış ve fire ayrı işlemdir."
+        }
     }
 }

@@ -1,13 +1,11 @@
 import QtQuick
-import QtQuick.Layouts
 import Yarnelit
 
 // Placeholder for the supplier price worksheet and the quick shelf count: it declares what the
 // main window hands it, reads and calls, and the requests it can make, and says that the screen is
 // not ready yet. The real page replaces this file under the same name.
-ColumnLayout {
+Item {
     id: page
-    spacing: 8
 
     required property CatalogController controller
     required property LookupController lookup
@@ -36,25 +34,11 @@ ColumnLayout {
             ready()
     }
 
-    PageHeader {
-        section: "24 / TEDARİKÇİ FİYATLARI"
-        title: page.stockMode ? "Hızlı stok sayımı" : "Toplu katalog fiyatı hesapla"
-        subtitle: "Tedarikçi kataloğundan fiyat ve stok tablosu."
-    }
-
-    Text {
-        objectName: "pendingPageNotice"
-        Layout.fillWidth: true
-        text: "Bu bölüm henüz hazır değil."
-        textFormat: Text.PlainText
-        wrapMode: Text.WordWrap
-        font.family: Theme.bodyFont
-        font.pixelSize: 15
-        color: Theme.muted
-    }
-
-    Item {
-        Layout.fillHeight: true
-        Layout.minimumHeight: 0
+    PageBody {
+        PendingPageBody {
+            section: "24 / TEDARİKÇİ FİYATLARI"
+            title: page.stockMode ? "Hızlı stok sayımı" : "Toplu katalog fiyatı hesapla"
+            subtitle: "Tedarikçi kataloğundan fiyat ve stok tablosu."
+        }
     }
 }

@@ -1,13 +1,11 @@
 import QtQuick
-import QtQuick.Layouts
 import Yarnelit
 
 // Placeholder for the cash, bank and card ledger: it declares what the main window hands it, reads
 // and calls, and the requests it can make, and says that the screen is not ready yet. The real
 // page replaces this file under the same name.
-ColumnLayout {
+Item {
     id: page
-    spacing: 8
 
     required property FinanceController controller
     required property LookupController lookup
@@ -28,25 +26,11 @@ ColumnLayout {
         _record("refreshPage", [number === undefined ? 1 : number])
     }
 
-    PageHeader {
-        section: "22 / KASA VE BANKA"
-        title: "Kasa, banka ve kart defteri"
-        subtitle: "Nakit, EFT/havale, kredi kartı ve POS bakiyeleri; devir, gelir/gider ve hesaplar arası aktarım."
-    }
-
-    Text {
-        objectName: "pendingPageNotice"
-        Layout.fillWidth: true
-        text: "Bu bölüm henüz hazır değil."
-        textFormat: Text.PlainText
-        wrapMode: Text.WordWrap
-        font.family: Theme.bodyFont
-        font.pixelSize: 15
-        color: Theme.muted
-    }
-
-    Item {
-        Layout.fillHeight: true
-        Layout.minimumHeight: 0
+    PageBody {
+        PendingPageBody {
+            section: "22 / KASA VE BANKA"
+            title: "Kasa, banka ve kart defteri"
+            subtitle: "Nakit, EFT/havale, kredi kartı ve POS bakiyeleri; devir, gelir/gider ve hesaplar arası aktarım."
+        }
     }
 }

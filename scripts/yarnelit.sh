@@ -1,18 +1,33 @@
 #!/bin/sh
-# Sets up, builds and runs the Yarnelit client or its test suite on Debian 12.
+# Sets up, builds and runs the Yarnelit client on Debian 12.
 #
-#   scripts/yarnelit.sh run [--lan]   install what is missing, build, start the client
+#   scripts/yarnelit.sh demo [--build DIR] [--walk DIR]
+#       try the client: the development server with its accounts and the
+#       client together, the server already chosen on the sign-in page
 #   scripts/yarnelit.sh test [ctest arguments…]
-#                                     install what is missing, build, run every test
+#       build everything and run the whole test suite
+#   scripts/yarnelit.sh run
+#       start the client against your company's server
 #
-# Both run inside a loopback-only network namespace where the system allows it,
-# so that nothing (server discovery broadcasts included) reaches the LAN.
-# `run --lan` starts the client on the machine's own network instead.
+# Each command first installs the Debian packages that are missing (with
+# sudo when not run as root) and builds only what it needs. demo and run
+# share one optimised build (build-release/, Release); test has its own
+# debug build (build/). demo and test run with only the loopback interface,
+# in a network namespace of their own, so nothing reaches the network; run
+# starts the client on the machine's own network, where it finds the
+# servers of the local network, as a person runs it.
+#
+# demo keeps nothing: its settings live in a temporary folder, and closing
+# the client stops the development server.
+#   --build DIR  use this build tree instead of build-release/
+#   --walk DIR   no person at the window: the screen walk signs in through
+#                the sign-in page and saves its pictures in DIR
 set -eu
 
 cd "$(dirname "$0")/.."
 root=$(pwd)
-build="$root/build"
+debug_build="$root/build"
+release_build="$root/build-release"
 
 packages="cmake ninja-build ccache g++ pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-declarative-dev-tools
@@ -47,43 +62,93 @@ install_missing() {
   fi
 }
 
-build() {
-  if [ ! -f "$build/CMakeCache.txt" ]; then
-    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug
+# Configures DIR with build type TYPE when it is new, then builds TARGETS
+# (everything when none are given).
+build_tree() {
+  dir=$1 type=$2
+  shift 2
+  if [ ! -f "$dir/CMakeCache.txt" ]; then
+    cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type"
   fi
-  cmake --build "$build" --parallel "$(nproc)"
+  if [ $# -gt 0 ]; then
+    cmake --build "$dir" --parallel --target "$@"
+  else
+    cmake --build "$dir" --parallel
+  fi
 }
 
-# Runs a command with only the loopback interface, when the system allows it.
-isolated() {
-  if [ "$(id -u)" -eq 0 ] && unshare -n true 2>/dev/null; then
-    unshare -n sh -c 'ip link set lo up && exec "$@"' sh "$@"
-  elif unshare -rn true 2>/dev/null; then
-    unshare -rn sh -c 'ip link set lo up && exec "$@"' sh "$@"
-  else
-    echo "note: no network namespace available here; running on the normal network" >&2
-    "$@"
-  fi
+# Why the client could not open a window inside the demo's namespace, or
+# nothing. A local display's socket is a file and works inside it; a display
+# reached over the network does not.
+display_problem() {
+  [ -n "${WAYLAND_DISPLAY:-}" ] && return 0
+  case "${DISPLAY:-}" in
+    "") echo "no display here; run the demo on a desktop, or without a window under xvfb-run -a $0 demo" ;;
+    :*|unix:*) ;;
+    *) echo "the display $DISPLAY is reached over the network, which the demo's loopback-only namespace cuts off; run it on a local display" ;;
+  esac
+}
+
+print_accounts() {
+  python3 - "$root/tests/devserver/fixtures/accounts.json" <<'PY'
+import json, sys
+accounts = json.load(open(sys.argv[1], encoding="utf-8"))
+print("Accounts of the development server:")
+for account in accounts:
+    print("  %-10s %-7s password: %s" % (account["username"], account["profile"]["role"], account["password"]))
+PY
 }
 
 command=${1:-}
 [ $# -gt 0 ] && shift
 case "$command" in
-  run)
-    install_missing
-    build
-    if [ "${1:-}" = "--lan" ]; then
-      exec "$build/yarnelit"
+  demo)
+    dir=$release_build
+    walk=""
+    while [ $# -gt 0 ]; do
+      case "$1" in
+        --build) dir=$2; shift 2 ;;
+        --walk) walk=$2; shift 2 ;;
+        *) echo "unknown argument: $1" >&2; exit 2 ;;
+      esac
+    done
+    problem=$(display_problem)
+    if [ -n "$problem" ]; then
+      echo "yarnelit demo: $problem" >&2
+      exit 1
     fi
-    isolated "$build/yarnelit"
+    install_missing
+    if [ -n "$walk" ]; then
+      build_tree "$dir" Release yarnelit yarnelit-devserver yarnelit-e2e-screens
+    else
+      build_tree "$dir" Release yarnelit yarnelit-devserver
+    fi
+    print_accounts
+    if [ -n "$walk" ]; then
+      # The walker loads the client's window as the client does and signs in
+      # through the sign-in page as a person would.
+      exec sh "$root/scripts/with-devserver.sh" --build "$dir" --choose-server -- \
+        sh -c 'exec "$0" --expect-server "$YARNELIT_SERVER_URL" --username yonetici \
+                 --password yarnelit-gelistirme --out "$1"' \
+        "$dir/tests/devserver/yarnelit-e2e-screens" "$walk"
+    fi
+    echo "Closing the client stops the development server."
+    exec sh "$root/scripts/with-devserver.sh" --build "$dir" --choose-server -- "$dir/yarnelit"
+    ;;
+  run)
+    [ $# -eq 0 ] || { echo "unknown argument: $1" >&2; exit 2; }
+    install_missing
+    build_tree "$release_build" Release yarnelit
+    exec "$release_build/yarnelit"
     ;;
   test)
     install_missing
-    build
-    isolated ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" "$@"
+    build_tree "$debug_build" Debug
+    exec sh "$root/scripts/loopback.sh" ctest --test-dir "$debug_build" --output-on-failure \
+      --parallel "$(nproc)" "$@"
     ;;
   *)
-    echo "usage: $0 run [--lan] | test [ctest arguments…]" >&2
+    echo "usage: $0 demo [--build DIR] [--walk DIR] | test [ctest arguments…] | run" >&2
     exit 2
     ;;
 esac

@@ -1,6 +1,499 @@
 #include "PhotoController.h"
 
+#include "ApiClient.h"
+#include "ApiPath.h"
+#include "ServerDiscovery.h"
+#include "SessionManager.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QUuid>
+
+namespace {
+
+const QString kProducts = QStringLiteral("/api/v1/products/");
+const QString kSettingsPath = QStringLiteral("/api/v1/photo-search/settings");
+const QByteArray kJson = QByteArrayLiteral("application/json");
+const QByteArray kJpeg = QByteArrayLiteral("image/jpeg");
+
+const QString kUpload = QStringLiteral("UPLOAD");
+const QString kRemote = QStringLiteral("REMOTE");
+const QString kSettings = QStringLiteral("SETTINGS");
+const QStringList kCommands
+    = { QStringLiteral("COVER"), QStringLiteral("ARCHIVE"), QStringLiteral("RESTORE") };
+
+const QString kBusyElsewhere
+    = QStringLiteral("Önce süren fotoğraf işleminin sonucunu kontrol edin.");
+const QString kCannotOpen = QStringLiteral("Dosya açılamadı. Bir dosya seçin.");
+const QString kBadSize = QStringLiteral("Dosya boş veya izin verilen boyuttan büyük.");
+const QString kSending = QStringLiteral("Fotoğraf işlemi sunucuda işleniyor…");
+const QString kUncertain
+    = QStringLiteral(" Sonuç belirsiz. Aynı işlem kimliğiyle Tekrar dene seçin.");
+const QString kPhotosSaved = QStringLiteral("Ürünün fotoğrafları güncellendi.");
+const QString kSettingsSaved = QStringLiteral("Görsel arama ayarları kaydedildi.");
+const QString kNothingFound
+    = QStringLiteral("Görsel bulunamadı. Üretici veya model adıyla tekrar arayın.");
+const QString kDefaultFileName = QStringLiteral("foto.jpg");
+
+QString newKey()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+QByteArray compact(const QJsonObject &object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+} // namespace
+
 PhotoController::PhotoController(ApiClient *api, SessionManager *session, QObject *parent)
     : AreaController(api, session, parent)
 {
+}
+
+QString PhotoController::imageData(const QByteArray &bytes)
+{
+    return QStringLiteral("data:image/jpeg;base64,") + QString::fromLatin1(bytes.toBase64());
+}
+
+QByteArray PhotoController::readFile(const QUrl &file, qint64 limit, QString *error)
+{
+    QString name;
+    if (file.isLocalFile())
+        name = file.toLocalFile();
+    else if (file.scheme() == QLatin1String("content"))
+        name = file.toString();
+    QFile in(name);
+    // Unbuffered: the bytes land in the returned array only, not in a read-ahead buffer as well.
+    if (name.isEmpty() || !in.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        *error = kCannotOpen;
+        return QByteArray();
+    }
+    QByteArray bytes = in.read(limit + 1);
+    if (bytes.isEmpty() || bytes.size() > limit) {
+        SecureBytes::wipe(bytes);
+        *error = kBadSize;
+        return QByteArray();
+    }
+    error->clear();
+    return bytes;
+}
+
+bool PhotoController::signedIn() const
+{
+    return session()->authenticated();
+}
+
+bool PhotoController::writable() const
+{
+    return signedIn() && session()->canWrite() && !m_busy && !pending();
+}
+
+QString PhotoController::productPath() const
+{
+    return kProducts + ApiPath::segment(m_productId);
+}
+
+bool PhotoController::hasGalleryVersion() const
+{
+    return m_gallery.contains(QStringLiteral("version"));
+}
+
+void PhotoController::fail(const QString &message)
+{
+    m_message = message;
+    m_failed = true;
+}
+
+void PhotoController::publish(bool pendingNow)
+{
+    if (pending() != pendingNow)
+        setPending(pendingNow);
+    else
+        emit changed();
+}
+
+// ---------------------------------------------------------------------------
+// Gallery
+
+void PhotoController::openProduct(const QString &id)
+{
+    if (!signedIn() || ApiPath::segment(id).isEmpty())
+        return;
+    if (m_busy || pending()) {
+        if (id == m_productId)
+            return;
+        fail(kBusyElsewhere);
+        emit changed();
+        return;
+    }
+    ++m_now.product;
+    ++m_now.search;
+    ++m_now.view;
+    m_productId = id;
+    m_gallery.clear();
+    m_images.clear();
+    m_selectedImage.clear();
+    m_searchResults.clear();
+    m_searchImages.clear();
+    m_message.clear();
+    m_result.clear();
+    m_failed = false;
+    loadGallery(false, 1);
+}
+
+void PhotoController::loadGallery(bool archived, int page)
+{
+    if (!signedIn() || m_productId.isEmpty() || page < 1 || m_busy || pending())
+        return;
+    ++m_now.gallery;
+    ++m_now.view;
+    m_archived = archived;
+    m_busy = true;
+    m_images.clear();
+    m_selectedImage.clear();
+    emit changed();
+
+    const Stamp asked = m_now;
+    const QString path = productPath() + QStringLiteral("/photos?archived=")
+        + (archived ? QStringLiteral("true") : QStringLiteral("false")) + QStringLiteral("&page=")
+        + QString::number(page);
+    api()->request("GET", path, QJsonObject(), this, [this, asked](const ApiResult &outcome) {
+        if (asked.product != m_now.product || asked.gallery != m_now.gallery)
+            return;
+        m_busy = false;
+        if (outcome.ok) {
+            m_gallery = outcome.data.toObject().toVariantMap();
+            loadThumbnails();
+        } else {
+            m_gallery.clear();
+            fail(outcome.message);
+        }
+        emit changed();
+    });
+}
+
+void PhotoController::fetchImage(
+    const QString &path, Matches current, std::function<void(const QString &)> store)
+{
+    const Stamp asked = m_now;
+    api()->transfer(
+        "GET", path, QByteArray(), QByteArray(), kJpeg, this,
+        [this, asked, current, store](const ApiResult &outcome) {
+            if (!current(asked, m_now))
+                return;
+            store(outcome.ok ? imageData(outcome.raw) : QString());
+            emit changed();
+        },
+        ApiClient::DefaultDeadlineMs);
+}
+
+void PhotoController::loadThumbnails()
+{
+    if (m_archived)
+        return;
+    const QVariantList items = m_gallery.value(QStringLiteral("items")).toList();
+    const Matches current = [](const Stamp &asked, const Stamp &now) {
+        return asked.product == now.product && asked.gallery == now.gallery;
+    };
+    for (qsizetype i = 0; i < qMin<qsizetype>(items.size(), GalleryThumbnails); ++i) {
+        const QString id = items.at(i).toMap().value(QStringLiteral("id")).toString();
+        const QString segment = ApiPath::segment(id);
+        if (segment.isEmpty()) {
+            m_images.insert(id, QString());
+            continue;
+        }
+        fetchImage(productPath() + QStringLiteral("/photos/") + segment
+                + QStringLiteral("/file?thumbnail=true"),
+            current, [this, id](const QString &image) { m_images.insert(id, image); });
+    }
+}
+
+void PhotoController::viewPhoto(const QString &photoId)
+{
+    m_selectedImage.clear();
+    ++m_now.view;
+    const QString segment = ApiPath::segment(photoId);
+    if (segment.isEmpty() || m_archived || !signedIn() || m_productId.isEmpty()) {
+        emit changed();
+        return;
+    }
+    const Stamp asked = m_now;
+    api()->transfer(
+        "GET", productPath() + QStringLiteral("/photos/") + segment + QStringLiteral("/file"),
+        QByteArray(), QByteArray(), kJpeg, this,
+        [this, asked](const ApiResult &outcome) {
+            if (asked.product != m_now.product || asked.view != m_now.view)
+                return;
+            if (outcome.ok)
+                m_selectedImage = imageData(outcome.raw);
+            else
+                fail(outcome.message);
+            emit changed();
+        },
+        ApiClient::DefaultDeadlineMs);
+}
+
+// ---------------------------------------------------------------------------
+// Photo writes
+
+void PhotoController::upload(const QUrl &file)
+{
+    if (!writable() || m_productId.isEmpty() || !hasGalleryVersion())
+        return;
+    QString error;
+    QByteArray bytes = readFile(file, PhotoLimitBytes, &error);
+    if (!error.isEmpty()) {
+        fail(error);
+        emit changed();
+        return;
+    }
+    QString name = file.fileName(QUrl::FullyDecoded);
+    if (name.isEmpty())
+        name = kDefaultFileName;
+    const QString query = QStringLiteral("idempotency_key=") + ApiPath::queryValue(newKey())
+        + QStringLiteral("&expected_version=")
+        + ApiPath::queryValue(m_gallery.value(QStringLiteral("version")).toString())
+        + QStringLiteral("&filename=") + ApiPath::queryValue(name);
+    startWrite(kUpload, "POST", productPath() + QStringLiteral("/photos?") + query,
+        std::move(bytes), QByteArrayLiteral("application/octet-stream"));
+}
+
+void PhotoController::action(const QString &photoId, const QString &command)
+{
+    const QString segment = ApiPath::segment(photoId);
+    if (!writable() || m_productId.isEmpty() || segment.isEmpty() || !hasGalleryVersion()
+        || !kCommands.contains(command))
+        return;
+    const QJsonObject body { { QStringLiteral("idempotency_key"), newKey() },
+        { QStringLiteral("expected_version"),
+            m_gallery.value(QStringLiteral("version")).toLongLong() },
+        { QStringLiteral("action"), command } };
+    startWrite(command, "POST",
+        productPath() + QStringLiteral("/photos/") + segment + QStringLiteral("/action"),
+        compact(body), kJson);
+}
+
+void PhotoController::startWrite(const QString &kind, const QByteArray &method, const QString &path,
+    QByteArray body, const QByteArray &contentType)
+{
+    m_write.kind = kind;
+    m_write.method = method;
+    m_write.path = path;
+    m_write.body = SecureBytes(std::move(body));
+    m_write.contentType = contentType;
+    m_result.clear();
+    sendWrite();
+}
+
+void PhotoController::retry()
+{
+    sendWrite();
+}
+
+void PhotoController::sendWrite()
+{
+    if (m_busy || m_write.kind.isEmpty() || !signedIn())
+        return;
+    m_busy = true;
+    m_failed = false;
+    m_message = kSending;
+    publish(true);
+    const quint64 product = m_now.product;
+    api()->transfer(
+        m_write.method, m_write.path, m_write.body.bytes(), m_write.contentType, kJson, this,
+        [this, product](const ApiResult &outcome) {
+            if (product == m_now.product)
+                handleWrite(outcome);
+        },
+        WriteDeadlineMs);
+}
+
+void PhotoController::handleWrite(const ApiResult &outcome)
+{
+    m_busy = false;
+    m_failed = !outcome.ok;
+    const bool keep = !outcome.ok && outcome.uncertain;
+    const QString kind = m_write.kind;
+    if (!keep)
+        dropWrite();
+    if (!outcome.ok) {
+        m_message = keep ? outcome.message + kUncertain : outcome.message;
+        publish(keep);
+        return;
+    }
+    const QJsonObject answer = outcome.data.toObject();
+    m_result = answer.toVariantMap();
+    if (kind == kSettings) {
+        m_searchSettings = m_result;
+        publish(false);
+        emit settingsLoaded();
+        m_message = kSettingsSaved;
+        emit changed();
+        return;
+    }
+    m_message = kPhotosSaved;
+    publish(false);
+    emit saved();
+    loadGallery(m_archived, 1);
+}
+
+void PhotoController::dropWrite()
+{
+    m_write.body.clear();
+    m_write.kind.clear();
+    m_write.method.clear();
+    m_write.path.clear();
+    m_write.contentType.clear();
+}
+
+// ---------------------------------------------------------------------------
+// Image search
+
+void PhotoController::search(const QString &provider, const QString &query)
+{
+    if (!writable() || m_productId.isEmpty())
+        return;
+    ++m_now.search;
+    m_searchResults.clear();
+    m_searchImages.clear();
+    m_busy = true;
+    m_message.clear();
+    m_failed = false;
+    emit changed();
+
+    const QJsonObject body { { QStringLiteral("provider"), provider },
+        { QStringLiteral("query"), ServerDiscovery::cutText(query.trimmed(), SearchQueryLength) } };
+    const Stamp asked = m_now;
+    api()->request("POST", productPath() + QStringLiteral("/photo-search"), body, this,
+        [this, asked](const ApiResult &outcome) {
+            if (asked.product != m_now.product || asked.search != m_now.search)
+                return;
+            m_busy = false;
+            if (!outcome.ok) {
+                fail(outcome.message);
+                emit changed();
+                return;
+            }
+            m_searchResults = outcome.data.toObject().toVariantMap();
+            if (m_searchResults.value(QStringLiteral("items")).toList().isEmpty())
+                m_message = kNothingFound;
+            loadSearchThumbnails();
+            emit changed();
+        });
+}
+
+void PhotoController::loadSearchThumbnails()
+{
+    const qsizetype count = m_searchResults.value(QStringLiteral("items")).toList().size();
+    const QString searchId
+        = ApiPath::segment(m_searchResults.value(QStringLiteral("id")).toString());
+    const Matches current = [](const Stamp &asked, const Stamp &now) {
+        return asked.product == now.product && asked.search == now.search;
+    };
+    for (int index = 0; index < qMin<qsizetype>(count, SearchThumbnails); ++index) {
+        const QString key = QString::number(index);
+        if (searchId.isEmpty()) {
+            m_searchImages.insert(key, QString());
+            continue;
+        }
+        fetchImage(productPath() + QStringLiteral("/photo-search/") + searchId + QLatin1Char('/')
+                + key + QStringLiteral("/thumbnail"),
+            current, [this, key](const QString &image) { m_searchImages.insert(key, image); });
+    }
+}
+
+void PhotoController::clearSearch()
+{
+    if (m_busy || pending())
+        return;
+    ++m_now.search;
+    m_searchResults.clear();
+    m_searchImages.clear();
+    emit changed();
+}
+
+void PhotoController::addSearchImage(int index, bool rightsConfirmed)
+{
+    const qsizetype count = m_searchResults.value(QStringLiteral("items")).toList().size();
+    const QString searchId = m_searchResults.value(QStringLiteral("id")).toString();
+    if (!rightsConfirmed || !writable() || m_productId.isEmpty() || index < 0 || index >= count
+        || searchId.isEmpty() || !hasGalleryVersion())
+        return;
+    const QJsonObject body { { QStringLiteral("idempotency_key"), newKey() },
+        { QStringLiteral("expected_version"),
+            m_gallery.value(QStringLiteral("version")).toLongLong() },
+        { QStringLiteral("search_id"), searchId }, { QStringLiteral("candidate"), index },
+        { QStringLiteral("rights_confirmed"), true } };
+    startWrite(kRemote, "POST", productPath() + QStringLiteral("/photos/from-search"),
+        compact(body), kJson);
+}
+
+// ---------------------------------------------------------------------------
+// Image-search settings
+
+void PhotoController::loadSettings()
+{
+    if (!writable() || session()->role() != QLatin1String("MASTER"))
+        return;
+    m_busy = true;
+    emit changed();
+    const quint64 product = m_now.product;
+    api()->request(
+        "GET", kSettingsPath, QJsonObject(), this, [this, product](const ApiResult &outcome) {
+            if (product != m_now.product)
+                return;
+            m_busy = false;
+            if (outcome.ok) {
+                m_searchSettings = outcome.data.toObject().toVariantMap();
+                emit settingsLoaded();
+            } else {
+                fail(outcome.message);
+            }
+            emit changed();
+        });
+}
+
+void PhotoController::saveSettings(
+    bool enabled, const QString &folderId, const QString &key, bool clearKey)
+{
+    if (!writable() || session()->role() != QLatin1String("MASTER")
+        || !m_searchSettings.contains(QStringLiteral("revision")))
+        return;
+    QJsonObject body { { QStringLiteral("idempotency_key"), newKey() },
+        { QStringLiteral("expected_revision"),
+            m_searchSettings.value(QStringLiteral("revision")).toLongLong() },
+        { QStringLiteral("enabled"), enabled }, { QStringLiteral("folder_id"), folderId.trimmed() },
+        { QStringLiteral("clear_key"), clearKey } };
+    if (!key.isEmpty())
+        body.insert(QStringLiteral("api_key"), key);
+    startWrite(kSettings, "PUT", kSettingsPath, compact(body), kJson);
+}
+
+// ---------------------------------------------------------------------------
+// Sign-out
+
+void PhotoController::dropSessionState()
+{
+    ++m_now.product;
+    ++m_now.gallery;
+    ++m_now.search;
+    ++m_now.view;
+    m_productId.clear();
+    m_gallery.clear();
+    m_images.clear();
+    m_searchResults.clear();
+    m_searchImages.clear();
+    m_batch.clear();
+    m_searchSettings.clear();
+    m_result.clear();
+    m_selectedImage.clear();
+    m_message.clear();
+    m_busy = false;
+    m_failed = false;
+    m_archived = false;
+    dropWrite();
+    publish(false);
 }

@@ -5,36 +5,23 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QGuiApplication>
-#include <QIcon>
 #include <QQuickItem>
-#include <QQuickStyle>
 #include <QQuickWindow>
+#include <QTest>
 #include <QTimer>
 
 void ClientWindow::prepareApplication()
 {
-    QQuickStyle::setStyle(QStringLiteral("Basic"));
-    installYarnelitFonts();
-    installYarnelitTranslations();
-    Startup::disableMnemonics();
-    QCoreApplication::setOrganizationName(QStringLiteral("Yarnelit"));
-    QCoreApplication::setOrganizationDomain(QStringLiteral("yarnelit.app"));
-    QCoreApplication::setApplicationName(QStringLiteral("Yarnelit"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(YARNELIT_VERSION));
-    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/visual/app/yarnelit-512.png")));
+    Startup::prepareClient();
 }
 
-ClientWindow::ClientWindow()
-{
-    m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-}
+ClientWindow::ClientWindow() = default;
 
 ClientWindow::~ClientWindow() = default;
 
 bool ClientWindow::load(QString *error)
 {
-    m_engine.load(Startup::mainComponentUrl());
+    Startup::loadMain(m_engine, Startup::mainComponentUrl());
     const QList<QObject *> roots = m_engine.rootObjects();
     m_window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.constFirst());
     if (!m_window) {
@@ -59,6 +46,45 @@ bool ClientWindow::signIn(const QUrl &server, const QString &username, const QSt
         return false;
     }
     session->loginWithOptions(m_backend->settings()->serverUrl(), username, password, false);
+    return waitForSession(timeoutMs, error);
+}
+
+bool ClientWindow::signInThroughPage(const QUrl &server, const QString &username,
+    const QString &password, int timeoutMs, QString *error)
+{
+    const QString chosen = m_backend->settings()->serverUrl();
+    QQuickItem *label = item(QStringLiteral("selectedServerLabel"));
+    if (chosen != server.toString() || !label
+        || label->property("text").toString() != server.host()) {
+        *error = QStringLiteral("the sign-in page does not show %1 as the server (it holds \"%2\")")
+                     .arg(server.toString(), chosen);
+        return false;
+    }
+    QQuickItem *usernameField = item(QStringLiteral("loginUsername"));
+    QQuickItem *passwordField = item(QStringLiteral("loginPassword"));
+    QQuickItem *button = item(QStringLiteral("loginButton"));
+    if (!usernameField || !passwordField || !button) {
+        *error = QStringLiteral("the sign-in page lacks its fields or its button");
+        return false;
+    }
+    const auto type = [this](QQuickItem *field, const QString &text) {
+        click(field);
+        for (const QChar c : text)
+            QTest::keyClick(m_window, c.toLatin1());
+    };
+    type(usernameField, username);
+    type(passwordField, password);
+    if (!button->isEnabled()) {
+        *error = QStringLiteral("the sign-in button is disabled");
+        return false;
+    }
+    click(button);
+    return waitForSession(timeoutMs, error);
+}
+
+bool ClientWindow::waitForSession(int timeoutMs, QString *error)
+{
+    SessionManager *session = m_backend->session();
     if (session->busy()) {
         QEventLoop loop;
         QTimer timer;
@@ -76,6 +102,18 @@ bool ClientWindow::signIn(const QUrl &server, const QString &username, const QSt
         return false;
     }
     return true;
+}
+
+QQuickItem *ClientWindow::item(const QString &objectName) const
+{
+    return m_window->findChild<QQuickItem *>(objectName);
+}
+
+// A click in the middle of `item`, where a person would click.
+void ClientWindow::click(QQuickItem *item)
+{
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
 }
 
 void ClientWindow::showSlot(int slot)

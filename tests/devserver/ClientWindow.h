@@ -30,12 +30,21 @@ public:
     // sign-in failed (then `error` holds the session's sentence).
     bool signIn(const QUrl &server, const QString &username, const QString &password,
                 int timeoutMs, QString *error);
+    // Signs in as a person does on the sign-in page, which must already show
+    // `server` as the chosen server: types the user name and the password
+    // into its fields and presses its sign-in button. Waits as `signIn` does.
+    bool signInThroughPage(const QUrl &server, const QString &username, const QString &password,
+        int timeoutMs, QString *error);
     // Shows page slot `slot` and lets the layouts settle.
     void showSlot(int slot);
     QString screenTitle() const;
     QQuickItem *page(int slot) const;
 
 private:
+    bool waitForSession(int timeoutMs, QString *error);
+    QQuickItem *item(const QString &objectName) const;
+    void click(QQuickItem *item);
+
     QQmlApplicationEngine m_engine;
     QQuickWindow *m_window = nullptr;
     AppController *m_backend = nullptr;

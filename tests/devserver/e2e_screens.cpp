@@ -1,10 +1,15 @@
 // yarnelit-e2e-screens: walks the client's main window against a running
 // development server and saves what a person sees.
 //
-//   yarnelit-e2e-screens --server URL --username NAME --password TEXT --out DIR
+//   yarnelit-e2e-screens (--server URL | --expect-server URL) --username NAME
+//                        --password TEXT --out DIR
 //
-// Saves sign-in.png, then signs in and saves slot-00.png … slot-26.png, and
-// two pictures of the narrow layout (narrow-slot-14.png, narrow-slot-03.png).
+// With --server it chooses that server and signs in through the session;
+// with --expect-server the sign-in page must already show that server (as
+// the demo leaves it), and the walker types the account into the page and
+// presses its button, as a person does. Saves sign-in.png, then signs in and
+// saves slot-00.png … slot-26.png, and two pictures of the narrow layout
+// (narrow-slot-14.png, narrow-slot-03.png).
 // Checks on the way that the window title names the screen shown; exits 1 on
 // the first failed sign-in or on any failed check. Meant to run on a real
 // display (Xvfb).
@@ -76,12 +81,19 @@ int main(int argc, char **argv)
     QCommandLineParser parser;
     parser.addHelpOption();
     const QCommandLineOption server(QStringLiteral("server"), QStringLiteral("Server address."), QStringLiteral("url"));
+    const QCommandLineOption expectServer(QStringLiteral("expect-server"),
+        QStringLiteral("Server address the sign-in page must already show."),
+        QStringLiteral("url"));
     const QCommandLineOption username(QStringLiteral("username"), QStringLiteral("User name."), QStringLiteral("name"));
     const QCommandLineOption password(QStringLiteral("password"), QStringLiteral("Password."), QStringLiteral("text"));
     const QCommandLineOption output(QStringLiteral("out"), QStringLiteral("Folder for the pictures."), QStringLiteral("dir"));
-    parser.addOptions({ server, username, password, output });
+    parser.addOptions({ server, expectServer, username, password, output });
     parser.process(app);
-    for (const auto &option : { server, username, password, output }) {
+    if (parser.isSet(server) == parser.isSet(expectServer)) {
+        err() << "give either --server or --expect-server" << Qt::endl;
+        return 2;
+    }
+    for (const auto &option : { username, password, output }) {
         if (!parser.isSet(option)) {
             err() << "missing --" << option.names().constFirst() << Qt::endl;
             return 2;
@@ -112,7 +124,12 @@ int main(int argc, char **argv)
     if (!save(window, dir, QStringLiteral("sign-in.png")))
         return 1;
 
-    if (!client.signIn(QUrl(parser.value(server)), parser.value(username), parser.value(password), 15000, &error)) {
+    const bool signedIn = parser.isSet(server)
+        ? client.signIn(QUrl(parser.value(server)), parser.value(username), parser.value(password),
+            15000, &error)
+        : client.signInThroughPage(QUrl(parser.value(expectServer)), parser.value(username),
+            parser.value(password), 15000, &error);
+    if (!signedIn) {
         err() << "sign-in failed: " << error << Qt::endl;
         save(window, dir, QStringLiteral("sign-in-failed.png"));
         return 1;

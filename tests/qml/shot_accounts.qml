@@ -78,7 +78,7 @@ Rectangle {
         function usersPage(role) {
             signIn(role)
             page = usersComponent.createObject(scene, { controller: backend.controller, session: backend.session })
-            tryCompare(page.tableRows, "length", accounts.length)
+            tryCompare(view().tableRows, "length", accounts.length)
         }
         function settingsPage(role, remember) {
             signIn(role, remember)
@@ -94,8 +94,10 @@ Rectangle {
             backend = null
             resizeScene(1280, 820)
         }
+        // What the users page shows, built with it.
+        function view() { return findChild(page, "usersView") }
         function openRow(index) {
-            page.edit(page.tableRows[index])
+            view().edit(view().tableRows[index])
             const editor = findChild(page, "accountEditor")
             tryCompare(editor, "opened", true)
             waitForItemPolished(findChild(editor.contentItem, "accountEditorColumn"))
@@ -130,9 +132,11 @@ Rectangle {
 
         function test_editorNewAccount() {
             usersPage("MASTER")
-            page.clearForm()
+            view().clearForm()
+            const button = findChild(page, "newAccountButton")
+            waitForItemPolished(button.parent)
+            mouseClick(button)
             const editor = findChild(page, "accountEditor")
-            editor.open()
             tryCompare(editor, "opened", true)
             findChild(editor.contentItem, "accountUsername").text = "yeni.kullanici"
             findChild(editor.contentItem, "accountPassword").text = "kisa"
@@ -157,7 +161,7 @@ Rectangle {
             backend.route("PATCH", "/api/v1/users/u-2", {})
             backend.routeError("POST", "/api/v1/users/u-2/password", 422, "Parola en az 16 karakter olmalı.")
             page.controller.update("u-2", "SELLER", true, "x".repeat(16))
-            page.editorWriteSent = true
+            view().editorWriteSent = true
             tryCompare(backend.controller, "failed", true)
             tryCompare(backend.controller, "busy", false)
             save("accounts-editor-master-failure")
@@ -168,8 +172,10 @@ Rectangle {
             const editor = openRow(1)
             findChild(editor.contentItem, "accountPassword").text = "x".repeat(20)
             findChild(editor.contentItem, "accountActive").checked = false
+            const saveButton = findChild(editor.contentItem, "saveAccountButton")
+            waitForItemPolished(saveButton.parent)
+            mouseClick(saveButton)
             const review = findChild(page, "accountReviewDialog")
-            review.open()
             tryCompare(review, "opened", true)
             save("accounts-review")
         }
@@ -201,8 +207,10 @@ Rectangle {
         function test_passwordDialog() {
             settingsPage("USER", false)
             backend.routeError("POST", "/api/v1/auth/change-password", 400, "Mevcut parola hatalı.")
+            for (let pass = 0; pass < 3; ++pass)
+                settle(scene.Window.window.contentItem)
+            mouseClick(findChild(page, "openPasswordDialog"))
             const dialog = findChild(page, "passwordEditorDialog")
-            dialog.open()
             tryCompare(dialog, "opened", true)
             page.accounts.changePassword("yanlis", "y".repeat(16))
             tryCompare(backend.controller, "failed", true)

@@ -64,7 +64,7 @@ TestCase {
         window.height = 860
         tryCompare(window.contentItem, "width", 420)
         // The bar is laid out below the page area before the picture is taken.
-        tryVerify(() => bottomBar.visible && bottomBar.y >= pages.y + pages.height)
+        tryVerify(() => bottomBar.visible && bottomBar.mapToItem(pages.parent, 0, 0).y >= pages.y + pages.height)
         waitForRendering(window.contentItem)
         grabImage(window.contentItem.parent).save(testArtifacts + "/start-page-narrow.png")
         app.session.logout()

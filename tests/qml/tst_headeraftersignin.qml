@@ -78,6 +78,7 @@ TestCase {
         compare(window.activeHeader, header)
         compare(action.visible, false)
         tryCompare(header, "implicitHeight", 7)
-        compare(header.height, 7)
+        // Laid out before the next frame.
+        tryCompare(header, "height", 7)
     }
 }

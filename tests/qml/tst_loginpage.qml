@@ -512,7 +512,7 @@ Item {
                 verify(findChild(dialog, "clientProfilePreview").visible)
             } else {
                 wait(0)
-                compare(dialog.visible, false)
+                compare(dialog, null, "no offer: the dialog is not even built")
             }
         }
 

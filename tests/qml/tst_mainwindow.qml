@@ -4,8 +4,8 @@ import QtTest
 import Yarnelit
 
 // The main window before sign-in: its title, size, look, the derived
-// properties that the rest of the window reads, the title search and the
-// refresh of the shown page.
+// properties that the rest of the window reads, the title search, the
+// refresh of the shown page, and a workspace not yet built.
 TestCase {
     id: testCase
     name: "MainWindow"
@@ -147,7 +147,6 @@ TestCase {
         verify(footer !== null)
         compare(footer.visible, false)
         compare(footer.height, 0)
-        compare(findChild(window.contentItem, "workspaceTopBar").visible, false)
     }
 
     function test_narrow_data() {
@@ -204,30 +203,21 @@ TestCase {
         compare(window.findHeader(tree.redirected), null)
     }
 
-    function test_screenTitleFollowsTheHeader() {
-        window.pageIndex = 14
-        compare(window.currentScreenTitle, "Yarnelit hakkında")
+    // Before sign-in nothing of the workspace is built: no page body (so no
+    // page header either), no navigation, top bar or bottom bar, none of
+    // their dialogs; the pages' roots hold their contract only.
+    function test_workspaceNotBuiltBeforeSignIn() {
+        const pages = findChild(window.contentItem, "workspacePages")
+        compare(pages.children.length, 27)
+        for (let slot = 0; slot < 27; ++slot) {
+            window.pageIndex = slot
+            compare(window.findHeader(pages.children[slot]), null, "slot " + slot)
+            compare(window.currentScreenTitle, "Yarnelit çalışma alanı")
+        }
         window.pageIndex = 0
-        compare(window.currentScreenTitle, "Başlangıç")
-        // A header without a title falls back.
-        window.pageIndex = 19
-        compare(window.currentScreenTitle, "Depo ve ürünler")
-        window.activeHeader.title = ""
-        compare(window.currentScreenTitle, "Yarnelit çalışma alanı")
-        window.activeHeader.title = "Depo ve ürünler"
-        compare(window.currentScreenTitle, "Depo ve ürünler")
-    }
-
-    function test_fieldWorkspaceTitleFollowsItsSubPage() {
-        window.pageIndex = 16
-        const field = window.activePage
-        compare(window.currentScreenTitle, "Saha işleri ve ziyaretler")
-        field.subPage = 1
-        compare(window.currentScreenTitle, "Saha planlaması")
-        verify(window.activeHeader.parent === field.navigationContent)
-        field.subPage = 2
-        compare(window.currentScreenTitle, "Araç defteri")
-        field.subPage = 0
+        for (const name of ["workspaceSidebar", "workspaceTopBar", "mobileNavigation", "workspaceMenu",
+                            "mobileSidebar", "navigationSearchDialog", "logoutConfirm"])
+            compare(findChild(window, name), null, name)
     }
 
     function test_refreshAvailable_data() {

@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Yarnelit
+import YarnelitTest
 
 // The contract between the main window and its 27 pages: for every slot, the
 // component, what the window hands it, what it reads and calls on it, and the
@@ -9,6 +10,10 @@ import Yarnelit
 TestCase {
     id: testCase
     name: "PageContract"
+
+    QmlTestBackend {
+        id: server
+    }
 
     Component {
         id: mainComponent
@@ -247,14 +252,19 @@ TestCase {
     }
 
     // Every page names its screen through a header (slot 16 through its
-    // shown sub-page).
+    // shown sub-page) once it is shown in the workspace.
     function test_everySlotHasAHeaderTitle() {
+        server.route("POST", "/api/v1/auth/login", { access_token: "tok-contract", expires_in: 900 })
+        server.route("GET", "/api/v1/auth/me", { username: "ayse", role: "MASTER", id: "u-1", hr_access: true })
+        backend.session.login(server.serverAddress, "ayse", "parola")
+        tryCompare(backend.session, "authenticated", true)
         for (let slot = 0; slot < 27; ++slot) {
             window.pageIndex = slot
             verify(window.activeHeader !== null, "slot " + slot + " has a page header")
             verify(window.activeHeader.title !== "", "slot " + slot + " header title")
             compare(window.currentScreenTitle, window.activeHeader.title)
         }
-        window.pageIndex = 0
+        backend.session.logout()
+        compare(window.pageIndex, 0)
     }
 }

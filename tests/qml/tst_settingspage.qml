@@ -50,7 +50,9 @@ Item {
         }
         function cleanup() {
             if (page) {
-                dialog().close()
+                // The dialog exists only once it was opened.
+                if (dialog())
+                    dialog().close()
                 page.destroy()
             }
             if (backend)

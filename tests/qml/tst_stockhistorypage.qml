@@ -331,9 +331,10 @@ Item {
         function test_theBodyIsBuiltWhenFirstShown() {
             const hidden = createTemporaryObject(pageComponent, root, { "visible": false })
             compare(findChild(hidden, "stockHistoryBody").item, null)
-            compare(findChild(hidden, "pageHeader").title, "Stok hareketleri")
+            compare(findChild(hidden, "pageHeader"), null, "the header is part of the body")
             hidden.visible = true
             verify(findChild(hidden, "historyList") !== null)
+            compare(findChild(hidden, "pageHeader").title, "Stok hareketleri")
             hidden.visible = false
             verify(findChild(hidden, "historyList") !== null, "kept once built")
         }

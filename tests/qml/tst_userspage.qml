@@ -54,7 +54,11 @@ Item {
             verify(page !== null)
             backend.clearRequests()
         }
+        // What the page shows, built with it; the dialogs once first opened.
+        function view() { return findChild(page, "usersView") }
         function editor() { return findChild(page, "accountEditor") }
+        // A dialog that was never opened does not exist yet.
+        function shown(dialog) { return dialog !== null && dialog.visible }
         function review() { return findChild(page, "accountReviewDialog") }
         function discard() { return findChild(page, "accountDiscard") }
         function inEditor(name) {
@@ -97,9 +101,10 @@ Item {
         function cleanup() {
             // Dialogs live in the window's overlay; none may outlive its test.
             if (page) {
-                editor().close()
-                review().close()
-                discard().close()
+                for (const dialog of [editor(), review(), discard()]) {
+                    if (dialog)
+                        dialog.close()
+                }
                 page.destroy()
             }
             if (backend)
@@ -125,7 +130,7 @@ Item {
             for (let i = 0; i < data.names.length; ++i)
                 compare(select.textAt(i), data.names[i])
             compare(select.currentValue, "USER")
-            compare(page.roles, data.role === "MASTER" ? ["USER", "SELLER", "ADMIN", "MASTER"] : ["USER", "SELLER"])
+            compare(view().roles, data.role === "MASTER" ? ["USER", "SELLER", "ADMIN", "MASTER"] : ["USER", "SELLER"])
             compare(editor().title, "Yeni hesap")
             compare(inEditor("saveAccountButton").text, "Hesabı oluştur")
             verify(!inEditor("resetPasswordButton").visible)
@@ -141,8 +146,8 @@ Item {
                 user("u-4", "selin", "SALES"),
             ], 4)
             backend.controller.load()
-            tryCompare(page.tableRows, "length", 4)
-            const rows = page.tableRows
+            tryCompare(view().tableRows, "length", 4)
+            const rows = view().tableRows
             compare(rows[0].displayName, "ayse · siz")
             compare(rows[0].accessName, "İK / ücret yetkili")
             compare(rows[0].summary, "Master · Etkin\nİK / ücret yetkili")
@@ -170,7 +175,7 @@ Item {
             backend.controller.load()
             openRow(0)
             compare(inEditor("accountRole").currentText, data.shown)
-            verify(!page.accountDirty)
+            verify(!view().accountDirty)
             // Saving without changes is possible and sends the current code.
             backend.route("PATCH", "/api/v1/users/u-2", {})
             verify(inEditor("saveAccountButton").enabled)
@@ -196,7 +201,7 @@ Item {
             setup("ADMIN", [data.account])
             backend.controller.load()
             openRow(0)
-            compare(page.editable, data.editable)
+            compare(view().editable, data.editable)
             compare(inEditor("accountFields").enabled, data.editable)
             compare(inEditor("accountMasterOnlyNote").visible, !data.editable)
             compare(inEditor("saveAccountButton").enabled, data.editable)
@@ -218,7 +223,7 @@ Item {
             setup("MASTER", [user("u-self", "ayse", "MASTER"), user("u-2", "ali", "USER")])
             backend.controller.load()
             openRow(0)
-            verify(page.ownAccount)
+            verify(view().ownAccount)
             verify(inEditor("accountOwnNote").visible)
             verify(!inEditor("accountRole").visible)
             verify(!inEditor("accountRole").enabled)
@@ -237,7 +242,7 @@ Item {
             openRow(0)
             verify(!inEditor("accountHrButton").visible)
             compare(inEditor("accountHrNote").text, "Master her zaman İK erişimine sahiptir.")
-            verify(page.editable)
+            verify(view().editable)
         }
 
         function test_hrAccess_data() {
@@ -256,7 +261,7 @@ Item {
             backend.clearRequests()
             click(button)
             // Sent at once, without a review; success closes the editor.
-            verify(!review().visible)
+            verify(!shown(review()))
             tryCompare(editor(), "visible", false)
             compare(requestsOf("PATCH")[0].json, { "hr_access": data.sent })
             tryCompare(backend.controller, "busy", false)
@@ -274,19 +279,19 @@ Item {
 
             openRow(0)
             inEditor("accountPassword").text = "x"
-            verify(page.accountDirty)
+            verify(view().accountDirty)
             click(inEditor("closeAccountEditor"))
             tryCompare(discard(), "opened", true)
             verify(editor().visible)
             click(findChild(discard().footer, "discardConfirmButton"))
             tryCompare(editor(), "visible", false)
             compare(inEditor("accountPassword").text, "")
-            compare(page.selected, {})
+            compare(view().selected, {})
 
             // Escape inside the editor goes the same way.
             openRow(0)
             inEditor("accountActive").checked = false
-            verify(page.accountDirty)
+            verify(view().accountDirty)
             keyClick(Qt.Key_Escape)
             tryCompare(discard(), "opened", true)
             click(findChild(discard().footer, "discardBackButton"))
@@ -304,11 +309,11 @@ Item {
             tryVerify(() => backend.heldCount() === 1)
             verify(backend.controller.busy)
             verify(!inEditor("accountFields").enabled)
-            page.requestClose()
+            view().requestClose()
             click(inEditor("closeAccountEditor"))
             keyClick(Qt.Key_Escape)
             verify(editor().visible)
-            verify(!discard().visible)
+            verify(!shown(discard()))
             backend.releaseAll()
             tryCompare(editor(), "visible", false)
         }
@@ -358,7 +363,7 @@ Item {
             // The password leaves the form as soon as it is sent.
             compare(inEditor("accountPassword").text, "")
             tryCompare(editor(), "visible", false)
-            verify(!review().visible)
+            verify(!shown(review()))
             const posts = requestsOf("POST")
             compare(posts.length, 1)
             compare(posts[0].target, "/api/v1/users")
@@ -370,7 +375,7 @@ Item {
             compare(banner.text, "Kullanıcı işlemi kaydedildi.")
             compare(banner.severity, "info")
             compare(banner.title, "Hesap yönetimi")
-            compare(page.selected, {})
+            compare(view().selected, {})
             compare(inEditor("accountUsername").text, "")
         }
 
@@ -399,7 +404,7 @@ Item {
             backend.clearRequests()
             click(reset)
             compare(inEditor("accountPassword").text, "")
-            verify(!review().visible)
+            verify(!shown(review()))
             tryCompare(editor(), "visible", false)
             const posts = requestsOf("POST")
             compare(posts[0].target, "/api/v1/users/u-2/password")
@@ -503,22 +508,22 @@ Item {
             wait(100) // a short break in typing restarts the pause
             typeText("se")
             const afterLastKey = Date.now()
-            verify(page.searchPending)
+            verify(view().searchPending)
             compare(backend.requests().length, 0)
             tryVerify(() => loadStarted > 0, 2000)
             backend.controller.changed.disconnect(noteStart)
             const waited = loadStarted - afterLastKey
             verify(waited >= 290, "loaded " + waited + " ms after the last keystroke")
-            verify(!page.searchPending)
+            verify(!view().searchPending)
             tryCompare(backend.controller, "busy", false)
             compare(backend.requests().length, 1)
             compare(backend.requests()[0].target, "/api/v1/users?search=ayse&page=1")
 
             // Enter loads at once and ends the pause, so nothing follows.
             typeText("!")
-            verify(page.searchPending)
+            verify(view().searchPending)
             keyClick(Qt.Key_Return)
-            verify(!page.searchPending)
+            verify(!view().searchPending)
             verify(backend.controller.busy)
             tryCompare(backend.controller, "busy", false)
             compare(backend.requests().length, 2)
@@ -533,13 +538,13 @@ Item {
             const field = findChild(page, "accountSearch")
             field.forceActiveFocus()
             typeText("x")
-            verify(page.searchPending)
+            verify(view().searchPending)
             // The pause ends while the list is still loading: refused, and
             // nothing is left waiting to send it later.
-            tryCompare(page, "searchPending", false, 2000)
+            tryCompare(view(), "searchPending", false, 2000)
             backend.releaseAll()
             tryCompare(backend.controller, "busy", false)
-            verify(!page.searchPending)
+            verify(!view().searchPending)
             compare(backend.requests().length, 1)
             compare(backend.requests()[0].target, "/api/v1/users?search=ilk&page=1")
         }
@@ -577,8 +582,8 @@ Item {
             tryCompare(editor(), "visible", false)
             compare(findChild(page, "accountSearch").text, "")
             compare(inEditor("accountPassword").text, "")
-            compare(page.selected, {})
-            compare(page.tableRows.length, 0)
+            compare(view().selected, {})
+            compare(view().tableRows.length, 0)
         }
     }
 }

@@ -3,8 +3,8 @@ import QtTest
 import Yarnelit
 import YarnelitTest
 
-// The main window signed in against a fake server: the top bar names the
-// screen and leads back, the working-warehouse chooser on the stock screens,
+// The main window signed in against a fake server: the screen title follows
+// the shown page's header, the top bar names the screen and leads back, the working-warehouse chooser on the stock screens,
 // the banners on the pages of their context, the progress bar, the refresh,
 // the narrow layout with its bottom bar and footer, and the cards of the
 // start page and the hub opening their areas and screens.
@@ -99,6 +99,32 @@ TestCase {
         mouseClick(back)
         compare(window.pageIndex, 0)
         compare(back.visible, false)
+    }
+
+    function test_screenTitleFollowsTheHeader() {
+        show(14)
+        compare(window.currentScreenTitle, "Yarnelit hakkında")
+        show(0)
+        compare(window.currentScreenTitle, "Başlangıç")
+        // A header without a title falls back.
+        show(19)
+        compare(window.currentScreenTitle, "Depo ve ürünler")
+        window.activeHeader.title = ""
+        compare(window.currentScreenTitle, "Yarnelit çalışma alanı")
+        window.activeHeader.title = "Depo ve ürünler"
+        compare(window.currentScreenTitle, "Depo ve ürünler")
+    }
+
+    function test_fieldWorkspaceTitleFollowsItsSubPage() {
+        show(16)
+        const field = window.activePage
+        compare(window.currentScreenTitle, "Saha işleri ve ziyaretler")
+        field.subPage = 1
+        compare(window.currentScreenTitle, "Saha planlaması")
+        verify(window.activeHeader.parent === field.navigationContent)
+        field.subPage = 2
+        compare(window.currentScreenTitle, "Araç defteri")
+        field.subPage = 0
     }
 
     function test_chooserOnTheStockScreens() {
@@ -269,8 +295,10 @@ TestCase {
         tryCompare(pages, "x", margin)
         if (data.narrow) {
             // The page area ends above the bottom bar, which closes the column.
-            tryCompare(bar, "y", bar.parent.height - 60)
-            compare(pages.y + pages.height + margin, bar.y)
+            const column = pages.parent
+            const barTop = () => bar.mapToItem(column, 0, 0).y
+            tryVerify(() => barTop() === column.height - 60)
+            compare(pages.y + pages.height + margin, barTop())
             compare(bar.width, window.width)
         } else {
             compare(pages.y + pages.height + margin, pages.parent.height)

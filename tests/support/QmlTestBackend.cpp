@@ -99,6 +99,11 @@ ReferenceController *QmlTestBackend::references()
     return built(m_references, *m_rig);
 }
 
+PhotoController *QmlTestBackend::photos()
+{
+    return built(m_photos, *m_rig);
+}
+
 QString QmlTestBackend::serverAddress() const
 {
     return m_rig->server.address();

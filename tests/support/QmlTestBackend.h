@@ -7,6 +7,7 @@
 #include "FxController.h"
 #include "InventoryController.h"
 #include "LookupController.h"
+#include "PhotoController.h"
 #include "ProductDetailsController.h"
 #include "ReferenceController.h"
 #include "SessionManager.h"
@@ -27,11 +28,11 @@ class SessionRig;
 // from a fresh device. QML tests create it, add routes, sign in and read what
 // the server received.
 //
-// The inventory, exchange-rate, user accounts, product card and reference data
-// controllers are built on the same session the first time a test asks for
-// them, so tests that do not use them see no requests of theirs. The user list
-// answers an empty page from the moment the accounts controller is built until
-// a test sets its own.
+// The inventory, exchange-rate, user accounts, product card, reference data
+// and photo controllers are built on the same session the first time a test
+// asks for them, so tests that do not use them see no requests of theirs. The
+// user list answers an empty page from the moment the accounts controller is
+// built until a test sets its own.
 //
 // A response description (a map) says what a route answers:
 //   json     the JSON body (object or array)
@@ -52,6 +53,7 @@ class QmlTestBackend : public QObject
     Q_PROPERTY(AccountsController *accounts READ accounts CONSTANT)
     Q_PROPERTY(ProductDetailsController *productDetails READ productDetails CONSTANT)
     Q_PROPERTY(ReferenceController *references READ references CONSTANT)
+    Q_PROPERTY(PhotoController *photos READ photos CONSTANT)
     Q_PROPERTY(QString serverAddress READ serverAddress CONSTANT)
     Q_PROPERTY(int requestCount READ requestCount NOTIFY requestsChanged)
 
@@ -68,6 +70,7 @@ public:
     AccountsController *accounts();
     ProductDetailsController *productDetails();
     ReferenceController *references();
+    PhotoController *photos();
     QString serverAddress() const;
     int requestCount() const;
 
@@ -138,4 +141,5 @@ private:
     std::unique_ptr<AccountsController> m_accounts;
     std::unique_ptr<ProductDetailsController> m_productDetails;
     std::unique_ptr<ReferenceController> m_references;
+    std::unique_ptr<PhotoController> m_photos;
 };

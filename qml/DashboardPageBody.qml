@@ -1,0 +1,145 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Yarnelit
+
+// What the start page shows: the warehouse figures, the rates and the area
+// cards, and the timer that refreshes the rates while the page is shown.
+// Built when the page is first shown.
+ColumnLayout {
+    id: view
+
+    required property DashboardPage page
+
+    readonly property var summary: page.controller && page.controller.summary ? page.controller.summary : ({})
+    readonly property var groups: page.catalog && page.catalog.visibleGroups ? page.catalog.visibleGroups : []
+
+    spacing: 8
+
+    // A figure of the summary as plain text: "—" when the summary lacks it.
+    function figureText(key) {
+        const value = summary[key]
+        if (value === undefined || value === null)
+            return "—"
+        return String(value)
+    }
+
+    function areaCards() {
+        const cards = []
+        for (let i = 0; i < groups.length; ++i) {
+            const group = groups[i]
+            const landing = view.page.catalog.landingFor(group.key)
+            cards.push({
+                "objectName": "workspaceArea_" + group.key,
+                "heading": group.title,
+                "purpose": group.purpose,
+                "iconName": group.icon,
+                "actionText": (landing ? landing.title : "") + "  ›"
+            })
+        }
+        return cards
+    }
+
+    Timer {
+        id: rateTimer
+        objectName: "rateRefreshTimer"
+        interval: view.page.rateRefreshInterval
+        repeat: true
+        running: view.page.visible
+        onTriggered: view.page.fx.loadRates(true)
+    }
+
+    PageHeader {
+        section: "00 / BAŞLANGIÇ"
+        title: "Başlangıç"
+        subtitle: "Kayıtlarınıza doğrudan ulaşın. Ekran bul ile arayın, sık kullandıklarınızı favorilere ekleyin."
+    }
+
+    ScrollView {
+        id: scroller
+        objectName: "dashboardScroll"
+        Layout.fillWidth: true
+        Layout.fillHeight: true
+        Layout.minimumHeight: 0
+        clip: true
+        contentWidth: availableWidth
+        ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
+
+        ColumnLayout {
+            id: content
+            objectName: "dashboardContent"
+            width: scroller.availableWidth
+            spacing: 8
+
+            Rectangle {
+                objectName: "dashboardSummary"
+                Layout.fillWidth: true
+                implicitHeight: summaryColumn.implicitHeight + 24
+                color: Theme.panel
+                border.width: 1
+                border.color: Theme.line
+
+                ColumnLayout {
+                    id: summaryColumn
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    anchors.top: parent.top
+                    anchors.margins: 8
+                    spacing: 8
+
+                    Text {
+                        objectName: "dashboardSummaryCaption"
+                        Layout.fillWidth: true
+                        text: "SEÇİLİ DEPONUN ÖZETİ"
+                        textFormat: Text.PlainText
+                        font.family: Theme.monoFont
+                        font.pixelSize: 10
+                        color: Theme.muted
+                    }
+
+                    RowLayout {
+                        Layout.fillWidth: true
+                        spacing: 6
+
+                        SummaryFigure {
+                            objectName: "summaryActiveProducts"
+                            Layout.fillWidth: true
+                            Layout.preferredWidth: 1
+                            Layout.minimumWidth: 0
+                            value: view.figureText("active_products")
+                            caption: "Aktif ürün"
+                        }
+                        SummaryFigure {
+                            objectName: "summaryCriticalProducts"
+                            Layout.fillWidth: true
+                            Layout.preferredWidth: 1
+                            Layout.minimumWidth: 0
+                            value: view.figureText("critical_products")
+                            caption: "Kritik stok"
+                        }
+                        SummaryFigure {
+                            objectName: "summaryMovementCount"
+                            Layout.fillWidth: true
+                            Layout.preferredWidth: 1
+                            Layout.minimumWidth: 0
+                            value: view.figureText("movement_count")
+                            caption: "Hareket"
+                        }
+                    }
+                }
+            }
+
+            CurrencyRates {
+                Layout.fillWidth: true
+                controller: view.page.fx
+            }
+
+            WorkspaceCardGrid {
+                objectName: "dashboardAreaGrid"
+                Layout.fillWidth: true
+                cards: view.areaCards()
+                onChosen: index => view.page.areaRequested(view.groups[index].key)
+            }
+        }
+    }
+}

@@ -1,0 +1,631 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Yarnelit
+import QtQuick.Templates as T
+
+// What the users page shows: the account list with its search and pager,
+// the account editor and its review and discard questions. Built when the
+// page is first shown; the dialogs when first opened.
+Item {
+    id: view
+    objectName: "usersView"
+
+    required property UsersPage page
+
+    // The record being edited; an empty object while a new account is made.
+    property var selected: ({})
+    // The editor sent a write since it was filled, so a failure is its own.
+    property bool editorWriteSent: false
+    // A typed search waits for its pause before it loads.
+    readonly property bool searchPending: searchTimer.running
+    // The editor holds changes that closing it would drop.
+    readonly property bool accountDirty: editor.item !== null && editor.item.accountDirty
+
+    // Copies of the session's values that notify only on a real change, so
+    // that the lists built from them are not rebuilt at every session change.
+    readonly property string sessionRole: view.page.session.role
+    readonly property string sessionUserId: view.page.session.userId
+    readonly property bool masterSession: sessionRole === "MASTER"
+
+    readonly property bool busy: view.page.controller.busy
+    readonly property bool existing: selected !== null && selected !== undefined
+                                     && Object.keys(selected).length > 0
+    readonly property bool ownAccount: existing && sessionUserId !== ""
+                                       && String(selected.id) === sessionUserId
+    readonly property bool selectedHr: existing && selected.hr_access === true
+    readonly property string selectedRole: existing && selected.role !== undefined && selected.role !== null
+                                           ? String(selected.role) : ""
+    readonly property var roles: masterSession ? ["USER", "SELLER", "ADMIN", "MASTER"] : ["USER", "SELLER"]
+    readonly property bool editable: !existing || masterSession
+        || (!selectedHr && ["USER", "SELLER", "SALES", "TECHNICIAN"].indexOf(selectedRole) >= 0)
+
+    readonly property var tableRows: {
+        const users = view.page.controller.users
+        const list = []
+        for (let i = 0; i < users.length; ++i)
+            list.push(decorate(users[i]))
+        return list
+    }
+
+    function roleName(value) {
+        if (value === "MASTER")
+            return "Master"
+        if (value === "ADMIN" || value === "MANAGER")
+            return "Yönetici"
+        if (value === "SELLER" || value === "SALES")
+            return "Satıcı"
+        return "Kullanıcı"
+    }
+
+    // Older role codes as the current ones they stand for.
+    function currentRole(value) {
+        if (value === "MANAGER")
+            return "ADMIN"
+        if (value === "SALES")
+            return "SELLER"
+        if (value === "TECHNICIAN")
+            return "USER"
+        return value
+    }
+
+    function decorate(user) {
+        const record = Object.assign({}, user)
+        const name = user.username === undefined || user.username === null ? "" : String(user.username)
+        const own = sessionUserId !== "" && String(user.id) === sessionUserId
+        record.displayName = own ? name + " · siz" : name
+        record.roleName = roleName(user.role)
+        record.stateName = user.is_active === true ? "Etkin" : "Pasif"
+        record.accessName = user.role === "MASTER" || user.hr_access === true ? "İK / ücret yetkili"
+                                                                                : "İK erişimi yok"
+        record.summary = record.roleName + " · " + record.stateName + "\n" + record.accessName
+        return record
+    }
+
+    function requestClose() {
+        if (busy)
+            return
+        if (accountDirty)
+            discard.open()
+        else
+            clearForm()
+    }
+
+    function search() {
+        searchTimer.stop()
+        view.page.controller.load(searchField.text)
+    }
+
+    function clearForm() {
+        editor.close()
+        review.close()
+        discard.close()
+        selected = ({})
+        editorWriteSent = false
+        if (editor.item)
+            editor.item.clearFields()
+    }
+
+    function edit(user) {
+        selected = user
+        editorWriteSent = false
+        editor.ensure().load(user)
+    }
+
+    Connections {
+        target: view.page.controller
+        function onSaved() {
+            view.clearForm()
+        }
+    }
+
+    Connections {
+        target: view.page.session
+        function onSignedOut() {
+            view.clearForm()
+            searchTimer.stop()
+            searchField.clear()
+        }
+    }
+
+    Timer {
+        id: searchTimer
+        interval: 300
+        repeat: false
+        onTriggered: view.page.controller.load(searchField.text)
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 8
+
+        PageHeader {
+            section: "06 / ERİŞİM YÖNETİMİ"
+            title: "Kullanıcı defteri"
+            subtitle: "Hesap, rol ve etkinlik değişiklikleri sunucuda denetlenir."
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 6
+
+            FormField {
+                id: searchField
+                objectName: "accountSearch"
+                Layout.fillWidth: true
+                Layout.minimumWidth: 0
+                placeholderText: "Kullanıcı ara"
+                maximumLength: 128
+                onTextEdited: searchTimer.restart()
+                onAccepted: view.search()
+            }
+            ActionButton {
+                objectName: "accountSearchButton"
+                text: "Ara"
+                iconName: "search"
+                enabled: !view.busy
+                onClicked: view.search()
+            }
+            ActionButton {
+                objectName: "newAccountButton"
+                text: "Yeni hesap"
+                iconName: "plus"
+                primary: true
+                enabled: !view.busy
+                onClicked: {
+                    view.clearForm()
+                    editor.open()
+                }
+            }
+        }
+
+        ProgressBar {
+            objectName: "accountsProgress"
+            Layout.fillWidth: true
+            indeterminate: true
+            visible: view.busy
+        }
+
+        FeedbackBanner {
+            objectName: "accountsBanner"
+            Layout.fillWidth: true
+            text: view.page.controller.message
+            title: view.busy ? "İşlem sürüyor" : "Hesap yönetimi"
+            severity: view.page.controller.failed ? "error" : "info"
+        }
+
+        RecordTable {
+            id: table
+            objectName: "accountsTable"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Layout.minimumHeight: 0
+            rows: view.tableRows
+            columns: [
+                { key: "displayName", label: "KULLANICI", width: 240, mobile: true, mobileDetail: "summary" },
+                { key: "roleName", label: "ROL", width: 120 },
+                { key: "stateName", label: "DURUM", width: 90 },
+                { key: "accessName", label: "İK / ÜCRET", width: 150 }
+            ]
+            total: view.page.controller.total
+            page: view.page.controller.page
+            pages: view.page.controller.pages
+            busy: view.busy
+            openText: "Hesabı aç"
+            emptyTitle: searchField.text.length > 0 ? "Bu aramayla hesap bulunamadı" : "Henüz kullanıcı yok"
+            emptyHint: "Kullanıcı adını değiştirin veya yeni bir hesap oluşturun."
+            onOpenRequested: (record) => view.edit(record)
+            onPageRequested: (number) => view.page.controller.load(searchField.text, number)
+        }
+    }
+
+    LazyDialog {
+        id: editor
+
+        Dialog {
+            id: form
+            objectName: "accountEditor"
+
+            // JSON text of accountFields() when the editor was last filled or cleared.
+            property string accountBaseline: ""
+            readonly property bool accountDirty: passwordField.text.length > 0
+                                                 || JSON.stringify(accountFields()) !== accountBaseline
+            readonly property string username: usernameField.text
+            readonly property var role: roleSelect.currentValue
+            readonly property bool active: activeBox.checked
+
+            // A typed password is sent: a new account needs one, an existing one may
+            // get one with its rights; either way it must be long enough.
+            readonly property bool passwordTyped: passwordField.text.length > 0
+            readonly property bool passwordLongEnough: passwordField.text.length >= 16
+            readonly property bool passwordAcceptable: passwordTyped ? passwordLongEnough : view.existing
+            readonly property bool saveEnabled: view.editable && !view.ownAccount && !view.busy
+                                                && usernameField.text.length >= 3 && passwordAcceptable
+            readonly property bool resetEnabled: view.existing && view.editable && !view.ownAccount
+                                                 && passwordLongEnough && !view.busy
+
+            function accountFields() {
+                return { "username": usernameField.text, "role": roleSelect.currentValue, "active": activeBox.checked }
+            }
+
+            function clearFields() {
+                usernameField.clear()
+                passwordField.clear()
+                roleSelect.currentIndex = 0
+                activeBox.checked = true
+                accountBaseline = JSON.stringify(accountFields())
+            }
+
+            // Fills the editor from `user` and opens it.
+            function load(user) {
+                usernameField.text = user.username === undefined || user.username === null ? "" : String(user.username)
+                passwordField.clear()
+                activeBox.checked = user.is_active === true
+                open()
+                const index = view.roles.indexOf(view.currentRole(user.role))
+                roleSelect.currentIndex = index >= 0 ? index : 0
+                accountBaseline = JSON.stringify(accountFields())
+            }
+
+            function saveAccount() {
+                if (view.existing)
+                    view.page.controller.update(String(view.selected.id), roleSelect.currentValue, activeBox.checked,
+                                           passwordField.text)
+                else
+                    view.page.controller.create(usernameField.text, passwordField.text, roleSelect.currentValue)
+                view.editorWriteSent = true
+                passwordField.clear()
+            }
+
+            function resetAccountPassword() {
+                view.page.controller.resetPassword(String(view.selected.id), passwordField.text)
+                view.editorWriteSent = true
+                passwordField.clear()
+            }
+
+            Component.onCompleted: accountBaseline = JSON.stringify(accountFields())
+
+            parent: T.Overlay.overlay
+            anchors.centerIn: parent
+            width: parent ? Math.min(660, parent.width - 24) : 660
+            height: parent ? Math.min(650, parent.height - 24) : 650
+            modal: true
+            focus: true
+            closePolicy: Popup.NoAutoClose
+            title: view.existing ? "Hesap ve yetkiler" : "Yeni hesap"
+            leftPadding: 12
+            rightPadding: 12
+            topPadding: 8
+            bottomPadding: 0
+
+            onAboutToShow: editorScroll.contentY = 0
+            onOpened: {
+                if (view.existing)
+                    editorContent.forceActiveFocus()
+                else
+                    usernameField.forceActiveFocus()
+            }
+            onClosed: passwordField.clear()
+
+            background: Rectangle {
+                color: Theme.panel
+                border.color: Theme.line
+                radius: 8
+            }
+
+            header: Label {
+                objectName: "accountEditorTitle"
+                text: form.title
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                padding: 12
+                bottomPadding: 0
+                font.family: Theme.bodyFont
+                font.pixelSize: 15
+                font.bold: true
+                color: Theme.ink
+            }
+
+            contentItem: FocusScope {
+                id: editorContent
+
+                Keys.onEscapePressed: function(event) {
+                    event.accepted = true
+                    view.requestClose()
+                }
+
+                Flickable {
+                    id: editorScroll
+                    objectName: "accountEditorScroll"
+                    anchors.fill: parent
+                    clip: true
+                    contentWidth: width
+                    contentHeight: editorColumn.implicitHeight
+                    flickableDirection: Flickable.VerticalFlick
+                    boundsBehavior: Flickable.StopAtBounds
+                    ScrollBar.vertical: ScrollBar {}
+
+                    ColumnLayout {
+                        id: editorColumn
+                        objectName: "accountEditorColumn"
+                        width: editorScroll.width
+                        spacing: 8
+
+                        FeedbackBanner {
+                            objectName: "accountEditorError"
+                            Layout.fillWidth: true
+                            severity: "error"
+                            text: view.editorWriteSent && view.page.controller.failed ? view.page.controller.message : ""
+                        }
+
+                        Text {
+                            objectName: "accountHrNote"
+                            Layout.fillWidth: true
+                            text: view.selectedRole === "MASTER" ? "Master her zaman İK erişimine sahiptir."
+                                : view.selectedHr ? "Bu hesapta İK/ücret yetkisi var; hesabı yalnız Master yönetebilir."
+                                : "İK erişimi ayrıca Master tarafından verilir."
+                            textFormat: Text.PlainText
+                            wrapMode: Text.Wrap
+                            font.family: Theme.bodyFont
+                            font.pixelSize: 13
+                            color: Theme.muted
+                        }
+
+                        Text {
+                            objectName: "accountOwnNote"
+                            Layout.fillWidth: true
+                            visible: view.ownAccount
+                            text: "Bu sizin hesabınız. Kendi rolünüzü veya etkinliğinizi değiştiremezsiniz. Parolanızı Sunucu ve oturum ekranından değiştirebilirsiniz."
+                            textFormat: Text.PlainText
+                            wrapMode: Text.Wrap
+                            font.family: Theme.bodyFont
+                            font.pixelSize: 13
+                            color: Theme.ink
+                        }
+
+                        ActionButton {
+                            objectName: "accountHrButton"
+                            Layout.fillWidth: true
+                            visible: view.masterSession && view.existing && view.selectedRole !== "MASTER" && !view.ownAccount
+                            enabled: !view.busy
+                            text: view.selectedHr ? "İK/ücret yetkisini kaldır" : "İK/ücret yetkisi ver"
+                            onClicked: {
+                                view.page.controller.setHrAccess(String(view.selected.id), !view.selectedHr)
+                                view.editorWriteSent = true
+                            }
+                        }
+
+                        Rectangle {
+                            Layout.fillWidth: true
+                            implicitHeight: 2
+                            color: Theme.ink
+                        }
+
+                        GridLayout {
+                            objectName: "accountFields"
+                            Layout.fillWidth: true
+                            columns: view.width < 650 ? 1 : 2
+                            columnSpacing: 12
+                            rowSpacing: 8
+                            enabled: view.editable && !view.busy
+
+                            ColumnLayout {
+                                Layout.fillWidth: true
+                                Layout.preferredWidth: 1
+                                Layout.alignment: Qt.AlignTop
+                                spacing: 4
+                                Text {
+                                    text: "Kullanıcı adı"
+                                    textFormat: Text.PlainText
+                                    font.family: Theme.bodyFont
+                                    font.pixelSize: 12
+                                    color: Theme.muted
+                                }
+                                FormField {
+                                    id: usernameField
+                                    objectName: "accountUsername"
+                                    Layout.fillWidth: true
+                                    maximumLength: 64
+                                    enabled: !view.existing
+                                    inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
+                                    Accessible.name: "Kullanıcı adı"
+                                }
+                            }
+
+                            ColumnLayout {
+                                Layout.fillWidth: true
+                                Layout.preferredWidth: 1
+                                Layout.alignment: Qt.AlignTop
+                                spacing: 4
+                                Text {
+                                    text: "Rol"
+                                    textFormat: Text.PlainText
+                                    font.family: Theme.bodyFont
+                                    font.pixelSize: 12
+                                    color: Theme.muted
+                                }
+                                FormSelect {
+                                    id: roleSelect
+                                    objectName: "accountRole"
+                                    Layout.fillWidth: true
+                                    visible: !view.ownAccount
+                                    enabled: !view.ownAccount
+                                    model: view.roles.map(code => ({ "value": code, "text": view.roleName(code) }))
+                                    textRole: "text"
+                                    valueRole: "value"
+                                    Accessible.name: "Rol"
+                                }
+                                Text {
+                                    objectName: "accountOwnRole"
+                                    Layout.fillWidth: true
+                                    Layout.preferredHeight: 46
+                                    visible: view.ownAccount
+                                    text: view.roleName(view.selectedRole)
+                                    textFormat: Text.PlainText
+                                    verticalAlignment: Text.AlignVCenter
+                                    font.family: Theme.bodyFont
+                                    font.pixelSize: 14
+                                    color: Theme.ink
+                                }
+                            }
+
+                            ColumnLayout {
+                                Layout.fillWidth: true
+                                Layout.preferredWidth: 1
+                                Layout.alignment: Qt.AlignTop
+                                spacing: 4
+                                Text {
+                                    text: view.existing ? "Yeni parola · yalnız yenileme için" : "Parola · 16–128 karakter"
+                                    textFormat: Text.PlainText
+                                    font.family: Theme.bodyFont
+                                    font.pixelSize: 12
+                                    color: Theme.muted
+                                }
+                                FormField {
+                                    id: passwordField
+                                    objectName: "accountPassword"
+                                    Layout.fillWidth: true
+                                    echoMode: TextInput.Password
+                                    maximumLength: 128
+                                    inputMethodHints: Qt.ImhSensitiveData | Qt.ImhNoPredictiveText
+                                    errorText: form.passwordTyped && !form.passwordLongEnough ? "Parola en az 16 karakter olmalı." : ""
+                                    Accessible.name: view.existing ? "Yeni parola" : "Parola"
+                                }
+                                Text {
+                                    objectName: "accountPasswordNote"
+                                    Layout.fillWidth: true
+                                    visible: form.passwordTyped && !form.passwordLongEnough
+                                    text: "Parola en az 16 karakter olmalı."
+                                    textFormat: Text.PlainText
+                                    wrapMode: Text.Wrap
+                                    font.family: Theme.bodyFont
+                                    font.pixelSize: 12
+                                    color: Theme.danger
+                                }
+                            }
+
+                            // A cell like the others, so that both columns share the width equally.
+                            ColumnLayout {
+                                Layout.fillWidth: true
+                                Layout.preferredWidth: 1
+                                Layout.alignment: Qt.AlignTop
+                                visible: view.existing
+                                spacing: 4
+                                Text {
+                                    text: "Durum"
+                                    textFormat: Text.PlainText
+                                    font.family: Theme.bodyFont
+                                    font.pixelSize: 12
+                                    color: Theme.muted
+                                }
+                                FormCheckBox {
+                                    id: activeBox
+                                    objectName: "accountActive"
+                                    enabled: !view.ownAccount
+                                    checked: true
+                                    text: "Hesap etkin"
+                                }
+                            }
+                        }
+
+                        Text {
+                            objectName: "accountMasterOnlyNote"
+                            Layout.fillWidth: true
+                            visible: !view.editable
+                            text: "Bu hesabı yalnız Master düzenleyebilir."
+                            textFormat: Text.PlainText
+                            wrapMode: Text.Wrap
+                            font.family: Theme.bodyFont
+                            font.pixelSize: 13
+                            font.bold: true
+                            color: Theme.warning
+                        }
+
+                        RowLayout {
+                            Layout.fillWidth: true
+                            spacing: 6
+
+                            ActionButton {
+                                objectName: "resetPasswordButton"
+                                Layout.fillWidth: true
+                                Layout.preferredWidth: 1
+                                visible: view.existing
+                                enabled: form.resetEnabled
+                                text: "Parolayı yenile"
+                                iconName: "lock"
+                                onClicked: form.resetAccountPassword()
+                            }
+                            ActionButton {
+                                objectName: "saveAccountButton"
+                                Layout.fillWidth: true
+                                Layout.preferredWidth: 1
+                                primary: true
+                                enabled: form.saveEnabled
+                                text: view.existing ? "Yetkileri kaydet" : "Hesabı oluştur"
+                                iconName: "save"
+                                onClicked: review.open()
+                            }
+                        }
+                    }
+                }
+            }
+
+            footer: FocusScope {
+                implicitHeight: closeButton.implicitHeight + 18
+
+                Keys.onEscapePressed: function(event) {
+                    event.accepted = true
+                    view.requestClose()
+                }
+
+                ActionButton {
+                    id: closeButton
+                    objectName: "closeAccountEditor"
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    anchors.top: parent.top
+                    anchors.leftMargin: 12
+                    anchors.rightMargin: 12
+                    anchors.topMargin: 6
+                    text: "Kapat"
+                    onClicked: view.requestClose()
+                }
+            }
+        }
+    }
+
+    LazyDialog {
+        id: review
+
+        ReviewDialog {
+            readonly property var form: editor.item
+
+            objectName: "accountReviewDialog"
+            title: "Kullanıcı hesabını kaydet"
+            heading: form ? form.username : ""
+            iconName: "customers"
+            confirmEnabled: view.editable && !view.busy
+            facts: {
+                if (!form)
+                    return []
+                const list = [
+                    { "label": "Yetki", "value": view.roleName(form.role) },
+                    { "label": "Durum", "value": !view.existing || form.active ? "Etkin" : "Pasif" }
+                ]
+                if (view.existing && form.passwordTyped)
+                    list.push({ "label": "Parola", "value": "Yeni parola da kaydedilecek" })
+                return list
+            }
+            onAccepted: form.saveAccount()
+        }
+    }
+
+    LazyDialog {
+        id: discard
+
+        DiscardDraftDialog {
+            objectName: "accountDiscard"
+            onDiscardConfirmed: view.clearForm()
+        }
+    }
+}

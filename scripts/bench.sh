@@ -1,0 +1,44 @@
+#!/bin/sh
+# The performance bench: builds the client, a bare Qt Quick window and the
+# bench in Release, then measures them side by side against the development
+# server, all with only the loopback interface, and prints one table.
+#
+#   scripts/bench.sh [--runs N] [--per-page] [--short] [--build DIR] [--no-build]
+#
+# --runs N     runs of each measure (default 10); medians are shown
+# --per-page   also list the first and repeated visit of every page slot
+# --short      one run of everything: shows that the bench works, times mean little
+# --build DIR  the build tree (default build-release/, configured as Release
+#              when it does not exist yet; `yarnelit.sh run` and `demo` share it)
+# --no-build   use the programs as they are
+set -eu
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build="$root/build-release"
+build_first=1
+runs=10
+options=""
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --runs) runs=$2; shift 2 ;;
+    --per-page) options="$options --per-page"; shift ;;
+    --short) options="$options --short"; shift ;;
+    --build) build=$2; shift 2 ;;
+    --no-build) build_first=0; shift ;;
+    *) echo "unknown argument: $1" >&2; exit 2 ;;
+  esac
+done
+
+if [ "$build_first" -eq 1 ]; then
+  if [ ! -f "$build/CMakeCache.txt" ]; then
+    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
+  fi
+  cmake --build "$build" --parallel --target yarnelit-bench yarnelit-devserver
+fi
+type=$(sed -n 's/^CMAKE_BUILD_TYPE:STRING=//p' "$build/CMakeCache.txt")
+[ "$type" = "Release" ] || echo "note: $build is a ${type:-default} build; the bench's figures are meant for Release" >&2
+
+# shellcheck disable=SC2086
+exec sh "$root/scripts/with-devserver.sh" --build "$build" -- \
+  sh -c 'exec "$0" --server "$YARNELIT_SERVER_URL" --runs "$1" $2' \
+  "$build/tests/bench/yarnelit-bench" "$runs" "$options"

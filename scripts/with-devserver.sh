@@ -1,0 +1,94 @@
+#!/bin/sh
+# Runs a command beside the development server, both with only the loopback
+# interface and with throw-away settings (XDG_CONFIG_HOME and HOME in a
+# temporary folder, removed afterwards). The command finds the server's
+# address in YARNELIT_SERVER_URL; the server stops when the command ends.
+#
+#   scripts/with-devserver.sh [--build DIR] [--log FILE] [--choose-server] -- COMMAND [ARGUMENTS…]
+#
+# --build DIR      the build tree that holds tests/devserver/yarnelit-devserver (default build/)
+# --log FILE       the server's output (default: a file in the temporary folder)
+# --choose-server  store the server's address in the throw-away settings, so
+#                  the client starts with it chosen on its sign-in page
+set -eu
+
+here=$(cd "$(dirname "$0")" && pwd)
+build="$here/../build"
+log=""
+choose=0
+inside=0
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --build) build=$2; shift 2 ;;
+    --log) log=$2; shift 2 ;;
+    --choose-server) choose=1; shift ;;
+    --inside-namespace) inside=1; shift ;;
+    --) shift; break ;;
+    *) echo "unknown argument: $1" >&2; exit 2 ;;
+  esac
+done
+[ $# -gt 0 ] || { echo "usage: $0 [--build DIR] [--log FILE] [--choose-server] -- COMMAND…" >&2; exit 2; }
+
+devserver="$build/tests/devserver/yarnelit-devserver"
+if [ ! -x "$devserver" ]; then
+  echo "missing $devserver: build it first (cmake --build $build --target yarnelit-devserver)" >&2
+  exit 2
+fi
+
+if [ "$inside" -eq 0 ]; then
+  set -- --build "$build" --log "$log" $([ "$choose" -eq 1 ] && echo --choose-server) \
+    --inside-namespace -- "$@"
+  exec sh "$here/loopback.sh" sh "$0" "$@"
+fi
+
+# A display reached through its file socket works inside the namespace; its
+# cookie file usually sits in the home folder that is about to be replaced.
+if [ -z "${XAUTHORITY:-}" ] && [ -f "${HOME:-/nonexistent}/.Xauthority" ]; then
+  export XAUTHORITY="$HOME/.Xauthority"
+fi
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/yarnelit-devserver.XXXXXX")
+server_pid=""
+cleanup() {
+  if [ -n "$server_pid" ]; then
+    kill "$server_pid" 2>/dev/null || true
+    wait "$server_pid" 2>/dev/null || true
+  fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+mkdir -p "$work/config" "$work/home"
+export XDG_CONFIG_HOME="$work/config" HOME="$work/home"
+if [ -z "${XDG_RUNTIME_DIR:-}" ] || [ ! -d "$XDG_RUNTIME_DIR" ]; then
+  mkdir -p "$work/runtime"
+  chmod 700 "$work/runtime"
+  export XDG_RUNTIME_DIR="$work/runtime"
+fi
+[ -n "$log" ] || log="$work/devserver.log"
+
+"$devserver" --port-file "$work/port" >"$log" 2>&1 &
+server_pid=$!
+tries=0
+while [ ! -s "$work/port" ]; do
+  if ! kill -0 "$server_pid" 2>/dev/null || [ "$tries" -ge 100 ]; then
+    echo "the development server did not start:" >&2
+    cat "$log" >&2
+    exit 1
+  fi
+  tries=$((tries + 1))
+  sleep 0.1
+done
+YARNELIT_SERVER_URL="http://127.0.0.1:$(cat "$work/port")"
+export YARNELIT_SERVER_URL
+echo "development server on $YARNELIT_SERVER_URL"
+
+if [ "$choose" -eq 1 ]; then
+  # The client's settings store (organization and application "Yarnelit").
+  mkdir -p "$XDG_CONFIG_HOME/Yarnelit"
+  printf '[General]\nserverUrl=%s\n' "$YARNELIT_SERVER_URL" >"$XDG_CONFIG_HOME/Yarnelit/Yarnelit.conf"
+fi
+
+status=0
+"$@" || status=$?
+exit "$status"

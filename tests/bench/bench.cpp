@@ -1,0 +1,471 @@
+// yarnelit-bench: measures the client beside what plain Qt does on the same
+// machine in the same run, so that a busy machine slows both sides alike,
+// and prints one table with the ratios.
+//
+//   yarnelit-bench [--runs N] [--short] [--server URL [--username NAME --password TEXT]]
+//                  [--per-page]
+//
+// - Start-up: `yarnelit-bench-bare` and `yarnelit-bench-client` are started
+//   in turn, N times each, as whole processes; from the moment before the
+//   process is spawned to its first frame, and its peak memory then.
+// - With a server (the development server): sign-in to the first frame of
+//   the start page, and the first and a repeated visit of every page slot,
+//   N client processes.
+// - A list reply of about 15 MiB from a local server in another thread,
+//   decoded by `ApiClient` and by a plain QNetworkAccessManager read with a
+//   QJsonDocument parse, N times each, in turn.
+// Medians throughout. --short makes one run of everything (a smoke test:
+// it proves the bench works and asserts no time).
+#include "ApiClient.h"
+#include "FakeServer.h"
+#include "FrameClock.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QThread>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace {
+
+constexpr int kSlots = 27;
+constexpr qsizetype kListBytes = 15 * 1024 * 1024;
+constexpr double kFrameBudgetMs = 1000.0 / 60.0;
+constexpr double kFirstVisitBudgetMs = 50.0;
+
+double median(QList<double> values)
+{
+    if (values.isEmpty())
+        return -1;
+    std::sort(values.begin(), values.end());
+    const qsizetype middle = values.size() / 2;
+    return values.size() % 2 ? values.at(middle) : (values.at(middle - 1) + values.at(middle)) / 2;
+}
+
+double ms(qint64 ns)
+{
+    return double(ns) / 1e6;
+}
+
+// One finished child process: what it printed, keyed by its first word, and
+// the monotonic time just before it was spawned.
+struct Run
+{
+    bool ok = false;
+    qint64 spawnedNs = 0;
+    QMultiMap<QByteArray, QList<QByteArray>> lines;
+
+    std::optional<qint64> value(const QByteArray &key) const
+    {
+        const auto it = lines.constFind(key);
+        if (it == lines.constEnd() || it->isEmpty())
+            return std::nullopt;
+        return it->constFirst().toLongLong();
+    }
+};
+
+// Spawns `program` with `arguments` (posix_spawn: no copy of this process's
+// memory on the way) and reads its output to the end.
+Run runProgram(const QString &program, const QStringList &arguments)
+{
+    Run run;
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0)
+        return run;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[1]);
+
+    QList<QByteArray> storage { QFile::encodeName(program) };
+    for (const QString &argument : arguments)
+        storage.append(argument.toLocal8Bit());
+    std::vector<char *> argv;
+    for (QByteArray &argument : storage)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+
+    pid_t pid = 0;
+    run.spawnedNs = FrameClock::nowNs();
+    const int spawned = posix_spawn(&pid, argv.front(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeFds[1]);
+    QByteArray output;
+    if (spawned == 0) {
+        char buffer[4096];
+        for (;;) {
+            const ssize_t count = read(pipeFds[0], buffer, sizeof buffer);
+            if (count > 0)
+                output.append(buffer, count);
+            else if (count == 0 || errno != EINTR)
+                break;
+        }
+    }
+    close(pipeFds[0]);
+    int status = 0;
+    if (spawned != 0 || waitpid(pid, &status, 0) != pid)
+        return run;
+    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    for (const QByteArray &line : output.split('\n')) {
+        QList<QByteArray> words = line.simplified().split(' ');
+        if (words.isEmpty() || words.constFirst().isEmpty())
+            continue;
+        const QByteArray key = words.takeFirst();
+        run.lines.insert(key, words);
+    }
+    if (!run.ok)
+        std::fprintf(stderr, "%s failed:\n%s\n", qPrintable(program), output.constData());
+    return run;
+}
+
+// A list envelope of about `bytes` bytes, shaped like the product list.
+QByteArray listReply(qsizetype bytes)
+{
+    QByteArray body = "{\"items\":[";
+    int count = 0;
+    while (body.size() < bytes - 400) {
+        if (count)
+            body += ',';
+        const QByteArray n = QByteArray::number(count);
+        body += "{\"id\":\"p-" + n + "\",\"sku\":\"SKU-" + n + "\",\"name\":\"Ürün " + n
+            + " · paslanmaz bağlantı parçası\",\"barcode\":\"869" + n.rightJustified(10, '0')
+            + "\",\"unit\":\"ADET\",\"category\":\"Bağlantı\",\"quantity\":\"" + n
+            + ".000\""
+              ",\"sale_price_net\":\""
+            + n + ".2500\",\"purchase_price_net\":\"" + n
+            + ".1000\",\"tax_rate\":\"20\",\"is_active\":true,\"critical\":false}";
+        ++count;
+    }
+    body += "],\"total\":" + QByteArray::number(count)
+        + ",\"page\":1,\"page_size\":" + QByteArray::number(count) + "}";
+    return body;
+}
+
+// One row of the table: one measure.
+struct Row
+{
+    QString measure;
+    QString value;
+    QString reference;
+    double ratio = -1;
+    QString goal;
+    double limit = -1; // the ratio's goal; -1 when the row has none
+};
+
+QString msText(double value)
+{
+    return value < 0 ? QStringLiteral("—") : QStringLiteral("%1 ms").arg(value, 0, 'f', 1);
+}
+
+QString mibText(double kib)
+{
+    return kib < 0 ? QStringLiteral("—") : QStringLiteral("%1 MiB").arg(kib / 1024.0, 0, 'f', 1);
+}
+
+class Bench
+{
+public:
+    Bench(const QCommandLineParser &parser)
+        : m_parser(parser)
+        , m_runs(parser.isSet(QStringLiteral("short"))
+                  ? 1
+                  : parser.value(QStringLiteral("runs")).toInt())
+        , m_dir(QCoreApplication::applicationDirPath())
+    {
+        if (m_runs < 1)
+            m_runs = 1;
+    }
+
+    bool startUp();
+    bool signInAndPages();
+    bool listReply();
+    void print() const;
+
+private:
+    QString program(const char *name) const { return m_dir.filePath(QString::fromLatin1(name)); }
+
+    const QCommandLineParser &m_parser;
+    int m_runs;
+    QDir m_dir;
+    QList<Row> m_rows;
+    std::map<int, std::pair<double, double>> m_pages; // slot → first, repeated (ms)
+};
+
+bool Bench::startUp()
+{
+    QList<double> bareMs, clientMs, bareKib, clientKib;
+    for (int i = 0; i < m_runs; ++i) {
+        for (const bool client : { false, true }) {
+            const Run run
+                = runProgram(program(client ? "yarnelit-bench-client" : "yarnelit-bench-bare"), {});
+            const auto frame = run.value("frame");
+            const auto peak = run.value("peak");
+            if (!run.ok || !frame || !peak)
+                return false;
+            (client ? clientMs : bareMs).append(ms(*frame - run.spawnedNs));
+            (client ? clientKib : bareKib).append(double(*peak));
+        }
+    }
+    const QString bare = QStringLiteral(" (bare Qt Quick window)");
+    m_rows.append({ QStringLiteral("Start to the sign-in window's first frame"),
+        msText(median(clientMs)), msText(median(bareMs)) + bare, median(clientMs) / median(bareMs),
+        QStringLiteral("≤ 1.3×"), 1.3 });
+    m_rows.append({ QStringLiteral("Peak memory at the sign-in window"), mibText(median(clientKib)),
+        mibText(median(bareKib)) + bare, median(clientKib) / median(bareKib),
+        QStringLiteral("≤ 1.5×"), 1.5 });
+    return true;
+}
+
+bool Bench::signInAndPages()
+{
+    if (!m_parser.isSet(QStringLiteral("server")))
+        return true;
+    const QStringList arguments { QStringLiteral("--server"),
+        m_parser.value(QStringLiteral("server")), QStringLiteral("--username"),
+        m_parser.value(QStringLiteral("username")), QStringLiteral("--password"),
+        m_parser.value(QStringLiteral("password")), QStringLiteral("--pages") };
+    QList<double> signIn;
+    std::map<int, QList<double>> first, repeated;
+    for (int i = 0; i < m_runs; ++i) {
+        const Run run = runProgram(program("yarnelit-bench-client"), arguments);
+        const auto signedIn = run.value("signin");
+        if (!run.ok || !signedIn)
+            return false;
+        signIn.append(ms(*signedIn));
+        for (auto it = run.lines.constBegin(); it != run.lines.constEnd(); ++it) {
+            if ((it.key() != "first" && it.key() != "repeat") || it->size() != 2)
+                continue;
+            const int slot = it->at(0).toInt();
+            const qint64 ns = it->at(1).toLongLong();
+            if (ns < 0) {
+                std::fprintf(stderr, "slot %d: the page did not show or no frame came\n", slot);
+                return false;
+            }
+            (it.key() == "first" ? first : repeated)[slot].append(ms(ns));
+        }
+    }
+    m_rows.append({ QStringLiteral("Sign-in to the start page's first frame"),
+        msText(median(signIn)), QStringLiteral("—"), -1, QString(), -1 });
+
+    auto slowest = [](const std::map<int, QList<double>> &visits, int *slot) {
+        double worst = -1;
+        for (const auto &[number, values] : visits) {
+            if (median(values) > worst) {
+                worst = median(values);
+                *slot = number;
+            }
+        }
+        return worst;
+    };
+    auto middle = [](const std::map<int, QList<double>> &visits) {
+        QList<double> all;
+        for (const auto &[number, values] : visits)
+            all.append(median(values));
+        return median(all);
+    };
+    int firstSlot = -1, repeatSlot = -1;
+    const double firstWorst = slowest(first, &firstSlot);
+    const double repeatWorst = slowest(repeated, &repeatSlot);
+    const QString budget = QStringLiteral(" (budget)");
+    m_rows.append({ QStringLiteral("First visit of a page, median of slots 1–26"),
+        msText(middle(first)), msText(kFirstVisitBudgetMs) + budget,
+        middle(first) / kFirstVisitBudgetMs, QStringLiteral("≤ 1.0×"), 1.0 });
+    m_rows.append({ QStringLiteral("First visit of a page, slowest (slot %1)").arg(firstSlot),
+        msText(firstWorst), msText(kFirstVisitBudgetMs) + budget, firstWorst / kFirstVisitBudgetMs,
+        QStringLiteral("≤ 1.0×"), 1.0 });
+    m_rows.append({ QStringLiteral("Repeated visit of a page, median of 27 slots"),
+        msText(middle(repeated)), msText(kFrameBudgetMs) + QStringLiteral(" (one frame)"),
+        middle(repeated) / kFrameBudgetMs, QStringLiteral("≤ 1.0×"), 1.0 });
+    m_rows.append({ QStringLiteral("Repeated visit of a page, slowest (slot %1)").arg(repeatSlot),
+        msText(repeatWorst), msText(kFrameBudgetMs) + QStringLiteral(" (one frame)"),
+        repeatWorst / kFrameBudgetMs, QStringLiteral("≤ 1.0×"), 1.0 });
+    for (const auto &[slot, values] : repeated)
+        m_pages[slot] = { first.count(slot) ? median(first.at(slot)) : -1, median(values) };
+    return true;
+}
+
+bool Bench::listReply()
+{
+    // The server answers from its own thread, as a separate server would.
+    const QByteArray body = ::listReply(kListBytes);
+    QThread thread;
+    thread.start();
+    QObject anchor;
+    anchor.moveToThread(&thread);
+    FakeServer *server = nullptr;
+    QMetaObject::invokeMethod(
+        &anchor,
+        [&server, &body] {
+            server = new FakeServer;
+            server->on("GET", QStringLiteral("/api/v1/products"),
+                FakeResponse::text(body, QByteArrayLiteral("application/json")));
+            if (!server->listen()) {
+                delete server;
+                server = nullptr;
+            }
+        },
+        Qt::BlockingQueuedConnection);
+    auto stopServer = qScopeGuard([&] {
+        QMetaObject::invokeMethod(
+            &anchor, [&server] { delete server; }, Qt::BlockingQueuedConnection);
+        thread.quit();
+        thread.wait();
+    });
+    if (!server)
+        return false;
+    const QUrl base = server->url();
+    const QString path = QStringLiteral("/api/v1/products?page=1");
+
+    ApiClient api;
+    api.setServerUrl(base.toString());
+    QNetworkAccessManager plain;
+    int items = -1;
+
+    auto throughClient = [&]() -> double {
+        QEventLoop loop;
+        QObject context;
+        double elapsed = -1;
+        QElapsedTimer timer;
+        timer.start();
+        api.request("GET", path, {}, &context, [&](const ApiResult &result) {
+            if (result.ok) {
+                items = int(result.data.toObject().value(QStringLiteral("items")).toArray().size());
+                elapsed = double(timer.nsecsElapsed()) / 1e6;
+            }
+            loop.quit();
+        });
+        loop.exec();
+        return elapsed;
+    };
+    auto throughPlainQt = [&]() -> double {
+        QEventLoop loop;
+        double elapsed = -1;
+        QElapsedTimer timer;
+        timer.start();
+        QNetworkRequest request(base.resolved(QUrl(path)));
+        request.setRawHeader("Accept", "application/json");
+        QNetworkReply *reply = plain.get(request);
+        QObject::connect(reply, &QNetworkReply::finished, &loop, [&] {
+            const QJsonDocument document = QJsonDocument::fromJson(reply->readAll());
+            if (reply->error() == QNetworkReply::NoError && document.isObject()) {
+                items = int(document.object().value(QStringLiteral("items")).toArray().size());
+                elapsed = double(timer.nsecsElapsed()) / 1e6;
+            }
+            reply->deleteLater();
+            loop.quit();
+        });
+        loop.exec();
+        return elapsed;
+    };
+
+    // One of each to warm up the connections and the allocator.
+    if (throughClient() < 0 || throughPlainQt() < 0)
+        return false;
+    QList<double> client, reference;
+    for (int i = 0; i < m_runs; ++i) {
+        client.append(throughClient());
+        reference.append(throughPlainQt());
+        if (client.constLast() < 0 || reference.constLast() < 0)
+            return false;
+    }
+    m_rows.append({ QStringLiteral("%1 MiB list reply (%2 rows) through ApiClient")
+                        .arg(double(body.size()) / (1024 * 1024), 0, 'f', 1)
+                        .arg(items),
+        msText(median(client)),
+        msText(median(reference)) + QStringLiteral(" (QNetworkAccessManager + QJsonDocument)"),
+        median(client) / median(reference), QStringLiteral("≤ 1.2×"), 1.2 });
+    return true;
+}
+
+void Bench::print() const
+{
+    // The machine's load average tells how far other work skews the figures.
+    QFile loadFile(QStringLiteral("/proc/loadavg"));
+    const QByteArray load
+        = loadFile.open(QIODevice::ReadOnly) ? loadFile.readAll().split(' ').value(0) : "?";
+    std::printf("Yarnelit bench: Qt %s, %d run%s each, medians; %s, %d cores, load average %s\n\n",
+        qVersion(), m_runs, m_runs == 1 ? "" : "s", qPrintable(QSysInfo::prettyProductName()),
+        QThread::idealThreadCount(), load.constData());
+    std::printf("| measure | Yarnelit | reference | ratio | goal |\n|---|---|---|---|---|\n");
+    for (const Row &row : m_rows) {
+        const QString ratio = row.ratio < 0
+            ? QStringLiteral("—")
+            : QStringLiteral("%1×%2")
+                  .arg(row.ratio, 0, 'f', 2)
+                  .arg(row.limit < 0               ? QString()
+                          : row.ratio <= row.limit ? QString()
+                                                   : QStringLiteral(" (over)"));
+        std::printf("| %s | %s | %s | %s | %s |\n", qPrintable(row.measure), qPrintable(row.value),
+            qPrintable(row.reference), qPrintable(ratio),
+            qPrintable(row.goal.isEmpty() ? QStringLiteral("—") : row.goal));
+    }
+    if (m_parser.isSet(QStringLiteral("per-page")) && !m_pages.empty()) {
+        std::printf("\n| slot | first visit | repeated visit |\n|---|---|---|\n");
+        for (const auto &[slot, visits] : m_pages)
+            std::printf("| %d | %s | %s |\n", slot, qPrintable(msText(visits.first)),
+                qPrintable(msText(visits.second)));
+    }
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    parser.addOptions({
+        { QStringLiteral("runs"), QStringLiteral("Runs of each measure (default 10)."),
+            QStringLiteral("n"), QStringLiteral("10") },
+        { QStringLiteral("short"),
+            QStringLiteral("One run of each measure, to show that the bench works.") },
+        { QStringLiteral("server"),
+            QStringLiteral("Development server for sign-in and page visits."),
+            QStringLiteral("url") },
+        { QStringLiteral("username"), QStringLiteral("User name."), QStringLiteral("name"),
+            QStringLiteral("yonetici") },
+        { QStringLiteral("password"), QStringLiteral("Password."), QStringLiteral("text"),
+            QStringLiteral("yarnelit-gelistirme") },
+        { QStringLiteral("per-page"), QStringLiteral("Also list every page slot's visits.") },
+    });
+    parser.process(app);
+    // Child processes draw offscreen, like the measurements above describe.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    Bench bench(parser);
+    const struct
+    {
+        const char *name;
+        bool (Bench::*step)();
+    } steps[] = { { "start-up", &Bench::startUp }, { "sign-in and pages", &Bench::signInAndPages },
+        { "list reply", &Bench::listReply } };
+    for (const auto &step : steps) {
+        std::fprintf(stderr, "measuring %s…\n", step.name);
+        if (!(bench.*step.step)()) {
+            std::fprintf(stderr, "the %s measure failed\n", step.name);
+            return 1;
+        }
+    }
+    bench.print();
+    return 0;
+}

@@ -1,0 +1,151 @@
+#include "DevServer.h"
+#include "PhotoController.h"
+#include "SessionRig.h"
+#include "TestSupport.h"
+
+#include <QImage>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+const QString kProduct = QStringLiteral("prd-nym-3x25");
+
+// The picture behind an image data URL.
+QImage pictureOf(const QString &url)
+{
+    const QString prefix = QStringLiteral("data:image/jpeg;base64,");
+    if (!url.startsWith(prefix))
+        return QImage();
+    return QImage::fromData(QByteArray::fromBase64(url.mid(prefix.size()).toLatin1()), "JPG");
+}
+
+} // namespace
+
+// The photos of the development server's product card as the photo
+// controller reads and writes them: a gallery with real pictures, a search
+// with candidate thumbnails, the settings, and an answer to every write that
+// names its kind.
+class TestPhotoFixtures : public QObject
+{
+    Q_OBJECT
+
+private:
+    DevServer m_dev;
+    std::unique_ptr<SessionRig> m_rig;
+    std::unique_ptr<PhotoController> m_photos;
+
+    bool idle()
+    {
+        return TestSupport::waitUntil([this] { return !m_photos->busy(); }) && m_rig->drained();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QString error;
+        QVERIFY2(m_dev.load(DevServer::defaultFixtures(), &error), qPrintable(error));
+        QVERIFY(m_dev.listen());
+        m_rig = std::make_unique<SessionRig>();
+        m_rig->session->login(m_dev.url().toString(), QStringLiteral("yonetici"),
+            QStringLiteral("yarnelit-gelistirme"));
+        QVERIFY(SessionRig::signedIn(*m_rig->session));
+        m_photos = std::make_unique<PhotoController>(&m_rig->api, m_rig->session.get());
+    }
+
+    void cleanupTestCase()
+    {
+        m_photos.reset();
+        m_rig.reset();
+    }
+
+    void init()
+    {
+        m_photos->openProduct(kProduct);
+        QVERIFY(idle());
+        QVERIFY2(!m_photos->failed(), qPrintable(m_photos->message()));
+    }
+
+    void galleryWithPictures()
+    {
+        const QVariantList items = m_photos->gallery().value("items").toList();
+        QCOMPARE(items.size(), 2);
+        QVERIFY(m_photos->gallery().contains("version"));
+        QVERIFY(items.first().toMap().value("is_cover").toBool());
+        const QVariantMap credited = items.last().toMap();
+        for (const char *key : { "attribution", "license_name", "source_url" })
+            QVERIFY2(!credited.value(key).toString().isEmpty(), key);
+        for (const QVariant &item : items) {
+            const QString id = item.toMap().value("id").toString();
+            QVERIFY2(!pictureOf(m_photos->images().value(id).toString()).isNull(), qPrintable(id));
+        }
+        m_photos->viewPhoto(items.last().toMap().value("id").toString());
+        QVERIFY(idle());
+        QCOMPARE(pictureOf(m_photos->selectedImage()).size(), QSize(640, 480));
+    }
+
+    void searchWithCandidateThumbnails()
+    {
+        m_photos->search("COMMONS", "NYM kablo");
+        QVERIFY(idle());
+        const QVariantList candidates = m_photos->searchResults().value("items").toList();
+        QVERIFY(!candidates.isEmpty());
+        QCOMPARE(m_photos->searchImages().size(), candidates.size());
+        for (int i = 0; i < candidates.size(); ++i)
+            QVERIFY(
+                !pictureOf(m_photos->searchImages().value(QString::number(i)).toString()).isNull());
+
+        m_photos->addSearchImage(1, true);
+        QVERIFY(idle());
+        QCOMPARE(m_photos->result().value("kind").toString(), QStringLiteral("REMOTE"));
+    }
+
+    void writesNameTheirKind_data()
+    {
+        QTest::addColumn<QString>("photo");
+        QTest::addColumn<QString>("command");
+        QTest::newRow("cover") << "ph-nym-makara"
+                               << "COVER";
+        QTest::newRow("archive") << "ph-nym-kapak"
+                                 << "ARCHIVE";
+    }
+
+    void writesNameTheirKind()
+    {
+        QFETCH(QString, photo);
+        QFETCH(QString, command);
+        QSignalSpy saved(m_photos.get(), &PhotoController::saved);
+        m_photos->action(photo, command);
+        QVERIFY(idle());
+        QCOMPARE(saved.size(), 1);
+        QCOMPARE(m_photos->result().value("kind").toString(), command);
+    }
+
+    void uploadNamesItsKind()
+    {
+        m_photos->upload(QUrl::fromLocalFile(DevServer::defaultFixtures()
+            + "/resources/GET/api/v1/products/prd-nym-3x25/photos/ph-nym-kapak/file.jpg"));
+        QVERIFY(idle());
+        QCOMPARE(m_photos->result().value("kind").toString(), QStringLiteral("UPLOAD"));
+    }
+
+    void settings()
+    {
+        QSignalSpy loaded(m_photos.get(), &PhotoController::settingsLoaded);
+        m_photos->loadSettings();
+        QVERIFY(idle());
+        QCOMPARE(loaded.size(), 1);
+        QVERIFY(m_photos->searchSettings().contains("revision"));
+        m_photos->saveSettings(true, "b1gq4yarnelit0dev", "AQVN-gelistirme", false);
+        QVERIFY(idle());
+        QCOMPARE(loaded.size(), 2);
+        QCOMPARE(m_photos->result().value("kind").toString(), QStringLiteral("SETTINGS"));
+        QVERIFY(m_photos->searchSettings().value("key_configured").toBool());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPhotoFixtures)
+
+#include "tst_photofixtures.moc"
