@@ -2,6 +2,7 @@
 
 #include "CredentialVault.h"
 #include "FakeVault.h"
+#include "ScannerFakes.h"
 #include "SessionRig.h"
 
 #include <QCoreApplication>
@@ -102,6 +103,21 @@ ReferenceController *QmlTestBackend::references()
 PhotoController *QmlTestBackend::photos()
 {
     return built(m_photos, *m_rig);
+}
+
+CountController *QmlTestBackend::counts()
+{
+    return built(m_counts, *m_rig);
+}
+
+ScannerController *QmlTestBackend::scanner()
+{
+    if (!m_scanner) {
+        m_scannerFakes = std::make_unique<FakeScannerSeams>();
+        m_scanner = std::make_unique<ScannerController>(
+            m_rig->session.get(), nullptr, m_scannerFakes->take());
+    }
+    return keptByCpp(m_scanner.get());
 }
 
 QString QmlTestBackend::serverAddress() const

@@ -3,6 +3,7 @@
 #include "AccountsController.h"
 #include "ApiClient.h"
 #include "AppSettings.h"
+#include "CountController.h"
 #include "FakeServer.h"
 #include "FxController.h"
 #include "InventoryController.h"
@@ -10,6 +11,7 @@
 #include "PhotoController.h"
 #include "ProductDetailsController.h"
 #include "ReferenceController.h"
+#include "ScannerController.h"
 #include "SessionManager.h"
 
 #include <QJSValue>
@@ -20,6 +22,7 @@
 #include <memory>
 
 class SessionRig;
+struct FakeScannerSeams;
 
 // The client's core as QML tests see it: a `SessionRig` (a fake server on
 // loopback, the REST client, local settings over a temporary install folder
@@ -28,11 +31,12 @@ class SessionRig;
 // from a fresh device. QML tests create it, add routes, sign in and read what
 // the server received.
 //
-// The inventory, exchange-rate, user accounts, product card, reference data
-// and photo controllers are built on the same session the first time a test
-// asks for them, so tests that do not use them see no requests of theirs. The
-// user list answers an empty page from the moment the accounts controller is
-// built until a test sets its own.
+// The inventory, exchange-rate, user accounts, product card, reference data,
+// photo and count controllers and the code reader (with a fake camera) are
+// built on the same session the first time a test asks for them, so tests
+// that do not use them see no requests of theirs. The user list answers an
+// empty page from the moment the accounts controller is built until a test
+// sets its own.
 //
 // A response description (a map) says what a route answers:
 //   json     the JSON body (object or array)
@@ -54,6 +58,8 @@ class QmlTestBackend : public QObject
     Q_PROPERTY(ProductDetailsController *productDetails READ productDetails CONSTANT)
     Q_PROPERTY(ReferenceController *references READ references CONSTANT)
     Q_PROPERTY(PhotoController *photos READ photos CONSTANT)
+    Q_PROPERTY(CountController *counts READ counts CONSTANT)
+    Q_PROPERTY(ScannerController *scanner READ scanner CONSTANT)
     Q_PROPERTY(QString serverAddress READ serverAddress CONSTANT)
     Q_PROPERTY(int requestCount READ requestCount NOTIFY requestsChanged)
 
@@ -71,6 +77,9 @@ public:
     ProductDetailsController *productDetails();
     ReferenceController *references();
     PhotoController *photos();
+    CountController *counts();
+    // The code reader, with a fake camera.
+    ScannerController *scanner();
     QString serverAddress() const;
     int requestCount() const;
 
@@ -142,4 +151,7 @@ private:
     std::unique_ptr<ProductDetailsController> m_productDetails;
     std::unique_ptr<ReferenceController> m_references;
     std::unique_ptr<PhotoController> m_photos;
+    std::unique_ptr<CountController> m_counts;
+    std::unique_ptr<FakeScannerSeams> m_scannerFakes;
+    std::unique_ptr<ScannerController> m_scanner;
 };
