@@ -86,11 +86,11 @@ private slots:
         m_counts->save(QStringLiteral("148"));
         QVERIFY(idle());
         QVERIFY2(!m_counts->failed(), qPrintable(m_counts->message()));
-        QCOMPARE(m_counts->document().value("revision").toInt(),
-            document.value("revision").toInt() + 1);
+        QCOMPARE(
+            m_counts->document().value("revision").toInt(), document.value("revision").toInt() + 1);
         QCOMPARE(m_counts->document().value("lines").toList().size(), 3);
-        QCOMPARE(m_counts->product().value("counted_quantity").toString(),
-            QStringLiteral("148.000"));
+        QCOMPARE(
+            m_counts->product().value("counted_quantity").toString(), QStringLiteral("148.000"));
 
         m_counts->preview();
         QVERIFY(idle());
