@@ -123,6 +123,25 @@ private slots:
         scrollTo("countReviewBanner");
         save(QStringLiteral("counts-review-narrow.png"));
     }
+
+    // A click on the stale line opens its editor with what was counted.
+    void lineEditor()
+    {
+        resize(1280, 900);
+        item("countsScroll")->setProperty("contentY", 0);
+        settle();
+        QQuickItem *lines = item("countLines");
+        QVERIFY(lines);
+        QQuickItem *row = nullptr;
+        QMetaObject::invokeMethod(
+            lines, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, row), Q_ARG(int, 2));
+        QVERIFY(row);
+        QMetaObject::invokeMethod(row, "clicked");
+        QQuickItem *quantity = nullptr;
+        QTRY_VERIFY((quantity = item("countQuantity")) && quantity->isVisible());
+        QCOMPARE(quantity->property("text").toString(), QStringLiteral("21.000"));
+        save(QStringLiteral("counts-line-editor.png"));
+    }
 };
 
 QTEST_MAIN(TestCountScreens)
