@@ -10,12 +10,13 @@ AreaController::AreaController(ApiClient *api, SessionManager *session, QObject 
     connect(session, &SessionManager::signedOut, this, [this] { dropSessionState(); });
 }
 
-void AreaController::setPending(bool pending)
+bool AreaController::setPending(bool pending)
 {
     if (m_pending == pending)
-        return;
+        return false;
     m_pending = pending;
     emit changed();
+    return true;
 }
 
 void AreaController::dropSessionState()

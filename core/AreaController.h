@@ -29,7 +29,8 @@ protected:
     ApiClient *api() const { return m_api; }
     SessionManager *session() const { return m_session; }
 
-    void setPending(bool pending);
+    // Returns whether the state changed, which has then been announced.
+    bool setPending(bool pending);
     // Drops the controller's state at the end of a session. Not named
     // "reset": several controllers have a signal of that name.
     virtual void dropSessionState();

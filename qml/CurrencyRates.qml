@@ -29,10 +29,10 @@ Rectangle {
     // The display form when the server sent one, else the rate itself.
     function shown(row, display, plain) {
         if (!row)
-            return "—"
+            return ValueFormat.missing
         if (present(row[display]))
             return String(row[display])
-        return present(row[plain]) ? String(row[plain]) : "—"
+        return present(row[plain]) ? String(row[plain]) : ValueFormat.missing
     }
 
     implicitWidth: 320
@@ -96,7 +96,7 @@ Rectangle {
                     Text {
                         objectName: "currencyRateCode"
                         width: parent.width
-                        text: parent.row && card.present(parent.row.currency) ? String(parent.row.currency) : "—"
+                        text: parent.row && card.present(parent.row.currency) ? String(parent.row.currency) : ValueFormat.missing
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                         font.family: Theme.bodyFont

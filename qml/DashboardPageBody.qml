@@ -20,7 +20,7 @@ ColumnLayout {
     function figureText(key) {
         const value = summary[key]
         if (value === undefined || value === null)
-            return "—"
+            return ValueFormat.missing
         return String(value)
     }
 

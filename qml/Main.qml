@@ -383,7 +383,7 @@ ApplicationWindow {
 
         LogoutConfirmDialog {
             objectName: "logoutConfirm"
-            width: Math.min(window.width - 32, 420)
+            preferredWidth: Math.min(window.width - 32, 420)
             // The sign-out (and the quit) follow once the dialog has closed.
             onAccepted: {
                 const quit = window.quitAfterConfirmation

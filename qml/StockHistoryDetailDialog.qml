@@ -1,12 +1,10 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import QtQuick.Layouts
-import QtQuick.Templates as T
 
 // The slip of one recorded stock movement, read-only: the movement as the
 // host handed it over when it opened the dialog, with every fact listed and
 // a dash for the values that older records lack.
-Dialog {
+DialogFrame {
     id: dialog
     objectName: "stockHistoryDetailDialog"
 
@@ -19,35 +17,15 @@ Dialog {
     }
 
     title: "Stok işlem fişi"
-    parent: T.Overlay.overlay
-    anchors.centerIn: parent
-    width: parent ? Math.min(780, parent.width - 24) : 780
-    height: parent ? Math.min(720, parent.height - 24) : 720
-    modal: true
-    focus: true
+    titleObjectName: "stockHistoryDetailTitle"
+    preferredWidth: 780
+    preferredHeight: 720
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-    leftPadding: 12
-    rightPadding: 12
-    topPadding: 6
-    bottomPadding: 0
-
-    background: Rectangle {
-        color: Theme.panel
-        border.color: Theme.line
-        radius: 8
-    }
-
-    header: Label {
-        objectName: "stockHistoryDetailTitle"
-        text: dialog.title
-        textFormat: Text.PlainText
-        elide: Text.ElideRight
-        padding: 12
-        bottomPadding: 0
-        font.family: Theme.bodyFont
-        font.pixelSize: 15
-        font.bold: true
-        color: Theme.ink
+    rejectText: ""
+    footerButtons: ActionButton {
+        objectName: "stockHistoryDetailClose"
+        text: "Kapat"
+        onClicked: dialog.close()
     }
 
     ScrollView {
@@ -84,26 +62,6 @@ Dialog {
             ]
             nextStep: "Bu fiş kayıtlı hareketin ayrıntısıdır. Bakiyeler hareket anındaki değerlerdir; "
                       + "eski kayıtlarda bulunmayan değerler — olarak gösterilir."
-        }
-    }
-
-    footer: Item {
-        implicitHeight: footerRow.implicitHeight + 16
-        RowLayout {
-            id: footerRow
-            anchors.fill: parent
-            anchors.leftMargin: 12
-            anchors.rightMargin: 12
-            anchors.topMargin: 6
-            anchors.bottomMargin: 10
-            spacing: 6
-
-            Item { Layout.fillWidth: true }
-            ActionButton {
-                objectName: "stockHistoryDetailClose"
-                text: "Kapat"
-                onClicked: dialog.close()
-            }
         }
     }
 }

@@ -6,7 +6,7 @@ import QtQuick.Layouts
 ColumnLayout {
     id: figure
 
-    property string value: "—"
+    property string value: ValueFormat.missing
     property string caption: ""
 
     spacing: 4

@@ -2,9 +2,9 @@
 
 #include "ApiClient.h"
 #include "ApiPath.h"
+#include "BusinessDay.h"
 #include "FieldRules.h"
 #include "FileSaver.h"
-#include "FinanceController.h"
 #include "SessionManager.h"
 
 #include <QDateTime>
@@ -52,8 +52,7 @@ FieldController::FieldController(
     ApiClient *api, SessionManager *session, FileSaver *saver, QObject *parent)
     : AreaController(api, session, parent)
     , m_saver(saver)
-    , m_today(FinanceController::dateIn(
-          QDateTime::currentDateTimeUtc(), FinanceController::businessZone()))
+    , m_today(dateInZone(QDateTime::currentDateTimeUtc(), businessZone()))
 {
 }
 

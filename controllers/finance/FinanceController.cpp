@@ -2,6 +2,7 @@
 
 #include "ApiClient.h"
 #include "ApiPath.h"
+#include "BusinessDay.h"
 #include "SessionManager.h"
 
 #include <QJsonArray>
@@ -73,26 +74,12 @@ FinanceController::FinanceController(
 
 QString FinanceController::today() const
 {
-    return dateIn(m_clock(), businessZone());
+    return dateInZone(m_clock(), businessZone());
 }
 
 void FinanceController::setClock(Clock clock)
 {
     m_clock = clock ? std::move(clock) : Clock(systemClock);
-}
-
-QTimeZone FinanceController::businessZone()
-{
-    static const QTimeZone zone = [] {
-        const QTimeZone istanbul(QByteArrayLiteral("Europe/Istanbul"));
-        return istanbul.isValid() ? istanbul : QTimeZone(3 * 60 * 60);
-    }();
-    return zone;
-}
-
-QString FinanceController::dateIn(const QDateTime &moment, const QTimeZone &zone)
-{
-    return moment.toTimeZone(zone).date().toString(Qt::ISODate);
 }
 
 bool FinanceController::roleGatePasses() const
@@ -252,7 +239,7 @@ void FinanceController::sendPending()
 {
     const int sessionNumber = m_sessionGeneration;
     ++m_busyCount;
-    if (!announcePending())
+    if (!setPending(!m_pendingBody.isEmpty()))
         emit changed();
     api()->request("POST", m_basePath + QStringLiteral("operations"), m_pendingBody, this,
         [this, sessionNumber](const ApiResult &outcome) {
@@ -275,7 +262,7 @@ void FinanceController::handleOperation(const ApiResult &outcome)
         m_calculation.clear();
     }
     // Handlers of `saved` already see that no write is held.
-    const bool announced = announcePending();
+    const bool announced = setPending(!m_pendingBody.isEmpty());
     if (outcome.ok)
         emit saved();
     if (outcome.ok || !announced)
@@ -292,15 +279,6 @@ void FinanceController::clearDraft()
     m_failed = false;
     m_message.clear();
     emit changed();
-}
-
-bool FinanceController::announcePending()
-{
-    const bool held = !m_pendingBody.isEmpty();
-    if (pending() == held)
-        return false;
-    setPending(held);
-    return true;
 }
 
 void FinanceController::dropSessionState()

@@ -5,7 +5,6 @@
 #include <QDateTime>
 #include <QJsonObject>
 #include <QString>
-#include <QTimeZone>
 #include <QtQml/qqmlregistration.h>
 #include <QVariantMap>
 
@@ -68,12 +67,6 @@ public:
     // Replaces the clock that `today` reads (tests); the default is the system's.
     void setClock(Clock clock);
 
-    // Europe/Istanbul, or where the system's zone data lacks it, the fixed
-    // +03:00 that Turkey has kept all year since 2016.
-    static QTimeZone businessZone();
-    // The date of `moment` in `zone`, "yyyy-MM-dd".
-    static QString dateIn(const QDateTime &moment, const QTimeZone &zone);
-
     // Reads one page of a list: "accounts", "entries" (of the filter
     // "account_id"), "dues", "sources", "instruments", "loans", or the
     // "allocations" of the settlement named by the filter "entry_id".
@@ -112,9 +105,6 @@ private:
     void readHistory(const QString &path);
     void sendPending();
     void handleOperation(const ApiResult &outcome);
-    // Brings the shared pending flag in line with the held body; true when
-    // that changed it, which announces the state through `changed`.
-    bool announcePending();
 
     bool m_treasury = false;
     QString m_basePath;

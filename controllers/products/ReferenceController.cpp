@@ -133,7 +133,7 @@ void ReferenceController::sendWrite()
     m_busy = true;
     m_message.clear();
     m_failed = false;
-    if (!announcePending())
+    if (!setPending(!m_write.path.isEmpty()))
         emit changed();
     api()->transfer(
         m_write.method, m_write.path, m_write.body, kJson, kJson, this,
@@ -149,7 +149,7 @@ void ReferenceController::handleWrite(const ApiResult &outcome)
     m_busy = false;
     if (outcome.ok) {
         m_write = Write();
-        if (!announcePending())
+        if (!setPending(!m_write.path.isEmpty()))
             emit changed();
         emit saved(outcome.data.toObject().toVariantMap());
         // The list shows the written record; the reload starts after `saved`.
@@ -162,7 +162,7 @@ void ReferenceController::handleWrite(const ApiResult &outcome)
         m_message += kUncertain;
     else
         m_write = Write();
-    if (!announcePending())
+    if (!setPending(!m_write.path.isEmpty()))
         emit changed();
 }
 
@@ -171,15 +171,6 @@ void ReferenceController::clearMessage()
     m_message.clear();
     m_failed = false;
     emit changed();
-}
-
-bool ReferenceController::announcePending()
-{
-    const bool kept = !m_write.path.isEmpty();
-    if (pending() == kept)
-        return false;
-    setPending(kept);
-    return true;
 }
 
 void ReferenceController::dropSessionState()
@@ -194,6 +185,6 @@ void ReferenceController::dropSessionState()
     m_total = 0;
     m_busy = false;
     m_failed = false;
-    if (!announcePending())
+    if (!setPending(!m_write.path.isEmpty()))
         emit changed();
 }

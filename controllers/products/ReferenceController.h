@@ -75,9 +75,6 @@ private:
     void sendWrite();
     void handleList(const ApiResult &outcome);
     void handleWrite(const ApiResult &outcome);
-    // Brings the shared pending flag in line with the kept write; true when
-    // that announced the change already.
-    bool announcePending();
 
     QVariantList m_rows;
     QString m_kind;

@@ -1,8 +1,8 @@
+#include "BusinessDay.h"
 #include "FailingFileSaver.h"
 #include "FieldController.h"
 #include "FieldRules.h"
 #include "FileSaver.h"
-#include "FinanceController.h"
 #include "SessionRig.h"
 #include "TestSupport.h"
 
@@ -728,8 +728,7 @@ private slots:
         // The test runs in New York's zone, whose date lags Turkey's in the evening.
         QCOMPARE(qgetenv("TZ"), QByteArray("America/New_York"));
         Rig rig;
-        const QString istanbul = FinanceController::dateIn(
-            QDateTime::currentDateTimeUtc(), FinanceController::businessZone());
+        const QString istanbul = dateInZone(QDateTime::currentDateTimeUtc(), businessZone());
         QCOMPARE(rig.field->today(), istanbul);
 
         QVERIFY(rig.signInAs());

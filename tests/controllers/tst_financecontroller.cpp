@@ -1,3 +1,4 @@
+#include "BusinessDay.h"
 #include "FinanceController.h"
 #include "SessionRig.h"
 #include "TestSupport.h"
@@ -831,7 +832,7 @@ private slots:
         QCOMPARE(rig.finance->today(), date);
         QCOMPARE(rig.finance->property("today").toString(), date);
         // Where the system has no Turkish zone, the fixed offset gives the same day.
-        QCOMPARE(FinanceController::dateIn(moment, QTimeZone(3 * 60 * 60)), date);
+        QCOMPARE(dateInZone(moment, QTimeZone(3 * 60 * 60)), date);
     }
 
     void todayFollowsTheClock()
@@ -843,13 +844,11 @@ private slots:
         now = now.addSecs(60);
         QCOMPARE(before, QStringLiteral("2025-03-14"));
         QCOMPARE(rig.finance->today(), QStringLiteral("2025-03-15"));
-        QCOMPARE(FinanceController::businessZone().offsetFromUtc(now), 3 * 60 * 60);
+        QCOMPARE(businessZone().offsetFromUtc(now), 3 * 60 * 60);
 
         // Without a clock of its own the controller reads the system's.
         rig.finance->setClock(nullptr);
-        QCOMPARE(rig.finance->today(),
-            FinanceController::dateIn(
-                QDateTime::currentDateTimeUtc(), FinanceController::businessZone()));
+        QCOMPARE(rig.finance->today(), dateInZone(QDateTime::currentDateTimeUtc(), businessZone()));
     }
 };
 

@@ -16,7 +16,7 @@ Rectangle {
     LogoutConfirmDialog {
         id: logout
         objectName: "logoutConfirm"
-        width: 420
+        preferredWidth: 420
     }
     FileDialog {
         id: files
@@ -48,8 +48,8 @@ Rectangle {
         function test_logoutQuestion() {
             logout.open()
             tryCompare(logout, "opened", true)
-            compare(logout.standardButton(Dialog.Ok).text, "Tamam")
-            compare(logout.standardButton(Dialog.Cancel).text, "İptal")
+            compare(findChild(logout.footer, "logoutConfirmOk").text, "Tamam")
+            compare(findChild(logout.footer, "logoutConfirmCancel").text, "İptal")
             save("qt-texts-logout")
             logout.reject()
             tryCompare(logout, "visible", false)

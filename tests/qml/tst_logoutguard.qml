@@ -80,7 +80,7 @@ TestCase {
         const dialog = item("logoutConfirm")
         tryCompare(dialog, "opened", true)
         settle()
-        mouseClick(dialog.standardButton(button))
+        mouseClick(findChild(dialog.footer, button === Dialog.Ok ? "logoutConfirmOk" : "logoutConfirmCancel"))
         tryCompare(dialog, "visible", false)
     }
 
