@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 
 // A question answered with "Evet" or "Hayır": only "Evet" acts, through the
 // dialog's `accepted`; "Hayır" and Escape close it.
