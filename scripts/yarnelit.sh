@@ -39,7 +39,8 @@ packages="cmake ninja-build ccache g++ pkg-config
   qml6-module-qt-labs-platform qml6-module-qt-labs-folderlistmodel
   qt6-translations-l10n python3-fonttools fonts-noto-core
   libzxing-dev zint libsecret-1-dev gnome-keyring dbus dbus-x11 libsecret-tools
-  xvfb xauth openssl python3 iproute2 util-linux"
+  xvfb xauth openssl python3 iproute2 util-linux
+  clang libclang-rt-14-dev"
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
@@ -144,8 +145,13 @@ case "$command" in
   test)
     install_missing
     build_tree "$debug_build" Debug
-    exec sh "$root/scripts/loopback.sh" ctest --test-dir "$debug_build" --output-on-failure \
+    sh "$root/scripts/loopback.sh" ctest --test-dir "$debug_build" --output-on-failure \
       --parallel "$(nproc)" "$@"
+    # The whole suite also proves that every fuzz target builds, passes its
+    # committed corpus and survives a short run.
+    if [ $# -eq 0 ]; then
+      sh "$root/scripts/loopback.sh" sh "$root/scripts/fuzz.sh" --ci
+    fi
     ;;
   *)
     echo "usage: $0 demo [--build DIR] [--walk DIR] | test [ctest arguments…] | run" >&2

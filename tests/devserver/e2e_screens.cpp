@@ -8,8 +8,8 @@
 // with --expect-server the sign-in page must already show that server (as
 // the demo leaves it), and the walker types the account into the page and
 // presses its button, as a person does. Saves sign-in.png, then signs in and
-// saves slot-00.png … slot-26.png, and two pictures of the narrow layout
-// (narrow-slot-14.png, narrow-slot-03.png).
+// saves slot-00.png … slot-26.png, and three pictures of the narrow layout
+// (narrow-slot-14.png, narrow-slot-03.png, narrow-slot-20.png).
 // Checks on the way that the window title names the screen shown; exits 1 on
 // the first failed sign-in or on any failed check. Meant to run on a real
 // display (Xvfb).
@@ -51,6 +51,18 @@ void settle(QQuickWindow *window)
     window->requestUpdate();
     timer.start(1000);
     loop.exec();
+}
+
+// The finance page has loaded its accounts list.
+bool financeAccountsShown(AppController *backend)
+{
+    FinanceController *finance = backend->finance();
+    return TestSupport::waitUntil(
+        [finance] {
+            return !finance->busy()
+                && !finance->listing().value(QStringLiteral("items")).toList().isEmpty();
+        },
+        15000);
 }
 
 bool save(QQuickWindow *window, const QDir &dir, const QString &name)
@@ -149,6 +161,8 @@ int main(int argc, char **argv)
         out() << QStringLiteral("slot %1: %2").arg(slot, 2, 10, QLatin1Char('0')).arg(title) << Qt::endl;
         check(page && page->isVisible(), QStringLiteral("slot %1 is shown").arg(slot));
         check(window->title() == expectedTitle(title), QStringLiteral("slot %1 window title: %2").arg(slot).arg(window->title()));
+        if (slot == 20)
+            check(financeAccountsShown(backend), QStringLiteral("slot 20 lists the current accounts"));
         if (!save(window, dir, QStringLiteral("slot-%1.png").arg(slot, 2, 10, QLatin1Char('0'))))
             return 1;
     }
@@ -165,6 +179,13 @@ int main(int argc, char **argv)
     client.showSlot(3);
     check(client.page(3) && client.page(3)->isVisible(), QStringLiteral("the stock history stays in the narrow layout"));
     if (!save(window, dir, QStringLiteral("narrow-slot-03.png")))
+        return 1;
+
+    // The current accounts, one row above the other.
+    client.showSlot(20);
+    check(client.page(20) && client.page(20)->isVisible(), QStringLiteral("the finance page stays in the narrow layout"));
+    check(financeAccountsShown(backend), QStringLiteral("the narrow finance page lists the current accounts"));
+    if (!save(window, dir, QStringLiteral("narrow-slot-20.png")))
         return 1;
 
     out() << (failures == 0 ? "all checks passed" : "checks failed: ") << (failures ? QString::number(failures) : QString()) << Qt::endl;

@@ -244,12 +244,11 @@ TestCase {
     }
 
     function test_refreshCallsTheShownPage() {
-        window.pageIndex = 20
-        const finance = window.activePage
+        window.pageIndex = 11
+        const hr = window.activePage
         window.refreshCurrentPage()
-        compare(finance.recordedCalls.length, 1)
-        compare(finance.recordedCalls[0].name, "refreshPage")
-        compare(finance.recordedCalls[0].args[0], 1, "a page that takes a page number gets its default")
+        compare(hr.recordedCalls.length, 1)
+        compare(hr.recordedCalls[0].name, "refreshPage")
 
         // The price worksheet offers a refresh, the quick shelf count does not.
         window.pageIndex = 25

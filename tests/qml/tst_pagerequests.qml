@@ -328,14 +328,16 @@ TestCase {
     }
 
     // Account requests show the finance page and then have it open the
-    // account; a purchase payment likewise.
+    // account; a purchase payment likewise, which the page opens once its
+    // list has answered.
     function test_accountRequests_data() {
         return [
-            { tag: "customer or supplier", slot: 8, signal: "accountRequested", argument: "a-1",
-              call: "beginAccount" },
-            { tag: "treasury entry", slot: 22, signal: "partyRequested", argument: "a-2", call: "beginAccount" },
+            { tag: "customer or supplier", slot: 8, signal: "accountRequested", argument: "a-1", change: "profile",
+              check: finance => finance.profile && server.requestsTo("/api/v1/finance/accounts/a-1").length === 1 },
+            { tag: "treasury entry", slot: 22, signal: "partyRequested", argument: "a-2", change: "profile",
+              check: finance => finance.profile && server.requestsTo("/api/v1/finance/accounts/a-2").length === 1 },
             { tag: "purchase payment", slot: 8, signal: "paymentRequested", argument: { "charge_id": "c-1" },
-              call: "beginPurchasePayment" },
+              change: "queuedPurchase", check: finance => finance.purchaseContext.charge_id === "c-1" },
         ]
     }
     function test_accountRequests(data) {
@@ -344,15 +346,24 @@ TestCase {
         const finance = page(20)
         let shownWhenCalled = -1
         const watch = () => { shownWhenCalled = window.pageIndex }
-        finance.recordedCallsChanged.connect(watch)
+        finance[data.change + "Changed"].connect(watch)
         page(data.slot)[data.signal](data.argument)
-        finance.recordedCallsChanged.disconnect(watch)
+        finance[data.change + "Changed"].disconnect(watch)
         compare(window.pageIndex, 20)
         compare(shownWhenCalled, 20, "the finance page shows before it is asked")
-        const calls = callsOf(20, data.call)
-        compare(calls.length, 1)
-        compare(JSON.stringify(calls[0].args[0]), JSON.stringify(data.argument))
+        tryVerify(() => data.check(finance), 5000, "the finance page acted on the request")
         compare(recorded()[recorded().length - 1], data.slot)
+    }
+
+    // The top bar's refresh on the finance page loads page 1 of the list shown.
+    function test_refreshOnTheFinancePage() {
+        open()
+        window.navigate(20)
+        tryVerify(() => !app.finance.busy)
+        server.clearRequests()
+        window.refreshCurrentPage()
+        tryVerify(() => server.requestsTo("/api/v1/finance/accounts").length === 1)
+        compare(server.requestsTo("/api/v1/finance/accounts")[0].query.page, "1")
     }
 
     // A purchase from the treasury page: the purchases section with that
@@ -486,12 +497,12 @@ TestCase {
             { tag: "field document, no commerce right", role: "USER", slot: 16, signal: "documentRequested",
               args: ["d-1"], target: 12, check: () => page(12).step === 0 },
             { tag: "treasury account, no write right", role: "SELLER", slot: 22, signal: "partyRequested",
-              args: ["a-1"], target: 20, check: () => callsOf(20, "beginAccount").length === 0 },
+              args: ["a-1"], target: 20, check: () => !page(20).profile },
             { tag: "commerce account, no write right", role: "SELLER", slot: 8, signal: "accountRequested",
-              args: ["a-1"], target: 20, check: () => callsOf(20, "beginAccount").length === 0 },
+              args: ["a-1"], target: 20, check: () => !page(20).profile },
             { tag: "purchase payment, no write right", role: "SELLER", slot: 8, signal: "paymentRequested",
               args: [{ "charge_id": "c-1" }], target: 20,
-              check: () => callsOf(20, "beginPurchasePayment").length === 0 },
+              check: () => JSON.stringify(page(20).queuedPurchase) === "{}" },
             { tag: "treasury purchase, no write right", role: "SELLER", slot: 22, signal: "purchaseRequested",
               args: ["r-1"], target: 8, check: () => callsOf(8, "openPurchase").length === 0 },
             { tag: "purchase receipt task, no write right", role: "SELLER", slot: 18,
@@ -508,7 +519,7 @@ TestCase {
             { tag: "document without id", role: "MASTER", slot: 18, signal: "salesRequested", args: [""],
               target: 12, check: () => page(12).step === 0 },
             { tag: "account without id", role: "MASTER", slot: 22, signal: "partyRequested", args: [null],
-              target: 20, check: () => callsOf(20, "beginAccount").length === 0 },
+              target: 20, check: () => !page(20).profile },
         ]
     }
     function test_refusedDestinations(data) {

@@ -105,6 +105,11 @@ PhotoController *QmlTestBackend::photos()
     return built(m_photos, *m_rig);
 }
 
+FinanceController *QmlTestBackend::finance()
+{
+    return built(m_finance, *m_rig);
+}
+
 CountController *QmlTestBackend::counts()
 {
     return built(m_counts, *m_rig);

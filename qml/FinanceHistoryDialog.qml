@@ -1,0 +1,38 @@
+import QtQuick
+import Yarnelit
+
+// A paged history of the finance controller's `events` answer (an
+// instrument's events or a settlement's allocations) in a table whose row
+// button and pager go up as signals.
+DialogFrame {
+    id: dialog
+
+    // The list answer: "items", "total" and "page".
+    property var answer: ({})
+    property var columns: []
+    property bool busy: false
+    property string openText: ""
+    property int narrowRowHeight: 124
+    property string tableObjectName: ""
+
+    signal pageRequested(int number)
+    signal openRequested(var record)
+
+    rejectText: "Kapat"
+    rejectObjectName: tableObjectName + "Close"
+
+    RecordTable {
+        objectName: dialog.tableObjectName
+        anchors.fill: parent
+        rows: dialog.answer.items || []
+        columns: dialog.columns
+        narrowRowHeight: dialog.narrowRowHeight
+        total: Number(dialog.answer.total) || 0
+        page: Number(dialog.answer.page) || 1
+        pages: Math.max(1, Math.ceil(total / 20))
+        busy: dialog.busy
+        openText: dialog.openText
+        onPageRequested: number => dialog.pageRequested(number)
+        onOpenRequested: record => dialog.openRequested(record)
+    }
+}

@@ -1,0 +1,505 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Yarnelit
+
+// What the finance page shows: the section strip, the profile's back button
+// and status line, the warning, the action grid, the filters, the banner with
+// its retry, the main table, the row menus and the dialogs. Built when the
+// page is first shown; the dialogs when first opened.
+Item {
+    id: view
+    objectName: "financeView"
+
+    required property FinancePage page
+
+    readonly property FinanceController controller: page.controller
+    readonly property var listing: controller.listing
+    readonly property var account: controller.account
+    readonly property bool searchShown: ["accounts", "instruments", "dues"].indexOf(page.section) >= 0
+    readonly property bool partyShown: page.section === "accounts"
+    readonly property bool overdueShown: page.section === "dues"
+    readonly property string warning: {
+        if (page.section === "sources")
+            return "Bu belgelerin ödeme koşulu bilinmiyor; onaylanan bakiyeye dahil değiller. "
+                   + "Asıl makbuzu ters kaydından önce inceleyin."
+        const waiting = Number(account.unreviewed)
+        if (page.profile && waiting > 0)
+            return String(account.unreviewed)
+                   + " eski belge incelenmeyi bekliyor. Gösterilen bakiye yalnız doğrulanan kayıtlardır."
+        return ""
+    }
+    readonly property string accountStatus: {
+        const party = page.parties[page.textOf(account.party_kind)]
+        return (party === undefined ? "" : party) + " · " + page.textOf(account.balance_meaning) + " · "
+               + (page.present(account.balance) ? String(account.balance) : ValueFormat.missing) + " TRY"
+    }
+
+    readonly property var columns: {
+        const section = page.section
+        if (section === "accounts")
+            return [
+                { "key": "name", "label": "CARİ HESAP", "mobile": true, "width": 250,
+                  "mobileDetail": "party_kind", "mobileLabels": page.parties },
+                { "key": "party_kind", "label": "TÜR", "labels": page.parties },
+                { "key": "balance", "label": "NET BAKİYE · TRY", "mobile": true, "mono": true },
+                { "key": "unreviewed", "label": "İNCELENECEK BELGE" }
+            ]
+        if (section === "entries")
+            return [
+                { "key": "description", "label": "KAYIT", "mobile": true, "width": 250,
+                  "mobileDetail": "kind", "mobileLabels": page.kinds },
+                { "key": "entry_date", "label": "TARİH", "format": "date" },
+                { "key": "amount", "label": "TUTAR · TRY", "mobile": true, "mono": true },
+                { "key": "remaining", "label": "BORÇTA KALAN", "mono": true },
+                { "key": "unallocated", "label": "ÖDEMEDE DAĞITILMAYAN", "mono": true }
+            ]
+        if (section === "dues")
+            return [
+                { "key": "name", "label": "CARİ / BELGE", "mobile": true, "width": 250, "mobileDetail": "description" },
+                { "key": "due_date", "label": "VADE", "format": "date", "mobile": true },
+                { "key": "remaining", "label": "KALAN · TRY", "mobile": true, "mono": true },
+                { "key": "reserved", "label": "ÇEK / SENETTE", "mono": true }
+            ]
+        if (section === "instruments")
+            return [
+                { "key": "number", "label": "NUMARA / CARİ", "mobile": true, "width": 240, "mobileDetail": "name" },
+                { "key": "due_date", "label": "VADE", "format": "date" },
+                { "key": "amount", "label": "TUTAR · TRY", "mobile": true, "mono": true },
+                { "key": "status", "label": "DURUM", "mobile": true, "labels": page.states }
+            ]
+        if (section === "loans")
+            return [
+                { "key": "contract_no", "label": "SÖZLEŞME / BANKA", "mobile": true, "width": 240,
+                  "mobileDetail": "bank" },
+                { "key": "principal", "label": "ANAPARA · TRY", "mono": true },
+                { "key": "balance", "label": "BAKİYE · TRY", "mobile": true, "mono": true }
+            ]
+        return [
+            { "key": "document_no", "label": "BELGE / CARİ", "mobile": true, "width": 240, "mobileDetail": "name" },
+            { "key": "document_date", "label": "TARİH", "format": "date" },
+            { "key": "amount", "label": "KAPSAM · TRY", "mobile": true, "mono": true },
+            { "key": "family", "label": "KAYNAK" }
+        ]
+    }
+    readonly property string openText: {
+        const section = page.section
+        if (section === "dues")
+            return "Tahsil / öde"
+        if (section === "sources")
+            return "İncele"
+        if (section === "instruments" || section === "entries")
+            return "İşlem"
+        if (section === "accounts" || section === "loans")
+            return "Hesap"
+        return "İncele"
+    }
+
+    function revealSection() {
+        let button = null
+        for (let i = 0; i < tabs.count; ++i) {
+            const item = tabs.itemAt(i)
+            if (item && item.key === page.section)
+                button = item
+        }
+        if (button === null)
+            return
+        if (button.x < strip.contentX)
+            strip.contentX = button.x
+        else if (button.x + button.width > strip.contentX + strip.width)
+            strip.contentX = Math.max(0, button.x + button.width - strip.width)
+    }
+
+    function popEntryMenu() {
+        entryMenu.popup()
+    }
+    function popInstrumentMenu() {
+        instrumentMenu.popup()
+    }
+    function openInformation() {
+        information.open()
+    }
+    function openDiscard() {
+        discard.open()
+    }
+
+    function closeDialogs() {
+        for (const dialog of [entryDetail, instrumentHistory, allocations, information, discard])
+            dialog.close()
+        for (const menu of [entryMenu, instrumentMenu, accountMenu])
+            menu.close()
+    }
+
+    Connections {
+        target: view.page
+        function onSectionChanged() {
+            Qt.callLater(view.revealSection)
+        }
+        function onProfileChanged() {
+            Qt.callLater(view.revealSection)
+        }
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 6
+
+        PageHeader {
+            visible: false
+            section: "FİNANS VE CARİ"
+            title: view.page.screenTitle
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            visible: view.page.profile
+            spacing: 8
+
+            ActionButton {
+                objectName: "financeBack"
+                text: "‹ Cari hesaplar"
+                enabled: !view.page.locked
+                onClicked: view.page.leaveProfile()
+            }
+            Text {
+                objectName: "financeAccountStatus"
+                Layout.fillWidth: true
+                text: view.accountStatus
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font.family: Theme.monoFont
+                font.pixelSize: 13
+                color: Theme.ink
+            }
+        }
+
+        Flickable {
+            id: strip
+            objectName: "financeSections"
+            Layout.fillWidth: true
+            Layout.preferredHeight: 48
+            clip: true
+            contentWidth: tabRow.implicitWidth
+            contentHeight: height
+            flickableDirection: Flickable.HorizontalFlick
+            boundsBehavior: Flickable.StopAtBounds
+            onWidthChanged: Qt.callLater(view.revealSection)
+            onContentWidthChanged: Qt.callLater(view.revealSection)
+
+            Row {
+                id: tabRow
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 6
+
+                Repeater {
+                    id: tabs
+                    model: view.page.sectionKeys
+
+                    ActionButton {
+                        required property string modelData
+                        readonly property string key: modelData
+                        objectName: "financeTab_" + modelData
+                        text: view.page.titles[modelData]
+                        primary: modelData === view.page.section
+                        enabled: !view.page.locked
+                        onClicked: view.page.switchSection(modelData)
+                    }
+                }
+            }
+        }
+
+        Text {
+            objectName: "financeWarning"
+            Layout.fillWidth: true
+            visible: view.warning !== ""
+            text: view.warning
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font.family: Theme.bodyFont
+            font.pixelSize: 12
+            color: Theme.warning
+        }
+
+        GridLayout {
+            objectName: "financeActions"
+            Layout.fillWidth: true
+            visible: view.page.profile || view.page.section === "loans" || view.page.section === "instruments"
+            columns: view.page.narrow ? 2 : 4
+            columnSpacing: 6
+            rowSpacing: 6
+
+            ActionButton {
+                objectName: "financePaymentAction"
+                Layout.fillWidth: true
+                visible: view.page.profile
+                primary: true
+                text: "Tahsilat / ödeme"
+                enabled: !view.page.locked
+                onClicked: view.page.begin("PAYMENT")
+            }
+            ActionButton {
+                objectName: "financeNewInstrument"
+                Layout.fillWidth: true
+                visible: !view.page.profile && view.page.section === "instruments"
+                text: "Çek / senet ekle"
+                enabled: !view.page.locked
+                onClicked: view.page.begin("INSTRUMENT")
+            }
+            ActionButton {
+                id: moreActions
+                objectName: "financeMoreActions"
+                Layout.fillWidth: true
+                visible: view.page.profile
+                text: "Diğer işlemler"
+                enabled: !view.page.locked
+                onClicked: accountMenu.popup(moreActions, 0, moreActions.height)
+            }
+            ActionButton {
+                objectName: "newFinanceLoan"
+                Layout.fillWidth: true
+                visible: !view.page.profile && view.page.section === "loans"
+                text: "Kredi ekle"
+                enabled: !view.page.locked
+                onClicked: view.page.begin("LOAN")
+            }
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            visible: view.searchShown || view.partyShown || view.overdueShown
+            spacing: 6
+
+            FormField {
+                id: search
+                objectName: "financeSearch"
+                Layout.fillWidth: true
+                visible: view.searchShown
+                maximumLength: 128
+                placeholderText: view.page.section === "dues" ? "Firma veya belge ara" : "Ad veya numara ara"
+                text: view.page.searchText
+                onTextEdited: view.page.searchEdited(text)
+                onAccepted: view.page.refreshPage()
+            }
+            FormSelect {
+                objectName: "financeParty"
+                Layout.preferredWidth: view.page.narrow ? 130 : 180
+                visible: view.partyShown
+                model: view.page.partyChoices
+                textRole: "label"
+                valueRole: "value"
+                currentIndex: Math.max(0, view.page.partyChoices.findIndex(
+                                           choice => choice.value === view.page.partyKind))
+                onActivated: index => view.page.choosePartyKind(view.page.partyChoices[index].value)
+            }
+            FormCheckBox {
+                objectName: "financeOverdue"
+                visible: view.overdueShown
+                text: "Yalnız vadesi geçen"
+                checked: view.page.overdueOnly
+                onToggled: view.page.chooseOverdue(checked)
+            }
+        }
+
+        FeedbackBanner {
+            objectName: "financeBanner"
+            Layout.fillWidth: true
+            text: view.controller.failed || view.controller.pending ? view.controller.message : ""
+            severity: view.controller.pending ? "pending" : "error"
+        }
+
+        ActionButton {
+            objectName: "financeRetry"
+            Layout.fillWidth: true
+            visible: view.controller.pending
+            enabled: !view.controller.busy
+            wrapText: true
+            text: "Aynı işlemin sonucunu kontrol et / yeniden dene"
+            onClicked: view.controller.retry()
+        }
+
+        RecordTable {
+            objectName: "financeTable"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            rows: view.listing.items || []
+            columns: view.columns
+            narrowRowHeight: 96
+            total: Number(view.listing.total) || 0
+            page: Number(view.listing.page) || 1
+            pages: Math.max(1, Math.ceil(total / 20))
+            busy: view.page.locked
+            openText: view.openText
+            emptyTitle: "Bu görünümde kayıt yok"
+            emptyHint: view.page.section === "dues" ? "Açık borç / alacak veya bu filtreye uyan vade yok."
+                                                    : "Aramayı değiştirin veya ilgili kayıttan yeni işlem başlatın."
+            onOpenRequested: record => view.page.openRow(record)
+            onPageRequested: number => view.page.refreshPage(number)
+        }
+    }
+
+    Menu {
+        id: accountMenu
+        objectName: "financeAccountMenu"
+
+        MenuItem {
+            objectName: "financeMenuInstrument"
+            text: "Çek / senet ekle"
+            onTriggered: view.page.begin("INSTRUMENT")
+        }
+        MenuItem {
+            objectName: "financeMenuOpening"
+            text: "Devir / düzeltme bakiyesi"
+            onTriggered: view.page.begin("OPENING")
+        }
+    }
+
+    Menu {
+        id: entryMenu
+        objectName: "financeEntryMenu"
+
+        MenuItem {
+            objectName: "financeEntryInspect"
+            text: "Kaydı incele"
+            onTriggered: entryDetail.open()
+        }
+        MenuItem {
+            objectName: "financeEntryMatch"
+            text: "Dağıtılmayan ödemeyi eşleştir"
+            enabled: view.page.settlementOpen(view.page.selected)
+            onTriggered: view.page.begin("MATCH", view.page.selected)
+        }
+        MenuItem {
+            objectName: "financeEntryAllocations"
+            text: "Belge dağıtımları"
+            enabled: view.page.settlementOpen(view.page.selected)
+            onTriggered: {
+                view.page.allocationSettlementId = view.page.textOf(view.page.selected.id)
+                view.controller.load("allocations", { "entry_id": view.page.allocationSettlementId }, 1)
+                allocations.open()
+            }
+        }
+        MenuItem {
+            objectName: "financeEntryReverse"
+            text: "Bağlantılı ters kayıt"
+            enabled: view.page.reversible(view.page.selected)
+            onTriggered: view.page.begin("REVERSE", view.page.selected)
+        }
+    }
+
+    Menu {
+        id: instrumentMenu
+        objectName: "financeInstrumentMenu"
+
+        MenuItem {
+            objectName: "financeInstrumentEvent"
+            text: "Durum işlemi"
+            enabled: view.page.transitions.length > 0
+            onTriggered: view.page.begin("INSTRUMENT_EVENT", view.page.selected)
+        }
+        MenuItem {
+            objectName: "financeInstrumentHistory"
+            text: "Olay geçmişi"
+            onTriggered: instrumentHistory.open()
+        }
+    }
+
+    LazyDialog {
+        id: entryDetail
+
+        FinanceEntryDetailDialog {
+            entry: view.page.selected
+        }
+    }
+
+    LazyDialog {
+        id: instrumentHistory
+
+        FinanceHistoryDialog {
+            objectName: "financeInstrumentHistoryDialog"
+            title: "Çek / senet olay geçmişi"
+            preferredWidth: 650
+            preferredHeight: 580
+            tableObjectName: "financeEventsTable"
+            answer: view.controller.events
+            busy: view.controller.busy
+            openText: "Durum"
+            columns: [
+                { "key": "event_date", "label": "TARİH", "format": "date", "mobile": true },
+                { "key": "status", "label": "DURUM", "labels": view.page.states, "mobile": true },
+                { "key": "note", "label": "AÇIKLAMA" }
+            ]
+            onPageRequested: number => view.controller.loadEvents(view.page.textOf(view.page.selected.id), number)
+            onOpenRequested: record => {
+                view.page.eventNote = view.page.present(record.note) ? String(record.note) : "Açıklama girilmedi."
+                information.open()
+            }
+        }
+    }
+
+    LazyDialog {
+        id: allocations
+
+        FinanceHistoryDialog {
+            objectName: "financeAllocationsDialog"
+            title: "Ödemenin belge dağıtımları"
+            preferredWidth: 680
+            preferredHeight: 580
+            tableObjectName: "financeAllocationsTable"
+            answer: view.controller.events
+            busy: view.controller.busy
+            openText: "Çöz"
+            narrowRowHeight: 96
+            columns: [
+                { "key": "description", "label": "BAĞLI BELGE", "mobile": true },
+                { "key": "amount", "label": "TUTAR · TRY", "mobile": true, "mono": true }
+            ]
+            onPageRequested: number => view.controller.load(
+                                 "allocations", { "entry_id": view.page.allocationSettlementId }, number)
+            onOpenRequested: record => view.page.begin("UNMATCH", record)
+        }
+    }
+
+    LazyDialog {
+        id: information
+
+        DialogFrame {
+            objectName: "financeInformation"
+            title: "Cari işlem bilgisi"
+            preferredWidth: 560
+            preferredHeight: 420
+            rejectText: "Kapat"
+            rejectObjectName: "financeInformationClose"
+
+            Flickable {
+                anchors.fill: parent
+                clip: true
+                contentWidth: width
+                contentHeight: note.implicitHeight
+                boundsBehavior: Flickable.StopAtBounds
+
+                Text {
+                    id: note
+                    objectName: "financeInformationText"
+                    width: parent.width
+                    text: view.page.eventNote
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    font.family: Theme.bodyFont
+                    font.pixelSize: 14
+                    color: Theme.ink
+                }
+            }
+        }
+    }
+
+    LazyDialog {
+        id: discard
+
+        DiscardDraftDialog {
+            objectName: "financeDiscardDraft"
+            subject: "Cari işlemde"
+            onDiscardConfirmed: view.page.discardConfirmed()
+            onRejected: view.page.discardDeclined()
+        }
+    }
+}
