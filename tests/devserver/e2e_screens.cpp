@@ -8,8 +8,8 @@
 // with --expect-server the sign-in page must already show that server (as
 // the demo leaves it), and the walker types the account into the page and
 // presses its button, as a person does. Saves sign-in.png, then signs in and
-// saves slot-00.png … slot-26.png, and three pictures of the narrow layout
-// (narrow-slot-14.png, narrow-slot-03.png, narrow-slot-20.png).
+// saves slot-00.png … slot-26.png, and four pictures of the narrow layout
+// (narrow-slot-14.png, narrow-slot-03.png, narrow-slot-11.png, narrow-slot-20.png).
 // Checks on the way that the window title names the screen shown; exits 1 on
 // the first failed sign-in or on any failed check. Meant to run on a real
 // display (Xvfb).
@@ -179,6 +179,14 @@ int main(int argc, char **argv)
     client.showSlot(3);
     check(client.page(3) && client.page(3)->isVisible(), QStringLiteral("the stock history stays in the narrow layout"));
     if (!save(window, dir, QStringLiteral("narrow-slot-03.png")))
+        return 1;
+    // Staff and pay: the employee list, one person a row.
+    client.showSlot(11);
+    check(TestSupport::waitUntil([backend] {
+        return !backend->hr()->employees().isEmpty() && !backend->hr()->busy();
+    }, 15000), QStringLiteral("the employee list loads"));
+    check(client.page(11) && client.page(11)->isVisible(), QStringLiteral("the HR page stays in the narrow layout"));
+    if (!save(window, dir, QStringLiteral("narrow-slot-11.png")))
         return 1;
 
     // The current accounts, one row above the other.

@@ -110,6 +110,11 @@ FinanceController *QmlTestBackend::finance()
     return built(m_finance, *m_rig);
 }
 
+HrController *QmlTestBackend::hr()
+{
+    return built(m_hr, *m_rig);
+}
+
 CountController *QmlTestBackend::counts()
 {
     return built(m_counts, *m_rig);

@@ -7,6 +7,7 @@
 #include "FakeServer.h"
 #include "FinanceController.h"
 #include "FxController.h"
+#include "HrController.h"
 #include "InventoryController.h"
 #include "LookupController.h"
 #include "PhotoController.h"
@@ -33,10 +34,10 @@ struct FakeScannerSeams;
 // the server received.
 //
 // The inventory, exchange-rate, user accounts, product card, reference data,
-// photo, finance and count controllers and the code reader (with a fake
-// camera) are built on the same session the first time a test asks for
-// them, so tests that do not use them see no requests of theirs. The user
-// list answers an empty page from the moment the accounts controller is
+// photo, finance, HR and count controllers and the code reader (with a
+// fake camera) are built on the same session the first time a test asks
+// for them, so tests that do not use them see no requests of theirs. The
+// user list answers an empty page from the moment the accounts controller is
 // built until a test sets its own.
 //
 // A response description (a map) says what a route answers:
@@ -60,6 +61,7 @@ class QmlTestBackend : public QObject
     Q_PROPERTY(ReferenceController *references READ references CONSTANT)
     Q_PROPERTY(PhotoController *photos READ photos CONSTANT)
     Q_PROPERTY(FinanceController *finance READ finance CONSTANT)
+    Q_PROPERTY(HrController *hr READ hr CONSTANT)
     Q_PROPERTY(CountController *counts READ counts CONSTANT)
     Q_PROPERTY(ScannerController *scanner READ scanner CONSTANT)
     Q_PROPERTY(QString serverAddress READ serverAddress CONSTANT)
@@ -80,6 +82,7 @@ public:
     ReferenceController *references();
     PhotoController *photos();
     FinanceController *finance();
+    HrController *hr();
     CountController *counts();
     // The code reader, with a fake camera.
     ScannerController *scanner();
@@ -155,6 +158,7 @@ private:
     std::unique_ptr<ReferenceController> m_references;
     std::unique_ptr<PhotoController> m_photos;
     std::unique_ptr<FinanceController> m_finance;
+    std::unique_ptr<HrController> m_hr;
     std::unique_ptr<CountController> m_counts;
     std::unique_ptr<FakeScannerSeams> m_scannerFakes;
     std::unique_ptr<ScannerController> m_scanner;
