@@ -1,24 +1,82 @@
 import QtQuick
 import Yarnelit
 
-// Placeholder for stock counts: it declares what the main window hands it, reads and calls, and
-// the requests it can make, and says that the screen is not ready yet. The real page replaces this
-// file under the same name.
+// Physical stock counts: a count of a warehouse is started or a saved one
+// opened, products are counted one at a time (by code, scan, search or a
+// click on a line), the server's review of the differences is shown, and
+// after a confirmation the differences go to the stock ledger or the count
+// is cancelled. Everything shown is the count controller's state; every
+// action is one call of it.
+//
+// What the page shows (CountsPageBody) is built the first time the page is
+// shown; the line editor, the scanner and the confirmations when first opened.
 Item {
     id: page
+    objectName: "countsPage"
 
     required property LookupController lookup
     required property CountController controller
     required property InventoryController inventory
     required property ScannerController scanner
 
+    // The new-count form is shown instead of the saved-count view.
+    property bool creating: false
+    // A quantity saved from the line editor waits for its final answer.
+    property bool savingLine: false
+    // The quantity text the line editor was filled with.
+    property string countLineBaseline: ""
+
+    readonly property bool openDocument: String(controller.document.state) === "OPEN"
+    readonly property bool editable: openDocument && !controller.busy && !controller.pending
+
     signal wizardExitRequested()
 
-    PageBody {
-        PendingPageBody {
-            section: "10 / SAYIM"
-            title: "Stok sayımı"
-            subtitle: "Depo sayımını açın, sayılan miktarları kontrol edip farkları işleyin."
+    function countedText(record) {
+        const value = record ? record.counted_quantity : undefined
+        return value === undefined || value === null ? "" : String(value)
+    }
+
+    Connections {
+        target: page.controller
+
+        function onProductSelected() {
+            if (page.savingLine)
+                return
+            page.countLineBaseline = page.countedText(page.controller.product)
+            if (body.built)
+                body.item.showProduct()
         }
+        function onChanged() {
+            if (!page.savingLine || page.controller.busy || page.controller.pending)
+                return
+            page.savingLine = false
+            if (!page.controller.failed && body.built)
+                body.item.closeLineEditor()
+        }
+        function onDocumentLoaded() {
+            page.creating = false
+            if (String(page.controller.document.id || "") !== "")
+                return
+            // The session ended: nothing of it stays on the page.
+            page.savingLine = false
+            page.countLineBaseline = ""
+            if (body.built)
+                body.item.clearFields()
+        }
+        function onApplied() {
+            if (body.built)
+                Qt.callLater(body.item.scrollToTop)
+        }
+    }
+
+    onVisibleChanged: {
+        if (!visible && body.built)
+            body.item.closeLineEditor()
+    }
+
+    PageBody {
+        id: body
+        objectName: "countsBody"
+        file: Qt.resolvedUrl("CountsPageBody.qml")
     }
 }

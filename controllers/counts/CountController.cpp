@@ -1,6 +1,369 @@
 #include "CountController.h"
 
+#include "ApiClient.h"
+#include "ApiPath.h"
+#include "ListEnvelope.h"
+#include "SessionManager.h"
+
+#include <QJsonArray>
+#include <QSignalBlocker>
+#include <QUuid>
+
+namespace {
+
+const QString kCounts = QStringLiteral("/api/v1/stock-counts");
+const QString kResolve = QStringLiteral("/api/v1/products/resolve");
+
+const QString kDone = QStringLiteral("İşlem kaydedildi.");
+const QString kReady = QStringLiteral("Farklar hazır. Onayladığınızda stok defterine işlenecek.");
+const QString kCheckLines = QStringLiteral("Sayılmayan veya değişen satırları kontrol edin.");
+const QString kApplied
+    = QStringLiteral("Sayım tamamlandı. Farklar stok hareketi olarak kaydedildi.");
+const QString kRetryHint = QStringLiteral(" Aynı isteği Tekrar dene ile tamamlayın.");
+
+const QString kProductId = QStringLiteral("product_id");
+const QString kRevision = QStringLiteral("revision");
+const QString kLines = QStringLiteral("lines");
+
+QString newKey()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+// A record's revision as the whole number a write carries.
+QJsonValue revisionOf(const QVariantMap &record)
+{
+    return QJsonValue(record.value(kRevision).toLongLong());
+}
+
+} // namespace
+
 CountController::CountController(ApiClient *api, SessionManager *session, QObject *parent)
     : AreaController(api, session, parent)
 {
+    connect(session, &SessionManager::signedIn, this, [this] {
+        if (roleGatePasses())
+            readList(1);
+    });
+}
+
+int CountController::pages() const
+{
+    return ListEnvelope::pageCount(m_total, PageSize);
+}
+
+bool CountController::roleGatePasses() const
+{
+    return session()->canWrite();
+}
+
+bool CountController::idle() const
+{
+    return !m_busy && m_pendingPath.isEmpty();
+}
+
+QString CountController::documentPath() const
+{
+    const QString id = ApiPath::segment(m_document.value(QStringLiteral("id")).toString());
+    return id.isEmpty() ? QString() : kCounts + QLatin1Char('/') + id;
+}
+
+bool CountController::documentIsOpen() const
+{
+    return m_document.value(QStringLiteral("state")).toString() == QLatin1String("OPEN");
+}
+
+void CountController::finish(const ApiResult &result)
+{
+    m_busy = false;
+    m_failed = !result.ok;
+    m_message = result.ok ? kDone : result.message;
+}
+
+// ---------------------------------------------------------------------------
+// Reads
+// ---------------------------------------------------------------------------
+
+void CountController::refresh(int page)
+{
+    if (!idle() || !roleGatePasses())
+        return;
+    readList(page);
+}
+
+void CountController::readList(int page)
+{
+    m_page = page < 2 ? 1 : page;
+    m_busy = true;
+    emit changed();
+    api()->request("GET", kCounts + QStringLiteral("?page=") + QString::number(m_page),
+        QJsonObject(), this, [this](const ApiResult &result) {
+            finish(result);
+            if (result.ok) {
+                const QJsonObject answer = result.data.toObject();
+                m_documents = answer.value(QLatin1String("items")).toArray().toVariantList();
+                m_total
+                    = ListEnvelope::wholeNumber(answer.value(QLatin1String("total"))).value_or(0);
+            }
+            emit changed();
+        });
+}
+
+void CountController::open(const QString &id)
+{
+    const QString segment = ApiPath::segment(id);
+    if (!idle() || !roleGatePasses() || segment.isEmpty())
+        return;
+    m_busy = true;
+    m_review.clear();
+    m_product.clear();
+    emit changed();
+    emit productSelected();
+    api()->request("GET", kCounts + QLatin1Char('/') + segment, QJsonObject(), this,
+        [this](const ApiResult &result) {
+            finish(result);
+            if (result.ok)
+                m_document = result.data.toObject().toVariantMap();
+            emit changed();
+            emit documentLoaded();
+        });
+}
+
+void CountController::select(const QVariantMap &product)
+{
+    if (!idle())
+        return;
+    choose(product);
+}
+
+void CountController::choose(const QVariantMap &product)
+{
+    m_product = product;
+    const QString identity = product.contains(kProductId)
+        ? product.value(kProductId).toString()
+        : product.value(QStringLiteral("id")).toString();
+    m_product.insert(kProductId, identity);
+    if (!identity.isEmpty()) {
+        const QVariantList lines = m_document.value(kLines).toList();
+        for (const QVariant &line : lines) {
+            const QVariantMap record = line.toMap();
+            if (record.value(kProductId).toString() == identity) {
+                m_product = record;
+                break;
+            }
+        }
+    }
+    emit changed();
+    emit productSelected();
+}
+
+void CountController::resolve(const QString &code)
+{
+    if (!idle() || !roleGatePasses())
+        return;
+    m_busy = true;
+    emit changed();
+    api()->request("POST", kResolve,
+        QJsonObject {
+            { QStringLiteral("code"), code.trimmed() },
+            { QStringLiteral("include_inactive"), true },
+        },
+        this, [this](const ApiResult &result) {
+            finish(result);
+            if (result.ok)
+                choose(result.data.toObject().toVariantMap());
+            emit changed();
+        });
+}
+
+void CountController::preview()
+{
+    const QString path = documentPath();
+    if (!idle() || !documentIsOpen() || !roleGatePasses() || path.isEmpty())
+        return;
+    m_busy = true;
+    m_review.clear();
+    emit changed();
+    api()->request("POST", path + QStringLiteral("/preview"), QJsonObject(), this,
+        [this](const ApiResult &result) {
+            finish(result);
+            if (result.ok) {
+                m_review = result.data.toObject().toVariantMap();
+                m_message
+                    = m_review.value(QStringLiteral("can_apply")).toBool() ? kReady : kCheckLines;
+            }
+            emit changed();
+        });
+}
+
+// ---------------------------------------------------------------------------
+// Writes
+// ---------------------------------------------------------------------------
+
+void CountController::create(const QString &warehouseId, const QString &title, bool fullWarehouse)
+{
+    if (!idle() || !roleGatePasses())
+        return;
+    mutate(kCounts,
+        QJsonObject {
+            { QStringLiteral("warehouse_id"), warehouseId },
+            { QStringLiteral("title"), title.trimmed() },
+            { QStringLiteral("scope"),
+                fullWarehouse ? QStringLiteral("WAREHOUSE") : QStringLiteral("EMPTY") },
+            { QStringLiteral("idempotency_key"), newKey() },
+        });
+}
+
+void CountController::save(const QString &quantity, bool recount)
+{
+    const QString path = documentPath();
+    if (!idle() || !documentIsOpen() || m_product.isEmpty() || !roleGatePasses() || path.isEmpty())
+        return;
+    QJsonObject body {
+        { kProductId, m_product.value(kProductId).toString() },
+        { QStringLiteral("mode"), recount ? QStringLiteral("RECOUNT") : QStringLiteral("SET") },
+        { QStringLiteral("expected_revision"), revisionOf(m_document) },
+        { QStringLiteral("idempotency_key"), newKey() },
+    };
+    if (!recount) {
+        body.insert(QStringLiteral("quantity"),
+            quantity.trimmed().replace(QLatin1Char(','), QLatin1Char('.')));
+    }
+    mutate(path + QStringLiteral("/entries"), body);
+}
+
+void CountController::apply()
+{
+    const QString path = documentPath();
+    if (!idle() || !m_review.value(QStringLiteral("can_apply")).toBool() || !roleGatePasses()
+        || path.isEmpty())
+        return;
+    mutate(path + QStringLiteral("/apply"),
+        QJsonObject {
+            { QStringLiteral("expected_revision"), revisionOf(m_review) },
+            { QStringLiteral("expected_hash"),
+                m_review.value(QStringLiteral("expected_hash")).toString() },
+            { QStringLiteral("idempotency_key"), newKey() },
+        });
+}
+
+void CountController::cancel()
+{
+    const QString path = documentPath();
+    if (!idle() || !documentIsOpen() || !roleGatePasses() || path.isEmpty())
+        return;
+    // No idempotency key: the expected revision alone guards a cancel.
+    mutate(path + QStringLiteral("/cancel"),
+        QJsonObject { { QStringLiteral("expected_revision"), revisionOf(m_document) } });
+}
+
+void CountController::retry()
+{
+    if (m_busy || m_pendingPath.isEmpty() || !roleGatePasses())
+        return;
+    sendPending();
+}
+
+void CountController::mutate(const QString &path, const QJsonObject &body)
+{
+    m_pendingPath = path;
+    m_pendingBody = body;
+    sendPending();
+}
+
+void CountController::sendPending()
+{
+    m_busy = true;
+    {
+        // The shared flag follows the held path; `changed` below announces both.
+        const QSignalBlocker quiet(this);
+        setPending(true);
+    }
+    emit changed();
+    const QString path = m_pendingPath;
+    api()->request("POST", path, m_pendingBody, this,
+        [this, path](const ApiResult &result) { handleWrite(path, result); });
+}
+
+void CountController::handleWrite(const QString &path, const ApiResult &result)
+{
+    finish(result);
+    if (!result.uncertain)
+        dropPending();
+    if (result.ok) {
+        m_review.clear();
+        if (path.endsWith(QLatin1String("/entries"))) {
+            takeEntry(result.data.toObject());
+        } else {
+            m_document = result.data.toObject().toVariantMap();
+            m_product.clear();
+            emit documentLoaded();
+            emit productSelected();
+            if (path.endsWith(QLatin1String("/apply"))) {
+                m_message = kApplied;
+                emit applied();
+            }
+            readList(m_page);
+        }
+    } else if (result.uncertain) {
+        m_message += kRetryHint;
+    } else {
+        m_review.clear();
+    }
+    emit changed();
+}
+
+// The answer of an entry patches the open document: its new revision, and the
+// product's line replaced in place, or added at the end for a product that had
+// none. The document is not read again.
+void CountController::takeEntry(const QJsonObject &answer)
+{
+    const QVariantMap line = answer.value(QLatin1String("line")).toObject().toVariantMap();
+    const QString productId = m_product.value(kProductId).toString();
+    QVariantMap document = m_document;
+    document.insert(kRevision, answer.value(kRevision).toInteger());
+    QVariantList lines = document.value(kLines).toList();
+    bool replaced = false;
+    for (QVariant &entry : lines) {
+        if (entry.toMap().value(kProductId).toString() == productId) {
+            entry = line;
+            replaced = true;
+            break;
+        }
+    }
+    if (!replaced)
+        lines.append(line);
+    document.insert(kLines, lines);
+    m_document = document;
+    m_product = line;
+    emit productSelected();
+}
+
+void CountController::dropPending()
+{
+    m_pendingPath.clear();
+    m_pendingBody = QJsonObject();
+    const QSignalBlocker quiet(this);
+    setPending(false);
+}
+
+// ---------------------------------------------------------------------------
+// End of a session
+// ---------------------------------------------------------------------------
+
+void CountController::dropSessionState()
+{
+    m_busy = false;
+    m_failed = false;
+    m_documents.clear();
+    m_document.clear();
+    m_review.clear();
+    m_product.clear();
+    dropPending();
+    m_message.clear();
+    m_page = 1;
+    m_total = 0;
+    emit changed();
+    emit documentLoaded();
+    emit productSelected();
 }

@@ -3,6 +3,7 @@
 #include "CredentialVault.h"
 #include "FakeVault.h"
 #include "PosTestAccess.h"
+#include "ScannerFakes.h"
 #include "SessionRig.h"
 
 #include <QCoreApplication>
@@ -206,6 +207,21 @@ void QmlTestBackend::feedPosBridge(const QString &lines)
 CatalogController *QmlTestBackend::catalogs()
 {
     return built(m_catalogs, *m_rig);
+}
+
+CountController *QmlTestBackend::counts()
+{
+    return built(m_counts, *m_rig);
+}
+
+ScannerController *QmlTestBackend::scanner()
+{
+    if (!m_scanner) {
+        m_scannerFakes = std::make_unique<FakeScannerSeams>();
+        m_scanner = std::make_unique<ScannerController>(
+            m_rig->session.get(), nullptr, m_scannerFakes->take());
+    }
+    return keptByCpp(m_scanner.get());
 }
 
 QString QmlTestBackend::serverAddress() const

@@ -5,6 +5,7 @@
 #include "AppSettings.h"
 #include "BusinessController.h"
 #include "CatalogController.h"
+#include "CountController.h"
 #include "FakeServer.h"
 #include "FileSaver.h"
 #include "FinanceController.h"
@@ -20,6 +21,7 @@
 #include "RecordingFileOpener.h"
 #include "ReferenceController.h"
 #include "ReportsController.h"
+#include "ScannerController.h"
 #include "SessionManager.h"
 
 #include <QJSValue>
@@ -31,6 +33,7 @@
 #include <memory>
 
 class SessionRig;
+struct FakeScannerSeams;
 
 // The client's core as QML tests see it: a `SessionRig` (a fake server on
 // loopback, the REST client, local settings over a temporary install folder
@@ -40,11 +43,11 @@ class SessionRig;
 // the server received.
 //
 // The inventory, exchange-rate, user accounts, product card, reference data,
-// photo, packaging, finance, HR, reports, point-of-sale, sales and catalog
-// controllers are built on the same session the first time a test asks for
-// them, so tests that do not use them see no requests of theirs. The user list
-// answers an empty page from the moment the accounts controller is built until
-// a test sets its own.
+// photo, packaging, finance, HR, reports, point-of-sale, sales, catalog and
+// count controllers and the code reader (with a fake camera) are built on the
+// same session the first time a test asks for them, so tests that do not use
+// them see no requests of theirs. The user list answers an empty page from the
+// moment the accounts controller is built until a test sets its own.
 //
 // A response description (a map) says what a route answers:
 //   json     the JSON body (object or array)
@@ -77,6 +80,8 @@ class QmlTestBackend : public QObject
     Q_PROPERTY(PosController *pos READ pos CONSTANT)
     Q_PROPERTY(BusinessController *business READ business CONSTANT)
     Q_PROPERTY(CatalogController *catalogs READ catalogs CONSTANT)
+    Q_PROPERTY(CountController *counts READ counts CONSTANT)
+    Q_PROPERTY(ScannerController *scanner READ scanner CONSTANT)
     Q_PROPERTY(QString serverAddress READ serverAddress CONSTANT)
     Q_PROPERTY(int requestCount READ requestCount NOTIFY requestsChanged)
 
@@ -103,6 +108,9 @@ public:
     PosController *pos();
     BusinessController *business();
     CatalogController *catalogs();
+    CountController *counts();
+    // The code reader, with a fake camera.
+    ScannerController *scanner();
     QString serverAddress() const;
     int requestCount() const;
 
@@ -203,4 +211,7 @@ private:
     std::unique_ptr<PosController> m_pos;
     std::unique_ptr<BusinessController> m_business;
     std::unique_ptr<CatalogController> m_catalogs;
+    std::unique_ptr<CountController> m_counts;
+    std::unique_ptr<FakeScannerSeams> m_scannerFakes;
+    std::unique_ptr<ScannerController> m_scanner;
 };

@@ -1,0 +1,235 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Yarnelit
+
+// The saved count: the picker of saved counts, the document's card, the ways
+// to choose a product (code, scan, search), the count's lines, and the review
+// of the differences with the apply and cancel buttons.
+ColumnLayout {
+    id: section
+
+    required property CountsPage page
+    readonly property CountController controller: page.controller
+    readonly property var document: controller.document
+    readonly property var review: controller.review
+    readonly property bool hasDocument: String(document.id || "") !== ""
+
+    signal scanRequested()
+    signal applyRequested()
+    signal cancelRequested()
+
+    function clear() {
+        code.clear()
+    }
+
+    // A list is at most 420 pixels high, 210 a row; it scrolls inside.
+    function listHeight(count) {
+        return Math.min(420, count * 210)
+    }
+
+    readonly property var _state: {
+        switch (String(document.state)) {
+        case "OPEN":
+            return { badge: "SAYIM DEVAM EDİYOR", severity: "info" }
+        case "APPLIED":
+            return { badge: "FARKLAR STOK DEFTERİNE İŞLENDİ", severity: "success" }
+        case "CANCELLED":
+            return { badge: "SAYIM İPTAL EDİLDİ", severity: "warning" }
+        }
+        return { badge: "SAYIM DEFTERİ", severity: "info" }
+    }
+
+    spacing: 6
+
+    Text {
+        Layout.fillWidth: true
+        text: "02 / KAYITLI SAYIMLAR"
+        textFormat: Text.PlainText
+        font.family: Theme.monoFont
+        font.pixelSize: 11
+        color: Theme.muted
+    }
+
+    SearchPicker {
+        objectName: "savedCount"
+        Layout.fillWidth: true
+        lookup: section.page.lookup
+        kind: "counts"
+        title: "Sayım kaydı ara"
+        onPicked: record => {
+            if (record && record.id !== undefined && record.id !== null && String(record.id) !== "")
+                section.controller.open(String(record.id))
+        }
+    }
+
+    OutcomeCard {
+        objectName: "countDocumentCard"
+        Layout.fillWidth: true
+        iconName: "inventory"
+        title: section.document.count_no !== undefined && section.document.count_no !== null
+               && String(section.document.count_no) !== ""
+               ? String(section.document.count_no) : "Sayım seçilmedi"
+        badge: section._state.badge
+        severity: section._state.severity
+        facts: section.hasDocument
+               ? [{ label: "Depo", value: section.document.warehouse_code },
+                  { label: "Sayım adı", value: section.document.title }]
+               : []
+        nextStep: section.document.state === "APPLIED"
+                  ? "Onaylanan farklar kaydedildi. Sayılmayan ürünler sıfırlanmadı. Oluşan hareketleri stok geçmişinden inceleyebilirsiniz."
+                  : "Sayılmayan ürünler sıfır kabul edilmez. Önce miktarları girin, sonra farkları kontrol edip uygulayın."
+    }
+
+    Text {
+        Layout.fillWidth: true
+        text: "Sayılmayan ürünler sıfır kabul edilmez. Kısmi sayım yalnız eklediğiniz ürünleri kapsar. Miktarlar ürünün temel birimidir; okuma otomatik miktar eklemez."
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        font.family: Theme.bodyFont
+        font.pixelSize: 12
+        color: Theme.muted
+    }
+
+    RowLayout {
+        objectName: "countCodeRow"
+        Layout.fillWidth: true
+        visible: section.page.openDocument
+        enabled: section.page.editable
+        spacing: 6
+
+        FormField {
+            id: code
+            objectName: "countCode"
+            Layout.fillWidth: true
+            Layout.minimumWidth: 0
+            placeholderText: "Tam SKU / barkod / QR"
+            onAccepted: section.controller.resolve(text)
+        }
+        ActionButton {
+            objectName: "resolveCountButton"
+            text: "Bul"
+            onClicked: section.controller.resolve(code.text)
+        }
+        ActionButton {
+            objectName: "scanCountButton"
+            iconName: "scan"
+            text: "Oku"
+            onClicked: section.scanRequested()
+        }
+    }
+
+    SearchPicker {
+        objectName: "countProduct"
+        Layout.fillWidth: true
+        visible: section.page.openDocument
+        enabled: section.page.editable
+        lookup: section.page.lookup
+        kind: "products"
+        title: "Sayılacak ürünü ara"
+        onPicked: record => section.controller.select(record)
+    }
+
+    Text {
+        Layout.fillWidth: true
+        text: "03 / SAYILAN VE SAYILMAYAN SATIRLAR"
+        textFormat: Text.PlainText
+        font.family: Theme.monoFont
+        font.pixelSize: 11
+        color: Theme.muted
+    }
+
+    ListView {
+        id: rows
+        objectName: "countLines"
+        Layout.fillWidth: true
+        Layout.preferredHeight: section.listHeight(count)
+        clip: true
+        spacing: 6
+        boundsBehavior: Flickable.StopAtBounds
+        model: section.document.lines || []
+        ScrollBar.vertical: ScrollBar {}
+
+        delegate: AbstractButton {
+            id: row
+            required property var modelData
+            required property int index
+            objectName: "countLine" + index
+            width: ListView.view.width
+            padding: 0
+            hoverEnabled: true
+            Accessible.name: (modelData.name_snapshot || modelData.sku_snapshot || "")
+                             + " · sayım satırını seç"
+            contentItem: QuantityComparison {
+                record: row.modelData
+            }
+            background: null
+            onClicked: section.controller.select(modelData)
+
+            Rectangle {
+                anchors.fill: parent
+                z: 1
+                visible: row.visualFocus
+                color: "transparent"
+                border.width: 2
+                border.color: Theme.focus
+                radius: 6
+            }
+        }
+    }
+
+    ActionButton {
+        objectName: "previewCountButton"
+        Layout.fillWidth: true
+        visible: section.page.openDocument
+        enabled: section.page.editable
+        text: "Farkları önizle"
+        onClicked: section.controller.preview()
+    }
+
+    FeedbackBanner {
+        objectName: "countReviewBanner"
+        Layout.fillWidth: true
+        title: "Sayım kontrolü / düzeltilmesi gerekenler"
+        severity: "warning"
+        text: (section.review.errors || []).map(error => String(error)).join("\n")
+    }
+
+    ListView {
+        id: differences
+        objectName: "countDifferences"
+        Layout.fillWidth: true
+        Layout.preferredHeight: section.listHeight(count)
+        clip: true
+        spacing: 6
+        boundsBehavior: Flickable.StopAtBounds
+        model: section.review.lines || []
+        ScrollBar.vertical: ScrollBar {}
+
+        delegate: QuantityComparison {
+            required property var modelData
+            width: ListView.view.width
+            record: modelData
+            review: true
+        }
+    }
+
+    ActionButton {
+        objectName: "applyCountButton"
+        Layout.fillWidth: true
+        visible: section.page.openDocument
+        enabled: section.page.editable && section.review.can_apply === true
+        primary: true
+        text: "Farkları stok defterine işle"
+        onClicked: section.applyRequested()
+    }
+
+    ActionButton {
+        objectName: "cancelCountButton"
+        Layout.fillWidth: true
+        visible: section.page.openDocument
+        enabled: section.page.editable
+        text: "Sayımı iptal et"
+        onClicked: section.cancelRequested()
+    }
+}

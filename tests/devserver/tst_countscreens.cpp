@@ -1,0 +1,149 @@
+#include "AppController.h"
+#include "ClientWindow.h"
+#include "DevServer.h"
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <QTimer>
+
+// The stock count page of the main window against the development server, as
+// a person sees it: the open count with its counted, uncounted and stale
+// lines, and the review of its differences, in a wide and a narrow window.
+// The pictures are written to test-artifacts/counts/ in the build folder.
+class TestCountScreens : public QObject
+{
+    Q_OBJECT
+
+private:
+    DevServer m_server;
+    std::unique_ptr<ClientWindow> m_client;
+
+    QQuickItem *item(const char *name) const
+    {
+        return m_client->window()->findChild<QQuickItem *>(QLatin1String(name));
+    }
+
+    bool countsIdle() const
+    {
+        CountController *counts = m_client->backend()->counts();
+        return TestSupport::waitUntil([counts] { return !counts->busy(); });
+    }
+
+    // Lets the window render at least one frame of what it now shows.
+    void settle() const
+    {
+        QQuickWindow *window = m_client->window();
+        QEventLoop loop;
+        QTimer timer;
+        timer.setSingleShot(true);
+        connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+        connect(window, &QQuickWindow::frameSwapped, &loop, &QEventLoop::quit);
+        window->requestUpdate();
+        timer.start(1000);
+        loop.exec();
+    }
+
+    void save(const QString &name) const
+    {
+        const QString folder = QStringLiteral(YARNELIT_TEST_BINARY_DIR "/test-artifacts/counts");
+        QVERIFY(QDir().mkpath(folder));
+        settle();
+        QVERIFY(m_client->window()->grabWindow().save(folder + QLatin1Char('/') + name));
+    }
+
+    // Scrolls the page so that the item named `name` is at the top.
+    void scrollTo(const char *name) const
+    {
+        QQuickItem *scroll = item("countsScroll");
+        QQuickItem *target = item(name);
+        QVERIFY(scroll && target);
+        auto *content = scroll->property("contentItem").value<QQuickItem *>();
+        const qreal top = target->mapToItem(content, QPointF(0, 0)).y();
+        const qreal most = scroll->property("contentHeight").toReal() - scroll->height();
+        scroll->setProperty("contentY", qMax<qreal>(0, qMin(top, most)));
+    }
+
+    void resize(int width, int height) const
+    {
+        m_client->window()->resize(width, height);
+        QTRY_COMPARE(m_client->window()->width(), width);
+        settle();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        ClientWindow::prepareApplication();
+        QString error;
+        QVERIFY2(m_server.load(DevServer::defaultFixtures(), &error), qPrintable(error));
+        QVERIFY(m_server.listen());
+        m_client = std::make_unique<ClientWindow>();
+        QVERIFY2(m_client->load(&error), qPrintable(error));
+        QVERIFY2(m_client->signIn(m_server.url(), QStringLiteral("yonetici"),
+                     QStringLiteral("yarnelit-gelistirme"), 5000, &error),
+            qPrintable(error));
+        QVERIFY(countsIdle());
+    }
+
+    void cleanupTestCase() { m_client.reset(); }
+
+    void openCountWithItsReview()
+    {
+        resize(1280, 900);
+        m_client->showSlot(10);
+        QVERIFY(item("countsPage") && item("countsPage")->isVisible());
+        QCOMPARE(item("countDocumentCard")->property("title").toString(),
+            QStringLiteral("Sayım seçilmedi"));
+
+        CountController *counts = m_client->backend()->counts();
+        counts->open(QStringLiteral("cnt-0007"));
+        QVERIFY(countsIdle());
+        counts->preview();
+        QVERIFY(countsIdle());
+        QVERIFY2(!counts->failed(), qPrintable(counts->message()));
+
+        QCOMPARE(item("countDocumentCard")->property("title").toString(),
+            QStringLiteral("SAY-2026-0007"));
+        QCOMPARE(item("countLines")->property("count").toInt(), 3);
+        QCOMPARE(item("countDifferences")->property("count").toInt(), 3);
+        QVERIFY(item("countReviewBanner")->isVisible());
+        save(QStringLiteral("counts-open-wide.png"));
+        scrollTo("countReviewBanner");
+        save(QStringLiteral("counts-review-wide.png"));
+
+        resize(420, 820);
+        QVERIFY(m_client->window()->property("narrow").toBool());
+        QVERIFY(item("countsPage")->isVisible());
+        item("countsScroll")->setProperty("contentY", 0);
+        save(QStringLiteral("counts-open-narrow.png"));
+        scrollTo("countReviewBanner");
+        save(QStringLiteral("counts-review-narrow.png"));
+    }
+
+    // A click on the stale line opens its editor with what was counted.
+    void lineEditor()
+    {
+        resize(1280, 900);
+        item("countsScroll")->setProperty("contentY", 0);
+        settle();
+        QQuickItem *lines = item("countLines");
+        QVERIFY(lines);
+        QQuickItem *row = nullptr;
+        QMetaObject::invokeMethod(
+            lines, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, row), Q_ARG(int, 2));
+        QVERIFY(row);
+        QMetaObject::invokeMethod(row, "clicked");
+        QQuickItem *quantity = nullptr;
+        QTRY_VERIFY((quantity = item("countQuantity")) && quantity->isVisible());
+        QCOMPARE(quantity->property("text").toString(), QStringLiteral("21.000"));
+        save(QStringLiteral("counts-line-editor.png"));
+    }
+};
+
+QTEST_MAIN(TestCountScreens)
+
+#include "tst_countscreens.moc"

@@ -1,0 +1,456 @@
+import QtQuick
+import QtTest
+import Yarnelit
+import YarnelitTest
+
+// The stock count page over the real count and inventory controllers and a
+// fake server: the new-count form and the wizard's way out, choosing and
+// saving a product's count through the line editor, a recount, the review and
+// its apply, and what leaving the page and the end of a session do.
+Item {
+    id: root
+    width: 1000
+    height: 800
+
+    QmlTestBackend {
+        id: backend
+    }
+
+    CountsPage {
+        id: page
+        width: root.width
+        height: root.height
+        lookup: backend.lookup
+        controller: backend.counts
+        inventory: backend.inventory
+        scanner: backend.scanner
+    }
+
+    SignalSpy {
+        id: exits
+        target: page
+        signalName: "wizardExitRequested"
+    }
+
+    TestCase {
+        id: test
+        name: "CountsPage"
+        when: windowShown
+
+        readonly property var counted: ({
+            "product_id": "p-kablo", "sku_snapshot": "KBL-1", "name_snapshot": "Kablo",
+            "expected_quantity": "10.000", "counted_quantity": "8.500", "difference": "-1.500",
+            "unit_code": "MT", "stale": false
+        })
+        readonly property var uncounted: ({
+            "product_id": "p-priz", "sku_snapshot": "PRZ-1", "name_snapshot": "Priz",
+            "expected_quantity": "4.000", "counted_quantity": null, "difference": null,
+            "unit_code": "ADET", "stale": false
+        })
+
+        function countDocument(scope, lines) {
+            return { "id": "cnt-1", "count_no": "SAY-2026-0001", "title": "Ekim", "state": "OPEN",
+                     "scope": scope, "warehouse_code": "MERKEZ", "revision": 3, "lines": lines }
+        }
+
+        // Completes pending layouts around `target`, then clicks it.
+        function press(target) {
+            for (let node = target; node; node = node.parent)
+                node.ensurePolished()
+            const scroll = findChild(page, "countsScroll")
+            for (let node = target.parent; node; node = node.parent) {
+                if (node !== scroll.contentItem)
+                    continue
+                const top = target.mapToItem(node, 0, 0).y
+                if (top < scroll.contentY || top + target.height > scroll.contentY + scroll.height)
+                    scroll.contentY = Math.max(0, Math.min(top, scroll.contentHeight - scroll.height))
+                break
+            }
+            mouseClick(target)
+        }
+        function editorOpened() {
+            tryVerify(() => editor() !== null && editor().opened, 5000, "the line editor opens")
+        }
+
+        function item(name) {
+            const found = findChild(page, name)
+            verify(found !== null, name)
+            return found
+        }
+        function editor() { return findChild(page, "countLineEditorDialog") }
+        function inFooter(dialog, name) { return findChild(dialog.footer, name) }
+        function quantityField() { return findChild(editor().contentItem, "countQuantity") }
+        function lineRow(index) { return item("countLines").itemAtIndex(index) }
+        function answerYes(name) {
+            const dialog = item(name)
+            tryCompare(dialog, "opened", true)
+            press(inFooter(dialog, name + "Yes"))
+            tryCompare(dialog, "visible", false)
+        }
+
+        function settle() {
+            tryCompare(backend.counts, "busy", false)
+            tryVerify(() => backend.repliesAwaited() === 0)
+        }
+
+        function signIn() {
+            backend.route("GET", "/api/v1/units", [{ "id": "u-adet", "code": "ADET", "name": "Adet" }])
+            backend.route("GET", "/api/v1/lookups/categories", { "items": [], "total": 0 })
+            backend.route("GET", "/api/v1/tax-rates", [])
+            backend.route("GET", "/api/v1/lookups/warehouses", { "items": [
+                { "id": "w1", "code": "MERKEZ", "name": "Merkez depo", "is_active": true },
+                { "id": "w2", "code": "SUBE", "name": "Şube deposu", "is_active": true },
+                { "id": "w3", "code": "ARSIV", "name": "Arşiv", "is_active": true }], "total": 3 })
+            backend.route("GET", "/api/v1/products", { "items": [], "total": 0 })
+            backend.route("GET", "/api/v1/stock/summary", {})
+            backend.route("GET", "/api/v1/stock/movements", { "items": [], "total": 0 })
+            backend.route("GET", "/api/v1/stock-counts", { "items": [], "total": 0 })
+            if (backend.session.authenticated) {
+                backend.signOut()
+                tryCompare(backend.session, "authenticated", false)
+            }
+            backend.signIn("ayse", "MANAGER")
+            tryCompare(backend.inventory, "ready", true)
+            settle()
+            tryCompare(backend.inventory, "busy", false)
+        }
+
+        function openCount(document) {
+            backend.route("GET", "/api/v1/stock-counts/cnt-1", document)
+            page.controller.open("cnt-1")
+            settle()
+            tryCompare(page, "openDocument", document.state === "OPEN")
+        }
+
+        function typeQuantity(text) {
+            const field = quantityField()
+            field.forceActiveFocus()
+            field.selectAll()
+            keySequence("Backspace")
+            for (const key of text)
+                keyClick(key)
+        }
+
+        function init() {
+            Theme.inWorkspace = true
+            backend.clearRoutes()
+            backend.clearRequests()
+            root.height = 800
+            page.visible = true
+            signIn()
+            exits.clear()
+        }
+        function cleanup() {
+            if (editor())
+                editor().close()
+            page.creating = false
+        }
+
+        function test_newCountForm() {
+            press(item("newCountButton"))
+            verify(page.creating)
+            compare(item("newCountButton").text, "Yeni sayımı kapat")
+            const create = item("createCountButton")
+            const warehouse = item("countWarehouse")
+            compare(warehouse.currentValue, "w1", "the working warehouse to start with")
+
+            const title = item("countTitle")
+            title.forceActiveFocus()
+            keyClick(Qt.Key_Space)
+            keyClick(Qt.Key_Space)
+            compare(title.text, "  ")
+            verify(!create.enabled, "a title of blanks")
+            title.text = "x".repeat(119)
+            title.cursorPosition = title.text.length
+            keyClick(Qt.Key_Y)
+            keyClick(Qt.Key_Z)
+            compare(title.text.length, 120)
+            verify(create.enabled)
+
+            // The form's warehouse follows the top bar until one is picked here.
+            backend.inventory.chooseWarehouse({ "id": "w2", "code": "SUBE", "name": "Şube deposu", "is_active": true })
+            tryCompare(warehouse, "currentValue", "w2")
+            warehouse.choose({ "id": "w3", "code": "ARSIV", "name": "Arşiv" })
+            backend.inventory.chooseWarehouse({ "id": "w1", "code": "MERKEZ", "name": "Merkez depo", "is_active": true })
+            tryCompare(backend.inventory, "warehouseId", "w1")
+            compare(warehouse.currentValue, "w3")
+
+            item("countScope").currentIndex = 1
+            title.text = "  Raf B  "
+            backend.route("POST", "/api/v1/stock-counts", countDocument("EMPTY", []))
+            press(create)
+            settle()
+            const sent = backend.requestsTo("/api/v1/stock-counts").filter(r => r.method === "POST")
+            compare(sent.length, 1)
+            compare(sent[0].json.warehouse_id, "w3")
+            compare(sent[0].json.title, "Raf B")
+            compare(sent[0].json.scope, "EMPTY")
+            verify(!page.creating, "the created count is shown")
+            compare(item("countDocumentCard").title, "SAY-2026-0001")
+            compare(title.text, "  Raf B  ", "the title stays after a create")
+        }
+
+        function test_wizardCancel_data() {
+            return [
+                { tag: "empty title leaves at once", title: "", busy: false,
+                  dialog: "", exits: 1, creating: false },
+                { tag: "typed title asks to discard", title: "Ekim", busy: false,
+                  dialog: "countsPageCancelWizardConfirm", exits: 0, creating: true },
+                { tag: "busy asks to leave", title: "Ekim", busy: true,
+                  dialog: "countsPageCancelWizardPending", exits: 0, creating: true }
+            ]
+        }
+        function test_wizardCancel(data) {
+            press(item("newCountButton"))
+            item("countTitle").text = data.title
+            if (data.busy) {
+                backend.route("GET", "/api/v1/stock-counts/cnt-1", countDocument("EMPTY", []),
+                              { "held": true })
+                page.controller.open("cnt-1")
+                tryCompare(page.controller, "busy", true)
+            }
+            press(item("countsPageCancelWizard"))
+            if (data.dialog !== "")
+                tryCompare(item(data.dialog), "opened", true)
+            compare(exits.count, data.exits)
+            compare(page.creating, data.creating)
+            if (data.dialog !== "")
+                item(data.dialog).close()
+            if (data.busy) {
+                tryVerify(() => backend.heldCount() === 1)
+                backend.releaseAll()
+            }
+            settle()
+        }
+
+        function test_discardingTheDraftClearsTheTitle() {
+            press(item("newCountButton"))
+            item("countTitle").text = "Ekim"
+            press(item("countsPageCancelWizard"))
+            const question = item("countsPageCancelWizardConfirm")
+            tryCompare(question, "opened", true)
+            press(inFooter(question, "discardConfirmButton"))
+            tryCompare(exits, "count", 1)
+            verify(!page.creating)
+            compare(item("countTitle").text, "")
+        }
+
+        function test_codeInAnEmptyCountAppendsItsLine() {
+            openCount(countDocument("EMPTY", []))
+            backend.route("POST", "/api/v1/products/resolve",
+                          { "id": "p-yeni", "sku": "YENI-1", "name": "Yeni ürün", "unit_id": "u-adet" })
+            item("countCode").text = "  YENI-1 "
+            press(item("resolveCountButton"))
+            editorOpened()
+            compare(backend.requestsTo("/api/v1/products/resolve")[0].json.code, "YENI-1")
+            compare(quantityField().text, "")
+            compare(findChild(editor().contentItem, "countLineProduct").text, "YENI-1 · Yeni ürün")
+            compare(findChild(editor().contentItem, "countQuantityUnitCode").text, "ADET")
+            verify(!inFooter(editor(), "saveCountLineButton").enabled, "nothing typed yet")
+
+            backend.route("POST", "/api/v1/stock-counts/cnt-1/entries", { "revision": 4, "line": {
+                "product_id": "p-yeni", "sku_snapshot": "YENI-1", "name_snapshot": "Yeni ürün",
+                "expected_quantity": "0.000", "counted_quantity": "7.000", "difference": "7.000",
+                "unit_code": "ADET", "stale": false } })
+            typeQuantity("7")
+            press(inFooter(editor(), "saveCountLineButton"))
+            tryCompare(editor(), "visible", false)
+            compare(backend.requestsTo("/api/v1/stock-counts/cnt-1/entries")[0].json.quantity, "7")
+            verify(!page.savingLine)
+            tryCompare(item("countLines"), "count", 1)
+            tryVerify(() => lineRow(0) !== null)
+            compare(lineRow(0).Accessible.name, "Yeni ürün · sayım satırını seç")
+        }
+
+        function test_scannedCodeGoesToResolve() {
+            openCount(countDocument("WAREHOUSE", [counted, uncounted]))
+            backend.route("POST", "/api/v1/products/resolve", { "id": "p-priz", "sku": "PRZ-1" })
+            press(item("scanCountButton"))
+            const scanner = item("countCodeScanner")
+            tryCompare(scanner, "opened", true)
+            scanner.close()
+            scanner.codeScanned("PRZ-1")
+            editorOpened()
+            compare(backend.requestsTo("/api/v1/products/resolve")[0].json.code, "PRZ-1")
+            compare(item("countCode").text, "", "a scanned code does not fill the field")
+            compare(page.controller.product.name_snapshot, "Priz", "the count's line is chosen")
+        }
+
+        function test_lineClickOpensItsCount() {
+            openCount(countDocument("WAREHOUSE", [counted, uncounted]))
+            tryVerify(() => lineRow(0) !== null)
+            press(lineRow(0))
+            editorOpened()
+            compare(quantityField().text, "8.500")
+            compare(page.countLineBaseline, "8.500")
+            compare(editor().context, "SAY-2026-0001")
+
+            // Unchanged, "Vazgeç" closes at once; changed, it asks and the
+            // discard puts the old quantity back.
+            press(inFooter(editor(), "countLineEditorCancel"))
+            tryCompare(editor(), "visible", false)
+            press(lineRow(0))
+            editorOpened()
+            typeQuantity("9")
+            press(inFooter(editor(), "countLineEditorCancel"))
+            const discard = findChild(editor(), "countLineEditorDiscard")
+            tryCompare(discard, "opened", true)
+            press(findChild(discard.footer, "discardConfirmButton"))
+            tryCompare(editor(), "visible", false)
+            compare(quantityField().text, "8.500")
+        }
+
+        function test_uncertainSaveKeepsTheEditor() {
+            openCount(countDocument("WAREHOUSE", [counted]))
+            page.controller.select(counted)
+            editorOpened()
+            backend.routeError("POST", "/api/v1/stock-counts/cnt-1/entries", 503, "Sunucu meşgul.")
+            typeQuantity("9,25")
+            press(inFooter(editor(), "saveCountLineButton"))
+            tryCompare(page.controller, "pending", true)
+            settle()
+            verify(editor().visible)
+            verify(page.savingLine)
+            compare(inFooter(editor(), "countLineEditorCancel").text, "Ekrandan çık")
+            verify(!findChild(editor().contentItem, "entryForm").enabled)
+            compare(quantityField().text, "9,25")
+            verify(item("countsRetryButton").visible)
+            compare(item("countsBanner").severity, "pending")
+
+            // Leaving the editor keeps the write; the page's retry settles it.
+            press(inFooter(editor(), "countLineEditorCancel"))
+            const leave = findChild(editor(), "countLineEditorPending")
+            tryCompare(leave, "opened", true)
+            press(findChild(leave.footer, "confirmReviewButton"))
+            tryCompare(editor(), "visible", false)
+            verify(page.savingLine)
+            backend.route("POST", "/api/v1/stock-counts/cnt-1/entries", { "revision": 4,
+                "line": Object.assign({}, counted, { "counted_quantity": "9.250" }) })
+            press(item("countsRetryButton"))
+            tryCompare(page, "savingLine", false)
+            verify(!editor().visible)
+            const sent = backend.requestsTo("/api/v1/stock-counts/cnt-1/entries")
+            compare(sent.length, 2)
+            compare(sent[1].body, sent[0].body, "the same write again")
+            compare(lineRow(0).contentItem.record.counted_quantity, "9.250")
+        }
+
+        function test_definiteSaveFailureShowsItsMessage() {
+            openCount(countDocument("WAREHOUSE", [counted]))
+            page.controller.select(counted)
+            editorOpened()
+            backend.routeError("POST", "/api/v1/stock-counts/cnt-1/entries", 409, "Sayım değişti.")
+            typeQuantity("9")
+            press(inFooter(editor(), "saveCountLineButton"))
+            settle()
+            tryCompare(page, "savingLine", false)
+            verify(editor().visible)
+            compare(editor().errorText, "Sayım değişti.")
+            compare(quantityField().text, "9")
+        }
+
+        function test_recountEmptiesTheQuantity() {
+            openCount(countDocument("WAREHOUSE", [counted]))
+            page.controller.select(counted)
+            editorOpened()
+            backend.route("POST", "/api/v1/stock-counts/cnt-1/entries", { "revision": 4,
+                "line": Object.assign({}, counted, { "counted_quantity": null, "difference": null,
+                                                     "expected_quantity": "11.000" }) })
+            press(findChild(editor().contentItem, "recountCountLineButton"))
+            answerYes("countRecountConfirm")
+            settle()
+            const sent = backend.requestsTo("/api/v1/stock-counts/cnt-1/entries")
+            compare(sent.length, 1)
+            compare(sent[0].json.mode, "RECOUNT")
+            verify(editor().visible, "the editor stays for the new count")
+            compare(quantityField().text, "")
+            compare(page.countLineBaseline, "")
+        }
+
+        function test_reviewAndApply() {
+            root.height = 520
+            openCount(countDocument("WAREHOUSE", [counted, uncounted]))
+            const apply = item("applyCountButton")
+            verify(!apply.enabled, "no review yet")
+            verify(!item("countReviewBanner").visible)
+            backend.route("POST", "/api/v1/stock-counts/cnt-1/preview", {
+                "can_apply": true, "revision": 3, "expected_hash": "h-3", "errors": [],
+                "lines": [Object.assign({ "current_quantity": "10.000" }, counted)] })
+            press(item("previewCountButton"))
+            settle()
+            verify(!item("countReviewBanner").visible, "a review without errors")
+            compare(item("countDifferences").count, 1)
+            tryCompare(item("countDifferences"), "height", 210)
+            verify(apply.enabled)
+
+            const scroll = item("countsScroll")
+            scroll.contentY = scroll.contentHeight - scroll.height
+            verify(scroll.contentY > 0)
+            press(apply)
+            const question = item("countApplyConfirm")
+            tryCompare(question, "opened", true)
+            verify(findChild(question.contentItem, "yesNoQuestion").text.startsWith(
+                       "0 ürünün sayım farkı"), "no changed_lines")
+
+            backend.route("POST", "/api/v1/stock-counts/cnt-1/apply",
+                          Object.assign(countDocument("WAREHOUSE", [counted, uncounted]),
+                                        { "state": "APPLIED", "revision": 4 }))
+            answerYes("countApplyConfirm")
+            settle()
+            compare(backend.requestsTo("/api/v1/stock-counts/cnt-1/apply")[0].json.expected_hash, "h-3")
+            compare(item("countDocumentCard").badge, "FARKLAR STOK DEFTERİNE İŞLENDİ")
+            for (const name of ["countCodeRow", "countProduct", "previewCountButton",
+                                "applyCountButton", "cancelCountButton"])
+                verify(!item(name).visible, name)
+            tryCompare(scroll, "contentY", 0)
+        }
+
+        function test_reviewErrorsAndChangedLines() {
+            openCount(countDocument("WAREHOUSE", [counted, uncounted]))
+            backend.route("POST", "/api/v1/stock-counts/cnt-1/preview", {
+                "can_apply": false, "revision": 3, "expected_hash": "h-3", "changed_lines": 2,
+                "errors": ["PRZ-1 sayılmadı.", "<b>KBL-1</b> değişti."],
+                "lines": [counted, uncounted, counted] })
+            press(item("previewCountButton"))
+            settle()
+            const banner = item("countReviewBanner")
+            verify(banner.visible)
+            compare(banner.text, "PRZ-1 sayılmadı.\n<b>KBL-1</b> değişti.")
+            tryCompare(item("countDifferences"), "height", 420, 5000, "three rows, at most 420 pixels")
+            verify(!item("applyCountButton").enabled)
+        }
+
+        function test_leavingThePageClosesTheEditor() {
+            openCount(countDocument("WAREHOUSE", [counted]))
+            page.controller.select(counted)
+            editorOpened()
+            page.visible = false
+            tryCompare(editor(), "visible", false)
+            page.visible = true
+            compare(item("countDocumentCard").title, "SAY-2026-0001")
+            verify(!editor().visible)
+        }
+
+        function test_signOutEmptiesThePage() {
+            openCount(countDocument("WAREHOUSE", [counted]))
+            item("countCode").text = "KBL-1"
+            press(item("newCountButton"))
+            item("countTitle").text = "Kasım"
+            page.controller.select(counted)
+            editorOpened()
+
+            backend.signOut()
+            Theme.inWorkspace = false
+            tryCompare(backend.session, "authenticated", false)
+            tryCompare(editor(), "visible", false)
+            verify(!page.creating)
+            compare(item("countDocumentCard").title, "Sayım seçilmedi")
+            compare(item("countDocumentCard").badge, "SAYIM DEFTERİ")
+            compare(item("countTitle").text, "")
+            compare(item("countCode").text, "")
+            compare(quantityField().text, "")
+            compare(item("countLines").count, 0)
+            verify(!item("countCodeRow").visible)
+        }
+    }
+}
