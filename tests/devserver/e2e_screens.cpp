@@ -8,8 +8,8 @@
 // with --expect-server the sign-in page must already show that server (as
 // the demo leaves it), and the walker types the account into the page and
 // presses its button, as a person does. Saves sign-in.png, then signs in and
-// saves slot-00.png … slot-26.png, and three pictures of the narrow layout
-// (narrow-slot-14.png, narrow-slot-03.png, narrow-slot-20.png).
+// saves slot-00.png … slot-26.png, and four pictures of the narrow layout
+// (narrow-slot-14.png, narrow-slot-03.png, narrow-slot-20.png, narrow-slot-22.png).
 // Checks on the way that the window title names the screen shown; exits 1 on
 // the first failed sign-in or on any failed check. Meant to run on a real
 // display (Xvfb).
@@ -53,14 +53,13 @@ void settle(QQuickWindow *window)
     loop.exec();
 }
 
-// The finance page has loaded its accounts list.
-bool financeAccountsShown(AppController *backend)
+// The accounts list of the finance or the treasury page has arrived.
+bool accountsShown(FinanceController *controller)
 {
-    FinanceController *finance = backend->finance();
     return TestSupport::waitUntil(
-        [finance] {
-            return !finance->busy()
-                && !finance->listing().value(QStringLiteral("items")).toList().isEmpty();
+        [controller] {
+            return !controller->busy()
+                && !controller->listing().value(QStringLiteral("items")).toList().isEmpty();
         },
         15000);
 }
@@ -162,7 +161,9 @@ int main(int argc, char **argv)
         check(page && page->isVisible(), QStringLiteral("slot %1 is shown").arg(slot));
         check(window->title() == expectedTitle(title), QStringLiteral("slot %1 window title: %2").arg(slot).arg(window->title()));
         if (slot == 20)
-            check(financeAccountsShown(backend), QStringLiteral("slot 20 lists the current accounts"));
+            check(accountsShown(backend->finance()), QStringLiteral("slot 20 lists the current accounts"));
+        if (slot == 22)
+            check(accountsShown(backend->treasury()), QStringLiteral("slot 22 lists the treasury accounts"));
         if (!save(window, dir, QStringLiteral("slot-%1.png").arg(slot, 2, 10, QLatin1Char('0'))))
             return 1;
     }
@@ -184,8 +185,15 @@ int main(int argc, char **argv)
     // The current accounts, one row above the other.
     client.showSlot(20);
     check(client.page(20) && client.page(20)->isVisible(), QStringLiteral("the finance page stays in the narrow layout"));
-    check(financeAccountsShown(backend), QStringLiteral("the narrow finance page lists the current accounts"));
+    check(accountsShown(backend->finance()), QStringLiteral("the narrow finance page lists the current accounts"));
     if (!save(window, dir, QStringLiteral("narrow-slot-20.png")))
+        return 1;
+
+    // The cash, bank and card accounts.
+    client.showSlot(22);
+    check(client.page(22) && client.page(22)->isVisible(), QStringLiteral("the treasury page stays in the narrow layout"));
+    check(accountsShown(backend->treasury()), QStringLiteral("the narrow treasury page lists its accounts"));
+    if (!save(window, dir, QStringLiteral("narrow-slot-22.png")))
         return 1;
 
     out() << (failures == 0 ? "all checks passed" : "checks failed: ") << (failures ? QString::number(failures) : QString()) << Qt::endl;

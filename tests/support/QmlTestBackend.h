@@ -56,6 +56,7 @@ class QmlTestBackend : public QObject
     Q_PROPERTY(ReferenceController *references READ references CONSTANT)
     Q_PROPERTY(PhotoController *photos READ photos CONSTANT)
     Q_PROPERTY(FinanceController *finance READ finance CONSTANT)
+    Q_PROPERTY(FinanceController *treasury READ treasury CONSTANT)
     Q_PROPERTY(QString serverAddress READ serverAddress CONSTANT)
     Q_PROPERTY(int requestCount READ requestCount NOTIFY requestsChanged)
 
@@ -74,6 +75,8 @@ public:
     ReferenceController *references();
     PhotoController *photos();
     FinanceController *finance();
+    // The finance controller over "/api/v1/treasury/".
+    FinanceController *treasury();
     QString serverAddress() const;
     int requestCount() const;
 
@@ -146,4 +149,5 @@ private:
     std::unique_ptr<ReferenceController> m_references;
     std::unique_ptr<PhotoController> m_photos;
     std::unique_ptr<FinanceController> m_finance;
+    std::unique_ptr<FinanceController> m_treasury;
 };
