@@ -272,6 +272,7 @@ Item {
             ActionButton {
                 objectName: "treasuryOpening"
                 Layout.fillWidth: true
+                Layout.preferredWidth: 1
                 visible: !view.page.narrow
                 text: "Devir bakiyesi"
                 enabled: !view.page.locked
@@ -281,6 +282,7 @@ Item {
                 id: moreOperations
                 objectName: "treasuryMore"
                 Layout.fillWidth: true
+                Layout.preferredWidth: 1
                 visible: view.page.narrow
                 text: "Diğer işlemler"
                 enabled: !view.page.locked
@@ -289,7 +291,7 @@ Item {
             ActionButton {
                 objectName: "treasuryTransfer"
                 Layout.fillWidth: true
-                primary: true
+                Layout.preferredWidth: 1
                 text: "Hesaplar arası aktar"
                 enabled: !view.page.locked
                 onClicked: view.page.begin("TRANSFER")
@@ -297,6 +299,7 @@ Item {
             ActionButton {
                 objectName: "treasuryIncome"
                 Layout.fillWidth: true
+                Layout.preferredWidth: 1
                 visible: !view.page.narrow
                 text: "Diğer para girişi"
                 enabled: !view.page.locked
@@ -305,6 +308,7 @@ Item {
             ActionButton {
                 objectName: "treasuryExpense"
                 Layout.fillWidth: true
+                Layout.preferredWidth: 1
                 visible: !view.page.narrow
                 text: "Diğer para çıkışı"
                 enabled: !view.page.locked

@@ -106,7 +106,7 @@ Rectangle {
             findChild(entry.contentItem, "treasuryForm_description").text = "Kart borcu ödemesi"
             findChild(entry.contentItem, "treasuryDestination").choose({ "id": "ta-0004", "name": "İş Bankası şirket kartı" })
             mouseClick(findChild(entry.footer, "treasuryEntrySubmit"))
-            tryCompare(findChild(page, "treasuryReview"), "opened", true)
+            tryVerify(() => findChild(page, "treasuryReview") !== null && findChild(page, "treasuryReview").opened)
         }
 
         function test_ledger() {

@@ -282,11 +282,17 @@ Item {
             return [
                 { tag: "new account", kind: "ACCOUNT", values: { "code": "POS-02", "name": "Garanti POS" },
                   keys: ["account_kind", "code", "entry_date", "idempotency_key", "kind", "name"],
-                  check: sent => compare(sent.account_kind, "CASH") },
+                  check: sent => {
+                      compare(sent.account_kind, "CASH")
+                      compare(sent.entry_date, today())
+                  } },
                 { tag: "opening", kind: "OPENING", values: { "amount": "2500", "description": "Açılış devri" },
                   keys: ["account_id", "amount", "description", "direction", "entry_date", "idempotency_key", "kind",
                          "reference"],
-                  check: sent => compare(sent.direction, "IN") },
+                  check: sent => {
+                      compare(sent.direction, "IN")
+                      compare(sent.entry_date, today())
+                  } },
                 { tag: "expense", kind: "EXPENSE", values: { "amount": "90", "description": "Kırtasiye alımı",
                                                              "entry_date": "2026-12-02" },
                   keys: ["account_id", "amount", "description", "entry_date", "idempotency_key", "kind", "reference"],
@@ -299,7 +305,6 @@ Item {
             submit()
             const sent = previewBody()
             compare(Object.keys(sent).sort(), data.keys)
-            compare(sent.entry_date === today() || data.kind === "EXPENSE", true)
             data.check(sent)
             tryCompare(control("treasuryReview"), "opened", true)
             verify(!control("treasuryEntryDialog").opened)

@@ -112,8 +112,8 @@ FinanceController *QmlTestBackend::finance()
 FinanceController *QmlTestBackend::treasury()
 {
     if (!m_treasury)
-        m_treasury = std::make_unique<FinanceController>(
-            &m_rig->api, m_rig->session.get(), nullptr, true);
+        m_treasury
+            = std::make_unique<FinanceController>(&m_rig->api, m_rig->session.get(), nullptr, true);
     return keptByCpp(m_treasury.get());
 }
 
