@@ -8,8 +8,9 @@
 // with --expect-server the sign-in page must already show that server (as
 // the demo leaves it), and the walker types the account into the page and
 // presses its button, as a person does. Saves sign-in.png, then signs in and
-// saves slot-00.png … slot-26.png, and four pictures of the narrow layout
-// (narrow-slot-14.png, narrow-slot-03.png, narrow-slot-20.png, narrow-slot-22.png).
+// saves slot-00.png … slot-26.png, and five pictures of the narrow layout
+// (narrow-slot-14.png, narrow-slot-03.png, narrow-slot-11.png, narrow-slot-20.png,
+// narrow-slot-22.png).
 // Checks on the way that the window title names the screen shown; exits 1 on
 // the first failed sign-in or on any failed check. Meant to run on a real
 // display (Xvfb).
@@ -79,8 +80,7 @@ bool save(QQuickWindow *window, const QDir &dir, const QString &name)
 
 QString expectedTitle(const QString &screen)
 {
-    return QStringLiteral("Yarnelit %1 · %2 | ZUV Software")
-        .arg(QCoreApplication::applicationVersion(), screen);
+    return QStringLiteral("Yarnelit %1 · %2 | ZUV Software").arg(QCoreApplication::applicationVersion(), screen);
 }
 
 } // namespace
@@ -92,17 +92,13 @@ int main(int argc, char **argv)
 
     QCommandLineParser parser;
     parser.addHelpOption();
-    const QCommandLineOption server(
-        QStringLiteral("server"), QStringLiteral("Server address."), QStringLiteral("url"));
+    const QCommandLineOption server(QStringLiteral("server"), QStringLiteral("Server address."), QStringLiteral("url"));
     const QCommandLineOption expectServer(QStringLiteral("expect-server"),
         QStringLiteral("Server address the sign-in page must already show."),
         QStringLiteral("url"));
-    const QCommandLineOption username(
-        QStringLiteral("username"), QStringLiteral("User name."), QStringLiteral("name"));
-    const QCommandLineOption password(
-        QStringLiteral("password"), QStringLiteral("Password."), QStringLiteral("text"));
-    const QCommandLineOption output(
-        QStringLiteral("out"), QStringLiteral("Folder for the pictures."), QStringLiteral("dir"));
+    const QCommandLineOption username(QStringLiteral("username"), QStringLiteral("User name."), QStringLiteral("name"));
+    const QCommandLineOption password(QStringLiteral("password"), QStringLiteral("Password."), QStringLiteral("text"));
+    const QCommandLineOption output(QStringLiteral("out"), QStringLiteral("Folder for the pictures."), QStringLiteral("dir"));
     parser.addOptions({ server, expectServer, username, password, output });
     parser.process(app);
     if (parser.isSet(server) == parser.isSet(expectServer)) {
@@ -136,8 +132,7 @@ int main(int argc, char **argv)
         }
     };
 
-    check(window->title() == expectedTitle(QStringLiteral("Güvenli giriş")),
-        QStringLiteral("sign-in title: ") + window->title());
+    check(window->title() == expectedTitle(QStringLiteral("Güvenli giriş")), QStringLiteral("sign-in title: ") + window->title());
     if (!save(window, dir, QStringLiteral("sign-in.png")))
         return 1;
 
@@ -155,29 +150,21 @@ int main(int argc, char **argv)
           << client.backend()->session()->roleLabel() << ")" << Qt::endl;
     // The start page shows the warehouse figures and rates once they arrived.
     AppController *backend = client.backend();
-    check(TestSupport::waitUntil(
-              [backend] {
-                  return backend->inventory()->ready() && !backend->inventory()->busy()
-                      && !backend->fx()->ratesBusy();
-              },
-              15000),
-        QStringLiteral("the inventory and the exchange rates load after sign-in"));
+    check(TestSupport::waitUntil([backend] {
+        return backend->inventory()->ready() && !backend->inventory()->busy() && !backend->fx()->ratesBusy();
+    }, 15000), QStringLiteral("the inventory and the exchange rates load after sign-in"));
 
     for (int slot = 0; slot < 27; ++slot) {
         client.showSlot(slot);
         QQuickItem *page = client.page(slot);
         const QString title = client.screenTitle();
-        out() << QStringLiteral("slot %1: %2").arg(slot, 2, 10, QLatin1Char('0')).arg(title)
-              << Qt::endl;
+        out() << QStringLiteral("slot %1: %2").arg(slot, 2, 10, QLatin1Char('0')).arg(title) << Qt::endl;
         check(page && page->isVisible(), QStringLiteral("slot %1 is shown").arg(slot));
-        check(window->title() == expectedTitle(title),
-            QStringLiteral("slot %1 window title: %2").arg(slot).arg(window->title()));
+        check(window->title() == expectedTitle(title), QStringLiteral("slot %1 window title: %2").arg(slot).arg(window->title()));
         if (slot == 20)
-            check(accountsShown(backend->finance()),
-                QStringLiteral("slot 20 lists the current accounts"));
+            check(accountsShown(backend->finance()), QStringLiteral("slot 20 lists the current accounts"));
         if (slot == 22)
-            check(accountsShown(backend->treasury()),
-                QStringLiteral("slot 22 lists the treasury accounts"));
+            check(accountsShown(backend->treasury()), QStringLiteral("slot 22 lists the treasury accounts"));
         if (!save(window, dir, QStringLiteral("slot-%1.png").arg(slot, 2, 10, QLatin1Char('0'))))
             return 1;
     }
@@ -187,36 +174,37 @@ int main(int argc, char **argv)
     window->resize(420, 820);
     settle(window);
     check(window->property("narrow").toBool(), QStringLiteral("a 420-pixel window is narrow"));
-    check(client.page(14) && client.page(14)->isVisible(),
-        QStringLiteral("the about page stays in the narrow layout"));
+    check(client.page(14) && client.page(14)->isVisible(), QStringLiteral("the about page stays in the narrow layout"));
     if (!save(window, dir, QStringLiteral("narrow-slot-14.png")))
         return 1;
     // A list page: the stock movements with their balance on a line of its own.
     client.showSlot(3);
-    check(client.page(3) && client.page(3)->isVisible(),
-        QStringLiteral("the stock history stays in the narrow layout"));
+    check(client.page(3) && client.page(3)->isVisible(), QStringLiteral("the stock history stays in the narrow layout"));
     if (!save(window, dir, QStringLiteral("narrow-slot-03.png")))
+        return 1;
+    // Staff and pay: the employee list, one person a row.
+    client.showSlot(11);
+    check(TestSupport::waitUntil([backend] {
+        return !backend->hr()->employees().isEmpty() && !backend->hr()->busy();
+    }, 15000), QStringLiteral("the employee list loads"));
+    check(client.page(11) && client.page(11)->isVisible(), QStringLiteral("the HR page stays in the narrow layout"));
+    if (!save(window, dir, QStringLiteral("narrow-slot-11.png")))
         return 1;
 
     // The current accounts, one row above the other.
     client.showSlot(20);
-    check(client.page(20) && client.page(20)->isVisible(),
-        QStringLiteral("the finance page stays in the narrow layout"));
-    check(accountsShown(backend->finance()),
-        QStringLiteral("the narrow finance page lists the current accounts"));
+    check(client.page(20) && client.page(20)->isVisible(), QStringLiteral("the finance page stays in the narrow layout"));
+    check(accountsShown(backend->finance()), QStringLiteral("the narrow finance page lists the current accounts"));
     if (!save(window, dir, QStringLiteral("narrow-slot-20.png")))
         return 1;
 
     // The cash, bank and card accounts.
     client.showSlot(22);
-    check(client.page(22) && client.page(22)->isVisible(),
-        QStringLiteral("the treasury page stays in the narrow layout"));
-    check(accountsShown(backend->treasury()),
-        QStringLiteral("the narrow treasury page lists its accounts"));
+    check(client.page(22) && client.page(22)->isVisible(), QStringLiteral("the treasury page stays in the narrow layout"));
+    check(accountsShown(backend->treasury()), QStringLiteral("the narrow treasury page lists its accounts"));
     if (!save(window, dir, QStringLiteral("narrow-slot-22.png")))
         return 1;
 
-    out() << (failures == 0 ? "all checks passed" : "checks failed: ")
-          << (failures ? QString::number(failures) : QString()) << Qt::endl;
+    out() << (failures == 0 ? "all checks passed" : "checks failed: ") << (failures ? QString::number(failures) : QString()) << Qt::endl;
     return failures == 0 ? 0 : 1;
 }

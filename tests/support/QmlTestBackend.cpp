@@ -117,6 +117,11 @@ FinanceController *QmlTestBackend::treasury()
     return keptByCpp(m_treasury.get());
 }
 
+HrController *QmlTestBackend::hr()
+{
+    return built(m_hr, *m_rig);
+}
+
 QString QmlTestBackend::serverAddress() const
 {
     return m_rig->server.address();

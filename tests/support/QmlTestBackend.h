@@ -6,6 +6,7 @@
 #include "FakeServer.h"
 #include "FinanceController.h"
 #include "FxController.h"
+#include "HrController.h"
 #include "InventoryController.h"
 #include "LookupController.h"
 #include "PhotoController.h"
@@ -30,8 +31,9 @@ class SessionRig;
 // the server received.
 //
 // The inventory, exchange-rate, user accounts, product card, reference data,
-// photo and finance controllers are built on the same session the first time
-// a test asks for them, so tests that do not use them see no requests of theirs. The
+// photo, finance and HR controllers are built on the same session the first
+// time a test asks for them, so tests that do not use them see no requests of
+// theirs. The
 // user list answers an empty page from the moment the accounts controller is
 // built until a test sets its own.
 //
@@ -57,6 +59,7 @@ class QmlTestBackend : public QObject
     Q_PROPERTY(PhotoController *photos READ photos CONSTANT)
     Q_PROPERTY(FinanceController *finance READ finance CONSTANT)
     Q_PROPERTY(FinanceController *treasury READ treasury CONSTANT)
+    Q_PROPERTY(HrController *hr READ hr CONSTANT)
     Q_PROPERTY(QString serverAddress READ serverAddress CONSTANT)
     Q_PROPERTY(int requestCount READ requestCount NOTIFY requestsChanged)
 
@@ -77,6 +80,7 @@ public:
     FinanceController *finance();
     // The finance controller over "/api/v1/treasury/".
     FinanceController *treasury();
+    HrController *hr();
     QString serverAddress() const;
     int requestCount() const;
 
@@ -150,4 +154,5 @@ private:
     std::unique_ptr<PhotoController> m_photos;
     std::unique_ptr<FinanceController> m_finance;
     std::unique_ptr<FinanceController> m_treasury;
+    std::unique_ptr<HrController> m_hr;
 };

@@ -1,0 +1,252 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Yarnelit
+
+// What the HR page shows: the banner and the retry of a pending write, the
+// directory, the account task, and the operation, review, result and
+// correction dialogs. The page keeps the task's state; the body draws it.
+Item {
+    id: view
+
+    required property HrPage page
+    readonly property HrController controller: page.controller
+    property alias directory: directoryItem
+    readonly property bool taskDialogOpen: operation.opened || review.opened || result.opened
+
+    function operationDialog() {
+        return operation.ensure()
+    }
+    function beginOperation() {
+        operation.ensure().begin()
+    }
+    function openOperation() {
+        operation.open()
+    }
+    function closeOperation() {
+        operation.close()
+    }
+    function openReview() {
+        review.open()
+    }
+    function closeReview() {
+        review.close()
+    }
+    function openResult() {
+        result.open()
+    }
+    // Closes the task's dialogs without ending the task.
+    function closeTaskDialogs() {
+        operation.close()
+        review.close()
+        result.close()
+    }
+    function closeAllDialogs() {
+        closeTaskDialogs()
+        correction.close()
+        if (correction.built)
+            correction.item.clearReason()
+    }
+    function resetForms() {
+        if (operation.built)
+            operation.item.resetForms()
+    }
+    // A load of the controller's employee, job or assignment refills its form.
+    function loadOperation(what) {
+        if (!operation.built)
+            return
+        if (what === "employee")
+            operation.item.loadEmployee()
+        else if (what === "job")
+            operation.item.loadJob()
+        else
+            operation.item.loadAssignment()
+    }
+
+    function balanceRows(balanceAfterLabel) {
+        const calculation = page.reviewedCalculation
+        return [{ "label": "Önceki bakiye / TRY", "value": calculation.balance_before, "mono": true },
+                { "label": balanceAfterLabel, "value": calculation.balance_after, "mono": true }]
+    }
+    function amountNet() {
+        const value = page.reviewedCalculation.amount_net
+        return value === undefined || value === null ? "" : String(value)
+    }
+
+    // The correction of a history row: a payroll row reverses the entry it posted.
+    function correct(row) {
+        const attendance = page.sectionIndex === 2
+        page.reversalTarget = {
+            "type": attendance ? "attendance" : "entry",
+            "data": page.sectionIndex === 3 ? { "id": row.entry_id } : row
+        }
+        correction.open()
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 6
+
+        PageHeader {
+            visible: false
+            section: "11 / PERSONEL"
+            title: view.page.task === -1 ? directoryItem.title : view.page.tasks[view.page.task]
+        }
+
+        FeedbackBanner {
+            objectName: "hrBanner"
+            Layout.fillWidth: true
+            visible: view.controller.failed || view.controller.pending
+            text: visible ? view.controller.message : ""
+            title: view.controller.busy ? "İşlem sürüyor" : "Personel işlemi"
+            severity: view.controller.pending ? "pending" : view.controller.failed ? "error" : "info"
+        }
+
+        ActionButton {
+            objectName: "retryHrButton"
+            Layout.fillWidth: true
+            visible: view.controller.pending
+            enabled: !view.controller.busy
+            text: "Kaydı kontrol et / aynı isteği tekrar dene"
+            onClicked: view.controller.retry()
+        }
+
+        ActionButton {
+            objectName: "resumeHrOperation"
+            Layout.fillWidth: true
+            visible: view.page.compactTask && !view.taskDialogOpen
+            enabled: !view.controller.busy
+            primary: true
+            text: "Personel işlemine dön"
+            onClicked: view.page.resumeOperation()
+        }
+
+        WizardSteps {
+            Layout.fillWidth: true
+            visible: view.page.task === 7
+            showProgress: false
+            cancelObjectName: "hrPageCancelWizard"
+            cancelAvailable: view.page.step < 4
+            cancelBusy: view.page.locked
+            onCancelRequested: view.page.returnToTasks()
+            onLeaveRequested: view.page.wizardExitRequested()
+        }
+
+        HrDirectory {
+            id: directoryItem
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            visible: view.page.task !== 7
+            enabled: view.page.task === -1
+            controller: view.controller
+            onTaskRequested: (index, fresh) => view.page.chooseTask(index, fresh)
+        }
+
+        HrAccountTask {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            visible: view.page.task === 7
+            page: view.page
+            directory: directoryItem
+            onCorrectionRequested: row => view.correct(row)
+        }
+    }
+
+    LazyDialog {
+        id: operation
+
+        HrOperationDialog {
+            controller: view.controller
+            lookup: view.page.lookup
+            task: view.page.task
+            onSubmitRequested: {
+                if (validate())
+                    view.page.review()
+            }
+            onCancelled: view.page.returnToTasks()
+        }
+    }
+
+    LazyDialog {
+        id: review
+
+        ReviewDialog {
+            objectName: "hrOperationReview"
+            title: "Personel kaydını kontrol et"
+            heading: view.page.tasks[view.page.task] || "Personel işlemi"
+            iconName: "customers"
+            facts: opened ? view.page.reviewFacts().concat(
+                       view.page.posting ? view.balanceRows("İşlem sonrası bakiye / TRY") : []) : []
+            amount: view.page.posting ? view.amountNet() : ""
+            amountLabel: view.page.task === 6 ? "ÖDEME / AVANS TUTARI" : "NET HAKEDİŞ"
+            notice: !view.page.posting ? (operation.built ? operation.item.operationHint : "")
+                  : view.page.present(view.page.reviewedCalculation.message)
+                    ? String(view.page.reviewedCalculation.message)
+                    : "Pozitif bakiye firmanın personele borcudur. Avansla bakiye negatif olabilir."
+            confirmText: "Onayla ve kaydet"
+            confirmObjectName: "postHrOperation"
+            confirmEnabled: !view.page.locked && (!view.page.posting || view.controller.canPost)
+            onAccepted: view.page.save()
+            onRejected: {
+                view.page.step = 2
+                view.controller.invalidate()
+            }
+        }
+    }
+
+    LazyDialog {
+        id: result
+
+        DialogFrame {
+            id: resultDialog
+            objectName: "hrOperationResult"
+            title: "Personel işlemi kaydedildi"
+            preferredWidth: 660
+            preferredHeight: Math.min(700, resultCard.implicitHeight + 110)
+            rejectText: view.directory.profile ? "Karta dön" : "Listeye dön"
+            rejectObjectName: "closeHrOperationResult"
+            rejectEnabled: !view.page.locked
+            onRejected: view.page.returnToTasks()
+
+            ScrollView {
+                id: resultScroll
+                anchors.fill: parent
+                clip: true
+                contentWidth: availableWidth
+                ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
+
+                OutcomeCard {
+                    id: resultCard
+                    objectName: "hrResultCard"
+                    width: resultScroll.availableWidth
+                    iconName: "customers"
+                    severity: "success"
+                    badge: "PERSONEL KAYDI TAMAMLANDI"
+                    title: view.page.tasks[view.page.task] || "İşlem sonucu"
+                    facts: resultDialog.opened ? view.page.reviewFacts().concat([
+                        { "label": "Kayıt kimliği", "value": view.page.savedRecord.id, "mono": true }]) : []
+                    totals: view.page.posting ? view.balanceRows("Kaydedilen işlem sonrası bakiye / TRY") : []
+                    amount: view.page.posting ? view.amountNet() : ""
+                    amountLabel: view.page.task === 6 ? "KAYDEDİLEN ÖDEME / AVANS" : "KAYDEDİLEN HAKEDİŞ"
+                    nextStep: {
+                        switch (view.page.task) {
+                        case 0: return "Personel kartı kaydedildi. Ücret, puantaj ve ödeme işlemlerini bu karttan başlatabilirsiniz."
+                        case 1: return "İş kartı kaydedildi. Personele görev verebilir; saha dosyasında ekip, malzeme ve ziyaretleri yönetebilirsiniz."
+                        case 2: return "Görevlendirme kaydedildi. Çalışma günleri ve hakedişler puantaj üzerinden ayrıca kaydedilir."
+                        case 5: return "Maaş ve SGK bilgileri kaydedildi. SGK alanları bilgi kaydıdır; otomatik prim hesabı veya resmî bordro değildir."
+                        default: return "Kayıt personelin geçmişine eklendi. Karta dönerek hesabı ve geçmişi inceleyebilirsiniz."
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    LazyDialog {
+        id: correction
+
+        HrCorrectionDialog {
+            page: view.page
+        }
+    }
+}
