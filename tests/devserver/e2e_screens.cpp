@@ -11,7 +11,8 @@
 // saves slot-00.png … slot-26.png, a receipt of a fixture product started by
 // its product command (receipt-slot-02.png), and pictures of the narrow layout
 // (narrow-slot-14.png, narrow-slot-03.png, narrow-receipt-slot-02.png,
-// narrow-slot-11.png, narrow-slot-06.png, narrow-slot-20.png, narrow-slot-15.png).
+// narrow-slot-11.png, narrow-slot-06.png, narrow-slot-20.png, narrow-slot-15.png,
+// narrow-slot-22.png).
 // Checks on the way that the window title names the screen shown; exits 1 on
 // the first failed sign-in or on any failed check. Meant to run on a real
 // display (Xvfb).
@@ -55,14 +56,13 @@ void settle(QQuickWindow *window)
     loop.exec();
 }
 
-// The finance page has loaded its accounts list.
-bool financeAccountsShown(AppController *backend)
+// The accounts list of the finance or the treasury page has arrived.
+bool accountsShown(FinanceController *controller)
 {
-    FinanceController *finance = backend->finance();
     return TestSupport::waitUntil(
-        [finance] {
-            return !finance->busy()
-                && !finance->listing().value(QStringLiteral("items")).toList().isEmpty();
+        [controller] {
+            return !controller->busy()
+                && !controller->listing().value(QStringLiteral("items")).toList().isEmpty();
         },
         15000);
 }
@@ -180,7 +180,9 @@ int main(int argc, char **argv)
             check(salesReportShown(backend),
                 QStringLiteral("the report book shows the sales report"));
         if (slot == 20)
-            check(financeAccountsShown(backend), QStringLiteral("slot 20 lists the current accounts"));
+            check(accountsShown(backend->finance()), QStringLiteral("slot 20 lists the current accounts"));
+        if (slot == 22)
+            check(accountsShown(backend->treasury()), QStringLiteral("slot 22 lists the treasury accounts"));
         if (!save(window, dir, QStringLiteral("slot-%1.png").arg(slot, 2, 10, QLatin1Char('0'))))
             return 1;
     }
@@ -245,7 +247,7 @@ int main(int argc, char **argv)
     // The current accounts, one row above the other.
     client.showSlot(20);
     check(client.page(20) && client.page(20)->isVisible(), QStringLiteral("the finance page stays in the narrow layout"));
-    check(financeAccountsShown(backend), QStringLiteral("the narrow finance page lists the current accounts"));
+    check(accountsShown(backend->finance()), QStringLiteral("the narrow finance page lists the current accounts"));
     if (!save(window, dir, QStringLiteral("narrow-slot-20.png")))
         return 1;
 
@@ -256,6 +258,12 @@ int main(int argc, char **argv)
     check(
         salesReportShown(backend), QStringLiteral("the narrow report book shows the sales report"));
     if (!save(window, dir, QStringLiteral("narrow-slot-15.png")))
+        return 1;
+    // The cash, bank and card accounts.
+    client.showSlot(22);
+    check(client.page(22) && client.page(22)->isVisible(), QStringLiteral("the treasury page stays in the narrow layout"));
+    check(accountsShown(backend->treasury()), QStringLiteral("the narrow treasury page lists its accounts"));
+    if (!save(window, dir, QStringLiteral("narrow-slot-22.png")))
         return 1;
 
     out() << (failures == 0 ? "all checks passed" : "checks failed: ") << (failures ? QString::number(failures) : QString()) << Qt::endl;

@@ -154,6 +154,14 @@ FinanceController *QmlTestBackend::finance()
     return built(m_finance, *m_rig);
 }
 
+FinanceController *QmlTestBackend::treasury()
+{
+    if (!m_treasury)
+        m_treasury
+            = std::make_unique<FinanceController>(&m_rig->api, m_rig->session.get(), nullptr, true);
+    return keptByCpp(m_treasury.get());
+}
+
 HrController *QmlTestBackend::hr()
 {
     return built(m_hr, *m_rig);

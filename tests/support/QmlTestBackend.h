@@ -74,6 +74,7 @@ class QmlTestBackend : public QObject
     Q_PROPERTY(ImportController *imports READ imports CONSTANT)
     Q_PROPERTY(FileOpener *opener READ opener CONSTANT)
     Q_PROPERTY(FinanceController *finance READ finance CONSTANT)
+    Q_PROPERTY(FinanceController *treasury READ treasury CONSTANT)
     Q_PROPERTY(HrController *hr READ hr CONSTANT)
     Q_PROPERTY(ReportsController *reports READ reports CONSTANT)
     Q_PROPERTY(PackagingController *packaging READ packaging CONSTANT)
@@ -102,6 +103,8 @@ public:
     ImportController *imports();
     FileOpener *opener();
     FinanceController *finance();
+    // The finance controller over "/api/v1/treasury/".
+    FinanceController *treasury();
     HrController *hr();
     ReportsController *reports();
     PackagingController *packaging();
@@ -206,6 +209,7 @@ private:
     std::unique_ptr<ImportController> m_imports;
     std::unique_ptr<ReportsController> m_reports;
     std::unique_ptr<FinanceController> m_finance;
+    std::unique_ptr<FinanceController> m_treasury;
     std::unique_ptr<HrController> m_hr;
     std::unique_ptr<PackagingController> m_packaging;
     std::unique_ptr<PosController> m_pos;
