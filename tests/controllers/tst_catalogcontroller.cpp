@@ -918,6 +918,8 @@ private slots:
                 QCOMPARE(request.header("Accept"), QByteArray("image/jpeg"));
             }
         }
+        // The reads run side by side; the server may take them in any order.
+        fetched.sort();
         QCOMPARE(fetched, QStringList({ "ph-0", "ph-4", "ph-5", "ph-6", "ph-7", "ph-8", "ph-9" }));
         const QVariantMap thumbnails = rig.catalogs->thumbnails();
         QCOMPARE(thumbnails.keys(), QStringList({ "p-0", "p-4", "p-7", "p-8", "p-9" }));
