@@ -114,6 +114,13 @@ HrController *QmlTestBackend::hr()
     return built(m_hr, *m_rig);
 }
 
+FieldController *QmlTestBackend::field()
+{
+    if (!m_field)
+        m_field = std::make_unique<FieldController>(&m_rig->api, m_rig->session.get(), &m_saver);
+    return keptByCpp(m_field.get());
+}
+
 QString QmlTestBackend::serverAddress() const
 {
     return m_rig->server.address();

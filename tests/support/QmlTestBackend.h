@@ -4,6 +4,8 @@
 #include "ApiClient.h"
 #include "AppSettings.h"
 #include "FakeServer.h"
+#include "FieldController.h"
+#include "FileSaver.h"
 #include "FinanceController.h"
 #include "FxController.h"
 #include "HrController.h"
@@ -59,6 +61,7 @@ class QmlTestBackend : public QObject
     Q_PROPERTY(PhotoController *photos READ photos CONSTANT)
     Q_PROPERTY(FinanceController *finance READ finance CONSTANT)
     Q_PROPERTY(HrController *hr READ hr CONSTANT)
+    Q_PROPERTY(FieldController *field READ field CONSTANT)
     Q_PROPERTY(QString serverAddress READ serverAddress CONSTANT)
     Q_PROPERTY(int requestCount READ requestCount NOTIFY requestsChanged)
 
@@ -78,6 +81,7 @@ public:
     PhotoController *photos();
     FinanceController *finance();
     HrController *hr();
+    FieldController *field();
     QString serverAddress() const;
     int requestCount() const;
 
@@ -151,4 +155,7 @@ private:
     std::unique_ptr<PhotoController> m_photos;
     std::unique_ptr<FinanceController> m_finance;
     std::unique_ptr<HrController> m_hr;
+    // Writes the field service reports; the field controller keeps a pointer.
+    FileSaver m_saver;
+    std::unique_ptr<FieldController> m_field;
 };
