@@ -90,7 +90,10 @@ QtObject {
         settle(testCase)
     }
 
+    // Waits until the reads are answered, a load queued to the end of the
+    // current event included.
     function settle(testCase) {
+        testCase.wait(0)
         testCase.tryVerify(() => !backend.field.busy && backend.repliesAwaited() === 0)
     }
 
