@@ -66,6 +66,7 @@ class AppController : public QObject
     Q_PROPERTY(LookupController *lookup READ lookup CONSTANT)
     Q_PROPERTY(CountController *counts READ counts CONSTANT)
     Q_PROPERTY(ScannerController *scanner READ scanner CONSTANT)
+    Q_PROPERTY(FileOpener *opener READ opener CONSTANT)
 
 public:
     explicit AppController(QObject *parent = nullptr);
@@ -97,6 +98,7 @@ public:
     LookupController *lookup() { return &m_lookup; }
     CountController *counts() { return &m_counts; }
     ScannerController *scanner() { return &m_scanner; }
+    FileOpener *opener() { return &m_opener; }
 
 private:
     friend class ControllerTestAccess;

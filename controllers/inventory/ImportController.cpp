@@ -1,6 +1,245 @@
 #include "ImportController.h"
 
-ImportController::ImportController(ApiClient *api, SessionManager *session, QObject *parent)
-    : AreaController(api, session, parent)
+#include "ApiClient.h"
+#include "ApiPath.h"
+#include "FileSaver.h"
+#include "MediaTypes.h"
+#include "SessionManager.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QSet>
+
+namespace {
+
+const QString kPreviewPath = QStringLiteral("/api/v1/imports/preview?");
+const QString kImports = QStringLiteral("/api/v1/imports/");
+const QString kTemplatePath = QStringLiteral("/api/v1/imports/template");
+const QByteArray kJson = QByteArrayLiteral("application/json");
+
+const QString kChooseFile = QStringLiteral("Bir .xlsx dosyası seçin ve belge numarası girin.");
+const QString kBadWorkbook = QStringLiteral("Geçerli, en fazla 5 MB bir .xlsx dosyası seçin.");
+const QString kRowsInError = QStringLiteral("Hatalı satırları düzeltip dosyayı yeniden seçin.");
+const QString kPreviewReady
+    = QStringLiteral("Önizleme hazır. Satırları kontrol edip uygulamayı onaylayın.");
+const QString kReplayed = QStringLiteral("Belge daha önce uygulanmış; tekrar stok yazılmadı.");
+const QString kApplied = QStringLiteral(
+    "Aktarım tamamlandı. %1 ürün açıldı, %2 ürün güncellendi, %3 stok hareketi yazıldı.");
+const QString kUncertain = QStringLiteral(" Sonuç belirsiz. Aynı aktarımı yeniden deneyin.");
+const QString kTemplateSaved = QStringLiteral("Excel şablonu kaydedildi.");
+const QString kTemplateNotSaved = QStringLiteral("Dosya kaydedilemedi; başka bir konum seçin.");
+const QString kNoTemplate = QStringLiteral("Sunucudan geçerli bir Excel şablonu gelmedi.");
+
+QVariantList listOf(const QJsonValue &value)
 {
+    return value.toArray().toVariantList();
+}
+
+} // namespace
+
+ImportController::ImportController(
+    ApiClient *api, SessionManager *session, FileSaver *saver, QObject *parent)
+    : AreaController(api, session, parent)
+    , m_saver(saver)
+{
+}
+
+bool ImportController::allowed() const
+{
+    return session()->authenticated() && session()->canWrite();
+}
+
+QVariantMap ImportController::plan() const
+{
+    QVariantMap plan = m_planBase;
+    int created = 0;
+    int updated = 0;
+    int stock = 0;
+    QSet<QString> products;
+    QSet<QString> warehouses;
+    for (const QVariant &entry : m_rows) {
+        const QVariantMap row = entry.toMap();
+        const QString operation = row.value(QStringLiteral("operation")).toString();
+        if (operation == QLatin1String("CREATE"))
+            ++created;
+        else if (operation == QLatin1String("UPDATE"))
+            ++updated;
+        else if (operation == QLatin1String("BALANCE") || operation == QLatin1String("RECEIPT"))
+            ++stock;
+        products.insert(row.value(QStringLiteral("sku")).toString());
+        const QString warehouse = row.value(QStringLiteral("warehouse")).toString();
+        if (!warehouse.isEmpty())
+            warehouses.insert(warehouse);
+    }
+    plan.insert(QStringLiteral("valid_rows"), int(m_rows.size()));
+    plan.insert(QStringLiteral("error_rows"), int(m_errors.size()));
+    plan.insert(QStringLiteral("created"), created);
+    plan.insert(QStringLiteral("updated"), updated);
+    plan.insert(QStringLiteral("stock_rows"), stock);
+    plan.insert(QStringLiteral("products"), int(products.size()));
+    plan.insert(QStringLiteral("warehouses"), int(warehouses.size()));
+    return plan;
+}
+
+void ImportController::clear()
+{
+    m_importId.clear();
+    m_rows.clear();
+    m_errors.clear();
+    m_summary.clear();
+    m_planBase.clear();
+    m_message.clear();
+    m_failed = false;
+}
+
+void ImportController::reset()
+{
+    if (m_busy || pending())
+        return;
+    clear();
+    emit changed();
+}
+
+void ImportController::preview(
+    const QUrl &file, const QString &kind, const QString &mode, const QString &reference)
+{
+    if (m_busy || pending() || !allowed())
+        return;
+    reset();
+    const QString trimmed = reference.trimmed();
+    QString name;
+    if (file.isLocalFile())
+        name = file.toLocalFile();
+    else if (file.scheme() == QLatin1String("content"))
+        name = file.toString();
+    QFile in(name);
+    if (trimmed.isEmpty() || name.isEmpty() || !in.open(QIODevice::ReadOnly)) {
+        m_failed = true;
+        m_message = kChooseFile;
+        emit changed();
+        return;
+    }
+    const QByteArray bytes = in.read(WorkbookLimitBytes + 1);
+    in.close();
+    if (bytes.size() > WorkbookLimitBytes || !bytes.startsWith("PK")) {
+        m_failed = true;
+        m_message = kBadWorkbook;
+        emit changed();
+        return;
+    }
+    const QString query = QStringLiteral("kind=") + ApiPath::queryValue(kind)
+        + QStringLiteral("&mode=") + ApiPath::queryValue(mode)
+        + QStringLiteral("&document_reference=") + ApiPath::queryValue(trimmed);
+    m_busy = true;
+    m_planBase = { { QStringLiteral("file_name"), file.fileName(QUrl::FullyDecoded) },
+        { QStringLiteral("kind"), kind }, { QStringLiteral("mode"), mode },
+        { QStringLiteral("reference"), trimmed }, { QStringLiteral("reviewed"), false } };
+    emit changed();
+    api()->transfer(
+        "POST", kPreviewPath + query, bytes, xlsxType, kJson, this,
+        [this](const ApiResult &outcome) { handlePreview(outcome); }, ApiClient::DefaultDeadlineMs);
+}
+
+void ImportController::handlePreview(const ApiResult &outcome)
+{
+    m_busy = false;
+    m_failed = !outcome.ok;
+    if (outcome.ok) {
+        const QJsonObject answer = outcome.data.toObject();
+        m_rows = listOf(answer.value(QStringLiteral("rows")));
+        m_errors = listOf(answer.value(QStringLiteral("errors")));
+        m_planBase.insert(QStringLiteral("reviewed"), true);
+        const QJsonValue id = answer.value(QStringLiteral("id"));
+        // The id goes into the apply path as one segment; one that cannot
+        // stand as a segment leaves the preview not applicable.
+        const QString segment = id.isString() ? ApiPath::segment(id.toString()) : QString();
+        const bool applicable = answer.value(QStringLiteral("can_apply")).toBool()
+            && m_errors.isEmpty() && !m_rows.isEmpty();
+        m_importId = applicable ? segment : QString();
+        m_failed = !m_errors.isEmpty();
+        m_message = m_errors.isEmpty() ? kPreviewReady : kRowsInError;
+    } else {
+        m_message = outcome.message;
+    }
+    emit changed();
+    if (outcome.ok)
+        emit previewed();
+}
+
+void ImportController::apply()
+{
+    if (m_importId.isEmpty() || m_busy || !allowed())
+        return;
+    m_busy = true;
+    setPending(true);
+    emit changed();
+    api()->request("POST", kImports + m_importId + QStringLiteral("/apply"), QJsonObject(), this,
+        [this](const ApiResult &outcome) { handleApply(outcome); });
+}
+
+void ImportController::handleApply(const ApiResult &outcome)
+{
+    m_busy = false;
+    m_failed = !outcome.ok;
+    if (outcome.ok) {
+        const QJsonObject answer = outcome.data.toObject();
+        const qint64 created = answer.value(QStringLiteral("created")).toInteger();
+        const qint64 updated = answer.value(QStringLiteral("updated")).toInteger();
+        const qsizetype movements = answer.value(QStringLiteral("movements")).toArray().size();
+        const bool replayed = answer.value(QStringLiteral("replayed")).toBool();
+        m_summary = { { QStringLiteral("created"), created },
+            { QStringLiteral("updated"), updated }, { QStringLiteral("movements"), movements },
+            { QStringLiteral("replayed"), replayed } };
+        m_message = replayed ? kReplayed : kApplied.arg(created).arg(updated).arg(movements);
+        m_importId.clear();
+        emit applied();
+        setPending(false);
+        emit changed();
+        return;
+    }
+    setPending(outcome.uncertain);
+    m_message = outcome.message;
+    if (pending())
+        m_message += kUncertain;
+    else
+        m_importId.clear();
+    emit changed();
+}
+
+void ImportController::downloadTemplate(const QUrl &file)
+{
+    if (m_busy || !FileSaver::accepts(file))
+        return;
+    m_busy = true;
+    emit changed();
+    api()->transfer(
+        "GET", kTemplatePath, QByteArray(), kJson, xlsxType, this,
+        [this, file](const ApiResult &outcome) { handleTemplate(outcome, file); },
+        ApiClient::DefaultDeadlineMs);
+}
+
+void ImportController::handleTemplate(const ApiResult &outcome, const QUrl &file)
+{
+    m_busy = false;
+    m_failed = true;
+    if (!outcome.ok) {
+        m_message = outcome.message;
+    } else if (!outcome.raw.startsWith("PK")) {
+        m_message = kNoTemplate;
+    } else if (m_saver->save(file, outcome.raw)) {
+        m_failed = false;
+        m_message = kTemplateSaved;
+    } else {
+        m_message = kTemplateNotSaved;
+    }
+    emit changed();
+}
+
+void ImportController::dropSessionState()
+{
+    m_busy = false;
+    setPending(false);
+    clear();
+    emit changed();
 }

@@ -1,16 +1,172 @@
 #include "PackagingController.h"
 
+#include "ApiClient.h"
+#include "ApiPath.h"
+#include "InventoryController.h"
 #include "SessionManager.h"
 
+#include <QJsonArray>
+
+namespace {
+
+const QString kBaseQuantity = QStringLiteral("base_quantity");
+
+} // namespace
+
 PackagingController::PackagingController(ApiClient *api, SessionManager *session, QObject *parent)
-    : QObject(parent)
-    , m_api(api)
-    , m_session(session)
+    : AreaController(api, session, parent)
 {
-    connect(session, &SessionManager::signedOut, this, &PackagingController::reset);
 }
 
-void PackagingController::reset()
+bool PackagingController::writeAllowed() const
 {
+    return !busy() && session()->canWrite();
+}
+
+QString PackagingController::packagingsPath(const QString &productId)
+{
+    const QString segment = ApiPath::segment(productId);
+    if (segment.isEmpty())
+        return QString();
+    return QStringLiteral("/api/v1/products/") + segment + QStringLiteral("/packagings");
+}
+
+void PackagingController::send(const QByteArray &method, const QString &path,
+    const QJsonObject &body, std::function<void(const ApiResult &)> handle)
+{
+    ++m_requestCount;
+    emit changed();
+    api()->request(
+        method, path, body, this, [this, handle = std::move(handle)](const ApiResult &result) {
+            --m_requestCount;
+            handle(result);
+        });
+}
+
+// ---------------------------------------------------------------------------
+// Lists
+
+void PackagingController::load(const QString &productId)
+{
+    const QString path = packagingsPath(productId);
+    if (path.isEmpty() || !session()->authenticated())
+        return;
+    const int generation = ++m_loadGenerations[productId];
+    send("GET", path, QJsonObject(), [this, productId, generation](const ApiResult &result) {
+        if (m_loadGenerations.value(productId) == generation) {
+            if (result.ok) {
+                storeList(productId,
+                    result.data.isArray() ? result.data.toArray().toVariantList() : QVariantList());
+            } else {
+                // The cached list stays as it was.
+                m_failed = true;
+                m_message = result.message;
+            }
+        }
+        emit changed();
+    });
+}
+
+void PackagingController::storeList(const QString &productId, const QVariantList &packagings)
+{
+    // Product ids order as text, by UTF-16 code unit: the first key goes.
+    if (!m_catalogs.contains(productId) && m_catalogs.size() >= CacheLimit)
+        m_catalogs.erase(m_catalogs.begin());
+    m_catalogs.insert(productId, packagings);
+    // The outcome of a write stays on screen through the reload after it.
+    emit catalogsChanged();
+}
+
+// ---------------------------------------------------------------------------
+// Writes
+
+void PackagingController::create(const QString &productId, const QVariantMap &fields)
+{
+    const QString path = packagingsPath(productId);
+    if (!writeAllowed() || path.isEmpty())
+        return;
+    QJsonObject body = QJsonObject::fromVariantMap(fields);
+    const QVariant factor = fields.value(kBaseQuantity);
+    body.insert(kBaseQuantity,
+        factor.typeId() == QMetaType::QString ? InventoryController::decimalText(factor.toString())
+                                              : QString());
+    send("POST", path, body,
+        [this, productId](const ApiResult &result) { finishWrite(productId, result, false); });
+}
+
+void PackagingController::setActive(
+    const QString &productId, const QString &packagingId, bool active)
+{
+    const QString path = packagingsPath(productId);
+    const QString packaging = ApiPath::segment(packagingId);
+    if (!writeAllowed() || path.isEmpty() || packaging.isEmpty())
+        return;
+    send("PATCH", path + QLatin1Char('/') + packaging,
+        QJsonObject { { QStringLiteral("is_active"), active } },
+        [this, productId](const ApiResult &result) { finishWrite(productId, result, true); });
+}
+
+// A definition reports its success and reloads through `saved`; a state
+// change reloads silently. An unknown outcome reloads either way, with the
+// failure left on screen.
+void PackagingController::finishWrite(
+    const QString &productId, const ApiResult &result, bool reloadOnSuccess)
+{
+    m_failed = !result.ok;
+    m_message = result.ok ? QString() : result.message;
+    if (result.ok && !reloadOnSuccess) {
+        m_message = QStringLiteral("Ambalaj tanımı kaydedildi.");
+        emit saved();
+    }
+    if (result.ok || result.uncertain)
+        load(productId);
+    emit changed();
+}
+
+// ---------------------------------------------------------------------------
+// Conversion preview
+
+void PackagingController::preview(const QString &productId, const QString &quantity,
+    const QString &packagingId, const QString &expectedUnitId)
+{
+    if (!writeAllowed() || productId.isEmpty())
+        return;
+    const int generation = ++m_conversionGeneration;
+    m_conversion.clear();
+    m_message.clear();
+    QJsonObject body { { QStringLiteral("product_id"), productId },
+        { QStringLiteral("quantity"), InventoryController::decimalText(quantity) } };
+    if (!packagingId.isEmpty())
+        body.insert(QStringLiteral("packaging_id"), packagingId);
+    if (!expectedUnitId.isEmpty())
+        body.insert(QStringLiteral("expected_unit_id"), expectedUnitId);
+    send("POST", QStringLiteral("/api/v1/stock/conversion"), body,
+        [this, generation](const ApiResult &result) {
+            if (generation != m_conversionGeneration) {
+                emit changed();
+                return;
+            }
+            m_failed = !result.ok;
+            m_message = result.ok ? QString() : result.message;
+            if (result.ok)
+                m_conversion = result.data.toObject().toVariantMap();
+            emit changed();
+            if (result.ok)
+                emit conversionReady();
+        });
+}
+
+// ---------------------------------------------------------------------------
+
+void PackagingController::dropSessionState()
+{
+    m_requestCount = 0;
+    ++m_conversionGeneration;
+    m_catalogs.clear();
+    m_conversion.clear();
+    m_loadGenerations.clear();
+    m_message.clear();
+    m_failed = false;
+    emit catalogsChanged();
     emit changed();
 }

@@ -1,27 +1,83 @@
 #pragma once
 
-#include <QObject>
+#include "AreaController.h"
+
+#include <QHash>
+#include <QJsonObject>
+#include <QString>
 #include <QtQml/qqmlregistration.h>
+#include <QVariantMap>
 
-class ApiClient;
-class SessionManager;
+#include <functional>
 
-// Packaging units of a product and conversions between them.
-class PackagingController : public QObject
+struct ApiResult;
+
+// The packagings of products (a roll, a box: a fixed quantity of the
+// product's base unit) and the server's conversion of an entered quantity
+// into the base unit. The lists of at most 64 products are cached; a full
+// cache makes room by dropping the product whose id sorts first as text.
+// Definitions and state changes keep nothing: a failure is reported, and an
+// unknown outcome reads the product's list again.
+class PackagingController : public AreaController
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("AppController üzerinden erişilir")
+    Q_PROPERTY(QVariantMap catalogs READ catalogs NOTIFY catalogsChanged)
+    Q_PROPERTY(QVariantMap conversion READ conversion NOTIFY changed)
+    Q_PROPERTY(QString message READ message NOTIFY changed)
+    Q_PROPERTY(bool busy READ busy NOTIFY changed)
+    Q_PROPERTY(bool failed READ failed NOTIFY changed)
 
 public:
+    static constexpr int CacheLimit = 64;
+
     PackagingController(ApiClient *api, SessionManager *session, QObject *parent = nullptr);
 
+    // Product id to the list of that product's packaging records.
+    QVariantMap catalogs() const { return m_catalogs; }
+    // The answer of the latest successful conversion preview.
+    QVariantMap conversion() const { return m_conversion; }
+    QString message() const { return m_message; }
+    // A request of any kind is outstanding.
+    bool busy() const { return m_requestCount > 0; }
+    bool failed() const { return m_failed; }
+
+    // Reads the product's packagings; sent also while busy, and only the
+    // latest read of a product may store its list.
+    Q_INVOKABLE void load(const QString &productId);
+    // Defines a packaging; "base_quantity" goes trimmed, with a decimal point.
+    Q_INVOKABLE void create(const QString &productId, const QVariantMap &fields);
+    Q_INVOKABLE void setActive(const QString &productId, const QString &packagingId, bool active);
+    // Asks the server what `quantity` in the packaging (or in the base unit
+    // when `packagingId` is empty) comes to in the base unit.
+    Q_INVOKABLE void preview(const QString &productId, const QString &quantity,
+        const QString &packagingId, const QString &expectedUnitId);
+
 signals:
-    void changed();
+    void catalogsChanged();
+    void saved();
+    void conversionReady();
+
+protected:
+    void dropSessionState() override;
 
 private:
-    void reset();
+    bool writeAllowed() const;
+    // "/api/v1/products/<id>/packagings", or "" when the id cannot be a segment.
+    static QString packagingsPath(const QString &productId);
+    // Counts the request and sends it; the REST client drops answers of an
+    // earlier session, so `handle` sees only this session's.
+    void send(const QByteArray &method, const QString &path, const QJsonObject &body,
+        std::function<void(const ApiResult &)> handle);
+    void storeList(const QString &productId, const QVariantList &packagings);
+    void finishWrite(const QString &productId, const ApiResult &result, bool reloadOnSuccess);
 
-    ApiClient *m_api = nullptr;
-    SessionManager *m_session = nullptr;
+    QVariantMap m_catalogs;
+    QVariantMap m_conversion;
+    QHash<QString, int> m_loadGenerations;
+    QString m_message;
+    int m_requestCount = 0;
+    int m_conversionGeneration = 0;
+    bool m_failed = false;
 };

@@ -2,6 +2,8 @@
 
 #include "ApiClient.h"
 #include "ApiPath.h"
+#include "FileSaver.h"
+#include "MediaTypes.h"
 #include "ServerDiscovery.h"
 #include "SessionManager.h"
 
@@ -14,12 +16,15 @@ namespace {
 
 const QString kProducts = QStringLiteral("/api/v1/products/");
 const QString kSettingsPath = QStringLiteral("/api/v1/photo-search/settings");
+const QString kImport = QStringLiteral("/api/v1/photo-import/");
 const QByteArray kJson = QByteArrayLiteral("application/json");
 const QByteArray kJpeg = QByteArrayLiteral("image/jpeg");
 
 const QString kUpload = QStringLiteral("UPLOAD");
 const QString kRemote = QStringLiteral("REMOTE");
 const QString kSettings = QStringLiteral("SETTINGS");
+const QString kPreview = QStringLiteral("PREVIEW");
+const QString kZip = QStringLiteral("ZIP");
 const QStringList kCommands
     = { QStringLiteral("COVER"), QStringLiteral("ARCHIVE"), QStringLiteral("RESTORE") };
 
@@ -35,6 +40,13 @@ const QString kSettingsSaved = QStringLiteral("Görsel arama ayarları kaydedild
 const QString kNothingFound
     = QStringLiteral("Görsel bulunamadı. Üretici veya model adıyla tekrar arayın.");
 const QString kDefaultFileName = QStringLiteral("foto.jpg");
+const QString kZipReady = QStringLiteral("ZIP eşleştirmesi hazır. Fotoğrafları kontrol edin.");
+const QString kZipHasErrors
+    = QStringLiteral("Hatalı dosyaları düzeltip ZIP dosyasını yeniden seçin.");
+const QString kZipApplied = QStringLiteral("%1 fotoğraf, %2 ürüne eklendi.");
+const QString kMappingSaved
+    = QStringLiteral("Ürün kimlikleri ve fotoğraf adları Excel dosyasına kaydedildi.");
+const QString kMappingNotSaved = QStringLiteral("Excel kaydedilemedi. Başka bir konum seçin.");
 
 QString newKey()
 {
@@ -46,10 +58,18 @@ QByteArray compact(const QJsonObject &object)
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
+// A JSON true, not merely something that converts to true.
+bool isTrue(const QVariant &value)
+{
+    return value.typeId() == QMetaType::Bool && value.toBool();
+}
+
 } // namespace
 
-PhotoController::PhotoController(ApiClient *api, SessionManager *session, QObject *parent)
+PhotoController::PhotoController(
+    ApiClient *api, SessionManager *session, FileSaver *saver, QObject *parent)
     : AreaController(api, session, parent)
+    , m_saver(saver)
 {
 }
 
@@ -99,6 +119,11 @@ QString PhotoController::productPath() const
 bool PhotoController::hasGalleryVersion() const
 {
     return m_gallery.contains(QStringLiteral("version"));
+}
+
+QString PhotoController::batchSegment() const
+{
+    return ApiPath::segment(m_batch.value(QStringLiteral("id")).toString());
 }
 
 void PhotoController::fail(const QString &message)
@@ -308,7 +333,7 @@ void PhotoController::sendWrite()
             if (product == m_now.product)
                 handleWrite(outcome);
         },
-        WriteDeadlineMs);
+        m_write.kind == kPreview ? PreviewDeadlineMs : WriteDeadlineMs);
 }
 
 void PhotoController::handleWrite(const ApiResult &outcome)
@@ -332,6 +357,22 @@ void PhotoController::handleWrite(const ApiResult &outcome)
         emit settingsLoaded();
         m_message = kSettingsSaved;
         emit changed();
+        return;
+    }
+    if (kind == kPreview) {
+        m_batch = m_result;
+        m_failed = !m_batch.value(QStringLiteral("errors")).toList().isEmpty();
+        m_message = isTrue(m_batch.value(QStringLiteral("can_apply"))) ? kZipReady : kZipHasErrors;
+        publish(false);
+        emit previewed();
+        return;
+    }
+    if (kind == kZip) {
+        m_batch.insert(QStringLiteral("result"), m_result);
+        m_message = kZipApplied.arg(answer.value(QStringLiteral("added")).toInteger())
+                        .arg(answer.value(QStringLiteral("product_count")).toInteger());
+        publish(false);
+        emit saved();
         return;
     }
     m_message = kPhotosSaved;
@@ -429,6 +470,100 @@ void PhotoController::addSearchImage(int index, bool rightsConfirmed)
         { QStringLiteral("rights_confirmed"), true } };
     startWrite(kRemote, "POST", productPath() + QStringLiteral("/photos/from-search"),
         compact(body), kJson);
+}
+
+// ---------------------------------------------------------------------------
+// ZIP photo import
+
+void PhotoController::previewZip(const QUrl &file)
+{
+    if (!writable())
+        return;
+    // Another archive drops the earlier batch, also when the new one is refused.
+    resetImport();
+    QString error;
+    QByteArray bytes = readFile(file, ArchiveLimitBytes, &error);
+    if (!error.isEmpty()) {
+        fail(error);
+        emit changed();
+        return;
+    }
+    startWrite(kPreview, "POST",
+        kImport + QStringLiteral("preview?idempotency_key=") + ApiPath::queryValue(newKey()),
+        std::move(bytes), QByteArrayLiteral("application/zip"));
+}
+
+void PhotoController::loadBatchPage(int page)
+{
+    const QString batch = batchSegment();
+    if (page < 1 || !writable() || batch.isEmpty())
+        return;
+    m_busy = true;
+    emit changed();
+    const quint64 product = m_now.product;
+    api()->request("GET", kImport + batch + QStringLiteral("?page=") + QString::number(page),
+        QJsonObject(), this, [this, product](const ApiResult &outcome) {
+            if (product != m_now.product)
+                return;
+            m_busy = false;
+            if (outcome.ok)
+                m_batch = outcome.data.toObject().toVariantMap();
+            else
+                fail(outcome.message);
+            emit changed();
+        });
+}
+
+void PhotoController::applyZip()
+{
+    const QString batch = batchSegment();
+    const QVariant applied = m_batch.value(QStringLiteral("result"));
+    if (!writable() || !isTrue(m_batch.value(QStringLiteral("can_apply")))
+        || (applied.isValid() && !applied.isNull()) || batch.isEmpty())
+        return;
+    const QJsonObject body { { QStringLiteral("idempotency_key"), newKey() },
+        { QStringLiteral("expected_hash"),
+            m_batch.value(QStringLiteral("expected_hash")).toString() } };
+    startWrite(kZip, "POST", kImport + batch + QStringLiteral("/apply"), compact(body), kJson);
+}
+
+void PhotoController::resetImport()
+{
+    if (m_busy || pending())
+        return;
+    m_batch.clear();
+    m_result.clear();
+    m_message.clear();
+    m_failed = false;
+    emit changed();
+}
+
+void PhotoController::saveMapping(const QUrl &file, const QString &search)
+{
+    if (!writable() || !FileSaver::accepts(file))
+        return;
+    m_busy = true;
+    emit changed();
+    const QString path = kImport + QStringLiteral("mapping.xlsx?search=")
+        + ApiPath::queryValue(ServerDiscovery::cutText(search.trimmed(), MappingSearchLength));
+    const quint64 product = m_now.product;
+    api()->transfer(
+        "GET", path, QByteArray(), QByteArray(), xlsxType, this,
+        [this, product, file](const ApiResult &outcome) {
+            if (product != m_now.product)
+                return;
+            m_busy = false;
+            if (!outcome.ok) {
+                fail(outcome.message);
+            } else if (m_saver->save(file, outcome.raw)) {
+                m_failed = false;
+                m_message = kMappingSaved;
+            } else {
+                fail(kMappingNotSaved);
+            }
+            emit changed();
+        },
+        ApiClient::DefaultDeadlineMs);
 }
 
 // ---------------------------------------------------------------------------

@@ -11,18 +11,22 @@
 
 #include <functional>
 
+class FileSaver;
 struct ApiResult;
 
 // Product photos: the gallery of one product at a time (active or archived,
 // page by page) with the thumbnails of the page shown and one full-size
 // photo, uploads from a file, the cover, archive and restore actions, the
 // internet image search with its candidate thumbnails and the take-over of a
-// candidate, and the image-search settings of the master user.
+// candidate, the image-search settings of the master user, and the import of
+// many products' photos from one ZIP archive (preview, batch pages, apply)
+// with the workbook that names the photo files.
 //
 // Every write is the one pending write: its request is kept from sending
 // until the server answers definitely, resent unchanged by `retry`, and its
-// body (a photo, or settings holding an API key) is overwritten with zeros
-// once it is dropped. Replies are matched to the state they were asked for by
+// body (a photo, an archive, or settings holding an API key) is overwritten
+// with zeros once it is dropped. The archive is never opened here: the server
+// reads it and answers with the batch. Replies are matched to the state they were asked for by
 // four generations: product, gallery, search and view.
 class PhotoController : public AreaController
 {
@@ -48,10 +52,16 @@ public:
     static constexpr int GalleryThumbnails = 20;
     static constexpr int SearchThumbnails = 12;
     static constexpr qint64 PhotoLimitBytes = 5 * 1024 * 1024;
+    static constexpr qint64 ArchiveLimitBytes = 25 * 1024 * 1024;
     static constexpr int SearchQueryLength = 200;
+    static constexpr int MappingSearchLength = 128;
     static constexpr int WriteDeadlineMs = 60000;
+    // The archive's preview: the longest deadline the REST client allows.
+    static constexpr int PreviewDeadlineMs = 120000;
 
-    PhotoController(ApiClient *api, SessionManager *session, QObject *parent = nullptr);
+    // `saver` writes the mapping workbook; it is the caller's and outlives this.
+    PhotoController(
+        ApiClient *api, SessionManager *session, FileSaver *saver, QObject *parent = nullptr);
 
     QString productId() const { return m_productId; }
     QVariantMap gallery() const { return m_gallery; }
@@ -89,6 +99,16 @@ public:
     // Takes candidate `index` of the search over as a photo of the product.
     Q_INVOKABLE void addSearchImage(int index, bool rightsConfirmed);
     Q_INVOKABLE void clearSearch();
+    // Empties the batch, then sends the archive behind `file` for a preview.
+    Q_INVOKABLE void previewZip(const QUrl &file);
+    // Replaces the batch with page `page` of the same preview.
+    Q_INVOKABLE void loadBatchPage(int page);
+    // Adds the previewed photos to the products' galleries, once per batch.
+    Q_INVOKABLE void applyZip();
+    // Forgets the batch; refused while anything is in flight or kept.
+    Q_INVOKABLE void resetImport();
+    // Saves the workbook of the products that `search` finds to `file`.
+    Q_INVOKABLE void saveMapping(const QUrl &file, const QString &search = QString());
     Q_INVOKABLE void loadSettings();
     Q_INVOKABLE void saveSettings(
         bool enabled, const QString &folderId, const QString &key, bool clearKey);
@@ -129,6 +149,8 @@ private:
     // "/api/v1/products/" and the product as one path segment.
     QString productPath() const;
     bool hasGalleryVersion() const;
+    // The batch's id as one path segment; "" when it cannot stand as one.
+    QString batchSegment() const;
     // Fetches image bytes; `store` gets the data URL, or "" when the fetch failed.
     void fetchImage(
         const QString &path, Matches current, std::function<void(const QString &)> store);
@@ -156,6 +178,7 @@ private:
     bool m_busy = false;
     bool m_failed = false;
     bool m_archived = false;
+    FileSaver *m_saver = nullptr;
     Stamp m_now;
     Write m_write;
 };

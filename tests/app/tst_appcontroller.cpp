@@ -60,7 +60,7 @@ void TestAppController::constantPropertiesAreSet()
                                "documents", "business", "field", "reports", "pos", "settings",
                                "session", "inventory", "productDetails", "imports", "discovery",
                                "accounts", "commerce", "purchases", "packaging", "labels", "hr",
-                               "lookup", "counts", "scanner"};
+                               "lookup", "counts", "scanner", "opener"};
     QStringList names;
     for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
         const QMetaProperty property = meta->property(i);
@@ -99,7 +99,8 @@ void TestAppController::membersCannotBeCreatedFromQml_data()
           "PosController", "DocumentsController", "CountController", "LabelController",
           "HrController", "FieldController", "FxController", "ReportsController"})
         QTest::newRow(type) << QString::fromLatin1(type) << through;
-    for (const char *type : {"CatalogController", "PhotoController", "ReferenceController"})
+    for (const char *type :
+         {"CatalogController", "PhotoController", "ReferenceController", "FileOpener"})
         QTest::newRow(type) << QString::fromLatin1(type) << used;
     QTest::newRow("FinanceController") << QStringLiteral("FinanceController")
                                        << QStringLiteral("Uygulama yönetir");

@@ -1,6 +1,4 @@
-#include "PhotoController.h"
-#include "SessionRig.h"
-#include "TestSupport.h"
+#include "PhotoRig.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,46 +13,19 @@
 
 namespace {
 
-const QString kProduct = QStringLiteral("/api/v1/products/p-1");
-const QString kSettingsPath = QStringLiteral("/api/v1/photo-search/settings");
+using namespace PhotoFixture;
+
 const QString kBusyElsewhere
     = QStringLiteral("Önce süren fotoğraf işleminin sonucunu kontrol edin.");
-const QString kCannotOpen = QStringLiteral("Dosya açılamadı. Bir dosya seçin.");
-const QString kBadSize = QStringLiteral("Dosya boş veya izin verilen boyuttan büyük.");
-const QString kSending = QStringLiteral("Fotoğraf işlemi sunucuda işleniyor…");
-const QString kUncertain
-    = QStringLiteral(" Sonuç belirsiz. Aynı işlem kimliğiyle Tekrar dene seçin.");
 const QString kPhotosSaved = QStringLiteral("Ürünün fotoğrafları güncellendi.");
 const QString kSettingsSaved = QStringLiteral("Görsel arama ayarları kaydedildi.");
 const QString kNothingFound
     = QStringLiteral("Görsel bulunamadı. Üretici veya model adıyla tekrar arayın.");
-const QString kGeneric = QStringLiteral("Sunucu isteği tamamlayamadı. Yeniden deneyin.");
-const QString kNoConnection = QStringLiteral(
-    "Sunucuya bağlanılamadı. Adresi, bağlantıyı ve HTTPS sertifikasını kontrol edin.");
-const QString kUuid
-    = QStringLiteral("[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}");
 constexpr qint64 kLimit = 5242880;
-
-// The picture the fallback route answers for `target`: different for every target.
-QByteArray pictureFor(const QByteArray &target)
-{
-    return QByteArrayLiteral("\xFF\xD8\xFF") + target;
-}
-
 QString imageFor(const QString &target)
 {
     return QStringLiteral("data:image/jpeg;base64,")
         + QString::fromLatin1(pictureFor(target.toLatin1()).toBase64());
-}
-
-QJsonObject galleryAnswer(int count, int version = 7, int page = 1, const QString &prefix = "ph-")
-{
-    QJsonArray items;
-    for (int i = 0; i < count; ++i)
-        items.append(QJsonObject { { "id", prefix + QString::number(i) },
-            { "filename", QStringLiteral("foto-%1.jpg").arg(i) }, { "is_cover", i == 0 } });
-    return QJsonObject { { "items", items }, { "total", count }, { "page", page },
-        { "version", version } };
 }
 
 QJsonObject searchAnswer(int count, const QString &id = QStringLiteral("s-1"))
@@ -66,121 +37,10 @@ QJsonObject searchAnswer(int count, const QString &id = QStringLiteral("s-1"))
     return QJsonObject { { "id", id }, { "items", items } };
 }
 
-QJsonObject settingsAnswer(int revision = 4)
-{
-    return QJsonObject { { "enabled", true }, { "folder_id", "b1g-klasor" },
-        { "key_configured", true }, { "revision", revision } };
-}
-
 QJsonObject writeAnswer(const QString &kind)
 {
     return QJsonObject { { "kind", kind }, { "photo_id", "ph-9" }, { "version", 8 } };
 }
-
-FakeResponse closedConnection()
-{
-    FakeResponse response = FakeResponse::empty(200);
-    response.delivery = FakeResponse::Delivery::CloseWithoutReply;
-    return response;
-}
-
-bool allZero(const QByteArray &bytes)
-{
-    return std::all_of(bytes.cbegin(), bytes.cend(), [](char c) { return c == 0; });
-}
-
-// A file of `size` bytes named `name` under `dir`.
-QString writeFile(const QString &dir, const QString &name, qint64 size)
-{
-    const QString path = dir + QLatin1Char('/') + name;
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return QString();
-    QByteArray bytes(size, 'x');
-    if (size > 0)
-        bytes[0] = char(0xFF);
-    file.write(bytes);
-    return path;
-}
-
-// The photo controller on the shared core. Picture requests without a route
-// of their own get `pictureFor` their target; other requests a 404.
-struct Rig : SessionRig
-{
-    Rig()
-    {
-        photos = std::make_unique<PhotoController>(&api, session.get());
-        server.setFallback([](const FakeRequest &request) {
-            if (request.path.endsWith(QLatin1String("/file"))
-                || request.path.endsWith(QLatin1String("/thumbnail")))
-                return FakeResponse::text(pictureFor(request.target), "image/jpeg");
-            return FakeResponse::error(404, QStringLiteral("Kaynak bulunamadı."));
-        });
-        QObject::connect(photos.get(), &PhotoController::saved,
-            [this] { log << (photos->pending() ? "saved while pending" : "saved"); });
-        QObject::connect(
-            photos.get(), &PhotoController::settingsLoaded, [this] { log << "settingsLoaded"; });
-        QObject::connect(&api, &ApiClient::requestSent,
-            [this](const QByteArray &method, const QString &path, int deadlineMs) {
-                deadlines.insert(QString::fromLatin1(method) + QLatin1Char(' ') + path, deadlineMs);
-            });
-    }
-
-    bool signInAs(const QString &role = QStringLiteral("MASTER"))
-    {
-        serveSignIn(FakeAccount { role });
-        return signIn();
-    }
-
-    bool idle()
-    {
-        return TestSupport::waitUntil([this] { return !photos->busy(); }) && drained();
-    }
-
-    bool held(int count)
-    {
-        return TestSupport::waitUntil([this, count] { return server.heldCount() == count; });
-    }
-
-    // Opens `id`, whose active photos answer with `answer`, and waits for the thumbnails.
-    bool opened(const QJsonObject &answer = galleryAnswer(3), const QString &id = "p-1")
-    {
-        server.on("GET", "/api/v1/products/" + id + "/photos", FakeResponse::json(answer));
-        photos->openProduct(id);
-        return idle();
-    }
-
-    // Runs a search answered with `answer` and waits for its thumbnails.
-    bool searched(const QJsonObject &answer)
-    {
-        server.on("POST", kProduct + "/photo-search", FakeResponse::json(answer));
-        photos->search("COMMONS", "matkap");
-        return idle();
-    }
-
-    bool settingsRead(const QJsonObject &answer = settingsAnswer())
-    {
-        server.on("GET", kSettingsPath, FakeResponse::json(answer));
-        photos->loadSettings();
-        return idle();
-    }
-
-    QStringList targetsMatching(const QString &pattern) const
-    {
-        QStringList out;
-        const QRegularExpression expression(pattern);
-        for (const QString &line : sent()) {
-            if (expression.match(line).hasMatch())
-                out << line;
-        }
-        return out;
-    }
-
-    std::unique_ptr<PhotoController> photos;
-    QStringList log;
-    QHash<QString, int> deadlines;
-};
 
 } // namespace
 

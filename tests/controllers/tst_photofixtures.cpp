@@ -1,10 +1,12 @@
-#include "DevServer.h"
+#include "DevServerSession.h"
+#include "FileSaver.h"
 #include "PhotoController.h"
 #include "SessionRig.h"
 #include "TestSupport.h"
 
 #include <QImage>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -33,32 +35,29 @@ class TestPhotoFixtures : public QObject
     Q_OBJECT
 
 private:
-    DevServer m_dev;
-    std::unique_ptr<SessionRig> m_rig;
+    DevServerSession m_server;
+    FileSaver m_saver;
     std::unique_ptr<PhotoController> m_photos;
 
     bool idle()
     {
-        return TestSupport::waitUntil([this] { return !m_photos->busy(); }) && m_rig->drained();
+        return TestSupport::waitUntil([this] { return !m_photos->busy(); })
+            && m_server.rig->drained();
     }
 
 private slots:
     void initTestCase()
     {
         QString error;
-        QVERIFY2(m_dev.load(DevServer::defaultFixtures(), &error), qPrintable(error));
-        QVERIFY(m_dev.listen());
-        m_rig = std::make_unique<SessionRig>();
-        m_rig->session->login(m_dev.url().toString(), QStringLiteral("yonetici"),
-            QStringLiteral("yarnelit-gelistirme"));
-        QVERIFY(SessionRig::signedIn(*m_rig->session));
-        m_photos = std::make_unique<PhotoController>(&m_rig->api, m_rig->session.get());
+        QVERIFY2(m_server.start(&error), qPrintable(error));
+        m_photos = std::make_unique<PhotoController>(
+            &m_server.rig->api, m_server.rig->session.get(), &m_saver);
     }
 
     void cleanupTestCase()
     {
         m_photos.reset();
-        m_rig.reset();
+        m_server.rig.reset();
     }
 
     void init()
@@ -143,6 +142,42 @@ private slots:
         QCOMPARE(loaded.size(), 2);
         QCOMPARE(m_photos->result().value("kind").toString(), QStringLiteral("SETTINGS"));
         QVERIFY(m_photos->searchSettings().value("key_configured").toBool());
+    }
+
+    // A whole ZIP import: the workbook, the preview of an archive, both of
+    // its pages, and the apply.
+    void zipImport()
+    {
+        QTemporaryDir dir;
+        m_photos->saveMapping(QUrl::fromLocalFile(dir.filePath("liste.xlsx")), "kablo");
+        QVERIFY(idle());
+        QVERIFY2(!m_photos->failed(), qPrintable(m_photos->message()));
+        QVERIFY(TestSupport::contentsOf(dir.filePath("liste.xlsx")).startsWith("PK"));
+
+        QVERIFY(TestSupport::writeFile(dir.filePath("fotolar.zip"), "PK\x03\x04 arşiv"));
+        m_photos->previewZip(QUrl::fromLocalFile(dir.filePath("fotolar.zip")));
+        QVERIFY(idle());
+        QVERIFY2(!m_photos->failed(), qPrintable(m_photos->message()));
+        const QVariantMap first = m_photos->batch();
+        QCOMPARE(first.value("items").toList().size(), 20);
+        QCOMPARE(first.value("total").toInt(), 23);
+
+        m_photos->loadBatchPage(2);
+        QVERIFY(idle());
+        const QVariantMap second = m_photos->batch();
+        QCOMPARE(second.value("page").toInt(), 2);
+        QCOMPARE(second.value("items").toList().size(), 3);
+        for (const char *key :
+            { "id", "can_apply", "expected_hash", "product_count", "photo_count" })
+            QCOMPARE(second.value(key), first.value(key));
+
+        QSignalSpy saved(m_photos.get(), &PhotoController::saved);
+        m_photos->applyZip();
+        QVERIFY(idle());
+        QCOMPARE(saved.size(), 1);
+        QCOMPARE(m_photos->message(), QStringLiteral("23 fotoğraf, 14 ürüne eklendi."));
+        QVERIFY(m_photos->batch().contains("result"));
+        m_photos->resetImport();
     }
 };
 

@@ -1,4 +1,6 @@
-#include "DevServer.h"
+#include "DevServerSession.h"
+#include "InventoryController.h"
+#include "PackagingController.h"
 #include "ProductDetailsController.h"
 #include "ReferenceController.h"
 #include "SessionRig.h"
@@ -9,35 +11,29 @@
 
 #include <memory>
 
-// The product card and the reference data lists as the development server
-// serves them: every read the two controllers make of its fixtures succeeds
-// and carries what the pages show.
+// The product card, the reference data lists and the packagings as the
+// development server serves them: every read and write the controllers make
+// of its fixtures succeeds and carries what the pages show.
 class TestProductFixtures : public QObject
 {
     Q_OBJECT
 
 private:
-    DevServer m_dev;
-    std::unique_ptr<SessionRig> m_rig;
+    DevServerSession m_server;
 
     bool idle(const std::function<bool()> &busy)
     {
-        return TestSupport::waitUntil([&busy] { return !busy(); }) && m_rig->drained();
+        return TestSupport::waitUntil([&busy] { return !busy(); }) && m_server.rig->drained();
     }
 
 private slots:
     void initTestCase()
     {
         QString error;
-        QVERIFY2(m_dev.load(DevServer::defaultFixtures(), &error), qPrintable(error));
-        QVERIFY(m_dev.listen());
-        m_rig = std::make_unique<SessionRig>();
-        m_rig->session->login(m_dev.url().toString(), QStringLiteral("yonetici"),
-            QStringLiteral("yarnelit-gelistirme"));
-        QVERIFY(SessionRig::signedIn(*m_rig->session));
+        QVERIFY2(m_server.start(&error), qPrintable(error));
     }
 
-    void cleanupTestCase() { m_rig.reset(); }
+    void cleanupTestCase() { m_server.rig.reset(); }
 
     void productCardSections_data()
     {
@@ -66,7 +62,7 @@ private slots:
     {
         QFETCH(QString, section);
         QFETCH(QStringList, keys);
-        ProductDetailsController details(&m_rig->api, m_rig->session.get());
+        ProductDetailsController details(&m_server.rig->api, m_server.rig->session.get());
         details.openProduct(QStringLiteral("prd-nym-3x25"));
         QVERIFY(idle([&details] { return details.busy(); }));
         const QVariantMap product = details.overview().value("product").toMap();
@@ -117,7 +113,7 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(QVariantMap, values);
         QFETCH(QStringList, keys);
-        ReferenceController references(&m_rig->api, m_rig->session.get());
+        ReferenceController references(&m_server.rig->api, m_server.rig->session.get());
         references.load(kind);
         QVERIFY(idle([&references] { return references.busy(); }));
         QVERIFY2(!references.failed(), qPrintable(references.message()));
@@ -138,6 +134,82 @@ private slots:
         QCOMPARE(record.value("name").toString(), values.value("name").toString());
         QVERIFY(!references.pending());
         QVERIFY(!references.failed());
+    }
+
+    // Every listed product has a list; the products with packagings are in
+    // the unit list's units.
+    void packagingLists()
+    {
+        InventoryController inventory(&m_server.rig->api, m_server.rig->session.get());
+        inventory.searchProducts(QString(), true);
+        inventory.refresh();
+        QVERIFY(TestSupport::waitUntil([&inventory] { return inventory.ready(); }));
+        QVERIFY(idle([&inventory] { return inventory.busy(); }));
+        QVERIFY(inventory.products()->count() > 0);
+        PackagingController packagings(&m_server.rig->api, m_server.rig->session.get());
+        for (int i = 0; i < inventory.products()->count(); ++i)
+            packagings.load(inventory.products()->at(i).value("id").toString());
+        QVERIFY(idle([&packagings] { return packagings.busy(); }));
+        QVERIFY2(!packagings.failed(), qPrintable(packagings.message()));
+        QCOMPARE(packagings.catalogs().size(), inventory.products()->count());
+
+        QStringList codes;
+        for (const QVariant &row : packagings.catalogs().value("prd-nym-3x25").toList()) {
+            const QVariantMap packaging = row.toMap();
+            codes << packaging.value("code").toString()
+                    + (packaging.value("is_active").toBool() ? "" : " (pasif)");
+            QVERIFY(!InventoryController::lookup(
+                inventory.units(), packaging.value("unit_id").toString(), "code")
+                         .isEmpty());
+            for (const char *key : { "id", "unit_code", "base_quantity", "base_unit_code" })
+                QVERIFY2(!packaging.value(key).toString().isEmpty(), key);
+        }
+        QCOMPARE(codes, QStringList({ "TOP-100", "KUTU-20", "TOP-50 (pasif)" }));
+    }
+
+    // A definition, a state change and a conversion of "2 TOP-100" for a receipt.
+    void packagingWrites()
+    {
+        PackagingController packagings(&m_server.rig->api, m_server.rig->session.get());
+        QSignalSpy saved(&packagings, &PackagingController::saved);
+        packagings.create("prd-nym-3x25",
+            { { "code", "TOP-200" }, { "unit_id", "unit-rulo" }, { "base_quantity", "200" },
+                { "expected_unit_id", "unit-mt" } });
+        QVERIFY(idle([&packagings] { return packagings.busy(); }));
+        QCOMPARE(saved.size(), 1);
+        QVERIFY(!packagings.failed());
+        packagings.setActive("prd-nym-3x25", "pkg-nym325-top50", true);
+        QVERIFY(idle([&packagings] { return packagings.busy(); }));
+        QVERIFY2(!packagings.failed(), qPrintable(packagings.message()));
+
+        QSignalSpy converted(&packagings, &PackagingController::conversionReady);
+        packagings.preview("prd-nym-3x25", "2", "pkg-nym325-top100", "unit-mt");
+        QVERIFY(idle([&packagings] { return packagings.busy(); }));
+        QCOMPARE(converted.size(), 1);
+        const QVariantMap conversion = packagings.conversion();
+        QCOMPARE(conversion.value("product_id").toString(), QStringLiteral("prd-nym-3x25"));
+        QCOMPARE(conversion.value("unit_id").toString(), QStringLiteral("unit-mt"));
+        for (const char *key : { "quantity_input", "unit_input", "quantity_base", "unit_base" })
+            QVERIFY2(!conversion.value(key).toString().isEmpty(), key);
+    }
+
+    // The receipt a user confirms after that conversion is recorded.
+    void receiptAfterTheConversion()
+    {
+        InventoryController inventory(&m_server.rig->api, m_server.rig->session.get());
+        inventory.refresh();
+        QVERIFY(TestSupport::waitUntil([&inventory] { return inventory.ready(); }));
+        QVERIFY(idle([&inventory] { return inventory.busy(); }));
+        QSignalSpy saved(&inventory, &InventoryController::movementSaved);
+        inventory.submitMovement(true, "prd-nym-3x25", "2", "", "", "pkg-nym325-top100", "unit-mt");
+        QVERIFY(idle([&inventory] { return inventory.saving() || inventory.busy(); }));
+        QCOMPARE(saved.size(), 1);
+        QVERIFY(!inventory.movementPending());
+        const QVariantMap movement = saved.first().first().toMap();
+        QCOMPARE(movement.value("movement_type").toString(), QStringLiteral("RECEIPT"));
+        for (const char *key :
+            { "id", "warehouse_id", "quantity_delta", "balance_before", "balance_after" })
+            QVERIFY2(!movement.value(key).toString().isEmpty(), key);
     }
 };
 

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QMap>
 #include <QRandomGenerator>
 
 namespace {
@@ -130,6 +131,14 @@ bool DevServer::loadResources(const QString &dirPath, QString *error)
     const QDir dir(dirPath);
     if (!dir.exists())
         return true;
+    // The answers of each "METHOD /path", those that ask for a query item first.
+    struct Variant
+    {
+        QString key;
+        QString value;
+        FakeResponse answer;
+    };
+    QMap<QPair<QByteArray, QString>, QList<Variant>> routes;
     QDirIterator it(dirPath, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString file = it.next();
@@ -140,19 +149,32 @@ bool DevServer::loadResources(const QString &dirPath, QString *error)
         const QString relative = dir.relativeFilePath(file);
         const int slash = relative.indexOf(QLatin1Char('/'));
         if (slash <= 0) {
-            *error = QStringLiteral("%1: resources belong in a folder named after the method").arg(file);
+            *error = QStringLiteral("%1: resources belong in a folder named after the method")
+                         .arg(file);
             return false;
         }
         const QByteArray method = relative.left(slash).toUpper().toLatin1();
         QString path = relative.mid(slash);
         path.chop(suffix.size() + 1);
+        Variant variant;
+        const int tilde = path.lastIndexOf(QLatin1Char('~'));
+        if (tilde > path.lastIndexOf(QLatin1Char('/'))) {
+            const QString condition = path.mid(tilde + 1);
+            const int equals = condition.indexOf(QLatin1Char('='));
+            if (equals <= 0) {
+                *error = QStringLiteral("%1: a query condition reads ~key=value").arg(file);
+                return false;
+            }
+            variant.key = condition.left(equals);
+            variant.value = condition.mid(equals + 1);
+            path.truncate(tilde);
+        }
 
-        FakeResponse answer;
         if (binaryType.isEmpty()) {
             QJsonDocument document;
             if (!readJson(file, &document, error))
                 return false;
-            answer = FakeResponse::json(
+            variant.answer = FakeResponse::json(
                 document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object()));
         } else {
             QFile in(file);
@@ -160,14 +182,30 @@ bool DevServer::loadResources(const QString &dirPath, QString *error)
                 *error = QStringLiteral("%1: cannot be read").arg(file);
                 return false;
             }
-            answer = FakeResponse::text(in.readAll(), binaryType);
+            variant.answer = FakeResponse::text(in.readAll(), binaryType);
         }
-        m_server.on(method, path, [this, answer](const FakeRequest &request) {
-            if (!authorized(request))
-                return FakeResponse::error(401, QStringLiteral("Oturum gerekli."));
-            return answer;
-        });
-        m_resources.append(QString::fromLatin1(method) + QLatin1Char(' ') + path);
+        QList<Variant> &variants = routes[qMakePair(method, path)];
+        if (variant.key.isEmpty())
+            variants.append(variant);
+        else
+            variants.prepend(variant);
+        m_resources.append(QString::fromLatin1(method) + QLatin1Char(' ') + path
+            + (variant.key.isEmpty()
+                    ? QString()
+                    : QLatin1Char('?') + variant.key + QLatin1Char('=') + variant.value));
+    }
+    for (auto route = routes.cbegin(); route != routes.cend(); ++route) {
+        const QList<Variant> variants = route.value();
+        m_server.on(
+            route.key().first, route.key().second, [this, variants](const FakeRequest &request) {
+                if (!authorized(request))
+                    return FakeResponse::error(401, QStringLiteral("Oturum gerekli."));
+                for (const Variant &variant : variants) {
+                    if (variant.key.isEmpty() || request.queryValue(variant.key) == variant.value)
+                        return variant.answer;
+                }
+                return FakeResponse::error(404, QStringLiteral("Kaynak bulunamadı."));
+            });
     }
     m_resources.sort();
     return true;

@@ -20,6 +20,10 @@
 //   resources/<METHOD>/<path>.<ext>      the file's bytes as the answer to METHOD /<path>,
 //                                        with the content type of its extension:
 //                                        pdf, jpg, xlsx or zip
+//   resources/<METHOD>/<path>~<key>=<value>.<ext>
+//                                        the answer to METHOD /<path> when its query has
+//                                        <key>=<value> (one page of a paged list); other
+//                                        queries get the file without the condition
 //
 // Every resource asks for a bearer token that a sign-in gave.
 class DevServer : public QObject

@@ -8,8 +8,10 @@
 // with --expect-server the sign-in page must already show that server (as
 // the demo leaves it), and the walker types the account into the page and
 // presses its button, as a person does. Saves sign-in.png, then signs in and
-// saves slot-00.png … slot-26.png, and four pictures of the narrow layout
-// (narrow-slot-14.png, narrow-slot-03.png, narrow-slot-11.png, narrow-slot-20.png).
+// saves slot-00.png … slot-26.png, a receipt of a fixture product started by
+// its product command (receipt-slot-02.png), and pictures of the narrow layout
+// (narrow-slot-14.png, narrow-slot-03.png, narrow-receipt-slot-02.png,
+// narrow-slot-11.png, narrow-slot-06.png, narrow-slot-20.png, narrow-slot-15.png).
 // Checks on the way that the window title names the screen shown; exits 1 on
 // the first failed sign-in or on any failed check. Meant to run on a real
 // display (Xvfb).
@@ -81,6 +83,19 @@ bool save(QQuickWindow *window, const QDir &dir, const QString &name)
 QString expectedTitle(const QString &screen)
 {
     return QStringLiteral("Yarnelit %1 · %2 | ZUV Software").arg(QCoreApplication::applicationVersion(), screen);
+}
+
+// The report book loads when it is first shown; waits for its sales report.
+bool salesReportShown(AppController *backend)
+{
+    ReportsController *reports = backend->reports();
+    return TestSupport::waitUntil(
+        [reports] {
+            return !reports->busy()
+                && reports->report().value(QStringLiteral("kind")).toString()
+                == QLatin1String("sales");
+        },
+        15000);
 }
 
 } // namespace
@@ -161,11 +176,38 @@ int main(int argc, char **argv)
         out() << QStringLiteral("slot %1: %2").arg(slot, 2, 10, QLatin1Char('0')).arg(title) << Qt::endl;
         check(page && page->isVisible(), QStringLiteral("slot %1 is shown").arg(slot));
         check(window->title() == expectedTitle(title), QStringLiteral("slot %1 window title: %2").arg(slot).arg(window->title()));
+        if (slot == 15)
+            check(salesReportShown(backend),
+                QStringLiteral("the report book shows the sales report"));
         if (slot == 20)
             check(financeAccountsShown(backend), QStringLiteral("slot 20 lists the current accounts"));
         if (!save(window, dir, QStringLiteral("slot-%1.png").arg(slot, 2, 10, QLatin1Char('0'))))
             return 1;
     }
+
+    // A receipt of a fixture product through the main window's product
+    // command, on the manual path with the product's packagings offered.
+    QVariantMap product;
+    ProductsModel *products = backend->inventory()->products();
+    for (int i = 0; i < products->count(); ++i) {
+        if (products->at(i).value(QStringLiteral("id")) == QStringLiteral("prd-nym-3x25"))
+            product = products->at(i);
+    }
+    check(!product.isEmpty(), QStringLiteral("the product list holds the cable for a receipt"));
+    QMetaObject::invokeMethod(window, "productAction",
+        Q_ARG(QVariant, QStringLiteral("receipt")), Q_ARG(QVariant, product));
+    QQuickItem *movementPage = client.page(2);
+    check(movementPage && movementPage->isVisible(),
+        QStringLiteral("the receipt command shows the stock movement page"));
+    check(TestSupport::waitUntil([backend] {
+        return !backend->packaging()->busy() && !backend->productDetails()->busy();
+    }, 15000), QStringLiteral("the cable's packagings load"));
+    if (movementPage)
+        QMetaObject::invokeMethod(movementPage, "chooseManual", Q_ARG(QVariant, true));
+    check(movementPage && movementPage->property("step").toInt() == 1,
+        QStringLiteral("the receipt of the cable waits for its details"));
+    if (!save(window, dir, QStringLiteral("receipt-slot-02.png")))
+        return 1;
 
     // The narrow layout keeps the page shown.
     client.showSlot(14);
@@ -180,6 +222,11 @@ int main(int argc, char **argv)
     check(client.page(3) && client.page(3)->isVisible(), QStringLiteral("the stock history stays in the narrow layout"));
     if (!save(window, dir, QStringLiteral("narrow-slot-03.png")))
         return 1;
+    client.showSlot(2);
+    check(client.page(2) && client.page(2)->isVisible(),
+        QStringLiteral("the receipt stays in the narrow layout"));
+    if (!save(window, dir, QStringLiteral("narrow-receipt-slot-02.png")))
+        return 1;
     // Staff and pay: the employee list, one person a row.
     client.showSlot(11);
     check(TestSupport::waitUntil([backend] {
@@ -188,12 +235,27 @@ int main(int argc, char **argv)
     check(client.page(11) && client.page(11)->isVisible(), QStringLiteral("the HR page stays in the narrow layout"));
     if (!save(window, dir, QStringLiteral("narrow-slot-11.png")))
         return 1;
+    // A task page: the Excel import's inputs in one column.
+    client.showSlot(6);
+    check(client.page(6) && client.page(6)->isVisible(),
+        QStringLiteral("the Excel import stays in the narrow layout"));
+    if (!save(window, dir, QStringLiteral("narrow-slot-06.png")))
+        return 1;
 
     // The current accounts, one row above the other.
     client.showSlot(20);
     check(client.page(20) && client.page(20)->isVisible(), QStringLiteral("the finance page stays in the narrow layout"));
     check(financeAccountsShown(backend), QStringLiteral("the narrow finance page lists the current accounts"));
     if (!save(window, dir, QStringLiteral("narrow-slot-20.png")))
+        return 1;
+
+    // The report book: one summary line in place of the metric cards.
+    client.showSlot(15);
+    check(client.page(15) && client.page(15)->isVisible(),
+        QStringLiteral("the report book stays in the narrow layout"));
+    check(
+        salesReportShown(backend), QStringLiteral("the narrow report book shows the sales report"));
+    if (!save(window, dir, QStringLiteral("narrow-slot-15.png")))
         return 1;
 
     out() << (failures == 0 ? "all checks passed" : "checks failed: ") << (failures ? QString::number(failures) : QString()) << Qt::endl;

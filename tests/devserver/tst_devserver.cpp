@@ -149,6 +149,34 @@ private slots:
         QCOMPARE(send("POST", QStringLiteral("/api/v1/users"), {}, token).status, 404);
     }
 
+    // A fixture named with "~key=value" answers only requests whose query
+    // carries that item; every other query gets the plain fixture.
+    void queryVariantsAnswerTheirPage_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<int>("page");
+        QTest::newRow("page 2") << "/api/v1/photo-import/zip-nym-0001?page=2" << 2;
+        QTest::newRow("page 1") << "/api/v1/photo-import/zip-nym-0001?page=1" << 1;
+        QTest::newRow("no query") << "/api/v1/photo-import/zip-nym-0001" << 1;
+        QTest::newRow("another item") << "/api/v1/photo-import/zip-nym-0001?sayfa=2" << 1;
+    }
+
+    void queryVariantsAnswerTheirPage()
+    {
+        QFETCH(QString, target);
+        QFETCH(int, page);
+        QVERIFY(m_server.resources().contains(
+            QStringLiteral("GET /api/v1/photo-import/zip-nym-0001?page=2")));
+        const QByteArray token
+            = signIn(QStringLiteral("yonetici"), QStringLiteral("yarnelit-gelistirme"));
+        QCOMPARE(send("GET", target).status, 401);
+        const Answer answer = send("GET", target, {}, token);
+        QCOMPARE(answer.status, 200);
+        QCOMPARE(answer.object.value(QLatin1String("page")).toInt(), page);
+        QCOMPARE(
+            answer.object.value(QLatin1String("id")).toString(), QStringLiteral("zip-nym-0001"));
+    }
+
     void documentPdfIsServedAsPdf()
     {
         const QByteArray token
@@ -161,6 +189,31 @@ private slots:
         QCOMPARE(pdf.contentType, QByteArray("application/pdf"));
         QVERIFY(pdf.body.startsWith("%PDF-"));
         QVERIFY(pdf.body.trimmed().endsWith("%%EOF"));
+    }
+
+    // The stock import: a preview with rows of every operation, its apply
+    // and a real workbook as the template.
+    void stockImportIsServed()
+    {
+        const QByteArray token
+            = signIn(QStringLiteral("yonetici"), QStringLiteral("yarnelit-gelistirme"));
+        const Answer preview = send("POST",
+            QStringLiteral("/api/v1/imports/preview?kind=STOCK&mode=BALANCE&document_reference=S-1"),
+            {}, token);
+        QCOMPARE(preview.status, 200);
+        QStringList operations;
+        for (const QJsonValue row : preview.object.value(QLatin1String("rows")).toArray())
+            operations << row.toObject().value(QLatin1String("operation")).toString();
+        QCOMPARE(operations, (QStringList { "BALANCE", "RECEIPT", "CREATE", "UPDATE" }));
+        const QString id = preview.object.value(QLatin1String("id")).toString();
+        const Answer applied
+            = send("POST", QStringLiteral("/api/v1/imports/%1/apply").arg(id), {}, token);
+        QCOMPARE(applied.status, 200);
+        QCOMPARE(applied.object.value(QLatin1String("movements")).toArray().size(), 2);
+        const File workbook = fetch(m_network, "GET",
+            m_server.url().resolved(QUrl(QStringLiteral("/api/v1/imports/template"))), token);
+        QCOMPARE(workbook.status, 200);
+        QVERIFY(workbook.body.startsWith("PK"));
     }
 
     // A fixture file that is no JSON is served byte for byte with the content

@@ -260,6 +260,8 @@ TestCase {
         window.navigate(22)
         window.navigate(1)
         page(3).filterName = "Conta"
+        page(2).manualChosen = true
+        page(2).selectedProduct = ({ "id": "p-a", "name": "Conta" })
         page(2).step = 2
         page(5)._changed = true
         verify(history.canGoBack)
@@ -303,8 +305,9 @@ TestCase {
         compare(window.recentDestinations, [])
         compare(history.canGoBack, false)
         compare(page(1).recordedCalls.filter(call => call.name === "clearSearch").length, 1)
-        compare(page(2).recordedCalls.filter(call => call.name === "resetForm").length, 1)
         compare(page(2).step, 0)
+        compare(page(2).manualChosen, false)
+        compare(page(2).selectedProduct, {})
         const loads = page(5).recordedCalls.filter(call => call.name === "loadProduct")
         compare(JSON.stringify(loads[loads.length - 1].args[0]), "{}")
         compare(page(5).dirty, false)

@@ -244,11 +244,18 @@ TestCase {
     }
 
     function test_refreshCallsTheShownPage() {
-        window.pageIndex = 11
-        const hr = window.activePage
+        // A page that still records its calls and offers a refresh.
+        let recording = null
+        for (let slot = 0; slot < 27 && recording === null; ++slot) {
+            window.pageIndex = slot
+            const page = window.activePage
+            if (page && page.recordedCalls !== undefined && page.canRefresh)
+                recording = page
+        }
+        verify(recording !== null)
         window.refreshCurrentPage()
-        compare(hr.recordedCalls.length, 1)
-        compare(hr.recordedCalls[0].name, "refreshPage")
+        compare(recording.recordedCalls.length, 1)
+        compare(recording.recordedCalls[0].name, "refreshPage")
 
         // The price worksheet offers a refresh, the quick shelf count does not.
         window.pageIndex = 25

@@ -6,8 +6,8 @@ import YarnelitTest
 // The main window answering its pages, signed in through a fake server: the
 // product card as the parent of a product's tasks, the product commands, the
 // editor's draft, the tasks prepared on another page before it shows, and the
-// requests for pages the session may not open. The pages' call logs show
-// what the window asked of them.
+// requests for pages the session may not open. The pages' call logs, and the
+// stock movement page's chosen product, show what the window asked of them.
 TestCase {
     id: testCase
     name: "PageRequests"
@@ -75,10 +75,9 @@ TestCase {
         compare(window.pageIndex, 2)
         compare(recorded(), [0, 1, 17])
         compare(app.productDetails.productId, "p-a")
-        const selected = callsOf(2, "selectProduct")
-        compare(selected.length, 1)
-        compare(selected[0].args[0].id, "p-a")
-        compare(selected[0].args[2], "receipt")
+        compare(page(2).selectedProduct.id, "p-a")
+        compare(page(2).directionIndex, 0)
+        compare(page(2).step, 1)
         window.goBack()
         compare(window.pageIndex, 17)
         compare(app.productDetails.productId, "p-a")
@@ -98,7 +97,8 @@ TestCase {
         page(17).actionRequested("issue", productA)
         compare(window.pageIndex, 2)
         compare(recorded(), [0, 1, 17])
-        compare(callsOf(2, "selectProduct")[0].args[2], "issue")
+        compare(page(2).selectedProduct.id, "p-a")
+        compare(page(2).directionIndex, 1)
 
         window.goBack()
         page(17).actionRequested("edit", productA)
@@ -154,7 +154,8 @@ TestCase {
         compare(window.pageIndex, shown)
         compare(recorded(), before)
         compare(app.productDetails.productId, "")
-        compare(callsOf(2, "selectProduct").length, 0)
+        compare(page(2).step, 0)
+        compare(page(2).selectedProduct, {})
         compare(callsOf(5, "runWithDraftGuard").length, 0)
         compare(callsOf(9, "beginForProduct").length, 0)
     }
@@ -183,7 +184,7 @@ TestCase {
         window.navigate(1)
         verify(pendingWrites.set(app, "inventory", true))
         page(1).actionRequested("receipt", productA)
-        compare(callsOf(2, "selectProduct").length, 1)
+        compare(page(2).selectedProduct, {})
         compare(window.pageIndex, 1)
         compare(recorded(), [0])
         compare(app.productDetails.productId, "")

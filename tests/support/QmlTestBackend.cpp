@@ -5,6 +5,8 @@
 #include "SessionRig.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QDateTime>
 #include <QJSEngine>
 #include <QJsonObject>
 #include <QSettings>
@@ -101,7 +103,48 @@ ReferenceController *QmlTestBackend::references()
 
 PhotoController *QmlTestBackend::photos()
 {
-    return built(m_photos, *m_rig);
+    if (!m_photos)
+        m_photos = std::make_unique<PhotoController>(&m_rig->api, session(), &m_saver);
+    return keptByCpp(m_photos.get());
+}
+
+ImportController *QmlTestBackend::imports()
+{
+    if (!m_imports)
+        m_imports = std::make_unique<ImportController>(&m_rig->api, session(), &m_saver);
+    return keptByCpp(m_imports.get());
+}
+
+FileOpener *QmlTestBackend::opener()
+{
+    return keptByCpp(&m_opener);
+}
+
+QStringList QmlTestBackend::openedUrls() const
+{
+    QStringList urls;
+    for (const QUrl &url : m_opener.opened)
+        urls.append(url.toString(QUrl::FullyEncoded));
+    return urls;
+}
+
+QUrl QmlTestBackend::writeFile(const QString &name, const QString &text)
+{
+    QFile file(m_files.filePath(name));
+    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0)
+        return QUrl();
+    return QUrl::fromLocalFile(file.fileName());
+}
+
+QUrl QmlTestBackend::fileUrl(const QString &name) const
+{
+    return QUrl::fromLocalFile(m_files.filePath(name));
+}
+
+QString QmlTestBackend::fileText(const QString &name) const
+{
+    QFile file(m_files.filePath(name));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
 FinanceController *QmlTestBackend::finance()
@@ -114,10 +157,32 @@ HrController *QmlTestBackend::hr()
     return built(m_hr, *m_rig);
 }
 
+ReportsController *QmlTestBackend::reports()
+{
+    if (!m_reports)
+        m_reports = std::make_unique<ReportsController>(&m_rig->api, session(), &m_saver);
+    return keptByCpp(m_reports.get());
+}
+
+void QmlTestBackend::setReportsNow(const QString &instant)
+{
+    if (instant.isEmpty()) {
+        reports()->setClock({});
+        return;
+    }
+    const QDateTime now = QDateTime::fromString(instant, Qt::ISODate);
+    reports()->setClock([now] { return now; });
+}
+
+PackagingController *QmlTestBackend::packaging()
+{
+    return built(m_packaging, *m_rig);
+}
+
 FieldController *QmlTestBackend::field()
 {
     if (!m_field)
-        m_field = std::make_unique<FieldController>(&m_rig->api, m_rig->session.get(), &m_saver);
+        m_field = std::make_unique<FieldController>(&m_rig->api, session(), &m_saver);
     return keptByCpp(m_field.get());
 }
 
@@ -137,7 +202,15 @@ int QmlTestBackend::requestCount() const
 FakeResponse QmlTestBackend::describe(const QVariantMap &description) const
 {
     FakeResponse response;
-    if (description.contains(QStringLiteral("error"))) {
+    if (description.contains(QStringLiteral("contentType"))) {
+        QByteArray body = description.value(QStringLiteral("body")).toString().toUtf8();
+        if (description.contains(QStringLiteral("bodyFile"))) {
+            QFile file(description.value(QStringLiteral("bodyFile")).toUrl().toLocalFile());
+            body = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        }
+        response = FakeResponse::text(body, description.value(QStringLiteral("contentType")).toByteArray(),
+            description.value(QStringLiteral("status"), 200).toInt());
+    } else if (description.contains(QStringLiteral("error"))) {
         response = FakeResponse::error(description.value(QStringLiteral("status"), 400).toInt(),
             description.value(QStringLiteral("error")).toString());
     } else {

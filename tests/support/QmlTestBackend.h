@@ -9,16 +9,21 @@
 #include "FinanceController.h"
 #include "FxController.h"
 #include "HrController.h"
+#include "ImportController.h"
 #include "InventoryController.h"
 #include "LookupController.h"
 #include "PhotoController.h"
+#include "PackagingController.h"
 #include "ProductDetailsController.h"
+#include "RecordingFileOpener.h"
 #include "ReferenceController.h"
+#include "ReportsController.h"
 #include "SessionManager.h"
 
 #include <QJSValue>
 #include <QObject>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QVariant>
 
 #include <memory>
@@ -33,11 +38,10 @@ class SessionRig;
 // the server received.
 //
 // The inventory, exchange-rate, user accounts, product card, reference data,
-// photo, finance and HR controllers are built on the same session the first
-// time a test asks for them, so tests that do not use them see no requests of
-// theirs. The
-// user list answers an empty page from the moment the accounts controller is
-// built until a test sets its own.
+// photo, packaging, finance, HR and reports controllers are built on the same
+// session the first time a test asks for them, so tests that do not use them
+// see no requests of theirs. The user list answers an empty page from the
+// moment the accounts controller is built until a test sets its own.
 //
 // A response description (a map) says what a route answers:
 //   json     the JSON body (object or array)
@@ -45,6 +49,8 @@ class SessionRig;
 //   error    a message: answer with the server's error body instead of json
 //   held     wait for release() before answering
 //   delayMs  wait this long before answering
+//   body, contentType  answer these bytes (the text as UTF-8) instead of json
+//   bodyFile  with contentType: answer the bytes of this file (a URL) instead
 class QmlTestBackend : public QObject
 {
     Q_OBJECT
@@ -59,9 +65,13 @@ class QmlTestBackend : public QObject
     Q_PROPERTY(ProductDetailsController *productDetails READ productDetails CONSTANT)
     Q_PROPERTY(ReferenceController *references READ references CONSTANT)
     Q_PROPERTY(PhotoController *photos READ photos CONSTANT)
+    Q_PROPERTY(ImportController *imports READ imports CONSTANT)
+    Q_PROPERTY(FileOpener *opener READ opener CONSTANT)
     Q_PROPERTY(FinanceController *finance READ finance CONSTANT)
     Q_PROPERTY(HrController *hr READ hr CONSTANT)
     Q_PROPERTY(FieldController *field READ field CONSTANT)
+    Q_PROPERTY(ReportsController *reports READ reports CONSTANT)
+    Q_PROPERTY(PackagingController *packaging READ packaging CONSTANT)
     Q_PROPERTY(QString serverAddress READ serverAddress CONSTANT)
     Q_PROPERTY(int requestCount READ requestCount NOTIFY requestsChanged)
 
@@ -79,9 +89,13 @@ public:
     ProductDetailsController *productDetails();
     ReferenceController *references();
     PhotoController *photos();
+    ImportController *imports();
+    FileOpener *opener();
     FinanceController *finance();
     HrController *hr();
     FieldController *field();
+    ReportsController *reports();
+    PackagingController *packaging();
     QString serverAddress() const;
     int requestCount() const;
 
@@ -100,6 +114,19 @@ public:
     Q_INVOKABLE void clearRoutes();
     // The user list answer: {"items": users, "total": total}.
     Q_INVOKABLE void setUsers(const QVariantList &users, int total, bool held = false);
+
+    // What `opener` was asked to open, oldest first, as text.
+    Q_INVOKABLE QStringList openedUrls() const;
+
+    // Files of a folder of the backend's own: `writeFile` writes `text` as
+    // UTF-8 to `name` and returns its URL, `fileUrl` names one that need not
+    // exist, `fileText` reads one back ("" when it is missing).
+    Q_INVOKABLE QUrl writeFile(const QString &name, const QString &text);
+    Q_INVOKABLE QUrl fileUrl(const QString &name) const;
+    Q_INVOKABLE QString fileText(const QString &name) const;
+    // Fixes the instant that the reports controller reads as now (ISO 8601);
+    // an empty text gives it the system's clock again.
+    Q_INVOKABLE void setReportsNow(const QString &instant);
 
     // Every request received, oldest first, as maps of "method", "target" (as
     // sent), "path" (decoded), "query" (decoded values by key), "headers"
@@ -152,10 +179,14 @@ private:
     std::unique_ptr<AccountsController> m_accounts;
     std::unique_ptr<ProductDetailsController> m_productDetails;
     std::unique_ptr<ReferenceController> m_references;
+    FileSaver m_saver;
+    RecordingFileOpener m_opener;
+    QTemporaryDir m_files;
     std::unique_ptr<PhotoController> m_photos;
+    std::unique_ptr<ImportController> m_imports;
+    std::unique_ptr<ReportsController> m_reports;
     std::unique_ptr<FinanceController> m_finance;
     std::unique_ptr<HrController> m_hr;
-    // Writes the field service reports; the field controller keeps a pointer.
-    FileSaver m_saver;
+    std::unique_ptr<PackagingController> m_packaging;
     std::unique_ptr<FieldController> m_field;
 };

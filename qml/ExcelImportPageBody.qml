@@ -1,0 +1,331 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Yarnelit
+
+// What the Excel stock import shows: the header, the step strip, the banner,
+// the source panel, the review list with its plan, error or result card, the
+// buttons and the dialogs. Built when the page is first shown.
+Item {
+    id: view
+
+    required property ExcelImportPage page
+    readonly property ImportController controller: page.controller
+    readonly property bool narrow: width < 650
+    readonly property alias applyDialog: confirm
+    readonly property var entries: page.step === 1 && page.reviewFilter === 0 ? controller.errors : controller.rows
+
+    function count(value) {
+        return view.page.present(value) ? String(value) : "0"
+    }
+    function decodedName(name) {
+        try {
+            return decodeURIComponent(name)
+        } catch (error) {
+            return name
+        }
+    }
+
+    function showReviewStart() {
+        Qt.callLater(function() {
+            review.forceLayout()
+            // The header's top, not the first entry's.
+            review.contentY = review.originY
+        })
+    }
+    function openApplyDialog() {
+        confirm.open()
+    }
+    function closeDialogs() {
+        fileChooser.close()
+        templateChooser.close()
+        confirm.close()
+    }
+
+    onWidthChanged: {
+        if (page && page.step > 0)
+            showReviewStart()
+    }
+    onEntriesChanged: showReviewStart()
+
+    Connections {
+        target: view.page
+        function onReferenceChanged() {
+            if (referenceField.text !== view.page.reference)
+                referenceField.text = view.page.reference
+        }
+        function onReviewFilterChanged() { view.showReviewStart() }
+        function onStepChanged() { view.showReviewStart() }
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 6
+
+        PageHeader {
+            Layout.fillWidth: true
+            section: "05 / EXCEL AKTARIMI"
+            title: "Dosyadan depo defterine"
+            subtitle: "Dosyayı seçin, etkilenecek kayıtları inceleyin ve tüm satırları birlikte onaylayın."
+
+            ActionButton {
+                objectName: "supplierImportButton"
+                enabled: view.page.idle
+                text: "Ürün / tedarikçi kataloğunu Excel'den al"
+                onClicked: view.page.supplierImportRequested()
+            }
+        }
+
+        WizardSteps {
+            Layout.fillWidth: true
+            visible: view.page.step < 2
+            steps: ["Dosya / işlem", "Satır kontrolü", "Tamamlandı"]
+            currentStep: view.page.step
+            cancelAvailable: view.page.step < 2
+            cancelObjectName: "excelImportPageCancelWizard"
+            cancelBusy: !view.page.idle
+            cancelDirty: view.page.hasFile || referenceField.text !== ""
+            onLeaveRequested: view.page.wizardExitRequested()
+            onCancelRequested: {
+                view.page.startNew()
+                view.page.wizardExitRequested()
+            }
+        }
+
+        ProgressBar {
+            Layout.fillWidth: true
+            visible: view.controller.busy
+            indeterminate: true
+        }
+
+        FeedbackBanner {
+            objectName: "importMessage"
+            Layout.fillWidth: true
+            text: view.controller.message
+            title: view.controller.busy ? "İşlem sürüyor"
+                 : view.controller.errors.length > 0 ? "Dosyada düzeltilecek satırlar var"
+                 : "Excel aktarımı"
+            severity: view.controller.pending ? "pending" : view.controller.failed ? "error" : "info"
+        }
+
+        ScrollView {
+            objectName: "importSourcePanel"
+            Layout.fillWidth: true
+            Layout.fillHeight: view.page.step === 0
+            Layout.preferredHeight: view.page.step === 0 ? -1 : 200
+            visible: view.page.step < 2
+            clip: true
+            contentWidth: availableWidth
+            ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
+
+            ColumnLayout {
+                width: parent.width
+                spacing: 8
+
+                GridLayout {
+                    Layout.fillWidth: true
+                    columns: view.narrow ? 1 : 2
+                    columnSpacing: 8
+                    rowSpacing: 8
+                    enabled: view.page.idle
+
+                    ImportInput {
+                        label: "Aktarılacak kayıt"
+                        FormSelect {
+                            objectName: "importKind"
+                            Layout.fillWidth: true
+                            model: ["Stok miktarları"]
+                            onActivated: view.page.inputChanged()
+                        }
+                    }
+                    ImportInput {
+                        label: "Dosyadaki miktarın anlamı"
+                        FormSelect {
+                            objectName: "importMode"
+                            Layout.fillWidth: true
+                            model: ["Son bakiye · sayım sonucu", "Yeni giriş · mevcut stoğa ekle"]
+                            currentIndex: view.page.modeIndex
+                            onActivated: index => {
+                                view.page.modeIndex = index
+                                view.page.inputChanged()
+                            }
+                        }
+                    }
+                    ImportInput {
+                        label: "Belge / sayım numarası *"
+                        FormField {
+                            id: referenceField
+                            objectName: "importReference"
+                            Layout.fillWidth: true
+                            maximumLength: 64
+                            placeholderText: "Örn. SAYIM-2026-10-23"
+                            onTextEdited: {
+                                view.page.reference = text
+                                view.page.inputChanged()
+                            }
+                        }
+                    }
+                    ImportInput {
+                        label: "Excel dosyası · en fazla 500 satır / 5 MB"
+                        ActionButton {
+                            objectName: "chooseImportFile"
+                            Layout.fillWidth: true
+                            text: view.page.hasFile ? "Dosyayı değiştir" : ".xlsx dosyası seç"
+                            onClicked: fileChooser.open()
+                        }
+                    }
+                }
+
+                TaskContext {
+                    objectName: "importFileContext"
+                    Layout.fillWidth: true
+                    badge: "EXCEL DOSYASI"
+                    title: view.page.hasFile ? view.decodedName(view.page.selectedFileName) : "Henüz dosya seçilmedi"
+                    notice: "En fazla 500 satır / 5 MB. Stok kodu ve barkodu metin hücresi olarak tutun. Formül "
+                            + "yerine değer yapıştırın; makro ve dış bağlantı içeren dosyalar kabul edilmez."
+                }
+            }
+        }
+
+        Flow {
+            Layout.fillWidth: true
+            spacing: 8
+            visible: view.page.step === 1 && view.controller.errors.length > 0
+
+            ActionButton {
+                objectName: "importErrorsTab"
+                primary: view.page.reviewFilter === 0
+                text: "Hatalar (" + view.controller.errors.length + ")"
+                onClicked: view.page.reviewFilter = 0
+            }
+            ActionButton {
+                objectName: "importValidTab"
+                primary: view.page.reviewFilter === 1
+                text: "Geçerli (" + view.controller.rows.length + ")"
+                onClicked: view.page.reviewFilter = 1
+            }
+        }
+
+        ListView {
+            id: review
+            objectName: "importReviewList"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            visible: view.page.step > 0
+            clip: true
+            spacing: 6
+            reuseItems: true
+            cacheBuffer: 0
+            boundsBehavior: Flickable.StopAtBounds
+            model: view.entries
+            ScrollBar.vertical: ScrollBar {}
+
+            header: ImportReviewHeader {
+                width: review.width
+                page: view.page
+                // Wrapping at another width changes its height: keep its top in view.
+                onHeightChanged: view.showReviewStart()
+            }
+            delegate: ImportReviewRow {
+                width: review.width
+                page: view.page
+            }
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            visible: view.page.step < 2
+            spacing: 8
+
+            ActionButton {
+                objectName: "downloadTemplateButton"
+                enabled: view.page.idle
+                text: "Şablonu indir"
+                onClicked: templateChooser.open()
+            }
+            Item {
+                Layout.fillWidth: true
+            }
+            ActionButton {
+                objectName: "previewImportButton"
+                iconName: "eye"
+                primary: true
+                enabled: view.page.idle && view.page.reference.trim() !== "" && view.page.hasFile
+                text: "Önizle"
+                onClicked: view.page.previewFile()
+            }
+        }
+
+        GridLayout {
+            Layout.fillWidth: true
+            visible: view.page.step > 0
+            columns: view.width < 620 ? 1 : 2
+            columnSpacing: 8
+            rowSpacing: 8
+
+            ActionButton {
+                objectName: "editImportSource"
+                Layout.fillWidth: true
+                enabled: view.page.idle
+                text: view.page.step === 1 ? "Dosya / ayarları düzelt" : "Yeni aktarım"
+                onClicked: view.page.step === 1 ? view.page.editSource() : view.page.startNew()
+            }
+            ActionButton {
+                objectName: "applyImportButton"
+                Layout.fillWidth: true
+                visible: view.page.step === 1
+                iconName: "upload"
+                primary: true
+                enabled: view.controller.canApply
+                text: view.controller.pending ? "Aynı aktarımı yeniden dene" : "Tüm satırları uygula"
+                onClicked: view.page.requestApply()
+            }
+        }
+
+        FileChooser {
+            id: fileChooser
+            objectName: "importFileDialog"
+            title: "Yarnelit Excel dosyasını seç"
+            nameFilters: ["Excel dosyası (*.xlsx)"]
+            onChosen: file => {
+                view.page.selectedFile = file
+                view.page.inputChanged()
+            }
+        }
+        FileChooser {
+            id: templateChooser
+            objectName: "importTemplateDialog"
+            saveMode: true
+            title: "Excel şablonunu kaydet"
+            nameFilters: ["Excel dosyası (*.xlsx)"]
+            defaultSuffix: "xlsx"
+            onChosen: file => view.controller.downloadTemplate(file)
+        }
+    }
+
+    LazyDialog {
+        id: confirm
+        objectName: "importConfirmHolder"
+
+        ReviewDialog {
+            objectName: "importConfirmDialog"
+            title: "Excel aktarımını onayla"
+            heading: view.page.text(view.page.plan.reference) !== "" ? String(view.page.plan.reference)
+                                                                     : "Excel aktarımı"
+            iconName: "upload"
+            confirmText: "Tüm satırları uygula"
+            confirmObjectName: "importConfirmButton"
+            confirmEnabled: view.controller.canApply && !view.controller.pending
+            facts: [
+                { label: "Dosya", value: view.page.plan.file_name },
+                { label: "Geçerli satır", value: view.page.plan.valid_rows },
+                { label: "Açılacak / güncellenecek ürün kartı",
+                  value: view.count(view.page.plan.created) + " / " + view.count(view.page.plan.updated) },
+                { label: "Planlanan stok satırı", value: view.page.plan.stock_rows }
+            ]
+            notice: view.page.effect
+                    + " Tüm dosya tek işlemde uygulanır; aynı belge yeniden denendiğinde tekrar stok yazılmaz."
+            onAccepted: view.controller.apply()
+        }
+    }
+}

@@ -1,0 +1,227 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Yarnelit
+
+// The photos of one product: the count, the upload and image-search buttons
+// for writers, the switch between active and archived photos, the gallery
+// page by page, and a viewer per photo with its cover, restore and removal
+// actions. Everything shown comes from the photo controller and every action
+// is one call of it; the panel keeps only what the user points at.
+//
+// The host sets `productId` and shows the panel; the panel then makes sure
+// that the controller holds this product (`activate()`).
+ColumnLayout {
+    id: panel
+
+    required property PhotoController controller
+    required property SessionManager session
+    // Opens source pages and the image service in the system's browser.
+    required property FileOpener opener
+    required property string productId
+    property string productName: ""
+    property string suggestedQuery: ""
+    // The gallery item open in the viewer.
+    property var selected: ({})
+    // The chosen search result; -1 for none.
+    property int candidateIndex: -1
+
+    readonly property bool matching: controller.productId === productId
+    readonly property var candidates: matching ? listOf(controller.searchResults.items) : []
+    readonly property var candidate: candidateIndex >= 0 && candidateIndex < candidates.length
+                                     ? candidates[candidateIndex] : ({})
+    readonly property bool locked: controller.busy || controller.pending || !matching
+    readonly property var photos: matching ? listOf(controller.gallery.items) : []
+    readonly property int total: matching ? Number(controller.gallery.total || 0) : 0
+    readonly property int pages: Math.max(1, Math.ceil(total / 20))
+    readonly property string bannerSeverity: controller.pending ? "pending"
+                                           : controller.failed ? "error" : "info"
+
+    function listOf(value) {
+        if (Array.isArray(value))
+            return value
+        return value && typeof value.length === "number" ? Array.prototype.slice.call(value) : []
+    }
+
+    function text(value) {
+        return value === undefined || value === null ? "" : String(value)
+    }
+
+    // Opens the product in the controller while this panel is shown: when the
+    // controller holds another product, or has no gallery of it yet.
+    function activate() {
+        if (!visible || productId === "" || !controller)
+            return
+        if (controller.productId !== productId)
+            controller.openProduct(productId)
+        else if (!Object.prototype.hasOwnProperty.call(controller.gallery, "version")
+                 && !controller.busy && !controller.pending)
+            controller.openProduct(productId)
+    }
+
+    function closeDialogs() {
+        viewer.close()
+        searchDialog.close()
+        fileChooser.close()
+    }
+
+    spacing: 6
+
+    onVisibleChanged: {
+        if (visible)
+            activate()
+        else
+            closeDialogs()
+    }
+    onProductIdChanged: activate()
+    Component.onCompleted: activate()
+
+    Connections {
+        target: panel.controller
+        function onSaved() {
+            viewer.close()
+            if (panel.controller.result.kind === "REMOTE")
+                searchDialog.close()
+        }
+    }
+    Connections {
+        target: panel.session
+        function onSignedOut() {
+            panel.closeDialogs()
+            panel.selected = ({})
+        }
+    }
+
+    Text {
+        objectName: "productPhotoCount"
+        Layout.fillWidth: true
+        text: panel.total + " fotoğraf" + (panel.controller.archived ? " · Arşiv" : " · En fazla 12")
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        font.family: Theme.bodyFont
+        font.pixelSize: 13
+        color: Theme.muted
+    }
+
+    Flow {
+        Layout.fillWidth: true
+        spacing: 8
+
+        ActionButton {
+            objectName: "productPhotoUploadButton"
+            visible: panel.session.canWrite && !panel.controller.archived
+            enabled: !panel.locked
+            primary: true
+            text: "Yükle…"
+            onClicked: fileChooser.open()
+        }
+        ActionButton {
+            objectName: "productPhotoSearchButton"
+            visible: panel.session.canWrite && !panel.controller.archived
+            enabled: !panel.locked
+            text: "Fotoğraf bul…"
+            onClicked: searchDialog.begin(panel.suggestedQuery !== "" ? panel.suggestedQuery : panel.productName)
+        }
+        ActionButton {
+            objectName: "productPhotoArchiveButton"
+            enabled: !panel.locked
+            text: panel.controller.archived ? "Etkinler" : "Arşiv"
+            onClicked: panel.controller.loadGallery(!panel.controller.archived)
+        }
+    }
+
+    FeedbackBanner {
+        objectName: "productPhotoBanner"
+        Layout.fillWidth: true
+        title: "Ürün fotoğrafları"
+        text: panel.controller.message
+        severity: panel.bannerSeverity
+    }
+
+    ActionButton {
+        objectName: "productPhotoRetryButton"
+        visible: panel.controller.pending
+        enabled: !panel.controller.busy
+        text: "Aynı işlemi tekrar dene"
+        onClicked: panel.controller.retry()
+    }
+
+    GridView {
+        id: gallery
+        objectName: "productPhotoGallery"
+        readonly property int columns: Math.max(1, Math.floor(width / 160))
+
+        Layout.fillWidth: true
+        Layout.fillHeight: true
+        Layout.minimumHeight: 90
+        clip: true
+        reuseItems: true
+        boundsBehavior: Flickable.StopAtBounds
+        cellWidth: width / columns
+        cellHeight: 210
+        model: panel.photos
+        ScrollBar.vertical: ScrollBar {}
+
+        delegate: PhotoTile {
+            required property var modelData
+            required property int index
+            objectName: "productPhotoTile" + index
+            width: gallery.cellWidth - 8
+            height: gallery.cellHeight - 8
+            imageSource: panel.text(panel.controller.images[panel.text(modelData.id)])
+            caption: panel.text(modelData.filename) !== "" ? panel.text(modelData.filename) : "Fotoğraf"
+            detail: panel.text(modelData.width) + " × " + panel.text(modelData.height) + " · "
+                    + panel.text(modelData.source)
+            cover: modelData.is_cover === true
+            onClicked: {
+                panel.selected = modelData
+                panel.controller.viewPhoto(panel.text(modelData.id))
+                viewer.open()
+            }
+        }
+
+        Text {
+            objectName: "productPhotoEmpty"
+            anchors.centerIn: parent
+            width: Math.min(420, parent.width)
+            visible: gallery.count === 0 && !panel.controller.busy
+            text: panel.controller.archived ? "Arşivlenmiş fotoğraf yok."
+                : "Bu ürüne henüz fotoğraf eklenmedi.\nDosyadan yükleyin veya internette görsel arayın."
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignHCenter
+            font.family: Theme.bodyFont
+            font.pixelSize: 13
+            color: Theme.muted
+        }
+    }
+
+    PageNavigation {
+        objectName: "productPhotosPagination"
+        Layout.fillWidth: true
+        visible: panel.total > 20
+        page: Number(panel.controller.gallery.page || 1)
+        pages: panel.pages
+        total: panel.total
+        busy: panel.locked
+        onPageRequested: number => panel.controller.loadGallery(panel.controller.archived, number)
+    }
+
+    FileChooser {
+        id: fileChooser
+        objectName: "productPhotoFileDialog"
+        title: "Ürün fotoğrafını seçin · En fazla 5 MB"
+        nameFilters: ["Fotoğraflar (*.jpg *.jpeg *.png *.webp)"]
+        onChosen: file => panel.controller.upload(file)
+    }
+
+    ProductPhotoViewer {
+        id: viewer
+        host: panel
+    }
+
+    ProductPhotoSearch {
+        id: searchDialog
+        host: panel
+    }
+}

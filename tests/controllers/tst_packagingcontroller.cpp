@@ -1,0 +1,607 @@
+#include "PackagingController.h"
+#include "SessionRig.h"
+#include "TestSupport.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+const QString kProducts = QStringLiteral("/api/v1/products/");
+const QString kConversion = QStringLiteral("/api/v1/stock/conversion");
+const QString kSaved = QStringLiteral("Ambalaj tanımı kaydedildi.");
+
+QString listPath(const QString &productId)
+{
+    return kProducts + productId + QStringLiteral("/packagings");
+}
+
+QJsonObject packaging(const QString &id, const QString &code, bool active = true)
+{
+    return QJsonObject { { "id", id }, { "code", code }, { "is_active", active },
+        { "unit_code", "TOP" }, { "base_quantity", "100.000" }, { "base_unit_code", "M" } };
+}
+
+QStringList codes(const QVariant &list)
+{
+    QStringList out;
+    for (const QVariant &row : list.toList())
+        out << row.toMap().value("code").toString();
+    return out;
+}
+
+QJsonObject conversionAnswer(const QString &productId)
+{
+    return QJsonObject { { "product_id", productId }, { "quantity_input", "2.5" },
+        { "unit_input", "TOP-100" }, { "quantity_base", "250.000" }, { "unit_base", "M" },
+        { "unit_id", "u-m" } };
+}
+
+// The controller on the shared core, with a log of its signals. Every list
+// without a route of its own answers one packaging whose code is the
+// product's id as the server read it.
+struct Rig : SessionRig
+{
+    Rig()
+    {
+        packagings = std::make_unique<PackagingController>(&api, session.get());
+        server.setFallback([](const FakeRequest &request) {
+            const QStringList parts = request.path.split('/');
+            if (request.method == "GET" && parts.size() == 6 && parts.at(5) == "packagings")
+                return FakeResponse::json(QJsonArray { packaging("pk", parts.at(4)) });
+            return FakeResponse::error(404, QStringLiteral("Kayıt bulunamadı."));
+        });
+        QObject::connect(packagings.get(), &PackagingController::changed,
+            [this] { log << (packagings->busy() ? "changed busy" : "changed"); });
+        QObject::connect(
+            packagings.get(), &PackagingController::catalogsChanged, [this] { log << "catalogs"; });
+        QObject::connect(packagings.get(), &PackagingController::saved,
+            [this] { log << QStringLiteral("saved with %1 in flight").arg(api.inFlightCount()); });
+        QObject::connect(packagings.get(), &PackagingController::conversionReady,
+            [this] { log << "conversion"; });
+    }
+
+    bool signInAs(const QString &role = QStringLiteral("MASTER"))
+    {
+        serveSignIn(FakeAccount { role });
+        return signIn();
+    }
+
+    bool idle()
+    {
+        return TestSupport::waitUntil([this] { return !packagings->busy(); }) && drained();
+    }
+
+    bool held(int count)
+    {
+        return TestSupport::waitUntil([this, count] { return server.heldCount() == count; });
+    }
+
+    // Loads `productId` with `answer` and forgets what was sent and logged.
+    bool cached(const QString &productId, const QJsonArray &answer)
+    {
+        server.on("GET", listPath(productId), FakeResponse::json(answer));
+        packagings->load(productId);
+        const bool done = idle();
+        server.clearRequests();
+        log.clear();
+        return done;
+    }
+
+    QStringList cachedIds() const { return packagings->catalogs().keys(); }
+
+    std::unique_ptr<PackagingController> packagings;
+    QStringList log;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(FakeResponse)
+
+class TestPackagingController : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void loadStoresTheListOfTheProduct_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("segment");
+        QTest::newRow("plain") << "P-1"
+                               << "P-1";
+        QTest::newRow("slash, blank and letters beyond ASCII") << "a/b ğ"
+                                                               << "a%2Fb%20%C4%9F";
+        QTest::newRow("query and fragment signs") << "x?y#z"
+                                                  << "x%3Fy%23z";
+    }
+
+    void loadStoresTheListOfTheProduct()
+    {
+        QFETCH(QString, id);
+        QFETCH(QString, segment);
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        const QJsonArray answer { packaging("pk-1", "TOP-100"),
+            packaging("pk-2", "KUTU-20", false) };
+        rig.server.on("GET", listPath(id), FakeResponse::json(answer));
+        rig.packagings->load(id);
+        QVERIFY(rig.packagings->busy());
+        QVERIFY(rig.idle());
+        QCOMPARE(rig.sent(), QStringList { "GET " + listPath(segment) });
+        QCOMPARE(rig.packagings->catalogs().value(id), QVariant(answer.toVariantList()));
+        QCOMPARE(rig.log, QStringList({ "changed busy", "catalogs", "changed" }));
+        QVERIFY(!rig.packagings->failed());
+    }
+
+    void unusableProductIdsSendNothing_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::newRow("empty") << "";
+        QTest::newRow("dot") << ".";
+        QTest::newRow("two dots") << "..";
+    }
+
+    void unusableProductIdsSendNothing()
+    {
+        QFETCH(QString, id);
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        rig.packagings->load(id);
+        rig.packagings->create(id, { { "code", "TOP-100" }, { "base_quantity", "100" } });
+        rig.packagings->setActive(id, "pk-1", false);
+        QCOMPARE(rig.api.inFlightCount(), 0);
+        QVERIFY(rig.log.isEmpty());
+        QVERIFY(rig.sent().isEmpty());
+    }
+
+    void signedOutControllerSendsNothing()
+    {
+        Rig rig;
+        rig.packagings->load("P-1");
+        rig.packagings->create("P-1", { { "code", "TOP-100" }, { "base_quantity", "100" } });
+        rig.packagings->setActive("P-1", "pk-1", false);
+        rig.packagings->preview("P-1", "2", "", "");
+        QCOMPARE(rig.api.inFlightCount(), 0);
+        QVERIFY(rig.log.isEmpty());
+        QVERIFY(rig.server.requests().isEmpty());
+    }
+
+    void anAnswerOtherThanAListStoresAnEmptyList()
+    {
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        QVERIFY(rig.cached("P-1", QJsonArray { packaging("pk-1", "TOP-100") }));
+        rig.server.on("GET", listPath("P-1"),
+            FakeResponse::json(QJsonObject { { "items", QJsonArray { packaging("pk-1", "X") } } }));
+        rig.packagings->load("P-1");
+        QVERIFY(rig.idle());
+        QVERIFY(rig.packagings->catalogs().contains("P-1"));
+        QCOMPARE(rig.packagings->catalogs().value("P-1").toList(), QVariantList());
+        QVERIFY(!rig.packagings->failed());
+    }
+
+    void aFailedLoadKeepsTheCachedList()
+    {
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        QVERIFY(rig.cached("P-1", QJsonArray { packaging("pk-1", "TOP-100") }));
+        rig.server.on("GET", listPath("P-1"),
+            FakeResponse::error(403, QStringLiteral("Bu ürün için yetkiniz yok.")));
+        rig.packagings->load("P-1");
+        QVERIFY(rig.idle());
+        QCOMPARE(codes(rig.packagings->catalogs().value("P-1")), QStringList { "TOP-100" });
+        QVERIFY(rig.packagings->failed());
+        QCOMPARE(rig.packagings->message(), QStringLiteral("Bu ürün için yetkiniz yok."));
+        QCOMPARE(rig.log, QStringList({ "changed busy", "changed" }));
+    }
+
+    // Filled newest-last from "k64" down to "k1": the one to go is the
+    // first in text order, which is also the newest, not the oldest.
+    void aFullCacheDropsTheProductWhoseIdSortsFirst_data()
+    {
+        QTest::addColumn<QString>("added");
+        QTest::addColumn<QString>("dropped");
+        QTest::newRow("new id sorts last") << "k99"
+                                           << "k1";
+        QTest::newRow("new id sorts first itself") << "a"
+                                                   << "k1";
+        QTest::newRow("capitals sort before small letters") << "Z"
+                                                            << "k1";
+        QTest::newRow("cached id: nothing dropped") << "k37"
+                                                    << "";
+    }
+
+    void aFullCacheDropsTheProductWhoseIdSortsFirst()
+    {
+        QFETCH(QString, added);
+        QFETCH(QString, dropped);
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        for (int i = PackagingController::CacheLimit; i >= 1; --i)
+            rig.packagings->load(QStringLiteral("k%1").arg(i));
+        QVERIFY(rig.idle());
+        QCOMPARE(rig.packagings->catalogs().size(), PackagingController::CacheLimit);
+        const QVariantMap before = rig.packagings->catalogs();
+
+        rig.server.on(
+            "GET", listPath(added), FakeResponse::json(QJsonArray { packaging("pk-new", "YENİ") }));
+        rig.packagings->load(added);
+        QVERIFY(rig.idle());
+        const QVariantMap after = rig.packagings->catalogs();
+        QCOMPARE(after.size(), PackagingController::CacheLimit);
+        QCOMPARE(codes(after.value(added)), QStringList { "YENİ" });
+        QVERIFY(!after.contains(dropped) || dropped.isEmpty());
+        // Every other entry is untouched.
+        for (auto it = before.cbegin(); it != before.cend(); ++it) {
+            if (it.key() != added && it.key() != dropped)
+                QCOMPARE(after.value(it.key()), it.value());
+        }
+    }
+
+    void ofTwoLoadsOfOneProductOnlyTheSecondIsStored_data()
+    {
+        QTest::addColumn<int>("firstReleased");
+        QTest::newRow("answers in order") << 0;
+        QTest::newRow("answers reversed") << 1;
+    }
+
+    void ofTwoLoadsOfOneProductOnlyTheSecondIsStored()
+    {
+        QFETCH(int, firstReleased);
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        int served = 0;
+        rig.server.on("GET", listPath("P-1"), [&served](const FakeRequest &) {
+            ++served;
+            return FakeResponse::json(
+                QJsonArray { packaging("pk", QStringLiteral("v%1").arg(served)) })
+                .held();
+        });
+        // One after the other, so that the server numbers them in order.
+        rig.packagings->load("P-1");
+        QVERIFY(rig.held(1));
+        rig.packagings->load("P-1");
+        QVERIFY(rig.held(2));
+        rig.server.release(firstReleased);
+        QTRY_COMPARE(rig.api.inFlightCount(), 1);
+        QVERIFY(rig.packagings->busy());
+        rig.server.releaseAll();
+        QVERIFY(rig.idle());
+        QCOMPARE(codes(rig.packagings->catalogs().value("P-1")), QStringList { "v2" });
+        QCOMPARE(rig.log.count("catalogs"), 1);
+    }
+
+    void writesAreRefusedWhileAnythingIsOutstanding()
+    {
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        rig.server.on("GET", listPath("P-1"), FakeResponse::json(QJsonArray()).held());
+        rig.packagings->load("P-1");
+        QVERIFY(rig.held(1));
+        rig.log.clear();
+        rig.packagings->create("P-1", { { "code", "TOP-100" }, { "base_quantity", "100" } });
+        rig.packagings->setActive("P-1", "pk-1", false);
+        rig.packagings->preview("P-1", "2", "", "");
+        QVERIFY(rig.log.isEmpty());
+        rig.server.releaseAll();
+        QVERIFY(rig.idle());
+        QCOMPARE(rig.sent(), QStringList { "GET " + listPath("P-1") });
+    }
+
+    void aLoadIsSentWhileADefinitionIsOutstanding()
+    {
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        rig.server.on("POST", listPath("P-1"), FakeResponse::json(packaging("pk-9", "X")).held());
+        rig.packagings->create("P-1", { { "code", "X" }, { "base_quantity", "1" } });
+        QVERIFY(rig.held(1));
+        rig.packagings->load("P-2");
+        QTRY_COMPARE(rig.server.requestCount("GET", listPath("P-2")), 1);
+        QVERIFY(
+            TestSupport::waitUntil([&rig] { return rig.packagings->catalogs().contains("P-2"); }));
+        QVERIFY(rig.packagings->busy());
+        rig.server.releaseAll();
+        QVERIFY(rig.idle());
+    }
+
+    void onlyLoadsPassOutsideTheRoleGate_data()
+    {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<bool>("writes");
+        QTest::newRow("MASTER") << "MASTER" << true;
+        QTest::newRow("ADMIN") << "ADMIN" << true;
+        QTest::newRow("MANAGER") << "MANAGER" << true;
+        QTest::newRow("USER") << "USER" << false;
+        QTest::newRow("SELLER") << "SELLER" << false;
+        QTest::newRow("small letters") << "master" << false;
+    }
+
+    void onlyLoadsPassOutsideTheRoleGate()
+    {
+        QFETCH(QString, role);
+        QFETCH(bool, writes);
+        Rig rig;
+        QVERIFY(rig.signInAs(role));
+        rig.server.on("POST", listPath("P-1"), FakeResponse::error(422, "Kod kullanılıyor."));
+        rig.server.on("PATCH", listPath("P-1") + "/pk-1", FakeResponse::error(422, "Olmaz."));
+        rig.server.on("POST", kConversion, FakeResponse::error(422, "Olmaz."));
+        rig.packagings->load("P-1");
+        QVERIFY(rig.idle());
+        rig.packagings->create("P-1", { { "code", "X" }, { "base_quantity", "1" } });
+        QVERIFY(rig.idle());
+        rig.packagings->setActive("P-1", "pk-1", false);
+        QVERIFY(rig.idle());
+        rig.packagings->preview("P-1", "2", "", "");
+        QVERIFY(rig.idle());
+        QStringList expected { "GET " + listPath("P-1") };
+        if (writes)
+            expected << "POST " + listPath("P-1") << "PATCH " + listPath("P-1") + "/pk-1"
+                     << "POST " + kConversion;
+        QCOMPARE(rig.sent(), expected);
+    }
+
+    void definitionBody_data()
+    {
+        QTest::addColumn<QVariantMap>("fields");
+        QTest::addColumn<QJsonObject>("body");
+        QTest::newRow("comma and blanks around the factor")
+            << QVariantMap { { "code", " TOP-100 " }, { "unit_id", "u-top" },
+                   { "base_quantity", " 2,5 " }, { "expected_unit_id", "u-m" } }
+            << QJsonObject { { "code", " TOP-100 " }, { "unit_id", "u-top" },
+                   { "base_quantity", "2.5" }, { "expected_unit_id", "u-m" } };
+        QTest::newRow("grouped factor is not reformatted")
+            << QVariantMap { { "code", "K" }, { "base_quantity", "1.234,5" } }
+            << QJsonObject { { "code", "K" }, { "base_quantity", "1.234.5" } };
+        QTest::newRow("a factor that is not text goes empty") << QVariantMap { { "code", "K" },
+            { "base_quantity", 2.5 } } << QJsonObject { { "code", "K" }, { "base_quantity", "" } };
+        QTest::newRow("no factor at all goes empty")
+            << QVariantMap { { "code", "K" }, { "extra", 3 } }
+            << QJsonObject { { "code", "K" }, { "extra", 3 }, { "base_quantity", "" } };
+    }
+
+    void definitionBody()
+    {
+        QFETCH(QVariantMap, fields);
+        QFETCH(QJsonObject, body);
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        rig.server.on("POST", listPath("P-1"), FakeResponse::error(422, "Kod kullanılıyor."));
+        rig.packagings->create("P-1", fields);
+        QVERIFY(rig.idle());
+        const QList<FakeRequest> posts = rig.server.requestsTo(listPath("P-1"));
+        QCOMPARE(posts.size(), 1);
+        QCOMPARE(posts.first().json().toObject(), body);
+    }
+
+    void aDefinitionReportsThenReloadsTheList()
+    {
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        QVERIFY(rig.cached("P-1", QJsonArray { packaging("pk-1", "TOP-100") }));
+        rig.server.on("POST", listPath("P-1"), FakeResponse::json(packaging("pk-2", "KUTU-20")));
+        rig.server.on("GET", listPath("P-1"),
+            FakeResponse::json(
+                QJsonArray { packaging("pk-1", "TOP-100"), packaging("pk-2", "KUTU-20") })
+                .held());
+        rig.packagings->create("P-1", { { "code", "KUTU-20" }, { "base_quantity", "20" } });
+        QVERIFY(rig.held(1));
+        // The reload is under way; its outcome is still to come.
+        QCOMPARE(rig.packagings->message(), kSaved);
+        QVERIFY(!rig.packagings->failed());
+        QVERIFY(rig.packagings->busy());
+        QCOMPARE(rig.log,
+            QStringList(
+                { "changed busy", "saved with 0 in flight", "changed busy", "changed busy" }));
+        rig.server.releaseAll();
+        QVERIFY(rig.idle());
+        QCOMPARE(
+            codes(rig.packagings->catalogs().value("P-1")), QStringList({ "TOP-100", "KUTU-20" }));
+        QCOMPARE(rig.packagings->message(), kSaved);
+        QCOMPARE(rig.sent(), QStringList({ "POST " + listPath("P-1"), "GET " + listPath("P-1") }));
+    }
+
+    void stateChangeBodyAndPath_data()
+    {
+        QTest::addColumn<QString>("packagingId");
+        QTest::addColumn<bool>("active");
+        QTest::addColumn<QString>("target"); // "" when nothing may be sent
+        QTest::newRow("deactivate") << "pk-1" << false << listPath("P-1") + "/pk-1";
+        QTest::newRow("activate, id encoded")
+            << "pk/2 ?" << true << listPath("P-1") + "/pk%2F2%20%3F";
+        QTest::newRow("empty packaging id") << "" << false << "";
+        QTest::newRow("two dots") << ".." << false << "";
+    }
+
+    void stateChangeBodyAndPath()
+    {
+        QFETCH(QString, packagingId);
+        QFETCH(bool, active);
+        QFETCH(QString, target);
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        rig.server.setFallback([](const FakeRequest &request) {
+            return request.method == "GET" ? FakeResponse::json(QJsonArray())
+                                           : FakeResponse::json(QJsonObject { { "id", "pk" } });
+        });
+        rig.packagings->setActive("P-1", packagingId, active);
+        QVERIFY(rig.idle());
+        if (target.isEmpty()) {
+            QVERIFY(rig.sent().isEmpty());
+            QVERIFY(rig.log.isEmpty());
+            return;
+        }
+        // No text of its own on success; the list is read again.
+        QCOMPARE(rig.sent(), QStringList({ "PATCH " + target, "GET " + listPath("P-1") }));
+        const QJsonObject expected { { "is_active", active } };
+        QCOMPARE(
+            rig.server.requestsTo(listPath("P-1") + "/" + packagingId).first().json().toObject(),
+            expected);
+        QVERIFY(rig.packagings->message().isEmpty());
+        QVERIFY(!rig.packagings->failed());
+    }
+
+    void aWriteOfUnknownOutcomeReloadsAndKeepsItsMessage_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<FakeResponse>("answer");
+        QTest::addColumn<bool>("reloads");
+        const FakeResponse serverError = FakeResponse::error(500, "Geçici sunucu hatası.");
+        const FakeResponse refused = FakeResponse::error(422, "Ambalaj kullanımda.");
+        QTest::newRow("definition, server error") << QByteArray("POST") << serverError << true;
+        QTest::newRow("definition, connection closed")
+            << QByteArray("POST") << FakeResponse::hangUp() << true;
+        QTest::newRow("definition refused") << QByteArray("POST") << refused << false;
+        QTest::newRow("state change, server error") << QByteArray("PATCH") << serverError << true;
+        QTest::newRow("state change, connection closed")
+            << QByteArray("PATCH") << FakeResponse::hangUp() << true;
+        QTest::newRow("state change refused") << QByteArray("PATCH") << refused << false;
+    }
+
+    void aWriteOfUnknownOutcomeReloadsAndKeepsItsMessage()
+    {
+        QFETCH(QByteArray, method);
+        QFETCH(FakeResponse, answer);
+        QFETCH(bool, reloads);
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        QVERIFY(rig.cached("P-1", QJsonArray { packaging("pk-1", "TOP-100") }));
+        const QString target = method == "POST" ? listPath("P-1") : listPath("P-1") + "/pk-1";
+        rig.server.on(method, target, answer);
+        rig.server.on("GET", listPath("P-1"),
+            FakeResponse::json(QJsonArray { packaging("pk-1", "TOP-100", false) }));
+        if (method == "POST")
+            rig.packagings->create("P-1", { { "code", "KUTU-20" }, { "base_quantity", "20" } });
+        else
+            rig.packagings->setActive("P-1", "pk-1", false);
+        QVERIFY(rig.idle());
+        QStringList expected { QString::fromLatin1(method) + " " + target };
+        if (reloads)
+            expected << "GET " + listPath("P-1");
+        QCOMPARE(rig.sent(), expected);
+        QVERIFY(rig.packagings->failed());
+        QVERIFY(!rig.packagings->message().isEmpty());
+        QVERIFY(rig.packagings->message() != kSaved);
+        QCOMPARE(rig.log.contains("catalogs"), reloads);
+        QVERIFY(!rig.log.contains("saved with 0 in flight"));
+        // The write is not sent again.
+        QCOMPARE(rig.server.requestCount(method, target), 1);
+    }
+
+    void aFailedReloadReplacesTheWritesMessage()
+    {
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        rig.server.on("PATCH", listPath("P-1") + "/pk-1", FakeResponse::error(503, "Bakımda."));
+        rig.server.on("GET", listPath("P-1"), FakeResponse::error(404, "Ürün bulunamadı."));
+        rig.packagings->setActive("P-1", "pk-1", true);
+        QVERIFY(rig.idle());
+        QVERIFY(rig.packagings->failed());
+        QCOMPARE(rig.packagings->message(), QStringLiteral("Ürün bulunamadı."));
+    }
+
+    void previewBody_data()
+    {
+        QTest::addColumn<QString>("quantity");
+        QTest::addColumn<QString>("packagingId");
+        QTest::addColumn<QString>("expectedUnitId");
+        QTest::addColumn<QJsonObject>("body");
+        QTest::newRow("base unit, nothing expected")
+            << "12,5"
+            << ""
+            << "" << QJsonObject { { "product_id", "P-1" }, { "quantity", "12.5" } };
+        QTest::newRow("packaging and expected unit, blanks trimmed")
+            << "  3 "
+            << "pk-1"
+            << "u-m"
+            << QJsonObject { { "product_id", "P-1" }, { "quantity", "3" },
+                   { "packaging_id", "pk-1" }, { "expected_unit_id", "u-m" } };
+        QTest::newRow("empty quantity still asked")
+            << ""
+            << ""
+            << "u-m"
+            << QJsonObject { { "product_id", "P-1" }, { "quantity", "" },
+                   { "expected_unit_id", "u-m" } };
+    }
+
+    void previewBody()
+    {
+        QFETCH(QString, quantity);
+        QFETCH(QString, packagingId);
+        QFETCH(QString, expectedUnitId);
+        QFETCH(QJsonObject, body);
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        rig.server.on("POST", kConversion, FakeResponse::json(conversionAnswer("P-1")));
+        rig.packagings->preview("P-1", quantity, packagingId, expectedUnitId);
+        QVERIFY(rig.idle());
+        QCOMPARE(rig.sent(), QStringList { "POST " + kConversion });
+        QCOMPARE(rig.server.lastRequest().json().toObject(), body);
+        QCOMPARE(rig.packagings->conversion(), conversionAnswer("P-1").toVariantMap());
+        QCOMPARE(rig.log, QStringList({ "changed busy", "changed", "conversion" }));
+        QVERIFY(!rig.packagings->failed());
+    }
+
+    void aFailedPreviewLeavesNoConversion()
+    {
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        rig.server.on("POST", kConversion, FakeResponse::json(conversionAnswer("P-1")));
+        rig.packagings->preview("P-1", "2", "", "");
+        QVERIFY(rig.idle());
+        QVERIFY(!rig.packagings->conversion().isEmpty());
+
+        rig.server.on("POST", kConversion,
+            FakeResponse::error(422, QStringLiteral("Miktar sıfırdan büyük olmalı.")).held());
+        rig.log.clear();
+        rig.packagings->preview("P-1", "0", "", "");
+        // A new check forgets the previous conversion at once.
+        QVERIFY(rig.packagings->conversion().isEmpty());
+        QVERIFY(rig.held(1));
+        rig.packagings->preview("P-1", "5", "", "");
+        rig.server.releaseAll();
+        QVERIFY(rig.idle());
+        QCOMPARE(rig.server.requestCount("POST", kConversion), 2);
+        QVERIFY(rig.packagings->conversion().isEmpty());
+        QVERIFY(rig.packagings->failed());
+        QVERIFY(
+            rig.packagings->message().startsWith(QStringLiteral("Miktar sıfırdan büyük olmalı.")));
+        QCOMPARE(rig.log, QStringList({ "changed busy", "changed" }));
+    }
+
+    void signOutDropsEverythingAndLateAnswersChangeNothing()
+    {
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        QVERIFY(rig.cached("P-1", QJsonArray { packaging("pk-1", "TOP-100") }));
+        rig.server.on("GET", listPath("P-2"), FakeResponse::json(QJsonArray()).held());
+        rig.server.on("POST", listPath("P-1"), FakeResponse::json(packaging("pk-2", "X")).held());
+        rig.packagings->create("P-1", { { "code", "X" }, { "base_quantity", "1" } });
+        rig.packagings->load("P-2");
+        QVERIFY(rig.held(2));
+        QVERIFY(rig.packagings->busy());
+        rig.log.clear();
+        rig.session->logout();
+        QCOMPARE(rig.log, QStringList({ "catalogs", "changed" }));
+        QVERIFY(!rig.packagings->busy());
+        QVERIFY(rig.packagings->catalogs().isEmpty());
+        QVERIFY(rig.packagings->conversion().isEmpty());
+        QVERIFY(rig.packagings->message().isEmpty());
+        QVERIFY(!rig.packagings->failed());
+        rig.server.releaseAll();
+        QVERIFY(rig.drained());
+        QCOMPARE(rig.log, QStringList({ "catalogs", "changed" }));
+
+        // Signed in again, a load counts from the start and is stored.
+        QVERIFY(rig.signInAs());
+        QVERIFY(rig.cached("P-2", QJsonArray { packaging("pk-3", "KUTU-20") }));
+        QCOMPARE(codes(rig.packagings->catalogs().value("P-2")), QStringList { "KUTU-20" });
+        QVERIFY(!rig.packagings->busy());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPackagingController)
+
+#include "tst_packagingcontroller.moc"

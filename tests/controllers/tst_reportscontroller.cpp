@@ -1,0 +1,803 @@
+#include "FailingFileSaver.h"
+#include "ReportsController.h"
+#include "SessionRig.h"
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+const QString kReports = QStringLiteral("/api/v1/reports");
+const QString kBadPeriod = QStringLiteral("Tarihleri GG.AA.YYYY biçiminde girin; başlangıç ≤ "
+                                          "bitiş ve en fazla 366 gün olmalı.");
+const QString kNoKind = QStringLiteral("Geçerli bir rapor seçin.");
+const QString kNotWritten
+    = QStringLiteral("Rapor kaydedilemedi; yazılabilir başka bir konum seçin.");
+const QString kNotAReportFile = QStringLiteral("Sunucu geçerli bir rapor dosyası döndürmedi.");
+const QString kGeneric = QStringLiteral("Sunucu isteği tamamlayamadı. Yeniden deneyin.");
+const QByteArray kPdfType = "application/pdf";
+const QByteArray kXlsxType = "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet";
+// File bodies with bytes that a text conversion would damage.
+const QByteArray kPdf = QByteArray("%PDF-1.4\n1 0 obj <<>> endobj\n\x00\xff trailer\n%%EOF\n", 47);
+const QByteArray kXlsx = QByteArray("PK\x03\x04\x14\x00\x00\x00\x08\x00\xfe\xca", 12);
+
+// The filters the page sends by default for March 2026.
+QVariantMap pageDefaults()
+{
+    return QVariantMap { { "start_date", "2026-03-01" }, { "end_date", "2026-03-31" },
+        { "group_by", "DAY" }, { "search", "" }, { "warehouse_id", "" }, { "product_id", "" },
+        { "category_id", "" }, { "customer_id", "" }, { "project_id", "" },
+        { "stock_filter", "ALL" } };
+}
+
+QJsonObject reportOf(const QString &kind, int rows, int page = 1)
+{
+    QJsonArray items;
+    for (int i = 0; i < rows; ++i)
+        items.append(QJsonObject {
+            { "period", QStringLiteral("2026-03-%1").arg(i + 1, 2, 10, QLatin1Char('0')) },
+            { "grand_total", "1250.00" } });
+    return QJsonObject { { "kind", kind }, { "items", items }, { "total", rows }, { "page", page },
+        { "pages", 3 }, { "period_label", "01.03.2026 - 31.03.2026" } };
+}
+
+QByteArray contentsOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QStringList entriesOf(const QString &path)
+{
+    return QDir(path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+}
+
+QDateTime utc(const char *text)
+{
+    return QDateTime::fromString(QString::fromLatin1(text), Qt::ISODate);
+}
+
+// The controller on the shared core, with a log of its signals. Every report
+// request without a route of its own gets a sales report of three rows.
+struct Rig : SessionRig
+{
+    explicit Rig(FileSaver *fileSaver = nullptr)
+        : saver(fileSaver ? fileSaver : &plainSaver)
+    {
+        reports = std::make_unique<ReportsController>(&api, session.get(), saver);
+        server.setFallback([](const FakeRequest &request) {
+            const QString kind = request.path.section('/', 4, 4);
+            return FakeResponse::json(reportOf(kind, 3, request.queryValue("page").toInt()));
+        });
+        auto note = [this](const char *name) {
+            return [this, name] { log << QString::fromLatin1(name); };
+        };
+        QObject::connect(reports.get(), &ReportsController::changed, note("changed"));
+        QObject::connect(reports.get(), &ReportsController::loaded, note("loaded"));
+        QObject::connect(reports.get(), &ReportsController::reset, note("reset"));
+        QObject::connect(reports.get(), &ReportsController::fileSaved,
+            [this](const QUrl &url) { savedFiles << url; });
+    }
+
+    // Signs in; the request and signal logs start empty afterwards.
+    bool signInAs(const QString &role = QStringLiteral("MASTER"))
+    {
+        serveSignIn(FakeAccount { role });
+        if (!signIn() || !drained())
+            return false;
+        server.clearRequests();
+        log.clear();
+        return true;
+    }
+
+    bool idle()
+    {
+        return TestSupport::waitUntil([this] { return !reports->busy(); }) && drained();
+    }
+
+    bool held(int count)
+    {
+        return TestSupport::waitUntil([this, count] { return server.heldCount() == count; });
+    }
+
+    // Shows page `page` of `kind` with the default filters; logs start empty.
+    bool shown(const QString &kind = QStringLiteral("sales"), int page = 1)
+    {
+        reports->load(kind, pageDefaults(), page);
+        if (!idle() || reports->report().isEmpty())
+            return false;
+        server.clearRequests();
+        log.clear();
+        return true;
+    }
+
+    // The page number of every report request sent, in order.
+    QStringList pagesAsked() const
+    {
+        QStringList pages;
+        for (const FakeRequest &request : server.requests())
+            if (request.path.startsWith(kReports))
+                pages << request.queryValue("page");
+        return pages;
+    }
+
+    // Every state a refused call must leave alone.
+    QVariantList snapshot() const
+    {
+        return { reports->report(), reports->exportResult(), reports->busy(), reports->failed(),
+            reports->message() };
+    }
+
+    FileSaver plainSaver;
+    FileSaver *saver;
+    std::unique_ptr<ReportsController> reports;
+    QStringList log;
+    QList<QUrl> savedFiles;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(FakeResponse)
+
+class TestReportsController : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // -- the query ------------------------------------------------------------
+
+    void queryHoldsTheKnownFiltersInKeyOrder_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QVariantMap>("filters");
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("target");
+        const QString period = "end_date=2026-03-31&group_by=DAY&start_date=2026-03-01";
+        QTest::newRow("the page's defaults")
+            << "sales" << pageDefaults() << 1
+            << "/api/v1/reports/sales?" + period + "&stock_filter=ALL&page=1&page_size=20";
+        QVariantMap blanks = pageDefaults();
+        blanks.insert("search", "   ");
+        blanks.insert("warehouse_id", "\t");
+        blanks.insert("page_size", "5000");
+        blanks.insert("page", "9");
+        blanks.insert("token", "sızmamalı");
+        blanks.insert("group_by", QVariant());
+        blanks.insert("stock_filter", QVariantMap { { "value", "LOW" } });
+        QTest::newRow("blank values and unknown keys stay home")
+            << "stock" << blanks << 2
+            << "/api/v1/reports/stock?end_date=2026-03-31&start_date=2026-03-01"
+               "&page=2&page_size=20";
+        QVariantMap every = pageDefaults();
+        every.insert("category_id", 7);
+        every.insert("customer_id", " cus/1 ");
+        every.insert("product_id", "prd 9");
+        every.insert("project_id", "job-2");
+        every.insert("search", "  A+B & C=D ğ#  ");
+        every.insert("stock_filter", "IDLE");
+        every.insert("warehouse_id", "wh-1");
+        QTest::newRow("every key, trimmed and encoded")
+            << "movements" << every << 5
+            << "/api/v1/reports/movements?category_id=7&customer_id=cus%2F1"
+               "&end_date=2026-03-31&group_by=DAY&product_id=prd%209&project_id=job-2"
+               "&search=A%2BB%20%26%20C%3DD%20%C4%9F%23&start_date=2026-03-01"
+               "&stock_filter=IDLE&warehouse_id=wh-1&page=5&page_size=20";
+    }
+
+    void queryHoldsTheKnownFiltersInKeyOrder()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QVariantMap, filters);
+        QFETCH(int, page);
+        QFETCH(QString, target);
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        rig.reports->load(kind, filters, page);
+        QVERIFY(rig.reports->busy());
+        QVERIFY(rig.idle());
+        QCOMPARE(rig.sent(), QStringList { "GET " + target });
+        const FakeRequest request = rig.server.lastRequest();
+        QCOMPARE(request.header("Accept"), "application/json");
+        QVERIFY(request.header("Authorization").startsWith("Bearer "));
+        QCOMPARE(rig.log, QStringList({ "changed", "changed", "loaded" }));
+    }
+
+    // -- the period -------------------------------------------------------------
+
+    void periodRule_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("a leap year, 366 days") << "2024-01-01"
+                                               << "2024-12-31" << true;
+        QTest::newRow("one day more") << "2024-01-01"
+                                      << "2025-01-01" << false;
+        QTest::newRow("one day") << "2026-03-01"
+                                 << "2026-03-01" << true;
+        QTest::newRow("end before start") << "2026-03-02"
+                                          << "2026-03-01" << false;
+        QTest::newRow("start in 1999") << "1999-12-31"
+                                       << "2000-01-01" << false;
+        QTest::newRow("first year") << "2000-01-01"
+                                    << "2000-01-31" << true;
+        QTest::newRow("last year") << "2100-01-01"
+                                   << "2100-12-31" << true;
+        QTest::newRow("end in 2101") << "2100-12-31"
+                                     << "2101-01-01" << false;
+        QTest::newRow("day.month.year") << "01.01.2024"
+                                        << "2024-01-31" << false;
+        QTest::newRow("slashes") << "2024/01/01"
+                                 << "2024-01-31" << false;
+        QTest::newRow("no leading zero") << "2024-1-01"
+                                         << "2024-01-31" << false;
+        QTest::newRow("date with a time") << "2024-01-01T00:00"
+                                          << "2024-01-31" << false;
+        QTest::newRow("impossible day") << "2023-02-29"
+                                        << "2023-03-31" << false;
+        QTest::newRow("no end") << "2024-01-01"
+                                << "" << false;
+    }
+
+    void periodRule()
+    {
+        QFETCH(QString, start);
+        QFETCH(QString, end);
+        QFETCH(bool, valid);
+        QCOMPARE(ReportsController::periodValid(start, end), valid);
+    }
+
+    // A refused period clears the report and supersedes a load on its way;
+    // paging and reloading repeat the refusal with the same filters.
+    void refusedPeriodStaysRefused()
+    {
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        QVERIFY(rig.shown());
+        rig.server.on("GET", kReports + "/sales", FakeResponse::json(reportOf("sales", 5)).held());
+        rig.reports->load("sales", pageDefaults());
+        QVERIFY(rig.held(1));
+        QVariantMap refused = pageDefaults();
+        refused.insert("start_date", "01.03.2026");
+        rig.log.clear();
+        rig.reports->load("sales", refused);
+        QVERIFY(!rig.reports->busy());
+        QVERIFY(rig.reports->failed());
+        QCOMPARE(rig.reports->message(), kBadPeriod);
+        QVERIFY(rig.reports->report().isEmpty());
+        QCOMPARE(rig.log, QStringList { "changed" });
+
+        rig.server.releaseAll();
+        QVERIFY(rig.drained());
+        QVERIFY(rig.reports->report().isEmpty());
+        QCOMPARE(rig.reports->message(), kBadPeriod);
+        QCOMPARE(rig.log, QStringList { "changed" });
+
+        rig.server.clearRequests();
+        rig.reports->page(2);
+        rig.reports->reload();
+        QVERIFY(rig.drained());
+        QCOMPARE(rig.sent(), QStringList());
+        QCOMPARE(rig.reports->message(), kBadPeriod);
+        QCOMPARE(rig.log, QStringList({ "changed", "changed", "changed" }));
+    }
+
+    // -- kinds, pages and answers -------------------------------------------------
+
+    void unknownKindKeepsTheShownReport_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("upper case") << "SALES";
+        QTest::newRow("empty") << "";
+        QTest::newRow("another area") << "finance";
+        QTest::newRow("a path") << "sales/../users";
+    }
+
+    void unknownKindKeepsTheShownReport()
+    {
+        QFETCH(QString, kind);
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        QVERIFY(rig.shown("stock", 2));
+        const QVariantMap shown = rig.reports->report();
+        QVariantMap other = pageDefaults();
+        other.insert("search", "başka");
+        rig.reports->load(kind, other);
+        QVERIFY(rig.drained());
+        QCOMPARE(rig.sent(), QStringList());
+        QVERIFY(rig.reports->failed());
+        QCOMPARE(rig.reports->message(), kNoKind);
+        QCOMPARE(rig.reports->report(), shown);
+        QCOMPARE(rig.log, QStringList { "changed" });
+        // The kind and filters of the last accepted load still stand.
+        rig.reports->reload();
+        QVERIFY(rig.idle());
+        QCOMPARE(rig.sent(),
+            QStringList { "GET /api/v1/reports/stock?end_date=2026-03-31&group_by=DAY"
+                          "&start_date=2026-03-01&stock_filter=ALL&page=2&page_size=20" });
+    }
+
+    void pagesAsked_data()
+    {
+        QTest::addColumn<int>("shownPage"); // 0: the last load failed
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("asked");
+        QTest::newRow("page 0") << 1 << "page" << 0 << "1";
+        QTest::newRow("page -3") << 1 << "page" << -3 << "1";
+        QTest::newRow("page 3") << 1 << "page" << 3 << "3";
+        QTest::newRow("reload after page 4") << 4 << "reload" << 0 << "4";
+        QTest::newRow("reload after a failure") << 0 << "reload" << 0 << "1";
+    }
+
+    void pagesAsked()
+    {
+        QFETCH(int, shownPage);
+        QFETCH(QString, call);
+        QFETCH(int, number);
+        QFETCH(QString, asked);
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        if (shownPage > 0) {
+            QVERIFY(rig.shown("sales", shownPage));
+        } else {
+            QVERIFY(rig.shown("sales", 4));
+            rig.server.on("GET", kReports + "/sales", FakeResponse::error(503, "Bakımdayız."));
+            rig.reports->page(4);
+            QVERIFY(rig.idle());
+            QVERIFY(rig.reports->failed());
+            QCOMPARE(rig.reports->message(), "Bakımdayız.");
+            QVERIFY(rig.reports->report().isEmpty());
+            rig.server.clearRequests();
+        }
+        if (call == "page")
+            rig.reports->page(number);
+        else
+            rig.reports->reload();
+        QVERIFY(rig.idle());
+        QCOMPARE(rig.pagesAsked(), QStringList { asked });
+    }
+
+    void pageAndReloadNeedALoadAndQuiet()
+    {
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        rig.reports->page(2);
+        rig.reports->reload();
+        QVERIFY(rig.drained());
+        QCOMPARE(rig.sent(), QStringList());
+        QCOMPARE(rig.log, QStringList());
+
+        rig.server.on("GET", kReports + "/sales", FakeResponse::json(reportOf("sales", 1)).held());
+        rig.reports->load("sales", pageDefaults());
+        QVERIFY(rig.held(1));
+        rig.reports->page(2);
+        rig.reports->reload();
+        QCOMPARE(rig.server.requestCount(), 1);
+        rig.server.releaseAll();
+        QVERIFY(rig.idle());
+    }
+
+    void ofTwoQuickLoadsOnlyTheSecondShows()
+    {
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        rig.server.on("GET", kReports + "/sales", FakeResponse::json(reportOf("sales", 9)).held());
+        rig.reports->load("sales", pageDefaults());
+        QVERIFY(rig.held(1));
+        rig.reports->load("stock", pageDefaults());
+        QTRY_COMPARE(rig.reports->report().value("kind"), QVariant("stock"));
+        QVERIFY(!rig.reports->busy());
+        rig.server.releaseAll();
+        QVERIFY(rig.drained());
+        QCOMPARE(rig.reports->report().value("kind"), QVariant("stock"));
+        QCOMPARE(rig.reports->message(), "Rapor hazır · 3 kayıt · Europe/Istanbul");
+        QCOMPARE(rig.log.count("loaded"), 1);
+    }
+
+    void answerShapes_data()
+    {
+        QTest::addColumn<QJsonObject>("answer");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QString>("message");
+        QJsonObject many = reportOf("sales", 25);
+        many.insert("total", 137);
+        QTest::newRow("25 rows keep 20")
+            << many << 20 << "Rapor hazır · 137 kayıt · Europe/Istanbul";
+        QTest::newRow("no items, no total") << QJsonObject { { "kind", "sales" } } << 0
+                                            << "Rapor hazır · 0 kayıt · Europe/Istanbul";
+        QTest::newRow("items that are no list") << QJsonObject { { "items", "yok" },
+            { "total", 4 } } << 0 << "Rapor hazır · 4 kayıt · Europe/Istanbul";
+    }
+
+    void answerShapes()
+    {
+        QFETCH(QJsonObject, answer);
+        QFETCH(int, rows);
+        QFETCH(QString, message);
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        rig.server.on("GET", kReports + "/sales", FakeResponse::json(answer));
+        rig.reports->load("sales", pageDefaults());
+        QVERIFY(rig.idle());
+        const QVariantMap report = rig.reports->report();
+        QVERIFY(report.contains("items"));
+        QCOMPARE(report.value("items").toList().size(), rows);
+        QCOMPARE(rig.reports->message(), message);
+        QVERIFY(!rig.reports->failed());
+    }
+
+    void failedLoadLeavesNoReport()
+    {
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        QVERIFY(rig.shown());
+        rig.server.on("GET", kReports + "/sales", FakeResponse::error(422, "Dönem geçersiz."));
+        rig.reports->reload();
+        QVERIFY(rig.idle());
+        QVERIFY(rig.reports->failed());
+        QVERIFY(rig.reports->message().startsWith("Dönem geçersiz."));
+        QVERIFY(rig.reports->report().isEmpty());
+        QCOMPARE(rig.log, QStringList({ "changed", "changed" }));
+    }
+
+    void roleGate_data()
+    {
+        QTest::addColumn<QString>("role"); // empty: nobody signed in
+        QTest::newRow("USER") << "USER";
+        QTest::newRow("SELLER") << "SELLER";
+        QTest::newRow("lower-case master") << "master";
+        QTest::newRow("signed out") << "";
+    }
+
+    void roleGate()
+    {
+        QFETCH(QString, role);
+        QTemporaryDir dir;
+        Rig rig;
+        if (!role.isEmpty())
+            QVERIFY(rig.signInAs(role));
+        rig.reports->load("sales", pageDefaults());
+        rig.reports->load("SALES", pageDefaults());
+        rig.reports->page(1);
+        rig.reports->reload();
+        rig.reports->save("pdf", QUrl::fromLocalFile(dir.filePath("rapor.pdf")));
+        QVERIFY(rig.drained());
+        QCOMPARE(rig.sent(), QStringList());
+        QCOMPARE(rig.log, QStringList());
+        QVERIFY(rig.reports->message().isEmpty());
+        QVERIFY(!rig.reports->failed());
+    }
+
+    // -- export ----------------------------------------------------------------------
+
+    void exportWritesTheWholeReport_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QByteArray>("type");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("pdf") << "pdf" << kPdfType << kPdf;
+        QTest::newRow("xlsx") << "xlsx" << kXlsxType << kXlsx;
+    }
+
+    void exportWritesTheWholeReport()
+    {
+        QFETCH(QString, format);
+        QFETCH(QByteArray, type);
+        QFETCH(QByteArray, body);
+        QTemporaryDir dir;
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        QVERIFY(rig.shown("stock", 3));
+        rig.server.on("GET", kReports + "/stock/export/" + format,
+            FakeResponse::text(body, type + "; charset=binary"));
+        const QString name = "Stok raporu %25 ç." + format;
+        const QUrl target = QUrl::fromLocalFile(dir.filePath(name));
+        rig.reports->save(format, target);
+        QVERIFY(rig.reports->busy());
+        QCOMPARE(rig.reports->message(), "Filtreli rapor dosyası hazırlanıyor…");
+        QVERIFY(rig.idle());
+        QCOMPARE(rig.sent(),
+            QStringList { "GET /api/v1/reports/stock/export/" + format
+                + "?end_date=2026-03-31&group_by=DAY&start_date=2026-03-01&stock_filter=ALL"
+                  "&page=1&page_size=20" });
+        const FakeRequest request = rig.server.lastRequest();
+        QCOMPARE(request.header("Accept"), type);
+        QVERIFY(!request.hasHeader("Content-Type"));
+        QCOMPARE(contentsOf(dir.filePath(name)), body);
+        QCOMPARE(entriesOf(dir.path()), QStringList { name });
+        const QVariantMap expected {
+            { "file_name", name },
+            { "url", target },
+            { "format", format.toUpper() },
+            { "kind", "stock" },
+            { "period_label", "01.03.2026 - 31.03.2026" },
+        };
+        QCOMPARE(rig.reports->exportResult(), expected);
+        QCOMPARE(rig.reports->message(),
+            format.toUpper()
+                + " raporu kaydedildi. Görünen sayfa dışındaki filtreli kayıtlar da dahil.");
+        QVERIFY(!rig.reports->failed());
+        QCOMPARE(rig.savedFiles, QList<QUrl> { target });
+        QCOMPARE(rig.log, QStringList({ "changed", "changed" }));
+        // The report stays shown.
+        QCOMPARE(rig.reports->report().value("page").toInt(), 3);
+
+        // A new load clears the facts of the file.
+        rig.reports->load("stock", pageDefaults());
+        QVERIFY(rig.reports->exportResult().isEmpty());
+        QVERIFY(rig.idle());
+    }
+
+    void exportWithoutPeriodLabelKeepsTheKey()
+    {
+        QTemporaryDir dir;
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        QJsonObject answer = reportOf("movements", 2);
+        answer.remove("period_label");
+        rig.server.on("GET", kReports + "/movements", FakeResponse::json(answer));
+        rig.server.on(
+            "GET", kReports + "/movements/export/xlsx", FakeResponse::text(kXlsx, kXlsxType));
+        rig.reports->load("movements", pageDefaults());
+        QVERIFY(rig.idle());
+        rig.reports->save("xlsx", QUrl::fromLocalFile(dir.filePath("m.xlsx")));
+        QVERIFY(rig.idle());
+        const QVariantMap result = rig.reports->exportResult();
+        QVERIFY(result.contains("period_label"));
+        QVERIFY(!result.value("period_label").isValid());
+        QCOMPARE(result.value("kind"), QVariant("movements"));
+    }
+
+    void saveRefusals_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QUrl>("target");
+        QTest::addColumn<QString>("state"); // "shown", "none" (no report), "busy", "failed"
+        const QUrl local = QUrl::fromLocalFile(QDir::temp().filePath("rapor.pdf"));
+        QTest::newRow("PDF in upper case") << "PDF" << local << "shown";
+        QTest::newRow("csv") << "csv" << local << "shown";
+        QTest::newRow("empty format") << "" << local << "shown";
+        QTest::newRow("web address") << "pdf" << QUrl("https://ornek.com.tr/rapor.pdf") << "shown";
+        QTest::newRow("relative name") << "pdf" << QUrl("rapor.pdf") << "shown";
+        QTest::newRow("no report yet") << "pdf" << local << "none";
+        QTest::newRow("after a failed load") << "xlsx" << local << "failed";
+        QTest::newRow("while loading") << "pdf" << local << "busy";
+    }
+
+    void saveRefusals()
+    {
+        QFETCH(QString, format);
+        QFETCH(QUrl, target);
+        QFETCH(QString, state);
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        if (state == "shown") {
+            QVERIFY(rig.shown());
+        } else if (state == "failed") {
+            rig.server.on("GET", kReports + "/sales", FakeResponse::error(500, "Hata."));
+            rig.reports->load("sales", pageDefaults());
+            QVERIFY(rig.idle());
+        } else if (state == "busy") {
+            rig.server.on(
+                "GET", kReports + "/sales", FakeResponse::json(reportOf("sales", 1)).held());
+            rig.reports->load("sales", pageDefaults());
+            QVERIFY(rig.held(1));
+        }
+        rig.server.clearRequests();
+        rig.log.clear();
+        const QVariantList before = rig.snapshot();
+        rig.reports->save(format, target);
+        QCOMPARE(rig.log, QStringList());
+        QCOMPARE(rig.snapshot(), before);
+        rig.server.releaseAll();
+        QVERIFY(rig.idle());
+        QCOMPARE(rig.server.requestsTo(kReports + "/sales/export/pdf").size(), 0);
+        QCOMPARE(rig.server.requestsTo(kReports + "/sales/export/xlsx").size(), 0);
+        QVERIFY(rig.savedFiles.isEmpty());
+        QVERIFY(!QFile::exists(QDir::temp().filePath("rapor.pdf")));
+    }
+
+    void downloadsThatAreNoReportFileWriteNothing_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<FakeResponse>("answer");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("JSON with the PDF type")
+            << "pdf" << FakeResponse::text("{", kPdfType) << kNotAReportFile;
+        QTest::newRow("JSON with the workbook type")
+            << "xlsx" << FakeResponse::text("{\"error\":{}}", kXlsxType) << kNotAReportFile;
+        QTest::newRow("a PDF for a workbook")
+            << "xlsx" << FakeResponse::text(kPdf, kXlsxType) << kNotAReportFile;
+        QTest::newRow("%PDF without the dash")
+            << "pdf" << FakeResponse::text("%PDF1.4", kPdfType) << kNotAReportFile;
+        QTest::newRow("the other type") << "pdf" << FakeResponse::text(kPdf, kXlsxType) << kGeneric;
+        QTest::newRow("empty body") << "xlsx" << FakeResponse::text("", kXlsxType) << kGeneric;
+        QTest::newRow("server error")
+            << "pdf" << FakeResponse::error(422, "Rapor çok büyük.") << "Rapor çok büyük.";
+    }
+
+    void downloadsThatAreNoReportFileWriteNothing()
+    {
+        QFETCH(QString, format);
+        QFETCH(FakeResponse, answer);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        QVERIFY(writeFile(dir.filePath("rapor"), "eski rapor"));
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        QVERIFY(rig.shown());
+        const QVariantMap shown = rig.reports->report();
+        rig.server.on("GET", kReports + "/sales/export/" + format, answer);
+        rig.reports->save(format, QUrl::fromLocalFile(dir.filePath("rapor")));
+        QVERIFY(rig.idle());
+        QVERIFY(rig.reports->failed());
+        QVERIFY(rig.reports->message().startsWith(message));
+        QVERIFY(rig.reports->exportResult().isEmpty());
+        QCOMPARE(rig.reports->report(), shown);
+        QVERIFY(rig.savedFiles.isEmpty());
+        QCOMPARE(contentsOf(dir.filePath("rapor")), QByteArray("eski rapor"));
+        QCOMPARE(entriesOf(dir.path()), QStringList { "rapor" });
+    }
+
+    void unwritableTargetsKeepWhatWasThere_data()
+    {
+        QTest::addColumn<QString>("name"); // under the folder; empty: a "content" URL
+        QTest::addColumn<bool>("breakWrite");
+        QTest::newRow("missing folder") << "yok/rapor.pdf" << false;
+        QTest::newRow("folder in the file's place") << "klasor" << false;
+        QTest::newRow("write broken off midway") << "rapor.pdf" << true;
+        QTest::newRow("content document") << "" << false;
+    }
+
+    void unwritableTargetsKeepWhatWasThere()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, breakWrite);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir("klasor"));
+        QVERIFY(writeFile(dir.filePath("rapor.pdf"), "eski rapor"));
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(dir.path()));
+        FailingFileSaver failing;
+        Rig rig(breakWrite ? &failing : nullptr);
+        QVERIFY(rig.signInAs());
+        QVERIFY(rig.shown());
+        rig.server.on("GET", kReports + "/sales/export/pdf", FakeResponse::text(kPdf, kPdfType));
+        rig.reports->save("pdf",
+            name.isEmpty() ? QUrl("content://com.ornek.belgeler/document/rapor.pdf")
+                           : QUrl::fromLocalFile(dir.filePath(name)));
+        const bool idle = rig.idle();
+        QVERIFY(QDir::setCurrent(before));
+        QVERIFY(idle);
+        QCOMPARE(rig.server.requestsTo(kReports + "/sales/export/pdf").size(), 1);
+        QVERIFY(rig.reports->failed());
+        QCOMPARE(rig.reports->message(), kNotWritten);
+        QVERIFY(rig.reports->exportResult().isEmpty());
+        QVERIFY(rig.savedFiles.isEmpty());
+        QCOMPARE(contentsOf(dir.filePath("rapor.pdf")), QByteArray("eski rapor"));
+        QCOMPARE(entriesOf(dir.path()), QStringList({ "klasor", "rapor.pdf" }));
+        QVERIFY(entriesOf(dir.filePath("klasor")).isEmpty());
+    }
+
+    void loadDuringAnExportIsIgnored()
+    {
+        QTemporaryDir dir;
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        QVERIFY(rig.shown());
+        rig.server.on(
+            "GET", kReports + "/sales/export/pdf", FakeResponse::text(kPdf, kPdfType).held());
+        rig.reports->save("pdf", QUrl::fromLocalFile(dir.filePath("rapor.pdf")));
+        QVERIFY(rig.held(1));
+        const QVariantList before = rig.snapshot();
+        rig.log.clear();
+        rig.reports->load("stock", pageDefaults());
+        rig.reports->load("SALES", pageDefaults());
+        rig.reports->page(2);
+        rig.reports->reload();
+        rig.reports->save("xlsx", QUrl::fromLocalFile(dir.filePath("rapor.xlsx")));
+        QCOMPARE(rig.snapshot(), before);
+        QCOMPARE(rig.log, QStringList());
+        rig.server.releaseAll();
+        QVERIFY(rig.idle());
+        QCOMPARE(rig.sent().size(), 1);
+        QCOMPARE(entriesOf(dir.path()), QStringList { "rapor.pdf" });
+        QCOMPARE(rig.reports->report().value("kind"), QVariant("sales"));
+    }
+
+    // -- the end of a session --------------------------------------------------------
+
+    void signOutDuringAnExportWritesNothing()
+    {
+        QTemporaryDir dir;
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        QVERIFY(rig.shown());
+        rig.server.on(
+            "GET", kReports + "/sales/export/xlsx", FakeResponse::text(kXlsx, kXlsxType).held());
+        rig.reports->save("xlsx", QUrl::fromLocalFile(dir.filePath("rapor.xlsx")));
+        QVERIFY(rig.held(1));
+        rig.log.clear();
+        rig.session->logout();
+        QCOMPARE(rig.log, QStringList({ "changed", "reset" }));
+        QCOMPARE(rig.snapshot(), QVariantList({ QVariantMap(), QVariantMap(), false, false, "" }));
+        rig.server.releaseAll();
+        QVERIFY(rig.drained());
+        QVERIFY(rig.savedFiles.isEmpty());
+        QCOMPARE(entriesOf(dir.path()), QStringList());
+        QCOMPARE(rig.log, QStringList({ "changed", "reset" }));
+
+        // Nothing of the old session can be paged or reloaded by the next one.
+        rig.server.clearRequests();
+        QVERIFY(rig.signInAs());
+        rig.reports->page(2);
+        rig.reports->reload();
+        QVERIFY(rig.drained());
+        QCOMPARE(rig.sent(), QStringList());
+    }
+
+    void signOutDuringALoadIgnoresItsAnswer()
+    {
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        rig.server.on("GET", kReports + "/sales", FakeResponse::json(reportOf("sales", 4)).held());
+        rig.reports->load("sales", pageDefaults());
+        QVERIFY(rig.held(1));
+        rig.session->logout();
+        QVERIFY(!rig.reports->busy());
+        rig.server.releaseAll();
+        QVERIFY(rig.drained());
+        QVERIFY(rig.reports->report().isEmpty());
+        QCOMPARE(rig.log.count("loaded"), 0);
+    }
+
+    // -- the business day --------------------------------------------------------------
+
+    void defaultsAreTurkeysDateAtEachRead_data()
+    {
+        QTest::addColumn<QDateTime>("now");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("end");
+        // The machine runs in New York; Turkey is three hours ahead of UTC.
+        QTest::newRow("last second of February in Turkey")
+            << utc("2026-02-28T20:59:59Z") << "2026-02-01"
+            << "2026-02-28";
+        QTest::newRow("first second of March in Turkey")
+            << utc("2026-02-28T21:00:00Z") << "2026-03-01"
+            << "2026-03-01";
+        QTest::newRow("new year's eve in New York") << utc("2027-01-01T03:00:00Z") << "2027-01-01"
+                                                    << "2027-01-01";
+    }
+
+    void defaultsAreTurkeysDateAtEachRead()
+    {
+        QFETCH(QDateTime, now);
+        QFETCH(QString, start);
+        QFETCH(QString, end);
+        Rig rig;
+        QDateTime clock = now.addDays(-40);
+        rig.reports->setClock([&clock] { return clock; });
+        QVERIFY(rig.reports->defaultEnd() != end);
+        clock = now;
+        QCOMPARE(rig.reports->property("defaultStart").toString(), start);
+        QCOMPARE(rig.reports->property("defaultEnd").toString(), end);
+        QCOMPARE(rig.log, QStringList());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestReportsController)
+#include "tst_reportscontroller.moc"
