@@ -1,6 +1,683 @@
 #include "CatalogController.h"
 
+#include "ApiClient.h"
+#include "ApiPath.h"
+#include "CatalogUpload.h"
+#include "SessionManager.h"
+
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSignalBlocker>
+#include <QUuid>
+
+namespace {
+
+const QString kBase = QStringLiteral("/api/v1/catalogs");
+const QByteArray kJson = QByteArrayLiteral("application/json");
+
+const QString kUncertain = QStringLiteral(" Sonuç belirsiz; aynı işlemle tekrar kontrol edin.");
+const QString kDiscountSaved = QStringLiteral("Tedarikçinin güncel iskontosu kaydedildi.");
+const QString kLinked = QStringLiteral("Üretici kodu ürünle eşleştirildi.");
+const QString kApplied = QStringLiteral("İşlem kaydedildi.");
+const QString kShelfCounted = QStringLiteral("Raf sayımı kaydedildi: ");
+
+// Write kinds: they choose what a successful answer does.
+const QString kPlanWrite = QStringLiteral("plan");
+const QString kAppliedWrite = QStringLiteral("applied");
+const QString kRuleWrite = QStringLiteral("rule");
+const QString kDiscountWrite = QStringLiteral("discount");
+const QString kLinkWrite = QStringLiteral("link");
+
+QString newKey()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+// One query item, its value fully encoded.
+QString item(const QString &key, const QString &value)
+{
+    return key + QLatin1Char('=') + ApiPath::queryValue(value);
+}
+
+// The first `count` characters of `text`, never half of a surrogate pair.
+QString firstCharacters(const QString &text, int count)
+{
+    if (text.size() <= count)
+        return text;
+    QString cut = text.left(count);
+    if (cut.back().isHighSurrogate())
+        cut.chop(1);
+    return cut;
+}
+
+// A plan's or list's own "page_size": 20 when it does not say.
+int pageSizeOf(const QVariantMap &page)
+{
+    const QVariant size = page.value(QStringLiteral("page_size"));
+    return size.isValid() ? size.toInt() : CatalogController::DefaultPageSize;
+}
+
+bool isTrue(const QVariant &value)
+{
+    return value.typeId() == QMetaType::Bool && value.toBool();
+}
+
+// Where a plan of `kind` is applied, under the catalog resources.
+QString applyPrefix(const QString &kind)
+{
+    static const QHash<QString, QString> prefixes {
+        { QStringLiteral("PRICES"), QStringLiteral("/prices/") },
+        { QStringLiteral("MANUAL"), QStringLiteral("/manual-prices/") },
+        { QStringLiteral("QUICK_STOCK"), QStringLiteral("/stock/") },
+        { QStringLiteral("IMPORT"), QStringLiteral("/imports/") },
+        { QStringLiteral("SUPPLIER_XLSX"), QStringLiteral("/imports/xlsx/") },
+        { QStringLiteral("CATALOG_PACKAGE"), QStringLiteral("/packages/") },
+    };
+    return prefixes.value(kind, QStringLiteral("/prices/"));
+}
+
+} // namespace
+
 CatalogController::CatalogController(ApiClient *api, SessionManager *session, QObject *parent)
     : AreaController(api, session, parent)
 {
+}
+
+QVariantMap CatalogController::boundedPage(const QJsonValue &reply)
+{
+    QVariantMap page = reply.toObject().toVariantMap();
+    if (!page.contains(QStringLiteral("items")))
+        return page;
+    const int limit = qBound(1, pageSizeOf(page), MaxPageSize);
+    QVariantList items = page.value(QStringLiteral("items")).toList();
+    if (items.size() > limit)
+        items.resize(limit);
+    page.insert(QStringLiteral("items"), items);
+    return page;
+}
+
+bool CatalogController::signedIn() const
+{
+    return session()->authenticated();
+}
+
+bool CatalogController::roleGatePasses() const
+{
+    return session()->canWrite();
+}
+
+void CatalogController::noteFailure(const ApiResult &result)
+{
+    m_failed = true;
+    m_message = result.message;
+}
+
+void CatalogController::startBusy()
+{
+    m_busy = true;
+    m_failed = false;
+}
+
+void CatalogController::syncPending()
+{
+    const QSignalBlocker quiet(this);
+    setPending(!m_write.path.isEmpty());
+}
+
+// ---------------------------------------------------------------------------
+// Lists
+
+void CatalogController::setPageSize(int size)
+{
+    if ((size != 20 && size != 50 && size != 100) || size == m_pageSize || m_busy || pending())
+        return;
+    m_pageSize = size;
+    emit changed();
+}
+
+void CatalogController::load(
+    const QString &catalogId, const QString &search, int page, const QString &status)
+{
+    if (!signedIn() || !roleGatePasses() || pending())
+        return;
+    QString path = kBase;
+    if (!catalogId.isEmpty()) {
+        const QString catalog = ApiPath::segment(catalogId);
+        if (catalog.isEmpty())
+            return;
+        path += QLatin1Char('/') + catalog + QStringLiteral("/entries");
+    }
+    QString query
+        = item(QStringLiteral("search"), firstCharacters(search.trimmed(), MaxSearchLength))
+        + QStringLiteral("&page=") + QString::number(qMax(1, page)) + QStringLiteral("&page_size=")
+        + QString::number(m_pageSize);
+    if (!status.isEmpty())
+        query += QLatin1Char('&') + item(QStringLiteral("status"), status);
+
+    const quint64 generation = ++m_listGeneration;
+    startBusy();
+    m_data.clear();
+    m_message.clear();
+    emit changed();
+    api()->request("GET", path + QLatin1Char('?') + query, QJsonObject(), this,
+        [this, generation](const ApiResult &result) {
+            if (generation != m_listGeneration)
+                return;
+            m_busy = false;
+            if (result.ok) {
+                m_data = boundedPage(result.data);
+            } else {
+                noteFailure(result);
+            }
+            emit changed();
+        });
+}
+
+// ---------------------------------------------------------------------------
+// Pricing reads
+
+void CatalogController::loadWorksheet(const QString &catalogId, const QString &supplierId,
+    const QString &search, int page, const QString &category, const QString &warehouseId)
+{
+    if (pending() || !signedIn() || !roleGatePasses())
+        return;
+    QString path = kBase;
+    if (!catalogId.isEmpty()) {
+        const QString catalog = ApiPath::segment(catalogId);
+        if (catalog.isEmpty())
+            return;
+        path += QLatin1Char('/') + catalog;
+    }
+    QStringList query;
+    if (!supplierId.isEmpty())
+        query << item(QStringLiteral("supplier_id"), supplierId);
+    query << item(QStringLiteral("search"), firstCharacters(search.trimmed(), MaxSearchLength))
+          << QStringLiteral("page=") + QString::number(qMax(1, page))
+          << QStringLiteral("page_size=") + QString::number(m_pageSize);
+    if (!category.isEmpty())
+        query << item(QStringLiteral("category"), category);
+    if (!warehouseId.isEmpty())
+        query << item(QStringLiteral("warehouse_id"), warehouseId);
+
+    const quint64 generation = ++m_listGeneration;
+    m_data.clear();
+    m_thumbnails.clear();
+    startBusy();
+    m_message.clear();
+    emit changed();
+    api()->request("GET", path + QStringLiteral("/worksheet?") + query.join(QLatin1Char('&')),
+        QJsonObject(), this, [this, generation](const ApiResult &result) {
+            if (generation != m_listGeneration)
+                return;
+            m_busy = false;
+            if (result.ok) {
+                m_data = boundedPage(result.data);
+                const auto current = [this, generation] { return generation == m_listGeneration; };
+                for (const QVariant &row : m_data.value(QStringLiteral("items")).toList()) {
+                    const QVariantMap entry = row.toMap();
+                    fetchThumbnail(entry.value(QStringLiteral("product_id")).toString(),
+                        entry.value(QStringLiteral("cover_photo_id")).toString(), current, false);
+                }
+            } else {
+                noteFailure(result);
+            }
+            emit changed();
+        });
+}
+
+void CatalogController::fetchThumbnail(const QString &productId, const QString &photoId,
+    const std::function<bool()> &current, bool alone)
+{
+    const QString product = ApiPath::segment(productId);
+    const QString photo = ApiPath::segment(photoId);
+    if (product.isEmpty() || photo.isEmpty())
+        return;
+    api()->transfer(
+        "GET",
+        QStringLiteral("/api/v1/products/") + product + QStringLiteral("/photos/") + photo
+            + QStringLiteral("/file?thumbnail=true"),
+        QByteArray(), QByteArray(), QByteArrayLiteral("image/jpeg"), this,
+        [this, productId, current, alone](const ApiResult &result) {
+            if (!current() || !result.ok || result.raw.size() > MaxThumbnailBytes)
+                return;
+            if (alone)
+                m_thumbnails.clear();
+            m_thumbnails.insert(productId,
+                QString::fromLatin1(
+                    QByteArrayLiteral("data:image/jpeg;base64,") + result.raw.toBase64()));
+            emit changed();
+        },
+        ThumbnailDeadlineMs);
+}
+
+void CatalogController::calculate(const QVariantMap &values)
+{
+    if (!signedIn())
+        return;
+    const quint64 generation = ++m_exampleGeneration;
+    m_example.clear();
+    emit changed();
+    api()->request("POST", kBase + QStringLiteral("/prices/example"),
+        QJsonObject::fromVariantMap(values), this, [this, generation](const ApiResult &result) {
+            if (generation != m_exampleGeneration)
+                return;
+            if (result.ok) {
+                m_example = result.data.toObject().toVariantMap();
+                emit calculated(m_example);
+            } else {
+                noteFailure(result);
+            }
+            emit changed();
+        });
+}
+
+void CatalogController::invalidateExample()
+{
+    ++m_exampleGeneration;
+    m_example.clear();
+    emit changed();
+}
+
+void CatalogController::loadPrices(const QString &productId)
+{
+    const quint64 generation = ++m_pricesGeneration;
+    m_prices.clear();
+    emit changed();
+    const QString product = ApiPath::segment(productId);
+    if (product.isEmpty() || !signedIn())
+        return;
+    api()->request("GET",
+        QStringLiteral("/api/v1/products/") + product + QStringLiteral("/sale-prices"),
+        QJsonObject(), this, [this, generation](const ApiResult &result) {
+            if (generation != m_pricesGeneration)
+                return;
+            if (result.ok) {
+                m_prices = result.data.toObject().toVariantMap();
+                fetchThumbnail(
+                    m_prices.value(QStringLiteral("product_id")).toString(),
+                    m_prices.value(QStringLiteral("cover_photo_id")).toString(),
+                    [this, generation] { return generation == m_pricesGeneration; }, true);
+            } else {
+                noteFailure(result);
+            }
+            emit changed();
+        });
+}
+
+void CatalogController::resolveCode(const QString &code)
+{
+    if (!signedIn() || m_busy)
+        return;
+    const quint64 generation = ++m_resolveGeneration;
+    m_prices.clear();
+    m_message.clear();
+    startBusy();
+    emit changed();
+    api()->request("POST", QStringLiteral("/api/v1/products/resolve"),
+        QJsonObject { { QStringLiteral("code"), code.trimmed() } }, this,
+        [this, generation](const ApiResult &result) {
+            if (generation != m_resolveGeneration)
+                return;
+            m_busy = false;
+            if (result.ok) {
+                emit productResolved(result.data.toObject().toVariantMap());
+            } else {
+                noteFailure(result);
+            }
+            emit changed();
+        });
+}
+
+// ---------------------------------------------------------------------------
+// Rules, discounts and links
+
+void CatalogController::loadRule(const QString &supplierId, const QString &manufacturerId,
+    const QString &productId, const QString &category)
+{
+    if (pending() || !signedIn())
+        return;
+    const QString supplier = ApiPath::segment(supplierId);
+    const QString manufacturer = ApiPath::segment(manufacturerId);
+    if (supplier.isEmpty() || manufacturer.isEmpty())
+        return;
+    QStringList query;
+    if (!productId.isEmpty())
+        query << item(QStringLiteral("product_id"), productId);
+    if (!category.isEmpty())
+        query << item(QStringLiteral("category"), category);
+
+    const quint64 generation = ++m_ruleGeneration;
+    m_rule.clear();
+    emit changed();
+    api()->request("GET",
+        kBase + QStringLiteral("/rules/") + supplier + QLatin1Char('/') + manufacturer
+            + QLatin1Char('?') + query.join(QLatin1Char('&')),
+        QJsonObject(), this, [this, generation](const ApiResult &result) {
+            if (generation != m_ruleGeneration)
+                return;
+            if (result.ok) {
+                m_rule = result.data.toObject().toVariantMap();
+            } else {
+                noteFailure(result);
+            }
+            emit changed();
+        });
+}
+
+void CatalogController::saveRule(
+    const QString &supplierId, const QString &manufacturerId, const QVariantMap &values)
+{
+    const QString supplier = ApiPath::segment(supplierId);
+    const QString manufacturer = ApiPath::segment(manufacturerId);
+    if (supplier.isEmpty() || manufacturer.isEmpty())
+        return;
+    write(QStringLiteral("/rules/") + supplier + QLatin1Char('/') + manufacturer,
+        QJsonObject::fromVariantMap(values), kRuleWrite, "PUT");
+}
+
+void CatalogController::saveSupplierDiscount(
+    const QString &supplierId, const QString &rate, int revision)
+{
+    const QString supplier = ApiPath::segment(supplierId);
+    if (supplier.isEmpty())
+        return;
+    write(QStringLiteral("/suppliers/") + supplier + QStringLiteral("/discount"),
+        QJsonObject { { QStringLiteral("discount_rate"), rate },
+            { QStringLiteral("expected_revision"), revision } },
+        kDiscountWrite, "POST");
+}
+
+void CatalogController::link(const QVariantMap &entry, const QVariantMap &product)
+{
+    const QString entrySegment = ApiPath::segment(entry.value(QStringLiteral("id")).toString());
+    if (entrySegment.isEmpty())
+        return;
+    const QVariant revision = entry.value(QStringLiteral("link_revision"));
+    const QVariant warnings = entry.value(QStringLiteral("warnings"));
+    const QJsonObject values {
+        { QStringLiteral("product_id"),
+            QJsonValue::fromVariant(product.value(QStringLiteral("id"))) },
+        { QStringLiteral("unit_id"),
+            QJsonValue::fromVariant(product.value(QStringLiteral("unit_id"))) },
+        { QStringLiteral("expected_revision"),
+            revision.isNull() ? QJsonValue(0) : QJsonValue::fromVariant(revision) },
+        { QStringLiteral("acknowledged_warnings"),
+            warnings.isNull() ? QJsonValue(QJsonArray()) : QJsonValue::fromVariant(warnings) },
+    };
+    write(QStringLiteral("/entries/") + entrySegment + QStringLiteral("/product"), values,
+        kLinkWrite, "PUT");
+}
+
+// ---------------------------------------------------------------------------
+// Previews
+
+void CatalogController::previewPrices(const QVariantMap &values)
+{
+    write(
+        QStringLiteral("/prices/preview"), QJsonObject::fromVariantMap(values), kPlanWrite, "POST");
+}
+
+void CatalogController::previewManual(const QVariantMap &values)
+{
+    write(QStringLiteral("/manual-prices/preview"), QJsonObject::fromVariantMap(values), kPlanWrite,
+        "POST");
+}
+
+void CatalogController::previewShelf(const QVariantMap &values)
+{
+    write(
+        QStringLiteral("/stock/preview"), QJsonObject::fromVariantMap(values), kPlanWrite, "POST");
+}
+
+void CatalogController::refuseFile(const QString &sentence)
+{
+    m_failed = true;
+    m_message = sentence;
+    emit changed();
+}
+
+void CatalogController::previewImport(const QUrl &file)
+{
+    if (file.toString().endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive)) {
+        previewWorkbook(file, QStringLiteral("CATALOG"));
+        return;
+    }
+    if (pending() || m_busy || !roleGatePasses())
+        return;
+    QString refusal;
+    const std::optional<QJsonObject> values = CatalogUpload::catalogJson(file, &refusal);
+    if (!values) {
+        refuseFile(refusal);
+        return;
+    }
+    write(QStringLiteral("/imports/preview"), *values, kPlanWrite, "POST");
+}
+
+void CatalogController::previewWorkbook(const QUrl &file, const QString &mode)
+{
+    if (pending() || m_busy || !signedIn() || !roleGatePasses())
+        return;
+    sendUpload(CatalogUpload::workbook(file, mode), true);
+}
+
+void CatalogController::previewPackage(const QUrl &file)
+{
+    if (pending() || m_busy || !signedIn() || !roleGatePasses())
+        return;
+    sendUpload(CatalogUpload::package(file), true);
+}
+
+void CatalogController::previewPdf(const QUrl &file, const QString &manufacturerCode,
+    const QString &priceBasis, const QString &unitCode)
+{
+    if (pending() || m_busy || !roleGatePasses())
+        return;
+    // The plan shown stays until the answer replaces it.
+    sendUpload(CatalogUpload::pdf(file, manufacturerCode, priceBasis, unitCode), false);
+}
+
+// ---------------------------------------------------------------------------
+// Plans
+
+void CatalogController::planPage(int page)
+{
+    if (pending() || m_busy || m_plan.isEmpty())
+        return;
+    const QString id = m_plan.value(QStringLiteral("id")).toString();
+    const QString segment = ApiPath::segment(id);
+    if (segment.isEmpty())
+        return;
+    const quint64 generation = ++m_listGeneration;
+    startBusy();
+    emit changed();
+    api()->request("GET",
+        kBase + QStringLiteral("/plans/") + segment + QStringLiteral("?page=")
+            + QString::number(qMax(1, page)) + QStringLiteral("&page_size=")
+            + QString::number(m_pageSize),
+        QJsonObject(), this, [this, generation, id](const ApiResult &result) {
+            if (generation != m_listGeneration)
+                return;
+            m_busy = false;
+            // The plan was dropped or replaced while its page was on the way.
+            if (m_plan.value(QStringLiteral("id")).toString() != id) {
+                emit changed();
+                return;
+            }
+            if (result.ok) {
+                m_plan = boundedPage(result.data);
+            } else {
+                noteFailure(result);
+            }
+            emit changed();
+        });
+}
+
+void CatalogController::applyPlan()
+{
+    if (!isTrue(m_plan.value(QStringLiteral("can_apply"))))
+        return;
+    const QString segment = ApiPath::segment(m_plan.value(QStringLiteral("id")).toString());
+    if (segment.isEmpty())
+        return;
+    write(applyPrefix(m_plan.value(QStringLiteral("kind")).toString()) + segment
+            + QStringLiteral("/apply"),
+        QJsonObject { { QStringLiteral("expected_hash"),
+            QJsonValue::fromVariant(m_plan.value(QStringLiteral("expected_hash"))) } },
+        kAppliedWrite, "POST");
+}
+
+void CatalogController::invalidatePlan()
+{
+    if (pending())
+        return;
+    m_plan.clear();
+    emit changed();
+}
+
+// ---------------------------------------------------------------------------
+// The write protocol
+
+void CatalogController::write(
+    const QString &suffix, QJsonObject values, const QString &kind, const QByteArray &method)
+{
+    if (m_busy || pending() || !signedIn() || !roleGatePasses())
+        return;
+    values.insert(QStringLiteral("idempotency_key"), newKey());
+    m_write = KeptWrite { kBase + suffix, kind,
+        QJsonDocument(values).toJson(QJsonDocument::Compact), method, kJson };
+    sendWrite();
+}
+
+void CatalogController::sendUpload(const CatalogUpload &upload, bool dropPlan)
+{
+    if (!upload.refusal.isEmpty()) {
+        refuseFile(upload.refusal);
+        return;
+    }
+    if (dropPlan)
+        m_plan.clear();
+    m_write = KeptWrite { kBase + upload.resource, kPlanWrite, upload.body, "POST",
+        upload.contentType };
+    sendWrite();
+}
+
+void CatalogController::retry()
+{
+    if (m_write.path.isEmpty() || m_busy || !signedIn())
+        return;
+    sendWrite();
+}
+
+void CatalogController::sendWrite()
+{
+    const quint64 generation = ++m_writeGeneration;
+    startBusy();
+    m_message.clear();
+    syncPending();
+    emit changed();
+    api()->transfer(
+        m_write.method, m_write.path, m_write.body, m_write.contentType, kJson, this,
+        [this, generation](const ApiResult &result) {
+            if (generation == m_writeGeneration)
+                handleWrite(result);
+        },
+        WriteDeadlineMs);
+}
+
+void CatalogController::handleWrite(const ApiResult &result)
+{
+    m_busy = false;
+    if (result.ok) {
+        const QString kind = m_write.kind;
+        dropWrite();
+        applySuccess(kind, result.data.toObject());
+    } else {
+        m_failed = true;
+        m_message = result.message;
+        if (result.uncertain)
+            m_message += kUncertain;
+        else
+            dropWrite();
+    }
+    emit changed();
+}
+
+void CatalogController::applySuccess(const QString &kind, const QJsonObject &reply)
+{
+    const QVariantMap answer = reply.toVariantMap();
+    if (kind == kPlanWrite) {
+        m_plan = boundedPage(reply);
+        // The plan is shown at the user's page size.
+        if (pageSizeOf(m_plan) != m_pageSize)
+            planPage(1);
+    } else if (kind == kRuleWrite) {
+        m_plan.clear();
+        m_rule = answer.value(QStringLiteral("rule")).toMap();
+    } else if (kind == kDiscountWrite) {
+        m_plan.clear();
+        m_rule = answer;
+        const QString supplier = m_data.value(QStringLiteral("supplier_id")).toString();
+        if (!supplier.isEmpty()
+            && supplier == answer.value(QStringLiteral("supplier_id")).toString()) {
+            const QVariant rate = answer.value(QStringLiteral("discount_rate"));
+            m_data.insert(QStringLiteral("supplier_discount_rate"), rate);
+            m_data.insert(QStringLiteral("supplier_discount_revision"),
+                answer.value(QStringLiteral("revision")));
+            m_data.insert(QStringLiteral("supplier_discount_updated_at"),
+                answer.value(QStringLiteral("updated_at")));
+            QVariantList items = m_data.value(QStringLiteral("items")).toList();
+            for (QVariant &row : items) {
+                QVariantMap entry = row.toMap();
+                entry.insert(QStringLiteral("discount_rate"), rate);
+                row = entry;
+            }
+            m_data.insert(QStringLiteral("items"), items);
+        }
+        m_message = kDiscountSaved;
+        emit supplierDiscountSaved(answer);
+    } else if (kind == kLinkWrite) {
+        m_message = kLinked;
+        emit saved();
+    } else if (kind == kAppliedWrite) {
+        m_plan.insert(QStringLiteral("result"), answer);
+        m_plan.insert(QStringLiteral("can_apply"), false);
+        m_message = reply.value(QLatin1String("kind")).toString() == QLatin1String("QUICK_STOCK")
+            ? kShelfCounted + reply.value(QLatin1String("count_no")).toVariant().toString()
+            : kApplied;
+        emit saved();
+    }
+}
+
+void CatalogController::dropWrite()
+{
+    m_write.path.clear();
+    m_write.body.clear();
+    m_write.kind.clear();
+    syncPending();
+}
+
+// ---------------------------------------------------------------------------
+// End of a session
+
+void CatalogController::dropSessionState()
+{
+    ++m_listGeneration;
+    ++m_pricesGeneration;
+    ++m_exampleGeneration;
+    ++m_ruleGeneration;
+    ++m_writeGeneration;
+    ++m_resolveGeneration;
+    m_data.clear();
+    m_plan.clear();
+    m_rule.clear();
+    m_example.clear();
+    m_prices.clear();
+    m_thumbnails.clear();
+    m_message.clear();
+    dropWrite();
+    m_busy = false;
+    m_failed = false;
+    m_pageSize = DefaultPageSize;
+    emit changed();
 }

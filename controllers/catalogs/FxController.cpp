@@ -1,13 +1,38 @@
 #include "FxController.h"
 
 #include "ApiClient.h"
+#include "ApiPath.h"
 #include "SessionManager.h"
 
-#include <QJsonObject>
+#include <QSignalBlocker>
+#include <QUuid>
 
 namespace {
 
 const QString kRatesFallback = QStringLiteral(" Son kayıt varsa tarihiyle gösteriliyor.");
+const QString kUncertain = QStringLiteral(" Sonuç belirsiz. Aynı işlemi tekrar deneyin.");
+const QString kPreviewReady
+    = QStringLiteral("Fiyat önizlemesi hazır. Eski ve yeni fiyatları kontrol edin.");
+const QString kBasisSaved
+    = QStringLiteral("Döviz referansları kaydedildi. TRY kart fiyatları değişmedi.");
+const QString kPricesUpdated = QStringLiteral("%1 ürünün fiyatı güncellendi.");
+
+const QString kPrices = QStringLiteral("/api/v1/fx/prices/");
+
+// Write kinds: they choose what a successful answer does.
+const QString kPreviewWrite = QStringLiteral("PREVIEW");
+const QString kBasisWrite = QStringLiteral("BASIS");
+const QString kPricesWrite = QStringLiteral("PRICES");
+
+QString newKey()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+QString basisPath(const QString &segment)
+{
+    return QStringLiteral("/api/v1/fx/products/") + segment + QStringLiteral("/basis");
+}
 
 } // namespace
 
@@ -22,13 +47,27 @@ bool FxController::signedIn() const
     return session() && session()->authenticated();
 }
 
+bool FxController::writable() const
+{
+    return signedIn() && session()->canWrite() && !m_busy && !pending();
+}
+
+void FxController::setPendingQuietly(bool pending)
+{
+    const QSignalBlocker quiet(this);
+    setPending(pending);
+}
+
+// ---------------------------------------------------------------------------
+// Rates
+
 void FxController::loadRates(bool refresh)
 {
     if (!signedIn() || m_ratesBusy)
         return;
     m_ratesBusy = true;
-    const int generation = ++m_ratesGeneration;
-    const int sessionNumber = m_sessionGeneration;
+    const quint64 generation = ++m_ratesGeneration;
+    const quint64 sessionNumber = m_sessionGeneration;
     emit ratesChanged();
     auto done = [this, refresh, generation, sessionNumber](const ApiResult &result) {
         if (generation != m_ratesGeneration || sessionNumber != m_sessionGeneration)
@@ -60,12 +99,187 @@ void FxController::handleRates(bool refresh, const ApiResult &result)
     emit ratesChanged();
 }
 
+// ---------------------------------------------------------------------------
+// Basis and plan reads
+
+void FxController::loadBasis(const QString &productId)
+{
+    const QString segment = ApiPath::segment(productId);
+    if (!writable() || segment.isEmpty())
+        return;
+    m_busy = true;
+    m_basis.clear();
+    const quint64 sessionNumber = m_sessionGeneration;
+    const quint64 generation = ++m_basisGeneration;
+    emit changed();
+    api()->request("GET", basisPath(segment), QJsonObject(), this,
+        [this, sessionNumber, generation](const ApiResult &result) {
+            if (sessionNumber != m_sessionGeneration || generation != m_basisGeneration)
+                return;
+            m_busy = false;
+            if (result.ok) {
+                m_basis = result.data.toObject().toVariantMap();
+                emit basisLoaded();
+            } else {
+                m_message = result.message;
+                m_failed = true;
+            }
+            emit changed();
+        });
+}
+
+void FxController::loadPlanPage(int page)
+{
+    const QString segment = ApiPath::segment(m_plan.value(QStringLiteral("id")).toString());
+    if (page < 1 || !writable() || segment.isEmpty())
+        return;
+    m_busy = true;
+    const quint64 sessionNumber = m_sessionGeneration;
+    emit changed();
+    api()->request("GET", kPrices + segment + QStringLiteral("?page=") + QString::number(page),
+        QJsonObject(), this, [this, sessionNumber](const ApiResult &result) {
+            if (sessionNumber != m_sessionGeneration)
+                return;
+            m_busy = false;
+            if (result.ok) {
+                m_plan = result.data.toObject().toVariantMap();
+            } else {
+                m_message = result.message;
+                m_failed = true;
+            }
+            emit changed();
+        });
+}
+
+void FxController::resetPlan()
+{
+    if (m_busy || pending())
+        return;
+    m_plan.clear();
+    m_result.clear();
+    m_message.clear();
+    m_failed = false;
+    emit changed();
+}
+
+// ---------------------------------------------------------------------------
+// Writes
+
+void FxController::saveBasis(const QString &productId, const QVariantMap &fields)
+{
+    const QString segment = ApiPath::segment(productId);
+    if (!writable() || segment.isEmpty()
+        || m_basis.value(QStringLiteral("product_id")).toString() != productId)
+        return;
+    QJsonObject body = QJsonObject::fromVariantMap(fields);
+    body.insert(QStringLiteral("idempotency_key"), newKey());
+    body.insert(QStringLiteral("expected_revision"),
+        m_basis.value(QStringLiteral("revision")).toLongLong());
+    start(kBasisWrite, "PUT", basisPath(segment), body);
+}
+
+void FxController::previewPrices(const QVariantMap &fields)
+{
+    if (!writable())
+        return;
+    m_plan.clear();
+    QJsonObject body = QJsonObject::fromVariantMap(fields);
+    body.insert(QStringLiteral("idempotency_key"), newKey());
+    start(kPreviewWrite, "POST", kPrices + QStringLiteral("preview"), body);
+}
+
+void FxController::applyPrices()
+{
+    const QString segment = ApiPath::segment(m_plan.value(QStringLiteral("id")).toString());
+    if (!writable() || segment.isEmpty() || m_plan.contains(QStringLiteral("result")))
+        return;
+    const QJsonObject body { { QStringLiteral("idempotency_key"), newKey() },
+        { QStringLiteral("expected_hash"),
+            m_plan.value(QStringLiteral("expected_hash")).toString() } };
+    start(kPricesWrite, "POST", kPrices + segment + QStringLiteral("/apply"), body);
+}
+
+void FxController::start(
+    const QString &kind, const QByteArray &method, const QString &path, const QJsonObject &body)
+{
+    m_write = KeptWrite { kind, method, path, body };
+    setPendingQuietly(true);
+    m_result.clear();
+    send();
+}
+
+void FxController::retry()
+{
+    send();
+}
+
+void FxController::send()
+{
+    if (!pending() || m_busy || !signedIn())
+        return;
+    m_busy = true;
+    m_failed = false;
+    const quint64 sessionNumber = m_sessionGeneration;
+    emit changed();
+    api()->request(m_write.method, m_write.path, m_write.body, this,
+        [this, sessionNumber](const ApiResult &result) {
+            if (sessionNumber == m_sessionGeneration)
+                handleWrite(result);
+        });
+}
+
+void FxController::handleWrite(const ApiResult &result)
+{
+    m_busy = false;
+    const bool keep = !result.ok && result.uncertain;
+    m_failed = !result.ok;
+    const QString kind = m_write.kind;
+    if (!keep)
+        m_write = KeptWrite {};
+    setPendingQuietly(keep);
+    if (result.ok) {
+        const QVariantMap answer = result.data.toObject().toVariantMap();
+        m_result = answer;
+        if (kind == kPreviewWrite) {
+            m_plan = answer;
+            m_message = kPreviewReady;
+        } else if (kind == kBasisWrite) {
+            m_basis = answer;
+            m_message = kBasisSaved;
+            emit basisLoaded();
+            emit saved();
+        } else if (kind == kPricesWrite) {
+            m_plan.insert(QStringLiteral("result"), answer);
+            m_message = kPricesUpdated.arg(answer.value(QStringLiteral("updated")).toLongLong());
+            emit saved();
+        }
+    } else {
+        m_message = result.message;
+        if (keep)
+            m_message += kUncertain;
+    }
+    emit changed();
+}
+
+// ---------------------------------------------------------------------------
+// End of a session
+
 void FxController::dropSessionState()
 {
     ++m_sessionGeneration;
+    ++m_ratesGeneration;
+    ++m_basisGeneration;
     m_rates.clear();
+    m_plan.clear();
+    m_basis.clear();
+    m_result.clear();
+    m_write = KeptWrite {};
     m_rateMessage.clear();
+    m_message.clear();
     m_ratesBusy = false;
+    m_busy = false;
+    m_failed = false;
+    setPendingQuietly(false);
+    emit changed();
     emit ratesChanged();
-    AreaController::dropSessionState();
 }

@@ -2,13 +2,19 @@
 
 #include "AreaController.h"
 
+#include <QByteArray>
+#include <QJsonObject>
 #include <QString>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
+#include <QVariantMap>
 
 struct ApiResult;
 
-// Exchange rates and foreign-currency price bases.
+// Exchange rates, a product's foreign-currency reference prices and the
+// server's plans that reprice products by a rate. Rates are read by anyone
+// signed in; the basis and the plan need a writing role. Every write goes
+// out as one kept request that an unknown outcome holds for a retry with the
+// same body.
 class FxController : public AreaController
 {
     Q_OBJECT
@@ -17,6 +23,12 @@ class FxController : public AreaController
     Q_PROPERTY(QVariantMap rates READ rates NOTIFY ratesChanged)
     Q_PROPERTY(QString rateMessage READ rateMessage NOTIFY ratesChanged)
     Q_PROPERTY(bool ratesBusy READ ratesBusy NOTIFY ratesChanged)
+    Q_PROPERTY(QVariantMap plan READ plan NOTIFY changed)
+    Q_PROPERTY(QVariantMap basis READ basis NOTIFY changed)
+    Q_PROPERTY(QVariantMap result READ result NOTIFY changed)
+    Q_PROPERTY(QString message READ message NOTIFY changed)
+    Q_PROPERTY(bool busy READ busy NOTIFY changed)
+    Q_PROPERTY(bool failed READ failed NOTIFY changed)
 
 public:
     FxController(ApiClient *api, SessionManager *session, QObject *parent = nullptr);
@@ -26,26 +38,73 @@ public:
     // Why the last rates request failed; empty after a successful one.
     QString rateMessage() const { return m_rateMessage; }
     bool ratesBusy() const { return m_ratesBusy; }
+    // The price plan page shown; after an apply it carries "result".
+    QVariantMap plan() const { return m_plan; }
+    // The reference prices of the product last read or saved.
+    QVariantMap basis() const { return m_basis; }
+    // The answer of the last successful write.
+    QVariantMap result() const { return m_result; }
+    QString message() const { return m_message; }
+    bool busy() const { return m_busy; }
+    bool failed() const { return m_failed; }
+
+    // A writing role, nothing in flight and no write held.
+    bool writable() const;
 
     // Reads the server's current rates, then asks it to refresh them; with
     // `refresh` only the refresh is asked for. One request at a time.
     Q_INVOKABLE void loadRates(bool refresh = false);
+    Q_INVOKABLE void loadBasis(const QString &productId);
+    // Saves the reference prices of the product whose basis is held.
+    Q_INVOKABLE void saveBasis(const QString &productId, const QVariantMap &fields);
+    Q_INVOKABLE void previewPrices(const QVariantMap &fields);
+    Q_INVOKABLE void loadPlanPage(int page);
+    Q_INVOKABLE void applyPrices();
+    // Sends the held write again, with its key and body unchanged.
+    Q_INVOKABLE void retry();
+    Q_INVOKABLE void resetPlan();
 
 signals:
-    void saved();
     void ratesChanged();
+    void basisLoaded();
+    void saved();
 
 protected:
     void dropSessionState() override;
 
 private:
+    // The one write whose outcome the controller waits for; held exactly
+    // while `pending` is true.
+    struct KeptWrite
+    {
+        QString kind; // "PREVIEW", "BASIS" or "PRICES"
+        QByteArray method;
+        QString path;
+        QJsonObject body;
+    };
+
     bool signedIn() const;
     void handleRates(bool refresh, const ApiResult &result);
+    void start(const QString &kind, const QByteArray &method, const QString &path,
+        const QJsonObject &body);
+    void send();
+    void handleWrite(const ApiResult &result);
+    // Brings the shared `pending` flag in line without an announcement of its
+    // own: the caller emits `changed` once, after the outcome's signals.
+    void setPendingQuietly(bool pending);
 
     QVariantMap m_rates;
+    QVariantMap m_plan;
+    QVariantMap m_basis;
+    QVariantMap m_result;
     QString m_rateMessage;
+    QString m_message;
+    KeptWrite m_write;
     bool m_ratesBusy = false;
-    // A rates answer counts only while both numbers are still the current ones.
-    int m_ratesGeneration = 0;
-    int m_sessionGeneration = 0;
+    bool m_busy = false;
+    bool m_failed = false;
+    // An answer counts only while the numbers it was sent under are current.
+    quint64 m_sessionGeneration = 0;
+    quint64 m_ratesGeneration = 0;
+    quint64 m_basisGeneration = 0;
 };

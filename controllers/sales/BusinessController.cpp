@@ -1,15 +1,376 @@
 #include "BusinessController.h"
 
-BusinessController::BusinessController(ApiClient *api, SessionManager *session, QObject *parent)
-    : AreaController(api, session, parent)
+#include "ApiClient.h"
+#include "ApiPath.h"
+#include "FileSaver.h"
+#include "SessionManager.h"
+
+#include <QUrlQuery>
+#include <QUuid>
+
+namespace {
+
+const QString kSales = QStringLiteral("/api/v1/sales");
+const QString kEDocuments = QStringLiteral("/api/v1/e-documents/");
+const QString kCompanySettings = QStringLiteral("/api/v1/company/settings");
+const QString kCompanyProfile = QStringLiteral("/api/v1/company/profile");
+const QString kIntegrationTest = QStringLiteral("/api/v1/company/integration/test");
+
+const QString kDocumentSaved = QStringLiteral("Belge kaydedildi.");
+const QString kPdfSaved = QStringLiteral("PDF kaydedildi.");
+const QString kPdfNotSaved = QStringLiteral("PDF kaydedilemedi.");
+const QString kNotPdf = QStringLiteral("Sunucu geçerli bir PDF döndürmedi.");
+const QString kEDocumentPrepared
+    = QStringLiteral("E-belge hazırlandı. Gönderim için ayrıca onaylayın.");
+const QString kSendOutcome = QStringLiteral("Gönderim sonucu: ");
+const QString kDoNotResend = QStringLiteral(" Gönderimi tekrar başlatmayın; durumu sorgulayın.");
+const QString kCompanySaved = QStringLiteral("Firma ayarları kaydedildi.");
+const QString kConnected = QStringLiteral("Entegratör bağlantısı doğrulandı / ");
+const QString kNotConnected = QStringLiteral("Entegratör bağlantıyı doğrulamadı.");
+
+QString newKey()
 {
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+} // namespace
+
+BusinessController::BusinessController(
+    ApiClient *api, SessionManager *session, FileSaver *saver, QObject *parent)
+    : AreaController(api, session, parent)
+    , m_saver(saver)
+{
+    connect(session, &SessionManager::signedIn, this, &BusinessController::loadCompany);
+}
+
+bool BusinessController::master() const
+{
+    return session()->role() == QLatin1String("MASTER");
+}
+
+bool BusinessController::mayWorkEDocuments() const
+{
+    const QString role = session()->role();
+    return role == QLatin1String("MASTER") || role == QLatin1String("ADMIN")
+        || role == QLatin1String("MANAGER");
+}
+
+QString BusinessController::documentPath(const QString &action) const
+{
+    const QString id = ApiPath::segment(m_document.value(QStringLiteral("id")).toString());
+    return id.isEmpty() ? QString() : kSales + QLatin1Char('/') + id + action;
+}
+
+QString BusinessController::eDocumentPath(const QString &action) const
+{
+    const QString id = ApiPath::segment(m_eDocument.value(QStringLiteral("id")).toString());
+    return id.isEmpty() ? QString() : kEDocuments + id + action;
+}
+
+void BusinessController::finish()
+{
+    if (!setPending(!m_pendingPath.isEmpty()))
+        emit changed();
+}
+
+// ---------------------------------------------------------------------------
+// The request frame
+
+void BusinessController::call(const QByteArray &method, const QString &path,
+    const QJsonObject &body, const Handler &onSuccess)
+{
+    if (!session()->authenticated() || path.isEmpty())
+        return;
+    ++m_busyCount;
+    emit changed();
+    api()->request(method, path, body, this, [this, onSuccess, path](const ApiResult &result) {
+        --m_busyCount;
+        m_failed = !result.ok;
+        m_message = result.ok ? QString() : result.message;
+        if (result.ok) {
+            onSuccess(result.data.toObject());
+        } else if (result.uncertain && path.endsWith(QLatin1String("/send"))) {
+            // The integrator may have the document: never send it twice.
+            m_eDocument.insert(QStringLiteral("status"), QStringLiteral("UNKNOWN"));
+            m_message += kDoNotResend;
+        }
+        finish();
+    });
+}
+
+// ---------------------------------------------------------------------------
+// Company
+
+void BusinessController::loadCompany()
+{
+    const bool full = master();
+    call("GET", full ? kCompanySettings : kCompanyProfile, QJsonObject(),
+        [this, full](const QJsonObject &answer) {
+            m_company = full ? answer.toVariantMap()
+                             : QVariantMap { { QStringLiteral("profile"), answer.toVariantMap() } };
+            emit companyLoaded();
+        });
+}
+
+void BusinessController::saveCompany(const QVariantMap &profile, const QVariantMap &integration,
+    const QString &username, const QString &password, bool clear)
+{
+    if (busy() || !master())
+        return;
+    QJsonObject body {
+        { QStringLiteral("expected_revision"),
+            m_company.value(QStringLiteral("revision")).toInt() },
+        { QStringLiteral("profile"), QJsonObject::fromVariantMap(profile) },
+        { QStringLiteral("integration"), QJsonObject::fromVariantMap(integration) },
+        { QStringLiteral("clear_credentials"), clear },
+    };
+    if (!username.isEmpty() || !password.isEmpty()) {
+        body.insert(QStringLiteral("username"), username);
+        body.insert(QStringLiteral("password"), password);
+    }
+    call("PUT", kCompanySettings, body, [this](const QJsonObject &answer) {
+        m_company = answer.toVariantMap();
+        m_message = kCompanySaved;
+        emit companyLoaded();
+    });
+}
+
+void BusinessController::testConnection()
+{
+    if (busy() || !master())
+        return;
+    call("POST", kIntegrationTest, QJsonObject(), [this](const QJsonObject &answer) {
+        const bool connected = answer.value(QStringLiteral("connected")) == QJsonValue(true);
+        m_failed = !connected;
+        m_message = connected
+            ? kConnected + answer.value(QStringLiteral("environment")).toVariant().toString()
+            : kNotConnected;
+    });
+}
+
+// ---------------------------------------------------------------------------
+// Sale drafts and writes
+
+void BusinessController::preview(const QVariantMap &fields)
+{
+    if (busy() || pending() || !session()->canCommerce())
+        return;
+    m_draft = QJsonObject();
+    m_calculation.clear();
+    const QJsonObject body = QJsonObject::fromVariantMap(fields);
+    call("POST", kSales + QStringLiteral("/calculate"), body,
+        [this, body](const QJsonObject &answer) {
+            m_calculation = answer.toVariantMap();
+            m_draft = body;
+            m_draft.insert(
+                QStringLiteral("expected_hash"), answer.value(QStringLiteral("expected_hash")));
+            emit previewed();
+        });
+}
+
+void BusinessController::save()
+{
+    if (busy() || pending() || m_draft.isEmpty())
+        return;
+    m_pendingBody = m_draft;
+    m_pendingBody.insert(QStringLiteral("idempotency_key"), newKey());
+    m_pendingPath = kSales;
+    sendPending();
+}
+
+void BusinessController::invoice()
+{
+    if (busy() || pending()
+        || m_document.value(QStringLiteral("kind")).toString() != QLatin1String("SALE"))
+        return;
+    const QString path = documentPath(QStringLiteral("/invoice"));
+    if (path.isEmpty())
+        return;
+    m_pendingBody = QJsonObject { { QStringLiteral("idempotency_key"), newKey() } };
+    m_pendingPath = path;
+    sendPending();
+}
+
+void BusinessController::retry()
+{
+    if (busy() || !pending() || m_pendingPath.isEmpty())
+        return;
+    sendPending();
+}
+
+void BusinessController::sendPending()
+{
+    ++m_busyCount;
+    finish();
+    api()->request("POST", m_pendingPath, m_pendingBody, this, [this](const ApiResult &result) {
+        --m_busyCount;
+        m_failed = !result.ok;
+        m_message = result.ok ? kDocumentSaved : result.message;
+        if (result.ok) {
+            m_document = result.data.toObject().toVariantMap();
+            m_eDocument.clear();
+            m_draft = QJsonObject();
+            m_calculation.clear();
+            m_pendingBody = QJsonObject();
+            m_pendingPath.clear();
+            emit documentLoaded();
+            emit saved();
+        } else if (!result.uncertain) {
+            // Definitely not written: the draft or the sale stays for a new try.
+            m_pendingBody = QJsonObject();
+            m_pendingPath.clear();
+        }
+        finish();
+    });
+}
+
+void BusinessController::invalidate()
+{
+    if (pending())
+        return;
+    m_draft = QJsonObject();
+    m_calculation.clear();
+    emit changed();
+}
+
+void BusinessController::clearDraft()
+{
+    if (busy() || pending())
+        return;
+    m_document.clear();
+    m_eDocument.clear();
+    m_draft = QJsonObject();
+    m_calculation.clear();
+    m_message.clear();
+    emit changed();
+}
+
+// ---------------------------------------------------------------------------
+// The sales list and one document
+
+void BusinessController::loadDocuments(const QString &query, int page, const QString &kind)
+{
+    if (!session()->canCommerce())
+        return;
+    QString target = kSales + QStringLiteral("?search=") + ApiPath::queryValue(query)
+        + QStringLiteral("&page=") + QString::number(page < 2 ? 1 : page)
+        + QStringLiteral("&page_size=") + QString::number(PageSize);
+    if (!kind.isEmpty())
+        target += QStringLiteral("&kind=") + ApiPath::queryValue(kind);
+    const int generation = ++m_generation;
+    call("GET", target, QJsonObject(), [this, generation](const QJsonObject &answer) {
+        if (generation != m_generation)
+            return;
+        m_documents = answer.value(QStringLiteral("items")).toArray().toVariantList();
+        m_page = answer.value(QStringLiteral("page")).toInt(1);
+        m_total = answer.value(QStringLiteral("total")).toInt(0);
+    });
 }
 
 void BusinessController::openDocument(const QString &id)
 {
-    // Opening a sales document arrives with the sales area.
-    Q_UNUSED(id)
+    if (busy() || pending())
+        return;
+    const QString segment = ApiPath::segment(id);
+    if (segment.isEmpty())
+        return;
+    call("GET", kSales + QLatin1Char('/') + segment, QJsonObject(),
+        [this](const QJsonObject &answer) {
+            m_document = answer.toVariantMap();
+            m_eDocument.clear();
+            emit documentLoaded();
+            if (m_document.value(QStringLiteral("kind")).toString() == QLatin1String("INVOICE"))
+                readEDocument(documentPath(QStringLiteral("/e-document")));
+        });
 }
+
+void BusinessController::readEDocument(const QString &documentPath)
+{
+    if (documentPath.isEmpty())
+        return;
+    // Announced with the answer of the document read that starts it.
+    ++m_busyCount;
+    api()->request("GET", documentPath, QJsonObject(), this, [this](const ApiResult &result) {
+        --m_busyCount;
+        if (result.ok) {
+            m_eDocument = result.data.toObject().toVariantMap();
+        } else if (result.status != 404) {
+            // 404: the invoice has no electronic document yet.
+            m_failed = true;
+            m_message = result.message;
+        }
+        finish();
+    });
+}
+
+void BusinessController::savePdf(const QUrl &file)
+{
+    // Only a local file: a web address or a content document sends nothing.
+    if (busy() || m_document.isEmpty() || !file.isLocalFile())
+        return;
+    const QString path = documentPath(QStringLiteral("/pdf"));
+    if (path.isEmpty())
+        return;
+    ++m_busyCount;
+    finish();
+    api()->transfer(
+        "GET", path, QByteArray(), QByteArray(), "application/pdf", this,
+        [this, file](const ApiResult &result) {
+            --m_busyCount;
+            m_failed = !result.ok;
+            m_message = result.message;
+            if (result.ok) {
+                // Only a PDF replaces the user's file.
+                const bool isPdf = result.raw.startsWith("%PDF-");
+                const bool written = isPdf && m_saver->save(file, result.raw);
+                m_failed = !written;
+                m_message = written ? kPdfSaved : (isPdf ? kPdfNotSaved : kNotPdf);
+            }
+            finish();
+        },
+        PdfDeadlineMs);
+}
+
+// ---------------------------------------------------------------------------
+// Electronic documents
+
+void BusinessController::prepareEDocument(const QString &kind, const QString &alias)
+{
+    if (busy() || pending() || !mayWorkEDocuments()
+        || m_document.value(QStringLiteral("kind")).toString() != QLatin1String("INVOICE"))
+        return;
+    const QJsonObject body { { QStringLiteral("kind"), kind },
+        { QStringLiteral("receiver_alias"),
+            alias.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(alias) } };
+    call("POST", documentPath(QStringLiteral("/e-document")), body,
+        [this](const QJsonObject &answer) {
+            m_eDocument = answer.toVariantMap();
+            m_message = kEDocumentPrepared;
+        });
+}
+
+void BusinessController::sendEDocument(bool confirmLive)
+{
+    if (busy() || m_eDocument.isEmpty() || !mayWorkEDocuments())
+        return;
+    const QJsonObject body { { QStringLiteral("confirm_send"), true },
+        { QStringLiteral("confirm_live"), confirmLive } };
+    call("POST", eDocumentPath(QStringLiteral("/send")), body, [this](const QJsonObject &answer) {
+        m_eDocument = answer.toVariantMap();
+        m_message = kSendOutcome + answer.value(QStringLiteral("status")).toVariant().toString();
+    });
+}
+
+void BusinessController::queryEDocument()
+{
+    if (busy() || m_eDocument.isEmpty() || !mayWorkEDocuments())
+        return;
+    call("POST", eDocumentPath(QStringLiteral("/query")), QJsonObject(),
+        [this](const QJsonObject &answer) { m_eDocument = answer.toVariantMap(); });
+}
+
+// ---------------------------------------------------------------------------
+// End of a session
 
 void BusinessController::setDocument(const QVariantMap &document)
 {
@@ -20,7 +381,20 @@ void BusinessController::setDocument(const QVariantMap &document)
 
 void BusinessController::dropSessionState()
 {
+    m_busyCount = 0;
+    m_total = 0;
+    m_page = 1;
+    ++m_generation;
+    m_failed = false;
+    m_company.clear();
+    m_calculation.clear();
     m_document.clear();
-    AreaController::dropSessionState();
-    emit changed();
+    m_eDocument.clear();
+    m_documents.clear();
+    m_draft = QJsonObject();
+    m_pendingBody = QJsonObject();
+    m_pendingPath.clear();
+    m_message.clear();
+    finish();
+    emit reset();
 }

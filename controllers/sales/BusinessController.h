@@ -2,29 +2,106 @@
 
 #include "AreaController.h"
 
+#include <QJsonObject>
 #include <QString>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
+#include <QUrl>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <functional>
+
+class FileSaver;
 
 // Sales documents, invoices, electronic invoices and the company settings.
+//
+// A sale or proforma is calculated by the server (`preview`) and kept as a
+// draft with the token of that calculation; `save` writes it once under its
+// own idempotency key, and `invoice` turns a saved sale into an invoice draft
+// the same way. A write whose outcome is not known stays pending, and `retry`
+// sends it again unchanged. Beside the writes stand one page of the sales
+// list, the opened document with its electronic document, the PDF of the
+// opened document, and the company's profile and e-invoice integration.
 class BusinessController : public AreaController
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("AppController üzerinden erişilir")
+    Q_PROPERTY(QVariantMap company READ company NOTIFY changed)
+    Q_PROPERTY(QVariantMap calculation READ calculation NOTIFY changed)
     Q_PROPERTY(QVariantMap document READ document NOTIFY changed)
+    Q_PROPERTY(QVariantMap eDocument READ eDocument NOTIFY changed)
+    Q_PROPERTY(QVariantList documents READ documents NOTIFY changed)
+    Q_PROPERTY(int total READ total NOTIFY changed)
+    Q_PROPERTY(int page READ page NOTIFY changed)
+    Q_PROPERTY(bool busy READ busy NOTIFY changed)
+    Q_PROPERTY(bool failed READ failed NOTIFY changed)
+    Q_PROPERTY(QString message READ message NOTIFY changed)
 
 public:
-    BusinessController(ApiClient *api, SessionManager *session, QObject *parent = nullptr);
+    static constexpr int PageSize = 20;
+    static constexpr int PdfDeadlineMs = 20000;
 
-    // The document last opened or saved.
+    BusinessController(
+        ApiClient *api, SessionManager *session, FileSaver *saver, QObject *parent = nullptr);
+
+    // For "MASTER" the settings record ("profile", "integration",
+    // "credentials_configured", "revision"); for any other role only "profile".
+    QVariantMap company() const { return m_company; }
+    // The server's calculation of the previewed sale, with "expected_hash".
+    QVariantMap calculation() const { return m_calculation; }
+    // The sales document that is open or was just saved.
     QVariantMap document() const { return m_document; }
+    // The electronic document of the open invoice; empty when it has none.
+    QVariantMap eDocument() const { return m_eDocument; }
+    // The rows of the current sales-list page.
+    QVariantList documents() const { return m_documents; }
+    int total() const { return m_total; }
+    int page() const { return m_page; }
+    bool busy() const { return m_busyCount > 0; }
+    bool failed() const { return m_failed; }
+    QString message() const { return m_message; }
 
+    Q_INVOKABLE void loadCompany();
+    // "MASTER" only. The account is sent only when one of its two fields is
+    // typed; both are then sent as given.
+    Q_INVOKABLE void saveCompany(const QVariantMap &profile, const QVariantMap &integration,
+        const QString &username, const QString &password, bool clear);
+    // "MASTER" only: asks the server to check the integrator account.
+    Q_INVOKABLE void testConnection();
+
+    // The server calculates the sale; a success makes it the draft.
+    Q_INVOKABLE void preview(const QVariantMap &fields);
+    // Writes the draft once, under a new idempotency key.
+    Q_INVOKABLE void save();
+    // Drops the document, the draft and the message.
+    Q_INVOKABLE void clearDraft();
+    // Drops the draft after an edit; nothing can be saved until a new preview.
+    Q_INVOKABLE void invalidate();
+    // Turns the open sale into an invoice draft, under a new idempotency key.
+    Q_INVOKABLE void invoice();
+    // Sends the pending write again, body and key unchanged.
+    Q_INVOKABLE void retry();
+    Q_INVOKABLE void loadDocuments(
+        const QString &query = QString(), int page = 1, const QString &kind = QString());
+    // Opens one sales document; an invoice also reads its electronic document.
     Q_INVOKABLE void openDocument(const QString &id);
+    // Downloads the open document's PDF into a local file.
+    Q_INVOKABLE void savePdf(const QUrl &file);
+
+    // "MASTER", "ADMIN" or "MANAGER" only; `kind` "EFATURA" or "EARSIV".
+    Q_INVOKABLE void prepareEDocument(const QString &kind, const QString &alias);
+    // Never repeated by the client: an uncertain outcome leaves "UNKNOWN".
+    Q_INVOKABLE void sendEDocument(bool confirmLive);
+    Q_INVOKABLE void queryEDocument();
 
 signals:
+    void companyLoaded();
+    void previewed();
     void documentLoaded();
     void saved();
+    // All state was dropped at sign-out.
+    void reset();
 
 protected:
     void dropSessionState() override;
@@ -32,7 +109,42 @@ protected:
 private:
     friend class ControllerTestAccess;
 
+    using Handler = std::function<void(const QJsonObject &)>;
+
+    // The request frame: signed in only, counted in `busy`; the outcome in
+    // `failed` and `message`, the handler on success only.
+    void call(const QByteArray &method, const QString &path, const QJsonObject &body,
+        const Handler &onSuccess);
+    // Sends the pending write.
+    void sendPending();
+    void readEDocument(const QString &documentPath);
+    // Announces the end of an answer, with the pending flag brought in line.
+    void finish();
+    bool master() const;
+    bool mayWorkEDocuments() const;
+    // "/api/v1/sales/<id>" of the open document followed by `action`; "" when
+    // the document has no usable id.
+    QString documentPath(const QString &action = QString()) const;
+    QString eDocumentPath(const QString &action) const;
+
     void setDocument(const QVariantMap &document);
 
+    FileSaver *m_saver = nullptr;
+    QVariantMap m_company;
+    QVariantMap m_calculation;
     QVariantMap m_document;
+    QVariantMap m_eDocument;
+    QVariantList m_documents;
+    // The body of the last successful preview with its "expected_hash".
+    QJsonObject m_draft;
+    // The write whose outcome is not yet known; always a POST.
+    QJsonObject m_pendingBody;
+    QString m_pendingPath;
+    QString m_message;
+    int m_busyCount = 0;
+    int m_total = 0;
+    int m_page = 1;
+    // Raised by every list load and at sign-out; an older list answer is dropped.
+    int m_generation = 0;
+    bool m_failed = false;
 };

@@ -1,40 +1,419 @@
 #include "PosController.h"
 
+#include "ApiClient.h"
+#include "ApiPath.h"
 #include "SessionManager.h"
+
+#include <QJsonArray>
+#include <QUuid>
+
+namespace {
+
+const QString kSettings = QStringLiteral("/api/v1/pos/settings");
+const QString kSales = QStringLiteral("/api/v1/sales/");
+const QString kReceipts = QStringLiteral("/api/v1/pos/receipts/");
+
+const QString kPrepared = QStringLiteral("PREPARED");
+const QString kSending = QStringLiteral("SENDING");
+const QString kUnknown = QStringLiteral("UNKNOWN");
+const QString kCompleted = QStringLiteral("COMPLETED");
+
+const QString kSettingsSaved
+    = QStringLiteral("Yazarkasa ayarları kaydedildi. Fiş ayrıca onaylanarak gönderilir.");
+const QString kProbing = QStringLiteral("Windows bağlantısı ve cihazın mali bilgileri okunuyor…");
+const QString kNoBridge
+    = QStringLiteral("Token USB bağlantısı için Windows satış bilgisayarını kullanın.");
+const QString kReceiptPrepared = QStringLiteral(
+    "Fiş hazırlandı. Cihaza göndermeden önce tutarı ve ödeme türünü kontrol edin.");
+const QString kResultOverdue
+    = QStringLiteral("Yazarkasa sonucu bekleniyor. Cihazı kontrol edin; yeniden göndermeyin.");
+const QString kCompletedReport = QStringLiteral("Yazarkasa fişi ve tahsilat doğrulandı.");
+const QString kUnverifiedReport = QStringLiteral(
+    "Cevap kaydedildi; ödeme/fiş tam doğrulanamadı. Yazarkasa geçmişini kontrol edin.");
+const QString kCancelled = QStringLiteral("Gönderilmemiş hazırlık iptal edildi.");
+const QString kOutputTooLarge = QStringLiteral("Yazarkasa cevabı sınırı aşıyor.");
+const QString kDeviceRead
+    = QStringLiteral("Mali cihaz bilgileri okundu. KDV/kısım eşleştirmesini kontrol edin.");
+const QString kDeviceMissing = QStringLiteral(
+    "Cihaz bağlı değil veya mali kısım/fiş limiti bilgisi eksik. USB, sürücü ve TokenX Connect "
+    "ekranını kontrol edin.");
+const QString kNotAcknowledged
+    = QStringLiteral("Cihaz gönderimi doğrulamadı. Fişi tekrar göndermeyin; sonucu kontrol edin.");
+const QString kBridgeFailed
+    = QStringLiteral("Windows yazarkasa köprüsü başlatılamadı. Kurulum dosyasını kontrol edin.");
+const QString kBridgeClosed
+    = QStringLiteral("Yazarkasa bağlantısı kapandı. Gönderilmiş işlemin sonucunu kontrol edin.");
+
+} // namespace
 
 PosController::PosController(ApiClient *api, SessionManager *session, QObject *parent)
     : QObject(parent)
     , m_api(api)
     , m_session(session)
 {
-    connect(session, &SessionManager::signedOut, this, &PosController::reset);
+    m_resultTimer.setSingleShot(true);
+    m_resultTimer.setInterval(ResultTimeoutMs);
+    connect(&m_resultTimer, &QTimer::timeout, this, [this] { markUnknown(kResultOverdue); });
+    connect(session, &SessionManager::signedIn, this, &PosController::loadSettings);
+    connect(session, &SessionManager::signedOut, this, &PosController::dropSessionState);
+    connect(&m_bridge, &QProcess::readyReadStandardOutput, this,
+        [this] { takeBridgeOutput(m_bridge.readAllStandardOutput()); });
+    // The bridge's standard error carries nothing for the controller.
+    connect(&m_bridge, &QProcess::readyReadStandardError, this,
+        [this] { m_bridge.readAllStandardError(); });
+    connect(&m_bridge, &QProcess::errorOccurred, this, &PosController::handleBridgeError);
+    connect(&m_bridge, &QProcess::finished, this, &PosController::handleBridgeFinished);
 }
 
-PosController::~PosController() = default;
+PosController::~PosController()
+{
+    // The bridge's last signals would find the controller half gone.
+    m_bridge.disconnect(this);
+    if (m_bridge.state() != QProcess::NotRunning) {
+        m_bridge.kill();
+        m_bridge.waitForFinished(1000);
+    }
+}
 
 bool PosController::pending() const
 {
-    return m_deviceSending || m_deviceResultHeld || m_receiptStatus == QLatin1String("SENDING")
-        || m_receiptStatus == QLatin1String("UNKNOWN");
+    const QString status = receiptStatus();
+    return m_bridgeBusy || !m_pendingReport.isEmpty() || status == kSending || status == kUnknown;
 }
+
+bool PosController::master() const
+{
+    return m_session->role() == QLatin1String("MASTER");
+}
+
+// ---------------------------------------------------------------------------
+// Requests
+
+void PosController::request(const QByteArray &method, const QString &path, const QJsonObject &body,
+    const Handler &onSuccess, bool allowNotFound)
+{
+    if (!m_session->authenticated() || !m_session->canCommerce() || path.isEmpty())
+        return;
+    const int generation = m_generation;
+    ++m_busyCount;
+    emit changed();
+    m_api->request(method, path, body, this,
+        [this, generation, onSuccess, allowNotFound](const ApiResult &result) {
+            if (generation != m_generation)
+                return;
+            --m_busyCount;
+            if (result.ok) {
+                m_failed = false;
+                onSuccess(result.data.toObject());
+            } else if (allowNotFound && result.status == 404) {
+                m_failed = false;
+            } else {
+                m_failed = true;
+                m_message = result.message;
+            }
+            emit changed();
+        });
+}
+
+QString PosController::path(const QString &action) const
+{
+    const QString id = ApiPath::segment(m_receipt.value(QStringLiteral("id")).toString());
+    return id.isEmpty() ? QString() : kReceipts + id + action;
+}
+
+QString PosController::salePath(const QString &saleId) const
+{
+    const QString id = ApiPath::segment(saleId);
+    return id.isEmpty() ? QString() : kSales + id + QStringLiteral("/pos-receipt");
+}
+
+QString PosController::receiptStatus() const
+{
+    return m_receipt.value(QStringLiteral("status")).toString();
+}
+
+bool PosController::deviceConnected() const
+{
+    const QVariant connected = m_device.value(QStringLiteral("connected"));
+    return connected.typeId() == QMetaType::Bool && connected.toBool();
+}
+
+QJsonObject PosController::fiscalDevice() const
+{
+    const QVariant limit = m_device.value(QStringLiteral("receipt_limit"));
+    return QJsonObject {
+        { QStringLiteral("terminal_id"), m_device.value(QStringLiteral("terminal_id")).toString() },
+        { QStringLiteral("receipt_limit"),
+            limit.isValid() ? QJsonValue::fromVariant(limit) : QJsonValue(QJsonValue::Null) },
+        { QStringLiteral("sections"),
+            QJsonArray::fromVariantList(m_device.value(QStringLiteral("sections")).toList()) },
+    };
+}
+
+// ---------------------------------------------------------------------------
+// Settings
+
+void PosController::loadSettings()
+{
+    request("GET", kSettings, QJsonObject(), [this](const QJsonObject &answer) {
+        m_settings = answer.toVariantMap();
+        emit settingsLoaded();
+    });
+}
+
+void PosController::saveSettings(
+    bool enabled, const QString &terminal, const QVariantList &departments)
+{
+    if (busy() || !master())
+        return;
+    const QJsonObject body {
+        { QStringLiteral("expected_revision"),
+            m_settings.value(QStringLiteral("revision")).toInt() },
+        { QStringLiteral("enabled"), enabled },
+        { QStringLiteral("terminal_id"), terminal.trimmed().toUpper() },
+        { QStringLiteral("departments"), QJsonArray::fromVariantList(departments) },
+    };
+    request("PUT", kSettings, body, [this](const QJsonObject &answer) {
+        m_settings = answer.toVariantMap();
+        m_message = kSettingsSaved;
+        emit settingsLoaded();
+    });
+}
+
+// ---------------------------------------------------------------------------
+// The receipt
 
 void PosController::setSale(const QString &id)
 {
-    if ((pending() && id != m_saleId) || m_busy || m_bridgeBusy)
+    if ((pending() && id != m_saleId) || busy())
         return;
     m_saleId = id;
-    m_receiptStatus.clear();
-    m_deviceResultHeld = false;
+    m_receipt.clear();
+    m_pendingReport = QJsonObject();
+    m_message.clear();
     emit changed();
-    // Reading the sale's receipt arrives with the point-of-sale area.
+    if (id.isEmpty())
+        return;
+    request(
+        "GET", salePath(id), QJsonObject(),
+        [this](const QJsonObject &answer) { m_receipt = answer.toVariantMap(); }, true);
 }
 
-void PosController::reset()
+void PosController::probe()
 {
-    m_busy = false;
-    m_deviceSending = false;
-    m_deviceResultHeld = false;
-    m_receiptStatus.clear();
-    m_saleId.clear();
+    if (busy())
+        return;
+    m_device.clear();
+    m_message = kProbing;
     emit changed();
+    command(BridgeLineCodec::probeCommand());
+}
+
+void PosController::prepare(const QString &payment)
+{
+    if (busy() || pending() || m_saleId.isEmpty() || !deviceConnected())
+        return;
+    const QJsonObject body { { QStringLiteral("payment"), payment },
+        { QStringLiteral("device"), fiscalDevice() } };
+    request("POST", salePath(m_saleId), body, [this](const QJsonObject &answer) {
+        m_receipt = answer.toVariantMap();
+        m_message = kReceiptPrepared;
+    });
+}
+
+void PosController::send()
+{
+    const QString claimPath = path(QStringLiteral("/claim"));
+    if (busy() || receiptStatus() != kPrepared || !deviceConnected() || claimPath.isEmpty()
+        || !m_session->authenticated() || !m_session->canCommerce())
+        return;
+    // Belongs to this one attempt and is never used again.
+    const QString attemptId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    m_bridgeBusy = true;
+    emit changed();
+    const QJsonObject body { { QStringLiteral("attempt_id"), attemptId },
+        { QStringLiteral("device"), fiscalDevice() }, { QStringLiteral("confirm_send"), true } };
+    const int generation = m_generation;
+    // Not counted in `busyCount`: `bridgeBusy` keeps the controller busy.
+    m_api->request(
+        "POST", claimPath, body, this, [this, generation, attemptId](const ApiResult &result) {
+            if (generation != m_generation)
+                return;
+            if (result.ok) {
+                m_failed = false;
+                m_receipt = result.data.toObject().toVariantMap();
+                m_resultTimer.start();
+                command(BridgeLineCodec::sendCommand(
+                    QJsonObject::fromVariantMap(m_receipt.value(QStringLiteral("basket")).toMap()),
+                    attemptId, m_receipt.value(QStringLiteral("terminal_id")).toString()));
+            } else {
+                // A refused claim is treated like one whose outcome is unknown.
+                m_bridgeBusy = false;
+                m_failed = true;
+                m_message = result.message;
+                m_receipt.insert(QStringLiteral("status"), kUnknown);
+                m_receipt.insert(QStringLiteral("attempt_id"), attemptId);
+            }
+            emit changed();
+        });
+}
+
+void PosController::report(const QJsonObject &answer)
+{
+    const QString basketId = answer.value(QStringLiteral("basket_id")).toVariant().toString();
+    const QString attemptId = answer.value(QStringLiteral("attempt_id")).toVariant().toString();
+    // An answer counts only when it names this receipt and its attempt.
+    if (basketId.isEmpty() || attemptId.isEmpty()
+        || basketId != m_receipt.value(QStringLiteral("id")).toString()
+        || attemptId != m_receipt.value(QStringLiteral("attempt_id")).toString())
+        return;
+    m_resultTimer.stop();
+    m_bridgeBusy = false;
+    m_pendingReport = answer;
+    request("POST", path(QStringLiteral("/report")), m_pendingReport,
+        [this](const QJsonObject &accepted) {
+            m_receipt = accepted.toVariantMap();
+            m_pendingReport = QJsonObject();
+            m_failed = receiptStatus() != kCompleted;
+            m_message = m_failed ? kUnverifiedReport : kCompletedReport;
+        });
+}
+
+void PosController::markUnknown(const QString &text)
+{
+    m_resultTimer.stop();
+    m_bridgeBusy = false;
+    m_failed = true;
+    m_message = text;
+    if (receiptStatus() == kSending) {
+        m_receipt.insert(QStringLiteral("status"), kUnknown);
+        request("POST", path(QStringLiteral("/unknown")),
+            QJsonObject { { QStringLiteral("attempt_id"),
+                m_receipt.value(QStringLiteral("attempt_id")).toString() } },
+            [this](const QJsonObject &answer) { m_receipt = answer.toVariantMap(); });
+    }
+    emit changed();
+}
+
+void PosController::recover()
+{
+    if (m_busyCount > 0)
+        return;
+    if (!m_pendingReport.isEmpty()) {
+        report(m_pendingReport);
+        return;
+    }
+    m_bridgeBusy = false;
+    m_resultTimer.stop();
+    emit changed();
+    if (m_saleId.isEmpty())
+        return;
+    request("GET", salePath(m_saleId), QJsonObject(), [this](const QJsonObject &answer) {
+        m_receipt = answer.toVariantMap();
+        const QString status = receiptStatus();
+        if (status == kSending || status == kUnknown)
+            command(BridgeLineCodec::recoverCommand(answer.value(QStringLiteral("id"))));
+    });
+}
+
+void PosController::cancel()
+{
+    if (busy() || receiptStatus() != kPrepared)
+        return;
+    request(
+        "POST", path(QStringLiteral("/cancel")), QJsonObject(), [this](const QJsonObject &answer) {
+            m_receipt = answer.toVariantMap();
+            m_message = kCancelled;
+        });
+}
+
+// ---------------------------------------------------------------------------
+// The bridge channel
+
+void PosController::command(const QJsonObject &)
+{
+    // Starting and feeding the bridge exists only where `supported` is true.
+    m_failed = true;
+    m_message = kNoBridge;
+    emit changed();
+}
+
+void PosController::takeBridgeOutput(const QByteArray &bytes)
+{
+    const BridgeLineCodec::Batch batch = m_bridgeOutput.feed(bytes);
+    if (batch.overflowed) {
+        if (m_session->authenticated())
+            markUnknown(kOutputTooLarge);
+        return;
+    }
+    for (const QJsonObject &event : batch.events)
+        bridgeMessage(event);
+}
+
+void PosController::bridgeMessage(const QJsonObject &event)
+{
+    if (!m_session->authenticated())
+        return;
+    const QString name = event.value(QStringLiteral("event")).toString();
+    if (name == QLatin1String("ready")) {
+        if (event.value(QStringLiteral("protocol")).toInt() == BridgeProtocol) {
+            m_bridgeReady = true;
+            const QJsonObject queued = m_queuedCommand;
+            m_queuedCommand = QJsonObject();
+            if (!queued.isEmpty())
+                command(queued);
+        }
+    } else if (name == QLatin1String("device")) {
+        m_device = event.toVariantMap();
+        m_failed = !deviceConnected();
+        m_message = m_failed ? kDeviceMissing : kDeviceRead;
+    } else if (name == QLatin1String("result")) {
+        report(event.value(QStringLiteral("result")).toObject());
+    } else if (name == QLatin1String("error")) {
+        markUnknown(event.value(QStringLiteral("message")).toString());
+    } else if (name == QLatin1String("ack")) {
+        if (event.value(QStringLiteral("accepted")) != QJsonValue(true))
+            markUnknown(kNotAcknowledged);
+    }
+    emit changed();
+}
+
+void PosController::handleBridgeError(QProcess::ProcessError)
+{
+    m_bridgeReady = false;
+    // Killing the bridge at sign-out ends in an error too; nobody is told.
+    if (m_session->authenticated())
+        markUnknown(kBridgeFailed);
+}
+
+void PosController::handleBridgeFinished()
+{
+    m_bridgeReady = false;
+    m_device.clear();
+    if (m_session->authenticated())
+        markUnknown(kBridgeClosed);
+}
+
+// ---------------------------------------------------------------------------
+// Sign-out
+
+void PosController::dropSessionState()
+{
+    ++m_generation;
+    m_resultTimer.stop();
+    m_bridge.kill();
+    m_bridgeOutput.clear();
+    m_queuedCommand = QJsonObject();
+    m_pendingReport = QJsonObject();
+    m_settings.clear();
+    m_device.clear();
+    m_receipt.clear();
+    m_saleId.clear();
+    m_message.clear();
+    m_busyCount = 0;
+    m_bridgeReady = false;
+    m_bridgeBusy = false;
+    m_failed = false;
+    emit changed();
+    emit reset();
 }

@@ -2,10 +2,14 @@
 #include "SessionRig.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <QUuid>
+
+#include <functional>
 #include <memory>
 
 namespace {
@@ -27,6 +31,39 @@ QJsonObject ratesAnswer(const QString &date, const QString &usdBuy)
     };
 }
 
+const QString kBasis = QStringLiteral("/api/v1/fx/products/p-1/basis");
+const QString kPreview = QStringLiteral("/api/v1/fx/prices/preview");
+const QString kPlan = QStringLiteral("/api/v1/fx/prices/pl-1");
+const QString kApply = QStringLiteral("/api/v1/fx/prices/pl-1/apply");
+const QString kUncertain = QStringLiteral(" Sonuç belirsiz. Aynı işlemi tekrar deneyin.");
+
+QJsonObject basisAnswer(const QString &productId, const QJsonValue &revision = 3)
+{
+    QJsonObject basis { { "product_id", productId }, { "purchase_currency", "USD" },
+        { "purchase_price", "12.5000" }, { "sale_currency", "EUR" }, { "sale_price", "20" },
+        { "unit_matches", true } };
+    if (!revision.isUndefined())
+        basis.insert("revision", revision);
+    return basis;
+}
+
+QJsonObject planAnswer(int page = 1)
+{
+    QJsonArray items;
+    for (int i = 0; i < 3; ++i)
+        items.append(QJsonObject { { "name", QStringLiteral("Ürün %1-%2").arg(page).arg(i) },
+            { "sku", QStringLiteral("SKU-%1").arg(i) }, { "old_price", "100.00" },
+            { "new_price", "110.00" } });
+    return QJsonObject { { "id", "pl-1" }, { "expected_hash", "hash-1" }, { "total", 41 },
+        { "page", page }, { "items", items },
+        { "parameters", QJsonObject { { "field", "SALE" } } } };
+}
+
+QJsonObject bodyOf(const FakeRequest &request)
+{
+    return QJsonDocument::fromJson(request.body).object();
+}
+
 QString firstBuy(const QVariantMap &rates)
 {
     return rates.value("rates").toList().value(0).toMap().value("buy").toString();
@@ -43,6 +80,48 @@ private:
     std::unique_ptr<FxController> fx;
     // ratesBusy at every ratesChanged.
     QList<bool> busyLog;
+
+    bool signInAs(const QString &role = QStringLiteral("MASTER"))
+    {
+        rig->server.on("GET", kRates, FakeResponse::json(ratesAnswer("2025-01-30", "35.0000")));
+        rig->server.on("POST", kRefresh, FakeResponse::json(ratesAnswer("2025-01-31", "35.1000")));
+        rig->serveSignIn(FakeAccount { role });
+        if (!rig->signIn())
+            return false;
+        const bool settled = TestSupport::waitUntil(
+            [this] { return !fx->ratesBusy() && rig->server.requestCount("POST", kRefresh) > 0; });
+        rig->server.clearRequests();
+        return settled && rig->drained();
+    }
+
+    bool basisHeld(const QJsonObject &answer)
+    {
+        rig->server.on("GET", kBasis, FakeResponse::json(answer));
+        fx->loadBasis("p-1");
+        return TestSupport::waitUntil([this] { return !fx->busy(); }) && !fx->basis().isEmpty();
+    }
+
+    bool planShown(const QVariantMap &fields = { { "field", "SALE" } })
+    {
+        rig->server.on("POST", kPreview, FakeResponse::json(planAnswer()));
+        fx->previewPrices(fields);
+        return TestSupport::waitUntil([this] { return !fx->busy(); }) && !fx->plan().isEmpty();
+    }
+
+    static bool isUuid(const QString &text)
+    {
+        return text.size() == 36 && !QUuid::fromString(text).isNull();
+    }
+
+    // Sends nothing and emits nothing: what every refused call must do.
+    bool quiet(const std::function<void()> &call)
+    {
+        const int before = rig->server.requestCount();
+        QSignalSpy changedSpy(fx.get(), &FxController::changed);
+        call();
+        return changedSpy.isEmpty() && rig->server.requestCount() == before
+            && rig->api.inFlightCount() == 0;
+    }
 
 private slots:
     void init()
@@ -215,6 +294,259 @@ private slots:
         // Signed out, a refresh is ignored.
         fx->loadRates(true);
         QVERIFY(!fx->ratesBusy());
+    }
+
+    // --- Basis and price plans ----------------------------------------------
+
+    void writesNeedAWritingRole_data()
+    {
+        QTest::addColumn<QString>("role");
+        QTest::newRow("SELLER") << "SELLER";
+        QTest::newRow("USER") << "USER";
+        QTest::newRow("lower-case manager") << "manager";
+    }
+
+    void writesNeedAWritingRole()
+    {
+        QFETCH(QString, role);
+        QVERIFY(signInAs(role));
+        fx->loadRates(true);
+        QVERIFY(TestSupport::waitUntil([this] { return !fx->ratesBusy(); }));
+        QCOMPARE(rig->sent(), QStringList { "POST /api/v1/fx/rates/refresh" });
+        QVERIFY(!fx->writable());
+        QVERIFY(quiet([this] {
+            fx->loadBasis("p-1");
+            fx->saveBasis("p-1", { { "sale_price", "1" } });
+            fx->previewPrices({ { "field", "SALE" } });
+            fx->loadPlanPage(1);
+            fx->applyPrices();
+            fx->retry();
+        }));
+    }
+
+    void basisReadAndItsRefusals()
+    {
+        QVERIFY(signInAs());
+        QVERIFY(quiet([this] {
+            fx->loadBasis("");
+            fx->loadBasis("..");
+        }));
+        rig->server.on(
+            "GET", "/api/v1/fx/products/a/b?/basis", FakeResponse::json(basisAnswer("a/b?")));
+        QSignalSpy loaded(fx.get(), &FxController::basisLoaded);
+        fx->loadBasis("a/b?");
+        QVERIFY(fx->busy());
+        QVERIFY(TestSupport::waitUntil([this] { return !fx->busy(); }));
+        QCOMPARE(rig->sent(), QStringList { "GET /api/v1/fx/products/a%2Fb%3F/basis" });
+        QCOMPARE(loaded.count(), 1);
+        QCOMPARE(fx->basis().value("product_id").toString(), QStringLiteral("a/b?"));
+
+        // A failed read leaves the basis empty and says why.
+        rig->server.on("GET", kBasis, FakeResponse::error(404, QStringLiteral("Ürün yok.")));
+        fx->loadBasis("p-1");
+        QVERIFY(fx->basis().isEmpty());
+        QVERIFY(TestSupport::waitUntil([this] { return !fx->busy(); }));
+        QVERIFY(fx->failed());
+        QCOMPARE(fx->message(), QStringLiteral("Ürün yok."));
+        QVERIFY(fx->basis().isEmpty());
+        QCOMPARE(loaded.count(), 1);
+    }
+
+    void basisSave()
+    {
+        QVERIFY(signInAs());
+        QVERIFY(basisHeld(basisAnswer("p-1", QJsonValue::Undefined)));
+
+        // Only the product whose basis is held can be saved.
+        QVERIFY(quiet([this] { fx->saveBasis("p-2", { { "sale_price", "1" } }); }));
+
+        const QJsonObject saved = basisAnswer("p-1", 1);
+        rig->server.on("PUT", kBasis, FakeResponse::json(saved));
+        QStringList order;
+        connect(fx.get(), &FxController::basisLoaded, this, [&order] { order << "basisLoaded"; });
+        connect(fx.get(), &FxController::saved, this,
+            [&order, this] { order << (fx->pending() ? "saved while pending" : "saved"); });
+        connect(fx.get(), &FxController::changed, this, [&order] { order << "changed"; });
+        fx->saveBasis("p-1",
+            { { "purchase_currency", "USD" }, { "purchase_price", "12.5" },
+                { "sale_currency", "EUR" }, { "sale_price", "20" } });
+        QVERIFY(fx->pending());
+        QVERIFY(TestSupport::waitUntil([this] { return !fx->busy(); }));
+        QCOMPARE(order, QStringList({ "changed", "basisLoaded", "saved", "changed" }));
+
+        const QJsonObject body = bodyOf(rig->server.lastRequest());
+        QCOMPARE(body.value("expected_revision"), QJsonValue(0));
+        QVERIFY(isUuid(body.value("idempotency_key").toString()));
+        QCOMPARE(body.value("purchase_price").toString(), QStringLiteral("12.5"));
+        QCOMPARE(body.value("sale_currency").toString(), QStringLiteral("EUR"));
+        QCOMPARE(QJsonObject::fromVariantMap(fx->basis()), saved);
+        QCOMPARE(QJsonObject::fromVariantMap(fx->result()), saved);
+        QCOMPARE(fx->message(),
+            QStringLiteral("Döviz referansları kaydedildi. TRY kart fiyatları değişmedi."));
+        QVERIFY(!fx->pending());
+
+        // The revision the server gave goes back with the next save.
+        fx->saveBasis("p-1", { { "sale_price", "21" } });
+        QVERIFY(TestSupport::waitUntil([this] { return !fx->busy(); }));
+        QCOMPARE(bodyOf(rig->server.lastRequest()).value("expected_revision"), QJsonValue(1));
+    }
+
+    void previewSetsPlanAndResultWithoutSaved()
+    {
+        QVERIFY(signInAs());
+        const QJsonObject fxObject { { "currency", "USD" }, { "rate", "35.2" } };
+        QSignalSpy saved(fx.get(), &FxController::saved);
+        QVERIFY(planShown({ { "fx", fxObject }, { "field", "SALE" }, { "mode", "SAVED" },
+            { "reference_rate", QVariant() }, { "search", "" },
+            { "product_ids", QVariantList() } }));
+        QCOMPARE(saved.count(), 0);
+        QCOMPARE(fx->plan(), fx->result());
+        QCOMPARE(QJsonObject::fromVariantMap(fx->plan()), planAnswer());
+        QCOMPARE(fx->message(),
+            QStringLiteral("Fiyat önizlemesi hazır. Eski ve yeni fiyatları kontrol edin."));
+        const QJsonObject body = bodyOf(rig->server.lastRequest());
+        QCOMPARE(body.value("fx").toObject(), fxObject);
+        QVERIFY(body.value("reference_rate").isNull());
+        QCOMPARE(body.value("product_ids"), QJsonValue(QJsonArray()));
+        QVERIFY(isUuid(body.value("idempotency_key").toString()));
+    }
+
+    void planPages()
+    {
+        QVERIFY(signInAs());
+        QVERIFY(quiet([this] { fx->loadPlanPage(1); })); // no plan yet
+        QVERIFY(planShown());
+        QVERIFY(quiet([this] {
+            fx->loadPlanPage(0);
+            fx->loadPlanPage(-1);
+        }));
+        const QJsonObject second { { "id", "pl-1" }, { "page", 2 }, { "total", 41 } };
+        rig->server.on("GET", kPlan, FakeResponse::json(second));
+        fx->loadPlanPage(2);
+        QVERIFY(TestSupport::waitUntil([this] { return !fx->busy(); }));
+        QCOMPARE(rig->server.lastRequest().target, QByteArray("/api/v1/fx/prices/pl-1?page=2"));
+        // The whole plan is the server's page.
+        QCOMPARE(QJsonObject::fromVariantMap(fx->plan()), second);
+
+        // A failed page keeps the plan shown.
+        rig->server.on("GET", kPlan, FakeResponse::error(500, QStringLiteral("Olmadı.")));
+        fx->loadPlanPage(3);
+        QVERIFY(TestSupport::waitUntil([this] { return !fx->busy(); }));
+        QVERIFY(fx->failed());
+        QVERIFY(!fx->pending());
+        QCOMPARE(fx->message(), QStringLiteral("Olmadı."));
+        QCOMPARE(QJsonObject::fromVariantMap(fx->plan()), second);
+    }
+
+    void applyKeepsTheRowsAndAddsTheResult()
+    {
+        QVERIFY(signInAs());
+        QVERIFY(planShown());
+        const QVariantList rows = fx->plan().value("items").toList();
+        rig->server.on("POST", kApply, FakeResponse::json(QJsonObject { { "updated", 38 } }));
+        QSignalSpy saved(fx.get(), &FxController::saved);
+        fx->applyPrices();
+        QVERIFY(TestSupport::waitUntil([this] { return !fx->busy(); }));
+        QCOMPARE(saved.count(), 1);
+        QCOMPARE(fx->plan().value("items").toList(), rows);
+        QCOMPARE(fx->plan().value("result").toMap().value("updated").toInt(), 38);
+        QCOMPARE(fx->message(), QStringLiteral("38 ürünün fiyatı güncellendi."));
+        const QJsonObject body = bodyOf(rig->server.lastRequest());
+        QCOMPARE(body.keys(), QStringList({ "expected_hash", "idempotency_key" }));
+        QCOMPARE(body.value("expected_hash").toString(), QStringLiteral("hash-1"));
+
+        // An applied plan is never applied again; a reset empties it.
+        QVERIFY(quiet([this] { fx->applyPrices(); }));
+        fx->resetPlan();
+        QVERIFY(fx->plan().isEmpty());
+        QVERIFY(fx->result().isEmpty());
+        QVERIFY(fx->message().isEmpty());
+    }
+
+    void uncertainApplyIsHeldForTheSameRetry()
+    {
+        QVERIFY(signInAs());
+        QVERIFY(planShown());
+        const QVariantMap shown = fx->plan();
+        rig->server.on("POST", kApply, FakeResponse::hangUp());
+        fx->applyPrices();
+        QVERIFY(TestSupport::waitUntil([this] { return !fx->busy(); }));
+        QVERIFY(fx->pending());
+        QVERIFY(fx->failed());
+        QVERIFY(fx->message().endsWith(kUncertain));
+        QCOMPARE(fx->plan(), shown);
+
+        // Held: only the retry moves on.
+        QVERIFY(quiet([this] {
+            fx->loadPlanPage(2);
+            fx->previewPrices({ { "field", "SALE" } });
+            fx->loadBasis("p-1");
+            fx->applyPrices();
+            fx->resetPlan();
+        }));
+        QCOMPARE(fx->plan(), shown);
+
+        rig->server.on("POST", kApply, FakeResponse::json(QJsonObject { { "updated", 2 } }));
+        fx->retry();
+        QVERIFY(TestSupport::waitUntil([this] { return !fx->busy(); }));
+        const QList<FakeRequest> sent = rig->server.requestsTo(kApply);
+        QCOMPARE(sent.size(), 2);
+        QCOMPARE(bodyOf(sent[1]), bodyOf(sent[0]));
+        QCOMPARE(sent[1].method, QByteArray("POST"));
+        QVERIFY(!fx->pending());
+        QVERIFY(!fx->failed());
+        QCOMPARE(fx->message(), QStringLiteral("2 ürünün fiyatı güncellendi."));
+    }
+
+    void conflictDropsTheWrite()
+    {
+        QVERIFY(signInAs());
+        QVERIFY(planShown());
+        rig->server.on(
+            "POST", kApply, FakeResponse::error(409, QStringLiteral("Önizleme eskidi.")));
+        fx->applyPrices();
+        QVERIFY(TestSupport::waitUntil([this] { return !fx->busy(); }));
+        QVERIFY(fx->failed());
+        QVERIFY(!fx->pending());
+        QCOMPARE(fx->message(), QStringLiteral("Önizleme eskidi."));
+        QVERIFY(!fx->plan().contains("result"));
+        QVERIFY(quiet([this] { fx->retry(); }));
+
+        // The user may apply again, under a new key.
+        fx->applyPrices();
+        QVERIFY(TestSupport::waitUntil([this] { return !fx->busy(); }));
+        const QList<FakeRequest> sent = rig->server.requestsTo(kApply);
+        QCOMPARE(sent.size(), 2);
+        QVERIFY(
+            bodyOf(sent[1]).value("idempotency_key") != bodyOf(sent[0]).value("idempotency_key"));
+    }
+
+    void answerOfAnEndedSessionIsIgnored()
+    {
+        QVERIFY(signInAs());
+        QVERIFY(planShown());
+        rig->server.on("POST", kApply, FakeResponse::json(QJsonObject { { "updated", 5 } }).held());
+        fx->applyPrices();
+        QVERIFY(TestSupport::waitUntil([this] { return rig->server.heldCount() == 1; }));
+
+        QStringList order;
+        connect(fx.get(), &FxController::changed, this, [&order] { order << "changed"; });
+        connect(fx.get(), &FxController::ratesChanged, this, [&order] { order << "ratesChanged"; });
+        rig->session->logout();
+        QCOMPARE(order, QStringList({ "changed", "ratesChanged" }));
+        QVERIFY(fx->plan().isEmpty());
+        QVERIFY(!fx->pending());
+        QVERIFY(!fx->busy());
+
+        QVERIFY(signInAs());
+        QVERIFY(planShown());
+        QSignalSpy saved(fx.get(), &FxController::saved);
+        rig->server.releaseAll();
+        QVERIFY(TestSupport::waitUntil([this] { return rig->server.heldCount() == 0; }));
+        QVERIFY(rig->drained());
+        QCOMPARE(saved.count(), 0);
+        QVERIFY(!fx->plan().contains("result"));
+        QVERIFY(!fx->busy());
     }
 };
 

@@ -47,11 +47,13 @@ public:
             app.m_hr.setPending(pending);
             break;
         case 6:
-            app.m_business.setPending(pending);
+            // A sale write whose answer did not arrive.
+            app.m_business.m_pendingPath = pending ? QStringLiteral("/api/v1/sales") : QString();
+            app.m_business.finish();
             break;
         case 7:
-            // A receipt sent to the cash register whose result is not back.
-            app.m_pos.m_deviceSending = pending;
+            // A send attempt whose device answer is not back.
+            app.m_pos.m_bridgeBusy = pending;
             emit app.m_pos.changed();
             break;
         case 8:

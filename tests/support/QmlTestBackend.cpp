@@ -2,6 +2,7 @@
 
 #include "CredentialVault.h"
 #include "FakeVault.h"
+#include "PosTestAccess.h"
 #include "SessionRig.h"
 
 #include <QCoreApplication>
@@ -177,6 +178,34 @@ void QmlTestBackend::setReportsNow(const QString &instant)
 PackagingController *QmlTestBackend::packaging()
 {
     return built(m_packaging, *m_rig);
+}
+
+PosController *QmlTestBackend::pos()
+{
+    return built(m_pos, *m_rig);
+}
+
+BusinessController *QmlTestBackend::business()
+{
+    if (!m_business)
+        m_business
+            = std::make_unique<BusinessController>(&m_rig->api, m_rig->session.get(), &m_saver);
+    return keptByCpp(m_business.get());
+}
+
+void QmlTestBackend::openPosSale(const QString &id)
+{
+    pos()->setSale(id);
+}
+
+void QmlTestBackend::feedPosBridge(const QString &lines)
+{
+    PosTestAccess::feedOutput(*pos(), lines.toUtf8());
+}
+
+CatalogController *QmlTestBackend::catalogs()
+{
+    return built(m_catalogs, *m_rig);
 }
 
 FieldController *QmlTestBackend::field()

@@ -3,6 +3,8 @@
 #include "AccountsController.h"
 #include "ApiClient.h"
 #include "AppSettings.h"
+#include "BusinessController.h"
+#include "CatalogController.h"
 #include "FakeServer.h"
 #include "FieldController.h"
 #include "FileSaver.h"
@@ -14,6 +16,7 @@
 #include "LookupController.h"
 #include "PhotoController.h"
 #include "PackagingController.h"
+#include "PosController.h"
 #include "ProductDetailsController.h"
 #include "RecordingFileOpener.h"
 #include "ReferenceController.h"
@@ -38,10 +41,11 @@ class SessionRig;
 // the server received.
 //
 // The inventory, exchange-rate, user accounts, product card, reference data,
-// photo, packaging, finance, HR and reports controllers are built on the same
-// session the first time a test asks for them, so tests that do not use them
-// see no requests of theirs. The user list answers an empty page from the
-// moment the accounts controller is built until a test sets its own.
+// photo, packaging, finance, HR, reports, point-of-sale, sales and catalog
+// controllers are built on the same session the first time a test asks for
+// them, so tests that do not use them see no requests of theirs. The user list
+// answers an empty page from the moment the accounts controller is built until
+// a test sets its own.
 //
 // A response description (a map) says what a route answers:
 //   json     the JSON body (object or array)
@@ -72,6 +76,9 @@ class QmlTestBackend : public QObject
     Q_PROPERTY(FieldController *field READ field CONSTANT)
     Q_PROPERTY(ReportsController *reports READ reports CONSTANT)
     Q_PROPERTY(PackagingController *packaging READ packaging CONSTANT)
+    Q_PROPERTY(PosController *pos READ pos CONSTANT)
+    Q_PROPERTY(BusinessController *business READ business CONSTANT)
+    Q_PROPERTY(CatalogController *catalogs READ catalogs CONSTANT)
     Q_PROPERTY(QString serverAddress READ serverAddress CONSTANT)
     Q_PROPERTY(int requestCount READ requestCount NOTIFY requestsChanged)
 
@@ -96,6 +103,9 @@ public:
     FieldController *field();
     ReportsController *reports();
     PackagingController *packaging();
+    PosController *pos();
+    BusinessController *business();
+    CatalogController *catalogs();
     QString serverAddress() const;
     int requestCount() const;
 
@@ -112,6 +122,11 @@ public:
     Q_INVOKABLE void routeFunction(
         const QString &method, const QString &path, const QJSValue &handler);
     Q_INVOKABLE void clearRoutes();
+    // The point-of-sale controller follows the receipt of sale `id`, as
+    // when the sales controller has opened it.
+    Q_INVOKABLE void openPosSale(const QString &id);
+    // `lines` as if the cash-register bridge wrote them to its output.
+    Q_INVOKABLE void feedPosBridge(const QString &lines);
     // The user list answer: {"items": users, "total": total}.
     Q_INVOKABLE void setUsers(const QVariantList &users, int total, bool held = false);
 
@@ -188,5 +203,8 @@ private:
     std::unique_ptr<FinanceController> m_finance;
     std::unique_ptr<HrController> m_hr;
     std::unique_ptr<PackagingController> m_packaging;
+    std::unique_ptr<PosController> m_pos;
+    std::unique_ptr<BusinessController> m_business;
+    std::unique_ptr<CatalogController> m_catalogs;
     std::unique_ptr<FieldController> m_field;
 };

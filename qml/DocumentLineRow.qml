@@ -1,0 +1,173 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+
+// One row of `DocumentLines`: title and buttons, tags, four value cells and,
+// for calculated lines with stock balances, the stock line.
+Rectangle {
+    id: row
+
+    required property var lines
+    property var line: ({})
+    property int position: 0
+    property int sourceIndex: 0
+
+    readonly property bool recent: lines.recentIndex === sourceIndex
+    readonly property bool wide: width >= 500
+
+    function first(keys) {
+        for (const key of keys) {
+            const value = line ? line[key] : undefined
+            if (value !== undefined && value !== null && value !== "")
+                return String(value)
+        }
+        return ""
+    }
+    function present(key) {
+        return line && line[key] !== undefined && line[key] !== null
+    }
+    readonly property string title: first(["description_snapshot", "description", "name"]) || "Ürün"
+    readonly property string tags: {
+        let text = line && line.line_type === "LABOR" ? "İŞÇİLİK" : "MALZEME"
+        for (const tag of [first(["sku", "sku_snapshot"]), first(["brand_snapshot"]),
+                           first(["model_snapshot"]), first(["price_source"])]) {
+            if (tag !== "")
+                text += " · " + tag
+        }
+        return text
+    }
+    readonly property string unitName: first(["unit_snapshot", "unit_code_snapshot", "unit_code", "unit"])
+                                       || "temel birim"
+
+    objectName: "documentLine" + sourceIndex
+    implicitHeight: content.implicitHeight + 24
+    color: recent ? Theme.accentLight : position % 2 === 0 ? Theme.paper : Theme.raised
+    border.width: recent ? 1 : 0
+    border.color: Theme.accent
+
+    ColumnLayout {
+        id: content
+        anchors.fill: parent
+        anchors.margins: 8
+        anchors.topMargin: 12
+        anchors.bottomMargin: 12
+        spacing: 8
+
+        GridLayout {
+            Layout.fillWidth: true
+            columns: row.wide ? 2 : 1
+            columnSpacing: 8
+            rowSpacing: 8
+
+            Text {
+                objectName: "documentLineTitle"
+                Layout.fillWidth: true
+                text: (row.sourceIndex + 1) + " / " + row.title
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font.family: Theme.bodyFont
+                font.pixelSize: 14
+                font.weight: Font.Bold
+                color: Theme.ink
+            }
+            RowLayout {
+                spacing: 6
+                visible: row.lines.editable
+                ActionButton {
+                    objectName: row.lines.objectName + "Edit" + row.sourceIndex
+                    visible: row.lines.editable && row.lines.canEdit
+                    enabled: !row.lines.locked
+                    text: "Düzenle"
+                    Accessible.name: (row.sourceIndex + 1) + ". satırı düzenle"
+                    onClicked: row.lines.editRequested(row.sourceIndex, row.line)
+                }
+                ActionButton {
+                    objectName: "removeDocumentLine" + row.sourceIndex
+                    visible: row.lines.editable
+                    enabled: !row.lines.locked
+                    text: "Kaldır"
+                    Accessible.name: (row.sourceIndex + 1) + ". satırı kaldır"
+                    onClicked: row.lines.removeRequested(row.sourceIndex)
+                }
+            }
+        }
+
+        Text {
+            objectName: "documentLineTags"
+            Layout.fillWidth: true
+            text: row.tags
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font.family: Theme.bodyFont
+            font.pixelSize: 11
+            color: Theme.muted
+        }
+
+        GridLayout {
+            id: cells
+            objectName: "documentLineCells"
+            Layout.fillWidth: true
+            columns: width >= 500 ? 4 : 2
+            columnSpacing: 8
+            rowSpacing: 8
+
+            Repeater {
+                model: [
+                    { caption: "MİKTAR · " + row.unitName,
+                      value: row.lines.display(row.line ? row.line.quantity : undefined) },
+                    { caption: "BİRİM NET / " + row.lines.currency,
+                      value: row.lines.display(row.line ? row.line.unit_price_net : undefined,
+                                               "Kart fiyatı · hesapla") },
+                    { caption: "İSKONTO / KDV",
+                      value: "%" + row.lines.display(row.line ? row.line.discount_rate : undefined) + " / "
+                             + (row.present("tax_rate_snapshot")
+                                ? "%" + row.lines.display(row.line.tax_rate_snapshot) : "Hesaplanmadı") },
+                    { caption: "SATIR TOPLAMI / " + row.lines.currency,
+                      value: row.lines.display(row.line ? row.line.grand_total : undefined, "Hesaplanmadı") }
+                ]
+                Column {
+                    required property var modelData
+                    required property int index
+                    objectName: "documentLineCell" + index
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: (cells.width - cells.columnSpacing * (cells.columns - 1)) / cells.columns
+                    Layout.alignment: Qt.AlignTop
+                    spacing: 2
+                    Text {
+                        width: parent.width
+                        text: modelData.caption
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        font.family: Theme.bodyFont
+                        font.pixelSize: 10
+                        color: Theme.muted
+                    }
+                    Text {
+                        objectName: "documentLineValue"
+                        width: parent.width
+                        text: modelData.value
+                        textFormat: Text.PlainText
+                        wrapMode: Text.WrapAnywhere
+                        font.family: Theme.monoFont
+                        font.pixelSize: 13
+                        color: Theme.ink
+                    }
+                }
+            }
+        }
+
+        Text {
+            objectName: "documentLineStock"
+            visible: row.present("balance_after")
+            Layout.fillWidth: true
+            text: "STOK / " + row.lines.display(row.line ? row.line.balance_before : undefined) + " → "
+                  + row.lines.display(row.line ? row.line.balance_after : undefined) + " "
+                  + (row.present("unit_snapshot") ? String(row.line.unit_snapshot) : "")
+            textFormat: Text.PlainText
+            wrapMode: Text.WrapAnywhere
+            font.family: Theme.monoFont
+            font.pixelSize: 12
+            color: Theme.muted
+        }
+    }
+}

@@ -1,0 +1,110 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+
+// The lines of one commercial document, five to a page. It shows what it is
+// given and changes nothing: an edit or a removal is announced with the
+// line's index in `lines`, and the page changes its own list. Values are
+// shown as the text they carry, never parsed or reformatted.
+Column {
+    id: view
+
+    property string currency: "TRY"
+    property var lines: []
+    property bool editable: false
+    property bool canEdit: false
+    property bool locked: false
+    property int page: 0
+    property int recentIndex: -1
+    // How long a revealed row stays highlighted (tests shorten it).
+    property int highlightInterval: 4000
+    readonly property int pageSize: 5
+    readonly property int count: Array.isArray(lines) ? lines.length : 0
+    readonly property int pages: Math.max(1, Math.ceil(count / pageSize))
+    readonly property var pageLines: Array.isArray(lines)
+        ? lines.slice(page * pageSize, (page + 1) * pageSize) : []
+
+    signal editRequested(int sourceIndex, var record)
+    signal removeRequested(int sourceIndex)
+
+    function reveal(sourceIndex) {
+        page = Math.max(0, Math.floor(sourceIndex / pageSize))
+        recentIndex = sourceIndex
+        highlight.restart()
+    }
+    function revealLast() {
+        reveal(count - 1)
+    }
+    function display(value, missing) {
+        const mark = missing === undefined ? ValueFormat.missing : missing
+        return value === undefined || value === null || value === "" ? mark : String(value)
+    }
+
+    // A page that no longer exists gives way one turn later, once the new
+    // list has settled.
+    onPagesChanged: Qt.callLater(function () { view.page = Math.min(view.page, view.pages - 1) })
+
+    Timer {
+        id: highlight
+        interval: view.highlightInterval
+        onTriggered: view.recentIndex = -1
+    }
+
+    Text {
+        objectName: "documentLinesHeader"
+        width: view.width
+        bottomPadding: 8
+        text: "BELGE SATIRLARI / " + view.count
+        textFormat: Text.PlainText
+        font.family: Theme.monoFont
+        font.pixelSize: 11
+        color: Theme.muted
+    }
+
+    Text {
+        objectName: "documentLinesEmpty"
+        visible: view.count === 0
+        width: view.width
+        bottomPadding: 8
+        text: view.editable ? "Henüz kalem eklenmedi." : "Bu belgede kalem yok."
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        font.family: Theme.bodyFont
+        font.pixelSize: 13
+        color: Theme.muted
+    }
+
+    Repeater {
+        model: view.pageLines
+        DocumentLineRow {
+            required property var modelData
+            required property int index
+            width: view.width
+            lines: view
+            line: modelData
+            position: index
+            sourceIndex: view.page * view.pageSize + index
+        }
+    }
+
+    Item {
+        visible: view.count > view.pageSize
+        width: view.width
+        height: visible ? pager.implicitHeight + 6 : 0
+        PageNavigation {
+            id: pager
+            objectName: "documentLines"
+            y: 6
+            width: parent.width
+            page: view.page + 1
+            pages: view.pages
+            total: view.count
+            pageSize: view.pageSize
+            busy: view.locked
+            onPageRequested: (number) => {
+                if (!view.locked)
+                    view.page = Math.min(Math.max(number, 1), view.pages) - 1
+            }
+        }
+    }
+}

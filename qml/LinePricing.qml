@@ -1,0 +1,214 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+
+// How one document line is priced and discounted: the product's card price,
+// its separate cash price, or a typed price, and a discount preset or rate.
+// It calculates nothing; the caller writes `unitPrice`, `discountRate` and
+// `priceMode` into the line, and the server prices it. Prices and rates stay
+// decimal strings: only trimmed, their first comma turned into a point.
+ColumnLayout {
+    id: pricing
+
+    property string currency: "TRY"
+    property string prefix: "line"
+    property string priceTitle: "Kart satış fiyatı"
+    property string cardOption: "Kart satış fiyatını kullan"
+    property string cardPrice: ""
+    property string cashPrice: ""
+    property string cardGross: ""
+    property string cashGross: ""
+    property bool separatePaymentPrices: false
+    property bool showPaymentSummary: true
+    property bool labor: false
+    property string validationMessage: ""
+
+    readonly property int typedEntry: separatePaymentPrices ? 2 : 1
+    readonly property bool customPrice: labor || currency !== "TRY" || modeBox.currentIndex === typedEntry
+    readonly property string priceMode: separatePaymentPrices && !customPrice
+                                        ? (modeBox.currentIndex === 1 ? "CASH" : "CARD") : ""
+    readonly property string unitPrice: customPrice ? decimalText(priceField.text) : ""
+    readonly property string discountRate: decimalText(discountField.text) || "0"
+    readonly property bool valid: (!customPrice || unitPrice !== "")
+                                  && (priceMode !== "CASH" || cashPrice !== "")
+
+    readonly property var presetRates: ["0", "5", "10", "15", "20", "30"]
+    readonly property int otherRate: 6
+
+    function decimalText(text) {
+        return String(text).trim().replace(",", ".")
+    }
+
+    function validate() {
+        const priceError = FormValidation.errorFor(
+            { required: customPrice, scale: 4, maximum: "99999999999999.9999" }, unitPrice)
+        const discountError = FormValidation.errorFor({ required: true, scale: 4, maximum: "100" }, discountRate)
+        priceField.errorText = priceError
+        discountField.errorText = discountError
+        validationMessage = priceError !== "" ? "Birim fiyat: " + priceError
+                          : discountError !== "" ? "İskonto: " + discountError : ""
+        if (priceMode === "CASH" && cashPrice === "")
+            validationMessage = "Bu ürünün ayrı peşin fiyatı henüz belirlenmedi."
+        if (validationMessage !== "") {
+            if (priceError !== "")
+                priceField.forceActiveFocus()
+            else if (discountError !== "")
+                discountField.forceActiveFocus()
+        }
+        return validationMessage === ""
+    }
+
+    function reset() {
+        validationMessage = ""
+        priceField.errorText = ""
+        discountField.errorText = ""
+        modeBox.currentIndex = 0
+        priceField.text = ""
+        presetBox.currentIndex = 0
+        discountField.text = "0"
+    }
+
+    function load(unitPrice, discountRate, selection) {
+        reset()
+        if (unitPrice !== undefined && unitPrice !== null && unitPrice !== "") {
+            modeBox.currentIndex = typedEntry
+            priceField.text = String(unitPrice)
+        } else if (separatePaymentPrices && selection === "CASH") {
+            modeBox.currentIndex = 1
+        }
+        discountField.text = discountRate === undefined || discountRate === null ? "0" : String(discountRate)
+        const preset = presetRates.indexOf(discountField.text)
+        presetBox.currentIndex = preset >= 0 ? preset : otherRate
+    }
+
+    spacing: 8
+
+    Text {
+        objectName: pricing.prefix + "PaymentSummary"
+        visible: pricing.separatePaymentPrices && pricing.showPaymentSummary && !pricing.labor
+        Layout.fillWidth: true
+        text: "Kart · KDV dahil: " + (pricing.cardGross !== "" ? pricing.cardGross : "Belirlenmedi") + " TRY\n"
+              + "Peşin · KDV dahil: " + (pricing.cashGross !== "" ? pricing.cashGross : "Belirlenmedi") + " TRY"
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        font.family: Theme.monoFont
+        font.pixelSize: 13
+        font.weight: Font.Bold
+        color: Theme.accent
+    }
+
+    Text {
+        objectName: pricing.prefix + "CardPrice"
+        visible: pricing.showPaymentSummary || pricing.labor
+        Layout.fillWidth: true
+        text: pricing.labor
+              ? "İşçilik birim fiyatını " + pricing.currency + " olarak girin. KDV hariçtir."
+              : pricing.priceTitle + ": " + (pricing.cardPrice !== ""
+                                             ? pricing.cardPrice + " TRY / temel birim · KDV hariç"
+                                             : "Kontrol adımında hesaplanır")
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        font.family: Theme.bodyFont
+        font.pixelSize: 13
+        color: Theme.ink
+    }
+
+    GridLayout {
+        objectName: pricing.prefix + "PricingGrid"
+        Layout.fillWidth: true
+        columns: pricing.width < 560 ? 1 : 2
+        columnSpacing: 8
+        rowSpacing: 8
+
+        ColumnLayout {
+            visible: !pricing.labor && pricing.currency === "TRY"
+            Layout.fillWidth: true
+            Layout.preferredWidth: (parent.width - parent.columnSpacing * (parent.columns - 1)) / parent.columns
+            spacing: 4
+            FieldCaption { text: "Satış fiyatı"; color: Theme.muted }
+            FormSelect {
+                id: modeBox
+                objectName: pricing.prefix + "PriceMode"
+                Layout.fillWidth: true
+                model: pricing.separatePaymentPrices
+                       ? ["Kart fiyatı", "Peşin fiyatı", "Farklı fiyat gireceğim"]
+                       : [pricing.cardOption, "Farklı fiyat gireceğim"]
+                onActivated: priceField.text = ""
+            }
+        }
+
+        ColumnLayout {
+            visible: pricing.customPrice
+            Layout.fillWidth: true
+            Layout.preferredWidth: (parent.width - parent.columnSpacing * (parent.columns - 1)) / parent.columns
+            spacing: 4
+            FieldCaption { text: "Fiyat · KDV hariç *"; color: Theme.muted }
+            FormField {
+                id: priceField
+                objectName: pricing.prefix + "Price"
+                Layout.fillWidth: true
+                placeholderText: "Fiyat (" + pricing.currency + ") *"
+                inputMethodHints: Qt.ImhFormattedNumbersOnly
+                maximumLength: 24
+                onTextEdited: {
+                    errorText = ""
+                    pricing.validationMessage = ""
+                }
+            }
+        }
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            Layout.preferredWidth: (parent.width - parent.columnSpacing * (parent.columns - 1)) / parent.columns
+            spacing: 4
+            FieldCaption { text: "İndirim"; color: Theme.muted }
+            FormSelect {
+                id: presetBox
+                objectName: pricing.prefix + "DiscountPreset"
+                Layout.fillWidth: true
+                model: ["İndirim yok", "%5 indirim", "%10 indirim", "%15 indirim", "%20 indirim",
+                        "%30 indirim", "Başka oran"]
+                onActivated: (index) => {
+                    if (index < pricing.otherRate)
+                        discountField.text = pricing.presetRates[index]
+                    else
+                        Qt.callLater(discountField.forceActiveFocus)
+                }
+            }
+        }
+
+        ColumnLayout {
+            visible: presetBox.currentIndex === pricing.otherRate
+            Layout.fillWidth: true
+            Layout.preferredWidth: (parent.width - parent.columnSpacing * (parent.columns - 1)) / parent.columns
+            spacing: 4
+            FieldCaption { text: "İndirim oranı (%)"; color: Theme.muted }
+            FormField {
+                id: discountField
+                objectName: pricing.prefix + "Discount"
+                Layout.fillWidth: true
+                text: "0"
+                placeholderText: "İskonto oranı % (0–100)"
+                inputMethodHints: Qt.ImhFormattedNumbersOnly
+                maximumLength: 8
+                onTextEdited: {
+                    presetBox.currentIndex = pricing.otherRate
+                    errorText = ""
+                    pricing.validationMessage = ""
+                }
+            }
+        }
+    }
+
+    Text {
+        objectName: pricing.prefix + "ValidationMessage"
+        visible: pricing.validationMessage !== ""
+        Layout.fillWidth: true
+        text: pricing.validationMessage
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        font.family: Theme.bodyFont
+        font.pixelSize: 13
+        color: Theme.danger
+    }
+}

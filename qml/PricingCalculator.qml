@@ -1,0 +1,304 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Yarnelit
+
+// Works out one product's card and cash prices from a supplier's catalog
+// price, the supplier's discount, the markup and the cash discount. The
+// server does the arithmetic (the catalog controller's price example); the
+// dialog collects the inputs, asks, shows, and hands the result to its host.
+DialogFrame {
+    id: calculator
+
+    required property CatalogController controller
+    required property FxController fx
+    property string initialPrice: ""
+    property string initialCurrency: "TRY"
+    property string initialDiscount: ""
+    property string purchaseTaxPercent: "20"
+    property string saleTaxPercent: "20"
+    property bool allowSelection: true
+    property bool showSettings: false
+    property bool showCalculation: false
+    // The catalog price's currency when the currency editor cannot offer it;
+    // no price is worked out while it stands.
+    property string unsupportedCurrency: ""
+
+    readonly property var example: controller.example
+    readonly property bool hasResult: textOf(example.card_price_gross) !== ""
+    readonly property bool canCalculate: catalogPrice.text.trim() !== "" && markup.text.trim() !== ""
+                                         && profitBasis.currentIndex !== 0 && editor.valid
+                                         && unsupportedCurrency === ""
+
+    signal pricesChosen(var result)
+
+    function textOf(value) {
+        return value === undefined || value === null ? "" : String(value)
+    }
+
+    function decimalText(value) {
+        return value.trim().replace(",", ".")
+    }
+
+    function values() {
+        return {
+            catalog_price: decimalText(catalogPrice.text),
+            discount_rate: decimalText(discount.text),
+            markup_rate: decimalText(markup.text),
+            profit_basis: profitBasis.currentIndex === 1 ? "NET" : "GROSS",
+            cash_discount_rate: decimalText(cashDiscount.text),
+            purchase_tax: purchaseTaxPercent,
+            sale_tax: saleTaxPercent,
+            fx: editor.values()
+        }
+    }
+
+    function invalidate() {
+        controller.invalidateExample()
+    }
+
+    function calculate() {
+        if (canCalculate)
+            controller.calculate(values())
+    }
+
+    function choose() {
+        pricesChosen(controller.example)
+        close()
+    }
+
+    objectName: "pricingCalculator"
+    title: "Fiyat hesapla"
+    preferredWidth: 700
+    preferredHeight: 850
+    rejectText: "Kapat"
+    rejectObjectName: "ladderClose"
+    footerButtons: ActionButton {
+        objectName: "ladderUsePrices"
+        text: "Bu fiyatları kullan"
+        primary: true
+        visible: calculator.allowSelection
+        enabled: calculator.textOf(calculator.example.card_price_net) !== ""
+        onClicked: calculator.choose()
+    }
+
+    onAboutToShow: {
+        catalogPrice.text = initialPrice
+        discount.text = initialDiscount !== "" ? initialDiscount : "0"
+        showSettings = false
+        showCalculation = false
+        invalidate()
+        unsupportedCurrency = ""
+        if (initialCurrency === "" || initialCurrency === "TRY") {
+            editor.reset()
+        } else {
+            editor.load({ currency: initialCurrency, source: "MANUAL", rate_date: editor.today() })
+            if (editor.currency !== initialCurrency)
+                unsupportedCurrency = initialCurrency
+        }
+    }
+
+    ScrollView {
+        id: scroll
+        objectName: "ladderScroll"
+        anchors.fill: parent
+        clip: true
+        contentWidth: availableWidth
+        ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
+
+        ColumnLayout {
+            width: scroll.availableWidth
+            spacing: 6
+
+            Text {
+                Layout.fillWidth: true
+                text: "Alış bilgilerini ve kâr oranınızı yazın. Kart ve peşin fiyatını birlikte hesaplayın."
+                textFormat: Text.PlainText
+                wrapMode: Text.WordWrap
+                font.family: Theme.bodyFont
+                font.pixelSize: 14
+                font.weight: Font.Bold
+                color: Theme.ink
+            }
+
+            FxEditor {
+                id: editor
+                Layout.fillWidth: true
+                controller: calculator.fx
+                prefix: "catalogCalcFx"
+                visible: calculator.showSettings || currency !== "TRY" || calculator.unsupportedCurrency !== ""
+                onEdited: {
+                    calculator.unsupportedCurrency = ""
+                    calculator.invalidate()
+                }
+            }
+
+            Text {
+                objectName: "ladderCurrencyNote"
+                Layout.fillWidth: true
+                visible: calculator.unsupportedCurrency !== ""
+                text: "Katalog fiyatı " + calculator.unsupportedCurrency + " para biriminde; fiyat yalnız TRY, "
+                      + "USD, EUR veya GBP ile hesaplanır. Para birimini seçin."
+                textFormat: Text.PlainText
+                wrapMode: Text.WordWrap
+                font.family: Theme.bodyFont
+                font.pixelSize: 12
+                color: Theme.warning
+            }
+
+            GridLayout {
+                Layout.fillWidth: true
+                columns: width < 500 ? 1 : 2
+                columnSpacing: 8
+                rowSpacing: 6
+
+                FieldCaption { text: "Katalog fiyatı · KDV hariç" }
+                FormField {
+                    id: catalogPrice
+                    objectName: "ladderCatalogPrice"
+                    Layout.fillWidth: true
+                    maximumLength: 24
+                    inputMethodHints: Qt.ImhFormattedNumbersOnly
+                    onTextEdited: calculator.invalidate()
+                }
+                FieldCaption { text: "Tedarikçi indirimi (%)" }
+                FormField {
+                    id: discount
+                    objectName: "ladderDiscount"
+                    Layout.fillWidth: true
+                    text: "0"
+                    maximumLength: 8
+                    inputMethodHints: Qt.ImhFormattedNumbersOnly
+                    onTextEdited: calculator.invalidate()
+                }
+                FieldCaption { text: "Kâr oranı (%) · 10–200" }
+                FormField {
+                    id: markup
+                    objectName: "ladderMarkup"
+                    Layout.fillWidth: true
+                    placeholderText: "Örn. 50"
+                    maximumLength: 8
+                    inputMethodHints: Qt.ImhFormattedNumbersOnly
+                    onTextEdited: calculator.invalidate()
+                }
+                FieldCaption { text: "Peşin indirimi (%)" }
+                RowLayout {
+                    Layout.fillWidth: true
+                    spacing: 8
+
+                    FormField {
+                        id: cashDiscount
+                        objectName: "ladderCashDiscount"
+                        Layout.fillWidth: true
+                        text: "10"
+                        maximumLength: 8
+                        inputMethodHints: Qt.ImhFormattedNumbersOnly
+                        onTextEdited: calculator.invalidate()
+                    }
+                    FormSelect {
+                        objectName: "ladderCashPreset"
+                        Layout.preferredWidth: 96
+                        model: ["%10", "%20", "%30"]
+                        onActivated: index => {
+                            cashDiscount.text = ["10", "20", "30"][index]
+                            calculator.invalidate()
+                        }
+                    }
+                }
+            }
+
+            FormCheckBox {
+                objectName: "ladderSettings"
+                text: "Diğer ayarlar"
+                checked: calculator.showSettings
+                onToggled: calculator.showSettings = checked
+            }
+
+            Text {
+                Layout.fillWidth: true
+                visible: calculator.showSettings
+                text: "Kâr hangi fiyatın üstüne eklensin?"
+                textFormat: Text.PlainText
+                wrapMode: Text.WordWrap
+                font.family: Theme.bodyFont
+                font.pixelSize: 13
+                color: Theme.ink
+            }
+            FormSelect {
+                id: profitBasis
+                objectName: "ladderProfitBasis"
+                Layout.fillWidth: true
+                visible: calculator.showSettings
+                model: ["Seçin", "KDV hariç alış fiyatı", "KDV dahil alış fiyatı"]
+                currentIndex: 2
+                onActivated: calculator.invalidate()
+            }
+
+            Text {
+                objectName: "ladderBasisLine"
+                Layout.fillWidth: true
+                text: "Kâr, " + (profitBasis.currentIndex === 1 ? "KDV hariç" : "KDV dahil")
+                      + " alış fiyatına eklenir. Alış KDV " + ValueFormat.percent(calculator.purchaseTaxPercent)
+                      + " · Satış KDV " + ValueFormat.percent(calculator.saleTaxPercent)
+                textFormat: Text.PlainText
+                wrapMode: Text.WordWrap
+                font.family: Theme.bodyFont
+                font.pixelSize: 12
+                color: Theme.muted
+            }
+
+            ActionButton {
+                objectName: "ladderCalculate"
+                text: "Fiyatları hesapla"
+                primary: true
+                enabled: calculator.canCalculate
+                onClicked: calculator.calculate()
+            }
+
+            FeedbackBanner {
+                objectName: "ladderBanner"
+                Layout.fillWidth: true
+                text: calculator.controller.message
+                severity: calculator.controller.failed ? "error" : "info"
+            }
+
+            OutcomeCard {
+                objectName: "ladderResult"
+                Layout.fillWidth: true
+                visible: calculator.hasResult
+                badge: "KDV DAHİL"
+                title: "Satış fiyatlarınız"
+                severity: "success"
+                iconName: "currency-try"
+                amountLabel: "Kart fiyatı"
+                amount: calculator.hasResult ? ValueFormat.money(calculator.textOf(calculator.example.card_price_gross)) : ""
+                currency: "TRY"
+                facts: [{ label: "Peşin fiyatı",
+                          value: ValueFormat.money(calculator.textOf(calculator.example.cash_price_gross)) }]
+            }
+
+            ActionButton {
+                objectName: "ladderBreakdownToggle"
+                visible: calculator.hasResult
+                text: calculator.showCalculation ? "Hesabı gizle" : "Hesabın ayrıntısını göster"
+                onClicked: calculator.showCalculation = !calculator.showCalculation
+            }
+
+            OutcomeCard {
+                objectName: "ladderBreakdown"
+                Layout.fillWidth: true
+                visible: calculator.showCalculation && calculator.hasResult
+                title: "Fiyatın hesabı"
+                iconName: "currency-try"
+                facts: [
+                    { label: "İskonto sonrası net alış", value: calculator.example.purchase_price_net },
+                    { label: "Alış · KDV dahil", value: calculator.example.purchase_price_gross },
+                    { label: "Kart · KDV hariç", value: calculator.example.card_price_net },
+                    { label: "Peşin · KDV hariç", value: calculator.example.cash_price_net },
+                    { label: "Peşin · KDV dahil", value: calculator.example.cash_price_gross },
+                    { label: "Brüt kâr marjı (%)", value: calculator.example.gross_margin_percent }
+                ]
+            }
+        }
+    }
+}

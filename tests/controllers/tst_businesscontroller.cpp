@@ -1,0 +1,730 @@
+#include "BusinessController.h"
+#include "FailingFileSaver.h"
+#include "SessionRig.h"
+#include "TestSupport.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrlQuery>
+#include <QUuid>
+
+#include <memory>
+
+namespace {
+
+const QString kCalculate = QStringLiteral("/api/v1/sales/calculate");
+const QString kSales = QStringLiteral("/api/v1/sales");
+const QString kSettings = QStringLiteral("/api/v1/company/settings");
+const QString kProfile = QStringLiteral("/api/v1/company/profile");
+const QString kTest = QStringLiteral("/api/v1/company/integration/test");
+const QString kDoNotResend = QStringLiteral(" Gönderimi tekrar başlatmayın; durumu sorgulayın.");
+
+QJsonObject documentOf(const QString &id, const QString &kind)
+{
+    return QJsonObject { { "id", id }, { "kind", kind }, { "document_no", "S-" + id },
+        { "grand_total", "120.00" } };
+}
+
+QVariantMap saleFields()
+{
+    return QVariantMap { { "kind", "SALE" }, { "customer_id", "c-1" }, { "warehouse_id", "w-1" },
+        { "notes", QVariant() },
+        { "lines",
+            QVariantList { QVariantMap { { "product_id", "p-1" }, { "quantity", "2" } } } } };
+}
+
+QJsonObject companySettings(int revision, bool credentials)
+{
+    return QJsonObject { { "revision", revision }, { "credentials_configured", credentials },
+        { "profile", QJsonObject { { "legal_name", "Yarnelit Ticaret A.Ş." } } },
+        { "integration", QJsonObject { { "provider", "UYUMSOFT" } } } };
+}
+
+// The controller on the shared core, with a log of its signals.
+struct Rig : SessionRig
+{
+    explicit Rig(FileSaver *fileSaver = nullptr)
+    {
+        business = std::make_unique<BusinessController>(
+            &api, session.get(), fileSaver ? fileSaver : &saver);
+        server.on("GET", kSettings, FakeResponse::json(companySettings(7, true)));
+        server.on("GET", kProfile, FakeResponse::json(QJsonObject { { "legal_name", "Firma" } }));
+        auto note = [this](const char *name) {
+            return [this, name] { log << QString::fromLatin1(name); };
+        };
+        QObject::connect(business.get(), &BusinessController::changed, note("changed"));
+        QObject::connect(business.get(), &BusinessController::companyLoaded, note("companyLoaded"));
+        QObject::connect(business.get(), &BusinessController::previewed, note("previewed"));
+        QObject::connect(
+            business.get(), &BusinessController::documentLoaded, note("documentLoaded"));
+        QObject::connect(business.get(), &BusinessController::saved, note("saved"));
+        QObject::connect(business.get(), &BusinessController::reset, note("reset"));
+    }
+
+    ~Rig() { business.reset(); }
+
+    // Signs in and waits for the company load; logs start empty afterwards.
+    bool signInAs(const QString &role = QStringLiteral("MASTER"))
+    {
+        serveSignIn(FakeAccount { role });
+        if (!signIn() || !drained())
+            return false;
+        server.clearRequests();
+        log.clear();
+        return true;
+    }
+
+    // A successful preview: the draft is ready to save.
+    bool previewed()
+    {
+        server.on("POST", kCalculate,
+            FakeResponse::json(
+                QJsonObject { { "grand_total", "120.00" }, { "expected_hash", "h-1" } }));
+        business->preview(saleFields());
+        if (!drained() || business->calculation().isEmpty())
+            return false;
+        server.clearRequests();
+        log.clear();
+        return true;
+    }
+
+    // Opens document `id` of `kind`; an invoice's e-document read answers `eDocument`.
+    bool opened(const QString &id, const QString &kind,
+        const FakeResponse &eDocument = FakeResponse::error(404, "Yok."))
+    {
+        server.on("GET", kSales + "/" + id, FakeResponse::json(documentOf(id, kind)));
+        server.on("GET", kSales + "/" + id + "/e-document", eDocument);
+        business->openDocument(id);
+        if (!drained() || business->document().value("id") != id)
+            return false;
+        server.clearRequests();
+        log.clear();
+        return true;
+    }
+
+    QJsonObject lastBody() const { return server.lastRequest().json().toObject(); }
+
+    FileSaver saver;
+    std::unique_ptr<BusinessController> business;
+    QStringList log;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(FakeResponse)
+
+class TestBusinessController : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // -- the frame and the gates -------------------------------------------------
+
+    void signedOutSendsNothing()
+    {
+        Rig rig;
+        rig.business->loadCompany();
+        rig.business->loadDocuments();
+        rig.business->openDocument("s-1");
+        rig.business->preview(saleFields());
+        rig.business->saveCompany({}, {}, "u", "p", false);
+        rig.business->testConnection();
+        QVERIFY(rig.drained());
+        QCOMPARE(rig.server.requestCount(), 0);
+        QCOMPARE(rig.log, QStringList());
+        QVERIFY(!rig.business->busy());
+    }
+
+    void companyAndListKeepBusyUntilBoth()
+    {
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        rig.server.on("GET", kSettings, FakeResponse::json(companySettings(8, true)).held());
+        rig.server.on(
+            "GET", kSales, FakeResponse::json(QJsonObject { { "items", QJsonArray() } }).held());
+        rig.business->loadCompany();
+        rig.business->loadDocuments();
+        QTRY_COMPARE(rig.server.heldCount(), 2);
+        rig.server.release(0);
+        QTRY_COMPARE(rig.business->company().value("revision").toInt(), 8);
+        QVERIFY(rig.business->busy());
+        rig.server.releaseAll();
+        QTRY_VERIFY(!rig.business->busy());
+    }
+
+    void secondListLoadWins_data()
+    {
+        QTest::addColumn<int>("firstReleased");
+        QTest::newRow("answers in order") << 0;
+        QTest::newRow("answers reversed") << 1;
+    }
+
+    void secondListLoadWins()
+    {
+        QFETCH(int, firstReleased);
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        rig.server.on("GET", kSales, [](const FakeRequest &request) {
+            const QString search
+                = QUrlQuery(QUrl(QString::fromUtf8(request.target))).queryItemValue("search");
+            return FakeResponse::json(
+                QJsonObject { { "items", QJsonArray { QJsonObject { { "id", search } } } },
+                    { "page", 1 }, { "total", search == "ikinci" ? 2 : 1 } })
+                .held();
+        });
+        rig.business->loadDocuments("birinci");
+        rig.business->loadDocuments("ikinci");
+        QTRY_COMPARE(rig.server.heldCount(), 2);
+        rig.server.release(firstReleased);
+        rig.server.releaseAll();
+        QTRY_VERIFY(!rig.business->busy());
+        QCOMPARE(rig.business->documents().size(), 1);
+        QCOMPARE(rig.business->documents().first().toMap().value("id").toString(), "ikinci");
+        QCOMPARE(rig.business->total(), 2);
+    }
+
+    void listQuery_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("target");
+        QTest::newRow("defaults") << "" << 0 << ""
+                                  << "/api/v1/sales?search=&page=1&page_size=20";
+        QTest::newRow("kind last") << "" << 3 << "INVOICE"
+                                   << "/api/v1/sales?search=&page=3&page_size=20&kind=INVOICE";
+        QTest::newRow("search encoded") << "A+B & Ç" << 1 << ""
+                                        << "/api/v1/sales?search=A%2BB%20%26%20%C3%87&page=1"
+                                           "&page_size=20";
+    }
+
+    void listQuery()
+    {
+        QFETCH(QString, query);
+        QFETCH(int, page);
+        QFETCH(QString, kind);
+        QFETCH(QString, target);
+        Rig rig;
+        QVERIFY(rig.signInAs("SELLER"));
+        rig.server.on("GET", kSales, FakeResponse::json(QJsonObject { { "total", 41 } }));
+        rig.business->loadDocuments(query, page, kind);
+        QVERIFY(rig.drained());
+        QCOMPARE(QString::fromUtf8(rig.server.lastRequest().target), target);
+        QCOMPARE(rig.business->total(), 41);
+        QCOMPARE(rig.business->page(), 1);
+    }
+
+    void failedReadKeepsTheDocument()
+    {
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        QVERIFY(rig.opened("s-1", "SALE"));
+        rig.server.on("GET", kSales + "/s-2", FakeResponse::error(503, "Sunucu meşgul."));
+        rig.business->openDocument("s-2");
+        QVERIFY(rig.drained());
+        QCOMPARE(rig.business->document().value("id").toString(), "s-1");
+        QVERIFY(rig.business->failed());
+        QCOMPARE(rig.business->message(), "Sunucu meşgul.");
+        QVERIFY(!rig.log.contains("documentLoaded"));
+    }
+
+    // -- sale writes -------------------------------------------------------------
+
+    void previewMakesTheDraft()
+    {
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        QVERIFY(rig.previewed());
+        rig.server.on("POST", kSales, FakeResponse::json(documentOf("s-9", "SALE")));
+        rig.business->save();
+        QVERIFY(rig.drained());
+        const QJsonObject body = rig.lastBody();
+        QCOMPARE(body.value("expected_hash").toString(), "h-1");
+        QCOMPARE(body.value("customer_id").toString(), "c-1");
+        QVERIFY(body.contains("notes") && body.value("notes").isNull());
+        QVERIFY(!QUuid::fromString(body.value("idempotency_key").toString()).isNull());
+        QCOMPARE(rig.business->message(), "Belge kaydedildi.");
+        QCOMPARE(rig.business->document().value("id").toString(), "s-9");
+        QVERIFY(rig.business->calculation().isEmpty());
+        QCOMPARE(rig.log, QStringList({ "changed", "documentLoaded", "saved", "changed" }));
+        // Saved: nothing is left to save.
+        rig.business->save();
+        QVERIFY(rig.drained());
+        QCOMPARE(rig.server.requestCount("POST", kSales), 1);
+    }
+
+    void saveAfterInvalidateSendsNothing()
+    {
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        QVERIFY(rig.previewed());
+        rig.business->invalidate();
+        rig.business->save();
+        QVERIFY(rig.drained());
+        QCOMPARE(rig.server.requestCount(), 0);
+        QVERIFY(rig.business->calculation().isEmpty());
+    }
+
+    void retryResendsTheSameWrite()
+    {
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        QVERIFY(rig.previewed());
+        rig.server.on("POST", kSales, FakeResponse::error(503, "Sunucu yanıt vermedi."));
+        rig.business->save();
+        QVERIFY(rig.drained());
+        QVERIFY(rig.business->pending());
+        QVERIFY(rig.business->failed());
+        const QByteArray first = rig.server.lastRequest().body;
+        // Nothing else may start while the write is unresolved.
+        rig.business->invalidate();
+        rig.business->preview(saleFields());
+        rig.business->openDocument("s-1");
+        QVERIFY(rig.drained());
+        QCOMPARE(rig.server.requestCount(), 1);
+        QVERIFY(!rig.business->calculation().isEmpty());
+
+        rig.server.on("POST", kSales, FakeResponse::json(documentOf("s-9", "SALE")));
+        rig.business->retry();
+        QVERIFY(rig.drained());
+        QCOMPARE(rig.server.requestCount("POST", kSales), 2);
+        QCOMPARE(rig.server.lastRequest().body, first);
+        QVERIFY(!rig.business->pending());
+        QCOMPARE(rig.business->document().value("id").toString(), "s-9");
+        rig.business->retry();
+        QVERIFY(rig.drained());
+        QCOMPARE(rig.server.requestCount("POST", kSales), 2);
+    }
+
+    void definiteFailureDropsTheWrite()
+    {
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        QVERIFY(rig.previewed());
+        rig.server.on("POST", kSales, FakeResponse::error(409, "Hesap değişti."));
+        rig.business->save();
+        QVERIFY(rig.drained());
+        QVERIFY(!rig.business->pending());
+        QCOMPARE(rig.business->message(), "Hesap değişti.");
+        const QString firstKey = rig.lastBody().value("idempotency_key").toString();
+        rig.business->save();
+        QVERIFY(rig.drained());
+        QCOMPARE(rig.server.requestCount("POST", kSales), 2);
+        QCOMPARE(rig.lastBody().value("expected_hash").toString(), "h-1");
+        QVERIFY(rig.lastBody().value("idempotency_key").toString() != firstKey);
+    }
+
+    void invoiceOnlyFromASale_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("sent");
+        QTest::newRow("sale") << "SALE" << true;
+        QTest::newRow("proforma") << "PROFORMA" << false;
+        QTest::newRow("invoice") << "INVOICE" << false;
+    }
+
+    void invoiceOnlyFromASale()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, sent);
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        QVERIFY(rig.opened("s 1", kind));
+        rig.server.on(
+            "POST", kSales + "/s 1/invoice", FakeResponse::json(documentOf("f-1", "INVOICE")));
+        rig.business->invoice();
+        QVERIFY(rig.drained());
+        QCOMPARE(rig.server.requestCount(), sent ? 1 : 0);
+        if (!sent)
+            return;
+        QCOMPARE(QString::fromUtf8(rig.server.lastRequest().target), "/api/v1/sales/s%201/invoice");
+        QCOMPARE(rig.lastBody().keys(), QStringList({ "idempotency_key" }));
+        QCOMPARE(rig.business->document().value("kind").toString(), "INVOICE");
+    }
+
+    void openingReadsTheInvoicesEDocument_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<FakeResponse>("eDocument");
+        QTest::addColumn<int>("requests");
+        QTest::addColumn<bool>("failed");
+        QTest::addColumn<QString>("status");
+        const FakeResponse record
+            = FakeResponse::json(QJsonObject { { "id", "e-1" }, { "status", "PREPARED" } });
+        QTest::newRow("proforma") << "PROFORMA" << record << 1 << false << "";
+        QTest::newRow("invoice") << "INVOICE" << record << 2 << false << "PREPARED";
+        QTest::newRow("invoice without one")
+            << "INVOICE" << FakeResponse::error(404, "Yok.") << 2 << false << "";
+        QTest::newRow("read fails")
+            << "INVOICE" << FakeResponse::error(500, "Hata.") << 2 << true << "";
+    }
+
+    void openingReadsTheInvoicesEDocument()
+    {
+        QFETCH(QString, kind);
+        QFETCH(FakeResponse, eDocument);
+        QFETCH(int, requests);
+        QFETCH(bool, failed);
+        QFETCH(QString, status);
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        rig.server.on("GET", kSales + "/d-1", FakeResponse::json(documentOf("d-1", kind)));
+        rig.server.on("GET", kSales + "/d-1/e-document", eDocument.held());
+        rig.business->openDocument("d-1");
+        if (requests == 2) {
+            QTRY_COMPARE(rig.server.heldCount(), 1);
+            QTRY_COMPARE(rig.business->document().value("id").toString(), "d-1");
+            QVERIFY(rig.business->busy());
+            rig.server.releaseAll();
+        }
+        QVERIFY(rig.drained());
+        QCOMPARE(rig.server.requestCount(), requests);
+        QVERIFY(!rig.business->busy());
+        QCOMPARE(rig.business->failed(), failed);
+        QCOMPARE(rig.business->message().isEmpty(), !failed);
+        QCOMPARE(rig.business->eDocument().value("status").toString(), status);
+    }
+
+    // -- PDF ---------------------------------------------------------------------
+
+    void pdf_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("failingWrite");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("requests");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QByteArray>("content");
+        const QByteArray pdf = "%PDF-1.4 yeni";
+        QTest::newRow("written") << "old.pdf" << false << pdf << 1 << "PDF kaydedildi." << pdf;
+        QTest::newRow("content URL")
+            << "content://belge/1" << false << pdf << 0 << "" << QByteArray();
+        QTest::newRow("web address")
+            << "https://example.com/x.pdf" << false << pdf << 0 << "" << QByteArray();
+        QTest::newRow("not a PDF") << "old.pdf" << false << QByteArray("<html>") << 1
+                                   << "Sunucu geçerli bir PDF döndürmedi." << QByteArray("eski");
+        QTest::newRow("missing folder")
+            << "yok/old.pdf" << false << pdf << 1 << "PDF kaydedilemedi." << QByteArray();
+        QTest::newRow("write breaks off")
+            << "old.pdf" << true << pdf << 1 << "PDF kaydedilemedi." << QByteArray("eski");
+    }
+
+    void pdf()
+    {
+        QFETCH(QString, target);
+        QFETCH(bool, failingWrite);
+        QFETCH(QByteArray, body);
+        QFETCH(int, requests);
+        QFETCH(QString, message);
+        QFETCH(QByteArray, content);
+        FailingFileSaver failing;
+        Rig rig(failingWrite ? &failing : nullptr);
+        QTemporaryDir dir;
+        QVERIFY(TestSupport::writeFile(dir.filePath("old.pdf"), "eski"));
+        QVERIFY(rig.signInAs());
+        QVERIFY(rig.opened("s-1", "SALE"));
+        rig.server.on("GET", kSales + "/s-1/pdf", FakeResponse::text(body, "application/pdf"));
+        const QUrl url
+            = target.contains(":") ? QUrl(target) : QUrl::fromLocalFile(dir.filePath(target));
+        rig.business->savePdf(url);
+        QVERIFY(rig.drained());
+        QCOMPARE(rig.server.requestCount(), requests);
+        QCOMPARE(rig.business->message(), message);
+        QCOMPARE(rig.business->failed(), message != "PDF kaydedildi." && !message.isEmpty());
+        if (url.isLocalFile() && !target.startsWith("yok"))
+            QCOMPARE(TestSupport::contentsOf(url.toLocalFile()), content);
+        QCOMPARE(TestSupport::entriesOf(dir.path()), QStringList({ "old.pdf" }));
+    }
+
+    // -- electronic documents ----------------------------------------------------
+
+    void prepareSendsTheAlias_data()
+    {
+        QTest::addColumn<QString>("alias");
+        QTest::addColumn<QJsonValue>("sent");
+        QTest::newRow("empty alias") << "" << QJsonValue(QJsonValue::Null);
+        QTest::newRow("as typed") << " urn:mail:pk@x " << QJsonValue(" urn:mail:pk@x ");
+    }
+
+    void prepareSendsTheAlias()
+    {
+        QFETCH(QString, alias);
+        QFETCH(QJsonValue, sent);
+        Rig rig;
+        QVERIFY(rig.signInAs("MANAGER"));
+        QVERIFY(rig.opened("f-1", "INVOICE"));
+        rig.server.on("POST", kSales + "/f-1/e-document",
+            FakeResponse::json(QJsonObject { { "id", "e-1" }, { "status", "PREPARED" } }));
+        rig.business->prepareEDocument("EFATURA", alias);
+        QVERIFY(rig.drained());
+        QCOMPARE(rig.lastBody().value("receiver_alias"), sent);
+        QCOMPARE(rig.lastBody().value("kind").toString(), "EFATURA");
+        QCOMPARE(rig.business->eDocument().value("status").toString(), "PREPARED");
+        QCOMPARE(rig.business->message(), "E-belge hazırlandı. Gönderim için ayrıca onaylayın.");
+    }
+
+    void sellerWorksNoEDocument()
+    {
+        Rig rig;
+        QVERIFY(rig.signInAs("SELLER"));
+        QVERIFY(rig.opened("f-1", "INVOICE",
+            FakeResponse::json(QJsonObject { { "id", "e-1" }, { "status", "PREPARED" } })));
+        rig.business->prepareEDocument("EARSIV", "");
+        rig.business->sendEDocument(false);
+        rig.business->queryEDocument();
+        QVERIFY(rig.drained());
+        QCOMPARE(rig.server.requestCount(), 0);
+        QCOMPARE(rig.log, QStringList());
+    }
+
+    void sendOutcomes_data()
+    {
+        QTest::addColumn<FakeResponse>("answer");
+        QTest::addColumn<bool>("live");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("submitted in test")
+            << FakeResponse::json(QJsonObject { { "id", "e-1" }, { "status", "SUBMITTED" } })
+            << false << "SUBMITTED"
+            << "Gönderim sonucu: SUBMITTED";
+        QTest::newRow("definite refusal")
+            << FakeResponse::error(409, "Zaten gönderildi.") << true << "PREPARED"
+            << "Zaten gönderildi.";
+        QTest::newRow("uncertain")
+            << FakeResponse::error(504, "Sunucu yanıt vermedi.") << true << "UNKNOWN"
+            << "Sunucu yanıt vermedi." + kDoNotResend;
+    }
+
+    void sendOutcomes()
+    {
+        QFETCH(FakeResponse, answer);
+        QFETCH(bool, live);
+        QFETCH(QString, status);
+        QFETCH(QString, message);
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        QVERIFY(rig.opened("f-1", "INVOICE",
+            FakeResponse::json(QJsonObject { { "id", "e-1" }, { "status", "PREPARED" } })));
+        rig.server.on("POST", "/api/v1/e-documents/e-1/send", answer);
+        rig.business->sendEDocument(live);
+        QVERIFY(rig.drained());
+        QCOMPARE(
+            rig.lastBody(), QJsonObject({ { "confirm_send", true }, { "confirm_live", live } }));
+        QCOMPARE(rig.business->eDocument().value("status").toString(), status);
+        QCOMPARE(rig.business->message(), message);
+        QCOMPARE(rig.business->failed(), status != "SUBMITTED");
+        QVERIFY(!rig.business->pending());
+    }
+
+    void uncertainSendLeavesAHeldSaleWrite()
+    {
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        QVERIFY(rig.opened("f-1", "INVOICE",
+            FakeResponse::json(QJsonObject { { "id", "e-1" }, { "status", "PREPARED" } })));
+        QVERIFY(rig.previewed());
+        rig.server.on("POST", kSales, FakeResponse::error(503, "Yanıt yok."));
+        rig.business->save();
+        QVERIFY(rig.drained());
+        QVERIFY(rig.business->pending());
+        const QByteArray held = rig.server.lastRequest().body;
+        rig.server.on(
+            "POST", "/api/v1/e-documents/e-1/send", FakeResponse::error(503, "Yanıt yok."));
+        rig.business->sendEDocument(false);
+        QVERIFY(rig.drained());
+        QCOMPARE(rig.business->eDocument().value("status").toString(), "UNKNOWN");
+        QVERIFY(rig.business->pending());
+
+        rig.server.on("POST", "/api/v1/e-documents/e-1/query",
+            FakeResponse::json(QJsonObject { { "id", "e-1" }, { "status", "SUBMITTED" } }));
+        rig.business->queryEDocument();
+        QVERIFY(rig.drained());
+        QCOMPARE(rig.business->eDocument().value("status").toString(), "SUBMITTED");
+        QVERIFY(rig.business->message().isEmpty());
+
+        rig.server.on("POST", kSales, FakeResponse::json(documentOf("s-9", "SALE")));
+        rig.business->retry();
+        QVERIFY(rig.drained());
+        QCOMPARE(rig.server.lastRequest().body, held);
+    }
+
+    // -- company -----------------------------------------------------------------
+
+    void companyLoadFollowsTheRole_data()
+    {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QStringList>("keys");
+        QTest::newRow("master") << "MASTER" << kSettings
+                                << QStringList({ "credentials_configured", "integration", "profile",
+                                       "revision" });
+        QTest::newRow("seller") << "SELLER" << kProfile << QStringList({ "profile" });
+    }
+
+    void companyLoadFollowsTheRole()
+    {
+        QFETCH(QString, role);
+        QFETCH(QString, path);
+        QFETCH(QStringList, keys);
+        Rig rig;
+        QSignalSpy loaded(rig.business.get(), &BusinessController::companyLoaded);
+        rig.serveSignIn(FakeAccount { role });
+        QVERIFY(rig.signIn());
+        QVERIFY(rig.drained());
+        QCOMPARE(rig.server.requestCount("GET", path), 1);
+        QCOMPARE(loaded.size(), 1);
+        QCOMPARE(rig.business->company().keys(), keys);
+        QVERIFY(!rig.business->company().value("profile").toMap().isEmpty());
+    }
+
+    void saveCompanyBody_data()
+    {
+        QTest::addColumn<bool>("loaded");
+        QTest::addColumn<QString>("username");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("clear");
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<int>("revision");
+        const QStringList plain { "clear_credentials", "expected_revision", "integration",
+            "profile" };
+        const QStringList account = plain + QStringList { "password", "username" };
+        QTest::newRow("no account typed") << true << ""
+                                          << "" << false << plain << 7;
+        QTest::newRow("user name only") << true << "entegre"
+                                        << "" << false << account << 7;
+        QTest::newRow("clear without account") << true << ""
+                                               << "" << true << plain << 7;
+        QTest::newRow("never loaded") << false << "u"
+                                      << "p" << false << account << 0;
+    }
+
+    void saveCompanyBody()
+    {
+        QFETCH(bool, loaded);
+        QFETCH(QString, username);
+        QFETCH(QString, password);
+        QFETCH(bool, clear);
+        QFETCH(QStringList, keys);
+        QFETCH(int, revision);
+        Rig rig;
+        if (!loaded)
+            rig.server.on("GET", kSettings, FakeResponse::error(500, "Okunamadı."));
+        QVERIFY(rig.signInAs());
+        rig.server.on("PUT", kSettings, FakeResponse::json(companySettings(revision + 1, true)));
+        const QVariantMap profile { { "legal_name", " Firma " }, { "country", "Türkiye" } };
+        rig.business->saveCompany(
+            profile, QVariantMap { { "invoice_prefix", "yrn" } }, username, password, clear);
+        QVERIFY(rig.drained());
+        QJsonObject body = rig.lastBody();
+        QStringList sent = body.keys();
+        sent.sort();
+        keys.sort();
+        QCOMPARE(sent, keys);
+        QCOMPARE(body.value("expected_revision").toInt(-1), revision);
+        QCOMPARE(body.value("clear_credentials").toBool(), clear);
+        QCOMPARE(body.value("profile").toObject().value("legal_name").toString(), " Firma ");
+        QCOMPARE(body.value("integration").toObject().value("invoice_prefix").toString(), "yrn");
+        if (body.contains("username")) {
+            QCOMPARE(body.value("username").toString(), username);
+            QCOMPARE(body.value("password").toString(), password);
+        }
+        QCOMPARE(rig.business->message(), "Firma ayarları kaydedildi.");
+        QCOMPARE(rig.business->company().value("revision").toInt(), revision + 1);
+        QCOMPARE(rig.log, QStringList({ "changed", "companyLoaded", "changed" }));
+    }
+
+    void onlyMasterSavesAndTests()
+    {
+        Rig rig;
+        QVERIFY(rig.signInAs("ADMIN"));
+        rig.business->saveCompany({}, {}, "u", "p", true);
+        rig.business->testConnection();
+        QVERIFY(rig.drained());
+        QCOMPARE(rig.server.requestCount(), 0);
+        QCOMPARE(rig.log, QStringList());
+    }
+
+    void connectionTest_data()
+    {
+        QTest::addColumn<QJsonObject>("answer");
+        QTest::addColumn<bool>("failed");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("connected")
+            << QJsonObject { { "connected", true }, { "environment", "TEST" } } << false
+            << "Entegratör bağlantısı doğrulandı / TEST";
+        QTest::newRow("refused") << QJsonObject { { "connected", false },
+            { "environment", "LIVE" } }
+                                 << true << "Entegratör bağlantıyı doğrulamadı.";
+        QTest::newRow("missing") << QJsonObject { { "environment", "LIVE" } } << true
+                                 << "Entegratör bağlantıyı doğrulamadı.";
+        QTest::newRow("text true") << QJsonObject { { "connected", "true" } } << true
+                                   << "Entegratör bağlantıyı doğrulamadı.";
+    }
+
+    void connectionTest()
+    {
+        QFETCH(QJsonObject, answer);
+        QFETCH(bool, failed);
+        QFETCH(QString, message);
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        const QVariantMap before = rig.business->company();
+        rig.server.on("POST", kTest, FakeResponse::json(answer));
+        rig.business->testConnection();
+        QVERIFY(rig.drained());
+        QCOMPARE(rig.lastBody(), QJsonObject());
+        QCOMPARE(rig.business->failed(), failed);
+        QCOMPARE(rig.business->message(), message);
+        QCOMPARE(rig.business->company(), before);
+    }
+
+    // -- sign-out ----------------------------------------------------------------
+
+    void signOutEmptiesAll()
+    {
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        rig.server.on("GET", kSales,
+            FakeResponse::json(
+                QJsonObject { { "items", QJsonArray { QJsonObject { { "id", "s-1" } } } },
+                    { "page", 3 }, { "total", 41 } }));
+        rig.business->loadDocuments("", 3);
+        QVERIFY(rig.drained());
+        QVERIFY(rig.opened("f-1", "INVOICE",
+            FakeResponse::json(QJsonObject { { "id", "e-1" }, { "status", "PREPARED" } })));
+        QVERIFY(rig.previewed());
+        rig.server.on("POST", kSales, FakeResponse::error(503, "Yanıt yok.").held());
+        rig.business->save();
+        QTRY_COMPARE(rig.server.heldCount(), 1);
+        QVERIFY(rig.business->pending());
+
+        rig.session->logout();
+        QCOMPARE(rig.log.mid(rig.log.size() - 2), QStringList({ "changed", "reset" }));
+        rig.log.clear();
+        rig.server.releaseAll();
+        QVERIFY(rig.drained());
+        QCOMPARE(rig.log, QStringList());
+        QVERIFY(rig.business->company().isEmpty());
+        QVERIFY(rig.business->calculation().isEmpty());
+        QVERIFY(rig.business->document().isEmpty());
+        QVERIFY(rig.business->eDocument().isEmpty());
+        QVERIFY(rig.business->documents().isEmpty());
+        QCOMPARE(rig.business->total(), 0);
+        QCOMPARE(rig.business->page(), 1);
+        QVERIFY(!rig.business->busy());
+        QVERIFY(!rig.business->pending());
+        QVERIFY(!rig.business->failed());
+        QVERIFY(rig.business->message().isEmpty());
+        // The dropped write is not sent again, and no draft survives.
+        rig.business->retry();
+        rig.business->save();
+        QVERIFY(rig.drained());
+        QCOMPARE(rig.server.requestCount("POST", kSales), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBusinessController)
+#include "tst_businesscontroller.moc"

@@ -1,0 +1,84 @@
+#include "CatalogController.h"
+#include "DevServer.h"
+#include "SessionRig.h"
+#include "TestSupport.h"
+
+#include <QTest>
+
+#include <memory>
+
+// The pricing reads as the development server serves them: the price example
+// of the calculator, the product card's sale prices with their cover
+// thumbnail and a code resolved to that product.
+class TestPricingFixtures : public QObject
+{
+    Q_OBJECT
+
+private:
+    DevServer m_dev;
+    std::unique_ptr<SessionRig> m_rig;
+    std::unique_ptr<CatalogController> m_catalogs;
+
+    bool idle()
+    {
+        return TestSupport::waitUntil([this] { return !m_catalogs->busy(); }) && m_rig->drained();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QString error;
+        QVERIFY2(m_dev.load(DevServer::defaultFixtures(), &error), qPrintable(error));
+        QVERIFY(m_dev.listen());
+        m_rig = std::make_unique<SessionRig>();
+        m_catalogs = std::make_unique<CatalogController>(&m_rig->api, m_rig->session.get());
+        m_rig->session->login(m_dev.url().toString(), QStringLiteral("yonetici"),
+            QStringLiteral("yarnelit-gelistirme"));
+        QVERIFY(SessionRig::signedIn(*m_rig->session));
+    }
+
+    void cleanupTestCase()
+    {
+        m_catalogs.reset();
+        m_rig.reset();
+    }
+
+    void priceExampleCarriesItsRequest()
+    {
+        m_catalogs->calculate({ { "catalog_price", "0.62" }, { "markup_rate", "50" } });
+        QVERIFY(idle());
+        const QVariantMap example = m_catalogs->example();
+        for (const char *key : { "purchase_price_net", "purchase_price_gross", "card_price_net",
+                 "card_price_gross", "cash_price_net", "cash_price_gross", "gross_margin_percent" })
+            QVERIFY2(!example.value(key).toString().isEmpty(), key);
+        QVERIFY(!example.value("request").toMap().isEmpty());
+    }
+
+    void salePricesWithTheirThumbnail()
+    {
+        m_catalogs->loadPrices(QStringLiteral("prd-nym-3x25"));
+        QVERIFY(TestSupport::waitUntil(
+            [this] { return m_catalogs->thumbnails().contains("prd-nym-3x25"); }));
+        const QVariantMap prices = m_catalogs->prices();
+        QCOMPARE(prices.value("product_id").toString(), QStringLiteral("prd-nym-3x25"));
+        QVERIFY(!prices.value("catalog_prices").toList().isEmpty());
+        QVERIFY(m_catalogs->thumbnails()
+                    .value("prd-nym-3x25")
+                    .toString()
+                    .startsWith(QStringLiteral("data:image/jpeg;base64,/9j/")));
+    }
+
+    void codeResolvesToTheProduct()
+    {
+        QVariantMap product;
+        connect(m_catalogs.get(), &CatalogController::productResolved, this,
+            [&product](const QVariantMap &resolved) { product = resolved; });
+        m_catalogs->resolveCode(QStringLiteral("8691234500017"));
+        QVERIFY(idle());
+        QCOMPARE(product.value("id").toString(), QStringLiteral("prd-nym-3x25"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPricingFixtures)
+
+#include "tst_pricingfixtures.moc"

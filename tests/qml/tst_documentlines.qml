@@ -1,0 +1,240 @@
+import QtQuick
+import QtTest
+import Yarnelit
+
+// The lines view: paging, the reveal highlight, the fallback texts, the row
+// buttons and the two layouts. It only shows and announces.
+Item {
+    id: scene
+    width: 900
+    height: 900
+
+    Component {
+        id: viewComponent
+        DocumentLines { objectName: "quoteLines"; width: 800; highlightInterval: 300 }
+    }
+    Component {
+        id: spyComponent
+        SignalSpy {}
+    }
+
+    function numbered(count) {
+        const lines = []
+        for (let i = 0; i < count; ++i)
+            lines.push({ name: "Kalem " + (i + 1), quantity: String(i + 1), unit_price_net: "10.00",
+                         discount_rate: "0", tax_rate_snapshot: "20", grand_total: "12.00" })
+        return lines
+    }
+
+    TestCase {
+        name: "DocumentLines"
+        when: windowShown
+
+        function make(properties) {
+            const view = createTemporaryObject(viewComponent, scene, properties || {})
+            verify(view !== null)
+            return view
+        }
+        function rowCount(view) {
+            let rows = 0
+            for (let i = 0; i < view.count; ++i)
+                rows += findChild(view, "documentLine" + i) ? 1 : 0
+            return rows
+        }
+        function pager(view) {
+            return findChild(view, "documentLines")
+        }
+        function cellValue(view, index, cell) {
+            const row = findChild(view, "documentLine" + index)
+            return findChild(findChild(row, "documentLineCell" + cell), "documentLineValue").text
+        }
+        function turn() {
+            wait(0)
+            wait(0)
+        }
+
+        function test_pagesAndPager_data() {
+            return [
+                { tag: "empty", count: 0, pager: false, pages: 1, rows: 0 },
+                { tag: "five", count: 5, pager: false, pages: 1, rows: 5 },
+                { tag: "six", count: 6, pager: true, pages: 2, rows: 5 },
+                { tag: "hundred", count: 100, pager: true, pages: 20, rows: 5 }
+            ]
+        }
+        function test_pagesAndPager(data) {
+            const view = make({ lines: numbered(data.count) })
+            compare(view.pages, data.pages)
+            compare(pager(view).visible, data.pager)
+            compare(findChild(view, "documentLinesHeader").text, "BELGE SATIRLARI / " + data.count)
+            if (data.pager) {
+                compare(pager(view).pages, data.pages)
+                compare(pager(view).total, data.count)
+                compare(pager(view).pageSize, 5)
+            }
+            // Only the shown page's rows exist.
+            let built = 0
+            for (let i = 0; i < data.count; ++i)
+                built += findChild(view, "documentLine" + i) ? 1 : 0
+            compare(built, data.rows)
+        }
+
+        function test_emptyTexts_data() {
+            return [
+                { tag: "editable", editable: true, text: "Henüz kalem eklenmedi." },
+                { tag: "read-only", editable: false, text: "Bu belgede kalem yok." }
+            ]
+        }
+        function test_emptyTexts(data) {
+            const view = make({ lines: [], editable: data.editable })
+            const empty = findChild(view, "documentLinesEmpty")
+            compare(empty.visible, true)
+            compare(empty.text, data.text)
+        }
+
+        function test_removingTheLastPagesOnlyLineGoesBack() {
+            const view = make({ lines: numbered(6) })
+            pager(view).pageRequested(2)
+            compare(view.page, 1)
+            verify(findChild(view, "documentLine5") !== null)
+            view.lines = numbered(5)
+            turn()
+            compare(view.page, 0)
+            verify(findChild(view, "documentLine0") !== null)
+            view.lines = []
+            turn()
+            compare(view.page, 0)
+        }
+
+        function test_revealHighlightsAndRestarts() {
+            const view = make({ lines: numbered(9) })
+            view.reveal(7)
+            compare(view.page, 1)
+            compare(view.recentIndex, 7)
+            const row = findChild(view, "documentLine7")
+            compare(row.color, Theme.accentLight)
+            compare(row.border.width, 1)
+            // Paging away and back within the interval shows it again.
+            view.page = 0
+            view.page = 1
+            compare(findChild(view, "documentLine7").color, Theme.accentLight)
+            wait(200)
+            view.reveal(7)
+            wait(200)
+            compare(view.recentIndex, 7, "a second reveal restarts the whole interval")
+            tryCompare(view, "recentIndex", -1, 1000)
+            // Other rows alternate paper and raised.
+            compare(findChild(view, "documentLine5").color, Theme.paper)
+            compare(findChild(view, "documentLine6").color, Theme.raised)
+        }
+
+        function test_revealLastOnAnEmptyList() {
+            const view = make({ lines: [] })
+            view.revealLast()
+            compare(view.page, 0)
+            turn()
+            compare(view.page, 0)
+            compare(findChild(view, "documentLine-1"), null)
+        }
+
+        function test_fallbacks_data() {
+            return [
+                { tag: "no unit price", line: { quantity: "2" }, cell: 1, value: "Kart fiyatı · hesapla" },
+                { tag: "no tax rate", line: { discount_rate: "5" }, cell: 2, value: "%5 / Hesaplanmadı" },
+                { tag: "discount 0", line: { discount_rate: 0, tax_rate_snapshot: 20 }, cell: 2, value: "%0 / %20" },
+                { tag: "no discount", line: { tax_rate_snapshot: "10" }, cell: 2, value: "%— / %10" },
+                { tag: "no total", line: {}, cell: 3, value: "Hesaplanmadı" },
+                { tag: "no quantity", line: {}, cell: 0, value: "—" },
+                { tag: "value as sent", line: { unit_price_net: "1234.5000" }, cell: 1, value: "1234.5000" }
+            ]
+        }
+        function test_fallbacks(data) {
+            const view = make({ lines: [data.line] })
+            compare(cellValue(view, 0, data.cell), data.value)
+        }
+
+        function test_titleTagsUnitAndStock_data() {
+            return [
+                { tag: "labour", line: { line_type: "LABOR", description: "Montaj" },
+                  title: "1 / Montaj", tags: "İŞÇİLİK", unit: "MİKTAR · temel birim", stock: false },
+                { tag: "material with tags", line: { description_snapshot: "Kablo", description: "x", sku: "KBL-3X2.5",
+                    brand_snapshot: "Öznur", model_snapshot: "NYM", price_source: "Kart fiyatı",
+                    unit_code: "MT", balance_before: "120.000", balance_after: "95.000", unit_snapshot: "MT" },
+                  title: "1 / Kablo", tags: "MALZEME · KBL-3X2.5 · Öznur · NYM · Kart fiyatı", unit: "MİKTAR · MT",
+                  stock: true, stockText: "STOK / 120.000 → 95.000 MT" },
+                { tag: "no name at all", line: { line_type: "OTHER", sku_snapshot: "X-1" },
+                  title: "1 / Ürün", tags: "MALZEME · X-1", unit: "MİKTAR · temel birim", stock: false },
+                { tag: "stock without unit", line: { name: "Vida", balance_after: "4" },
+                  title: "1 / Vida", tags: "MALZEME", unit: "MİKTAR · temel birim", stock: true,
+                  stockText: "STOK / — → 4 " },
+                { tag: "markup literal", line: { name: "<b>Kalın</b> & Ortak" },
+                  title: "1 / <b>Kalın</b> & Ortak", tags: "MALZEME", unit: "MİKTAR · temel birim", stock: false }
+            ]
+        }
+        function test_titleTagsUnitAndStock(data) {
+            const view = make({ lines: [data.line] })
+            const row = findChild(view, "documentLine0")
+            const title = findChild(row, "documentLineTitle")
+            compare(title.text, data.title)
+            compare(title.textFormat, Text.PlainText)
+            compare(findChild(row, "documentLineTags").text, data.tags)
+            compare(findChild(row, "documentLineCell0").children[0].text, data.unit)
+            compare(findChild(row, "documentLineStock").visible, data.stock)
+            if (data.stock)
+                compare(findChild(row, "documentLineStock").text, data.stockText)
+        }
+
+        function test_buttons_data() {
+            return [
+                { tag: "read-only", editable: false, canEdit: true, locked: false, edit: false, remove: false },
+                { tag: "editable only", editable: true, canEdit: false, locked: false, edit: false, remove: true },
+                { tag: "editable and can edit", editable: true, canEdit: true, locked: false, edit: true, remove: true },
+                { tag: "locked", editable: true, canEdit: true, locked: true, edit: true, remove: true }
+            ]
+        }
+        function test_buttons(data) {
+            const view = make({ lines: numbered(7), editable: data.editable, canEdit: data.canEdit,
+                                locked: data.locked })
+            const edit = findChild(view, "quoteLinesEdit1")
+            const remove = findChild(view, "removeDocumentLine1")
+            compare(edit.visible, data.edit)
+            compare(remove.visible, data.remove)
+            compare(edit.enabled, !data.locked)
+            compare(remove.enabled, !data.locked)
+            compare(remove.Accessible.name, "2. satırı kaldır")
+            if (data.locked) {
+                pager(view).pageRequested(2)
+                compare(view.page, 0, "a locked pager ignores requests")
+            }
+        }
+
+        function test_signalsCarryTheSourceIndexAndRecord() {
+            const lines = numbered(8)
+            const view = make({ lines: lines, editable: true, canEdit: true })
+            const edits = createTemporaryObject(spyComponent, scene, { target: view, signalName: "editRequested" })
+            const removals = createTemporaryObject(spyComponent, scene, { target: view, signalName: "removeRequested" })
+            pager(view).pageRequested(2)
+            waitForRendering(view)
+            mouseClick(findChild(view, "quoteLinesEdit6"))
+            compare(edits.count, 1)
+            compare(edits.signalArguments[0][0], 6)
+            compare(edits.signalArguments[0][1].name, "Kalem 7")
+            mouseClick(findChild(view, "removeDocumentLine7"))
+            compare(removals.signalArguments[0][0], 7)
+            compare(view.lines.length, 8, "the view changes nothing itself")
+        }
+
+        function test_layoutWidths_data() {
+            return [
+                { tag: "499", width: 499, cellColumns: 2, wide: false },
+                { tag: "500", width: 500, cellColumns: 4, wide: true }
+            ]
+        }
+        function test_layoutWidths(data) {
+            const view = make({ lines: numbered(1), editable: true, width: data.width + 16 })
+            const row = findChild(view, "documentLine0")
+            compare(findChild(row, "documentLineCells").columns, data.cellColumns)
+            view.width = data.width
+            compare(row.wide, data.wide)
+        }
+    }
+}

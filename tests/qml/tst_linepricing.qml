@@ -1,0 +1,187 @@
+import QtQuick
+import QtTest
+import Yarnelit
+
+// Line pricing: the modes and their outputs, validation with the shared
+// field rules, loading an existing line and the user's edits.
+Item {
+    id: scene
+    width: 900
+    height: 700
+
+    Component {
+        id: pricingComponent
+        LinePricing { prefix: "quoteLine"; width: 700 }
+    }
+
+    TestCase {
+        name: "LinePricing"
+        when: windowShown
+
+        function make(properties) {
+            const pricing = createTemporaryObject(pricingComponent, scene, properties || {})
+            verify(pricing !== null)
+            return pricing
+        }
+        function part(pricing, suffix) {
+            return findChild(pricing, "quoteLine" + suffix)
+        }
+        function typeInto(field, text) {
+            field.forceActiveFocus()
+            field.selectAll()
+            keyClick(Qt.Key_Delete)
+            for (let i = 0; i < text.length; ++i)
+                keyClick(text[i])
+        }
+        function choose(select, index) {
+            select.currentIndex = index
+            select.activated(index)
+        }
+
+        function test_foreignCurrencyNeedsATypedPrice() {
+            const pricing = make({ currency: "USD", separatePaymentPrices: false })
+            compare(part(pricing, "PriceMode").parent.visible, false)
+            compare(part(pricing, "Price").parent.visible, true)
+            compare(pricing.priceMode, "")
+            compare(pricing.valid, false)
+            typeInto(part(pricing, "Price"), "12,5")
+            compare(pricing.unitPrice, "12.5")
+            compare(pricing.valid, true)
+            compare(part(pricing, "Price").placeholderText, "Fiyat (USD) *")
+        }
+
+        function test_labourLine() {
+            const pricing = make({ labor: true, showPaymentSummary: false, currency: "TRY" })
+            compare(part(pricing, "CardPrice").visible, true)
+            compare(part(pricing, "CardPrice").text, "İşçilik birim fiyatını TRY olarak girin. KDV hariçtir.")
+            compare(part(pricing, "PriceMode").parent.visible, false)
+            compare(pricing.customPrice, true)
+            compare(pricing.valid, false)
+        }
+
+        function test_cashWithoutACashPrice() {
+            const pricing = make({ separatePaymentPrices: true, cardPrice: "100.00", cashPrice: "" })
+            compare(pricing.priceMode, "CARD")
+            choose(part(pricing, "PriceMode"), 1)
+            compare(pricing.priceMode, "CASH")
+            compare(pricing.valid, false)
+            compare(pricing.validate(), false)
+            compare(pricing.validationMessage, "Bu ürünün ayrı peşin fiyatı henüz belirlenmedi.")
+            pricing.cashPrice = "95.00"
+            compare(pricing.valid, true)
+            compare(pricing.validate(), true)
+        }
+
+        function test_typedPriceRules_data() {
+            return [
+                { tag: "comma", text: "1,5", price: "1.5", message: "" },
+                { tag: "zero", text: "0", price: "0", message: "" },
+                { tag: "group separator", text: "1.234,56", price: "1.234.56",
+                  message: "Birim fiyat: En fazla 4 ondalık basamak kullanın; binlik ayırıcı eklemeyin." },
+                { tag: "empty", text: "", price: "", message: "Birim fiyat: Bu alanı doldurun." },
+                { tag: "above the maximum", text: "999999999999999", price: "999999999999999",
+                  message: "Birim fiyat: En fazla 99999999999999.9999 girin." }
+            ]
+        }
+        function test_typedPriceRules(data) {
+            const pricing = make()
+            choose(part(pricing, "PriceMode"), 1)
+            compare(pricing.customPrice, true)
+            if (data.text !== "")
+                typeInto(part(pricing, "Price"), data.text)
+            compare(pricing.unitPrice, data.price)
+            compare(pricing.validate(), data.message === "")
+            compare(pricing.validationMessage, data.message)
+        }
+
+        function test_discountRules_data() {
+            return [
+                { tag: "hundred", text: "100", rate: "100", message: "" },
+                { tag: "over a hundred", text: "100.0001", rate: "100.0001", message: "İskonto: En fazla 100 girin." },
+                { tag: "comma", text: "12,5", rate: "12.5", message: "" },
+                { tag: "emptied", text: "", rate: "0", message: "" }
+            ]
+        }
+        function test_discountRules(data) {
+            const pricing = make()
+            choose(part(pricing, "DiscountPreset"), 6)
+            compare(part(pricing, "Discount").parent.visible, true)
+            typeInto(part(pricing, "Discount"), data.text)
+            compare(pricing.discountRate, data.rate)
+            compare(pricing.validate(), data.message === "")
+            compare(pricing.validationMessage, data.message)
+        }
+
+        function test_load_data() {
+            return [
+                { tag: "typed price and a preset", separate: false, args: ["12.5000", "5"],
+                  mode: 1, price: "12.5000", preset: 1, discount: "5" },
+                { tag: "stored price and another rate", separate: false, args: ["", "7.5"],
+                  mode: 0, price: "", preset: 6, discount: "7.5" },
+                { tag: "a preset only by its exact text", separate: false, args: [null, "5.0000"],
+                  mode: 0, price: "", preset: 6, discount: "5.0000" },
+                { tag: "cash with separate prices", separate: true, args: [undefined, undefined, "CASH"],
+                  mode: 1, price: "", preset: 0, discount: "0" },
+                { tag: "cash without separate prices", separate: false, args: [undefined, undefined, "CASH"],
+                  mode: 0, price: "", preset: 0, discount: "0" },
+                { tag: "typed price with separate prices", separate: true, args: ["40", "10"],
+                  mode: 2, price: "40", preset: 2, discount: "10" }
+            ]
+        }
+        function test_load(data) {
+            const pricing = make({ separatePaymentPrices: data.separate, cashPrice: "9.00" })
+            pricing.load(data.args[0], data.args[1], data.args[2])
+            compare(part(pricing, "PriceMode").currentIndex, data.mode)
+            compare(part(pricing, "Price").text, data.price)
+            compare(part(pricing, "DiscountPreset").currentIndex, data.preset)
+            compare(part(pricing, "Discount").text, data.discount)
+        }
+
+        function test_userEdits() {
+            const pricing = make()
+            choose(part(pricing, "PriceMode"), 1)
+            compare(pricing.validate(), false)
+            verify(part(pricing, "Price").errorText !== "")
+            typeInto(part(pricing, "Price"), "5")
+            compare(pricing.validationMessage, "")
+            compare(part(pricing, "Price").errorText, "")
+            // Choosing a mode, even the same one, empties the typed price.
+            choose(part(pricing, "PriceMode"), 1)
+            compare(part(pricing, "Price").text, "")
+            // A preset writes its rate; typing a rate selects "Başka oran".
+            choose(part(pricing, "DiscountPreset"), 3)
+            compare(pricing.discountRate, "15")
+            choose(part(pricing, "DiscountPreset"), 6)
+            typeInto(part(pricing, "Discount"), "3")
+            compare(part(pricing, "DiscountPreset").currentIndex, 6)
+            pricing.reset()
+            compare(pricing.discountRate, "0")
+            compare(part(pricing, "PriceMode").currentIndex, 0)
+            compare(pricing.unitPrice, "")
+        }
+
+        function test_cardPriceLine_data() {
+            return [
+                { tag: "with a card price", props: { cardPrice: "12.50" },
+                  text: "Kart satış fiyatı: 12.50 TRY / temel birim · KDV hariç" },
+                { tag: "without", props: {}, text: "Kart satış fiyatı: Kontrol adımında hesaplanır" },
+                { tag: "purchase title in a foreign currency", props: { priceTitle: "Kart alış fiyatı", cardPrice: "3", currency: "EUR" },
+                  text: "Kart alış fiyatı: 3 TRY / temel birim · KDV hariç" }
+            ]
+        }
+        function test_cardPriceLine(data) {
+            const pricing = make(data.props)
+            compare(part(pricing, "CardPrice").text, data.text)
+        }
+
+        function test_summaryAndGrid() {
+            const pricing = make({ separatePaymentPrices: true, cardGross: "120.00" })
+            compare(part(pricing, "PaymentSummary").visible, true)
+            compare(part(pricing, "PaymentSummary").text,
+                    "Kart · KDV dahil: 120.00 TRY\nPeşin · KDV dahil: Belirlenmedi TRY")
+            compare(part(pricing, "PricingGrid").columns, 2)
+            pricing.width = 559
+            compare(part(pricing, "PricingGrid").columns, 1)
+        }
+    }
+}

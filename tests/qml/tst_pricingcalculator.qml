@@ -1,0 +1,234 @@
+import QtQuick
+import QtTest
+import Yarnelit
+import YarnelitTest
+
+// The pricing calculator in a test host, over the real catalog and
+// exchange-rate controllers and the fake server.
+Item {
+    id: root
+    width: 1000
+    height: 900
+
+    QmlTestBackend {
+        id: backend
+    }
+
+    Component {
+        id: calculatorComponent
+        PricingCalculator {
+            controller: backend.catalogs
+            fx: backend.fx
+        }
+    }
+
+    readonly property string examplePath: "/api/v1/catalogs/prices/example"
+    readonly property var example: ({
+        purchase_price_net: "85.00", purchase_price_gross: "102.00", card_price_net: "153.00",
+        card_price_gross: "183.60", cash_price_net: "137.70", cash_price_gross: "165.24",
+        gross_margin_percent: "44.44", request: { catalog_price: "100" }
+    })
+
+    TestCase {
+        name: "PricingCalculator"
+        when: windowShown
+
+        property var dialog: null
+
+        function today() {
+            const now = new Date()
+            const pad = n => (n < 10 ? "0" : "") + n
+            return now.getFullYear() + "-" + pad(now.getMonth() + 1) + "-" + pad(now.getDate())
+        }
+
+        function initTestCase() {
+            backend.route("GET", "/api/v1/fx/rates", {})
+            backend.route("POST", "/api/v1/fx/rates/refresh", {})
+            verify(backend.catalogs !== null)
+            backend.signIn("ayse", "MASTER")
+            tryCompare(backend.session, "authenticated", true)
+        }
+        function cleanup() {
+            if (dialog)
+                dialog.close()
+            dialog = null
+            tryVerify(() => backend.repliesAwaited() === 0)
+            backend.clearRequests()
+        }
+
+        function open(properties) {
+            if (!dialog)
+                dialog = createTemporaryObject(calculatorComponent, root, properties || {})
+            else
+                for (const key in properties || {})
+                    dialog[key] = properties[key]
+            dialog.open()
+            tryCompare(dialog, "opened", true)
+            return dialog
+        }
+        function reopen() {
+            dialog.close()
+            tryCompare(dialog, "visible", false)
+            dialog.open()
+            tryCompare(dialog, "opened", true)
+        }
+        function part(name) {
+            return findChild(dialog, name)
+        }
+        function typeInto(name, text) {
+            const field = part(name)
+            field.forceActiveFocus()
+            field.selectAll()
+            keyClick(Qt.Key_Delete)
+            for (let i = 0; i < text.length; ++i)
+                keyClick(text[i])
+        }
+        function choose(name, index) {
+            const select = part(name)
+            select.currentIndex = index
+            select.activated(index)
+        }
+        function calculated() {
+            backend.route("POST", root.examplePath, root.example)
+            part("ladderCalculate").clicked()
+            tryVerify(() => part("ladderResult").visible)
+        }
+        function sent() {
+            const requests = backend.requestsTo(root.examplePath)
+            return requests[requests.length - 1].json
+        }
+
+        function test_openingFillsAndKeeps() {
+            open({ initialPrice: "100", initialDiscount: "" })
+            compare(part("ladderCatalogPrice").text, "100")
+            compare(part("ladderDiscount").text, "0")
+            compare(part("ladderCashDiscount").text, "10")
+            verify(!part("ladderCalculate").enabled, "no markup yet")
+            typeInto("ladderMarkup", "50")
+            typeInto("ladderCashDiscount", "5")
+            dialog.showSettings = true
+            choose("ladderProfitBasis", 1)
+            calculated()
+            part("ladderBreakdownToggle").clicked()
+            verify(part("ladderBreakdown").visible)
+
+            typeInto("ladderCatalogPrice", "120")
+            dialog.initialDiscount = "15"
+            reopen()
+            compare(part("ladderCatalogPrice").text, "100")
+            compare(part("ladderDiscount").text, "15")
+            compare(part("ladderMarkup").text, "50")
+            compare(part("ladderCashDiscount").text, "5")
+            compare(part("ladderProfitBasis").currentIndex, 1)
+            compare(dialog.showSettings, false)
+            compare(dialog.showCalculation, false)
+            verify(!part("ladderResult").visible)
+            compare(backend.catalogs.example, {})
+        }
+
+        function test_valuesAsSent() {
+            open({ initialPrice: " 1.234,5 ", initialDiscount: "12,5", purchaseTaxPercent: "",
+                   saleTaxPercent: "10" })
+            typeInto("ladderMarkup", "12,5")
+            dialog.showSettings = true
+            choose("ladderProfitBasis", 2)
+            calculated()
+            compare(sent(), { catalog_price: "1.234.5", discount_rate: "12.5", markup_rate: "12.5",
+                              profit_basis: "GROSS", cash_discount_rate: "10", purchase_tax: "", sale_tax: "10",
+                              fx: null })
+            compare(part("ladderBasisLine").text, "Kâr, KDV dahil alış fiyatına eklenir. Alış KDV — · Satış KDV %10")
+            choose("ladderProfitBasis", 1)
+            part("ladderCalculate").clicked()
+            tryVerify(() => part("ladderResult").visible)
+            compare(sent().profit_basis, "NET")
+        }
+
+        function test_chooseThenSelect() {
+            open({ initialPrice: "100" })
+            typeInto("ladderMarkup", "50")
+            dialog.showSettings = true
+            choose("ladderProfitBasis", 0)
+            verify(!part("ladderCalculate").enabled)
+            compare(part("ladderBasisLine").text, "Kâr, KDV dahil alış fiyatına eklenir. Alış KDV %20 · Satış KDV %20")
+            choose("ladderProfitBasis", 2)
+            verify(part("ladderCalculate").enabled)
+        }
+
+        function test_resultAndEdits_data() {
+            return [{ tag: "catalog price", field: "ladderCatalogPrice" }, { tag: "discount", field: "ladderDiscount" },
+                    { tag: "markup", field: "ladderMarkup" }, { tag: "cash discount", field: "ladderCashDiscount" }]
+        }
+        function test_resultAndEdits(data) {
+            open({ initialPrice: "100" })
+            typeInto("ladderMarkup", "50")
+            calculated()
+            compare(part("ladderResult").amount, "183,60 TL")
+            verify(part("ladderUsePrices").enabled)
+            const field = part(data.field)
+            field.forceActiveFocus()
+            field.cursorPosition = field.text.length
+            keyClick(Qt.Key_1)
+            verify(!part("ladderResult").visible)
+            verify(!part("ladderUsePrices").enabled)
+        }
+
+        function test_pricesChosen() {
+            open({ initialPrice: "100" })
+            typeInto("ladderMarkup", "50")
+            calculated()
+            const chosen = []
+            dialog.pricesChosen.connect(result => chosen.push(result))
+            part("ladderUsePrices").clicked()
+            compare(chosen.length, 1)
+            compare(chosen[0].request, { catalog_price: "100" })
+            compare(chosen[0].card_price_net, "153.00")
+            tryCompare(dialog, "visible", false)
+        }
+
+        function test_withoutSelectionOnlyClose() {
+            open({ allowSelection: false })
+            verify(!part("ladderUsePrices").visible)
+            verify(part("ladderClose").visible)
+        }
+
+        function test_foreignCatalogPrice() {
+            open({ initialPrice: "12", initialCurrency: "USD" })
+            typeInto("ladderMarkup", "50")
+            verify(findChild(dialog, "catalogCalcFxEditor").visible)
+            compare(findChild(dialog, "catalogCalcFxEditor").currency, "USD")
+            compare(findChild(dialog, "catalogCalcFxRate").text, "")
+            compare(findChild(dialog, "catalogCalcFxRateDate").text, today())
+            verify(!part("ladderCalculate").enabled)
+            typeInto("catalogCalcFxRate", "35,5")
+            verify(part("ladderCalculate").enabled)
+            calculated()
+            compare(sent().fx.currency, "USD")
+            compare(sent().fx.rate, "35.5")
+            compare(sent().fx.source, "MANUAL")
+        }
+
+        function test_currencyTheEditorCannotOffer_data() {
+            return [{ tag: "CHF", currency: "CHF" }, { tag: "lower-case usd", currency: "usd" }]
+        }
+        function test_currencyTheEditorCannotOffer(data) {
+            open({ initialPrice: "12", initialCurrency: data.currency })
+            typeInto("ladderMarkup", "50")
+            verify(part("ladderCurrencyNote").visible)
+            verify(part("ladderCurrencyNote").text.indexOf(data.currency) >= 0)
+            verify(!part("ladderCalculate").enabled)
+            // Choosing a currency the editor offers lifts the hold.
+            choose("catalogCalcFxCurrency", 0)
+            verify(!part("ladderCurrencyNote").visible)
+            verify(part("ladderCalculate").enabled)
+        }
+
+        function test_anotherOperationsMessageShows() {
+            backend.routeError("GET", "/api/v1/products/p-1/sale-prices", 404, "Ürün bulunamadı.")
+            backend.catalogs.loadPrices("p-1")
+            tryCompare(backend.catalogs, "failed", true)
+            open({})
+            compare(part("ladderBanner").text, "Ürün bulunamadı.")
+            compare(part("ladderBanner").severity, "error")
+        }
+    }
+}
