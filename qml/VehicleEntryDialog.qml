@@ -10,11 +10,15 @@ LineEntryDialog {
     id: dialog
 
     required property VehicleLedgerPage page
-    readonly property alias form: entryForm
+    // One form per kind, each with its own fixed fields: a form whose fields
+    // change rebuilds its rows under a live grid layout.
+    readonly property var forms: ({ "FUEL": fuelForm, "MAINTENANCE": expenseForm, "TRIP": tripForm,
+                                    "REVERSE": reverseForm })
+    readonly property HrForm form: forms[page.entryKind] || fuelForm
 
     // Fills the form afresh for the page's entry kind.
     function load() {
-        entryForm.load({ "occurred_on": page.controller.today, "kind": "MAINTENANCE", "amount_total": "",
+        form.load({ "occurred_on": page.controller.today, "kind": "MAINTENANCE", "amount_total": "",
                          "liters": "", "start_km": "", "end_km": "", "merchant": "", "document_no": "",
                          "note": "" })
     }
@@ -62,7 +66,7 @@ LineEntryDialog {
     busy: page.controller.busy
     pending: page.controller.pending
     errorText: page.controller.failed ? page.controller.message : ""
-    dirty: entryForm.dirty || page.entryContext() !== page.initialContext
+    dirty: form.dirty || page.entryContext() !== page.initialContext
 
     onSubmitRequested: page.check()
     onCancelled: page.controller.invalidate()
@@ -107,10 +111,38 @@ LineEntryDialog {
     }
 
     HrForm {
-        id: entryForm
+        id: fuelForm
         Layout.fillWidth: true
+        visible: dialog.form === this
         prefix: "vehicleEntry"
-        fields: dialog.fieldsFor(dialog.page.entryKind)
+        fields: dialog.fieldsFor("FUEL")
+        onEdited: dialog.page.controller.invalidate()
+        onRevealRequested: control => dialog.revealField(control)
+    }
+    HrForm {
+        id: expenseForm
+        Layout.fillWidth: true
+        visible: dialog.form === this
+        prefix: "vehicleEntry"
+        fields: dialog.fieldsFor("MAINTENANCE")
+        onEdited: dialog.page.controller.invalidate()
+        onRevealRequested: control => dialog.revealField(control)
+    }
+    HrForm {
+        id: tripForm
+        Layout.fillWidth: true
+        visible: dialog.form === this
+        prefix: "vehicleEntry"
+        fields: dialog.fieldsFor("TRIP")
+        onEdited: dialog.page.controller.invalidate()
+        onRevealRequested: control => dialog.revealField(control)
+    }
+    HrForm {
+        id: reverseForm
+        Layout.fillWidth: true
+        visible: dialog.form === this
+        prefix: "vehicleEntry"
+        fields: dialog.fieldsFor("REVERSE")
         onEdited: dialog.page.controller.invalidate()
         onRevealRequested: control => dialog.revealField(control)
     }

@@ -79,9 +79,9 @@ Rectangle {
             ledger.begin("FUEL")
             waitOpened("vehicleEntryDialog")
             const entry = part("vehicleEntryDialog")
-            findChild(entry.contentItem, "vehicleEntry_amount_total").text = "1850,00"
-            findChild(entry.contentItem, "vehicleEntry_liters").text = "38,4"
-            findChild(entry.contentItem, "vehicleEntry_merchant").text = "Shell Ümraniye"
+            findChild(entry.form, "vehicleEntry_amount_total").text = "1850,00"
+            findChild(entry.form, "vehicleEntry_liters").text = "38,4"
+            findChild(entry.form, "vehicleEntry_merchant").text = "Shell Ümraniye"
             save("vehicleledger-entry-" + suffix)
             mouseClick(inDialog(entry, "vehicleEntryPreview"))
             waitOpened("vehicleEntryReview")

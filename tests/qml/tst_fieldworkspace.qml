@@ -45,7 +45,7 @@ Item {
         function inDialog(dialog, name) {
             return findChild(dialog.contentItem, name) || findChild(dialog.footer, name)
         }
-        function editor(name) { return inDialog(entryDialog(), "vehicleEntry_" + name) }
+        function editor(name) { return findChild(entryDialog().form, "vehicleEntry_" + name) }
         function waitOpened(dialog) {
             tryVerify(() => dialog() !== null && dialog().opened, 5000, "a dialog opens")
         }
@@ -262,6 +262,23 @@ Item {
             inDialog(entryDialog(), "vehicleEntryWork").choose({})
             verify(!inDialog(entryDialog(), "vehicleEntryWorkWarning").visible)
             verify(inDialog(entryDialog(), "vehicleEntryPreview").enabled)
+            entryDialog().cancelEntry()
+        }
+
+        function test_cancelAsksOnlyWhenSomethingChanged() {
+            showLedgerTab()
+            ledger().openContext(fixture.vehicles[0], {})
+            fixture.settle(this)
+            beginEntry("FUEL", {})
+            entryDialog().requestCancel()
+            verify(!entryDialog().opened, "an untouched entry closes at once")
+
+            beginEntry("FUEL", {})
+            inDialog(entryDialog(), "vehicleEntryVehicle").choose(fixture.vehicles[1])
+            entryDialog().requestCancel()
+            verify(entryDialog().opened, "another vehicle was chosen")
+            verify(part("vehicleEntryDiscard").opened)
+            part("vehicleEntryDiscard").close()
             entryDialog().cancelEntry()
         }
 
