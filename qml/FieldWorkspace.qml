@@ -2,58 +2,123 @@ import QtQuick
 import QtQuick.Layouts
 import Yarnelit
 
-// Placeholder for field operations: it declares what the main window hands it,
-// reads and calls, and the requests it can make, and says that the screen is
-// not ready yet. Like the real page it shows one of three sub-pages and names
-// it in `navigationContent`, where the window looks for the screen title. The
-// real page replaces this file under the same name.
+// Field operations: three tab pages on the one field controller, the work
+// orders, the plan of dispatches with its teams and vehicles, and the vehicle
+// ledger. Exactly one is shown; it names the screen (`navigationContent`) and
+// answers the window's refresh. The workspace itself loads nothing: a tab page
+// loads its own data each time it is shown.
 Item {
-    id: page
+    id: workspace
 
     required property FieldController controller
     required property InventoryController inventory
     required property LookupController lookup
     required property SessionManager session
 
-    // 0 work orders, 1 planning, 2 vehicle ledger.
-    property int subPage: 0
-    readonly property Item navigationContent: body.item ? body.item.children[subPage] || null : null
-    readonly property bool canRefresh: true
-    readonly property bool refreshBusy: controller.pending
+    // The shown tab: neither flag the work orders, `planning` the plan,
+    // `ledger` the vehicle ledger (it wins over `planning`).
+    property bool planning: false
+    property bool ledger: false
 
-    signal wizardExitRequested()
+    readonly property Item navigationContent: ledger ? ledgerPage : planning ? planPage : ordersPage
+    readonly property bool canRefresh: navigationContent.canRefresh === true
+    readonly property bool refreshBusy: controller.busy || controller.pending
+
     signal hrRequested()
-    signal documentRequested(var id)
-
-    // The calls the main window made, oldest first, for tests.
-    property var recordedCalls: []
-    function _record(name, args) {
-        recordedCalls = recordedCalls.concat([{ "name": name, "args": args }])
-    }
+    signal wizardExitRequested()
+    signal documentRequested(string id)
 
     function refreshPage() {
-        _record("refreshPage", [subPage])
+        navigationContent.refreshPage()
     }
 
-    PageBody {
-        id: body
+    // Both flags change in one step, so that no other tab page is shown on
+    // the way and only the chosen page's show hook runs. The tab shown
+    // already changes nothing.
+    function showTab(planningTab, ledgerTab) {
+        if (planning === planningTab && ledger === ledgerTab)
+            return
+        // The order of the two writes keeps every page in between hidden:
+        // `ledger` first when it turns on, last when it turns off.
+        if (ledgerTab) {
+            ledger = true
+            planning = planningTab
+        } else {
+            planning = planningTab
+            ledger = false
+        }
+    }
 
-        StackLayout {
-            currentIndex: page.subPage
+    // Shows the ledger narrowed to one vehicle or one work order ({} for none).
+    function showLedger(vehicle, work) {
+        showTab(false, true)
+        ledgerPage.openContext(vehicle || ({}), work || ({}))
+    }
 
-            Repeater {
-                model: [
-                    { "title": "Saha işleri ve ziyaretler", "subtitle": "İş emirleri, ziyaretler ve faturalama." },
-                    { "title": "Saha planlaması", "subtitle": "Ekiplerin günlük görevlendirmesi." },
-                    { "title": "Araç defteri", "subtitle": "Araç kullanımı ve masrafları." }
-                ]
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 6
 
-                PendingPageBody {
-                    required property var modelData
-                    section: "16 / SAHA"
-                    title: modelData.title
-                    subtitle: modelData.subtitle
-                }
+        Flow {
+            objectName: "fieldTabs"
+            Layout.fillWidth: true
+            spacing: 8
+            enabled: !workspace.refreshBusy
+
+            ActionButton {
+                objectName: "fieldOrdersTab"
+                text: "İş dosyaları"
+                primary: !workspace.planning && !workspace.ledger
+                onClicked: workspace.showTab(false, false)
+            }
+            ActionButton {
+                objectName: "fieldPlanningTab"
+                text: "Plan / ekip / araç"
+                primary: workspace.planning && !workspace.ledger
+                onClicked: workspace.showTab(true, false)
+            }
+            ActionButton {
+                objectName: "fieldVehicleLedgerTab"
+                text: "Yakıt / gider"
+                primary: workspace.ledger
+                onClicked: workspace.showTab(false, true)
+            }
+        }
+
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Layout.minimumHeight: 0
+
+            WorkOrdersPage {
+                id: ordersPage
+                anchors.fill: parent
+                visible: !workspace.planning && !workspace.ledger
+                controller: workspace.controller
+                inventory: workspace.inventory
+                lookup: workspace.lookup
+                session: workspace.session
+                onVehicleLedgerRequested: work => workspace.showLedger({}, work)
+                onDocumentRequested: id => workspace.documentRequested(id)
+            }
+            FieldPage {
+                id: planPage
+                anchors.fill: parent
+                visible: workspace.planning && !workspace.ledger
+                controller: workspace.controller
+                lookup: workspace.lookup
+                session: workspace.session
+                onVehicleLedgerRequested: vehicle => workspace.showLedger(vehicle, {})
+                onHrRequested: workspace.hrRequested()
+                onWizardExitRequested: workspace.wizardExitRequested()
+            }
+            VehicleLedgerPage {
+                id: ledgerPage
+                anchors.fill: parent
+                visible: workspace.ledger
+                controller: workspace.controller
+                lookup: workspace.lookup
+                session: workspace.session
             }
         }
     }

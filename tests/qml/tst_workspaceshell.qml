@@ -115,16 +115,21 @@ TestCase {
         compare(window.currentScreenTitle, "Depo ve ürünler")
     }
 
-    function test_fieldWorkspaceTitleFollowsItsSubPage() {
+    function test_fieldWorkspaceTitleFollowsItsTab() {
         show(16)
         const field = window.activePage
         compare(window.currentScreenTitle, "Saha işleri ve ziyaretler")
-        field.subPage = 1
+        field.planning = true
         compare(window.currentScreenTitle, "Saha planlaması")
-        verify(window.activeHeader.parent === field.navigationContent)
-        field.subPage = 2
-        compare(window.currentScreenTitle, "Araç defteri")
-        field.subPage = 0
+        let owner = window.activeHeader
+        while (owner && owner !== field.navigationContent)
+            owner = owner.parent
+        verify(owner !== null && owner !== undefined, "the header of the shown tab")
+        field.ledger = true
+        compare(window.currentScreenTitle, "Yakıt, kilometre ve araç giderleri")
+        field.ledger = false
+        field.planning = false
+        compare(window.currentScreenTitle, "Saha işleri ve ziyaretler")
     }
 
     function test_chooserOnTheStockScreens() {

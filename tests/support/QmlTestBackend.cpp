@@ -232,6 +232,13 @@ ScannerController *QmlTestBackend::scanner()
     return keptByCpp(m_scanner.get());
 }
 
+FieldController *QmlTestBackend::field()
+{
+    if (!m_field)
+        m_field = std::make_unique<FieldController>(&m_rig->api, session(), &m_saver);
+    return keptByCpp(m_field.get());
+}
+
 QString QmlTestBackend::serverAddress() const
 {
     return m_rig->server.address();

@@ -7,6 +7,7 @@
 #include "CatalogController.h"
 #include "CountController.h"
 #include "FakeServer.h"
+#include "FieldController.h"
 #include "FileSaver.h"
 #include "FinanceController.h"
 #include "FxController.h"
@@ -76,6 +77,7 @@ class QmlTestBackend : public QObject
     Q_PROPERTY(FinanceController *finance READ finance CONSTANT)
     Q_PROPERTY(FinanceController *treasury READ treasury CONSTANT)
     Q_PROPERTY(HrController *hr READ hr CONSTANT)
+    Q_PROPERTY(FieldController *field READ field CONSTANT)
     Q_PROPERTY(ReportsController *reports READ reports CONSTANT)
     Q_PROPERTY(PackagingController *packaging READ packaging CONSTANT)
     Q_PROPERTY(PosController *pos READ pos CONSTANT)
@@ -106,6 +108,7 @@ public:
     // The finance controller over "/api/v1/treasury/".
     FinanceController *treasury();
     HrController *hr();
+    FieldController *field();
     ReportsController *reports();
     PackagingController *packaging();
     PosController *pos();
@@ -218,4 +221,5 @@ private:
     std::unique_ptr<CountController> m_counts;
     std::unique_ptr<FakeScannerSeams> m_scannerFakes;
     std::unique_ptr<ScannerController> m_scanner;
+    std::unique_ptr<FieldController> m_field;
 };
