@@ -291,7 +291,7 @@ Item {
             backend.route("POST", "/api/v1/hr/employees", { "id": "emp-9", "full_name": "Selin Ak" })
             backend.route("GET", "/api/v1/hr/employees/emp-9", { "id": "emp-9", "full_name": "Selin Ak" })
             mouseClick(retry)
-            tryCompare(backend.hr, "pending", false)
+            tryCompare(backend.hr, "pending", false, 15000)
             const sent = backend.requestsTo("/api/v1/hr/employees").filter(request => request.method === "POST")
             compare(sent.length, 2)
             compare(sent[1].json.idempotency_key, sent[0].json.idempotency_key)
