@@ -29,7 +29,7 @@ struct ApiResult
     // Fills a record from a finished reply by the client's reply rules.
     static ApiResult fromReply(const Reply &reply, QByteArrayView acceptedType, QByteArrayView method);
 
-    // The rule pieces, exposed for tests.
+    // The separate rules, exposed for tests.
     static bool isUsable(const QByteArray &body, bool usableJson, QByteArrayView contentType,
                          QByteArrayView acceptedType);
     static bool isUncertain(int status, bool ok, QByteArrayView method);

@@ -3,7 +3,7 @@ import QtQuick.Controls.Basic
 import QtTest
 import Yarnelit
 
-// Pictures of the shared document pieces: a quote's lines (labour, calculated
+// Pictures of the shared document parts: a quote's lines (labour, calculated
 // lines with stock balances, page 2 of 7 with a revealed row), line pricing
 // in its modes and the payment terms in both modes, wide and at the narrow
 // width of each. Saved as document-lines-*.png, line-pricing-*.png and
@@ -104,7 +104,7 @@ Rectangle {
     }
 
     TestCase {
-        name: "DocumentPiecesShots"
+        name: "DocumentPartsShots"
         when: windowShown
 
         function save(name) {
@@ -124,11 +124,11 @@ Rectangle {
             lines.reveal(6)
             compare(lines.pages, 7)
             const price = findChild(pricing, "quoteLinePrice")
-            save("document-pieces-wide")
+            save("document-parts-wide")
 
             // The editors on their own.
             lines.visible = false
-            save("document-pieces-editors")
+            save("document-parts-editors")
             choose(findChild(pricing, "quoteLinePriceMode"), 2)
             price.text = "35.50"
             choose(findChild(pricing, "quoteLineDiscountPreset"), 6)
@@ -136,7 +136,7 @@ Rectangle {
             choose(findChild(terms, "saleTermsMode"), 1)
             findChild(terms, "saleTermsDueDateInput").text = "31.02.2026"
             terms.dueDate = ""
-            save("document-pieces-typed-term")
+            save("document-parts-typed-term")
 
             choose(findChild(terms, "saleTermsMode"), 0)
             choose(findChild(terms, "saleTermsMethod"), 1)
@@ -144,15 +144,15 @@ Rectangle {
             pricing.labor = true
             price.text = ""
             verify(!pricing.validate())
-            save("document-pieces-labour-cash-details")
+            save("document-parts-labour-cash-details")
 
             // Each at its narrow width.
             scene.width = 480
             scene.Window.window.width = 480
-            save("document-pieces-editors-narrow")
+            save("document-parts-editors-narrow")
             lines.visible = true
             lines.reveal(0)
-            save("document-pieces-lines-narrow")
+            save("document-parts-lines-narrow")
         }
     }
 }
