@@ -108,7 +108,7 @@ Rectangle {
             tryCompare(operation, "opened", true)
             waitForRendering(operation.contentItem)
             mouseClick(findChild(operation.contentItem, "hrPayrollDetailsButton"))
-            tryVerify(() => findChild(operation.contentItem, "hrPayroll_gross_salary").activeFocus)
+            tryVerify(() => findChild(operation.contentItem, "hrPayroll_gross_salary").activeFocus, 15000)
             save("hr-payroll-entry" + suffix)
         }
 

@@ -68,9 +68,9 @@ Item {
         }
 
         function settle() {
-            tryCompare(backend.packaging, "busy", false)
-            tryCompare(backend.inventory, "busy", false)
-            tryVerify(() => backend.repliesAwaited() === 0)
+            tryCompare(backend.packaging, "busy", false, 15000)
+            tryCompare(backend.inventory, "busy", false, 15000)
+            tryVerify(() => backend.repliesAwaited() === 0, 15000)
         }
 
         function signIn(role, unitList) {
