@@ -31,8 +31,6 @@ Item {
     property var reviewProfile: ({})
     property var reviewIntegration: ({})
 
-    readonly property bool narrow: width < 900
-
     signal wizardExitRequested()
 
     function present(value) {

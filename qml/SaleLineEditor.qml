@@ -43,9 +43,6 @@ LineEntryDialog {
         quantity.forceActiveFocus()
         quantity.selectAll()
     }
-    function dismissPicker() {
-        picker.dismiss()
-    }
 
     prefix: "saleLineEditor"
     title: page.editingLine >= 0 ? "Satış kalemini düzenle"

@@ -70,7 +70,6 @@ Item {
     }
     readonly property bool canRefresh: step === 0
     readonly property bool refreshBusy: locked
-    readonly property bool narrow: width < 900
 
     signal wizardExitRequested()
 

@@ -85,7 +85,12 @@ private slots:
 
         business.openDocument(QStringLiteral("sat-0043"));
         QVERIFY(rig.drained());
-        QVERIFY(!business.document().value("snapshot").toMap().value("negative_stock").toList().isEmpty());
+        QVERIFY(!business.document()
+                     .value("snapshot")
+                     .toMap()
+                     .value("negative_stock")
+                     .toList()
+                     .isEmpty());
 
         business.openDocument(QStringLiteral("fat-0007"));
         QVERIFY(rig.drained());
@@ -103,7 +108,8 @@ private slots:
         QVERIFY(!calculation.value("expected_hash").toString().isEmpty());
         QVERIFY(!calculation.value("customer_snapshot").toMap().value("name").toString().isEmpty());
         QVERIFY(!calculation.value("warehouse_name").toString().isEmpty());
-        QCOMPARE(calculation.value("payment_terms").toMap().value("mode").toString(), QString("TERM"));
+        QCOMPARE(
+            calculation.value("payment_terms").toMap().value("mode").toString(), QString("TERM"));
     }
 };
 

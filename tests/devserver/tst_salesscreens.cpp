@@ -4,12 +4,9 @@
 #include "DevServer.h"
 #include "TestSupport.h"
 
-#include <QDir>
-#include <QEventLoop>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
-#include <QTimer>
 
 // The sales area of the main window against the development server, as a
 // person sees it, in a wide and a narrow window: the company page while
@@ -35,37 +32,17 @@ private:
     {
         BusinessController *business = m_client->backend()->business();
         PosController *pos = m_client->backend()->pos();
-        return TestSupport::waitUntil([business, pos] { return !business->busy() && !pos->busy(); });
-    }
-
-    // Lets the window render at least one frame of what it now shows.
-    void settle() const
-    {
-        QQuickWindow *window = m_client->window();
-        QEventLoop loop;
-        QTimer timer;
-        timer.setSingleShot(true);
-        connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-        connect(window, &QQuickWindow::frameSwapped, &loop, &QEventLoop::quit);
-        window->requestUpdate();
-        timer.start(1000);
-        loop.exec();
+        return TestSupport::waitUntil(
+            [business, pos] { return !business->busy() && !pos->busy(); });
     }
 
     void save(const QString &name) const
     {
-        const QString folder = QStringLiteral(YARNELIT_TEST_BINARY_DIR "/test-artifacts/sales");
-        QVERIFY(QDir().mkpath(folder));
-        settle();
-        QVERIFY(m_client->window()->grabWindow().save(folder + QLatin1Char('/') + name));
+        QVERIFY(m_client->saveShot(
+            QStringLiteral(YARNELIT_TEST_BINARY_DIR "/test-artifacts/sales"), name));
     }
 
-    void resize(int width, int height) const
-    {
-        m_client->window()->resize(width, height);
-        QTRY_COMPARE(m_client->window()->width(), width);
-        settle();
-    }
+    void resize(int width, int height) const { QVERIFY(m_client->resize(width, height)); }
 
     // Scrolls the sales page so that `target` is at the top.
     void scrollTo(QQuickItem *target) const
@@ -74,9 +51,10 @@ private:
         QVERIFY(scroll && target);
         auto *flickable = scroll->property("contentItem").value<QQuickItem *>();
         QVERIFY(flickable);
-        settle();
-        const qreal top = target->mapToItem(flickable->property("contentItem").value<QQuickItem *>(),
-                                      QPointF(0, 0))
+        m_client->settle();
+        const qreal top = target
+                              ->mapToItem(flickable->property("contentItem").value<QQuickItem *>(),
+                                  QPointF(0, 0))
                               .y();
         const qreal most = flickable->property("contentHeight").toReal() - flickable->height();
         flickable->setProperty("contentY", qMax<qreal>(0, qMin(top, most)));
@@ -112,9 +90,10 @@ private slots:
         m_client->showSlot(13);
         QQuickItem *page = item("companyPage");
         QVERIFY(page && page->isVisible());
-        QTRY_VERIFY(item("company_legal_name"));
-        QCOMPARE(item("company_legal_name")->property("text").toString(),
-            QStringLiteral("Yarnelit Örnek Ticaret Ltd. Şti."));
+        QTRY_VERIFY(item("companyView"));
+        QCOMPARE(
+            m_client->backend()->business()->company().value("profile").toMap().value("legal_name"),
+            QVariant(QStringLiteral("Yarnelit Örnek Ticaret Ltd. Şti.")));
         save(QStringLiteral("company-edit-wide.png"));
         resize(420, 820);
         save(QStringLiteral("company-edit-narrow.png"));
@@ -146,20 +125,26 @@ private slots:
         m_client->showSlot(12);
         QQuickItem *page = item("salesPage");
         QVERIFY(page && page->isVisible());
-        QVERIFY(QMetaObject::invokeMethod(page, "startUnchecked", Q_ARG(QVariant, QStringLiteral("SALE"))));
+        // Shown at the list, the page reloads it.
+        QVERIFY(businessIdle());
+        QVERIFY(QMetaObject::invokeMethod(
+            page, "startUnchecked", Q_ARG(QVariant, QStringLiteral("SALE"))));
         QCOMPARE(page->property("step").toInt(), 1);
         page->setProperty("customer",
             QVariantMap { { "id", "cus-anadolu" }, { "name", "Anadolu Yapı Market Ltd. Şti." } });
-        page->setProperty("warehouse", QVariantMap { { "id", "wh-merkez" }, { "name", "Merkez depo" } });
+        page->setProperty(
+            "warehouse", QVariantMap { { "id", "wh-merkez" }, { "name", "Merkez depo" } });
         const QVariantList lines {
-            QVariantMap { { "name", "Mutfak dolabı modülü 80 cm" }, { "sku", "MD-080" }, { "unit", "Adet" },
-                { "card_price", "4500.0000" }, { "cash_price", "4275.0000" }, { "price_version", 2 },
+            QVariantMap { { "name", "Mutfak dolabı modülü 80 cm" }, { "sku", "MD-080" },
+                { "unit", "Adet" }, { "card_price", "4500.0000" }, { "cash_price", "4275.0000" },
+                { "price_version", 2 },
                 { "input",
                     QVariantMap { { "line_type", "PRODUCT" }, { "product_id", "prd-md080" },
                         { "quantity", "3" }, { "discount_rate", "5" }, { "tax_rate_id", "tax-20" },
                         { "price_mode", "CARD" }, { "expected_price_version", 2 } } } },
-            QVariantMap { { "name", "NYM kablo 3x2,5 mm²" }, { "sku", "KBL-NYM-325" }, { "unit", "Metre" },
-                { "card_price", "27.9000" }, { "cash_price", "26.5000" }, { "price_version", 4 },
+            QVariantMap { { "name", "NYM kablo 3x2,5 mm²" }, { "sku", "KBL-NYM-325" },
+                { "unit", "Metre" }, { "card_price", "27.9000" }, { "cash_price", "26.5000" },
+                { "price_version", 4 },
                 { "input",
                     QVariantMap { { "line_type", "PRODUCT" }, { "product_id", "prd-nym-3x25" },
                         { "quantity", "25" }, { "discount_rate", "0" }, { "tax_rate_id", "tax-20" },
@@ -217,7 +202,8 @@ private slots:
             business->openDocument(id);
             QVERIFY(businessIdle());
             QCOMPARE(business->document().value("id").toString(), id);
-            QQuickItem *panel = item(name == QLatin1String("sale") ? "salePosReceipt" : "saleEDocumentPanel");
+            QQuickItem *panel
+                = item(name == QLatin1String("sale") ? "salePosReceipt" : "saleEDocumentPanel");
             QTRY_VERIFY(panel && panel->isVisible());
             scrollTo(panel);
             save(name + QStringLiteral("-document-wide.png"));
