@@ -126,6 +126,9 @@ Item {
     Connections {
         target: view.page
         function onStepChanged() {
+            // The line editor belongs to the draft.
+            if (!view.page.inDraft)
+                lineEditorLoader.close()
             Qt.callLater(() => scroll.contentItem.contentY = 0)
         }
     }
