@@ -367,7 +367,6 @@ ApplicationWindow {
         window: window
         session: backend.session
         productDetails: backend.productDetails
-        business: backend.business
         stockPage: stockPage
         editPage: editPage
         labelsPage: labelsPage
@@ -695,6 +694,7 @@ ApplicationWindow {
                     photos: backend.photos
                     pos: backend.pos
                     controller: backend.business
+                    opener: backend.opener
                     onWizardExitRequested: window.goBack()
                 }
                 AboutPage {

@@ -45,6 +45,8 @@ TestCase {
         server.route("GET", "/api/v1/auth/me", { username: "ayse", role: role, id: "u-1" })
         app.session.login(server.serverAddress, "ayse", "parola")
         tryCompare(app.session, "authenticated", true)
+        // The company read of the sign-in keeps the sales page locked until it answers.
+        tryCompare(app.business, "busy", false, 15000)
     }
 
     function open(role) {
@@ -328,6 +330,32 @@ TestCase {
         compare(recorded(), [0, data.slot])
     }
 
+    // A document asked for over a sale draft with unsaved input waits for
+    // the sales page's discard question: turned down, nothing changes.
+    function test_documentRequestOverADirtyDraft() {
+        open()
+        window.navigate(18)
+        const sales = page(12)
+        sales.startUnchecked("SALE")
+        sales.customer = { "id": "cus-anadolu", "name": "Anadolu Yapı Market Ltd. Şti." }
+        page(18).salesRequested("d-1")
+        const question = findChild(sales, "saleDiscardDialog")
+        tryCompare(question, "opened", true)
+        compare(window.pageIndex, 18)
+        mouseClick(findChild(question.footer, "discardBackButton"))
+        tryCompare(question, "visible", false)
+        compare(window.pageIndex, 18)
+        compare(sales.step, 1)
+        compare(sales.customer.id, "cus-anadolu")
+
+        page(18).salesRequested("d-1")
+        tryCompare(question, "opened", true)
+        mouseClick(findChild(question.footer, "discardConfirmButton"))
+        tryCompare(window, "pageIndex", 12)
+        compare(sales.step, 5)
+        compare(recorded(), [0, 18])
+    }
+
     // Account requests show the finance page and then have it open the
     // account; a purchase payment likewise, which the page opens once its
     // list has answered.
@@ -413,9 +441,8 @@ TestCase {
         window.goBack()
         page(2).saleRequested(productB)
         compare(window.pageIndex, 12)
-        const sale = callsOf(12, "beginFromStock")[0]
-        compare(sale.args[0].id, "p-b")
-        compare(JSON.stringify(sale.args[2]), "{}")
+        compare(page(12).product.id, "p-b")
+        compare(JSON.stringify(page(12).warehouse), "{}")
         compare(page(12).step, 1)
         compare(recorded(), [0, 2])
     }
@@ -512,7 +539,7 @@ TestCase {
             { tag: "purchase from stock, no write right", role: "USER", slot: 2, signal: "purchaseRequested",
               args: [{ "id": "p-a" }], target: 8, check: () => callsOf(8, "beginPurchase").length === 0 },
             { tag: "sale from stock, no commerce right", role: "USER", slot: 2, signal: "saleRequested",
-              args: [{ "id": "p-a" }], target: 12, check: () => callsOf(12, "beginFromStock").length === 0 },
+              args: [{ "id": "p-a" }], target: 12, check: () => page(12).step === 0 && page(12).product.id === undefined },
             { tag: "price worksheet, no write right", role: "USER", slot: 23, signal: "pricesRequested",
               args: [{ "id": "k-1" }], target: 24, check: () => callsOf(24, "beginCatalog").length === 0 },
             { tag: "hr, no hr right", role: "ADMIN", slot: 16, signal: "hrRequested", args: [], target: 11,
