@@ -145,6 +145,8 @@ Item {
                     enabled: !view.controller.saving
                     columns: view.narrow ? 1 : 2
                     columnSpacing: 8
+                    // Every cell takes an even share of the width.
+                    readonly property real cellWidth: (width - columnSpacing * (columns - 1)) / columns
                     rowSpacing: 8
 
                     ProductEditHeading { text: "01 / MALZEME TANIMI" }
@@ -172,7 +174,7 @@ Item {
                     }
                     ColumnLayout {
                         Layout.fillWidth: true
-                        Layout.preferredWidth: 10
+                        Layout.preferredWidth: grid.cellWidth
                         Layout.alignment: Qt.AlignTop
                         spacing: 4
                         ProductEditCaption { text: "Birim *" }
@@ -195,7 +197,7 @@ Item {
                     }
                     ColumnLayout {
                         Layout.fillWidth: true
-                        Layout.preferredWidth: 10
+                        Layout.preferredWidth: grid.cellWidth
                         Layout.alignment: Qt.AlignTop
                         spacing: 4
                         ProductEditCaption { text: "Kategori" }
@@ -255,7 +257,7 @@ Item {
                     }
                     ColumnLayout {
                         Layout.fillWidth: true
-                        Layout.preferredWidth: 10
+                        Layout.preferredWidth: grid.cellWidth
                         Layout.alignment: Qt.AlignTop
                         spacing: 4
                         ProductEditCaption { text: "Alış KDV" }
@@ -273,7 +275,7 @@ Item {
                     }
                     ColumnLayout {
                         Layout.fillWidth: true
-                        Layout.preferredWidth: 10
+                        Layout.preferredWidth: grid.cellWidth
                         Layout.alignment: Qt.AlignTop
                         spacing: 4
                         ProductEditCaption { text: "Satış KDV" }
@@ -291,7 +293,7 @@ Item {
                     }
                     ColumnLayout {
                         Layout.fillWidth: true
-                        Layout.preferredWidth: 10
+                        Layout.preferredWidth: grid.cellWidth
                         Layout.alignment: Qt.AlignTop
                         spacing: 4
                         Text {
@@ -331,7 +333,7 @@ Item {
                     }
                     ColumnLayout {
                         Layout.fillWidth: true
-                        Layout.preferredWidth: 10
+                        Layout.preferredWidth: grid.cellWidth
                         Layout.alignment: Qt.AlignTop
                         spacing: 4
                         ProductTextField {
@@ -379,9 +381,9 @@ Item {
                     }
                     ColumnLayout {
                         Layout.fillWidth: true
-                        Layout.preferredWidth: 10
                         Layout.alignment: Qt.AlignTop
                         Layout.columnSpan: grid.columns
+                        Layout.preferredWidth: grid.width
                         spacing: 4
                         ProductEditCaption { text: "Açıklama" }
                         TextArea {

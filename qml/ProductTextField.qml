@@ -24,7 +24,7 @@ ColumnLayout {
     spacing: 4
     Layout.fillWidth: true
     // Cells of a grid share its width evenly and line up at the top.
-    Layout.preferredWidth: 10
+    Layout.preferredWidth: parent && parent.cellWidth !== undefined ? parent.cellWidth : -1
     Layout.alignment: Qt.AlignTop
 
     ProductEditCaption {

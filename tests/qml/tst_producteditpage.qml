@@ -289,6 +289,7 @@ Item {
 
         function test_gs1OpensTheFixedAddress() {
             page.loadProduct(cable)
+            page.revealField(part("productGs1Button"))
             mouseClick(part("productGs1Button"))
             compare(backend.openedUrls(), [page.gs1Address])
             verify(page.gs1Address.startsWith("https://"))
