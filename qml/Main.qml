@@ -605,6 +605,7 @@ ApplicationWindow {
                     controller: backend.inventory
                     packaging: backend.packaging
                     session: backend.session
+                    opener: backend.opener
                     onDefinitionsRequested: window.navigate(21)
                     onCardRequested: product => window.returnToProductCard(product)
                     onActionRequested: (command, product) => window.productAction(command, product)

@@ -9,8 +9,9 @@
 // the demo leaves it), and the walker types the account into the page and
 // presses its button, as a person does. Saves sign-in.png, then signs in and
 // saves slot-00.png … slot-26.png, a receipt of a fixture product started by
-// its product command (receipt-slot-02.png), and pictures of the narrow layout
-// (narrow-slot-14.png, narrow-slot-03.png, narrow-receipt-slot-02.png,
+// its product command (receipt-slot-02.png), the same product in the editor
+// (edit-slot-05.png), and pictures of the narrow layout (narrow-slot-14.png,
+// narrow-slot-01.png, narrow-edit-slot-05.png, narrow-slot-03.png, narrow-receipt-slot-02.png,
 // narrow-slot-11.png, narrow-slot-06.png, narrow-slot-20.png, narrow-slot-15.png,
 // narrow-slot-22.png, narrow-slot-18.png).
 // Checks on the way that the window title names the screen shown; exits 1 on
@@ -98,6 +99,13 @@ bool salesReportShown(AppController *backend)
         15000);
 }
 
+// The product list has arrived.
+bool productsShown(InventoryController *inventory)
+{
+    return TestSupport::waitUntil(
+        [inventory] { return !inventory->busy() && inventory->products()->count() > 0; }, 15000);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -176,6 +184,8 @@ int main(int argc, char **argv)
         out() << QStringLiteral("slot %1: %2").arg(slot, 2, 10, QLatin1Char('0')).arg(title) << Qt::endl;
         check(page && page->isVisible(), QStringLiteral("slot %1 is shown").arg(slot));
         check(window->title() == expectedTitle(title), QStringLiteral("slot %1 window title: %2").arg(slot).arg(window->title()));
+        if (slot == 1)
+            check(productsShown(backend->inventory()), QStringLiteral("slot 1 lists the products"));
         if (slot == 15)
             check(salesReportShown(backend),
                 QStringLiteral("the report book shows the sales report"));
@@ -214,6 +224,18 @@ int main(int argc, char **argv)
     if (!save(window, dir, QStringLiteral("receipt-slot-02.png")))
         return 1;
 
+    // The cable's card in the product editor, through the same command.
+    QMetaObject::invokeMethod(window, "productAction",
+        Q_ARG(QVariant, QStringLiteral("edit")), Q_ARG(QVariant, product));
+    QQuickItem *editPage = client.page(5);
+    check(editPage && editPage->isVisible(), QStringLiteral("the edit command shows the product editor"));
+    check(editPage && editPage->property("skuText").toString() == QStringLiteral("KBL-NYM-325"),
+        QStringLiteral("the editor holds the cable"));
+    check(TestSupport::waitUntil([backend] { return !backend->packaging()->busy(); }, 15000),
+        QStringLiteral("the cable's packagings load in the editor"));
+    if (!save(window, dir, QStringLiteral("edit-slot-05.png")))
+        return 1;
+
     // The narrow layout keeps the page shown.
     client.showSlot(14);
     window->resize(420, 820);
@@ -221,6 +243,16 @@ int main(int argc, char **argv)
     check(window->property("narrow").toBool(), QStringLiteral("a 420-pixel window is narrow"));
     check(client.page(14) && client.page(14)->isVisible(), QStringLiteral("the about page stays in the narrow layout"));
     if (!save(window, dir, QStringLiteral("narrow-slot-14.png")))
+        return 1;
+    // The products as cards, and the cable in the editor in one column.
+    client.showSlot(1);
+    check(client.page(1) && client.page(1)->isVisible(), QStringLiteral("the product list stays in the narrow layout"));
+    check(productsShown(backend->inventory()), QStringLiteral("the narrow product list lists the products"));
+    if (!save(window, dir, QStringLiteral("narrow-slot-01.png")))
+        return 1;
+    client.showSlot(5);
+    check(client.page(5) && client.page(5)->isVisible(), QStringLiteral("the editor stays in the narrow layout"));
+    if (!save(window, dir, QStringLiteral("narrow-edit-slot-05.png")))
         return 1;
     // A list page: the stock movements with their balance on a line of its own.
     client.showSlot(3);

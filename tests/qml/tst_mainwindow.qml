@@ -263,10 +263,10 @@ TestCase {
         window.refreshCurrentPage()
         compare(shelf.recordedCalls.length, 0)
 
-        // On an inventory screen the page's own hook is never called.
+        // An inventory screen has no hook of its own: the window refreshes the controller.
         window.pageIndex = 1
-        window.refreshCurrentPage()
-        compare(window.activePage.recordedCalls.length, 0)
+        compare(window.activePage.refreshPage, undefined)
+        compare(window.activePage.canRefresh, undefined)
     }
 
     function test_workingWarehouseWithoutWarehouses() {

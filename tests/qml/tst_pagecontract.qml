@@ -91,7 +91,7 @@ TestCase {
               reads: [], calls: [], signals: ["definitionsRequested", "logoutRequested", "aboutRequested"] },
             { tag: "05 ProductEditPage", slot: 5, component: "ProductEditPage",
               sets: { catalogs: "catalogs", fx: "fx", lookup: "lookup", controller: "inventory",
-                      packaging: "packaging", session: "session" },
+                      packaging: "packaging", session: "session", opener: "opener" },
               reads: ["dirty", "original"], calls: ["runWithDraftGuard", "loadProduct"],
               signals: ["definitionsRequested", "cardRequested", "actionRequested", "wizardExitRequested",
                         "cancelled", "listRequested"] },
