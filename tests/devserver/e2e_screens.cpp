@@ -12,8 +12,8 @@
 // its product command (receipt-slot-02.png), and pictures of the narrow layout
 // (narrow-slot-14.png, narrow-slot-03.png, narrow-receipt-slot-02.png,
 // narrow-slot-11.png, narrow-slot-06.png, narrow-slot-17.png, narrow-slot-21.png,
-// narrow-slot-20.png, narrow-slot-15.png, narrow-slot-22.png). Page 17 shows the
-// cable's card; record-slot-17.png one of its purchase lines.
+// narrow-slot-20.png, narrow-slot-15.png, narrow-slot-22.png, narrow-slot-18.png).
+// Page 17 shows the cable's card; record-slot-17.png one of its purchase lines.
 // Checks on the way that the window title names the screen shown; exits 1 on
 // the first failed sign-in or on any failed check. Meant to run on a real
 // display (Xvfb).
@@ -60,8 +60,8 @@ void settle(QQuickWindow *window)
     loop.exec();
 }
 
-// The accounts list of the finance or the treasury page has arrived.
-bool accountsShown(FinanceController *controller)
+// The list of the finance, the treasury or the document page has arrived.
+template<typename Controller> bool listShown(Controller *controller)
 {
     return TestSupport::waitUntil(
         [controller] {
@@ -235,12 +235,15 @@ int main(int argc, char **argv)
         if (slot == 15)
             check(salesReportShown(backend),
                 QStringLiteral("the report book shows the sales report"));
+        if (slot == 18)
+            check(listShown(backend->documents()),
+                QStringLiteral("slot 18 lists the documents"));
         if (slot == 20)
-            check(accountsShown(backend->finance()), QStringLiteral("slot 20 lists the current accounts"));
+            check(listShown(backend->finance()), QStringLiteral("slot 20 lists the current accounts"));
         if (slot == 21)
             check(definitionsShown(backend), QStringLiteral("slot 21 lists the categories"));
         if (slot == 22)
-            check(accountsShown(backend->treasury()), QStringLiteral("slot 22 lists the treasury accounts"));
+            check(listShown(backend->treasury()), QStringLiteral("slot 22 lists the treasury accounts"));
         if (!save(window, dir, QStringLiteral("slot-%1.png").arg(slot, 2, 10, QLatin1Char('0'))))
             return 1;
         if (slot == 17) {
@@ -322,7 +325,7 @@ int main(int argc, char **argv)
     // The current accounts, one row above the other.
     client.showSlot(20);
     check(client.page(20) && client.page(20)->isVisible(), QStringLiteral("the finance page stays in the narrow layout"));
-    check(accountsShown(backend->finance()), QStringLiteral("the narrow finance page lists the current accounts"));
+    check(listShown(backend->finance()), QStringLiteral("the narrow finance page lists the current accounts"));
     if (!save(window, dir, QStringLiteral("narrow-slot-20.png")))
         return 1;
 
@@ -337,8 +340,16 @@ int main(int argc, char **argv)
     // The cash, bank and card accounts.
     client.showSlot(22);
     check(client.page(22) && client.page(22)->isVisible(), QStringLiteral("the treasury page stays in the narrow layout"));
-    check(accountsShown(backend->treasury()), QStringLiteral("the narrow treasury page lists its accounts"));
+    check(listShown(backend->treasury()), QStringLiteral("the narrow treasury page lists its accounts"));
     if (!save(window, dir, QStringLiteral("narrow-slot-22.png")))
+        return 1;
+    // The document list, one document a row with its kind under its number.
+    client.showSlot(18);
+    check(client.page(18) && client.page(18)->isVisible(),
+        QStringLiteral("the document centre stays in the narrow layout"));
+    check(listShown(backend->documents()),
+        QStringLiteral("the narrow document centre lists the documents"));
+    if (!save(window, dir, QStringLiteral("narrow-slot-18.png")))
         return 1;
 
     out() << (failures == 0 ? "all checks passed" : "checks failed: ") << (failures ? QString::number(failures) : QString()) << Qt::endl;

@@ -32,6 +32,18 @@ Controller *built(std::unique_ptr<Controller> &member, SessionRig &rig)
     return keptByCpp(member.get());
 }
 
+// Makes `controller` read `instant` (ISO 8601) as now; an empty text gives it
+// the system's clock again.
+template<typename Controller> void fixClock(Controller *controller, const QString &instant)
+{
+    if (instant.isEmpty()) {
+        controller->setClock({});
+        return;
+    }
+    const QDateTime now = QDateTime::fromString(instant, Qt::ISODate);
+    controller->setClock([now] { return now; });
+}
+
 // A fresh device: nothing chosen, trusted or remembered. The store needs an
 // owner, as the client names it at start-up.
 void clearSettingsStore()
@@ -176,12 +188,7 @@ ReportsController *QmlTestBackend::reports()
 
 void QmlTestBackend::setReportsNow(const QString &instant)
 {
-    if (instant.isEmpty()) {
-        reports()->setClock({});
-        return;
-    }
-    const QDateTime now = QDateTime::fromString(instant, Qt::ISODate);
-    reports()->setClock([now] { return now; });
+    fixClock(reports(), instant);
 }
 
 PackagingController *QmlTestBackend::packaging()
@@ -222,6 +229,14 @@ CountController *QmlTestBackend::counts()
     return built(m_counts, *m_rig);
 }
 
+DocumentsController *QmlTestBackend::documents()
+{
+    if (!m_documents)
+        m_documents
+            = std::make_unique<DocumentsController>(&m_rig->api, session(), &m_saver, &m_opener);
+    return keptByCpp(m_documents.get());
+}
+
 ScannerController *QmlTestBackend::scanner()
 {
     if (!m_scanner) {
@@ -242,6 +257,11 @@ FieldController *QmlTestBackend::field()
 QString QmlTestBackend::serverAddress() const
 {
     return m_rig->server.address();
+}
+
+void QmlTestBackend::setDocumentsNow(const QString &instant)
+{
+    fixClock(documents(), instant);
 }
 
 int QmlTestBackend::requestCount() const
