@@ -159,7 +159,8 @@ Item {
             mouseClick(tab(2))
             mouseClick(tab(6))
             wait(0)
-            compare(JSON.stringify(backend.requests().map(r => r.target)), "[]")
+            // Only the exchange rates of the sign-in may still arrive.
+            compare(backend.requests().filter(request => request.path.indexOf("/api/v1/fx/") !== 0).length, 0)
             compare(backend.productDetails.section, "stock")
         }
 
