@@ -731,6 +731,7 @@ ApplicationWindow {
                     controller: backend.productDetails
                     session: backend.session
                     lookup: backend.lookup
+                    opener: backend.opener
                     onBackRequested: window.returnTo(1)
                     onActionRequested: (command, product) => window.productAction(command, product)
                 }

@@ -12,13 +12,17 @@
 // its product command (receipt-slot-02.png), the same product in the editor
 // (edit-slot-05.png), and pictures of the narrow layout (narrow-slot-14.png,
 // narrow-slot-01.png, narrow-edit-slot-05.png, narrow-slot-03.png, narrow-receipt-slot-02.png,
-// narrow-slot-11.png, narrow-slot-06.png, narrow-slot-20.png, narrow-slot-15.png,
-// narrow-slot-22.png, narrow-slot-18.png).
+// narrow-slot-11.png, narrow-slot-06.png, narrow-slot-17.png, narrow-slot-21.png,
+// narrow-slot-20.png, narrow-slot-15.png, narrow-slot-22.png, narrow-slot-18.png).
+// Page 17 shows the cable's card; record-slot-17.png one of its purchase lines.
 // Checks on the way that the window title names the screen shown; exits 1 on
 // the first failed sign-in or on any failed check. Meant to run on a real
 // display (Xvfb).
 #include "AppController.h"
 #include "ClientWindow.h"
+#include "PhotoController.h"
+#include "ProductDetailsController.h"
+#include "ReferenceController.h"
 #include "TestSupport.h"
 
 #include <QCommandLineParser>
@@ -64,6 +68,45 @@ template<typename Controller> bool listShown(Controller *controller)
         [controller] {
             return !controller->busy()
                 && !controller->listing().value(QStringLiteral("items")).toList().isEmpty();
+        },
+        15000);
+}
+
+// The product card shows its overview, its first section and its cover.
+bool productCardShown(AppController *backend)
+{
+    return TestSupport::waitUntil(
+        [backend] {
+            const QString cover = backend->productDetails()
+                                      ->overview()
+                                      .value(QStringLiteral("product"))
+                                      .toMap()
+                                      .value(QStringLiteral("cover_photo_id"))
+                                      .toString();
+            return !backend->productDetails()->busy() && !backend->photos()->busy()
+                && !cover.isEmpty() && !backend->photos()->images().value(cover).toString().isEmpty();
+        },
+        15000);
+}
+
+// The product card's `section` has arrived; its records.
+QVariantList sectionShown(AppController *backend, const QString &section)
+{
+    TestSupport::waitUntil(
+        [backend, section] {
+            return backend->productDetails()->section() == section && !backend->productDetails()->busy();
+        },
+        15000);
+    return backend->productDetails()->listing().value(QStringLiteral("items")).toList();
+}
+
+// The definitions page lists the categories.
+bool definitionsShown(AppController *backend)
+{
+    return TestSupport::waitUntil(
+        [backend] {
+            return !backend->references()->busy() && !backend->references()->rows().isEmpty()
+                && backend->references()->kind() == QStringLiteral("categories");
         },
         15000);
 }
@@ -177,7 +220,20 @@ int main(int argc, char **argv)
         return backend->inventory()->ready() && !backend->inventory()->busy() && !backend->fx()->ratesBusy();
     }, 15000), QStringLiteral("the inventory and the exchange rates load after sign-in"));
 
+    // The cable of the fixtures: its card before page 17's picture, and a receipt below.
+    QVariantMap product;
+    ProductsModel *products = backend->inventory()->products();
+    for (int i = 0; i < products->count(); ++i) {
+        if (products->at(i).value(QStringLiteral("id")) == QStringLiteral("prd-nym-3x25"))
+            product = products->at(i);
+    }
+    check(!product.isEmpty(), QStringLiteral("the product list holds the cable"));
+
     for (int slot = 0; slot < 27; ++slot) {
+        if (slot == 17) {
+            QMetaObject::invokeMethod(window, "openProductCard", Q_ARG(QVariant, product));
+            check(productCardShown(backend), QStringLiteral("the cable's card loads with its cover"));
+        }
         client.showSlot(slot);
         QQuickItem *page = client.page(slot);
         const QString title = client.screenTitle();
@@ -194,21 +250,29 @@ int main(int argc, char **argv)
                 QStringLiteral("slot 18 lists the documents"));
         if (slot == 20)
             check(listShown(backend->finance()), QStringLiteral("slot 20 lists the current accounts"));
+        if (slot == 21)
+            check(definitionsShown(backend), QStringLiteral("slot 21 lists the categories"));
         if (slot == 22)
             check(listShown(backend->treasury()), QStringLiteral("slot 22 lists the treasury accounts"));
         if (!save(window, dir, QStringLiteral("slot-%1.png").arg(slot, 2, 10, QLatin1Char('0'))))
             return 1;
+        if (slot == 17) {
+            // One purchase line of the cable in its record dialog.
+            QMetaObject::invokeMethod(page, "chooseTab", Q_ARG(QVariant, 1));
+            const QVariantList lines = sectionShown(backend, QStringLiteral("purchases"));
+            check(!lines.isEmpty(), QStringLiteral("the cable's purchases load"));
+            if (!lines.isEmpty())
+                QMetaObject::invokeMethod(page, "openRecord", Q_ARG(QVariant, lines.last()));
+            if (!save(window, dir, QStringLiteral("record-slot-17.png")))
+                return 1;
+            QMetaObject::invokeMethod(page, "closeRecord");
+            QMetaObject::invokeMethod(page, "chooseTab", Q_ARG(QVariant, 0));
+            sectionShown(backend, QStringLiteral("stock"));
+        }
     }
 
     // A receipt of a fixture product through the main window's product
     // command, on the manual path with the product's packagings offered.
-    QVariantMap product;
-    ProductsModel *products = backend->inventory()->products();
-    for (int i = 0; i < products->count(); ++i) {
-        if (products->at(i).value(QStringLiteral("id")) == QStringLiteral("prd-nym-3x25"))
-            product = products->at(i);
-    }
-    check(!product.isEmpty(), QStringLiteral("the product list holds the cable for a receipt"));
     QMetaObject::invokeMethod(window, "productAction",
         Q_ARG(QVariant, QStringLiteral("receipt")), Q_ARG(QVariant, product));
     QQuickItem *movementPage = client.page(2);
@@ -277,6 +341,17 @@ int main(int argc, char **argv)
     check(client.page(6) && client.page(6)->isVisible(),
         QStringLiteral("the Excel import stays in the narrow layout"));
     if (!save(window, dir, QStringLiteral("narrow-slot-06.png")))
+        return 1;
+
+    // The product card: its overview above the stock by warehouse.
+    client.showSlot(17);
+    check(client.page(17) && client.page(17)->isVisible(), QStringLiteral("the product card stays in the narrow layout"));
+    if (!save(window, dir, QStringLiteral("narrow-slot-17.png")))
+        return 1;
+    // The definitions: the kinds two by two above the categories.
+    client.showSlot(21);
+    check(definitionsShown(backend), QStringLiteral("the narrow definitions page lists the categories"));
+    if (!save(window, dir, QStringLiteral("narrow-slot-21.png")))
         return 1;
 
     // The current accounts, one row above the other.

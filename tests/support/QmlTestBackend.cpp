@@ -275,7 +275,9 @@ int QmlTestBackend::requestCount() const
 FakeResponse QmlTestBackend::describe(const QVariantMap &description) const
 {
     FakeResponse response;
-    if (description.contains(QStringLiteral("contentType"))) {
+    if (description.value(QStringLiteral("hangUp")).toBool()) {
+        response = FakeResponse::hangUp();
+    } else if (description.contains(QStringLiteral("contentType"))) {
         QByteArray body = description.value(QStringLiteral("body")).toString().toUtf8();
         if (description.contains(QStringLiteral("bodyFile"))) {
             QFile file(description.value(QStringLiteral("bodyFile")).toUrl().toLocalFile());

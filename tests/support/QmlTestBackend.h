@@ -59,6 +59,7 @@ struct FakeScannerSeams;
 //   delayMs  wait this long before answering
 //   body, contentType  answer these bytes (the text as UTF-8) instead of json
 //   bodyFile  with contentType: answer the bytes of this file (a URL) instead
+//   hangUp   no answer: the connection is closed once the request is read
 class QmlTestBackend : public QObject
 {
     Q_OBJECT
