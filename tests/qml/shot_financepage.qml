@@ -127,12 +127,12 @@ Rectangle {
             findChild(page, "financePaymentReference").text = "EFT-20250314-118"
             save("finance-payment-entry" + data.suffix)
             findChild(page, "previewFinanceAction").clicked()
-            const review = findChild(page, "financeReview")
-            tryVerify(() => review !== null && review.opened, 15000)
+            tryVerify(() => findChild(page, "financeReview") !== null && findChild(page, "financeReview").opened, 15000)
             save("finance-payment-review" + data.suffix)
             findChild(page, "financeReviewConfirm").clicked()
+            tryVerify(() => findChild(page, "financeResultDialog") !== null
+                            && findChild(page, "financeResultDialog").opened, 15000)
             const result = findChild(page, "financeResultDialog")
-            tryVerify(() => result !== null && result.opened, 15000)
             tryVerify(() => !page.controller.busy, 15000)
             save("finance-payment-result" + data.suffix)
             result.close()
