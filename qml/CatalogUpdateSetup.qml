@@ -22,7 +22,6 @@ DialogFrame {
 
     signal fileRequested()
 
-
     objectName: "catalogUpdateSetup"
     title: "Üretici kataloğunu güncelle"
     preferredWidth: 650
