@@ -36,8 +36,9 @@ DialogFrame {
         onClicked: dialog.controller.applyPlan()
     }
 
+    // Hidden with its page, it leaves the shared list to the page shown.
     onClosed: {
-        if (!page.locked)
+        if (!page.locked && page.visible)
             page.reload()
     }
 
