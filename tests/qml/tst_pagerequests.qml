@@ -425,7 +425,8 @@ TestCase {
         window.navigate(23)
         page(23).pricesRequested({ "id": "k-1", "supplier_id": "s-1" })
         compare(window.pageIndex, 24)
-        compare(callsOf(24, "beginCatalog")[0].args[0].id, "k-1")
+        compare(page(24).catalog.id, "k-1")
+        compare(page(24).supplier.id, "s-1")
         compare(recorded(), [0, 23])
     }
 
@@ -514,7 +515,7 @@ TestCase {
             { tag: "sale from stock, no commerce right", role: "USER", slot: 2, signal: "saleRequested",
               args: [{ "id": "p-a" }], target: 12, check: () => callsOf(12, "beginFromStock").length === 0 },
             { tag: "price worksheet, no write right", role: "USER", slot: 23, signal: "pricesRequested",
-              args: [{ "id": "k-1" }], target: 24, check: () => callsOf(24, "beginCatalog").length === 0 },
+              args: [{ "id": "k-1" }], target: 24, check: () => JSON.stringify(page(24).catalog) === "{}" },
             { tag: "hr, no hr right", role: "ADMIN", slot: 16, signal: "hrRequested", args: [], target: 11,
               check: () => true },
             { tag: "document without id", role: "MASTER", slot: 18, signal: "salesRequested", args: [""],
