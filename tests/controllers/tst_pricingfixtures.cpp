@@ -109,8 +109,8 @@ private slots:
         QCOMPARE(saved.size(), 1);
         QCOMPARE(m_catalogs->plan().value("result").toMap().value("updated").toInt(), 4);
 
-        m_catalogs->previewShelf({ { "supplier_id", "sup-anadolu-elektrik" },
-            { "warehouse_id", "wh-merkez" } });
+        m_catalogs->previewShelf(
+            { { "supplier_id", "sup-anadolu-elektrik" }, { "warehouse_id", "wh-merkez" } });
         QVERIFY(idle());
         QCOMPARE(m_catalogs->plan().value("kind").toString(), QStringLiteral("QUICK_STOCK"));
         m_catalogs->applyPlan();
@@ -122,11 +122,12 @@ private slots:
     void supplierDiscountAndCategoryRule()
     {
         QSignalSpy discount(m_catalogs.get(), &CatalogController::supplierDiscountSaved);
-        m_catalogs->saveSupplierDiscount(QStringLiteral("sup-anadolu-elektrik"), QStringLiteral("42.5"), 3);
+        m_catalogs->saveSupplierDiscount(
+            QStringLiteral("sup-anadolu-elektrik"), QStringLiteral("42.5"), 3);
         QVERIFY(idle());
         QCOMPARE(discount.size(), 1);
-        m_catalogs->loadRule(QStringLiteral("sup-anadolu-elektrik"), QStringLiteral("man-oztas-kablo"),
-            QString(), QStringLiteral("Kablo"));
+        m_catalogs->loadRule(QStringLiteral("sup-anadolu-elektrik"),
+            QStringLiteral("man-oztas-kablo"), QString(), QStringLiteral("Kablo"));
         QVERIFY(idle());
         QCOMPARE(m_catalogs->rule().value("category").toString(), QStringLiteral("Kablo"));
     }
