@@ -239,8 +239,8 @@ Item {
                                 border.width: 1
                                 Text {
                                     anchors.fill: parent
-                                    anchors.leftMargin: 10
-                                    anchors.rightMargin: 6
+                                    anchors.leftMargin: 6
+                                    anchors.rightMargin: 4
                                     text: modelData[0]
                                     textFormat: Text.PlainText
                                     verticalAlignment: Text.AlignVCenter
