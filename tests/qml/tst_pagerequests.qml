@@ -108,7 +108,7 @@ TestCase {
         page(5).actionRequested("labels", productA)
         compare(window.pageIndex, 9)
         compare(recorded(), [0, 1, 17, 5])
-        compare(callsOf(9, "beginForProduct").length, 1)
+        compare(app.labels.items.map(item => item.product_id), ["p-a"])
     }
 
     // A command on a product page for another product than the card holds
@@ -157,7 +157,7 @@ TestCase {
         compare(page(2).step, 0)
         compare(page(2).selectedProduct, {})
         compare(callsOf(5, "runWithDraftGuard").length, 0)
-        compare(callsOf(9, "beginForProduct").length, 0)
+        compare(app.labels.items.length, 0)
     }
 
     // Labels need no write right; the list holds at most 50 products.
