@@ -77,6 +77,7 @@ TestCase {
         save(window, "labels-preview-wide-bottom")
 
         resize(window, 420, 860)
+        scroll.contentY = 0
         save(window, "labels-preview-narrow")
         scroll.contentY = Math.max(0, findChild(page, "labelPreviewImage").mapToItem(scroll.contentItem, 0, 0).y - 80)
         save(window, "labels-preview-narrow-picture")
