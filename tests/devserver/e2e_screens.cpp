@@ -13,7 +13,8 @@
 // (edit-slot-05.png), and pictures of the narrow layout (narrow-slot-14.png,
 // narrow-slot-01.png, narrow-edit-slot-05.png, narrow-slot-03.png, narrow-receipt-slot-02.png,
 // narrow-slot-11.png, narrow-slot-06.png, narrow-slot-17.png, narrow-slot-21.png,
-// narrow-slot-20.png, narrow-slot-15.png, narrow-slot-22.png, narrow-slot-18.png).
+// narrow-slot-20.png, narrow-slot-15.png, narrow-slot-22.png, narrow-slot-18.png,
+// narrow-slot-24.png, narrow-slot-25.png).
 // Page 17 shows the cable's card; record-slot-17.png one of its purchase lines.
 // Checks on the way that the window title names the screen shown; exits 1 on
 // the first failed sign-in or on any failed check. Meant to run on a real
@@ -107,6 +108,19 @@ bool definitionsShown(AppController *backend)
         [backend] {
             return !backend->references()->busy() && !backend->references()->rows().isEmpty()
                 && backend->references()->kind() == QStringLiteral("categories");
+        },
+        15000);
+}
+
+// A worksheet page shows its rows, and the covers of its linked products
+// have arrived.
+bool worksheetShown(AppController *backend, QQuickItem *page)
+{
+    CatalogController *catalogs = backend->catalogs();
+    return TestSupport::waitUntil(
+        [catalogs, page] {
+            return page && !catalogs->busy() && catalogs->thumbnails().size() >= 3
+                && !page->property("worksheetRows").toList().isEmpty();
         },
         15000);
 }
@@ -228,6 +242,24 @@ int main(int argc, char **argv)
             product = products->at(i);
     }
     check(!product.isEmpty(), QStringLiteral("the product list holds the cable"));
+    // The price worksheet opens on a fixture catalog, as the catalogs page's
+    // request does; the shelf count gets a supplier and a warehouse.
+    if (QQuickItem *sheet = client.page(24)) {
+        const QVariantMap catalog { { QStringLiteral("id"), QStringLiteral("cat-oztas-2026") },
+            { QStringLiteral("supplier_id"), QStringLiteral("sup-anadolu-elektrik") },
+            { QStringLiteral("manufacturer_id"), QStringLiteral("man-oztas-kablo") },
+            { QStringLiteral("manufacturer_name"), QStringLiteral("Anadolu Elektrik Toptan A.Ş.") } };
+        QMetaObject::invokeMethod(
+            sheet, "beginCatalog", Q_ARG(QVariant, catalog), Q_ARG(QVariant, QVariant()));
+    }
+    if (QQuickItem *shelf = client.page(25)) {
+        shelf->setProperty("supplier",
+            QVariantMap { { QStringLiteral("id"), QStringLiteral("sup-anadolu-elektrik") },
+                { QStringLiteral("name"), QStringLiteral("Anadolu Elektrik Toptan A.Ş.") } });
+        shelf->setProperty("warehouse",
+            QVariantMap { { QStringLiteral("id"), QStringLiteral("wh-merkez") },
+                { QStringLiteral("name"), QStringLiteral("Merkez depo") } });
+    }
 
     for (int slot = 0; slot < 27; ++slot) {
         if (slot == 17) {
@@ -254,6 +286,9 @@ int main(int argc, char **argv)
             check(definitionsShown(backend), QStringLiteral("slot 21 lists the categories"));
         if (slot == 22)
             check(listShown(backend->treasury()), QStringLiteral("slot 22 lists the treasury accounts"));
+        if (slot == 24 || slot == 25)
+            check(worksheetShown(backend, page),
+                QStringLiteral("slot %1 shows the worksheet with photos").arg(slot));
         if (!save(window, dir, QStringLiteral("slot-%1.png").arg(slot, 2, 10, QLatin1Char('0'))))
             return 1;
         if (slot == 17) {
@@ -383,6 +418,17 @@ int main(int argc, char **argv)
         QStringLiteral("the narrow document centre lists the documents"));
     if (!save(window, dir, QStringLiteral("narrow-slot-18.png")))
         return 1;
+
+    // The worksheets scroll sideways in a narrow window.
+    for (const int slot : { 24, 25 }) {
+        client.showSlot(slot);
+        check(client.page(slot) && client.page(slot)->isVisible(),
+            QStringLiteral("slot %1 stays in the narrow layout").arg(slot));
+        check(worksheetShown(backend, client.page(slot)),
+            QStringLiteral("the narrow slot %1 shows the worksheet").arg(slot));
+        if (!save(window, dir, QStringLiteral("narrow-slot-%1.png").arg(slot)))
+            return 1;
+    }
 
     out() << (failures == 0 ? "all checks passed" : "checks failed: ") << (failures ? QString::number(failures) : QString()) << Qt::endl;
     return failures == 0 ? 0 : 1;

@@ -110,7 +110,7 @@ TestCase {
         page(5).actionRequested("labels", productA)
         compare(window.pageIndex, 9)
         compare(recorded(), [0, 1, 17, 5])
-        compare(callsOf(9, "beginForProduct").length, 1)
+        compare(app.labels.items.map(item => item.product_id), ["p-a"])
     }
 
     // A command on a product page for another product than the card holds
@@ -159,7 +159,7 @@ TestCase {
         compare(page(2).step, 0)
         compare(page(2).selectedProduct, {})
         compare(page(5).text(page(5).original.id), "", "no product loaded into the editor")
-        compare(callsOf(9, "beginForProduct").length, 0)
+        compare(app.labels.items.length, 0)
     }
 
     // Labels need no write right; the list holds at most 50 products.
@@ -455,7 +455,8 @@ TestCase {
         window.navigate(23)
         page(23).pricesRequested({ "id": "k-1", "supplier_id": "s-1" })
         compare(window.pageIndex, 24)
-        compare(callsOf(24, "beginCatalog")[0].args[0].id, "k-1")
+        compare(page(24).catalog.id, "k-1")
+        compare(page(24).supplier.id, "s-1")
         compare(recorded(), [0, 23])
     }
 
@@ -544,7 +545,7 @@ TestCase {
             { tag: "sale from stock, no commerce right", role: "USER", slot: 2, signal: "saleRequested",
               args: [{ "id": "p-a" }], target: 12, check: () => page(12).step === 0 && page(12).product.id === undefined },
             { tag: "price worksheet, no write right", role: "USER", slot: 23, signal: "pricesRequested",
-              args: [{ "id": "k-1" }], target: 24, check: () => callsOf(24, "beginCatalog").length === 0 },
+              args: [{ "id": "k-1" }], target: 24, check: () => JSON.stringify(page(24).catalog) === "{}" },
             { tag: "hr, no hr right", role: "ADMIN", slot: 16, signal: "hrRequested", args: [], target: 11,
               check: () => true },
             { tag: "document without id", role: "MASTER", slot: 18, signal: "salesRequested", args: [""],

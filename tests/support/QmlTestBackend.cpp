@@ -229,6 +229,13 @@ CountController *QmlTestBackend::counts()
     return built(m_counts, *m_rig);
 }
 
+LabelController *QmlTestBackend::labels()
+{
+    if (!m_labels)
+        m_labels = std::make_unique<LabelController>(&m_rig->api, session(), &m_saver, &m_opener);
+    return keptByCpp(m_labels.get());
+}
+
 DocumentsController *QmlTestBackend::documents()
 {
     if (!m_documents)

@@ -15,6 +15,7 @@
 #include "HrController.h"
 #include "ImportController.h"
 #include "InventoryController.h"
+#include "LabelController.h"
 #include "LookupController.h"
 #include "PhotoController.h"
 #include "PackagingController.h"
@@ -45,9 +46,10 @@ struct FakeScannerSeams;
 // the server received.
 //
 // The inventory, exchange-rate, user accounts, product card, reference data,
-// photo, packaging, finance, HR, reports, point-of-sale, sales, catalog, count
-// and document controllers and the code reader (with a fake camera) are built
-// on the same session the first time a test asks for them, so tests that do not use
+// photo, packaging, finance, HR, reports, point-of-sale, sales, catalog, count,
+// document and label controllers and the code reader (with a fake camera) are
+// built on the same session the first time a test asks for them, so tests that
+// do not use
 // them see no requests of theirs. The user list answers an empty page from the
 // moment the accounts controller is built until a test sets its own.
 //
@@ -86,6 +88,7 @@ class QmlTestBackend : public QObject
     Q_PROPERTY(BusinessController *business READ business CONSTANT)
     Q_PROPERTY(CatalogController *catalogs READ catalogs CONSTANT)
     Q_PROPERTY(CountController *counts READ counts CONSTANT)
+    Q_PROPERTY(LabelController *labels READ labels CONSTANT)
     Q_PROPERTY(DocumentsController *documents READ documents CONSTANT)
     Q_PROPERTY(ScannerController *scanner READ scanner CONSTANT)
     Q_PROPERTY(QString serverAddress READ serverAddress CONSTANT)
@@ -118,6 +121,7 @@ public:
     BusinessController *business();
     CatalogController *catalogs();
     CountController *counts();
+    LabelController *labels();
     // The document centre, saving through the backend's saver and opening
     // through its recording opener.
     DocumentsController *documents();
@@ -228,6 +232,7 @@ private:
     std::unique_ptr<BusinessController> m_business;
     std::unique_ptr<CatalogController> m_catalogs;
     std::unique_ptr<CountController> m_counts;
+    std::unique_ptr<LabelController> m_labels;
     std::unique_ptr<DocumentsController> m_documents;
     std::unique_ptr<FakeScannerSeams> m_scannerFakes;
     std::unique_ptr<ScannerController> m_scanner;
