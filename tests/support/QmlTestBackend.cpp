@@ -222,6 +222,13 @@ CountController *QmlTestBackend::counts()
     return built(m_counts, *m_rig);
 }
 
+CommerceController *QmlTestBackend::commerce()
+{
+    if (!m_commerce)
+        m_commerce = std::make_unique<CommerceController>(&m_rig->api, session(), &m_saver);
+    return keptByCpp(m_commerce.get());
+}
+
 ScannerController *QmlTestBackend::scanner()
 {
     if (!m_scanner) {

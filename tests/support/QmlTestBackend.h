@@ -5,6 +5,7 @@
 #include "AppSettings.h"
 #include "BusinessController.h"
 #include "CatalogController.h"
+#include "CommerceController.h"
 #include "CountController.h"
 #include "FakeServer.h"
 #include "FieldController.h"
@@ -44,11 +45,12 @@ struct FakeScannerSeams;
 // the server received.
 //
 // The inventory, exchange-rate, user accounts, product card, reference data,
-// photo, packaging, finance, HR, reports, point-of-sale, sales, catalog and
-// count controllers and the code reader (with a fake camera) are built on the
-// same session the first time a test asks for them, so tests that do not use
-// them see no requests of theirs. The user list answers an empty page from the
-// moment the accounts controller is built until a test sets its own.
+// photo, packaging, finance, HR, reports, point-of-sale, sales, catalog,
+// count and commerce controllers and the code reader (with a fake camera) are
+// built on the same session the first time a test asks for them, so tests
+// that do not use them see no requests of theirs. The user list answers an
+// empty page from the moment the accounts controller is built until a test
+// sets its own.
 //
 // A response description (a map) says what a route answers:
 //   json     the JSON body (object or array)
@@ -84,6 +86,7 @@ class QmlTestBackend : public QObject
     Q_PROPERTY(BusinessController *business READ business CONSTANT)
     Q_PROPERTY(CatalogController *catalogs READ catalogs CONSTANT)
     Q_PROPERTY(CountController *counts READ counts CONSTANT)
+    Q_PROPERTY(CommerceController *commerce READ commerce CONSTANT)
     Q_PROPERTY(ScannerController *scanner READ scanner CONSTANT)
     Q_PROPERTY(QString serverAddress READ serverAddress CONSTANT)
     Q_PROPERTY(int requestCount READ requestCount NOTIFY requestsChanged)
@@ -115,6 +118,7 @@ public:
     BusinessController *business();
     CatalogController *catalogs();
     CountController *counts();
+    CommerceController *commerce();
     // The code reader, with a fake camera.
     ScannerController *scanner();
     QString serverAddress() const;
@@ -219,6 +223,7 @@ private:
     std::unique_ptr<BusinessController> m_business;
     std::unique_ptr<CatalogController> m_catalogs;
     std::unique_ptr<CountController> m_counts;
+    std::unique_ptr<CommerceController> m_commerce;
     std::unique_ptr<FakeScannerSeams> m_scannerFakes;
     std::unique_ptr<ScannerController> m_scanner;
     std::unique_ptr<FieldController> m_field;
