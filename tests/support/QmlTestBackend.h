@@ -7,6 +7,7 @@
 #include "CatalogController.h"
 #include "CommerceController.h"
 #include "CountController.h"
+#include "DocumentsController.h"
 #include "FakeServer.h"
 #include "FieldController.h"
 #include "FileSaver.h"
@@ -45,9 +46,9 @@ struct FakeScannerSeams;
 // the server received.
 //
 // The inventory, exchange-rate, user accounts, product card, reference data,
-// photo, packaging, finance, HR, reports, point-of-sale, sales, catalog,
-// count and commerce controllers and the code reader (with a fake camera) are
-// built on the same session the first time a test asks for them, so tests
+// photo, packaging, finance, HR, reports, point-of-sale, sales, catalog, count,
+// document and commerce controllers and the code reader (with a fake camera)
+// are built on the same session the first time a test asks for them, so tests
 // that do not use them see no requests of theirs. The user list answers an
 // empty page from the moment the accounts controller is built until a test
 // sets its own.
@@ -86,6 +87,7 @@ class QmlTestBackend : public QObject
     Q_PROPERTY(BusinessController *business READ business CONSTANT)
     Q_PROPERTY(CatalogController *catalogs READ catalogs CONSTANT)
     Q_PROPERTY(CountController *counts READ counts CONSTANT)
+    Q_PROPERTY(DocumentsController *documents READ documents CONSTANT)
     Q_PROPERTY(CommerceController *commerce READ commerce CONSTANT)
     Q_PROPERTY(ScannerController *scanner READ scanner CONSTANT)
     Q_PROPERTY(QString serverAddress READ serverAddress CONSTANT)
@@ -118,6 +120,9 @@ public:
     BusinessController *business();
     CatalogController *catalogs();
     CountController *counts();
+    // The document centre, saving through the backend's saver and opening
+    // through its recording opener.
+    DocumentsController *documents();
     CommerceController *commerce();
     // The code reader, with a fake camera.
     ScannerController *scanner();
@@ -157,6 +162,9 @@ public:
     // Fixes the instant that the reports controller reads as now (ISO 8601);
     // an empty text gives it the system's clock again.
     Q_INVOKABLE void setReportsNow(const QString &instant);
+    // Fixes the instant that the documents controller reads as now (ISO
+    // 8601); an empty text gives it the system's clock again.
+    Q_INVOKABLE void setDocumentsNow(const QString &instant);
 
     // Every request received, oldest first, as maps of "method", "target" (as
     // sent), "path" (decoded), "query" (decoded values by key), "headers"
@@ -223,6 +231,7 @@ private:
     std::unique_ptr<BusinessController> m_business;
     std::unique_ptr<CatalogController> m_catalogs;
     std::unique_ptr<CountController> m_counts;
+    std::unique_ptr<DocumentsController> m_documents;
     std::unique_ptr<CommerceController> m_commerce;
     std::unique_ptr<FakeScannerSeams> m_scannerFakes;
     std::unique_ptr<ScannerController> m_scanner;
