@@ -228,6 +228,8 @@ DocumentsController *QmlTestBackend::documents()
         m_documents
             = std::make_unique<DocumentsController>(&m_rig->api, session(), &m_saver, &m_opener);
     return keptByCpp(m_documents.get());
+}
+
 CommerceController *QmlTestBackend::commerce()
 {
     if (!m_commerce)
