@@ -87,8 +87,8 @@ class QmlTestBackend : public QObject
     Q_PROPERTY(BusinessController *business READ business CONSTANT)
     Q_PROPERTY(CatalogController *catalogs READ catalogs CONSTANT)
     Q_PROPERTY(CountController *counts READ counts CONSTANT)
-    Q_PROPERTY(DocumentsController *documents READ documents CONSTANT)
     Q_PROPERTY(CommerceController *commerce READ commerce CONSTANT)
+    Q_PROPERTY(DocumentsController *documents READ documents CONSTANT)
     Q_PROPERTY(ScannerController *scanner READ scanner CONSTANT)
     Q_PROPERTY(QString serverAddress READ serverAddress CONSTANT)
     Q_PROPERTY(int requestCount READ requestCount NOTIFY requestsChanged)
@@ -120,10 +120,10 @@ public:
     BusinessController *business();
     CatalogController *catalogs();
     CountController *counts();
+    CommerceController *commerce();
     // The document centre, saving through the backend's saver and opening
     // through its recording opener.
     DocumentsController *documents();
-    CommerceController *commerce();
     // The code reader, with a fake camera.
     ScannerController *scanner();
     QString serverAddress() const;
@@ -231,8 +231,8 @@ private:
     std::unique_ptr<BusinessController> m_business;
     std::unique_ptr<CatalogController> m_catalogs;
     std::unique_ptr<CountController> m_counts;
-    std::unique_ptr<DocumentsController> m_documents;
     std::unique_ptr<CommerceController> m_commerce;
+    std::unique_ptr<DocumentsController> m_documents;
     std::unique_ptr<FakeScannerSeams> m_scannerFakes;
     std::unique_ptr<ScannerController> m_scanner;
     std::unique_ptr<FieldController> m_field;
