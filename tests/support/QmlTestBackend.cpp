@@ -244,6 +244,13 @@ DocumentsController *QmlTestBackend::documents()
     return keptByCpp(m_documents.get());
 }
 
+CommerceController *QmlTestBackend::commerce()
+{
+    if (!m_commerce)
+        m_commerce = std::make_unique<CommerceController>(&m_rig->api, session(), &m_saver);
+    return keptByCpp(m_commerce.get());
+}
+
 ScannerController *QmlTestBackend::scanner()
 {
     if (!m_scanner) {

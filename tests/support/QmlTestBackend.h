@@ -5,6 +5,7 @@
 #include "AppSettings.h"
 #include "BusinessController.h"
 #include "CatalogController.h"
+#include "CommerceController.h"
 #include "CountController.h"
 #include "DocumentsController.h"
 #include "FakeServer.h"
@@ -47,11 +48,11 @@ struct FakeScannerSeams;
 //
 // The inventory, exchange-rate, user accounts, product card, reference data,
 // photo, packaging, finance, HR, reports, point-of-sale, sales, catalog, count,
-// document and label controllers and the code reader (with a fake camera) are
-// built on the same session the first time a test asks for them, so tests that
-// do not use
-// them see no requests of theirs. The user list answers an empty page from the
-// moment the accounts controller is built until a test sets its own.
+// document, label and commerce controllers and the code reader (with a fake
+// camera) are built on the same session the first time a test asks for them,
+// so tests that do not use them see no requests of theirs. The user list
+// answers an empty page from the moment the accounts controller is built until
+// a test sets its own.
 //
 // A response description (a map) says what a route answers:
 //   json     the JSON body (object or array)
@@ -89,6 +90,7 @@ class QmlTestBackend : public QObject
     Q_PROPERTY(CatalogController *catalogs READ catalogs CONSTANT)
     Q_PROPERTY(CountController *counts READ counts CONSTANT)
     Q_PROPERTY(LabelController *labels READ labels CONSTANT)
+    Q_PROPERTY(CommerceController *commerce READ commerce CONSTANT)
     Q_PROPERTY(DocumentsController *documents READ documents CONSTANT)
     Q_PROPERTY(ScannerController *scanner READ scanner CONSTANT)
     Q_PROPERTY(QString serverAddress READ serverAddress CONSTANT)
@@ -122,6 +124,7 @@ public:
     CatalogController *catalogs();
     CountController *counts();
     LabelController *labels();
+    CommerceController *commerce();
     // The document centre, saving through the backend's saver and opening
     // through its recording opener.
     DocumentsController *documents();
@@ -233,6 +236,7 @@ private:
     std::unique_ptr<CatalogController> m_catalogs;
     std::unique_ptr<CountController> m_counts;
     std::unique_ptr<LabelController> m_labels;
+    std::unique_ptr<CommerceController> m_commerce;
     std::unique_ptr<DocumentsController> m_documents;
     std::unique_ptr<FakeScannerSeams> m_scannerFakes;
     std::unique_ptr<ScannerController> m_scanner;

@@ -1,0 +1,375 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Yarnelit
+
+// The directory of contact cards, customers or suppliers: search, activity
+// filter, the list with archive actions, and the card editor. It keeps no
+// records: it shows the list page its host binds, asks for every read with
+// `searchRequested` and every write with `saveRequested`, and closes its
+// editor when the host calls clearForm() on the controller's saved signal.
+Item {
+    id: directory
+
+    required property string noun
+    required property string prefix
+    readonly property string controlSuffix: prefix.charAt(0).toUpperCase() + prefix.slice(1)
+
+    property var rows: []
+    property int total: 0
+    property int page: 1
+    property int pages: 1
+    property bool busy: false
+    property bool canFinance: false
+    property var selected: ({})
+    property var archiveTarget: ({})
+    property string initialValues: ""
+
+    readonly property bool editorOpen: editor.opened
+    readonly property bool dirty: editorOpen && editor.item.form.loaded
+                                  && editor.item.form.currentValues !== initialValues
+    readonly property var activityValues: ["true", "false", ""]
+    readonly property bool savedCard: present(selected.id)
+    readonly property string taskTitle: !editorOpen ? noun + " defteri"
+                                      : savedCard ? noun + " kartını düzenle"
+                                      : "Yeni " + noun.toLocaleLowerCase(Qt.locale("tr_TR"))
+    readonly property bool canRefresh: !editorOpen
+    readonly property bool refreshBusy: busy
+
+    readonly property var formFields: {
+        const list = [
+            { "key": "name", "label": "Ad / unvan *", "maxLength": 255 },
+            { "key": "type", "label": "Kayıt türü", "initial": "COMPANY",
+              "choices": [{ "label": "İşletme", "value": "COMPANY" }, { "label": "Bireysel", "value": "PERSON" }] },
+            { "key": "phone", "label": "Telefon", "maxLength": 64 },
+            { "key": "email", "label": "E-posta", "maxLength": 254 },
+            { "key": "tax_office", "label": "Vergi dairesi", "maxLength": 120 },
+            { "key": "tax_number", "label": "Vergi / kimlik numarası", "maxLength": 32 },
+            { "key": "address", "label": "Adres", "multiline": true, "maxLength": 2000 }
+        ]
+        if (prefix === "customer")
+            list.push({ "key": "city", "label": "İl" }, { "key": "district", "label": "İlçe" },
+                      { "key": "country", "label": "Ülke", "initial": "Türkiye" })
+        return list
+    }
+    readonly property var columns: [
+        { "key": "name", "label": "AD / UNVAN", "width": 250, "mobile": true, "mobileDetail": "phone" },
+        { "key": "phone", "label": "TELEFON", "width": 120 },
+        { "key": "tax_number", "label": "VERGİ NO", "width": 120 },
+        { "key": "balance", "label": "BAKİYE · TRY", "width": 150, "mobile": true, "mono": true },
+        { "key": "is_active", "label": "DURUM", "width": 90, "labels": { "true": "Etkin", "false": "Arşiv" } }
+    ]
+
+    signal searchRequested(string query, int number, string activity)
+    signal saveRequested(string id, var fields)
+    signal accountRequested(string id)
+
+    function present(value) {
+        return value !== undefined && value !== null && String(value) !== ""
+    }
+
+    function reload(number) {
+        searchTimer.stop()
+        searchRequested(search.text, number === undefined ? 1 : number, activityValues[activity.currentIndex])
+    }
+    function refreshPage() {
+        reload(page)
+    }
+
+    function fields(record) {
+        const source = record ? record : ({})
+        const result = {}
+        for (const key of ["name", "type", "tax_office", "tax_number", "phone", "email", "address", "city",
+                           "district", "country", "is_active"]) {
+            if (Object.prototype.hasOwnProperty.call(source, key))
+                result[key] = source[key]
+        }
+        if (present(selected.updated_at))
+            result.expected_updated_at = selected.updated_at
+        return result
+    }
+
+    function edit(record) {
+        selected = record ? record : ({})
+        const form = editor.ensure().form
+        form.load(selected)
+        initialValues = JSON.stringify(form.values())
+        editor.open()
+    }
+
+    function save() {
+        const form = editor.item.form
+        const values = fields(form.values())
+        values.is_active = selected.is_active !== undefined ? selected.is_active : true
+        if (!form.validate())
+            return
+        saveRequested(present(selected.id) ? String(selected.id) : "", values)
+    }
+
+    function requestClose() {
+        if (busy)
+            return
+        if (dirty)
+            discard.open()
+        else
+            clearForm()
+    }
+
+    function clearForm() {
+        selected = ({})
+        if (editor.built)
+            editor.item.form.load({})
+        editor.close()
+        discard.close()
+        archive.close()
+        archiveTarget = ({})
+    }
+
+    function reset() {
+        searchTimer.stop()
+        search.clear()
+        activity.currentIndex = 0
+        clearForm()
+    }
+
+    function askArchive(record) {
+        archiveTarget = Object.assign({}, record)
+        archive.open()
+    }
+    function confirmArchive() {
+        const row = archiveTarget
+        selected = row
+        const values = fields(row)
+        values.is_active = !(row.is_active === true)
+        saveRequested(present(row.id) ? String(row.id) : "", values)
+    }
+
+    function openAccount() {
+        const account = present(selected.finance_account_id) ? String(selected.finance_account_id) : ""
+        clearForm()
+        accountRequested(account)
+    }
+
+    Layout.minimumHeight: 0
+
+    Timer {
+        id: searchTimer
+        interval: 300
+        onTriggered: directory.reload()
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 6
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 8
+
+            FormField {
+                id: search
+                objectName: directory.prefix + "Search"
+                Layout.fillWidth: true
+                maximumLength: 128
+                placeholderText: "Ad, vergi no veya telefon ara"
+                onTextEdited: searchTimer.restart()
+                onAccepted: directory.reload()
+            }
+            ActionButton {
+                objectName: directory.prefix + "SearchClear"
+                visible: search.text !== ""
+                text: "Temizle"
+                onClicked: {
+                    search.clear()
+                    directory.reload()
+                }
+            }
+            ActionButton {
+                objectName: "new" + directory.controlSuffix + "Button"
+                iconName: "plus"
+                primary: true
+                text: "Yeni " + directory.noun.toLocaleLowerCase(Qt.locale("tr_TR"))
+                enabled: !directory.busy
+                onClicked: directory.edit({})
+            }
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 8
+
+            FormSelect {
+                id: activity
+                objectName: directory.prefix + "Activity"
+                Layout.preferredWidth: Math.min(180, directory.width / 2)
+                model: ["Etkin kayıtlar", "Arşiv / pasif", "Tüm kayıtlar"]
+                Accessible.name: "Kayıt durumu"
+                onActivated: directory.reload()
+            }
+            Text {
+                Layout.fillWidth: true
+                text: "Satırdan açın veya arşivleyin."
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font.family: Theme.bodyFont
+                font.pixelSize: 11
+                color: Theme.muted
+            }
+            ActionButton {
+                objectName: directory.prefix + "Refresh"
+                text: "Yenile"
+                enabled: !directory.busy
+                onClicked: directory.refreshPage()
+            }
+        }
+
+        RecordTable {
+            objectName: directory.prefix + "Table"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Layout.minimumHeight: 0
+            rows: directory.rows
+            columns: directory.columns
+            total: directory.total
+            page: directory.page
+            pages: directory.pages
+            busy: directory.busy
+            archiveActions: true
+            archiveField: "is_active"
+            emptyTitle: search.text !== "" ? "Aramaya uyan kayıt yok" : directory.noun + " listesi boş"
+            emptyHint: "Yeni kayıt oluşturun veya durum filtresini değiştirin."
+            onOpenRequested: record => directory.edit(record)
+            onArchiveRequested: record => directory.askArchive(record)
+            onPageRequested: number => directory.reload(number)
+        }
+    }
+
+    LazyDialog {
+        id: editor
+        DialogFrame {
+            readonly property alias form: form
+            objectName: directory.prefix + "Editor"
+            title: directory.savedCard ? directory.noun + " kartını düzenle"
+                                       : "Yeni " + directory.noun.toLocaleLowerCase(Qt.locale("tr_TR"))
+            preferredWidth: 720
+            preferredHeight: 650
+            closePolicy: Popup.NoAutoClose
+            guardedReject: true
+            rejectText: "Vazgeç"
+            rejectObjectName: directory.prefix + "CancelButton"
+            rejectEnabled: !directory.busy
+            onRejectRequested: directory.requestClose()
+            footerButtons: ActionButton {
+                objectName: "save" + directory.controlSuffix + "Button"
+                primary: true
+                iconName: "save"
+                text: "Kaydet"
+                enabled: !directory.busy
+                onClicked: directory.save()
+            }
+
+            Flickable {
+                id: editorScroll
+                anchors.fill: parent
+                clip: true
+                contentWidth: width
+                contentHeight: editorColumn.implicitHeight
+                flickableDirection: Flickable.VerticalFlick
+                boundsBehavior: Flickable.StopAtBounds
+                ScrollBar.vertical: ScrollBar {}
+
+                ColumnLayout {
+                    id: editorColumn
+                    width: editorScroll.width
+                    spacing: 8
+
+                    Text {
+                        objectName: directory.prefix + "EditorLead"
+                        Layout.fillWidth: true
+                        text: directory.savedCard
+                              ? String(directory.selected.name === undefined || directory.selected.name === null
+                                       ? "" : directory.selected.name) + " · Mevcut kartı düzenliyorsunuz."
+                              : "Önce ad / unvanı girin, iletişim ve vergi bilgilerini tamamlayın."
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        font.family: Theme.bodyFont
+                        font.pixelSize: 13
+                        color: Theme.muted
+                    }
+                    RowLayout {
+                        Layout.fillWidth: true
+                        visible: directory.present(directory.selected.finance_account_id)
+                        spacing: 8
+
+                        Text {
+                            objectName: directory.prefix + "Balance"
+                            Layout.fillWidth: true
+                            readonly property var unreviewed: Number(directory.selected.finance_unreviewed) || 0
+                            text: "Bakiye: " + (directory.present(directory.selected.balance)
+                                                ? String(directory.selected.balance) : ValueFormat.missing) + " TRY"
+                                  + (unreviewed !== 0 ? " · " + unreviewed + " belge incelenmeli" : "")
+                            textFormat: Text.PlainText
+                            wrapMode: Text.Wrap
+                            font.family: Theme.monoFont
+                            font.pixelSize: 13
+                            color: Theme.ink
+                        }
+                        ActionButton {
+                            objectName: directory.prefix + "AccountButton"
+                            visible: directory.canFinance
+                            text: "Cari hesap"
+                            enabled: !directory.busy && !directory.dirty
+                            onClicked: directory.openAccount()
+                        }
+                    }
+                    HrForm {
+                        id: form
+                        Layout.fillWidth: true
+                        prefix: directory.prefix
+                        fields: directory.formFields
+                    }
+                }
+            }
+        }
+    }
+
+    LazyDialog {
+        id: discard
+        DiscardDraftDialog {
+            objectName: directory.prefix + "DiscardDialog"
+            subject: directory.noun + " kartında"
+            onDiscardConfirmed: directory.clearForm()
+        }
+    }
+
+    LazyDialog {
+        id: archive
+        DialogFrame {
+            objectName: directory.prefix + "ArchiveDialog"
+            title: directory.archiveTarget.is_active === true ? "Listeden kaldır / arşivle" : "Etkin listeye geri al"
+            titleObjectName: directory.prefix + "ArchiveTitle"
+            preferredWidth: 440
+            preferredHeight: 280
+            closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+            rejectText: "Vazgeç"
+            footerButtons: ActionButton {
+                objectName: "confirm" + directory.controlSuffix + "ArchiveButton"
+                primary: true
+                text: "Onayla"
+                enabled: !directory.busy
+                onClicked: directory.confirmArchive()
+            }
+
+            Text {
+                anchors.fill: parent
+                text: (directory.present(directory.archiveTarget.name) ? String(directory.archiveTarget.name) : "")
+                      + "\n\nKart ve bağlı belgeler korunur. Arşivlenen kayıt yeni işlemlerde seçilemez; arşiv filtresinden geri alınabilir."
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font.family: Theme.bodyFont
+                font.pixelSize: 14
+                color: Theme.ink
+            }
+        }
+    }
+}

@@ -1,0 +1,29 @@
+import QtQuick
+import Yarnelit
+
+// The customer cards of the commerce page: the contact directory over the
+// commerce controller's customer list and save.
+ContactDirectory {
+    id: page
+    objectName: "customersPage"
+
+    required property CommerceController controller
+
+    noun: "Müşteri"
+    prefix: "customer"
+    rows: controller.customers
+    total: controller.customerTotal
+    page: controller.customerPage
+    pages: controller.customerPages
+    busy: controller.busy
+
+    onSearchRequested: (query, number, activity) => controller.loadCustomers(query, number, activity)
+    onSaveRequested: (id, fields) => controller.saveCustomer(id, fields)
+
+    Connections {
+        target: page.controller
+        function onCustomerSaved() {
+            page.clearForm()
+        }
+    }
+}

@@ -1,0 +1,411 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Yarnelit
+
+// The editor column of the quotes page: the head with the revision bar and
+// the PDF, the header form, the currency block, the lines, the server's
+// totals, calculate and save, the status actions and the delivery. The
+// header fields live in the controls and go to the controller as a map at
+// every calculation and save; lines, totals and writes are the controller's.
+ColumnLayout {
+    id: editor
+    objectName: "quoteEditor"
+
+    required property QuotesPage page
+
+    readonly property CommerceController controller: page.controller
+    readonly property var quote: page.quote
+    readonly property var calculation: controller.calculation ? controller.calculation : ({})
+    readonly property bool calculated: page.present(calculation.grand_total)
+    readonly property bool locked: page.locked
+    readonly property bool editable: !page.readOnlyQuote
+    readonly property bool narrow: width < 650
+    readonly property string currency: quoteFx.currency
+    readonly property int lineCount: controller.lines.length
+    readonly property alias cancelSlot: cancelSlot
+    readonly property alias linesView: linesView
+    readonly property alias delivery: delivery
+    readonly property string customerText: customer.currentText
+    readonly property string titleText: quoteTitleField.text
+
+    readonly property var revisionEntries: {
+        const list = controller.revisions
+        const entries = []
+        for (let i = 0; i < list.length; ++i)
+            entries.push(textOf(list[i] ? list[i].revision : ""))
+        return entries
+    }
+    readonly property int revisionIndex: Math.max(0, revisionEntries.indexOf(textOf(quote.revision)))
+
+    readonly property string headText: page.saved
+        ? textOf(quote.quote_no) + " / Sürüm " + textOf(quote.revision) + " / " + textOf(quote.status)
+          + (page.archived ? " / ARŞİV" : "")
+        : "YENİ TEKLİF / TRY"
+
+    function textOf(value) {
+        return value === undefined || value === null ? "" : String(value)
+    }
+
+    function fields() {
+        return {
+            "fx": quoteFx.values(),
+            "customer_id": customer.currentValue,
+            "issuer_name": issuer.text,
+            "issuer_details": issuerDetails.text,
+            "title": quoteTitleField.text,
+            "valid_until": validUntil.text,
+            "notes": notes.text
+        }
+    }
+
+    // Fills the form from the open quote; nothing counts as changed.
+    function load() {
+        page.step = 1
+        page.loading = true
+        quoteFx.load(quote.fx_snapshot ? quote.fx_snapshot : ({}))
+        quoteTitleField.text = textOf(quote.title)
+        issuer.text = textOf(quote.issuer_name)
+        validUntil.text = textOf(quote.valid_until)
+        validUntil.syncDisplay()
+        issuerDetails.text = textOf(quote.issuer_details)
+        notes.text = textOf(quote.notes)
+        customer.selection = page.present(quote.customer_id)
+            ? { "id": quote.customer_id,
+                "name": quote.customer_snapshot ? textOf(quote.customer_snapshot.name) : "" }
+            : ({})
+        page.editing = page.editorWanted()
+        page.loading = false
+        delivery.resetForm()
+    }
+
+    // A user's edit of the header: the last calculation no longer holds.
+    function headerEdited() {
+        if (!page.loading)
+            controller.invalidateCalculation()
+    }
+
+    function save() {
+        if (controller.pending)
+            controller.retryQuote()
+        else
+            controller.saveQuote(fields())
+    }
+
+    function pageHidden() {
+        customer.dismiss()
+    }
+    function closeDialogs() {
+        pdfChooser.close()
+        delivery.closeDialogs()
+    }
+
+    spacing: 8
+
+    Text {
+        objectName: "quoteHead"
+        Layout.fillWidth: true
+        text: editor.headText
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        font.family: Theme.monoFont
+        font.pixelSize: 13
+        color: Theme.ink
+    }
+
+    RowLayout {
+        Layout.fillWidth: true
+        visible: editor.page.saved
+        spacing: 8
+
+        FormSelect {
+            objectName: "quoteRevisionSelect"
+            Layout.preferredWidth: 140
+            model: editor.revisionEntries
+            currentIndex: editor.revisionIndex
+            enabled: !editor.locked
+            Accessible.name: "Teklif sürümü"
+            onActivated: index => {
+                const entry = editor.controller.revisions[index]
+                if (entry)
+                    editor.controller.openQuote(String(editor.quote.id), Number(entry.revision) || 0)
+            }
+        }
+        Item {
+            Layout.fillWidth: true
+        }
+        ActionButton {
+            objectName: "saveQuotePdfButton"
+            iconName: "pdf"
+            text: "Sürüm PDF"
+            enabled: !editor.controller.busy
+            onClicked: pdfChooser.open()
+        }
+    }
+
+    GridLayout {
+        objectName: "quoteHeaderGrid"
+        Layout.fillWidth: true
+        columns: editor.narrow ? 1 : 2
+        columnSpacing: 8
+        rowSpacing: 6
+        enabled: editor.editable && !editor.locked
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            Layout.preferredWidth: 1
+            spacing: 4
+            FieldCaption { text: "Müşteri *" }
+            SearchPicker {
+                id: customer
+                objectName: "quoteCustomer"
+                Layout.fillWidth: true
+                lookup: editor.page.lookup
+                kind: "customers"
+                title: "Müşteri ara ve seç"
+                onPicked: editor.headerEdited()
+            }
+        }
+        ColumnLayout {
+            Layout.fillWidth: true
+            Layout.preferredWidth: 1
+            spacing: 4
+            FieldCaption { text: "Başlık *" }
+            FormField {
+                id: quoteTitleField
+                objectName: "quoteTitle"
+                Layout.fillWidth: true
+                maximumLength: 255
+                Accessible.name: "Başlık"
+                onTextEdited: editor.headerEdited()
+            }
+        }
+        ColumnLayout {
+            Layout.fillWidth: true
+            Layout.preferredWidth: 1
+            spacing: 4
+            FieldCaption { text: "Düzenleyen işletme *" }
+            FormField {
+                id: issuer
+                objectName: "quoteIssuer"
+                Layout.fillWidth: true
+                maximumLength: 255
+                Accessible.name: "Düzenleyen işletme"
+                onTextEdited: editor.headerEdited()
+            }
+        }
+        ColumnLayout {
+            Layout.fillWidth: true
+            Layout.preferredWidth: 1
+            spacing: 4
+            FieldCaption { text: "Geçerlilik · GG.AA.YYYY" }
+            DateField {
+                id: validUntil
+                objectName: "quoteValidUntil"
+                Layout.fillWidth: true
+                placeholderText: "30.11.2026"
+                onTextEdited: editor.headerEdited()
+            }
+        }
+        NoteArea {
+            id: issuerDetails
+            objectName: "quoteIssuerDetails"
+            Layout.fillWidth: true
+            Layout.columnSpan: editor.narrow ? 1 : 2
+            Layout.preferredHeight: 70
+            placeholderText: "İşletme adresi, iletişim, vergi bilgisi"
+            onTextChanged: editor.headerEdited()
+        }
+    }
+
+    Rectangle {
+        Layout.fillWidth: true
+        implicitHeight: 1
+        color: Theme.ink
+    }
+
+    RowLayout {
+        Layout.fillWidth: true
+        spacing: 8
+
+        Text {
+            Layout.fillWidth: true
+            text: "ÜRÜN / HİZMET KALEMLERİ"
+            textFormat: Text.PlainText
+            font.family: Theme.monoFont
+            font.pixelSize: 11
+            color: Theme.muted
+        }
+        ActionButton {
+            objectName: "openQuoteLineEditor"
+            visible: editor.editable
+            iconName: "plus"
+            primary: true
+            text: "Ürün / hizmet ekle"
+            enabled: !editor.locked && editor.lineCount < 100
+            onClicked: editor.page.beginLine()
+        }
+    }
+
+    FxEditor {
+        id: quoteFx
+        Layout.fillWidth: true
+        prefix: "quoteFx"
+        controller: editor.page.fx
+        visible: editor.editable
+        enabled: !editor.locked
+        lineCount: editor.lineCount
+        onEdited: editor.headerEdited()
+    }
+
+    FxSummary {
+        objectName: "quoteFxSummary"
+        Layout.fillWidth: true
+        snapshot: editor.calculation.fx_snapshot ? editor.calculation.fx_snapshot
+                : editor.quote.fx_snapshot ? editor.quote.fx_snapshot : ({})
+        tryTotal: editor.textOf(editor.page.present(editor.calculation.grand_total)
+                                ? editor.calculation.grand_total : editor.quote.grand_total)
+    }
+
+    DocumentLines {
+        id: linesView
+        objectName: "quoteLines"
+        Layout.fillWidth: true
+        readonly property bool calculatedLines: Array.isArray(editor.calculation.lines)
+                                                && editor.calculation.lines.length > 0
+        lines: calculatedLines ? editor.calculation.lines : editor.controller.lines
+        currency: calculatedLines ? "TRY" : editor.currency
+        editable: editor.editable
+        canEdit: editor.editable
+        locked: editor.locked
+        onEditRequested: (index, record) => editor.page.editLine(index, record)
+        onRemoveRequested: index => editor.controller.removeLine(index)
+    }
+
+    NoteArea {
+        id: notes
+        objectName: "quoteNotes"
+        Layout.fillWidth: true
+        Layout.preferredHeight: 75
+        placeholderText: "Açıklamalar ve koşullar"
+        readOnly: !editor.editable || editor.controller.pending
+        onTextChanged: editor.headerEdited()
+    }
+
+    OutcomeCard {
+        objectName: "quoteTotals"
+        Layout.fillWidth: true
+        visible: editor.calculated || editor.page.readOnlyQuote
+        iconName: "quote"
+        title: "Teklif özeti"
+        badge: editor.page.saved ? "KAYITLI BELGE" : "KONTROL / SUNUCU HESABI"
+        facts: [
+            { "label": "Müşteri", "value": customer.currentText },
+            { "label": "Teklif no / sürüm",
+              "value": editor.page.saved ? editor.textOf(editor.quote.quote_no) + " / " + editor.textOf(editor.quote.revision)
+                                         : "Henüz kaydedilmedi" },
+            { "label": "Geçerlilik", "value": validUntil.text, "format": "date" }
+        ]
+        totals: editor.calculated
+            ? [{ "label": "Ara toplam / TRY", "value": editor.calculation.subtotal },
+               { "label": "İskonto / TRY", "value": editor.calculation.discount_total },
+               { "label": "KDV / TRY", "value": editor.calculation.tax_total }]
+            : []
+        amount: editor.calculated ? editor.textOf(editor.calculation.grand_total) : ""
+        currency: "TRY"
+        nextStep: !editor.calculated ? "Güncel tutarları sunucudan almak için Hesapla düğmesini kullanın."
+                : editor.page.saved ? "Teklif stok ve tahsilat oluşturmaz. Kayıtlı sürümü PDF olarak kaydedebilir, durumunu güncelleyebilirsiniz. Teslim kaydı ayrı adımdır."
+                : "Teklif kaydı stok değiştirmez. Onaydan önce fiyatları, iskontoyu ve müşteri bilgilerini kontrol edin."
+    }
+
+    RowLayout {
+        objectName: "quoteActionRow"
+        Layout.fillWidth: true
+        visible: editor.editable
+        spacing: 8
+
+        Item {
+            id: cancelSlot
+            objectName: "quoteCancelSlot"
+            Layout.preferredWidth: 96
+            Layout.preferredHeight: 44
+        }
+        ActionButton {
+            objectName: "calculateQuoteButton"
+            iconName: "currency-try"
+            text: "Hesapla"
+            enabled: !editor.locked
+            onClicked: editor.controller.calculate(editor.fields())
+        }
+        Item {
+            Layout.fillWidth: true
+        }
+        ActionButton {
+            objectName: "saveQuoteButton"
+            iconName: "save"
+            primary: true
+            text: editor.controller.pending ? "Aynı teklifi yeniden dene"
+                : editor.page.saved ? "Yeni sürüm kaydet" : "Teklifi kaydet"
+            enabled: !editor.controller.busy && editor.lineCount > 0
+                     && (editor.controller.pending || editor.calculated)
+            onClicked: editor.save()
+        }
+    }
+
+    Flow {
+        objectName: "quoteStatusActions"
+        Layout.fillWidth: true
+        visible: editor.page.saved && !editor.page.archived
+                 && (editor.quote.status === "DRAFT" || editor.quote.status === "SENT")
+        enabled: !editor.locked && !editor.controller.dirty
+        spacing: 8
+
+        ActionButton {
+            objectName: "quoteSentButton"
+            visible: editor.quote.status === "DRAFT"
+            iconName: "send"
+            text: "Gönderildi olarak işaretle"
+            onClicked: editor.controller.setStatus("SENT")
+        }
+        ActionButton {
+            objectName: "quoteAcceptedButton"
+            visible: editor.quote.status === "SENT"
+            iconName: "check"
+            text: "Kabul edildi"
+            onClicked: editor.controller.setStatus("ACCEPTED")
+        }
+        ActionButton {
+            objectName: "quoteRejectedButton"
+            visible: editor.quote.status === "SENT"
+            text: "Reddedildi"
+            onClicked: editor.controller.setStatus("REJECTED")
+        }
+        ActionButton {
+            objectName: "quoteExpiredButton"
+            visible: editor.quote.status === "SENT"
+            text: "Süresi doldu"
+            onClicked: editor.controller.setStatus("EXPIRED")
+        }
+    }
+
+    QuoteDeliverySection {
+        id: delivery
+        Layout.fillWidth: true
+        page: editor.page
+    }
+
+    // The bottom margin of the column.
+    Item {
+        implicitHeight: 8
+    }
+
+    FileChooser {
+        id: pdfChooser
+        objectName: "quotePdfChooser"
+        saveMode: true
+        title: "Teklif PDF dosyasını kaydet"
+        nameFilters: ["PDF dosyası (*.pdf)"]
+        defaultSuffix: "pdf"
+        onChosen: file => editor.controller.savePdf(file)
+    }
+}

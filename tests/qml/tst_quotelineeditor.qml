@@ -1,0 +1,281 @@
+import QtQuick
+import QtTest
+import Yarnelit
+import YarnelitTest
+
+// The quote line dialog over the commerce and catalog controllers and a fake
+// server answering the catalog routes: labour and material lines, the keys
+// that card and cash pricing add, the quantity check, the line limit, codes
+// found while the dialog is open or closed, and an edit whose line changed
+// meanwhile.
+Item {
+    id: root
+    width: 1100
+    height: 900
+
+    QmlTestBackend {
+        id: backend
+    }
+
+    QuotesPage {
+        id: page
+        width: root.width
+        height: root.height
+        controller: backend.commerce
+        inventory: backend.inventory
+        session: backend.session
+        lookup: backend.lookup
+        catalogs: backend.catalogs
+        scanner: backend.scanner
+        fx: backend.fx
+        canDeliver: backend.session.canWrite
+    }
+
+    TestCase {
+        name: "QuoteLineEditor"
+        when: windowShown
+
+        readonly property var taxes: [
+            { "id": "tax-20", "name": "KDV %20", "rate_percent": "20.0000", "is_active": true },
+            { "id": "tax-10", "name": "KDV %10", "rate_percent": "10.0000", "is_active": true }]
+        readonly property var product: ({ "id": "prd-md080", "name": "Mutfak dolabı modülü 80 cm", "sku": "MD-080",
+                                          "sale_price_net": "4500.0000" })
+        function prices(changes) {
+            return Object.assign({ "product_id": "prd-md080", "price_version": 7, "sale_tax_rate_id": "tax-20",
+                                   "card_price_net": "4500.0000", "card_price_gross": "5400.00",
+                                   "cash_price_net": "4275.0000", "cash_price_gross": "5130.00",
+                                   "purchase_tax_percent": "20", "sale_tax_percent": "20", "catalog_prices": [] },
+                                 changes)
+        }
+
+        function dialog() {
+            return findChild(page, "quoteLineEditorDialog")
+        }
+        function control(name) {
+            const found = findChild(page, name)
+            if (found !== null)
+                return found
+            const frame = dialog()
+            return frame === null ? null : findChild(frame.contentItem, name) || findChild(frame.footer, name)
+        }
+        function typeInto(name, text) {
+            const field = control(name)
+            verify(field !== null, name)
+            field.forceActiveFocus()
+            for (const character of text)
+                keyClick(character)
+        }
+        function settle() {
+            tryVerify(() => !backend.commerce.busy && !backend.catalogs.busy && backend.repliesAwaited() === 0, 15000)
+        }
+        function openNewDraft() {
+            backend.commerce.newQuote()
+            page.editing = true
+            tryVerify(() => findChild(page, "openQuoteLineEditor") !== null)
+        }
+        function beginLine() {
+            page.beginLine()
+            tryCompare(dialog(), "opened", true)
+        }
+        function chooseMaterial() {
+            control("quoteProduct").choose(product)
+            tryCompare(control("quoteLineEditorDialog"), "productPrices", prices({}), 15000)
+        }
+        function chooseLabour() {
+            const type = control("quoteLineType")
+            type.currentIndex = 1
+            type.activated(1)
+        }
+        function submit() {
+            const button = control("addQuoteLineButton")
+            verify(button.enabled, "the line can be submitted")
+            button.clicked()
+        }
+
+        function initTestCase() {
+            backend.route("GET", "/api/v1/units", [])
+            backend.route("GET", "/api/v1/lookups/categories", { "items": [], "total": 0 })
+            backend.route("GET", "/api/v1/tax-rates", taxes)
+            backend.route("GET", "/api/v1/lookups/warehouses", { "items": [], "total": 0 })
+            backend.route("GET", "/api/v1/quotes", { "items": [], "total": 0 })
+            backend.route("GET", "/api/v1/customers", { "items": [], "total": 0 })
+            backend.route("GET", "/api/v1/products/prd-md080/sale-prices", prices({}))
+            backend.route("POST", "/api/v1/products/resolve", product)
+            backend.signIn("ayse", "MASTER")
+            tryCompare(backend.session, "authenticated", true)
+            tryCompare(backend.inventory.taxes, "length", 2, 15000)
+            settle()
+        }
+        function init() {
+            openNewDraft()
+            if (dialog() !== null)
+                dialog().resetLine()
+        }
+        function cleanup() {
+            if (dialog() !== null && dialog().opened)
+                dialog().close()
+            page.visible = true
+            settle()
+        }
+
+        function test_labourLine() {
+            beginLine()
+            chooseLabour()
+            compare(control("quoteLineTax").enabled, true)
+            typeInto("quoteLineQuantity", "4")
+            control("quoteLineDescription").text = "Montaj işçiliği"
+            typeInto("quoteLinePrice", "1050")
+            compare(control("addQuoteLineButton").enabled, false, "a labour line needs its unit")
+            typeInto("quoteLineUnit", "saat")
+            const tax = control("quoteLineTax")
+            tax.currentIndex = 1
+            submit()
+            tryCompare(dialog(), "opened", false)
+            const line = backend.commerce.lines[0]
+            compare(line.line_type, "LABOR")
+            compare(line.product_id, null, "an empty product goes as null")
+            compare(line.unit_price_net, "1050")
+            compare(line.unit, "saat")
+            compare(line.tax_rate_id, "tax-20")
+            compare(line.price_mode, undefined)
+        }
+
+        function test_materialPricing_data() {
+            return [
+                { tag: "card mode on a TRY quote", mode: 0, typed: "", prices: prices({}),
+                  expected: { "price_mode": "CARD", "expected_price_version": 7, "tax_rate_id": "tax-20",
+                              "unit_price_net": null } },
+                { tag: "a typed price", mode: 2, typed: "4300", prices: prices({}),
+                  expected: { "price_mode": undefined, "expected_price_version": undefined,
+                              "tax_rate_id": "tax-10", "unit_price_net": "4300" } },
+                { tag: "no sale tax on the card", mode: 0, typed: "", prices: prices({ "sale_tax_rate_id": null }),
+                  expected: { "price_mode": undefined, "expected_price_version": undefined,
+                              "tax_rate_id": "tax-10", "unit_price_net": null } }
+            ]
+        }
+        function test_materialPricing(data) {
+            backend.route("GET", "/api/v1/products/prd-md080/sale-prices", data.prices)
+            beginLine()
+            control("quoteProduct").choose(product)
+            tryCompare(dialog(), "pricesReady", true, 15000)
+            const tax = control("quoteLineTax")
+            tax.currentIndex = 2
+            const mode = control("quoteLinePriceMode")
+            mode.currentIndex = data.mode
+            if (data.typed !== "")
+                typeInto("quoteLinePrice", data.typed)
+            compare(tax.enabled, data.expected.price_mode === undefined)
+            typeInto("quoteLineQuantity", "3")
+            submit()
+            tryCompare(dialog(), "opened", false)
+            const line = backend.commerce.lines[0]
+            for (const key in data.expected)
+                compare(line[key], data.expected[key], key)
+            compare(line.description, "Mutfak dolabı modülü 80 cm", "an empty description takes the product's name")
+            compare(line.line_type, "PRODUCT")
+            backend.route("GET", "/api/v1/products/prd-md080/sale-prices", prices({}))
+        }
+
+        function test_cashWithoutSaleTax() {
+            backend.route("GET", "/api/v1/products/prd-md080/sale-prices", prices({ "sale_tax_rate_id": null }))
+            beginLine()
+            control("quoteProduct").choose(product)
+            tryCompare(dialog(), "pricesReady", true, 15000)
+            control("quoteLinePriceMode").currentIndex = 1
+            typeInto("quoteLineQuantity", "1")
+            submit()
+            compare(dialog().lineError, "Peşin fiyat için ürün kartında satış vergisi belirleyin.")
+            compare(dialog().opened, true)
+            compare(backend.commerce.lines.length, 0)
+            backend.route("GET", "/api/v1/products/prd-md080/sale-prices", prices({}))
+        }
+
+        function test_quantity_data() {
+            return [
+                { tag: "comma", text: "2,5", error: "" },
+                { tag: "point, three decimals", text: "2.125", error: "" },
+                { tag: "zero", text: "0", error: "Miktar: Bu değer sıfırdan büyük olmalı." },
+                { tag: "four decimals", text: "1,2345",
+                  error: "Miktar: En fazla 3 ondalık basamak kullanın; binlik ayırıcı eklemeyin." },
+                { tag: "thousands separator", text: "1.250,5",
+                  error: "Miktar: En fazla 3 ondalık basamak kullanın; binlik ayırıcı eklemeyin." }
+            ]
+        }
+        function test_quantity(data) {
+            beginLine()
+            chooseLabour()
+            control("quoteLineDescription").text = "Keşif"
+            control("quoteLineUnit").text = "iş"
+            typeInto("quoteLinePrice", "500")
+            typeInto("quoteLineQuantity", data.text)
+            compare(dialog().lineFields().quantity, data.text, "handed over as typed")
+            submit()
+            compare(dialog().lineError, data.error)
+            compare(backend.commerce.lines.length, data.error === "" ? 1 : 0)
+        }
+
+        function test_lineLimit() {
+            for (let i = 0; i < 100; ++i)
+                backend.commerce.addLine({ "line_type": "LABOR", "description": "Satır " + (i + 1), "unit": "iş",
+                                           "quantity": "1", "unit_price_net": "10", "discount_rate": "0" })
+            compare(control("openQuoteLineEditor").enabled, false)
+            page.beginLine()
+            wait(50)
+            verify(dialog() === null || !dialog().opened, "no new line at 100")
+            page.editLine(99, backend.commerce.lines[99])
+            tryCompare(dialog(), "opened", true)
+            compare(dialog().title, "Teklif kalemini düzenle")
+            const quantity = control("quoteLineQuantity")
+            quantity.text = "2"
+            submit()
+            tryCompare(dialog(), "opened", false)
+            compare(backend.commerce.lines[99].quantity, "2")
+        }
+
+        function test_scannedCode() {
+            beginLine()
+            backend.catalogs.resolveCode("8690000000801")
+            tryVerify(() => control("quoteProduct").selection.id === "prd-md080", 15000)
+            tryCompare(control("quoteLineQuantity"), "activeFocus", true)
+            tryCompare(dialog(), "pricesReady", true, 15000)
+
+            // After the dialog has closed, a code changes nothing.
+            dialog().resetLine()
+            dialog().close()
+            tryCompare(dialog(), "opened", false)
+            backend.catalogs.resolveCode("8690000000801")
+            settle()
+            compare(control("quoteProduct").selection, ({}))
+        }
+
+        function test_editedLineRemovedWhileHidden() {
+            for (const name of ["Keşif", "Söküm", "Montaj"])
+                backend.commerce.addLine({ "line_type": "LABOR", "description": name, "unit": "iş",
+                                           "quantity": "1", "unit_price_net": "100", "discount_rate": "0" })
+            page.editLine(2, backend.commerce.lines[2])
+            tryCompare(dialog(), "opened", true)
+            control("quoteLineQuantity").text = "3"
+            page.visible = false
+            tryCompare(dialog(), "opened", false)
+            page.visible = true
+            backend.commerce.removeLine(2)
+            page.beginLine()
+            tryCompare(dialog(), "opened", true)
+            compare(dialog().editingLine, 2, "the same edit comes back")
+            compare(control("quoteLineQuantity").text, "3")
+            submit()
+            compare(dialog().lineError,
+                    "Satır değişti veya işlem kilitli. Pencereyi kapatıp satırı yeniden açın.")
+            compare(backend.commerce.lines.length, 2)
+            compare(backend.commerce.lines[1].description, "Söküm")
+        }
+
+        function test_untouchedCancel() {
+            beginLine()
+            findChild(dialog().footer, "quoteLineEditorCancel").clicked()
+            tryCompare(dialog(), "opened", false)
+            compare(findChild(dialog(), "quoteLineEditorDiscard") === null
+                    || !findChild(dialog(), "quoteLineEditorDiscard").opened, true)
+        }
+    }
+}
