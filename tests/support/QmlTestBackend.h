@@ -18,6 +18,7 @@
 #include "PhotoController.h"
 #include "PackagingController.h"
 #include "PosController.h"
+#include "PurchaseController.h"
 #include "ProductDetailsController.h"
 #include "RecordingFileOpener.h"
 #include "ReferenceController.h"
@@ -43,7 +44,7 @@ struct FakeScannerSeams;
 // from a fresh device. QML tests create it, add routes, sign in and read what
 // the server received.
 //
-// The inventory, exchange-rate, user accounts, product card, reference data,
+// The inventory, purchase, exchange-rate, user accounts, product card, reference data,
 // photo, packaging, finance, HR, reports, point-of-sale, sales, catalog and
 // count controllers and the code reader (with a fake camera) are built on the
 // same session the first time a test asks for them, so tests that do not use
@@ -67,6 +68,7 @@ class QmlTestBackend : public QObject
     Q_PROPERTY(ApiClient *api READ api CONSTANT)
     Q_PROPERTY(AppSettings *settings READ settings CONSTANT)
     Q_PROPERTY(InventoryController *inventory READ inventory CONSTANT)
+    Q_PROPERTY(PurchaseController *purchases READ purchases CONSTANT)
     Q_PROPERTY(FxController *fx READ fx CONSTANT)
     Q_PROPERTY(AccountsController *accounts READ accounts CONSTANT)
     Q_PROPERTY(ProductDetailsController *productDetails READ productDetails CONSTANT)
@@ -97,6 +99,7 @@ public:
     ApiClient *api() const;
     AppSettings *settings() const;
     InventoryController *inventory();
+    PurchaseController *purchases();
     FxController *fx();
     AccountsController *accounts();
     ProductDetailsController *productDetails();
@@ -201,6 +204,7 @@ private:
     std::unique_ptr<SessionRig> m_rig;
     std::unique_ptr<LookupController> m_lookup;
     std::unique_ptr<InventoryController> m_inventory;
+    std::unique_ptr<PurchaseController> m_purchases;
     std::unique_ptr<FxController> m_fx;
     std::unique_ptr<AccountsController> m_accounts;
     std::unique_ptr<ProductDetailsController> m_productDetails;
