@@ -246,7 +246,8 @@ void PurchaseController::addLine(const QVariantMap &fields)
     changeLines([this, &fields] { m_lines.append(normalizedLine(fields)); });
 }
 
-bool PurchaseController::replaceLine(int index, const QVariantMap &expected, const QVariantMap &fields)
+bool PurchaseController::replaceLine(
+    int index, const QVariantMap &expected, const QVariantMap &fields)
 {
     if (!drafting() || !canPurchase() || index < 0 || index >= m_lines.size())
         return false;
@@ -314,8 +315,8 @@ void PurchaseController::receive(const QVariantMap &fields)
     // compares the body with the reviewed calculation through the hash.
     QJsonObject body = payload(fields);
     body.insert(QStringLiteral("expected_calculation_hash"), hash);
-    body.insert(QStringLiteral("idempotency_key"),
-        QUuid::createUuid().toString(QUuid::WithoutBraces));
+    body.insert(
+        QStringLiteral("idempotency_key"), QUuid::createUuid().toString(QUuid::WithoutBraces));
     m_pendingBody = body;
     setPending(true);
     retry();

@@ -3,9 +3,9 @@
 #include "AreaController.h"
 
 #include <QJsonObject>
+#include <QtQml/qqmlregistration.h>
 #include <QVariantList>
 #include <QVariantMap>
-#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 

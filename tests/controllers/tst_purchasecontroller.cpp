@@ -72,8 +72,9 @@ QJsonObject recorded()
     record.insert("receipt_no", "ALS-2025-0009");
     record.insert("supplier_id", "s-1");
     record.insert("supplier_snapshot", QJsonObject { { "name", "Ege Boya Kimya San. A.Ş." } });
-    record.insert("finance", QJsonObject { { "account_id", "acc-s-1" }, { "status", "OPEN" },
-                                 { "remaining", "18450.00" } });
+    record.insert("finance",
+        QJsonObject {
+            { "account_id", "acc-s-1" }, { "status", "OPEN" }, { "remaining", "18450.00" } });
     return record;
 }
 
@@ -144,7 +145,8 @@ private slots:
             [this] { log << "supplierSaved"; });
         connect(purchases.get(), &PurchaseController::receiptLoaded, this,
             [this] { log << "receiptLoaded"; });
-        connect(purchases.get(), &PurchaseController::received, this, [this] { log << "received"; });
+        connect(
+            purchases.get(), &PurchaseController::received, this, [this] { log << "received"; });
     }
 
     void cleanup()
@@ -231,8 +233,8 @@ private slots:
         QTest::newRow("suppliers, negative page, typed search")
             << false << QVariantList { "Ege & Boya+", -3, "true" }
             << "/api/v1/suppliers?search=Ege%20%26%20Boya%2B&page=1&is_active=true";
-        QTest::newRow("receipts, page 2")
-            << true << QVariantList { "ALS-2025", 2 } << "/api/v1/purchase-receipts?search=ALS-2025&page=2";
+        QTest::newRow("receipts, page 2") << true << QVariantList { "ALS-2025", 2 }
+                                          << "/api/v1/purchase-receipts?search=ALS-2025&page=2";
     }
 
     void listQueries()
@@ -266,7 +268,8 @@ private slots:
     {
         QFETCH(bool, receipts);
         QVERIFY(signIn());
-        rig->server.on("GET", receipts ? kReceipts : kSuppliers, FakeResponse::json(listOf({}, 25)));
+        rig->server.on(
+            "GET", receipts ? kReceipts : kSuppliers, FakeResponse::json(listOf({}, 25)));
         if (receipts)
             purchases->loadReceipts("boya", 3);
         else
@@ -323,16 +326,18 @@ private slots:
         QTest::addColumn<QString>("request");
         QTest::addColumn<QVariantMap>("body");
         QTest::newRow("new card, blank phone")
-            << QString() << QVariantMap { { "name", "Marmara Hırdavat" }, { "type", "COMPANY" },
-                                  { "phone", "   " }, { "is_active", false } }
+            << QString()
+            << QVariantMap { { "name", "Marmara Hırdavat" }, { "type", "COMPANY" },
+                   { "phone", "   " }, { "is_active", false } }
             << "POST /api/v1/suppliers"
             << QVariantMap { { "name", "Marmara Hırdavat" }, { "type", "COMPANY" },
                    { "phone", kNull }, { "tax_office", kNull }, { "tax_number", kNull },
                    { "email", kNull }, { "address", kNull } };
         QTest::newRow("update keeps a typed phone and the activity")
-            << "s/1" << QVariantMap { { "name", "Ege Boya" }, { "phone", " 0232 441 20 30 " },
-                            { "is_active", false }, { "expected_updated_at", "2025-03-01" },
-                            { "city", "İzmir" } }
+            << "s/1"
+            << QVariantMap { { "name", "Ege Boya" }, { "phone", " 0232 441 20 30 " },
+                   { "is_active", false }, { "expected_updated_at", "2025-03-01" },
+                   { "city", "İzmir" } }
             << "PATCH /api/v1/suppliers/s%2F1"
             << QVariantMap { { "name", "Ege Boya" }, { "phone", " 0232 441 20 30 " },
                    { "is_active", false }, { "expected_updated_at", "2025-03-01" },
@@ -374,8 +379,9 @@ private slots:
         purchases->addLine({ { "product_id", "p-2" }, { "quantity", "1" } });
         const QVariantMap first = purchases->lines().at(0).toMap();
         QCOMPARE(first,
-            (QVariantMap { { "product_id", "p-1" }, { "quantity", "2.5" }, { "discount_rate", "12.25" },
-                { "unit_price_net", kNull }, { "description", kNull }, { "tax_rate_id", kNull } }));
+            (QVariantMap { { "product_id", "p-1" }, { "quantity", "2.5" },
+                { "discount_rate", "12.25" }, { "unit_price_net", kNull }, { "description", kNull },
+                { "tax_rate_id", kNull } }));
         // An absent discount stays absent; an absent price becomes null.
         const QVariantMap second = purchases->lines().at(1).toMap();
         QVERIFY(!second.contains("discount_rate"));
@@ -433,7 +439,8 @@ private slots:
         QCOMPARE(body.value("lines").toList(), purchases->lines());
         QVERIFY(!body.contains("currency"));
 
-        rig->server.on("POST", kCalculate, FakeResponse::error(422, "Tedarikçi seçin.", { "supplier_id" }));
+        rig->server.on(
+            "POST", kCalculate, FakeResponse::error(422, "Tedarikçi seçin.", { "supplier_id" }));
         purchases->calculate(header());
         QVERIFY(settle());
         QVERIFY(purchases->failed());
