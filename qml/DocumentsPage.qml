@@ -1,38 +1,266 @@
 import QtQuick
 import Yarnelit
 
-// Placeholder for the document centre: it declares what the main window hands it, reads and calls,
-// and the requests it can make, and says that the screen is not ready yet. The real page replaces
-// this file under the same name.
+// The document centre: one list of the commercial documents of every family,
+// the choice of a kind to prepare, the creation wizard, and one document with
+// its PDF, its dispatch note and the reversal of a receipt. Every change goes
+// through the documents controller; quotes and purchase receipts are handed
+// to the commerce page.
+//
+// The root keeps what the main window and the controller's signals need: the
+// mode, the wizard's kind, step and lines, the list's search and filter, and
+// the draft guard. What the page shows (DocumentsPageBody) is built the first
+// time the page is shown, its dialogs the first time they open.
 Item {
-    id: page
+    id: root
+    objectName: "documentsPage"
 
     required property DocumentsController controller
     required property LookupController lookup
     required property InventoryController inventory
     required property SessionManager session
-    readonly property bool canRefresh: true
-    readonly property bool refreshBusy: controller.pending
 
     signal wizardExitRequested()
     signal legacyTaskRequested(string kind)
-    signal salesRequested(var id)
+    signal salesRequested(string id)
 
-    // The calls the main window made, oldest first, for tests.
-    property var recordedCalls: []
-    function _record(name, args) {
-        recordedCalls = recordedCalls.concat([{ "name": name, "args": args }])
+    // "list", "choose", "create" or "detail".
+    property string mode: "list"
+    // The wizard: the kind being prepared, its step, its draft rows and the
+    // product picked in the line editor.
+    property string kind: "INVOICE"
+    property int step: 0
+    property var lines: []
+    property var product: ({})
+    // The line editor: the row being edited (-1 for a new line), that row as
+    // it was opened, the editor's error and its fields when last reset.
+    property int editingLine: -1
+    property var expectedLine: null
+    property string lineError: ""
+    property string lineBaseline: ""
+    // The action the draft guard holds while its question is open.
+    property var deferredAction: null
+
+    // The list's search text and the index of its kind filter.
+    property string searchText: ""
+    property int filterIndex: 0
+
+    readonly property bool locked: controller.busy || controller.pending
+    readonly property bool canRefresh: mode === "list"
+    readonly property bool refreshBusy: locked
+    readonly property var record: controller.document
+    readonly property var snapshot: record && record.snapshot && typeof record.snapshot === "object"
+                                    ? record.snapshot : ({})
+    readonly property bool narrow: width < 650
+
+    // Kind flags of the wizard.
+    readonly property bool order: ["INVOICE", "PROFORMA", "SALES_ORDER", "PURCHASE_ORDER"].indexOf(kind) >= 0
+    readonly property bool supplierKind: kind === "PURCHASE_ORDER" || kind === "PAYMENT"
+    readonly property bool receiptKind: kind === "COLLECTION" || kind === "PAYMENT"
+    readonly property bool nativeSale: kind === "INVOICE" || kind === "PROFORMA"
+    // Leaving the wizard would lose what the user entered.
+    readonly property bool dirty: mode === "create" && body.built && body.item !== null && body.item.wizardDirty
+
+    readonly property var names: ({
+        "INVOICE": "Fatura",
+        "PROFORMA": "Proforma fatura",
+        "DISPATCH": "Sevk irsaliyesi",
+        "QUOTE": "Teklif",
+        "SALES_ORDER": "Satış siparişi",
+        "PURCHASE_ORDER": "Alış siparişi",
+        "COLLECTION": "Tahsilat makbuzu",
+        "PAYMENT": "Ödeme makbuzu",
+        "PURCHASE_RECEIPT": "Alış teslimi",
+        "SALE": "Satış kaydı",
+        "REVERSAL": "Makbuz ters kaydı"
+    })
+    readonly property var documentPurposes: ({
+        "INVOICE": "Kayıtlı satıştan veya doğrudan satışla fatura taslağı hazırlayın.",
+        "PROFORMA": "Müşteriye fiyat ve koşulları gösterin; stok değişmez.",
+        "DISPATCH": "Kayıtlı satış veya teklif tesliminden fiyat içermeyen sevk belgesi hazırlayın.",
+        "QUOTE": "Müşteriye ürün ve hizmet fiyatı sunun; stok değişmez.",
+        "SALES_ORDER": "Müşteri siparişini kaydedin; stok hareketi oluşturmaz.",
+        "COLLECTION": "Müşteriden alınan tutarı tahsilat makbuzuna kaydedin.",
+        "PURCHASE_ORDER": "Tedarikçiye verilecek siparişi kaydedin; stok hareketi oluşturmaz.",
+        "PAYMENT": "Tedarikçiye yapılan ödemeyi makbuza kaydedin.",
+        "PURCHASE_RECEIPT": "Alış belgesini ve ürünleri kontrol ederek depoya stok ekleyin."
+    })
+    readonly property var filterKinds: [""].concat(typeList().map(type => textOf(type.kind)), ["SALE", "REVERSAL"])
+    readonly property var filterNames: ["Tüm belgeler"].concat(typeList().map(type => textOf(type.name)),
+                                                               ["Satış kaydı", "Makbuz ters kaydı"])
+
+    function present(value) {
+        return value !== undefined && value !== null && String(value) !== ""
+    }
+
+    function textOf(value) {
+        return present(value) ? String(value) : ""
+    }
+
+    // A list property of a controller as a JavaScript array.
+    function listOf(value) {
+        return value !== undefined && value !== null && typeof value === "object" && typeof value.length === "number"
+                ? Array.from(value) : []
+    }
+
+    function typeList() {
+        return listOf(controller.types)
+    }
+
+    // The Turkish name of a kind; a kind only the server knows has the name
+    // the server gives it.
+    function nameOf(value) {
+        const kind = textOf(value)
+        const name = names[kind]
+        if (name !== undefined)
+            return name
+        const type = typeList().find(entry => textOf(entry.kind) === kind)
+        return type === undefined ? "" : textOf(type.name)
+    }
+
+    function listedPage() {
+        const page = Number(controller.listing.page)
+        return page >= 1 ? page : 1
+    }
+
+    // One page of the list with the search text and the chosen kind.
+    function loadPage(page) {
+        searchTimer.stop()
+        const filter = filterKinds[filterIndex]
+        controller.load(searchText, filter === undefined ? "" : filter, page === undefined ? 1 : page)
     }
 
     function refreshPage() {
-        _record("refreshPage", [])
+        loadPage(listedPage())
+    }
+
+    function showList() {
+        mode = "list"
+        loadPage(listedPage())
+    }
+
+    // The search field's text as the user left it; loads after a pause.
+    function searchEdited(text) {
+        searchText = text
+        searchTimer.restart()
+    }
+
+    function searchAccepted(text) {
+        searchText = text
+        loadPage(1)
+    }
+
+    function chooseFilter(index) {
+        filterIndex = index
+        loadPage(1)
+    }
+
+    // Runs `action` now, or after the user agrees to drop the draft.
+    function runWithDraftGuard(action) {
+        if (locked)
+            return
+        if (dirty) {
+            deferredAction = action
+            body.ensure().openDiscard()
+            return
+        }
+        action()
+    }
+
+    function discardConfirmed() {
+        const action = deferredAction
+        deferredAction = null
+        if (action)
+            action()
+    }
+
+    function discardDeclined() {
+        deferredAction = null
+    }
+
+    function openRecord(family, id) {
+        runWithDraftGuard(() => controller.open(textOf(family), textOf(id)))
+    }
+
+    // Quotes and purchase receipts are prepared on the commerce page; every
+    // other kind starts the wizard.
+    function start(value, initialSource) {
+        const chosen = textOf(value)
+        if (chosen === "QUOTE" || chosen === "PURCHASE_RECEIPT") {
+            legacyTaskRequested(chosen)
+            return
+        }
+        const source = initialSource && typeof initialSource === "object" ? Object.assign({}, initialSource) : ({})
+        runWithDraftGuard(() => body.ensure().startWizard(chosen, source))
+    }
+
+    // The wizard's body, preview and line editor.
+    function fields() {
+        return body.ensure().wizard.fields()
+    }
+    function next() {
+        body.ensure().wizard.next()
+    }
+    function lineFields() {
+        return body.ensure().wizard.lineFields()
+    }
+    function resetLine() {
+        body.ensure().wizard.resetLine()
+    }
+    function beginLine() {
+        body.ensure().wizard.beginLine()
+    }
+    function editLine(index) {
+        body.ensure().wizard.editLine(index)
+    }
+    function addLine() {
+        body.ensure().wizard.addLine()
+    }
+
+    onVisibleChanged: {
+        if (!visible) {
+            if (body.built)
+                body.item.pageHidden()
+            return
+        }
+        if (session.authenticated && mode === "list") {
+            if (typeList().length === 0)
+                controller.loadTypes()
+            refreshPage()
+        }
+    }
+
+    Timer {
+        id: searchTimer
+        interval: 300
+        onTriggered: root.loadPage(1)
+    }
+
+    Connections {
+        target: root.controller
+        function onDocumentLoaded() {
+            root.mode = "detail"
+        }
+        function onPreviewed() {
+            root.step = 2
+        }
+        function onReset() {
+            searchTimer.stop()
+            root.deferredAction = null
+            root.mode = "list"
+            root.step = 0
+            root.lines = []
+            root.product = ({})
+            root.searchText = ""
+            root.filterIndex = 0
+            if (body.built)
+                body.item.resetView()
+        }
     }
 
     PageBody {
-        PendingPageBody {
-            section: "18 / BELGE MERKEZİ"
-            title: "Belge merkezi"
-            subtitle: "Proforma, fatura taslağı, sipariş, irsaliye ve makbuz oluşturun."
-        }
+        id: body
+        objectName: "documentsBody"
+        file: Qt.resolvedUrl("DocumentsPageBody.qml")
     }
 }

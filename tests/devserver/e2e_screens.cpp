@@ -12,7 +12,7 @@
 // its product command (receipt-slot-02.png), and pictures of the narrow layout
 // (narrow-slot-14.png, narrow-slot-03.png, narrow-receipt-slot-02.png,
 // narrow-slot-11.png, narrow-slot-06.png, narrow-slot-20.png, narrow-slot-15.png,
-// narrow-slot-22.png).
+// narrow-slot-22.png, narrow-slot-18.png).
 // Checks on the way that the window title names the screen shown; exits 1 on
 // the first failed sign-in or on any failed check. Meant to run on a real
 // display (Xvfb).
@@ -83,6 +83,17 @@ bool save(QQuickWindow *window, const QDir &dir, const QString &name)
 QString expectedTitle(const QString &screen)
 {
     return QStringLiteral("Yarnelit %1 · %2 | ZUV Software").arg(QCoreApplication::applicationVersion(), screen);
+}
+
+// The document centre loads its list when it is shown; waits for the rows.
+bool documentsListed(DocumentsController *documents)
+{
+    return TestSupport::waitUntil(
+        [documents] {
+            return !documents->busy()
+                && !documents->listing().value(QStringLiteral("items")).toList().isEmpty();
+        },
+        15000);
 }
 
 // The report book loads when it is first shown; waits for its sales report.
@@ -179,6 +190,9 @@ int main(int argc, char **argv)
         if (slot == 15)
             check(salesReportShown(backend),
                 QStringLiteral("the report book shows the sales report"));
+        if (slot == 18)
+            check(documentsListed(backend->documents()),
+                QStringLiteral("slot 18 lists the documents"));
         if (slot == 20)
             check(accountsShown(backend->finance()), QStringLiteral("slot 20 lists the current accounts"));
         if (slot == 22)
@@ -264,6 +278,14 @@ int main(int argc, char **argv)
     check(client.page(22) && client.page(22)->isVisible(), QStringLiteral("the treasury page stays in the narrow layout"));
     check(accountsShown(backend->treasury()), QStringLiteral("the narrow treasury page lists its accounts"));
     if (!save(window, dir, QStringLiteral("narrow-slot-22.png")))
+        return 1;
+    // The document list, one document a row with its kind under its number.
+    client.showSlot(18);
+    check(client.page(18) && client.page(18)->isVisible(),
+        QStringLiteral("the document centre stays in the narrow layout"));
+    check(documentsListed(backend->documents()),
+        QStringLiteral("the narrow document centre lists the documents"));
+    if (!save(window, dir, QStringLiteral("narrow-slot-18.png")))
         return 1;
 
     out() << (failures == 0 ? "all checks passed" : "checks failed: ") << (failures ? QString::number(failures) : QString()) << Qt::endl;

@@ -227,6 +227,14 @@ CountController *QmlTestBackend::counts()
     return built(m_counts, *m_rig);
 }
 
+DocumentsController *QmlTestBackend::documents()
+{
+    if (!m_documents)
+        m_documents
+            = std::make_unique<DocumentsController>(&m_rig->api, session(), &m_saver, &m_opener);
+    return keptByCpp(m_documents.get());
+}
+
 ScannerController *QmlTestBackend::scanner()
 {
     if (!m_scanner) {
@@ -247,6 +255,16 @@ FieldController *QmlTestBackend::field()
 QString QmlTestBackend::serverAddress() const
 {
     return m_rig->server.address();
+}
+
+void QmlTestBackend::setDocumentsNow(const QString &instant)
+{
+    if (instant.isEmpty()) {
+        documents()->setClock({});
+        return;
+    }
+    const QDateTime now = QDateTime::fromString(instant, Qt::ISODate);
+    documents()->setClock([now] { return now; });
 }
 
 int QmlTestBackend::requestCount() const

@@ -6,6 +6,7 @@
 #include "BusinessController.h"
 #include "CatalogController.h"
 #include "CountController.h"
+#include "DocumentsController.h"
 #include "FakeServer.h"
 #include "FieldController.h"
 #include "FileSaver.h"
@@ -44,10 +45,11 @@ struct FakeScannerSeams;
 // from a fresh device. QML tests create it, add routes, sign in and read what
 // the server received.
 //
-// The inventory, purchase, exchange-rate, user accounts, product card, reference data,
-// photo, packaging, finance, HR, reports, point-of-sale, sales, catalog and
-// count controllers and the code reader (with a fake camera) are built on the
-// same session the first time a test asks for them, so tests that do not use
+// The inventory, purchase, exchange-rate, user accounts, product card,
+// reference data, photo, packaging, finance, HR, reports, point-of-sale, sales,
+// catalog, count and document controllers and the code reader (with a fake
+// camera) are built on the same session the first time a test asks for them,
+// so tests that do not use
 // them see no requests of theirs. The user list answers an empty page from the
 // moment the accounts controller is built until a test sets its own.
 //
@@ -86,6 +88,7 @@ class QmlTestBackend : public QObject
     Q_PROPERTY(BusinessController *business READ business CONSTANT)
     Q_PROPERTY(CatalogController *catalogs READ catalogs CONSTANT)
     Q_PROPERTY(CountController *counts READ counts CONSTANT)
+    Q_PROPERTY(DocumentsController *documents READ documents CONSTANT)
     Q_PROPERTY(ScannerController *scanner READ scanner CONSTANT)
     Q_PROPERTY(QString serverAddress READ serverAddress CONSTANT)
     Q_PROPERTY(int requestCount READ requestCount NOTIFY requestsChanged)
@@ -118,6 +121,9 @@ public:
     BusinessController *business();
     CatalogController *catalogs();
     CountController *counts();
+    // The document centre, saving through the backend's saver and opening
+    // through its recording opener.
+    DocumentsController *documents();
     // The code reader, with a fake camera.
     ScannerController *scanner();
     QString serverAddress() const;
@@ -156,6 +162,9 @@ public:
     // Fixes the instant that the reports controller reads as now (ISO 8601);
     // an empty text gives it the system's clock again.
     Q_INVOKABLE void setReportsNow(const QString &instant);
+    // Fixes the instant that the documents controller reads as now (ISO
+    // 8601); an empty text gives it the system's clock again.
+    Q_INVOKABLE void setDocumentsNow(const QString &instant);
 
     // Every request received, oldest first, as maps of "method", "target" (as
     // sent), "path" (decoded), "query" (decoded values by key), "headers"
@@ -223,6 +232,7 @@ private:
     std::unique_ptr<BusinessController> m_business;
     std::unique_ptr<CatalogController> m_catalogs;
     std::unique_ptr<CountController> m_counts;
+    std::unique_ptr<DocumentsController> m_documents;
     std::unique_ptr<FakeScannerSeams> m_scannerFakes;
     std::unique_ptr<ScannerController> m_scanner;
     std::unique_ptr<FieldController> m_field;
