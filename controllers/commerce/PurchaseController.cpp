@@ -81,10 +81,8 @@ void PurchaseController::requestList(PagedList &list, const QString &resource,
     const QString &search, int page, const QString &filters,
     const std::function<void(int)> &reloadAt)
 {
-    list.page = qMax(page, 1);
-    const QString query = QStringLiteral("search=") + ApiPath::queryValue(search)
-        + QStringLiteral("&page=") + QString::number(list.page) + filters;
-    const int generation = ++list.generation;
+    const QString query = list.begin(search, page) + filters;
+    const int generation = list.generation;
     send("GET", resource + QLatin1Char('?') + query, QJsonObject(),
         [this, &list, generation, reloadAt](const ApiResult &answer) {
             if (generation != list.generation) {
@@ -92,12 +90,9 @@ void PurchaseController::requestList(PagedList &list, const QString &resource,
                 return;
             }
             if (answer.ok) {
-                const ListEnvelope envelope = ListEnvelope::fromJson(answer.data);
-                list.items = envelope.items.toVariantList();
-                list.total = envelope.total;
-                const int pages = ListEnvelope::pageCount(list.total, PageSize);
-                if (reloadAt && pages < list.page)
-                    reloadAt(pages);
+                const int lastPage = list.accept(answer.data, PageSize);
+                if (reloadAt && lastPage > 0)
+                    reloadAt(lastPage);
             } else {
                 result(answer);
             }

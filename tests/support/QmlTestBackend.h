@@ -49,8 +49,7 @@ struct FakeScannerSeams;
 // reference data, photo, packaging, finance, HR, reports, point-of-sale, sales,
 // catalog, count and document controllers and the code reader (with a fake
 // camera) are built on the same session the first time a test asks for them,
-// so tests that do not use
-// them see no requests of theirs. The user list answers an empty page from the
+// so tests that do not use them see no requests of theirs. The user list answers an empty page from the
 // moment the accounts controller is built until a test sets its own.
 //
 // A response description (a map) says what a route answers:
