@@ -1,8 +1,13 @@
 import QtQuick
+import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Yarnelit
 
-// The create mode of the document centre: a new document of the page's kind.
+// The create mode of the document centre: one form whose fields follow the
+// kind, the draft lines with their editor, the server's calculation for
+// review and the save. The page computes nothing: every "Toplamı hesapla"
+// sends the form to the controller's preview, and "Kaydet" saves exactly
+// what was previewed. Any edit drops the preview.
 Item {
     id: wizard
     objectName: "accountingWizard"
@@ -10,8 +15,77 @@ Item {
     required property DocumentsPage page
 
     readonly property DocumentsController controller: page.controller
-    readonly property bool dirty: false
+    readonly property var calculation: controller.calculation
+    readonly property bool previewed: page.present(calculation.expected_hash)
+    readonly property bool dispatch: page.kind === "DISPATCH"
+    readonly property bool purchase: page.kind === "PURCHASE_ORDER"
+    readonly property bool warehouseShown: ["INVOICE", "SALES_ORDER", "PURCHASE_ORDER"].indexOf(page.kind) >= 0
+    readonly property bool referenceShown: !page.nativeSale && !dispatch
+    readonly property var paymentMethods: ["CASH", "BANK", "CARD", "OTHER"]
+    readonly property string effectText: {
+        if (page.kind === "INVOICE")
+            return "Fatura kaydında kaynak satış ve stok çıkışı bir kez birlikte kaydedilir. E-belge gönderimi ayrı adımdır."
+        if (dispatch)
+            return "Kaynak teslimin tüm ürünleri kullanılır. Yeni stok çıkışı yapılmaz; kısmi sevk desteklenmez."
+        if (page.receiptKind)
+            return "Elle girilen ticari makbuz kaydıdır. Banka veya yazarkasa işlemi başlatılmaz."
+        return "Bu belge stok hareketi veya ödeme oluşturmaz."
+    }
+    // The draft rows as the draft list shows them.
+    readonly property var draftRows: page.lines.map(row => {
+        const input = row.input || {}
+        const ownPrice = page.present(input.unit_price_net)
+        return Object.assign({}, input, {
+            "name": row.name,
+            "sku": row.sku,
+            "unit_code": row.unit,
+            "unit_price_net": ownPrice ? input.unit_price_net : row.card_price,
+            "price_source": ownPrice ? "Özel fiyat" : "Kart fiyatı"
+        })
+    })
 
+    readonly property bool dirty: page.mode === "create"
+        && (partyPicker.currentValue !== "" || sourcePicker.currentValue !== "" || warehousePicker.currentValue !== ""
+            || page.lines.length > 0 || page.present(page.product.id)
+            || notesField.text !== "" || amountField.text !== "" || addressField.text !== ""
+            || plateField.text !== "" || driverField.text !== "" || receiverField.text !== ""
+            || referenceField.text !== ""
+            || (lineEditor.built && lineEditor.item.descriptionText !== "")
+            || titleField.text !== page.nameOf(page.kind)
+            || dateField.text !== controller.today
+            || paymentBox.currentIndex !== 0
+            || shipmentField.text !== controller.today + "T09:00:00+03:00")
+
+    readonly property bool canProceed: {
+        if (page.locked)
+            return false
+        if (page.step === 0) {
+            if (dispatch) {
+                if (sourcePicker.currentValue === "" || addressField.text.trim() === "")
+                    return false
+            } else {
+                if (partyPicker.currentValue === "")
+                    return false
+                if ((page.kind === "INVOICE" || purchase) && warehousePicker.currentValue === "")
+                    return false
+            }
+        }
+        if (page.step <= 1 && page.order && page.lines.length === 0)
+            return false
+        if (page.step === 2 && page.kind === "INVOICE" && !terms.valid)
+            return false
+        return true
+    }
+
+    function decimalText(text) {
+        return String(text).trim().replace(",", ".")
+    }
+
+    function orNull(value) {
+        return value === "" ? null : value
+    }
+
+    // Resets the wizard for a new document of kind `value`.
     function start(value, initialSource) {
         controller.clearDraft()
         page.kind = value
@@ -19,7 +93,75 @@ Item {
         page.mode = "create"
         page.lines = []
         page.product = ({})
+        partyPicker.selection = ({})
+        warehousePicker.selection = ({})
         sourcePicker.selection = initialSource || ({})
+        titleField.text = page.nameOf(value)
+        dateField.text = controller.today
+        notesField.text = ""
+        amountField.text = ""
+        referenceField.text = ""
+        closeEditor()
+        resetLine()
+        terms.reset()
+        paymentBox.currentIndex = 0
+        shipmentField.text = controller.today + "T09:00:00+03:00"
+        addressField.text = ""
+        plateField.text = ""
+        driverField.text = ""
+        receiverField.text = ""
+        form.contentY = 0
+    }
+
+    // The body of the preview.
+    function fields() {
+        const kind = page.kind
+        const body = { "title": titleField.text, "notes": orNull(notesField.text) }
+        const lines = page.lines.map(row => row.input)
+        if (page.nativeSale) {
+            body.payment_terms = kind === "INVOICE" ? terms.values() : { "mode": "UNREVIEWED" }
+            body.customer_id = partyPicker.currentValue
+            body.warehouse_id = kind === "INVOICE" ? orNull(warehousePicker.currentValue) : null
+            body.lines = lines
+            return body
+        }
+        body.document_date = dateField.text
+        if (dispatch) {
+            const source = sourcePicker.selection || {}
+            const key = page.textOf(source.source_kind) === "delivery" ? "source_delivery_id" : "source_sale_id"
+            body[key] = sourcePicker.currentValue
+            body.shipment_at = shipmentField.text
+            body.shipping_address = addressField.text
+            body.plate = plateField.text
+            body.driver = driverField.text
+            body.receiver = receiverField.text
+            return body
+        }
+        body[page.supplierKind ? "supplier_id" : "customer_id"] = partyPicker.currentValue
+        if (page.order) {
+            body.lines = lines
+            body.warehouse_id = orNull(warehousePicker.currentValue)
+        } else if (page.receiptKind) {
+            body.amount = decimalText(amountField.text)
+            body.payment_method = paymentMethods[Math.max(0, paymentBox.currentIndex)]
+        }
+        body.reference = referenceField.text
+        return body
+    }
+
+    // Previews until the calculation holds, then saves.
+    function next() {
+        if (page.step < 2 || !previewed)
+            controller.preview(page.kind, fields())
+        else
+            controller.save()
+    }
+
+    function editDetails() {
+        if (page.locked)
+            return
+        page.step = 1
+        controller.invalidate()
     }
 
     function cancel() {
@@ -28,37 +170,428 @@ Item {
         page.showList()
     }
 
-    function closeEditor() {
+    function removeLine(index) {
+        page.lines = page.lines.filter((row, at) => at !== index)
+        controller.invalidate()
     }
 
+    // The line editor.
+
+    function lineFields() {
+        return lineEditor.built ? lineEditor.item.fieldRecord() : ({})
+    }
+
+    function resetLine() {
+        page.editingLine = -1
+        page.expectedLine = null
+        page.lineError = ""
+        page.product = ({})
+        if (!lineEditor.built)
+            return
+        lineEditor.item.resetFields()
+        page.lineBaseline = JSON.stringify(lineEditor.item.fieldRecord())
+    }
+
+    function beginLine() {
+        if (page.locked || page.mode !== "create" || page.step === 2 || page.lines.length >= 100)
+            return
+        if (page.lineBaseline === "") {
+            lineEditor.ensure()
+            resetLine()
+        }
+        lineEditor.open()
+    }
+
+    function editLine(index) {
+        if (page.locked || page.mode !== "create" || page.step === 2 || index < 0 || index >= page.lines.length)
+            return
+        const editor = lineEditor.ensure()
+        resetLine()
+        const row = page.lines[index]
+        const input = row.input || {}
+        page.editingLine = index
+        page.expectedLine = row
+        page.product = page.present(input.product_id)
+            ? { "id": input.product_id, "name": row.name, "sku": row.sku, "unit_code": row.unit,
+                "sale_price_net": row.card_price, "purchase_price_net": row.card_price,
+                "sale_tax_rate_id": input.tax_rate_id }
+            : ({})
+        editor.loadRow(row)
+        page.lineBaseline = JSON.stringify(editor.fieldRecord())
+        lineEditor.open()
+    }
+
+    function productPicked(record) {
+        const editor = lineEditor.item
+        page.product = record && typeof record === "object" ? record : ({})
+        editor.pricing.reset()
+        editor.selectTax(purchase ? page.product.purchase_tax_rate_id : page.product.sale_tax_rate_id)
+    }
+
+    function addLine() {
+        const editor = lineEditor.item
+        if (page.locked || !editor)
+            return
+        const quantityError = FormValidation.errorFor(
+            { "required": true, "scale": 3, "positive": true, "maximum": "999999999999999.999" },
+            editor.quantityText)
+        if (quantityError !== "") {
+            page.lineError = "Miktar: " + quantityError
+            editor.showQuantityError(quantityError)
+            return
+        }
+        editor.clearQuantityError()
+        page.lineError = ""
+        if (!editor.pricing.validate()) {
+            editor.revealActiveField()
+            return
+        }
+        const editing = page.editingLine
+        if (editing >= 0 && page.lines[editing] !== page.expectedLine) {
+            page.lineError = "Satır değişti. Pencereyi kapatıp satırı yeniden açın."
+            return
+        }
+        const labor = editor.labor
+        const product = page.product
+        if (!labor && !page.present(product.id))
+            return
+        if (labor && (editor.descriptionText.trim() === "" || editor.unitText.trim() === ""))
+            return
+        if (!editor.pricing.valid || (editing < 0 && page.lines.length >= 100))
+            return
+
+        const input = {
+            "line_type": labor ? "LABOR" : "PRODUCT",
+            "product_id": labor ? null : String(product.id),
+            "quantity": decimalText(editor.quantityText),
+            "discount_rate": editor.pricing.discountRate,
+            "tax_rate_id": orNull(editor.taxId)
+        }
+        if (editor.pricing.unitPrice !== "")
+            input.unit_price_net = editor.pricing.unitPrice
+        if (labor) {
+            input.description = editor.descriptionText
+            input.unit = editor.unitText
+        }
+        const row = {
+            "name": labor ? editor.descriptionText : page.textOf(product.name),
+            "sku": page.textOf(product.sku),
+            "unit": labor ? editor.unitText : page.textOf(product.unit_code),
+            "card_price": page.textOf(purchase ? product.purchase_price_net : product.sale_price_net),
+            "input": input
+        }
+        const changed = page.lines.slice()
+        let index = editing
+        if (editing >= 0) {
+            changed[editing] = row
+        } else {
+            changed.push(row)
+            index = changed.length - 1
+        }
+        page.lines = changed
+        controller.invalidate()
+        lineEditor.close()
+        resetLine()
+        Qt.callLater(() => draftLines.reveal(index))
+    }
+
+    function closeEditor() {
+        lineEditor.close()
+    }
+
+    // The session ended: nothing of the last user stays.
     function clearAll() {
+        closeEditor()
+        partyPicker.selection = ({})
+        warehousePicker.selection = ({})
+        sourcePicker.selection = ({})
+        for (const field of [titleField, notesField, amountField, referenceField, addressField, plateField,
+                             driverField, receiverField])
+            field.text = ""
+        dateField.text = ""
+        shipmentField.text = ""
+        paymentBox.currentIndex = 0
+        terms.reset()
+        page.editingLine = -1
+        page.expectedLine = null
+        page.lineError = ""
+        page.lineBaseline = ""
+        if (lineEditor.built)
+            lineEditor.item.clearFields()
     }
 
     ColumnLayout {
         anchors.fill: parent
         spacing: 6
 
-        SearchPicker {
-            id: sourcePicker
-            objectName: "documentSourcePicker"
+        Flickable {
+            id: form
+            objectName: "accountingFormScroll"
             Layout.fillWidth: true
-            visible: wizard.page.kind === "DISPATCH"
-            lookup: wizard.page.lookup
-            kind: "dispatchSources"
-            title: "Stok çıkışı yapılan satış / teklif teslimini ara"
-        }
-        Item {
             Layout.fillHeight: true
+            enabled: !wizard.page.locked
+            clip: true
+            contentWidth: width
+            contentHeight: formColumn.implicitHeight
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: ScrollBar {}
+
+            ColumnLayout {
+                id: formColumn
+                width: form.width
+                spacing: 6
+
+                SearchPicker {
+                    id: partyPicker
+                    objectName: "documentPartyPicker"
+                    Layout.fillWidth: true
+                    visible: !wizard.dispatch
+                    lookup: wizard.page.lookup
+                    kind: wizard.page.supplierKind ? "suppliers" : "customers"
+                    title: wizard.page.supplierKind ? "Tedarikçi ara ve seç" : "Müşteri ara ve seç"
+                    onPicked: wizard.controller.invalidate()
+                }
+                SearchPicker {
+                    id: sourcePicker
+                    objectName: "documentSourcePicker"
+                    Layout.fillWidth: true
+                    visible: wizard.dispatch
+                    lookup: wizard.page.lookup
+                    kind: "dispatchSources"
+                    title: "Stok çıkışı yapılan satış / teklif teslimini ara"
+                    onPicked: wizard.controller.invalidate()
+                }
+                SearchPicker {
+                    id: warehousePicker
+                    objectName: "documentWarehousePicker"
+                    Layout.fillWidth: true
+                    visible: wizard.warehouseShown
+                    lookup: wizard.page.lookup
+                    kind: "warehouses"
+                    title: wizard.page.kind === "INVOICE" ? "Stok çıkış deposu" : "Planlanan depo"
+                    onPicked: wizard.controller.invalidate()
+                }
+                PaymentTermsSummary {
+                    objectName: "documentTermsSummary"
+                    Layout.fillWidth: true
+                    visible: wizard.page.kind === "INVOICE" && wizard.page.step === 2
+                    terms: wizard.calculation.payment_terms || wizard.page.snapshot.payment_terms || ({})
+                }
+                FormField {
+                    id: titleField
+                    objectName: "documentTitle"
+                    Layout.fillWidth: true
+                    maximumLength: 255
+                    placeholderText: "Belge açıklaması"
+                    onTextEdited: wizard.controller.invalidate()
+                }
+                DateField {
+                    id: dateField
+                    objectName: "documentDate"
+                    Layout.fillWidth: true
+                    visible: !wizard.page.nativeSale
+                    placeholderText: "Belge tarihi · GG.AA.YYYY"
+                    onTextEdited: wizard.controller.invalidate()
+                }
+                FormField {
+                    id: referenceField
+                    objectName: "documentReference"
+                    Layout.fillWidth: true
+                    visible: wizard.referenceShown
+                    maximumLength: 120
+                    placeholderText: "Referans / sipariş / banka işlem no"
+                    onTextEdited: wizard.controller.invalidate()
+                }
+                FormField {
+                    id: notesField
+                    objectName: "documentNotes"
+                    Layout.fillWidth: true
+                    maximumLength: 2000
+                    placeholderText: "Not / açıklama"
+                    onTextEdited: wizard.controller.invalidate()
+                }
+                FormField {
+                    id: amountField
+                    objectName: "documentAmount"
+                    Layout.fillWidth: true
+                    visible: wizard.page.receiptKind
+                    maximumLength: 24
+                    placeholderText: "Tutar (TRY) *"
+                    inputMethodHints: Qt.ImhFormattedNumbersOnly
+                    onTextEdited: wizard.controller.invalidate()
+                }
+                FormSelect {
+                    id: paymentBox
+                    objectName: "documentPayment"
+                    Layout.fillWidth: true
+                    visible: wizard.page.receiptKind
+                    model: ["Nakit", "Banka", "Kart (elle kayıt)", "Diğer"]
+                    onActivated: wizard.controller.invalidate()
+                }
+                DateField {
+                    id: shipmentField
+                    objectName: "documentShipmentAt"
+                    Layout.fillWidth: true
+                    visible: wizard.dispatch
+                    withTime: true
+                    maximumLength: 40
+                    placeholderText: "Sevk zamanı · GG.AA.YYYY SS:DD"
+                    onTextEdited: wizard.controller.invalidate()
+                }
+                FormField {
+                    id: addressField
+                    objectName: "documentShippingAddress"
+                    Layout.fillWidth: true
+                    visible: wizard.dispatch
+                    maximumLength: 2000
+                    placeholderText: "Teslimat adresi *"
+                    onTextEdited: wizard.controller.invalidate()
+                }
+                FormField {
+                    id: plateField
+                    objectName: "documentPlate"
+                    Layout.fillWidth: true
+                    visible: wizard.dispatch
+                    maximumLength: 32
+                    placeholderText: "Araç plakası"
+                    onTextEdited: wizard.controller.invalidate()
+                }
+                FormField {
+                    id: driverField
+                    objectName: "documentDriver"
+                    Layout.fillWidth: true
+                    visible: wizard.dispatch
+                    maximumLength: 255
+                    placeholderText: "Şoför / taşıyan"
+                    onTextEdited: wizard.controller.invalidate()
+                }
+                FormField {
+                    id: receiverField
+                    objectName: "documentReceiver"
+                    Layout.fillWidth: true
+                    visible: wizard.dispatch
+                    maximumLength: 255
+                    placeholderText: "Teslim alacak kişi"
+                    onTextEdited: wizard.controller.invalidate()
+                }
+                FeedbackBanner {
+                    objectName: "documentEffect"
+                    Layout.fillWidth: true
+                    title: "Stok / ödeme etkisi"
+                    text: wizard.effectText
+                    severity: "info"
+                }
+                ActionButton {
+                    objectName: "openAccountingLineEditor"
+                    visible: wizard.page.order
+                    primary: true
+                    iconName: "plus"
+                    text: wizard.purchase ? "Ürün ekle" : "Ürün / hizmet ekle"
+                    enabled: !wizard.page.locked && wizard.page.lines.length < 100
+                    onClicked: wizard.beginLine()
+                }
+                DocumentLines {
+                    id: draftLines
+                    objectName: "accountingDraftLines"
+                    Layout.fillWidth: true
+                    visible: wizard.page.order
+                    editable: true
+                    canEdit: true
+                    locked: wizard.page.locked
+                    lines: wizard.draftRows
+                    onEditRequested: index => wizard.editLine(index)
+                    onRemoveRequested: index => wizard.removeLine(index)
+                }
+                OutcomeCard {
+                    objectName: "accountingReview"
+                    Layout.fillWidth: true
+                    visible: wizard.page.step === 2
+                    badge: "KAYDETMEDEN ÖNCE KONTROL"
+                    iconName: "quote"
+                    title: wizard.page.nameOf(wizard.page.kind) || "Belge"
+                    subtitle: {
+                        const party = wizard.calculation.customer_snapshot
+                        return party && typeof party === "object" ? wizard.page.textOf(party.name) : ""
+                    }
+                    amount: wizard.page.textOf(wizard.calculation.grand_total)
+                    amountLabel: "GENEL TOPLAM / TRY"
+                    facts: [
+                        { "label": "Stok etkisi",
+                          "value": wizard.page.present(wizard.calculation.stock_effect)
+                                   ? String(wizard.calculation.stock_effect)
+                                   : wizard.page.kind === "INVOICE" ? "Bir kez satış çıkışı" : "Stok değiştirmez" },
+                        { "label": "Belge tarihi",
+                          "value": wizard.page.present(wizard.calculation.document_date)
+                                   ? DateFormat.day(wizard.calculation.document_date) : "Kayıt zamanı" }
+                    ]
+                }
+                PaymentTermsEditor {
+                    id: terms
+                    objectName: "documentTerms"
+                    Layout.fillWidth: true
+                    prefix: "documentTerms"
+                    lookup: wizard.page.lookup
+                    visible: wizard.page.kind === "INVOICE"
+                    enabled: !wizard.page.locked
+                    onEdited: wizard.controller.invalidate()
+                }
+                DocumentLines {
+                    objectName: "accountingCalculatedLines"
+                    Layout.fillWidth: true
+                    visible: wizard.page.step === 2 && wizard.page.order
+                    lines: wizard.page.listOf(wizard.calculation.lines)
+                }
+            }
         }
 
-        WizardSteps {
+        RowLayout {
             Layout.fillWidth: true
-            cancelObjectName: "accountingCancelWizard"
-            cancelAvailable: true
-            cancelBusy: wizard.page.locked
-            cancelDirty: wizard.dirty
-            onCancelRequested: wizard.cancel()
-            onLeaveRequested: wizard.page.wizardExitRequested()
+            spacing: 6
+
+            Item {
+                id: cancelHost
+                Layout.preferredWidth: 96
+                Layout.preferredHeight: 44
+            }
+            ActionButton {
+                objectName: "accountingEditDetails"
+                visible: wizard.page.step === 2
+                enabled: !wizard.page.locked
+                text: "Bilgileri düzenle"
+                onClicked: wizard.editDetails()
+            }
+            Item {
+                Layout.fillWidth: true
+            }
+            ActionButton {
+                objectName: "accountingNextButton"
+                primary: true
+                text: wizard.previewed ? "Kaydet" : "Toplamı hesapla"
+                enabled: wizard.canProceed
+                onClicked: wizard.next()
+            }
+        }
+    }
+
+    WizardSteps {
+        actionHost: cancelHost
+        steps: ["Belge bilgileri", "Kalemler", wizard.page.kind === "INVOICE" ? "Ödeme / kontrol" : "Kontrol"]
+        currentStep: wizard.page.step
+        cancelObjectName: "accountingCancelWizard"
+        cancelAvailable: true
+        cancelBusy: wizard.page.locked
+        cancelDirty: wizard.dirty
+        onCancelRequested: wizard.cancel()
+        onLeaveRequested: wizard.page.wizardExitRequested()
+    }
+
+    LazyDialog {
+        id: lineEditor
+
+        DocumentLineEditor {
+            page: wizard.page
+            partyText: partyPicker.currentText
+            onProductChosen: record => wizard.productPicked(record)
         }
     }
 }

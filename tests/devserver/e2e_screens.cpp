@@ -56,8 +56,8 @@ void settle(QQuickWindow *window)
     loop.exec();
 }
 
-// The accounts list of the finance or the treasury page has arrived.
-bool accountsShown(FinanceController *controller)
+// The list of the finance, the treasury or the document page has arrived.
+template<typename Controller> bool listShown(Controller *controller)
 {
     return TestSupport::waitUntil(
         [controller] {
@@ -83,17 +83,6 @@ bool save(QQuickWindow *window, const QDir &dir, const QString &name)
 QString expectedTitle(const QString &screen)
 {
     return QStringLiteral("Yarnelit %1 · %2 | ZUV Software").arg(QCoreApplication::applicationVersion(), screen);
-}
-
-// The document centre loads its list when it is shown; waits for the rows.
-bool documentsListed(DocumentsController *documents)
-{
-    return TestSupport::waitUntil(
-        [documents] {
-            return !documents->busy()
-                && !documents->listing().value(QStringLiteral("items")).toList().isEmpty();
-        },
-        15000);
 }
 
 // The report book loads when it is first shown; waits for its sales report.
@@ -191,12 +180,12 @@ int main(int argc, char **argv)
             check(salesReportShown(backend),
                 QStringLiteral("the report book shows the sales report"));
         if (slot == 18)
-            check(documentsListed(backend->documents()),
+            check(listShown(backend->documents()),
                 QStringLiteral("slot 18 lists the documents"));
         if (slot == 20)
-            check(accountsShown(backend->finance()), QStringLiteral("slot 20 lists the current accounts"));
+            check(listShown(backend->finance()), QStringLiteral("slot 20 lists the current accounts"));
         if (slot == 22)
-            check(accountsShown(backend->treasury()), QStringLiteral("slot 22 lists the treasury accounts"));
+            check(listShown(backend->treasury()), QStringLiteral("slot 22 lists the treasury accounts"));
         if (!save(window, dir, QStringLiteral("slot-%1.png").arg(slot, 2, 10, QLatin1Char('0'))))
             return 1;
     }
@@ -261,7 +250,7 @@ int main(int argc, char **argv)
     // The current accounts, one row above the other.
     client.showSlot(20);
     check(client.page(20) && client.page(20)->isVisible(), QStringLiteral("the finance page stays in the narrow layout"));
-    check(accountsShown(backend->finance()), QStringLiteral("the narrow finance page lists the current accounts"));
+    check(listShown(backend->finance()), QStringLiteral("the narrow finance page lists the current accounts"));
     if (!save(window, dir, QStringLiteral("narrow-slot-20.png")))
         return 1;
 
@@ -276,14 +265,14 @@ int main(int argc, char **argv)
     // The cash, bank and card accounts.
     client.showSlot(22);
     check(client.page(22) && client.page(22)->isVisible(), QStringLiteral("the treasury page stays in the narrow layout"));
-    check(accountsShown(backend->treasury()), QStringLiteral("the narrow treasury page lists its accounts"));
+    check(listShown(backend->treasury()), QStringLiteral("the narrow treasury page lists its accounts"));
     if (!save(window, dir, QStringLiteral("narrow-slot-22.png")))
         return 1;
     // The document list, one document a row with its kind under its number.
     client.showSlot(18);
     check(client.page(18) && client.page(18)->isVisible(),
         QStringLiteral("the document centre stays in the narrow layout"));
-    check(documentsListed(backend->documents()),
+    check(listShown(backend->documents()),
         QStringLiteral("the narrow document centre lists the documents"));
     if (!save(window, dir, QStringLiteral("narrow-slot-18.png")))
         return 1;

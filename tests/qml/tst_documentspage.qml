@@ -129,6 +129,7 @@ Item {
             page.openRecord(family, id)
             settle()
             compare(page.mode, "detail")
+            waitForRendering(page)
         }
 
         function part(dialog, name) {
@@ -248,6 +249,7 @@ Item {
         function test_chooseCards() {
             mouseClick(control("newAccountingDocument"))
             compare(page.mode, "choose")
+            waitForRendering(page)
             compare(control("pageHeader").title, "Hangi belgeyi hazırlayacaksınız?")
             const card = control("createDocumentQUOTE")
             verify(card !== null)
@@ -290,6 +292,7 @@ Item {
             page.mode = "list"
             const table = control("accountingDocumentsTable")
             tryVerify(() => findChild(table, "accountingDocumentsTableOpen0") !== null)
+            waitForRendering(page)
             mouseClick(findChild(table, "accountingDocumentsTableOpen0"))
             settle()
             compare(page.mode, "detail")
@@ -444,6 +447,7 @@ Item {
                     ["Dosya=FTR-2026-0042.pdf", "Belge=FTR/2026/0042"])
             compare(backend.fileText("FTR-2026-0042.pdf"), "%PDF-1.4\n%fatura\n")
             verify(shown("openAccountingPdf"))
+            waitForRendering(page)
             mouseClick(control("openAccountingPdf"))
             compare(backend.openedUrls(), [String(target)])
         }
@@ -550,6 +554,7 @@ Item {
             settle()
             openDocument("sales", "sat-0042")
             backend.clearRequests()
+            waitForRendering(page)
             mouseClick(control("documentListButton"))
             compare(page.mode, "list")
             compare(loadsReceived(1)[0].query.page, "2")

@@ -32,6 +32,18 @@ Controller *built(std::unique_ptr<Controller> &member, SessionRig &rig)
     return keptByCpp(member.get());
 }
 
+// Makes `controller` read `instant` (ISO 8601) as now; an empty text gives it
+// the system's clock again.
+template<typename Controller> void fixClock(Controller *controller, const QString &instant)
+{
+    if (instant.isEmpty()) {
+        controller->setClock({});
+        return;
+    }
+    const QDateTime now = QDateTime::fromString(instant, Qt::ISODate);
+    controller->setClock([now] { return now; });
+}
+
 // A fresh device: nothing chosen, trusted or remembered. The store needs an
 // owner, as the client names it at start-up.
 void clearSettingsStore()
@@ -181,12 +193,7 @@ ReportsController *QmlTestBackend::reports()
 
 void QmlTestBackend::setReportsNow(const QString &instant)
 {
-    if (instant.isEmpty()) {
-        reports()->setClock({});
-        return;
-    }
-    const QDateTime now = QDateTime::fromString(instant, Qt::ISODate);
-    reports()->setClock([now] { return now; });
+    fixClock(reports(), instant);
 }
 
 PackagingController *QmlTestBackend::packaging()
@@ -259,12 +266,7 @@ QString QmlTestBackend::serverAddress() const
 
 void QmlTestBackend::setDocumentsNow(const QString &instant)
 {
-    if (instant.isEmpty()) {
-        documents()->setClock({});
-        return;
-    }
-    const QDateTime now = QDateTime::fromString(instant, Qt::ISODate);
-    documents()->setClock([now] { return now; });
+    fixClock(documents(), instant);
 }
 
 int QmlTestBackend::requestCount() const
