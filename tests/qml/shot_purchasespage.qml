@@ -80,6 +80,13 @@ Rectangle {
             verify(found !== null, name)
             return found
         }
+        function press(target) {
+            const flick = part("purchaseEditorScroll").contentItem
+            flick.contentY = Math.max(0, Math.min(target.mapToItem(flick.contentItem, 0, 0).y,
+                                                  flick.contentHeight - flick.height))
+            waitForRendering(target)
+            mouseClick(target)
+        }
         function idle() {
             tryCompare(backend.purchases, "busy", false, 15000)
             tryVerify(() => backend.repliesAwaited() === 0, 15000)
@@ -133,10 +140,13 @@ Rectangle {
             part("purchaseTermsMode").currentIndex = 1
             part("purchaseTermsDueDate").text = "2027-01-15"
             tryCompare(part("calculatePurchaseButton"), "enabled", true)
-            mouseClick(part("calculatePurchaseButton"))
+            press(part("calculatePurchaseButton"))
             idle()
-            tryCompare(part("purchaseTotals"), "visible", true)
+            tryCompare(part("purchaseTotals"), "visible", true, 15000)
             const scroll = part("purchaseEditorScroll")
+            for (let pass = 0; pass < 3; ++pass)
+                settleLayouts(scene.Window.window.contentItem)
+            tryVerify(() => scroll.contentItem.contentHeight > part("purchaseActions").y)
             scroll.contentItem.contentY = Math.max(0, scroll.contentItem.contentHeight - scroll.height)
             save("purchases-calculated-" + suffix)
 
@@ -149,7 +159,7 @@ Rectangle {
 
         function test_pictures() {
             shoot("wide")
-            resizeScene(820, 980)
+            resizeScene(700, 980)
             shoot("narrow")
         }
     }
