@@ -1,54 +1,130 @@
 import QtQuick
 import Yarnelit
 
-// Placeholder for supplier catalogs: it declares what the main window hands it, reads and calls,
-// and the requests it can make, and says that the screen is not ready yet. The real page replaces
-// this file under the same name.
+// The manufacturers' price catalogs: the catalog list, one catalog's entries
+// by match status, the code link of an entry to a stock product, the pricing
+// calculator, the supplier's price rule, a product's own card and cash prices
+// and the catalog package and catalog update uploads with their previews.
+// Every list, plan, rule and message is the catalog controller's, which other
+// screens share; the page keeps only what the user has chosen, also across
+// sign-out.
+//
+// What the page shows (CatalogsPageBody) is built the first time the page is
+// shown, each dialog the first time it is opened.
 Item {
     id: page
+    objectName: "catalogsPage"
 
     required property CatalogController controller
     required property LookupController lookup
     required property FxController fx
     required property SessionManager session
-    readonly property bool canRefresh: !controller.pending
-    readonly property bool refreshBusy: false
-    property var _state: ({ "catalog": {}, "search": "", "page": 1, "status": "" })
 
-    signal xlsxRequested()
+    // The open catalog (a copy of its row), {} for the catalog list.
+    property var catalog: ({})
+    property string search: ""
+    // "", "UNMATCHED", "REVIEW" or "MATCHED".
+    property string entryStatus: ""
+    // The entry shown in the entry dialog and the product its code goes to.
+    property var entry: ({})
+    property var linkedProduct: ({})
+    // A link was sent from the entry dialog; its `saved` is awaited.
+    property bool confirmingLink: false
+    // Choices of the rule, manual price and catalog update dialogs.
+    property var supplier: ({})
+    property var ruleProduct: ({})
+    property var manualProduct: ({})
+    property var importManufacturer: ({})
+    // A package or catalog update preview was asked for and opens when it lands.
+    property bool awaitingPackage: false
+    property bool awaitingImport: false
+
+    readonly property bool catalogOpen: catalog.id !== undefined && catalog.id !== null && catalog.id !== ""
+    readonly property bool locked: controller.busy || controller.pending
+    readonly property bool canRefresh: !locked
+    readonly property bool refreshBusy: controller.busy
+    readonly property int currentPage: controller.data.page !== undefined && controller.data.page !== null
+                                       ? Number(controller.data.page) : 1
+
     signal pricesRequested(var catalog)
+    signal xlsxRequested()
 
-    // The calls the main window made, oldest first, for tests.
-    property var recordedCalls: []
-    function _record(name, args) {
-        recordedCalls = recordedCalls.concat([{ "name": name, "args": args }])
+    function copy(record) {
+        return record ? JSON.parse(JSON.stringify(record)) : ({})
+    }
+
+    function reload(number) {
+        controller.load(catalogOpen ? String(catalog.id) : "", search, number === undefined ? 1 : number,
+                        entryStatus)
     }
 
     function refreshPage() {
-        _record("refreshPage", [])
+        reload(currentPage)
     }
 
     function navigationState() {
-        _record("navigationState", [])
-        return JSON.parse(JSON.stringify(_state))
+        return { catalog: copy(catalog), search: search, page: currentPage, status: entryStatus }
     }
 
     function restoreNavigation(value) {
-        _record("restoreNavigation", [value])
-        const v = value || ({})
-        _state = {
-            "catalog": v.catalog !== undefined ? v.catalog : ({}),
-            "search": v.search !== undefined ? v.search : "",
-            "page": v.page !== undefined ? v.page : 1,
-            "status": v.status !== undefined ? v.status : ""
+        const state = value || ({})
+        catalog = state.catalog ? copy(state.catalog) : ({})
+        search = state.search ? String(state.search) : ""
+        entryStatus = state.status ? String(state.status) : ""
+        reload(state.page ? Number(state.page) : 1)
+    }
+
+    function openCatalog(record) {
+        catalog = copy(record)
+        search = ""
+        entryStatus = ""
+        reload()
+    }
+
+    function closeDialogs() {
+        if (body.built)
+            body.item.closeDialogs()
+    }
+
+    // A dialog never stays over another page.
+    onVisibleChanged: {
+        if (!visible)
+            closeDialogs()
+        else if (session.authenticated && session.canWrite)
+            reload()
+    }
+
+    // Another screen's announcements are not this page's business: the page
+    // listens only while it is shown, and reloads when it is shown again.
+    Connections {
+        target: page.controller
+        enabled: page.visible
+
+        function onSaved() {
+            if (!page.confirmingLink)
+                return
+            page.confirmingLink = false
+            if (body.built)
+                body.item.closeEntry()
+            page.reload(page.currentPage)
+        }
+
+        function onChanged() {
+            const plan = page.controller.plan
+            if (page.awaitingPackage && plan.kind === "CATALOG_PACKAGE" && !page.controller.busy) {
+                page.awaitingPackage = false
+                body.ensure().openPackagePreview()
+            }
+            if (page.awaitingImport && plan.kind === "IMPORT" && !page.controller.busy) {
+                page.awaitingImport = false
+                body.ensure().openUpdatePreview()
+            }
         }
     }
 
     PageBody {
-        PendingPageBody {
-            section: "23 / KATALOGLAR"
-            title: "Kataloglar"
-            subtitle: "Marka, kategori, katalog fiyatı, dönemlik tedarikçi ve ürüne özel kâr kuralları."
-        }
+        id: body
+        objectName: "catalogsBody"
+        file: Qt.resolvedUrl("CatalogsPageBody.qml")
     }
 }

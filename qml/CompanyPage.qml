@@ -1,23 +1,105 @@
 import QtQuick
 import Yarnelit
 
-// Placeholder for company settings and integrations: it declares what the main window hands it,
-// reads and calls, and the requests it can make, and says that the screen is not ready yet. The
-// real page replaces this file under the same name.
+// The company's profile and its e-invoice integration, kept on the server for
+// every device and edited here by the master user: one form, a review before
+// the save, the saved result with the integration test, and the dialogs of the
+// point-of-sale and the image-search settings.
+//
+// The integrator account is typed on the page, handed once to the save and
+// cleared at once; it is stored nowhere on the client. It is also cleared
+// when the page is hidden.
+//
+// The root keeps the step, the save in flight and the reviewed values; the
+// forms and dialogs (CompanyPageBody) are built the first time the page is
+// shown.
 Item {
-    id: page
+    id: root
+    objectName: "companyPage"
 
     required property PhotoController photos
     required property PosController pos
     required property BusinessController controller
+    // Opens the image-search guide in the system's browser.
+    property FileOpener opener: null
+
+    // 0 editing, 4 saved.
+    property int step: 0
+    // A save confirmed here waits for its answer.
+    property bool submitting: false
+    // The values captured for the review and sent by its confirmation.
+    property var reviewProfile: ({})
+    property var reviewIntegration: ({})
 
     signal wizardExitRequested()
 
-    PageBody {
-        PendingPageBody {
-            section: "13 / FİRMA"
-            title: "Firma ve entegrasyonlar"
-            subtitle: "Firma bilgileri, yazarkasa ve e-belge ayarları."
+    function present(value) {
+        return value !== undefined && value !== null && String(value) !== ""
+    }
+    function textOf(value) {
+        return present(value) ? String(value) : ""
+    }
+
+    // The facts of the review and of the result card.
+    function profileFacts(profile, settings) {
+        const record = profile || ({})
+        const integration = settings || ({})
+        const address = [record.address, record.district, record.city]
+            .filter(part => root.present(part)).map(part => String(part))
+        return [
+            { "label": "Vergi numarası", "value": textOf(record.tax_number), "mono": true },
+            { "label": "Adres", "value": address.join(" · ") },
+            { "label": "Telefon", "value": textOf(record.phone) },
+            { "label": "E-posta", "value": textOf(record.email) },
+            { "label": "Entegratör", "value": integration.provider === "UYUMSOFT" ? "Uyumsoft" : "Bağlı değil" },
+            { "label": "E-belge ortamı", "value": integration.environment === "LIVE" ? "Canlı" : "Test" }
+        ]
+    }
+
+    // Fills the forms from the controller's company record and empties the
+    // account fields; the body does the same when it is first built.
+    function load() {
+        if (body.built)
+            body.item.load()
+    }
+
+    // The identity and contact values as typed.
+    function profile() {
+        return body.ensure().profileValues()
+    }
+
+    Connections {
+        target: root.controller
+        function onCompanyLoaded() {
+            root.load()
+            if (root.submitting) {
+                root.step = 4
+                root.submitting = false
+            }
         }
+        function onChanged() {
+            if (root.submitting && root.controller.failed && !root.controller.busy)
+                root.submitting = false
+        }
+        function onReset() {
+            if (body.built)
+                body.item.closePosSettings()
+            root.step = 0
+            root.submitting = false
+            root.reviewProfile = ({})
+            root.reviewIntegration = ({})
+            root.load()
+        }
+    }
+
+    onVisibleChanged: {
+        if (!visible && body.built)
+            body.item.hidden()
+    }
+
+    PageBody {
+        id: body
+        objectName: "companyBody"
+        file: Qt.resolvedUrl("CompanyPageBody.qml")
     }
 }

@@ -14,6 +14,9 @@ Rectangle {
 
     readonly property bool recent: lines.recentIndex === sourceIndex
     readonly property bool wide: width >= 500
+    // The cell grid's own width, taken from the row: a layout that reads its
+    // own width for its column count never settles when a row is added later.
+    readonly property real cellsWidth: Math.max(0, width - 16)
 
     function first(keys) {
         for (const key of keys) {
@@ -107,7 +110,7 @@ Rectangle {
             id: cells
             objectName: "documentLineCells"
             Layout.fillWidth: true
-            columns: width >= 500 ? 4 : 2
+            columns: row.cellsWidth >= 500 ? 4 : 2
             columnSpacing: 8
             rowSpacing: 8
 
@@ -130,7 +133,7 @@ Rectangle {
                     required property int index
                     objectName: "documentLineCell" + index
                     Layout.fillWidth: true
-                    Layout.preferredWidth: (cells.width - cells.columnSpacing * (cells.columns - 1)) / cells.columns
+                    Layout.preferredWidth: Math.max(0, (row.cellsWidth - cells.columnSpacing * (cells.columns - 1)) / cells.columns)
                     Layout.alignment: Qt.AlignTop
                     spacing: 2
                     Text {

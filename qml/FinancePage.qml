@@ -43,12 +43,22 @@ Item {
     property string action: "PAYMENT"
     property bool editing: false
     property bool reviewing: false
+    // The operation's payload as JSON text when its form was loaded, and as
+    // it stands now (kept by the entry dialog).
+    property string draftBaseline: ""
+    property string currentPayload: ""
     property string formError: ""
+    // A LOAN's installments in the order they were entered.
+    property var installments: []
+    // The values the form was last loaded with.
+    property var initialFields: ({})
     // The charge a PAYMENT settles: a copy of its starting record when that
     // carries `charge_id`.
     property var purchaseContext: ({})
-    // Dropping the operation would lose a reviewed preview.
-    readonly property bool dirty: editing && reviewing
+    // Dropping the operation would lose a reviewed preview or typed changes.
+    readonly property bool dirty: editing && (reviewing || currentPayload !== draftBaseline)
+    readonly property var fields: operations.fieldsFor(action)
+    readonly property var labels: operations.labels
 
     readonly property var sectionKeys: profile ? ["entries", "dues", "instruments", "sources"]
                                                : ["accounts", "dues", "instruments", "loans", "sources"]
@@ -251,10 +261,81 @@ Item {
     }
     function beginUnchecked(value, record) {
         const start = record ? Object.assign({}, record) : ({})
+        controller.clearDraft()
+        editing = true
+        reviewing = false
+        formError = ""
         action = value
         selected = start
+        installments = []
         purchaseContext = value === "PAYMENT" && present(start.charge_id) ? Object.assign({}, start) : ({})
-        formError = ""
+        body.ensure().resetOperation()
+
+        const today = controller.today
+        const values = {
+            "entry_date": today,
+            "due_date": today,
+            "direction": profile && textOf(controller.account.party_kind) !== "CUSTOMER" ? "OUT" : "IN",
+            "instrument_kind": "CHECK",
+            "method": "BANK",
+            "interest": "0",
+            "fee": "0"
+        }
+        if (present(purchaseContext.charge_id)) {
+            const context = purchaseContext
+            values.amount = context.remaining
+            values.direction = present(context.direction) ? String(context.direction) : "OUT"
+            values.description = (present(context.document_no) ? String(context.document_no) : "Belge")
+                                 + (textOf(context.direction) === "IN" ? " tahsilatı" : " ödemesi")
+        }
+        initialFields = values
+        // The form is rebuilt for the new kind first.
+        Qt.callLater(loadOperation)
+    }
+    function loadOperation() {
+        if (!editing)
+            return
+        body.item.loadOperation(initialFields)
+        draftBaseline = JSON.stringify(payload())
+        if (visible)
+            body.item.openEntry()
+    }
+
+    // The operation as the form and pickers stand now.
+    function payload() {
+        return body.ensure().payload()
+    }
+    // A decimal text as it is sent: "0" when empty, trimmed, the first
+    // comma a point.
+    function numeric(value) {
+        if (value === undefined || value === null || String(value).trim() === "")
+            return "0"
+        return String(value).trim().replace(",", ".")
+    }
+
+    function confirmOperation() {
+        if (locked)
+            return
+        reviewing = false
+        controller.save()
+    }
+    function backToEntry() {
+        reviewing = false
+        if (visible && editing)
+            body.ensure().openEntry()
+    }
+    function cancelOperation() {
+        editing = false
+        reviewing = false
+        controller.clearDraft()
+    }
+    // Shows the operation's dialog again: the review while it is due and no
+    // write waits, else the entry dialog.
+    function reopenOperation() {
+        if (reviewing && !controller.pending)
+            body.ensure().openReview()
+        else
+            body.ensure().openEntry()
     }
 
     // The row button of the main table.
@@ -305,6 +386,8 @@ Item {
             // An operation in preparation keeps its own dialogs.
             if (!editing && !reviewing)
                 refreshPage(present(controller.listing.page) ? Number(controller.listing.page) : 1)
+            else
+                reopenOperation()
             return
         }
         searchTimer.stop()
@@ -322,9 +405,41 @@ Item {
         function onChanged() {
             root.openQueuedPayment()
         }
+        function onPreviewed() {
+            if (!root.editing)
+                return
+            root.reviewing = true
+            if (!body.built)
+                return
+            body.item.closeEntry()
+            if (root.visible)
+                body.item.openReview()
+        }
+        function onSaved() {
+            root.editing = false
+            root.reviewing = false
+            if (body.built) {
+                body.item.closeEntry()
+                body.item.closeReview()
+                body.item.closeAllocations()
+                if (root.visible)
+                    body.item.openResult()
+            }
+            if (root.profile) {
+                root.section = "entries"
+                root.controller.openAccount(root.textOf(root.controller.account.id))
+            } else {
+                root.refreshPage()
+            }
+        }
         function onReset() {
             root.editing = false
             root.reviewing = false
+            root.draftBaseline = ""
+            root.installments = []
+            root.initialFields = ({})
+            if (body.built)
+                body.item.clearOperation()
             root.deferredAction = null
             root.formError = ""
             root.closeDialogs()
@@ -338,6 +453,10 @@ Item {
             root.allocationSettlementId = ""
             root.eventNote = ""
         }
+    }
+
+    FinanceOperationFields {
+        id: operations
     }
 
     PageBody {

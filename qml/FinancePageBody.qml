@@ -124,10 +124,75 @@ Item {
     }
 
     function closeDialogs() {
-        for (const dialog of [entryDetail, instrumentHistory, allocations, information, discard])
+        for (const dialog of [entryDetail, instrumentHistory, allocations, information, discard, entryDialog,
+                              review, resultDialog])
             dialog.close()
         for (const menu of [entryMenu, instrumentMenu, accountMenu])
             menu.close()
+    }
+
+    // The operation wizard: the entry dialog, the review of the server's
+    // effects and the saved result.
+    function resetOperation() {
+        review.close()
+        entryDialog.ensure().resetInputs()
+    }
+    // At sign-out: nothing typed for the last operation stays.
+    function clearOperation() {
+        review.close()
+        if (!entryDialog.built)
+            return
+        entryDialog.item.resetInputs()
+        entryDialog.item.loadForm({})
+    }
+    function loadOperation(values) {
+        entryDialog.ensure().loadForm(values)
+    }
+    function payload() {
+        return entryDialog.ensure().payload()
+    }
+    function openEntry() {
+        entryDialog.open()
+    }
+    function closeEntry() {
+        entryDialog.close()
+    }
+    function openReview() {
+        const dialog = review.ensure()
+        const entry = entryDialog.ensure()
+        dialog.facts = [
+            { "label": "Hesap / belge", "value": entry.subject() },
+            { "label": "Tutar / anapara · TRY", "value": entry.amountText() }
+        ].concat(view.effectFacts(view.controller.calculation.effects, " · önce → sonra"),
+                 view.effectFacts(view.controller.calculation.treasury_effects, " · kasa / banka önce → sonra"))
+        dialog.open()
+    }
+    function closeReview() {
+        review.close()
+    }
+    function openResult() {
+        resultDialog.open()
+    }
+    function closeAllocations() {
+        allocations.close()
+    }
+    function effectFacts(rows, suffix) {
+        const list = rows && typeof rows.length === "number" ? Array.prototype.slice.call(rows) : []
+        return list.map(row => ({ "label": view.page.textOf(row.name) + suffix, "mono": true,
+                                  "value": view.page.textOf(row.before) + " → " + view.page.textOf(row.after) + " TRY" }))
+    }
+    readonly property string notice: {
+        const action = page.action
+        if (action === "UNMATCH")
+            return "Yalnız seçili belge dağıtımı çözülür. Tahsilat/ödeme kaydı ve net bakiye korunur; tutar yeniden dağıtılabilir."
+        if (action === "INSTRUMENT" || action === "INSTRUMENT_EVENT")
+            return "Çek/senet durumu ve bağlantılı cari kayıtlar birlikte işlenir. Ciro sırasında nakit hareketi oluşmaz. "
+                   + "Tahsil edilmeden bakiye kapanmaz."
+        if (action === "CLASSIFY")
+            return "Bu eski belge bir kez cari hesaba dahil edilir. Peşin koşulu geçmiş ödemenin tamamını beyan eder. "
+                   + "Kaynak satış veya stok yeniden yazılmaz."
+        return "Kayıt kalıcıdır. Yanlış ödeme bağlantılı ters kayıtla düzeltilir; geçmiş silinmez. "
+               + "Bankaya veya POS'a ödeme komutu gönderilmez."
     }
 
     Connections {
@@ -500,6 +565,40 @@ Item {
             subject: "Cari işlemde"
             onDiscardConfirmed: view.page.discardConfirmed()
             onRejected: view.page.discardDeclined()
+        }
+    }
+
+    LazyDialog {
+        id: entryDialog
+
+        FinanceEntryDialog {
+            page: view.page
+            onCancelled: view.page.cancelOperation()
+        }
+    }
+
+    LazyDialog {
+        id: review
+
+        ReviewDialog {
+            objectName: "financeReview"
+            title: "Cari işlem kontrolü"
+            heading: view.page.labels[view.page.action] !== undefined ? view.page.labels[view.page.action] : ""
+            notice: view.notice
+            iconName: "reports"
+            confirmObjectName: "financeReviewConfirm"
+            confirmEnabled: !view.page.locked && view.page.present(view.controller.calculation.expected_hash)
+            onAccepted: view.page.confirmOperation()
+            onRejected: view.page.backToEntry()
+        }
+    }
+
+    LazyDialog {
+        id: resultDialog
+
+        FinanceResultDialog {
+            record: view.controller.result
+            labels: view.page.labels
         }
     }
 }

@@ -367,7 +367,6 @@ ApplicationWindow {
         window: window
         session: backend.session
         productDetails: backend.productDetails
-        business: backend.business
         stockPage: stockPage
         editPage: editPage
         labelsPage: labelsPage
@@ -606,6 +605,7 @@ ApplicationWindow {
                     controller: backend.inventory
                     packaging: backend.packaging
                     session: backend.session
+                    opener: backend.opener
                     onDefinitionsRequested: window.navigate(21)
                     onCardRequested: product => window.returnToProductCard(product)
                     onActionRequested: (command, product) => window.productAction(command, product)
@@ -695,6 +695,7 @@ ApplicationWindow {
                     photos: backend.photos
                     pos: backend.pos
                     controller: backend.business
+                    opener: backend.opener
                     onWizardExitRequested: window.goBack()
                 }
                 AboutPage {
@@ -730,6 +731,7 @@ ApplicationWindow {
                     controller: backend.productDetails
                     session: backend.session
                     lookup: backend.lookup
+                    opener: backend.opener
                     onBackRequested: window.returnTo(1)
                     onActionRequested: (command, product) => window.productAction(command, product)
                 }

@@ -18,9 +18,8 @@ QtObject {
     required property NavigationRoutes routes
     property var window: null
     property var session: null
-    // The product-detail controller and the business controller.
+    // The product-detail controller.
     property var productDetails: null
-    property var business: null
     property var stockPage: null
     property var editPage: null
     property var labelsPage: null
@@ -154,13 +153,12 @@ QtObject {
                                  warehouse === undefined || warehouse === null ? ({}) : warehouse)
     }
 
-    // A sales document on the sales page's document step.
+    // A sales document on the sales page's document step; a draft with
+    // unsaved input is dropped only when the user agrees.
     function openSalesDocument(id) {
         if (!_present(id) || !routes.canShow(12, 0))
             return
-        salesPage.step = 5
-        business.openDocument(String(id))
-        routes.navigate(12)
+        salesPage.showDocument(String(id), function () { routes.navigate(12) })
     }
 
     // A quote ("QUOTE") or a purchase receipt on the commerce page.

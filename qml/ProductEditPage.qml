@@ -1,11 +1,17 @@
 import QtQuick
 import Yarnelit
 
-// Placeholder for the product editor: it declares what the main window hands it, reads and calls,
-// and the requests it can make, and says that the screen is not ready yet. The real page replaces
-// this file under the same name.
+// The one screen on which a product card is created or edited, then shown as
+// saved. The page holds only the draft: the inventory controller saves it and
+// answers with `productSaved`, or with its notification when the server
+// refused. Stock quantities never change here.
+//
+// The draft lives on this root so that the main window can load a product
+// and ask whether the draft is dirty before the page was ever shown; what the
+// page shows (ProductEditPageBody) is built the first time it is shown.
 Item {
-    id: page
+    id: root
+    objectName: "productEditPage"
 
     required property CatalogController catalogs
     required property FxController fx
@@ -13,14 +19,65 @@ Item {
     required property InventoryController controller
     required property PackagingController packaging
     required property SessionManager session
-    // The record the form was last filled from; empty for a new product.
+    required property FileOpener opener
+
+    // The public GS1 search of verified products; nothing of the product goes with it.
+    readonly property string gs1Address: "https://www.gs1tr.org/view/verified/search.php"
+
+    // 0, 1 or 2 while editing (the group the last check stopped at); 4 after a save.
+    property int step: 0
+    // The record the form was loaded from; empty for a new card.
     property var original: ({})
-    // The form holds changes that are not saved; tests set `_changed` where
-    // the real form would be typed into.
-    readonly property bool dirty: _changed
-    property bool _changed: false
-    // The action that waits for the answer of the discard question.
-    property var _heldAction: null
+    property var savedProduct: ({})
+    // The inputs of the last prices taken from the calculator, or null.
+    property var priceCalculation: null
+    property bool submitting: false
+    property var fieldErrors: ({})
+    property var revealTarget: null
+    property string initialValues: ""
+    property bool formLoaded: false
+    property var deferredAction: null
+
+    // The form, as typed.
+    property string skuText: ""
+    property string nameText: ""
+    property string purchaseText: ""
+    property string saleText: ""
+    property string cashText: ""
+    property string minimumText: ""
+    property string barcodeText: ""
+    property string brandText: ""
+    property string modelText: ""
+    property string descriptionText: ""
+    property bool activeChecked: true
+    // The picked records ({"id", "name"}), empty when none.
+    property var unitPick: ({})
+    property var categoryPick: ({})
+    property var purchaseTaxPick: ({})
+    property var saleTaxPick: ({})
+
+    readonly property string validationMessage: Object.keys(fieldErrors).length > 0
+        ? "İşaretlenen alanları kontrol edin; bilgileriniz korunuyor." : ""
+    readonly property bool dirty: formLoaded && step < 4 && JSON.stringify(formValues()) !== initialValues
+    readonly property bool hasOriginal: text(original ? original.id : undefined) !== ""
+    readonly property string unitId: idOf(unitPick)
+
+    readonly property string priceMaximum: "99999999999999.9999"
+    readonly property string stockMaximum: "999999999999999.999"
+    // The checked fields in the order their errors are reported.
+    readonly property var formFields: [
+        { "key": "sku", "group": 0, "required": true, "maxLength": 64 },
+        { "key": "name", "group": 0, "required": true, "maxLength": 255 },
+        { "key": "unit_id", "group": 0, "required": true },
+        { "key": "purchase_price_net", "group": 1, "required": true, "scale": 4, "maximum": priceMaximum },
+        { "key": "sale_price_net", "group": 1, "required": true, "scale": 4, "maximum": priceMaximum },
+        { "key": "cash_sale_price_net", "group": 1, "required": false, "scale": 4, "maximum": priceMaximum },
+        { "key": "min_stock", "group": 2, "required": true, "scale": 3, "maximum": stockMaximum },
+        { "key": "barcode", "group": 2, "required": false, "maxLength": 128 },
+        { "key": "brand", "group": 2, "required": false, "maxLength": 120 },
+        { "key": "model", "group": 2, "required": false, "maxLength": 120 },
+        { "key": "description", "group": 2, "required": false, "maxLength": 2000 }
+    ]
 
     signal definitionsRequested()
     signal cardRequested(var product)
@@ -29,48 +86,247 @@ Item {
     signal cancelled()
     signal listRequested()
 
-    // The calls the main window made, oldest first, for tests.
-    property var recordedCalls: []
-    function _record(name, args) {
-        recordedCalls = recordedCalls.concat([{ "name": name, "args": args }])
+    function text(value) {
+        return value === undefined || value === null ? "" : String(value)
+    }
+    function has(record, key) {
+        return record !== undefined && record !== null && Object.prototype.hasOwnProperty.call(record, key)
+    }
+    function idOf(record) {
+        return text(record ? record.id : undefined)
+    }
+    // The `field` of the entry of `list` whose id is `id`, or "".
+    function listed(list, id, field) {
+        for (const entry of list || []) {
+            if (id !== "" && text(entry.id) === id)
+                return text(entry[field])
+        }
+        return ""
+    }
+    // A picked record for the id under `key` of `record`, shown by the name
+    // found, else by `fallback`; empty when the record has no such id.
+    function pickFor(record, key, name, fallback) {
+        const id = text(record[key])
+        if (id === "")
+            return ({})
+        return { "id": id, "name": name !== "" ? name : fallback }
     }
 
-    // Runs `action` at once, or, while the form holds changes, only after
-    // the user has agreed to discard them (`_answerDiscard`).
-    function runWithDraftGuard(action) {
-        _record("runWithDraftGuard", [action])
-        if (typeof action !== "function")
-            return
-        if (dirty) {
-            _heldAction = action
-            return
+    function formValues() {
+        const values = {
+            "sku": skuText,
+            "name": nameText,
+            "barcode": barcodeText,
+            "unit_id": idOf(unitPick),
+            "category_id": idOf(categoryPick),
+            "purchase_price_net": purchaseText,
+            "sale_price_net": saleText,
+            "cash_sale_price_net": cashText,
+            "purchase_tax_rate_id": idOf(purchaseTaxPick),
+            "sale_tax_rate_id": idOf(saleTaxPick),
+            "min_stock": minimumText,
+            "brand": brandText,
+            "model": modelText,
+            "description": descriptionText,
+            "is_active": activeChecked
         }
-        action()
-    }
-
-    // Stands for the discard question's answer: true discards the changes
-    // and runs the held action, false keeps them.
-    function _answerDiscard(discard) {
-        const action = _heldAction
-        _heldAction = null
-        if (discard && typeof action === "function") {
-            _changed = false
-            action()
-        }
+        if (priceCalculation !== null && priceCalculation !== undefined)
+            values.price_calculation = priceCalculation
+        return values
     }
 
     function loadProduct(product) {
-        _record("loadProduct", [product])
-        original = product ? JSON.parse(JSON.stringify(product)) : ({})
-        _changed = false
-        _heldAction = null
+        const record = product ? product : ({})
+        step = 0
+        savedProduct = ({})
+        submitting = false
+        fieldErrors = ({})
+        revealTarget = null
+        revealDelay.stop()
+        original = record
+        priceCalculation = null
+        skuText = text(record.sku)
+        nameText = text(record.name)
+        barcodeText = text(record.barcode)
+        brandText = text(record.brand)
+        modelText = text(record.model)
+        descriptionText = text(record.description)
+        purchaseText = has(record, "purchase_price_net") ? text(record.purchase_price_net) : "0.0000"
+        saleText = has(record, "sale_price_net") ? text(record.sale_price_net) : "0.0000"
+        cashText = has(record, "cash_sale_price_net") ? text(record.cash_sale_price_net) : ""
+        minimumText = has(record, "min_stock") ? text(record.min_stock) : "0.000"
+        activeChecked = has(record, "is_active") ? record.is_active === true : true
+        const unitName = listed(controller.units, text(record.unit_id), "name")
+        unitPick = pickFor(record, "unit_id", unitName !== "" ? unitName : text(record.unit_code),
+                           "Seçili temel birim")
+        categoryPick = pickFor(record, "category_id", text(record.category_name), "Seçili kategori")
+        purchaseTaxPick = pickFor(record, "purchase_tax_rate_id",
+                                  listed(controller.taxes, text(record.purchase_tax_rate_id), "name"),
+                                  "Seçili alış vergisi")
+        saleTaxPick = pickFor(record, "sale_tax_rate_id",
+                              listed(controller.taxes, text(record.sale_tax_rate_id), "name"),
+                              "Seçili satış vergisi")
+        if (text(record.id) !== "")
+            packaging.load(text(record.id))
+        initialValues = JSON.stringify(formValues())
+        formLoaded = true
+    }
+
+    // Runs `action` now, after the user agreed to drop the draft, or, while
+    // a save runs, not at all.
+    function runWithDraftGuard(action) {
+        if (controller.saving)
+            return
+        if (dirty) {
+            deferredAction = action
+            body.ensure().askDiscard()
+            return
+        }
+        if (typeof action === "function")
+            action()
+    }
+
+    function answerDiscard(discard) {
+        const action = deferredAction
+        deferredAction = null
+        if (discard && typeof action === "function")
+            action()
+    }
+
+    function valueOf(key) {
+        return formValues()[key]
+    }
+
+    // Checks the groups up to `throughStep`; on a failure the first failing
+    // field's group becomes the step and that field gets the focus.
+    function validate(throughStep) {
+        const last = throughStep === undefined ? 2 : throughStep
+        const errors = {}
+        let first = null
+        for (const field of formFields) {
+            if (field.group > last)
+                continue
+            const message = FormValidation.errorFor(field, valueOf(field.key))
+            if (message === "")
+                continue
+            errors[field.key] = message
+            if (first === null)
+                first = field
+        }
+        fieldErrors = errors
+        if (first === null)
+            return true
+        step = first.group
+        const key = first.key
+        Qt.callLater(() => {
+            const control = body.ensure().focusField(key)
+            root.revealTarget = control
+            revealDelay.restart()
+        })
+        return false
+    }
+
+    function save() {
+        if (!validate())
+            return
+        submitting = true
+        controller.saveProduct(original, formValues())
+    }
+
+    function clearFieldError(key) {
+        if (!fieldErrors.hasOwnProperty(key))
+            return
+        const errors = Object.assign({}, fieldErrors)
+        delete errors[key]
+        fieldErrors = errors
+    }
+
+    function revealField(control) {
+        if (control && body.built)
+            body.item.revealField(control)
+    }
+
+    // A price typed by the user: the calculator's inputs no longer hold.
+    function editPrice(key, value) {
+        if (key === "purchase_price_net")
+            purchaseText = value
+        else if (key === "sale_price_net")
+            saleText = value
+        else
+            cashText = value
+        priceCalculation = null
+        clearFieldError(key)
+    }
+
+    function pickTax(purchase, record) {
+        const picked = record && idOf(record) !== "" ? record : ({})
+        if (purchase)
+            purchaseTaxPick = picked
+        else
+            saleTaxPick = picked
+        priceCalculation = null
+    }
+
+    function taxPercent(record) {
+        return listed(controller.taxes, idOf(record), "rate_percent")
+    }
+
+    // The calculator's result: three net prices and the inputs behind them.
+    function takePrices(result) {
+        const chosen = result || ({})
+        purchaseText = text(chosen.purchase_price_net)
+        saleText = text(chosen.card_price_net)
+        cashText = text(chosen.cash_price_net)
+        priceCalculation = chosen.request === undefined ? null : chosen.request
+        clearFieldError("purchase_price_net")
+        clearFieldError("sale_price_net")
+        clearFieldError("cash_sale_price_net")
+    }
+
+    function openGs1() {
+        opener.open(gs1Address)
+    }
+
+    Timer {
+        id: revealDelay
+        objectName: "productEditorRevealDelay"
+        interval: 32
+        onTriggered: {
+            const target = root.revealTarget
+            root.revealTarget = null
+            if (root.visible)
+                root.revealField(target)
+        }
+    }
+
+    Connections {
+        target: root.controller
+        function onStateChanged() {
+            if (root.submitting && !root.controller.saving && root.controller.notificationError)
+                root.submitting = false
+        }
+        function onProductSaved(product) {
+            if (!root.submitting)
+                return
+            root.submitting = false
+            root.savedProduct = Object.assign({}, product)
+            root.step = 4
+        }
+    }
+
+    Connections {
+        target: root.session
+        function onSignedOut() {
+            if (body.built)
+                body.item.closeDialogs()
+            root.deferredAction = null
+            root.loadProduct({})
+        }
     }
 
     PageBody {
-        PendingPageBody {
-            section: "05 / ÜRÜN KARTI"
-            title: "Ürün kartı düzenle"
-            subtitle: "Ürünün adını, birimini, fiyatlarını ve stok sınırını düzenleyin."
-        }
+        id: body
+        objectName: "productEditBody"
+        file: Qt.resolvedUrl("ProductEditPageBody.qml")
     }
 }

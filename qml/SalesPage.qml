@@ -1,11 +1,21 @@
 import QtQuick
 import Yarnelit
 
-// Placeholder for sales and invoices: it declares what the main window hands it, reads and calls,
-// and the requests it can make, and says that the screen is not ready yet. The real page replaces
-// this file under the same name.
+// Counter sales and proformas: a draft of customer, warehouse, optional
+// currency and description, payment terms (sales only) and product lines is
+// calculated by the server, reviewed and saved once. The same page lists the
+// sales documents and shows a saved or opened one.
+//
+// The page keeps only the draft; the calculation, its token and every saved
+// record belong to the sales controller. Every action that would replace a
+// draft with unsaved input asks first (`runWithDraftGuard`).
+//
+// The root keeps the page contract, the draft and the line being entered;
+// what the page shows (SalesPageBody), the line editor and the dialogs are
+// built the first time they are needed.
 Item {
-    id: page
+    id: root
+    objectName: "salesPage"
 
     // The working warehouse's record; an empty map when there is none.
     property var defaultWarehouse: ({})
@@ -16,35 +26,403 @@ Item {
     required property LookupController lookup
     required property BusinessController controller
     required property SessionManager session
-    // 0 list, 1 customer and warehouse, 2 products, 3 review, 4 saved, 5 opened document.
+
+    // 0 list, 1 draft, 2 draft again (back from 3), 3 review, 4 saved, 5 opened document.
     property int step: 0
+    // "SALE" or "PROFORMA"; only starting a draft changes it.
+    property string kind: "SALE"
+    property var customer: ({})
+    property var warehouse: ({})
+    // The draft rows: {name, sku, unit, card_price, cash_price, price_version, input}.
+    property var lines: []
+    // The description as typed; the body's field follows it.
+    property string draftTitle: ""
+    // Next asked for a preview, and its answer opens the review.
+    property bool reviewing: false
+    // The action waiting for the discard question.
+    property var deferredAction: null
+
+    // The line being entered in the line editor.
+    property var product: ({})
+    property int editingLine: -1
+    // The row as it was when its edit began; the edit is refused once the
+    // row was replaced meanwhile.
+    property var expectedLine: null
+    property string lineError: ""
+    // The line editor's fields (JSON) at its last reset or load.
+    property string lineBaseline: ""
+
+    readonly property int maxLines: 100
+    readonly property var savedSnapshot: record(record(controller.document).snapshot)
+    readonly property bool locked: controller.busy || controller.pending || pos.busy
+    readonly property bool inDraft: step >= 1 && step <= 3
+    readonly property bool dirty: inDraft
+                                  && (present(customer.id)
+                                      || (present(warehouse.id) && textOf(warehouse.id) !== textOf(defaultWarehouse.id))
+                                      || lines.length > 0
+                                      || draftTitle !== defaultTitle(kind))
+    readonly property string currency: body.built ? body.item.currency : "TRY"
+    readonly property bool saleCurrencyIsTry: currency === "TRY"
+    // The catalog's prices while they are the current product's.
+    readonly property var productPrices: {
+        const prices = record(catalogs.prices)
+        return textOf(prices.product_id) === textOf(product.id) ? prices : ({})
+    }
     readonly property bool canRefresh: step === 0
-    readonly property bool refreshBusy: controller.pending || pos.busy
+    readonly property bool refreshBusy: locked
 
     signal wizardExitRequested()
 
-    // The calls the main window made, oldest first, for tests.
-    property var recordedCalls: []
-    function _record(name, args) {
-        recordedCalls = recordedCalls.concat([{ "name": name, "args": args }])
+    function present(value) {
+        return value !== undefined && value !== null && String(value) !== ""
+    }
+    function textOf(value) {
+        return present(value) ? String(value) : ""
+    }
+    function record(value) {
+        return value !== undefined && value !== null && typeof value === "object" && !Array.isArray(value)
+               ? value : ({})
+    }
+    function defaultTitle(mode) {
+        return mode === "PROFORMA" ? "Proforma" : "Tezgâh satışı"
+    }
+    function kindName(value) {
+        switch (value) {
+        case "SALE": return "Satış kaydı"
+        case "PROFORMA": return "Proforma"
+        case "INVOICE": return "Fatura taslağı"
+        default: return "Belge"
+        }
     }
 
-    function refreshPage() {
-        _record("refreshPage", [])
+    // The three total rows of a totals record.
+    function moneyRows(data) {
+        const totals = record(data)
+        return [
+            { "label": "Ara toplam / TRY", "value": totals.subtotal },
+            { "label": "İskonto / TRY", "value": totals.discount_total },
+            { "label": "KDV / TRY", "value": totals.tax_total }
+        ]
     }
 
-    function beginFromStock(record, ready, initialWarehouse) {
-        _record("beginFromStock", [record, ready, initialWarehouse === undefined ? ({}) : initialWarehouse])
+    // Runs `action` now, or once the user agrees to drop a draft with unsaved input.
+    function runWithDraftGuard(action) {
+        if (locked)
+            return
+        if (dirty) {
+            deferredAction = action
+            body.ensure().askDiscard()
+            return
+        }
+        action()
+    }
+    function runDeferred() {
+        const action = deferredAction
+        deferredAction = null
+        if (typeof action === "function")
+            action()
+    }
+
+    function start(mode) {
+        runWithDraftGuard(() => root.startUnchecked(mode))
+    }
+
+    function startUnchecked(mode) {
+        if (locked)
+            return
+        controller.clearDraft()
+        kind = mode
+        customer = ({})
+        warehouse = Object.assign({}, record(defaultWarehouse))
+        const view = body.ensure()
+        view.closeLineEditor()
+        resetLine()
+        lines = []
+        view.resetDraftEditors()
+        draftTitle = defaultTitle(mode)
         step = 1
-        if (typeof ready === "function")
-            ready()
+    }
+
+    // A sale of `product` from the stock page: the line editor holds the
+    // product when the user first opens it.
+    function beginFromStock(product, ready, initialWarehouse) {
+        body.ensure()
+        runWithDraftGuard(function () {
+            root.startUnchecked("SALE")
+            root.selectProduct(product)
+            const chosen = root.record(initialWarehouse)
+            root.warehouse = Object.assign({}, root.present(chosen.id) ? chosen : root.record(root.defaultWarehouse))
+            root.lineBaseline = JSON.stringify(root.lineFields())
+            if (typeof ready === "function")
+                ready()
+        })
+    }
+
+    // A sales document that another page asks for, at step 5; `ready` shows the page.
+    function showDocument(id, ready) {
+        runWithDraftGuard(function () {
+            root.step = 5
+            root.controller.openDocument(String(id))
+            if (typeof ready === "function")
+                ready()
+        })
+    }
+
+    // The request body of the draft.
+    function payload() {
+        const view = body.ensure()
+        return {
+            "kind": kind,
+            "allow_negative_stock": kind === "SALE",
+            "fx": view.fxValues(),
+            "payment_terms": kind === "SALE" ? view.termsValues() : { "mode": "UNREVIEWED" },
+            "customer_id": textOf(customer.id),
+            "warehouse_id": present(warehouse.id) ? String(warehouse.id) : null,
+            "title": draftTitle,
+            "notes": null,
+            "lines": lines.map(row => row.input)
+        }
+    }
+
+    // Any edit of the draft drops the calculation made from it.
+    function draftEdited() {
+        controller.invalidate()
+    }
+
+    function next() {
+        if (lines.length === 0) {
+            beginLine()
+            return
+        }
+        if (step === 3 && present(controller.calculation.expected_hash)) {
+            controller.save()
+            return
+        }
+        reviewing = true
+        controller.preview(payload())
+    }
+
+    function back() {
+        reviewing = false
+        if (step === 3 || (step === 2 && kind === "PROFORMA")) {
+            step -= 1
+            controller.invalidate()
+            return
+        }
+        const draft = inDraft
+        runWithDraftGuard(function () {
+            const current = root.controller.page
+            if (draft)
+                root.controller.clearDraft()
+            root.step = 0
+            root.reload(current)
+        })
+    }
+
+    function removeLine(index) {
+        if (locked || index < 0 || index >= lines.length)
+            return
+        const rows = lines.slice()
+        rows.splice(index, 1)
+        lines = rows
+        controller.invalidate()
+    }
+
+    // The sales list at `page`; the search and kind filter are the body's.
+    function reload(page) {
+        if (body.built)
+            body.item.reload(page === undefined ? 1 : page)
+        else
+            controller.loadDocuments("", page === undefined ? 1 : page, "")
+    }
+    function refreshPage() {
+        reload(controller.page)
+    }
+
+    // ---- The line editor
+
+    // What the line editor holds, to tell unsaved input.
+    function lineFields() {
+        const editor = body.built ? body.item.lineEditorIfBuilt() : null
+        return {
+            "product": textOf(product.id),
+            "quantity": editor ? editor.quantityText : "1.000",
+            "price": editor ? editor.pricing.unitPrice : "",
+            "price_mode": editor ? editor.pricing.priceMode : "",
+            "discount": editor ? editor.pricing.discountRate : "0"
+        }
+    }
+
+    function selectProduct(record) {
+        product = Object.assign({}, root.record(record))
+        body.ensure().lineEditor().pricing.reset()
+        catalogs.loadPrices(textOf(product.id))
+    }
+
+    function scanCode(code) {
+        const text = String(code === undefined || code === null ? "" : code).trim()
+        if (locked || text === "")
+            return
+        catalogs.resolveCode(text)
+    }
+
+    function resetLine() {
+        editingLine = -1
+        expectedLine = null
+        lineError = ""
+        product = ({})
+        catalogs.loadPrices("")
+        body.ensure().lineEditor().resetFields()
+        lineBaseline = JSON.stringify(lineFields())
+    }
+
+    function beginLine() {
+        if (locked || !inDraft || lines.length >= maxLines)
+            return
+        const editor = body.ensure().lineEditor()
+        if (lineBaseline === "")
+            resetLine()
+        editor.open()
+    }
+
+    function editLine(index) {
+        if (locked || !inDraft || index < 0 || index >= lines.length)
+            return
+        resetLine()
+        const row = lines[index]
+        const input = record(row.input)
+        editingLine = index
+        expectedLine = row
+        if (present(input.product_id))
+            product = {
+                "id": input.product_id, "name": row.name, "sku": row.sku, "unit_code": row.unit,
+                "sale_price_net": row.card_price, "cash_sale_price_net": row.cash_price,
+                "price_version": row.price_version, "sale_tax_rate_id": input.tax_rate_id
+            }
+        const editor = body.ensure().lineEditor()
+        editor.loadInput(input)
+        catalogs.loadPrices(textOf(input.product_id))
+        lineBaseline = JSON.stringify(lineFields())
+        editor.open()
+    }
+
+    function addLine() {
+        if (locked)
+            return
+        const editor = body.ensure().lineEditor()
+        const prices = record(catalogs.prices)
+        if (textOf(prices.product_id) !== textOf(product.id)) {
+            lineError = "Ürün fiyatları henüz alınamadı; bağlantıyı kontrol edip ürünü yeniden seçin."
+            return
+        }
+        const quantityError = editor.checkQuantity()
+        if (quantityError !== "") {
+            lineError = "Miktar: " + quantityError
+            return
+        }
+        lineError = ""
+        if (!editor.pricing.validate()) {
+            editor.revealActiveField()
+            return
+        }
+        const pricing = editor.pricing
+        if (pricing.priceMode === "CASH" && !present(prices.sale_tax_rate_id)) {
+            lineError = "Peşin fiyat için ürün kartında satış vergisi belirleyin."
+            return
+        }
+        if (editingLine >= 0 && lines[editingLine] !== expectedLine) {
+            lineError = "Satır değişti. Pencereyi kapatıp satırı yeniden açın."
+            return
+        }
+        if (!present(product.id) || (editingLine < 0 && lines.length >= maxLines))
+            return
+
+        const input = {
+            "line_type": "PRODUCT",
+            "product_id": product.id,
+            // Trimmed, so that the value sent is the value checked.
+            "quantity": editor.quantityText.trim().replace(",", "."),
+            "discount_rate": pricing.discountRate,
+            "tax_rate_id": present(product.sale_tax_rate_id) ? product.sale_tax_rate_id : null
+        }
+        if (pricing.customPrice)
+            input.unit_price_net = pricing.unitPrice
+        else if (pricing.priceMode !== "" && present(prices.sale_tax_rate_id)) {
+            input.price_mode = pricing.priceMode
+            input.expected_price_version = prices.price_version
+            input.tax_rate_id = prices.sale_tax_rate_id
+        }
+        const row = {
+            "name": product.name, "sku": product.sku, "unit": textOf(product.unit_code),
+            "card_price": product.sale_price_net, "cash_price": product.cash_sale_price_net,
+            "price_version": product.price_version, "input": input
+        }
+        const rows = lines.slice()
+        let index
+        if (editingLine >= 0) {
+            index = editingLine
+            rows[index] = row
+        } else {
+            rows.push(row)
+            index = rows.length - 1
+        }
+        lines = rows
+        editor.close()
+        resetLine()
+        controller.invalidate()
+        Qt.callLater(() => body.item.revealLine(index))
+    }
+
+    Connections {
+        target: root.controller
+        function onPreviewed() {
+            if (!root.reviewing)
+                return
+            root.reviewing = false
+            root.step = 3
+        }
+        function onSaved() {
+            root.step = 4
+        }
+        function onReset() {
+            if (body.built) {
+                body.item.closeAll()
+                root.resetLine()
+            }
+            root.step = 0
+            root.lines = []
+            root.product = ({})
+            root.customer = ({})
+            root.warehouse = ({})
+            root.reviewing = false
+            root.draftTitle = ""
+            root.deferredAction = null
+        }
+    }
+
+    Connections {
+        target: root.catalogs
+        function onProductResolved(product) {
+            if (!root.visible || !root.inDraft)
+                return
+            root.selectProduct(product)
+            body.item.showLineEditor()
+        }
+    }
+
+    onVisibleChanged: {
+        if (!visible) {
+            if (body.built)
+                body.item.closeLineEditor()
+            return
+        }
+        if (step === 0 && session.authenticated)
+            reload(controller.page)
     }
 
     PageBody {
-        PendingPageBody {
-            section: "12 / SATIŞ"
-            title: "Hızlı satış ve faturalar"
-            subtitle: "Ürün, satış fiyatı ve iskontoyu seçin; satış veya fatura hazırlayın."
-        }
+        id: body
+        objectName: "salesBody"
+        file: Qt.resolvedUrl("SalesPageBody.qml")
     }
 }

@@ -1,11 +1,13 @@
 #include "InventoryController.h"
 
 #include "ApiClient.h"
+#include "ApiPath.h"
 #include "ListEnvelope.h"
 #include "SessionManager.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QStringList>
 #include <QUrl>
 #include <QUuid>
 
@@ -16,6 +18,7 @@ const QString kProductsContext = QStringLiteral("products");
 const QString kMovementContext = QStringLiteral("movement");
 const QString kHistoryContext = QStringLiteral("history");
 const QString kSummaryContext = QStringLiteral("summary");
+const QString kProductEditContext = QStringLiteral("product-edit");
 const QString kReferenceMissing = QStringLiteral("Etkin depo ve birim tanımları gerekli.");
 
 // The reference data, read one after the other: units, categories, tax rates
@@ -586,6 +589,77 @@ void InventoryController::loadSummary()
         }
         emit stateChanged();
     });
+}
+
+void InventoryController::saveProduct(const QVariantMap &original, const QVariantMap &values)
+{
+    if (m_saving || !m_session->canWrite())
+        return;
+    const QString id = original.value(QStringLiteral("id")).toString();
+    const QJsonObject before = QJsonObject::fromVariantMap(original);
+    QJsonObject body = productBody(QJsonObject::fromVariantMap(values), before);
+    if (!id.isEmpty()) {
+        for (auto it = before.constBegin(); it != before.constEnd(); ++it) {
+            if (body.contains(it.key()) && body.value(it.key()) == it.value())
+                body.remove(it.key());
+        }
+        if (body.isEmpty()) {
+            emit productSaved(original);
+            return;
+        }
+        body.insert(QStringLiteral("expected_price_version"),
+            before.value(QLatin1String("price_version")).toVariant().toInt());
+    }
+    QString path = QStringLiteral("/api/v1/products");
+    if (!id.isEmpty()) {
+        const QString segment = ApiPath::segment(id);
+        if (segment.isEmpty())
+            return;
+        path += QLatin1Char('/') + segment;
+    }
+    m_saving = true;
+    setNotification(QString(), false, kInventoryContext);
+    emit stateChanged();
+    m_api->request(
+        id.isEmpty() ? "POST" : "PATCH", path, body, this, [this](const ApiResult &result) {
+            m_saving = false;
+            if (!result.ok) {
+                notify(result.message, true, kProductEditContext);
+                return;
+            }
+            notify(QStringLiteral("Ürün kaydedildi."), false, kProductEditContext);
+            emit productSaved(result.data.toObject().toVariantMap());
+            refresh();
+        });
+}
+
+QJsonObject InventoryController::productBody(QJsonObject values, const QJsonObject &original)
+{
+    static const QStringList decimalKeys { QStringLiteral("purchase_price_net"),
+        QStringLiteral("sale_price_net"), QStringLiteral("cash_sale_price_net"),
+        QStringLiteral("min_stock") };
+    static const QStringList nullWhenBlank { QStringLiteral("category_id"),
+        QStringLiteral("purchase_tax_rate_id"), QStringLiteral("sale_tax_rate_id"),
+        QStringLiteral("description"), QStringLiteral("brand"), QStringLiteral("model"),
+        QStringLiteral("barcode"), QStringLiteral("cash_sale_price_net") };
+    // What the editor checks is the trimmed text, so that is what is stored;
+    // an untouched value stays as the server holds it.
+    static const QStringList trimmedKeys { QStringLiteral("sku"), QStringLiteral("name"),
+        QStringLiteral("barcode") };
+    for (const QString &key : trimmedKeys) {
+        const QJsonValue value = values.value(key);
+        if (value.isString() && value != original.value(key))
+            values.insert(key, value.toString().trimmed());
+    }
+    for (const QString &key : decimalKeys) {
+        if (values.contains(key))
+            values.insert(key, decimalText(values.value(key).toString()));
+    }
+    for (const QString &key : nullWhenBlank) {
+        if (values.contains(key) && values.value(key).toString().trimmed().isEmpty())
+            values.insert(key, QJsonValue::Null);
+    }
+    return values;
 }
 
 void InventoryController::dismissNotification()

@@ -105,6 +105,9 @@ public:
     Q_INVOKABLE void resolveCode(const QString &code);
     Q_INVOKABLE void setProductsPage(int page);
     Q_INVOKABLE void setProductsPageSize(int size);
+    // Creates a product (`original` without an id) or sends what the editor
+    // changed of `original`; the answer comes as `productSaved`.
+    Q_INVOKABLE void saveProduct(const QVariantMap &original, const QVariantMap &values);
 
     // Records a receipt (true) or an issue of the working warehouse, kept
     // until the server answers definitely.
@@ -145,6 +148,9 @@ private:
     void loadBalances(int chunk, int generation, const QList<QVariantMap> &rows,
         const QHash<QString, QString> &balances);
     void failProducts(const QString &message);
+    // The editor's values as a product body: trimmed codes and name, decimals
+    // with a point, blanks that the server stores as null.
+    static QJsonObject productBody(QJsonObject values, const QJsonObject &original);
     void sendPendingMovement();
     void loadHistory();
     void loadSummary();

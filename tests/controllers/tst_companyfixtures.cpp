@@ -3,10 +3,11 @@
 #include "FileSaver.h"
 #include "SessionRig.h"
 
+#include <QSet>
 #include <QTest>
 
-// The company records as the development server serves them: the settings
-// to a "MASTER", only the profile to a seller.
+// The company records as the development server serves them (the settings
+// to a "MASTER", only the profile to a seller) and its sales documents.
 class TestCompanyFixtures : public QObject
 {
     Q_OBJECT
@@ -57,6 +58,58 @@ private slots:
         business.testConnection();
         QVERIFY(rig.drained());
         QCOMPARE(business.message(), "Entegratör bağlantısı doğrulandı / TEST");
+    }
+
+    // The sales list holds every kind; a sale carries its negative stock and
+    // an invoice draft its prepared electronic document; a calculation its
+    // token and the facts the review shows.
+    void salesDocuments()
+    {
+        SessionRig rig;
+        FileSaver saver;
+        BusinessController business(&rig.api, rig.session.get(), &saver);
+        rig.session->login(m_dev.url().toString(), QStringLiteral("yonetici"),
+            QStringLiteral("yarnelit-gelistirme"));
+        QVERIFY(SessionRig::signedIn(*rig.session));
+        QVERIFY(rig.drained());
+
+        business.loadDocuments();
+        QVERIFY(rig.drained());
+        QVERIFY(!business.failed());
+        QSet<QString> kinds;
+        for (const QVariant &row : business.documents())
+            kinds.insert(row.toMap().value("kind").toString());
+        QCOMPARE(kinds, (QSet<QString> { "SALE", "PROFORMA", "INVOICE" }));
+        QCOMPARE(business.page(), 1);
+        QCOMPARE(business.total(), business.documents().size());
+
+        business.openDocument(QStringLiteral("sat-0043"));
+        QVERIFY(rig.drained());
+        QVERIFY(!business.document()
+                     .value("snapshot")
+                     .toMap()
+                     .value("negative_stock")
+                     .toList()
+                     .isEmpty());
+
+        business.openDocument(QStringLiteral("fat-0007"));
+        QVERIFY(rig.drained());
+        QVERIFY(!business.failed());
+        QCOMPARE(business.eDocument().value("status").toString(), QString("PREPARED"));
+        QCOMPARE(business.eDocument().value("environment").toString(), QString("TEST"));
+
+        business.openDocument(QStringLiteral("prf-0012"));
+        QVERIFY(rig.drained());
+        QCOMPARE(business.document().value("kind").toString(), QString("PROFORMA"));
+
+        business.preview({ { "kind", "SALE" }, { "lines", QVariantList {} } });
+        QVERIFY(rig.drained());
+        const QVariantMap calculation = business.calculation();
+        QVERIFY(!calculation.value("expected_hash").toString().isEmpty());
+        QVERIFY(!calculation.value("customer_snapshot").toMap().value("name").toString().isEmpty());
+        QVERIFY(!calculation.value("warehouse_name").toString().isEmpty());
+        QCOMPARE(
+            calculation.value("payment_terms").toMap().value("mode").toString(), QString("TERM"));
     }
 };
 

@@ -3,13 +3,15 @@
 #include "SessionRig.h"
 #include "TestSupport.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
 
 // The pricing reads as the development server serves them: the price example
 // of the calculator, the product card's sale prices with their cover
-// thumbnail and a code resolved to that product.
+// thumbnail, a code resolved to that product, and the supplier worksheet with
+// its plans, discount and category rule.
 class TestPricingFixtures : public QObject
 {
     Q_OBJECT
@@ -66,6 +68,68 @@ private slots:
                     .value("prd-nym-3x25")
                     .toString()
                     .startsWith(QStringLiteral("data:image/jpeg;base64,/9j/")));
+    }
+
+    void supplierWorksheetWithCovers()
+    {
+        m_catalogs->loadWorksheet(QString(), QStringLiteral("sup-anadolu-elektrik"));
+        QVERIFY(idle());
+        const QVariantMap sheet = m_catalogs->data();
+        QCOMPARE(sheet.value("scope").toString(), QStringLiteral("ALL"));
+        QCOMPARE(sheet.value("supplier_id").toString(), QStringLiteral("sup-anadolu-elektrik"));
+        QVERIFY(sheet.value("currencies").toStringList().contains(QStringLiteral("USD")));
+        QVERIFY(!sheet.value("general_rule").toMap().isEmpty());
+        bool unlinked = false, pending = false, erroneous = false, counted = false;
+        for (const QVariant &entry : sheet.value("items").toList()) {
+            const QVariantMap row = entry.toMap();
+            unlinked |= row.value("product_id").isNull();
+            pending |= row.value("catalog_pending").toBool();
+            erroneous |= !row.value("errors").toList().isEmpty();
+            counted |= !row.value("observed_quantity").toString().isEmpty();
+        }
+        QVERIFY(unlinked && pending && erroneous && counted);
+        QVERIFY(TestSupport::waitUntil([this] { return m_catalogs->thumbnails().size() == 4; }));
+
+        m_catalogs->loadWorksheet(
+            QStringLiteral("cat-oztas-2026"), QStringLiteral("sup-anadolu-elektrik"));
+        QVERIFY(idle());
+        QCOMPARE(m_catalogs->data().value("manufacturer_id").toString(),
+            QStringLiteral("man-oztas-kablo"));
+    }
+
+    void worksheetPlansPreviewAndApply()
+    {
+        QSignalSpy saved(m_catalogs.get(), &CatalogController::saved);
+        m_catalogs->previewPrices({ { "supplier_id", "sup-anadolu-elektrik" } });
+        QVERIFY(idle());
+        QCOMPARE(m_catalogs->plan().value("kind").toString(), QStringLiteral("PRICES"));
+        QVERIFY(m_catalogs->plan().value("error_count").toInt() > 0);
+        m_catalogs->applyPlan();
+        QVERIFY(idle());
+        QCOMPARE(saved.size(), 1);
+        QCOMPARE(m_catalogs->plan().value("result").toMap().value("updated").toInt(), 4);
+
+        m_catalogs->previewShelf(
+            { { "supplier_id", "sup-anadolu-elektrik" }, { "warehouse_id", "wh-merkez" } });
+        QVERIFY(idle());
+        QCOMPARE(m_catalogs->plan().value("kind").toString(), QStringLiteral("QUICK_STOCK"));
+        m_catalogs->applyPlan();
+        QVERIFY(idle());
+        QCOMPARE(saved.size(), 2);
+        QCOMPARE(m_catalogs->message(), QStringLiteral("Raf sayımı kaydedildi: SAY-2026-0041"));
+    }
+
+    void supplierDiscountAndCategoryRule()
+    {
+        QSignalSpy discount(m_catalogs.get(), &CatalogController::supplierDiscountSaved);
+        m_catalogs->saveSupplierDiscount(
+            QStringLiteral("sup-anadolu-elektrik"), QStringLiteral("42.5"), 3);
+        QVERIFY(idle());
+        QCOMPARE(discount.size(), 1);
+        m_catalogs->loadRule(QStringLiteral("sup-anadolu-elektrik"),
+            QStringLiteral("man-oztas-kablo"), QString(), QStringLiteral("Kablo"));
+        QVERIFY(idle());
+        QCOMPARE(m_catalogs->rule().value("category").toString(), QStringLiteral("Kablo"));
     }
 
     void codeResolvesToTheProduct()

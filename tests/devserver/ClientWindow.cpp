@@ -4,6 +4,7 @@
 #include "Startup.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QEventLoop>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -98,7 +99,8 @@ bool ClientWindow::waitForSession(int timeoutMs, QString *error)
         loop.exec();
     }
     if (!session->authenticated()) {
-        *error = session->busy() ? QStringLiteral("the sign-in did not finish in time") : session->error();
+        *error = session->busy() ? QStringLiteral("the sign-in did not finish in time")
+                                 : session->error();
         return false;
     }
     return true;
@@ -123,6 +125,35 @@ void ClientWindow::showSlot(int slot)
     if (QQuickItem *content = m_window->contentItem())
         content->polish();
     QCoreApplication::processEvents();
+}
+
+void ClientWindow::settle() const
+{
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QObject::connect(m_window, &QQuickWindow::frameSwapped, &loop, &QEventLoop::quit);
+    m_window->requestUpdate();
+    timer.start(1000);
+    loop.exec();
+}
+
+bool ClientWindow::resize(int width, int height) const
+{
+    m_window->resize(width, height);
+    if (!QTest::qWaitFor([this, width] { return m_window->width() == width; }))
+        return false;
+    settle();
+    return true;
+}
+
+bool ClientWindow::saveShot(const QString &folder, const QString &name) const
+{
+    if (!QDir().mkpath(folder))
+        return false;
+    settle();
+    return m_window->grabWindow().save(folder + QLatin1Char('/') + name);
 }
 
 QString ClientWindow::screenTitle() const

@@ -28,8 +28,8 @@ public:
 
     // Chooses `server` and signs in; waits until the session is open or the
     // sign-in failed (then `error` holds the session's sentence).
-    bool signIn(const QUrl &server, const QString &username, const QString &password,
-                int timeoutMs, QString *error);
+    bool signIn(const QUrl &server, const QString &username, const QString &password, int timeoutMs,
+        QString *error);
     // Signs in as a person does on the sign-in page, which must already show
     // `server` as the chosen server: types the user name and the password
     // into its fields and presses its sign-in button. Waits as `signIn` does.
@@ -37,6 +37,12 @@ public:
         int timeoutMs, QString *error);
     // Shows page slot `slot` and lets the layouts settle.
     void showSlot(int slot);
+    // Lets the window render at least one frame of what it now shows.
+    void settle() const;
+    // Resizes the window; true once it has the new width and has rendered.
+    bool resize(int width, int height) const;
+    // Saves a picture of the window as `name` in `folder`, made if missing.
+    bool saveShot(const QString &folder, const QString &name) const;
     QString screenTitle() const;
     QQuickItem *page(int slot) const;
 

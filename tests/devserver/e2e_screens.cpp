@@ -9,15 +9,21 @@
 // the demo leaves it), and the walker types the account into the page and
 // presses its button, as a person does. Saves sign-in.png, then signs in and
 // saves slot-00.png … slot-26.png, a receipt of a fixture product started by
-// its product command (receipt-slot-02.png), and pictures of the narrow layout
-// (narrow-slot-14.png, narrow-slot-03.png, narrow-receipt-slot-02.png,
-// narrow-slot-11.png, narrow-slot-06.png, narrow-slot-20.png, narrow-slot-15.png,
-// narrow-slot-22.png, narrow-slot-18.png).
+// its product command (receipt-slot-02.png), the same product in the editor
+// (edit-slot-05.png), and pictures of the narrow layout (narrow-slot-14.png,
+// narrow-slot-01.png, narrow-edit-slot-05.png, narrow-slot-03.png, narrow-receipt-slot-02.png,
+// narrow-slot-11.png, narrow-slot-06.png, narrow-slot-17.png, narrow-slot-21.png,
+// narrow-slot-20.png, narrow-slot-15.png, narrow-slot-22.png, narrow-slot-18.png,
+// narrow-slot-24.png, narrow-slot-25.png).
+// Page 17 shows the cable's card; record-slot-17.png one of its purchase lines.
 // Checks on the way that the window title names the screen shown; exits 1 on
 // the first failed sign-in or on any failed check. Meant to run on a real
 // display (Xvfb).
 #include "AppController.h"
 #include "ClientWindow.h"
+#include "PhotoController.h"
+#include "ProductDetailsController.h"
+#include "ReferenceController.h"
 #include "TestSupport.h"
 
 #include <QCommandLineParser>
@@ -67,6 +73,58 @@ template<typename Controller> bool listShown(Controller *controller)
         15000);
 }
 
+// The product card shows its overview, its first section and its cover.
+bool productCardShown(AppController *backend)
+{
+    return TestSupport::waitUntil(
+        [backend] {
+            const QString cover = backend->productDetails()
+                                      ->overview()
+                                      .value(QStringLiteral("product"))
+                                      .toMap()
+                                      .value(QStringLiteral("cover_photo_id"))
+                                      .toString();
+            return !backend->productDetails()->busy() && !backend->photos()->busy()
+                && !cover.isEmpty() && !backend->photos()->images().value(cover).toString().isEmpty();
+        },
+        15000);
+}
+
+// The product card's `section` has arrived; its records.
+QVariantList sectionShown(AppController *backend, const QString &section)
+{
+    TestSupport::waitUntil(
+        [backend, section] {
+            return backend->productDetails()->section() == section && !backend->productDetails()->busy();
+        },
+        15000);
+    return backend->productDetails()->listing().value(QStringLiteral("items")).toList();
+}
+
+// The definitions page lists the categories.
+bool definitionsShown(AppController *backend)
+{
+    return TestSupport::waitUntil(
+        [backend] {
+            return !backend->references()->busy() && !backend->references()->rows().isEmpty()
+                && backend->references()->kind() == QStringLiteral("categories");
+        },
+        15000);
+}
+
+// A worksheet page shows its rows, and the covers of its linked products
+// have arrived.
+bool worksheetShown(AppController *backend, QQuickItem *page)
+{
+    CatalogController *catalogs = backend->catalogs();
+    return TestSupport::waitUntil(
+        [catalogs, page] {
+            return page && !catalogs->busy() && catalogs->thumbnails().size() >= 3
+                && !page->property("worksheetRows").toList().isEmpty();
+        },
+        15000);
+}
+
 bool save(QQuickWindow *window, const QDir &dir, const QString &name)
 {
     settle(window);
@@ -96,6 +154,13 @@ bool salesReportShown(AppController *backend)
                 == QLatin1String("sales");
         },
         15000);
+}
+
+// The product list has arrived.
+bool productsShown(InventoryController *inventory)
+{
+    return TestSupport::waitUntil(
+        [inventory] { return !inventory->busy() && inventory->products()->count() > 0; }, 15000);
 }
 
 } // namespace
@@ -169,13 +234,46 @@ int main(int argc, char **argv)
         return backend->inventory()->ready() && !backend->inventory()->busy() && !backend->fx()->ratesBusy();
     }, 15000), QStringLiteral("the inventory and the exchange rates load after sign-in"));
 
+    // The cable of the fixtures: its card before page 17's picture, and a receipt below.
+    QVariantMap product;
+    ProductsModel *products = backend->inventory()->products();
+    for (int i = 0; i < products->count(); ++i) {
+        if (products->at(i).value(QStringLiteral("id")) == QStringLiteral("prd-nym-3x25"))
+            product = products->at(i);
+    }
+    check(!product.isEmpty(), QStringLiteral("the product list holds the cable"));
+    // The price worksheet opens on a fixture catalog, as the catalogs page's
+    // request does; the shelf count gets a supplier and a warehouse.
+    if (QQuickItem *sheet = client.page(24)) {
+        const QVariantMap catalog { { QStringLiteral("id"), QStringLiteral("cat-oztas-2026") },
+            { QStringLiteral("supplier_id"), QStringLiteral("sup-anadolu-elektrik") },
+            { QStringLiteral("manufacturer_id"), QStringLiteral("man-oztas-kablo") },
+            { QStringLiteral("manufacturer_name"), QStringLiteral("Anadolu Elektrik Toptan A.Ş.") } };
+        QMetaObject::invokeMethod(
+            sheet, "beginCatalog", Q_ARG(QVariant, catalog), Q_ARG(QVariant, QVariant()));
+    }
+    if (QQuickItem *shelf = client.page(25)) {
+        shelf->setProperty("supplier",
+            QVariantMap { { QStringLiteral("id"), QStringLiteral("sup-anadolu-elektrik") },
+                { QStringLiteral("name"), QStringLiteral("Anadolu Elektrik Toptan A.Ş.") } });
+        shelf->setProperty("warehouse",
+            QVariantMap { { QStringLiteral("id"), QStringLiteral("wh-merkez") },
+                { QStringLiteral("name"), QStringLiteral("Merkez depo") } });
+    }
+
     for (int slot = 0; slot < 27; ++slot) {
+        if (slot == 17) {
+            QMetaObject::invokeMethod(window, "openProductCard", Q_ARG(QVariant, product));
+            check(productCardShown(backend), QStringLiteral("the cable's card loads with its cover"));
+        }
         client.showSlot(slot);
         QQuickItem *page = client.page(slot);
         const QString title = client.screenTitle();
         out() << QStringLiteral("slot %1: %2").arg(slot, 2, 10, QLatin1Char('0')).arg(title) << Qt::endl;
         check(page && page->isVisible(), QStringLiteral("slot %1 is shown").arg(slot));
         check(window->title() == expectedTitle(title), QStringLiteral("slot %1 window title: %2").arg(slot).arg(window->title()));
+        if (slot == 1)
+            check(productsShown(backend->inventory()), QStringLiteral("slot 1 lists the products"));
         if (slot == 15)
             check(salesReportShown(backend),
                 QStringLiteral("the report book shows the sales report"));
@@ -184,21 +282,32 @@ int main(int argc, char **argv)
                 QStringLiteral("slot 18 lists the documents"));
         if (slot == 20)
             check(listShown(backend->finance()), QStringLiteral("slot 20 lists the current accounts"));
+        if (slot == 21)
+            check(definitionsShown(backend), QStringLiteral("slot 21 lists the categories"));
         if (slot == 22)
             check(listShown(backend->treasury()), QStringLiteral("slot 22 lists the treasury accounts"));
+        if (slot == 24 || slot == 25)
+            check(worksheetShown(backend, page),
+                QStringLiteral("slot %1 shows the worksheet with photos").arg(slot));
         if (!save(window, dir, QStringLiteral("slot-%1.png").arg(slot, 2, 10, QLatin1Char('0'))))
             return 1;
+        if (slot == 17) {
+            // One purchase line of the cable in its record dialog.
+            QMetaObject::invokeMethod(page, "chooseTab", Q_ARG(QVariant, 1));
+            const QVariantList lines = sectionShown(backend, QStringLiteral("purchases"));
+            check(!lines.isEmpty(), QStringLiteral("the cable's purchases load"));
+            if (!lines.isEmpty())
+                QMetaObject::invokeMethod(page, "openRecord", Q_ARG(QVariant, lines.last()));
+            if (!save(window, dir, QStringLiteral("record-slot-17.png")))
+                return 1;
+            QMetaObject::invokeMethod(page, "closeRecord");
+            QMetaObject::invokeMethod(page, "chooseTab", Q_ARG(QVariant, 0));
+            sectionShown(backend, QStringLiteral("stock"));
+        }
     }
 
     // A receipt of a fixture product through the main window's product
     // command, on the manual path with the product's packagings offered.
-    QVariantMap product;
-    ProductsModel *products = backend->inventory()->products();
-    for (int i = 0; i < products->count(); ++i) {
-        if (products->at(i).value(QStringLiteral("id")) == QStringLiteral("prd-nym-3x25"))
-            product = products->at(i);
-    }
-    check(!product.isEmpty(), QStringLiteral("the product list holds the cable for a receipt"));
     QMetaObject::invokeMethod(window, "productAction",
         Q_ARG(QVariant, QStringLiteral("receipt")), Q_ARG(QVariant, product));
     QQuickItem *movementPage = client.page(2);
@@ -214,6 +323,18 @@ int main(int argc, char **argv)
     if (!save(window, dir, QStringLiteral("receipt-slot-02.png")))
         return 1;
 
+    // The cable's card in the product editor, through the same command.
+    QMetaObject::invokeMethod(window, "productAction",
+        Q_ARG(QVariant, QStringLiteral("edit")), Q_ARG(QVariant, product));
+    QQuickItem *editPage = client.page(5);
+    check(editPage && editPage->isVisible(), QStringLiteral("the edit command shows the product editor"));
+    check(editPage && editPage->property("skuText").toString() == QStringLiteral("KBL-NYM-325"),
+        QStringLiteral("the editor holds the cable"));
+    check(TestSupport::waitUntil([backend] { return !backend->packaging()->busy(); }, 15000),
+        QStringLiteral("the cable's packagings load in the editor"));
+    if (!save(window, dir, QStringLiteral("edit-slot-05.png")))
+        return 1;
+
     // The narrow layout keeps the page shown.
     client.showSlot(14);
     window->resize(420, 820);
@@ -221,6 +342,16 @@ int main(int argc, char **argv)
     check(window->property("narrow").toBool(), QStringLiteral("a 420-pixel window is narrow"));
     check(client.page(14) && client.page(14)->isVisible(), QStringLiteral("the about page stays in the narrow layout"));
     if (!save(window, dir, QStringLiteral("narrow-slot-14.png")))
+        return 1;
+    // The products as cards, and the cable in the editor in one column.
+    client.showSlot(1);
+    check(client.page(1) && client.page(1)->isVisible(), QStringLiteral("the product list stays in the narrow layout"));
+    check(productsShown(backend->inventory()), QStringLiteral("the narrow product list lists the products"));
+    if (!save(window, dir, QStringLiteral("narrow-slot-01.png")))
+        return 1;
+    client.showSlot(5);
+    check(client.page(5) && client.page(5)->isVisible(), QStringLiteral("the editor stays in the narrow layout"));
+    if (!save(window, dir, QStringLiteral("narrow-edit-slot-05.png")))
         return 1;
     // A list page: the stock movements with their balance on a line of its own.
     client.showSlot(3);
@@ -245,6 +376,17 @@ int main(int argc, char **argv)
     check(client.page(6) && client.page(6)->isVisible(),
         QStringLiteral("the Excel import stays in the narrow layout"));
     if (!save(window, dir, QStringLiteral("narrow-slot-06.png")))
+        return 1;
+
+    // The product card: its overview above the stock by warehouse.
+    client.showSlot(17);
+    check(client.page(17) && client.page(17)->isVisible(), QStringLiteral("the product card stays in the narrow layout"));
+    if (!save(window, dir, QStringLiteral("narrow-slot-17.png")))
+        return 1;
+    // The definitions: the kinds two by two above the categories.
+    client.showSlot(21);
+    check(definitionsShown(backend), QStringLiteral("the narrow definitions page lists the categories"));
+    if (!save(window, dir, QStringLiteral("narrow-slot-21.png")))
         return 1;
 
     // The current accounts, one row above the other.
@@ -276,6 +418,17 @@ int main(int argc, char **argv)
         QStringLiteral("the narrow document centre lists the documents"));
     if (!save(window, dir, QStringLiteral("narrow-slot-18.png")))
         return 1;
+
+    // The worksheets scroll sideways in a narrow window.
+    for (const int slot : { 24, 25 }) {
+        client.showSlot(slot);
+        check(client.page(slot) && client.page(slot)->isVisible(),
+            QStringLiteral("slot %1 stays in the narrow layout").arg(slot));
+        check(worksheetShown(backend, client.page(slot)),
+            QStringLiteral("the narrow slot %1 shows the worksheet").arg(slot));
+        if (!save(window, dir, QStringLiteral("narrow-slot-%1.png").arg(slot)))
+            return 1;
+    }
 
     out() << (failures == 0 ? "all checks passed" : "checks failed: ") << (failures ? QString::number(failures) : QString()) << Qt::endl;
     return failures == 0 ? 0 : 1;

@@ -3,12 +3,9 @@
 #include "DevServer.h"
 #include "TestSupport.h"
 
-#include <QDir>
-#include <QEventLoop>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
-#include <QTimer>
 
 // The stock count page of the main window against the development server, as
 // a person sees it: the open count with its counted, uncounted and stale
@@ -33,26 +30,10 @@ private:
         return TestSupport::waitUntil([counts] { return !counts->busy(); });
     }
 
-    // Lets the window render at least one frame of what it now shows.
-    void settle() const
-    {
-        QQuickWindow *window = m_client->window();
-        QEventLoop loop;
-        QTimer timer;
-        timer.setSingleShot(true);
-        connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-        connect(window, &QQuickWindow::frameSwapped, &loop, &QEventLoop::quit);
-        window->requestUpdate();
-        timer.start(1000);
-        loop.exec();
-    }
-
     void save(const QString &name) const
     {
-        const QString folder = QStringLiteral(YARNELIT_TEST_BINARY_DIR "/test-artifacts/counts");
-        QVERIFY(QDir().mkpath(folder));
-        settle();
-        QVERIFY(m_client->window()->grabWindow().save(folder + QLatin1Char('/') + name));
+        QVERIFY(m_client->saveShot(
+            QStringLiteral(YARNELIT_TEST_BINARY_DIR "/test-artifacts/counts"), name));
     }
 
     // Scrolls the page so that the item named `name` is at the top.
@@ -67,12 +48,7 @@ private:
         scroll->setProperty("contentY", qMax<qreal>(0, qMin(top, most)));
     }
 
-    void resize(int width, int height) const
-    {
-        m_client->window()->resize(width, height);
-        QTRY_COMPARE(m_client->window()->width(), width);
-        settle();
-    }
+    void resize(int width, int height) const { QVERIFY(m_client->resize(width, height)); }
 
 private slots:
     void initTestCase()
@@ -129,7 +105,7 @@ private slots:
     {
         resize(1280, 900);
         item("countsScroll")->setProperty("contentY", 0);
-        settle();
+        m_client->settle();
         QQuickItem *lines = item("countLines");
         QVERIFY(lines);
         QQuickItem *row = nullptr;

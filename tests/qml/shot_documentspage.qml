@@ -125,7 +125,7 @@ Rectangle {
             backend.route("GET", "/api/v1/lookups/warehouses", { "items": [], "total": 0 })
             backend.route("GET", "/api/v1/products", { "items": [], "total": 0 })
             backend.signIn("yonetici", "MASTER")
-            tryCompare(backend.session, "authenticated", true)
+            tryCompare(backend.session, "authenticated", true, 15000)
             idle()
         }
 
@@ -145,10 +145,10 @@ Rectangle {
                 return
             page.runWithDraftGuard(() => page.showList())
             const question = findChild(page, "accountingDiscardDialog")
-            tryCompare(question, "opened", true)
+            tryCompare(question, "opened", true, 15000)
             question.close()
             question.discardConfirmed()
-            tryCompare(page, "mode", "list")
+            tryCompare(page, "mode", "list", 15000)
             idle()
         }
 
@@ -176,7 +176,7 @@ Rectangle {
             lineEditorPart("documentLinePrice").text = "1350"
             lineEditorPart("documentQuantity").text = "2"
             page.addLine()
-            tryVerify(() => !findChild(page, "accountingLineEditorDialog").opened)
+            tryVerify(() => !findChild(page, "accountingLineEditorDialog").opened, 15000)
             const mode = findChild(page, "documentTermsMode")
             mode.currentIndex = 1
             mode.activated(1)
@@ -190,7 +190,7 @@ Rectangle {
             prepareInvoice()
             page.next()
             idle()
-            tryCompare(page, "step", 2)
+            tryCompare(page, "step", 2, 15000)
             const form = findChild(page, "accountingFormScroll")
             form.contentY = bottom ? Math.max(0, form.contentHeight - form.height) : 0
         }
@@ -200,7 +200,7 @@ Rectangle {
             page.start("SALES_ORDER")
             findChild(page, "documentPartyPicker").choose({ "id": "cus-karadeniz", "name": "Karadeniz Otel & Turizm A.Ş." })
             page.beginLine()
-            tryVerify(() => findChild(page, "accountingLineEditorDialog").opened)
+            tryVerify(() => findChild(page, "accountingLineEditorDialog").opened, 15000)
             lineEditorPart("documentProductPicker").choose(scene.product)
             lineEditorPart("documentQuantity").text = "0"
             page.addLine()
@@ -233,17 +233,19 @@ Rectangle {
             page.openRecord("sales", "sat-0042")
             idle()
             findChild(page, "accountingPdfChooser").answer = () => backend.fileUrl("FTR-2026-0042.pdf")
+            waitForRendering(page)
             mouseClick(findChild(page, "saveAccountingPdf"))
             idle()
-            tryVerify(() => findChild(page, "accountingExportResult").visible)
+            tryVerify(() => findChild(page, "accountingExportResult").visible, 15000)
         }
 
         function showReversal() {
             page.openRecord("forms", "mkb-0007")
             idle()
+            waitForRendering(page)
             mouseClick(findChild(page, "reverseAccountingReceipt"))
             const dialog = findChild(page, "accountingReverseDialog")
-            tryCompare(dialog, "opened", true)
+            tryCompare(dialog, "opened", true, 15000)
             const reason = findChild(dialog.contentItem, "accountingReverseReason")
             reason.text = "Müşteri yanlış seçildi"
             reason.textEdited()

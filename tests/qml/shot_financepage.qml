@@ -98,5 +98,45 @@ Rectangle {
             tryVerify(() => findChild(page, "financeTableOpen0") !== null)
             save("finance-profile-narrow")
         }
+
+        // A payment of a supplier's due, from the entry dialog through the
+        // review to the saved result.
+        function test_paymentFromADue_data() {
+            return [
+                { tag: "wide", width: 1280, height: 820, suffix: "" },
+                { tag: "narrow", width: 420, height: 820, suffix: "-narrow" }
+            ]
+        }
+        function test_paymentFromADue(data) {
+            resizeScene(data.width, data.height)
+            backend.route("POST", "/api/v1/finance/preview", {
+                "expected_hash": "c91f2a07",
+                "effects": [{ "name": "Bora Tekstil Ltd. Şti.", "before": "-23410.5000", "after": "-18410.5000" }],
+                "treasury_effects": [{ "name": "Ziraat Bankası TL hesabı", "before": "86250.0000",
+                                       "after": "81250.0000" }]
+            })
+            backend.route("POST", "/api/v1/finance/operations", {
+                "id": "fo-0419", "kind": "PAYMENT", "created_at": "2025-03-14T09:30:00Z",
+                "entries": [{ "id": "fe-2010" }, { "id": "fe-2011" }], "allocation_count": 1
+            })
+            page.begin("PAYMENT", { "charge_id": "fe-2002", "account_id": "fa-0002", "name": "Bora Tekstil Ltd. Şti.",
+                                    "document_no": "Alış faturası AF-7840", "remaining": "5000.0000",
+                                    "direction": "OUT" })
+            const entry = findChild(page, "financeEntryDialog")
+            tryVerify(() => entry !== null && entry.opened, 15000)
+            findChild(page, "financePaymentReference").text = "EFT-20250314-118"
+            save("finance-payment-entry" + data.suffix)
+            findChild(page, "previewFinanceAction").clicked()
+            tryVerify(() => findChild(page, "financeReview") !== null && findChild(page, "financeReview").opened, 15000)
+            save("finance-payment-review" + data.suffix)
+            findChild(page, "financeReviewConfirm").clicked()
+            tryVerify(() => findChild(page, "financeResultDialog") !== null
+                            && findChild(page, "financeResultDialog").opened, 15000)
+            const result = findChild(page, "financeResultDialog")
+            tryVerify(() => !page.controller.busy, 15000)
+            save("finance-payment-result" + data.suffix)
+            result.close()
+            tryVerify(() => !result.visible, 15000)
+        }
     }
 }

@@ -236,5 +236,24 @@ Item {
             view.width = data.width
             compare(row.wide, data.wide)
         }
+
+        // A line added after the view was built must lay its cells out side by
+        // side in one row, not stacked over each other.
+        function test_cellsOfALineAddedLater() {
+            const view = make({ lines: [], editable: true })
+            turn()
+            view.lines = numbered(1)
+            const row = findChild(view, "documentLine0")
+            verify(row !== null)
+            tryVerify(() => findChild(row, "documentLineCell3").x > 0, 15000)
+            const cells = [0, 1, 2, 3].map(i => findChild(row, "documentLineCell" + i))
+            for (let i = 1; i < 4; ++i) {
+                compare(cells[i].y, cells[0].y, "cell " + i + " in the first row")
+                verify(cells[i].x >= cells[i - 1].x + cells[i - 1].width, "cell " + i + " right of the one before")
+            }
+            for (const cell of cells)
+                tryVerify(() => cell.height >= cell.children[0].implicitHeight + cell.children[1].implicitHeight,
+                          15000, "cell " + cell.objectName + " as tall as its caption and value")
+        }
     }
 }

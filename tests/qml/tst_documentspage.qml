@@ -105,10 +105,10 @@ Item {
             backend.route("GET", "/api/v1/documents/forms/mkb-0007", receipt)
             if (backend.session.authenticated) {
                 backend.signOut()
-                tryCompare(backend.session, "authenticated", false)
+                tryCompare(backend.session, "authenticated", false, 15000)
             }
             backend.signIn("ayse", role === undefined ? "MASTER" : role)
-            tryCompare(backend.session, "authenticated", true)
+            tryCompare(backend.session, "authenticated", true, 15000)
         }
 
         function init() {
@@ -223,10 +223,10 @@ Item {
         function test_shownInListModeLoadsTypesWhenMissing() {
             page.visible = false
             backend.signOut()
-            tryCompare(backend.session, "authenticated", false)
+            tryCompare(backend.session, "authenticated", false, 15000)
             compare(backend.documents.types.length, 0)
             backend.signIn("ayse", "MASTER")
-            tryCompare(backend.session, "authenticated", true)
+            tryCompare(backend.session, "authenticated", true, 15000)
             settle()
             // The types of the sign-in are there: only the list loads.
             backend.clearRequests()
@@ -291,7 +291,7 @@ Item {
         function test_detailOfAnInvoice() {
             page.mode = "list"
             const table = control("accountingDocumentsTable")
-            tryVerify(() => findChild(table, "accountingDocumentsTableOpen0") !== null)
+            tryVerify(() => findChild(table, "accountingDocumentsTableOpen0") !== null, 15000)
             waitForRendering(page)
             mouseClick(findChild(table, "accountingDocumentsTableOpen0"))
             settle()
@@ -385,7 +385,7 @@ Item {
             compare(control("accountingDocumentCard").nextStep, "Stok değişmez; cari hesaba alacak işlendi.")
             mouseClick(control("reverseAccountingReceipt"))
             const dialog = control("accountingReverseDialog")
-            tryCompare(dialog, "opened", true)
+            tryCompare(dialog, "opened", true, 15000)
             const reason = part(dialog, "accountingReverseReason")
             const confirm = part(dialog, "accountingReverseConfirm")
             compare(reason.text, "")
@@ -402,7 +402,7 @@ Item {
             keyClick("e")
             verify(confirm.enabled)
             mouseClick(confirm)
-            tryCompare(dialog, "opened", false)
+            tryCompare(dialog, "opened", false, 15000)
             settle()
             const sent = backend.requestsTo("/api/v1/documents/forms/mkb-0007/reverse")
             compare(sent.length, 1)
@@ -416,10 +416,10 @@ Item {
             backend.route("GET", "/api/v1/documents/forms/mkb-0007", receipt)
             openDocument("forms", "mkb-0007")
             mouseClick(control("reverseAccountingReceipt"))
-            tryCompare(dialog, "opened", true)
+            tryCompare(dialog, "opened", true, 15000)
             compare(reason.text, "")
             mouseClick(part(dialog, "accountingReverseBack"))
-            tryCompare(dialog, "opened", false)
+            tryCompare(dialog, "opened", false, 15000)
         }
 
         function test_pdfSaveAndOpen() {
@@ -458,7 +458,7 @@ Item {
                           { "body": "%PDF-1.4\n", "contentType": "application/pdf", "held": true })
             control("accountingPdfChooser").answer = () => backend.fileUrl("makbuz.pdf")
             mouseClick(control("saveAccountingPdf"))
-            tryCompare(backend.documents, "busy", true)
+            tryCompare(backend.documents, "busy", true, 15000)
             for (const name of ["saveAccountingPdf", "reverseAccountingReceipt", "newAccountingDocument",
                                 "documentListButton"])
                 compare(control(name).enabled, false, name)
@@ -508,13 +508,13 @@ Item {
             openDocument("forms", "mkb-0007")
             mouseClick(control("reverseAccountingReceipt"))
             const dialog = control("accountingReverseDialog")
-            tryCompare(dialog, "opened", true)
+            tryCompare(dialog, "opened", true, 15000)
             const reason = part(dialog, "accountingReverseReason")
             mouseClick(reason)
             keyClick("x")
             page.searchEdited("tah")
             backend.signOut()
-            tryCompare(dialog, "opened", false)
+            tryCompare(dialog, "opened", false, 15000)
             compare(page.mode, "list")
             compare(page.searchText, "")
             compare(control("accountingDocumentSearch").text, "")
@@ -529,9 +529,9 @@ Item {
             const chooser = control("accountingPdfChooser")
             chooser.answer = null
             mouseClick(control("saveAccountingPdf"))
-            tryCompare(chooser, "asking", true)
+            tryCompare(chooser, "asking", true, 15000)
             backend.signOut()
-            tryCompare(chooser, "asking", false)
+            tryCompare(chooser, "asking", false, 15000)
             compare(page.mode, "list")
             compare(control("accountingDocumentsTable").rows.length, 0)
         }

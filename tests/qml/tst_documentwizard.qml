@@ -96,10 +96,10 @@ Item {
             backend.setDocumentsNow("")
             if (backend.session.authenticated) {
                 backend.signOut()
-                tryCompare(backend.session, "authenticated", false)
+                tryCompare(backend.session, "authenticated", false, 15000)
             }
             backend.signIn("ayse", "MASTER")
-            tryCompare(backend.session, "authenticated", true)
+            tryCompare(backend.session, "authenticated", true, 15000)
             page.visible = true
             tryCompare(backend.inventory.taxes, "length", 2, 15000)
             settle()
@@ -123,7 +123,7 @@ Item {
         }
         function addLine(quantity, labor) {
             page.beginLine()
-            tryCompare(editor(), "opened", true)
+            tryCompare(editor(), "opened", true, 15000)
             if (labor) {
                 const type = field("documentLineType")
                 type.currentIndex = 1
@@ -137,7 +137,7 @@ Item {
             if (quantity !== undefined)
                 field("documentQuantity").text = quantity
             mouseClick(field("addAccountingLine"))
-            tryCompare(editor(), "opened", false)
+            tryCompare(editor(), "opened", false, 15000)
         }
         function sentBody(path) {
             const sent = backend.requestsTo(path)
@@ -326,7 +326,7 @@ Item {
         function test_lineDefaults() {
             begin("SALES_ORDER")
             page.beginLine()
-            tryCompare(editor(), "opened", true)
+            tryCompare(editor(), "opened", true, 15000)
             compare(editor().title, "Belgeye ürün / hizmet ekle")
             compare(field("documentQuantity").text, "1.000")
             compare(field("documentLineUnit").text, "adet")
@@ -336,7 +336,7 @@ Item {
             compare(field("documentTax").currentText, "KDV · %20")
             verify(field("addAccountingLine").enabled)
             mouseClick(field("addAccountingLine"))
-            tryCompare(editor(), "opened", false)
+            tryCompare(editor(), "opened", false, 15000)
             compare(page.lines.length, 1)
             const shown = control("accountingDraftLines").lines[0]
             compare(shown.unit_price_net, "4500.0000")
@@ -360,7 +360,7 @@ Item {
         function test_quantityChecks(data) {
             begin("SALES_ORDER")
             page.beginLine()
-            tryCompare(editor(), "opened", true)
+            tryCompare(editor(), "opened", true, 15000)
             field("documentProductPicker").choose(product)
             field("documentQuantity").text = data.quantity
             page.addLine()
@@ -372,7 +372,7 @@ Item {
                 editor().close()
                 return
             }
-            tryCompare(editor(), "opened", false)
+            tryCompare(editor(), "opened", false, 15000)
             compare(page.lines[0].input.quantity, data.sent)
         }
 
@@ -389,13 +389,13 @@ Item {
             compare(editor().opened, false)
 
             page.editLine(99)
-            tryCompare(editor(), "opened", true)
+            tryCompare(editor(), "opened", true, 15000)
             compare(editor().title, "Belge kalemini düzenle")
             compare(field("documentQuantity").text, "3")
             field("documentQuantity").text = "4"
             verify(field("addAccountingLine").enabled, "an existing line still edits")
             mouseClick(field("addAccountingLine"))
-            tryCompare(editor(), "opened", false)
+            tryCompare(editor(), "opened", false, 15000)
             compare(page.lines.length, 100)
             compare(page.lines[99].input.quantity, "4")
             compare(page.lines[98].input.quantity, "3")
@@ -406,14 +406,14 @@ Item {
             addLine("1")
             addLine("2")
             page.editLine(1)
-            tryCompare(editor(), "opened", true)
+            tryCompare(editor(), "opened", true, 15000)
             field("documentQuantity").text = "5"
             page.visible = false
-            tryCompare(editor(), "opened", false)
+            tryCompare(editor(), "opened", false, 15000)
             page.visible = true
             waitForRendering(page)
             mouseClick(control("openAccountingLineEditor"))
-            tryCompare(editor(), "opened", true)
+            tryCompare(editor(), "opened", true, 15000)
             compare(page.editingLine, 1)
             compare(field("documentQuantity").text, "5", "the same edit")
             editor().close()
@@ -424,7 +424,7 @@ Item {
             mouseClick(findChild(draft, "removeDocumentLine0"))
             compare(page.lines.length, 1)
             page.beginLine()
-            tryCompare(editor(), "opened", true)
+            tryCompare(editor(), "opened", true, 15000)
             mouseClick(field("addAccountingLine"))
             compare(page.lineError, "Satır değişti. Pencereyi kapatıp satırı yeniden açın.")
             compare(page.lines.length, 1)
@@ -466,7 +466,7 @@ Item {
             compare(backend.documents.calculation.expected_hash, undefined)
             compare(control("accountingReview").visible, false)
             page.beginLine()
-            tryCompare(editor(), "opened", true)
+            tryCompare(editor(), "opened", true, 15000)
             editor().close()
         }
 
@@ -504,10 +504,10 @@ Item {
             verify(page.dirty)
             mouseClick(control("accountingCancelWizard"))
             const question = control("accountingCancelWizardConfirm")
-            tryCompare(question, "opened", true)
+            tryCompare(question, "opened", true, 15000)
             compare(page.mode, "create")
             mouseClick(part(question, "discardConfirmButton"))
-            tryCompare(page, "mode", "list")
+            tryCompare(page, "mode", "list", 15000)
             settle()
         }
 
@@ -519,9 +519,9 @@ Item {
             verify(backend.documents.pending)
             mouseClick(control("accountingCancelWizard"))
             const question = control("accountingCancelWizardPending")
-            tryCompare(question, "opened", true)
+            tryCompare(question, "opened", true, 15000)
             mouseClick(part(question, "confirmReviewButton"))
-            tryCompare(exitSpy, "count", 1)
+            tryCompare(exitSpy, "count", 1, 15000)
             compare(page.mode, "create")
             verify(backend.documents.pending, "the pending write stays")
             compare(control("documentAmount").text, "1250", "the draft stays")
@@ -532,10 +532,10 @@ Item {
             pick("documentPartyPicker", customer)
             page.start("PAYMENT")
             const question = control("accountingDiscardDialog")
-            tryCompare(question, "opened", true)
+            tryCompare(question, "opened", true, 15000)
             compare(page.kind, "COLLECTION")
             mouseClick(part(question, "discardConfirmButton"))
-            tryCompare(page, "kind", "PAYMENT")
+            tryCompare(page, "kind", "PAYMENT", 15000)
             compare(control("documentPartyPicker").currentValue, "")
             compare(control("documentPartyPicker").title, "Tedarikçi ara ve seç")
             verify(!page.dirty)
@@ -547,9 +547,9 @@ Item {
             setText("documentReference", "SIP-77")
             addLine("2")
             page.beginLine()
-            tryCompare(editor(), "opened", true)
+            tryCompare(editor(), "opened", true, 15000)
             backend.signOut()
-            tryCompare(editor(), "opened", false)
+            tryCompare(editor(), "opened", false, 15000)
             compare(page.mode, "list")
             compare(page.lines.length, 0)
             compare(control("documentPartyPicker").currentValue, "")

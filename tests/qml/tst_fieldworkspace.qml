@@ -104,7 +104,7 @@ Item {
             backend.clearRequests()
             mouseClick(findChild(workspace, "fieldPlanningTab"))
             compare([workspace.planning, workspace.ledger], [true, false])
-            compare(workspace.navigationContent.objectName, "fieldPlanPage")
+            compare(workspace.navigationContent.objectName, "fieldPage")
             fixture.settle(this)
             compare(listings(), 0, "only the chosen page loads")
 

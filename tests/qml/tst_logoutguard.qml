@@ -260,10 +260,12 @@ TestCase {
         window.navigate(22)
         window.navigate(1)
         page(3).filterName = "Conta"
+        page(1).searchText = "Conta"
+        page(1).showInactive = true
         page(2).manualChosen = true
         page(2).selectedProduct = ({ "id": "p-a", "name": "Conta" })
         page(2).step = 2
-        page(5)._changed = true
+        page(5).nameText = "Taslak ürün"
         verify(history.canGoBack)
         verify(window.recentDestinations.length > 0)
 
@@ -304,12 +306,13 @@ TestCase {
         compare(mobile.accountMenu.visible, false)
         compare(window.recentDestinations, [])
         compare(history.canGoBack, false)
-        compare(page(1).recordedCalls.filter(call => call.name === "clearSearch").length, 1)
+        compare(page(1).searchText, "")
+        compare(page(1).showInactive, false)
         compare(page(2).step, 0)
         compare(page(2).manualChosen, false)
         compare(page(2).selectedProduct, {})
-        const loads = page(5).recordedCalls.filter(call => call.name === "loadProduct")
-        compare(JSON.stringify(loads[loads.length - 1].args[0]), "{}")
+        compare(JSON.stringify(page(5).original), "{}")
+        compare(page(5).nameText, "")
         compare(page(5).dirty, false)
         compare(page(3).filterName, "")
 

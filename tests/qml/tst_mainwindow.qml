@@ -257,16 +257,15 @@ TestCase {
         compare(recording.recordedCalls.length, 1)
         compare(recording.recordedCalls[0].name, "refreshPage")
 
-        // The price worksheet offers a refresh, the quick shelf count does not.
+        // The quick shelf count offers no refresh before a supplier is chosen.
         window.pageIndex = 25
-        const shelf = window.activePage
-        window.refreshCurrentPage()
-        compare(shelf.recordedCalls.length, 0)
+        verify(!window.activePage.canRefresh)
+        verify(!window.refreshAvailable)
 
-        // On an inventory screen the page's own hook is never called.
+        // An inventory screen has no hook of its own: the window refreshes the controller.
         window.pageIndex = 1
-        window.refreshCurrentPage()
-        compare(window.activePage.recordedCalls.length, 0)
+        compare(window.activePage.refreshPage, undefined)
+        compare(window.activePage.canRefresh, undefined)
     }
 
     function test_workingWarehouseWithoutWarehouses() {

@@ -45,6 +45,8 @@ TestCase {
         server.route("GET", "/api/v1/auth/me", { username: "ayse", role: role, id: "u-1" })
         app.session.login(server.serverAddress, "ayse", "parola")
         tryCompare(app.session, "authenticated", true)
+        // The company read of the sign-in keeps the sales page locked until it answers.
+        tryCompare(app.business, "busy", false, 15000)
     }
 
     function open(role) {
@@ -104,11 +106,11 @@ TestCase {
         page(17).actionRequested("edit", productA)
         compare(window.pageIndex, 5)
         compare(recorded(), [0, 1, 17])
-        compare(callsOf(5, "loadProduct")[0].args[0].id, "p-a")
+        compare(page(5).original.id, "p-a")
         page(5).actionRequested("labels", productA)
         compare(window.pageIndex, 9)
         compare(recorded(), [0, 1, 17, 5])
-        compare(callsOf(9, "beginForProduct").length, 1)
+        compare(app.labels.items.map(item => item.product_id), ["p-a"])
     }
 
     // A command on a product page for another product than the card holds
@@ -156,8 +158,8 @@ TestCase {
         compare(app.productDetails.productId, "")
         compare(page(2).step, 0)
         compare(page(2).selectedProduct, {})
-        compare(callsOf(5, "runWithDraftGuard").length, 0)
-        compare(callsOf(9, "beginForProduct").length, 0)
+        compare(page(5).text(page(5).original.id), "", "no product loaded into the editor")
+        compare(app.labels.items.length, 0)
     }
 
     // Labels need no write right; the list holds at most 50 products.
@@ -251,28 +253,30 @@ TestCase {
         compare(window.pageIndex, 5)
         compare(recorded(), [0, 1, 17])
         const editor = page(5)
-        editor._changed = true
+        editor.nameText = "Bağlantı elemanı (taslak)"
         window.returnTo(1)
 
         page(1).actionRequested("edit", productA)
         compare(window.pageIndex, 5)
         compare(editor.dirty, true)
-        compare(callsOf(5, "runWithDraftGuard").length, 1)
-        compare(callsOf(5, "loadProduct").length, 1)
+        compare(editor.nameText, "Bağlantı elemanı (taslak)", "the draft is kept")
         window.returnTo(1)
 
         page(1).actionRequested("edit", productB)
-        compare(callsOf(5, "runWithDraftGuard").length, 2)
+        const question = findChild(editor, "productDiscardDialog")
+        tryCompare(question, "opened", true)
         compare(window.pageIndex, 1, "the question comes first")
-        compare(callsOf(5, "loadProduct").length, 1)
-        editor._answerDiscard(false)
+        mouseClick(findChild(question, "discardBackButton"))
+        tryCompare(question, "visible", false)
         compare(window.pageIndex, 1)
         compare(editor.original.id, "p-a")
+        compare(editor.nameText, "Bağlantı elemanı (taslak)")
 
         page(1).actionRequested("edit", productB)
+        tryCompare(question, "opened", true)
         compare(window.pageIndex, 1)
-        editor._answerDiscard(true)
-        compare(window.pageIndex, 5)
+        mouseClick(findChild(question, "discardConfirmButton"))
+        tryCompare(window, "pageIndex", 5)
         compare(editor.original.id, "p-b")
         compare(editor.dirty, false)
         compare(recorded(), [0, 1, 17])
@@ -288,13 +292,14 @@ TestCase {
         page(1).editRequested({})
         compare(window.pageIndex, 5)
         compare(recorded(), [0, 1])
-        compare(JSON.stringify(callsOf(5, "loadProduct")[0].args[0]), "{}")
+        compare(JSON.stringify(page(5).original), "{}")
+        compare(page(5).formLoaded, true)
         compare(app.productDetails.productId, "")
-        page(5)._changed = true
+        page(5).skuText = "YENİ-1"
         window.goBack()
         page(1).editRequested({})
         compare(window.pageIndex, 5)
-        compare(callsOf(5, "runWithDraftGuard").length, 1)
+        compare(page(5).skuText, "YENİ-1", "the unsaved new product is shown again")
         compare(page(5).dirty, true)
 
         history.clear()
@@ -326,6 +331,32 @@ TestCase {
         compare(window.pageIndex, 12)
         compare(stepWhenShown, 5, "the step is set before the page shows")
         compare(recorded(), [0, data.slot])
+    }
+
+    // A document asked for over a sale draft with unsaved input waits for
+    // the sales page's discard question: turned down, nothing changes.
+    function test_documentRequestOverADirtyDraft() {
+        open()
+        window.navigate(18)
+        const sales = page(12)
+        sales.startUnchecked("SALE")
+        sales.customer = { "id": "cus-anadolu", "name": "Anadolu Yapı Market Ltd. Şti." }
+        page(18).salesRequested("d-1")
+        const question = findChild(sales, "saleDiscardDialog")
+        tryCompare(question, "opened", true)
+        compare(window.pageIndex, 18)
+        mouseClick(findChild(question.footer, "discardBackButton"))
+        tryCompare(question, "visible", false)
+        compare(window.pageIndex, 18)
+        compare(sales.step, 1)
+        compare(sales.customer.id, "cus-anadolu")
+
+        page(18).salesRequested("d-1")
+        tryCompare(question, "opened", true)
+        mouseClick(findChild(question.footer, "discardConfirmButton"))
+        tryCompare(window, "pageIndex", 12)
+        compare(sales.step, 5)
+        compare(recorded(), [0, 18])
     }
 
     // Account requests show the finance page and then have it open the
@@ -413,9 +444,8 @@ TestCase {
         window.goBack()
         page(2).saleRequested(productB)
         compare(window.pageIndex, 12)
-        const sale = callsOf(12, "beginFromStock")[0]
-        compare(sale.args[0].id, "p-b")
-        compare(JSON.stringify(sale.args[2]), "{}")
+        compare(page(12).product.id, "p-b")
+        compare(JSON.stringify(page(12).warehouse), "{}")
         compare(page(12).step, 1)
         compare(recorded(), [0, 2])
     }
@@ -425,7 +455,8 @@ TestCase {
         window.navigate(23)
         page(23).pricesRequested({ "id": "k-1", "supplier_id": "s-1" })
         compare(window.pageIndex, 24)
-        compare(callsOf(24, "beginCatalog")[0].args[0].id, "k-1")
+        compare(page(24).catalog.id, "k-1")
+        compare(page(24).supplier.id, "s-1")
         compare(recorded(), [0, 23])
     }
 
@@ -512,9 +543,9 @@ TestCase {
             { tag: "purchase from stock, no write right", role: "USER", slot: 2, signal: "purchaseRequested",
               args: [{ "id": "p-a" }], target: 8, check: () => callsOf(8, "beginPurchase").length === 0 },
             { tag: "sale from stock, no commerce right", role: "USER", slot: 2, signal: "saleRequested",
-              args: [{ "id": "p-a" }], target: 12, check: () => callsOf(12, "beginFromStock").length === 0 },
+              args: [{ "id": "p-a" }], target: 12, check: () => page(12).step === 0 && page(12).product.id === undefined },
             { tag: "price worksheet, no write right", role: "USER", slot: 23, signal: "pricesRequested",
-              args: [{ "id": "k-1" }], target: 24, check: () => callsOf(24, "beginCatalog").length === 0 },
+              args: [{ "id": "k-1" }], target: 24, check: () => JSON.stringify(page(24).catalog) === "{}" },
             { tag: "hr, no hr right", role: "ADMIN", slot: 16, signal: "hrRequested", args: [], target: 11,
               check: () => true },
             { tag: "document without id", role: "MASTER", slot: 18, signal: "salesRequested", args: [""],

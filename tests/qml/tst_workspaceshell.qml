@@ -120,7 +120,7 @@ TestCase {
         const field = window.activePage
         compare(window.currentScreenTitle, "Saha işleri ve ziyaretler")
         field.planning = true
-        compare(window.currentScreenTitle, "Saha planlaması")
+        compare(window.currentScreenTitle, "Günlük saha planı")
         let owner = window.activeHeader
         while (owner && owner !== field.navigationContent)
             owner = owner.parent

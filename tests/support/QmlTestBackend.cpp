@@ -234,6 +234,13 @@ CountController *QmlTestBackend::counts()
     return built(m_counts, *m_rig);
 }
 
+LabelController *QmlTestBackend::labels()
+{
+    if (!m_labels)
+        m_labels = std::make_unique<LabelController>(&m_rig->api, session(), &m_saver, &m_opener);
+    return keptByCpp(m_labels.get());
+}
+
 DocumentsController *QmlTestBackend::documents()
 {
     if (!m_documents)
@@ -280,7 +287,9 @@ int QmlTestBackend::requestCount() const
 FakeResponse QmlTestBackend::describe(const QVariantMap &description) const
 {
     FakeResponse response;
-    if (description.contains(QStringLiteral("contentType"))) {
+    if (description.value(QStringLiteral("hangUp")).toBool()) {
+        response = FakeResponse::hangUp();
+    } else if (description.contains(QStringLiteral("contentType"))) {
         QByteArray body = description.value(QStringLiteral("body")).toString().toUtf8();
         if (description.contains(QStringLiteral("bodyFile"))) {
             QFile file(description.value(QStringLiteral("bodyFile")).toUrl().toLocalFile());

@@ -15,6 +15,7 @@
 #include "HrController.h"
 #include "ImportController.h"
 #include "InventoryController.h"
+#include "LabelController.h"
 #include "LookupController.h"
 #include "PhotoController.h"
 #include "PackagingController.h"
@@ -45,11 +46,12 @@ struct FakeScannerSeams;
 // from a fresh device. QML tests create it, add routes, sign in and read what
 // the server received.
 //
-// The inventory, purchase, exchange-rate, user accounts, product card,
-// reference data, photo, packaging, finance, HR, reports, point-of-sale, sales,
-// catalog, count and document controllers and the code reader (with a fake
-// camera) are built on the same session the first time a test asks for them,
-// so tests that do not use them see no requests of theirs. The user list answers an empty page from the
+// The inventory, exchange-rate, user accounts, product card, reference data,
+// photo, packaging, finance, HR, reports, point-of-sale, sales, catalog, count,
+// document and label controllers and the code reader (with a fake camera) are
+// built on the same session the first time a test asks for them, so tests that
+// do not use
+// them see no requests of theirs. The user list answers an empty page from the
 // moment the accounts controller is built until a test sets its own.
 //
 // A response description (a map) says what a route answers:
@@ -60,6 +62,7 @@ struct FakeScannerSeams;
 //   delayMs  wait this long before answering
 //   body, contentType  answer these bytes (the text as UTF-8) instead of json
 //   bodyFile  with contentType: answer the bytes of this file (a URL) instead
+//   hangUp   no answer: the connection is closed once the request is read
 class QmlTestBackend : public QObject
 {
     Q_OBJECT
@@ -87,6 +90,7 @@ class QmlTestBackend : public QObject
     Q_PROPERTY(BusinessController *business READ business CONSTANT)
     Q_PROPERTY(CatalogController *catalogs READ catalogs CONSTANT)
     Q_PROPERTY(CountController *counts READ counts CONSTANT)
+    Q_PROPERTY(LabelController *labels READ labels CONSTANT)
     Q_PROPERTY(DocumentsController *documents READ documents CONSTANT)
     Q_PROPERTY(ScannerController *scanner READ scanner CONSTANT)
     Q_PROPERTY(QString serverAddress READ serverAddress CONSTANT)
@@ -120,6 +124,7 @@ public:
     BusinessController *business();
     CatalogController *catalogs();
     CountController *counts();
+    LabelController *labels();
     // The document centre, saving through the backend's saver and opening
     // through its recording opener.
     DocumentsController *documents();
@@ -231,6 +236,7 @@ private:
     std::unique_ptr<BusinessController> m_business;
     std::unique_ptr<CatalogController> m_catalogs;
     std::unique_ptr<CountController> m_counts;
+    std::unique_ptr<LabelController> m_labels;
     std::unique_ptr<DocumentsController> m_documents;
     std::unique_ptr<FakeScannerSeams> m_scannerFakes;
     std::unique_ptr<ScannerController> m_scanner;

@@ -1,0 +1,87 @@
+import QtQuick
+import QtQuick.Layouts
+import Yarnelit
+
+// The server's preview of a chosen catalog package, page by page, and its
+// upload. Closing it shows the page's first list page again.
+DialogFrame {
+    id: dialog
+
+    required property CatalogsPage page
+    readonly property var controller: page.controller
+    readonly property var plan: controller.plan
+    readonly property var parameters: plan.parameters ? plan.parameters : ({})
+    readonly property bool applied: plan.result !== undefined && plan.result !== null
+
+    function countOf(value) {
+        return value === undefined || value === null || value === "" ? 0 : value
+    }
+    function joined(list) {
+        return list && typeof list.length === "number" ? Array.prototype.slice.call(list).join(" · ") : ""
+    }
+
+    objectName: "catalogPackagePreview"
+    title: "Katalog paketini yükle"
+    preferredWidth: 680
+    preferredHeight: 640
+    rejectText: applied ? "Kapat" : "Vazgeç"
+    rejectObjectName: "catalogPackageClose"
+    rejectEnabled: !page.locked
+    footerButtons: ActionButton {
+        objectName: "catalogPackageApply"
+        text: "Paketi sunucuya yükle"
+        iconName: "upload"
+        primary: true
+        enabled: !dialog.page.locked && dialog.plan.can_apply === true
+        onClicked: dialog.controller.applyPlan()
+    }
+
+    // Hidden with its page, it leaves the shared list to the page shown.
+    onClosed: {
+        if (!page.locked && page.visible)
+            page.reload()
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 8
+
+        OutcomeCard {
+            objectName: "catalogPackageSummary"
+            Layout.fillWidth: true
+            title: "Katalog paketi " + (dialog.parameters.version === undefined || dialog.parameters.version === null
+                                        ? "" : String(dialog.parameters.version))
+            iconName: "package-check"
+            facts: [
+                { label: "Üretici / katalog", value: dialog.countOf(dialog.plan.total) },
+                { label: "Ürün satırı", value: dialog.countOf(dialog.parameters.products) },
+                { label: "Görsel eşleştirmesi", value: dialog.countOf(dialog.parameters.photos) }
+            ]
+            nextStep: "Yeni ürünler fiyat bekliyor olarak eklenir. Stok, mevcut satış fiyatları ve iskontolar değişmez. "
+                      + "Kaynak uyarılarını Kataloglar ekranından inceleyebilirsiniz."
+        }
+        CatalogPlanRows {
+            objectName: "catalogPackageRows"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Layout.minimumHeight: 80
+            lines: (dialog.plan.items || []).map(row => [
+                (row.name === undefined || row.name === null ? "" : String(row.name)) + " · " + String(dialog.countOf(row.products)) + " ürün",
+                row.title === undefined || row.title === null ? "" : String(row.title),
+                dialog.joined(row.warnings)
+            ])
+        }
+        CatalogPlanPager {
+            objectName: "catalogPackagePagination"
+            Layout.fillWidth: true
+            controller: dialog.controller
+            busy: dialog.page.locked
+        }
+        FeedbackBanner {
+            objectName: "catalogPackageBanner"
+            Layout.fillWidth: true
+            text: dialog.controller.message
+            severity: dialog.controller.failed ? "error" : "info"
+        }
+    }
+}

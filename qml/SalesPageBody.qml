@@ -1,0 +1,535 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Yarnelit
+
+// What the sales page shows: the header, the banner with the retry of an
+// uncertain save, the list of sales documents (step 0), the draft form, its
+// lines, the review (steps 1 to 3), the saved or opened document (steps 4
+// and 5), the Back and Next buttons, and the page's dialogs: the line editor,
+// the code scanner and the discard question.
+Item {
+    id: view
+    objectName: "salesView"
+
+    required property SalesPage page
+    readonly property BusinessController controller: page.controller
+    readonly property var calculation: page.record(controller.calculation)
+    readonly property var document: page.record(controller.document)
+    readonly property string currency: saleFx.currency
+    readonly property bool reviewStep: page.step === 3
+    readonly property bool documentStep: page.step >= 4 && page.present(document.id)
+    readonly property bool foreignSummary: page.step === 3 || page.step >= 4
+    readonly property var kindFilters: [
+        { "label": "Tüm belgeler", "value": "" },
+        { "label": "Satış", "value": "SALE" },
+        { "label": "Proforma", "value": "PROFORMA" },
+        { "label": "Fatura taslağı", "value": "INVOICE" }
+    ]
+
+    // The draft rows as the lines view shows them.
+    readonly property var draftRows: page.lines.map(row => {
+        const input = page.record(row.input)
+        const own = page.present(input.unit_price_net)
+        const cash = !own && input.price_mode === "CASH"
+        return Object.assign({}, input, {
+            "name": row.name, "sku": row.sku, "unit_code": row.unit,
+            "unit_price_net": own ? input.unit_price_net : cash ? row.cash_price : row.card_price,
+            "price_source": own ? "Özel net fiyat" : cash ? "Peşin net fiyatı" : "Kart net fiyatı"
+        })
+    })
+
+    readonly property string headerTitle: {
+        if (page.step === 0)
+            return "Satış belgeleri"
+        if (page.step >= 4)
+            return page.kindName(document.kind)
+        return page.kind === "PROFORMA" ? "Proforma" : "Hızlı satış"
+    }
+
+    readonly property string nextText: {
+        if (page.present(calculation.expected_hash))
+            return page.kind === "PROFORMA" ? "Proformayı kaydet" : "Satışı kaydet"
+        return page.lines.length > 0 ? "Toplamı hesapla" : "Ürün ekle"
+    }
+    readonly property bool nextEnabled: !page.locked && saleFx.valid && page.present(page.customer.id)
+                                        && (page.kind === "PROFORMA"
+                                            || (page.present(page.warehouse.id) && saleTerms.valid))
+
+    function fxValues() {
+        return saleFx.values()
+    }
+    function termsValues() {
+        return saleTerms.values()
+    }
+    function resetDraftEditors() {
+        saleTerms.reset()
+        saleFx.reset()
+    }
+
+    function lineEditor() {
+        return lineEditorLoader.ensure()
+    }
+    function lineEditorIfBuilt() {
+        return lineEditorLoader.item
+    }
+    function closeLineEditor() {
+        lineEditorLoader.close()
+    }
+    // Opens the editor on a resolved product and selects its quantity.
+    function showLineEditor() {
+        const editor = lineEditor()
+        if (!editor.opened)
+            editor.open()
+        Qt.callLater(() => editor.focusQuantity())
+    }
+    function openScanner() {
+        if (!view.page.locked)
+            scanner.open()
+    }
+    // The pricing calculator, opened on the first catalog price of the line's product.
+    function openCalculator() {
+        const prices = view.page.productPrices
+        const catalog = Array.isArray(prices.catalog_prices) && prices.catalog_prices.length > 0
+                      ? view.page.record(prices.catalog_prices[0]) : ({})
+        const dialog = calculator.ensure()
+        dialog.initialPrice = view.page.textOf(catalog.price)
+        dialog.initialCurrency = view.page.present(catalog.currency) ? String(catalog.currency) : "TRY"
+        dialog.initialDiscount = view.page.textOf(catalog.discount_rate)
+        dialog.purchaseTaxPercent = view.page.present(prices.purchase_tax_percent)
+                                    ? String(prices.purchase_tax_percent) : "20"
+        dialog.saleTaxPercent = view.page.present(prices.sale_tax_percent) ? String(prices.sale_tax_percent) : "20"
+        calculator.open()
+    }
+    function askDiscard() {
+        discard.open()
+    }
+    function revealLine(index) {
+        draftLines.reveal(index)
+    }
+
+    function reload(number) {
+        controller.loadDocuments(search.text, number, kindFilters[Math.max(0, kindFilter.currentIndex)].value)
+    }
+
+    // Sign-out: every dialog closes and the fields the page keeps are emptied.
+    function closeAll() {
+        lineEditorLoader.close()
+        scanner.close()
+        discard.close()
+        searchDelay.stop()
+        search.clear()
+        calculator.close()
+        documentPanel.closeAll()
+    }
+
+    Connections {
+        target: view.page
+        function onStepChanged() {
+            // The line editor belongs to the draft.
+            if (!view.page.inDraft)
+                lineEditorLoader.close()
+            Qt.callLater(() => scroll.contentItem.contentY = 0)
+        }
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 6
+
+        PageHeader {
+            Layout.fillWidth: true
+            section: "11 / SATIŞ VE FATURALAMA"
+            title: view.headerTitle
+            subtitle: "Müşteri ve ürünleri arayın, sunucu toplamını kontrol edip kaydedin."
+        }
+
+        FeedbackBanner {
+            objectName: "salesBanner"
+            Layout.fillWidth: true
+            text: view.controller.message
+            title: view.controller.busy ? "İşlem sürüyor" : "Satış işlemi"
+            severity: view.controller.pending ? "pending" : view.controller.failed ? "error" : "info"
+        }
+
+        ActionButton {
+            objectName: "retrySaleButton"
+            Layout.fillWidth: true
+            visible: view.controller.pending
+            enabled: !view.controller.busy
+            text: "Aynı belgeyi kontrol et / tekrar dene"
+            onClicked: view.controller.retry()
+        }
+
+        // The list of sales documents.
+        GridLayout {
+            Layout.fillWidth: true
+            visible: view.page.step === 0
+            columns: view.width < 700 ? 2 : 4
+            columnSpacing: 8
+            rowSpacing: 6
+
+            FormField {
+                id: search
+                objectName: "salesSearch"
+                Layout.fillWidth: true
+                Layout.columnSpan: view.width < 700 ? 2 : 1
+                placeholderText: "Belge no veya müşteri ara"
+                maximumLength: 128
+                onTextEdited: searchDelay.restart()
+                onAccepted: view.reload(1)
+            }
+            FormSelect {
+                id: kindFilter
+                objectName: "salesKindFilter"
+                Layout.fillWidth: true
+                model: view.kindFilters
+                textRole: "label"
+                onActivated: view.reload(1)
+            }
+            ActionButton {
+                objectName: "newSaleButton"
+                primary: true
+                iconName: "plus"
+                text: "Hızlı satış"
+                enabled: !view.page.locked
+                onClicked: view.page.start("SALE")
+            }
+            ActionButton {
+                objectName: "newProformaButton"
+                text: "Proforma"
+                enabled: !view.page.locked
+                onClicked: view.page.start("PROFORMA")
+            }
+        }
+
+        RecordTable {
+            objectName: "salesTable"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            visible: view.page.step === 0
+            rows: view.controller.documents
+            total: view.controller.total
+            page: view.controller.page
+            pages: Math.max(1, Math.ceil(view.controller.total / 20))
+            busy: view.controller.busy
+            columns: [
+                { "key": "document_no", "label": "BELGE", "mobile": true, "mono": true, "width": 180 },
+                { "key": "customer_name", "label": "MÜŞTERİ", "mobile": true, "width": 280 },
+                { "key": "kind", "label": "TÜR",
+                  "labels": { "SALE": "Satış", "PROFORMA": "Proforma", "INVOICE": "Fatura taslağı" } },
+                { "key": "grand_total", "label": "TOPLAM TRY", "mobile": true, "mono": true }
+            ]
+            onPageRequested: number => view.reload(number)
+            onOpenRequested: record => {
+                view.page.step = 5
+                view.controller.openDocument(view.page.textOf(record.id))
+            }
+        }
+
+        ScrollView {
+            id: scroll
+            objectName: "saleScroll"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            visible: view.page.step >= 1
+            clip: true
+            contentWidth: availableWidth
+            ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
+
+            ColumnLayout {
+                width: scroll.availableWidth
+                spacing: 8
+
+                PaymentTermsSummary {
+                    objectName: "saleTermsLine"
+                    Layout.fillWidth: true
+                    // The shown document's terms: a proforma's are unreviewed by design.
+                    active: view.reviewStep ? view.page.kind === "SALE"
+                                            : view.documentStep && (view.document.kind === "SALE"
+                                                                    || view.document.kind === "INVOICE")
+                    terms: view.reviewStep ? view.calculation.payment_terms : view.page.savedSnapshot.payment_terms
+                }
+
+                // The draft form.
+                GridLayout {
+                    Layout.fillWidth: true
+                    visible: view.page.inDraft
+                    enabled: !view.page.locked
+                    columns: view.width < 650 ? 1 : 2
+                    columnSpacing: 6
+                    rowSpacing: 6
+
+                    SearchPicker {
+                        objectName: "saleCustomerPicker"
+                        Layout.fillWidth: true
+                        lookup: view.page.lookup
+                        kind: "customers"
+                        title: "Müşteri seç"
+                        followInitial: true
+                        initialSelection: view.page.customer
+                        onPicked: record => {
+                            view.page.customer = record
+                            view.page.draftEdited()
+                        }
+                    }
+                    SearchPicker {
+                        objectName: "saleWarehousePicker"
+                        Layout.fillWidth: true
+                        visible: view.page.kind === "SALE"
+                        lookup: view.page.lookup
+                        kind: "warehouses"
+                        title: "Depo seç"
+                        followInitial: true
+                        initialSelection: view.page.warehouse
+                        onPicked: record => {
+                            view.page.warehouse = record
+                            view.page.draftEdited()
+                        }
+                    }
+                    FormCheckBox {
+                        id: moreBox
+                        objectName: "saleMoreDetails"
+                        Layout.fillWidth: true
+                        Layout.columnSpan: parent.columns
+                        text: "Diğer bilgiler"
+                    }
+                    FxEditor {
+                        id: saleFx
+                        Layout.fillWidth: true
+                        Layout.columnSpan: parent.columns
+                        visible: moreBox.checked
+                        prefix: "saleFx"
+                        controller: view.page.fx
+                        lineCount: view.page.lines.length
+                        enabled: !view.page.locked
+                        onEdited: view.page.draftEdited()
+                    }
+                    FormField {
+                        id: titleField
+                        objectName: "saleTitle"
+                        Layout.fillWidth: true
+                        Layout.columnSpan: parent.columns
+                        visible: moreBox.checked
+                        placeholderText: "Belge açıklaması"
+                        maximumLength: 255
+                        text: view.page.draftTitle
+                        onTextEdited: {
+                            view.page.draftTitle = text
+                            view.page.draftEdited()
+                        }
+                    }
+                }
+
+                // The lines block.
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    visible: view.page.inDraft
+                    enabled: !view.page.locked
+                    spacing: 6
+
+                    Text {
+                        objectName: "proformaContext"
+                        Layout.fillWidth: true
+                        visible: view.page.kind === "PROFORMA"
+                        text: view.page.textOf(view.page.customer.name) + " · "
+                              + (view.page.present(view.page.warehouse.name) ? String(view.page.warehouse.name)
+                                                                            : "Stok değiştirmez")
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        font.family: Theme.bodyFont
+                        font.pixelSize: 13
+                        color: Theme.muted
+                    }
+
+                    Flow {
+                        Layout.fillWidth: true
+                        spacing: 8
+
+                        ActionButton {
+                            objectName: "openSaleLineEditor"
+                            primary: true
+                            iconName: "plus"
+                            text: "Ürün ekle"
+                            enabled: !view.page.locked && view.page.lines.length < view.page.maxLines
+                            onClicked: view.page.beginLine()
+                        }
+                        FormField {
+                            id: quickCode
+                            objectName: "quickSaleBarcode"
+                            width: Math.min(360, Math.max(200, view.width - 320))
+                            placeholderText: "Barkodu okut / ürün kodu + Enter"
+                            maximumLength: 160
+                            onAccepted: {
+                                const code = text
+                                clear()
+                                view.page.scanCode(code)
+                            }
+                        }
+                        ActionButton {
+                            objectName: "quickSaleCamera"
+                            iconName: "barcode"
+                            text: "Kamera"
+                            enabled: !view.page.locked
+                            onClicked: view.openScanner()
+                        }
+                    }
+
+                    Text {
+                        objectName: "saleLineCount"
+                        Layout.fillWidth: true
+                        text: view.page.lines.length + " / 100 satır"
+                        textFormat: Text.PlainText
+                        font.family: Theme.bodyFont
+                        font.pixelSize: 12
+                        color: Theme.muted
+                    }
+
+                    DocumentLines {
+                        id: draftLines
+                        objectName: "saleDraftLines"
+                        Layout.fillWidth: true
+                        currency: saleFx.currency
+                        lines: view.draftRows
+                        editable: true
+                        canEdit: true
+                        locked: view.page.locked
+                        onEditRequested: index => view.page.editLine(index)
+                        onRemoveRequested: index => view.page.removeLine(index)
+                    }
+                }
+
+                FxSummary {
+                    objectName: "saleFxSummary"
+                    Layout.fillWidth: true
+                    visible: view.foreignSummary && currency !== ""
+                    snapshot: view.reviewStep ? view.page.record(view.calculation.fx_snapshot)
+                                              : view.page.record(view.page.savedSnapshot.fx_snapshot)
+                    tryTotal: view.page.textOf(view.reviewStep ? view.calculation.grand_total
+                                                               : view.document.grand_total)
+                }
+
+                OutcomeCard {
+                    objectName: "saleReviewSummary"
+                    Layout.fillWidth: true
+                    visible: view.reviewStep
+                    iconName: view.page.kind === "SALE" ? "cart" : "quote"
+                    badge: "KAYDETMEDEN ÖNCE KONTROL"
+                    title: view.page.kind === "SALE" ? "Satış özeti" : "Proforma özeti"
+                    subtitle: "KDV dahil toplam"
+                    facts: [
+                        { "label": "Müşteri", "value": view.page.record(view.calculation.customer_snapshot).name },
+                        { "label": "Çıkış deposu", "value": view.page.present(view.calculation.warehouse_name)
+                                                            ? String(view.calculation.warehouse_name)
+                                                            : "Stok işlemi yok" }
+                    ]
+                    totals: view.page.moneyRows(view.calculation)
+                    amount: ValueFormat.money(view.calculation.grand_total)
+                    amountLabel: "GENEL TOPLAM"
+                    nextStep: view.page.kind === "PROFORMA"
+                              ? "Proforma stok değiştirmez. PDF olarak kaydedebilirsiniz."
+                              : saleTerms.deferred ? "Satış kaydedilecek. Ödeme daha sonra alınacak."
+                                                   : "Satış ve ödemenin tamamı kaydedilecek."
+                }
+
+                PaymentTermsEditor {
+                    id: saleTerms
+                    Layout.fillWidth: true
+                    visible: view.page.kind === "SALE" && view.page.inDraft
+                    enabled: !view.page.locked
+                    prefix: "saleTerms"
+                    lookup: view.page.lookup
+                    onEdited: view.page.draftEdited()
+                }
+
+                DocumentLines {
+                    objectName: "saleCalculatedLines"
+                    Layout.fillWidth: true
+                    visible: view.reviewStep
+                    currency: saleFx.currency
+                    lines: Array.isArray(view.calculation.lines) ? view.calculation.lines : []
+                }
+
+                SaleDocumentPanel {
+                    id: documentPanel
+                    Layout.fillWidth: true
+                    visible: view.documentStep
+                    page: view.page
+                }
+            }
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            visible: view.page.step >= 1
+            spacing: 8
+
+            ActionButton {
+                objectName: "saleBackButton"
+                text: view.page.step >= 4 ? "Satış listesi" : view.page.step === 3 ? "Satışa dön" : "Vazgeç"
+                iconName: "chevron-left"
+                enabled: !view.page.locked
+                onClicked: view.page.back()
+            }
+            Item {
+                Layout.fillWidth: true
+            }
+            ActionButton {
+                objectName: "saleNextButton"
+                visible: view.page.inDraft
+                primary: true
+                iconName: view.page.present(view.calculation.expected_hash) ? "save" : "chevron-right"
+                text: view.nextText
+                enabled: view.nextEnabled
+                onClicked: view.page.next()
+            }
+        }
+    }
+
+    Timer {
+        id: searchDelay
+        interval: 300
+        onTriggered: view.reload(1)
+    }
+
+    LazyDialog {
+        id: lineEditorLoader
+
+        SaleLineEditor {
+            page: view.page
+            onScannerRequested: view.openScanner()
+            onCalculatorRequested: view.openCalculator()
+        }
+    }
+
+    LazyDialog {
+        id: calculator
+
+        PricingCalculator {
+            controller: view.page.catalogs
+            fx: view.page.fx
+            onPricesChosen: result => view.lineEditor().pricing.load(
+                                view.page.textOf(view.page.record(result).card_price_net), "0", "")
+        }
+    }
+
+    LazyDialog {
+        id: scanner
+
+        CodeScanner {
+            controller: view.page.scanner
+            onCodeScanned: code => view.page.scanCode(code)
+        }
+    }
+
+    LazyDialog {
+        id: discard
+
+        DiscardDraftDialog {
+            objectName: "saleDiscardDialog"
+            subject: "Satış / proforma taslağında"
+            onDiscardConfirmed: view.page.runDeferred()
+            onRejected: view.page.deferredAction = null
+        }
+    }
+}

@@ -1,0 +1,362 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+
+// What the supplier worksheet shows: the header, the scope pickers, category
+// and search, the criteria (price mode), the hint, the wide sheet with its
+// pager, the banner and retry, the main buttons and the outcome card. Built
+// when the page is first shown; the review when first opened.
+Item {
+    id: view
+
+    required property SupplierSheetPage page
+    readonly property bool narrow: width < 700
+    readonly property bool stockMode: page.stockMode
+    readonly property real minimumSheetWidth: stockMode ? 854 : 1247
+
+    function openReview() {
+        review.open()
+    }
+    function closeReview() {
+        review.close()
+    }
+
+    function hintText() {
+        if (stockMode)
+            return "Rafta var: saydığınız son miktar."
+        if (page.hasPreview)
+            return "Önizleme · " + review_count(page.plan.total) + " ürün · " + review_count(page.plan.error_count)
+                   + " hatalı. Bir ürünün kârını değiştirirseniz yeniden hesaplayın."
+        if (page.present(page.supplier.id))
+            return "Tek üründe farklı kâr için Kâr sütununu değiştirin. Kayıtlı fiyatlar tabloda KDV dahil gösterilir."
+        return "Hesaplanacak tedarikçiyi seçin."
+    }
+    function review_count(value) {
+        return value === undefined || value === null || value === "" ? 0 : value
+    }
+    // Without a catalog, the categories of the first row's catalog.
+    function categoryScope() {
+        if (page.present(page.catalog.id))
+            return String(page.catalog.id)
+        const rows = page.worksheetRows
+        if (page.present(page.worksheet.manufacturer_id) && rows.length > 0 && page.present(rows[0].catalog_id))
+            return String(rows[0].catalog_id)
+        return ""
+    }
+
+    Timer {
+        id: searchDelay
+        interval: 300
+        onTriggered: view.page.reload()
+    }
+
+    Flickable {
+        id: scroll
+        objectName: view.page.objectName + "Scroll"
+        anchors.fill: parent
+        clip: true
+        contentWidth: width
+        contentHeight: Math.max(height, column.implicitHeight)
+        flickableDirection: Flickable.VerticalFlick
+        boundsBehavior: Flickable.StopAtBounds
+        interactive: contentHeight > height
+        ScrollBar.vertical: ScrollBar {}
+
+        ColumnLayout {
+            id: column
+            width: scroll.width
+            height: scroll.contentHeight
+            spacing: 8
+
+            PageHeader {
+                Layout.fillWidth: true
+                section: view.stockMode ? "25 / HIZLI STOK SAYIMI" : "24 / TEDARİKÇİ FİYATLARI"
+                title: view.stockMode ? "Hızlı stok sayımı" : "Toplu katalog fiyatı hesapla"
+                subtitle: view.stockMode ? "Raftaki adedi yazın. Boş bıraktığınız ürünler değişmez."
+                                         : "İskonto → KDV → maliyet üstü kâr → peşin fiyat → kart farkı."
+            }
+
+            GridLayout {
+                objectName: "sheetScope"
+                Layout.fillWidth: true
+                columns: view.stockMode && !view.narrow ? 3 : 1
+                columnSpacing: 8
+                rowSpacing: 8
+
+                SearchPicker {
+                    objectName: view.page.objectName + "Supplier"
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 1
+                    lookup: view.page.lookup
+                    kind: "suppliers"
+                    title: "Tedarikçi seçin"
+                    followInitial: true
+                    initialSelection: view.page.supplier
+                    enabled: !view.page.locked
+                    onPicked: record => view.page.pickSupplier(record)
+                }
+                SearchPicker {
+                    objectName: view.page.objectName + "Catalog"
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 1
+                    visible: view.stockMode || view.page.moreSettings
+                    lookup: view.page.lookup
+                    kind: "catalogs"
+                    title: "Kaynak katalog · isteğe bağlı"
+                    clearable: true
+                    followInitial: true
+                    initialSelection: view.page.catalog
+                    enabled: !view.page.locked
+                    onPicked: record => view.page.pickCatalog(record)
+                }
+                SearchPicker {
+                    objectName: view.page.objectName + "Warehouse"
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 1
+                    visible: view.stockMode
+                    lookup: view.page.lookup
+                    kind: "warehouses"
+                    title: "Depo"
+                    followInitial: true
+                    initialSelection: view.page.warehouse
+                    enabled: !view.page.locked
+                    onPicked: record => view.page.pickWarehouse(record)
+                }
+            }
+
+            GridLayout {
+                Layout.fillWidth: true
+                columns: view.narrow ? 1 : 2
+                columnSpacing: 8
+                rowSpacing: 8
+
+                SearchPicker {
+                    objectName: view.page.objectName + "Category"
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 1
+                    lookup: view.page.lookup
+                    kind: "catalogCategories"
+                    title: "Kategori · isteğe bağlı"
+                    scopeId: view.categoryScope()
+                    clearable: true
+                    followInitial: true
+                    initialSelection: view.page.category === "" ? ({}) : ({ "name": view.page.category })
+                    enabled: !view.page.locked && (!view.stockMode || view.page.present(view.page.supplier.id))
+                    onPicked: record => view.page.pickCategory(record)
+                }
+                RowLayout {
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 1
+                    spacing: 8
+                    FormField {
+                        objectName: view.page.objectName + "Search"
+                        Layout.fillWidth: true
+                        maximumLength: 128
+                        placeholderText: "Ürün kodu / adı"
+                        text: view.page.searchText
+                        onTextEdited: {
+                            view.page.searchText = text
+                            searchDelay.restart()
+                        }
+                        onAccepted: {
+                            searchDelay.stop()
+                            view.page.reload()
+                        }
+                    }
+                    ActionButton {
+                        objectName: view.page.objectName + "Refresh"
+                        text: "Yenile"
+                        iconName: "refresh"
+                        enabled: view.page.canRefresh
+                        onClicked: view.page.reload(view.page.currentPage)
+                    }
+                }
+            }
+
+            Loader {
+                Layout.fillWidth: true
+                active: !view.stockMode
+                visible: active
+                sourceComponent: SupplierPricingCriteria {
+                    page: view.page
+                    pageHeight: view.height
+                }
+            }
+
+            Text {
+                objectName: "sheetHint"
+                Layout.fillWidth: true
+                text: view.hintText()
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font.family: Theme.bodyFont
+                font.pixelSize: 12
+                color: Theme.muted
+            }
+
+            Flickable {
+                id: sheet
+                objectName: view.stockMode ? "shelfTableViewport" : "supplierPricesTableViewport"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                Layout.minimumHeight: 300
+                clip: true
+                contentWidth: Math.max(width, view.minimumSheetWidth)
+                contentHeight: height
+                flickableDirection: Flickable.HorizontalFlick
+                boundsBehavior: Flickable.StopAtBounds
+                ScrollBar.horizontal: ScrollBar { policy: ScrollBar.AsNeeded }
+
+                readonly property real extraWidth: Math.max(0, width - view.minimumSheetWidth)
+
+                Column {
+                    width: sheet.contentWidth
+                    height: sheet.height
+
+                    Rectangle {
+                        width: parent.width
+                        height: 2
+                        color: Theme.ink
+                    }
+                    Row {
+                        objectName: "sheetHeader"
+                        height: 42
+                        Repeater {
+                            model: view.stockMode
+                                   ? [["FOTOĞRAF", 64], ["ÜRÜN / ÜRETİCİ KODU", 250 + sheet.extraWidth],
+                                      ["KATEGORİ", 180], ["MEVCUT STOK", 120], ["RAFTA VAR", 140],
+                                      ["TEMEL BİRİM", 100]]
+                                   : [["FOTOĞRAF", 64], ["ÜRÜN / ÜRETİCİ KODU", 250 + sheet.extraWidth],
+                                      ["KATEGORİ", 180], ["KATALOG FİYATI", 130], ["İSKONTO %", 88], ["KÂR %", 100],
+                                      ["ALIŞ / KDV HARİÇ", 145], ["KART / KDV DAHİL", 145],
+                                      ["PEŞİN / KDV DAHİL", 145]]
+                            delegate: Rectangle {
+                                required property var modelData
+                                width: modelData[1]
+                                height: 42
+                                color: Theme.panel
+                                border.color: Theme.line
+                                border.width: 1
+                                Text {
+                                    anchors.fill: parent
+                                    anchors.leftMargin: 6
+                                    anchors.rightMargin: 4
+                                    text: modelData[0]
+                                    textFormat: Text.PlainText
+                                    verticalAlignment: Text.AlignVCenter
+                                    elide: Text.ElideRight
+                                    font.family: Theme.monoFont
+                                    font.pixelSize: 10
+                                    color: Theme.muted
+                                }
+                            }
+                        }
+                    }
+                    ListView {
+                        id: rows
+                        objectName: "sheetRows"
+                        width: parent.width
+                        height: parent.height - 44
+                        clip: true
+                        boundsBehavior: Flickable.StopAtBounds
+                        model: view.page.present(view.page.supplier.id)
+                               ? (view.stockMode ? view.page.worksheetRows : view.page.visibleRows) : []
+                        ScrollBar.vertical: ScrollBar {}
+                        delegate: SupplierSheetRow {
+                            page: view.page
+                            extraWidth: sheet.extraWidth
+                        }
+                        BusyIndicator {
+                            anchors.centerIn: parent
+                            running: view.page.controller.busy && rows.count === 0
+                            visible: running
+                        }
+                    }
+                }
+            }
+
+            PageNavigation {
+                objectName: view.stockMode ? "shelfPagination" : "supplierPricesPagination"
+                Layout.fillWidth: true
+                page: view.page.currentPage
+                pages: Math.max(1, Math.ceil(view.page.listTotal / view.page.controller.pageSize))
+                total: view.page.listTotal
+                pageSize: view.page.controller.pageSize
+                pageSizes: [20, 50, 100]
+                busy: view.page.locked
+                onPageRequested: number => view.page.goToPage(number)
+                onPageSizeRequested: size => view.page.changePageSize(size)
+            }
+
+            FeedbackBanner {
+                objectName: "sheetBanner"
+                Layout.fillWidth: true
+                text: view.page.controller.message
+                severity: view.page.controller.pending ? "pending" : view.page.controller.failed ? "error" : "info"
+                visible: text !== ""
+            }
+
+            GridLayout {
+                Layout.fillWidth: true
+                columns: view.narrow ? 1 : 4
+                columnSpacing: 8
+                rowSpacing: 8
+
+                ActionButton {
+                    objectName: "sheetRetry"
+                    Layout.fillWidth: view.narrow
+                    text: "Aynı işlemi tekrar kontrol et"
+                    iconName: "refresh"
+                    wrapText: view.narrow
+                    visible: view.page.controller.pending
+                    enabled: !view.page.controller.busy
+                    onClicked: view.page.controller.retry()
+                }
+                ActionButton {
+                    objectName: view.stockMode ? "previewShelfButton" : "previewSupplierPricesButton"
+                    Layout.fillWidth: view.narrow
+                    text: view.stockMode ? "Stokları kaydet (" + view.page.editOrder.length + " ürün)"
+                                         : "Fiyatları hesapla"
+                    primary: true
+                    wrapText: view.narrow
+                    enabled: view.page.previewEnabled
+                    onClicked: view.page.preview()
+                }
+                ActionButton {
+                    objectName: "saveSupplierPricesButton"
+                    Layout.fillWidth: view.narrow
+                    text: "Hesaplanan fiyatları kaydet"
+                    iconName: "save"
+                    primary: true
+                    visible: !view.stockMode && (view.page.hasPreview || view.page.priceOrder.length > 0)
+                    enabled: !view.page.locked
+                             && (view.page.hasPreview && !view.page.previewEdited
+                                 ? view.page.plan.can_apply === true
+                                 : view.page.markupText !== "" && view.page.present(view.page.supplier.id))
+                    onClicked: view.page.savePrices()
+                }
+                Item { Layout.fillWidth: true; visible: !view.narrow }
+            }
+
+            OutcomeCard {
+                objectName: "supplierPricesOutcome"
+                Layout.fillWidth: true
+                visible: !view.stockMode && view.page.savedResult.updated !== undefined
+                         && view.page.savedResult.updated !== null
+                title: "Satış fiyatları kaydedildi"
+                severity: "success"
+                iconName: "success"
+                facts: visible ? [{ label: "Tedarikçi", value: view.page.supplier.name },
+                                  { label: "Güncellenen ürün", value: view.page.savedResult.updated }] : []
+                nextStep: "Yeni bir hesap için kriterleri değiştirebilirsiniz."
+            }
+        }
+    }
+
+    LazyDialog {
+        id: review
+        SupplierSheetReview {
+            page: view.page
+        }
+    }
+}

@@ -1,0 +1,240 @@
+#include "InventoryRig.h"
+
+#include <QJsonDocument>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace InventoryFixture;
+
+namespace {
+
+// A product as the editor loaded it, sale price 10.0000 at price version 4.
+QVariantMap loaded()
+{
+    return QVariantMap { { "id", "p1" }, { "sku", "NYM-325" }, { "name", "NYM kablo 3x2,5" },
+        { "barcode", "8690000000017" }, { "unit_id", "u1" }, { "category_id", "c1" },
+        { "purchase_price_net", "7.5000" }, { "sale_price_net", "10.0000" },
+        { "cash_sale_price_net", QVariant() }, { "purchase_tax_rate_id", "t1" },
+        { "sale_tax_rate_id", "t1" }, { "min_stock", "5.000" }, { "brand", "Öznur" },
+        { "model", "3x2,5" }, { "description", QVariant() }, { "is_active", true },
+        { "price_version", 4 } };
+}
+
+// What the editor hands over for that product when nothing was touched.
+QVariantMap untouched()
+{
+    return QVariantMap { { "sku", "NYM-325" }, { "name", "NYM kablo 3x2,5" },
+        { "barcode", "8690000000017" }, { "unit_id", "u1" }, { "category_id", "c1" },
+        { "purchase_price_net", "7.5000" }, { "sale_price_net", "10.0000" },
+        { "cash_sale_price_net", "" }, { "purchase_tax_rate_id", "t1" },
+        { "sale_tax_rate_id", "t1" }, { "min_stock", "5.000" }, { "brand", "Öznur" },
+        { "model", "3x2,5" }, { "description", "" }, { "is_active", true } };
+}
+
+QVariantMap with(QVariantMap values, const QVariantMap &changes)
+{
+    for (auto it = changes.constBegin(); it != changes.constEnd(); ++it)
+        values.insert(it.key(), it.value());
+    return values;
+}
+
+QByteArray compact(const QJsonValue &value)
+{
+    return QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
+}
+
+} // namespace
+
+// Product saves of the inventory controller: what goes to the server for a
+// new and for an edited product, the refusals, and how the outcome is told.
+class TestInventorySave : public InventoryTest
+{
+    Q_OBJECT
+
+private:
+    bool ready()
+    {
+        rig->serveReference();
+        rig->server.on("PATCH", QStringLiteral("/api/v1/products/p1"), [](const FakeRequest &) {
+            return FakeResponse::json(QJsonObject::fromVariantMap(loaded()));
+        });
+        rig->server.on("POST", kProducts, [](const FakeRequest &request) {
+            QJsonObject saved = request.json().toObject();
+            saved.insert("id", "p-new");
+            return FakeResponse::json(saved, 201);
+        });
+        return rig->signInAndSettle() && inventory->ready();
+    }
+
+private slots:
+    void unchangedUpdateAnswersAtOnce()
+    {
+        QVERIFY(ready());
+        QSignalSpy saved(inventory, &InventoryController::productSaved);
+        QSignalSpy changes(inventory, &InventoryController::stateChanged);
+        const int before = rig->server.requestCount();
+        // Blanks typed around an unchanged name are no change either.
+        inventory->saveProduct(loaded(), with(untouched(), { { "name", "  NYM kablo 3x2,5 " } }));
+        QCOMPARE(saved.count(), 1);
+        QCOMPARE(saved.at(0).at(0).toMap(), loaded());
+        QCOMPARE(changes.count(), 0);
+        QVERIFY(!inventory->saving());
+        QVERIFY(rig->drained());
+        QCOMPARE(rig->server.requestCount(), before);
+    }
+
+    void updateBody_data()
+    {
+        QTest::addColumn<QVariantMap>("original");
+        QTest::addColumn<QVariantMap>("changes");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("sale price with a comma")
+            << loaded() << QVariantMap { { "sale_price_net", "12,5" } }
+            << QByteArray(R"({"expected_price_version":4,"sale_price_net":"12.5"})");
+        QTest::newRow("brand cleared goes as null")
+            << loaded() << QVariantMap { { "brand", "  " } }
+            << QByteArray(R"({"brand":null,"expected_price_version":4})");
+        QTest::newRow("purchase price cleared goes as an empty text")
+            << loaded() << QVariantMap { { "purchase_price_net", "" } }
+            << QByteArray(R"({"expected_price_version":4,"purchase_price_net":""})");
+        QTest::newRow("no price version sends 0")
+            << with(loaded(), { { "price_version", QVariant() } })
+            << QVariantMap { { "is_active", false } }
+            << QByteArray(R"({"expected_price_version":0,"is_active":false})");
+        QTest::newRow("a new stock code is trimmed")
+            << loaded() << QVariantMap { { "sku", " NYM-330 " }, { "barcode", " 869 " } }
+            << QByteArray(R"({"barcode":"869","expected_price_version":4,"sku":"NYM-330"})");
+        QTest::newRow("calculation inputs go as an object")
+            << loaded()
+            << QVariantMap { { "price_calculation", QVariantMap { { "catalog_price", "8.0" } } } }
+            << QByteArray(
+                   R"({"expected_price_version":4,"price_calculation":{"catalog_price":"8.0"}})");
+    }
+
+    void updateBody()
+    {
+        QFETCH(QVariantMap, original);
+        QFETCH(QVariantMap, changes);
+        QFETCH(QByteArray, body);
+        QVERIFY(ready());
+        QVERIFY(rig->settle([&] { inventory->saveProduct(original, with(untouched(), changes)); }));
+        const FakeRequest patch = rig->last(QStringLiteral("/api/v1/products/p1"));
+        QCOMPARE(patch.method, QByteArray("PATCH"));
+        QCOMPARE(compact(patch.json()), body);
+    }
+
+    void newProduct()
+    {
+        QVERIFY(ready());
+        QSignalSpy saved(inventory, &InventoryController::productSaved);
+        QVariantMap values = with(untouched(),
+            { { "sku", " NYM-325 " }, { "category_id", "" }, { "cash_sale_price_net", " " },
+                { "min_stock", "1,5" } });
+        const int listReads = rig->reads(kProducts);
+        QVERIFY(rig->settle([&] { inventory->saveProduct(QVariantMap(), values); }));
+        const QList<FakeRequest> posts = rig->server.requestsTo(kProducts);
+        FakeRequest post;
+        for (const FakeRequest &request : posts)
+            if (request.method == "POST")
+                post = request;
+        const QJsonObject body = post.json().toObject();
+        QCOMPARE(body.value("sku"), QJsonValue("NYM-325"));
+        QVERIFY(body.value("category_id").isNull());
+        QVERIFY(body.value("cash_sale_price_net").isNull());
+        QCOMPARE(body.value("min_stock"), QJsonValue("1.5"));
+        QVERIFY(!body.contains("expected_price_version"));
+        QCOMPARE(body.size(), values.size());
+        QCOMPARE(saved.count(), 1);
+        QCOMPARE(saved.at(0).at(0).toMap().value("id").toString(), QStringLiteral("p-new"));
+        QCOMPARE(inventory->notification(), QStringLiteral("Ürün kaydedildi."));
+        QCOMPARE(inventory->notificationContext(), QStringLiteral("product-edit"));
+        QVERIFY(!inventory->notificationError());
+        // The list is read again after the save.
+        QCOMPARE(rig->reads(kProducts), listReads + 1);
+    }
+
+    void outcomeIsSetBeforeTheSignal()
+    {
+        QVERIFY(ready());
+        bool savingAtSignal = true;
+        QString noticeAtSignal;
+        connect(inventory, &InventoryController::productSaved, this, [&] {
+            savingAtSignal = inventory->saving();
+            noticeAtSignal = inventory->notification();
+        });
+        QList<bool> savingAtChange;
+        connect(inventory, &InventoryController::stateChanged, this,
+            [&] { savingAtChange.append(inventory->saving()); });
+        QVERIFY(rig->settle([&] {
+            inventory->saveProduct(loaded(), with(untouched(), { { "name", "NYM kablo" } }));
+        }));
+        QVERIFY(!savingAtSignal);
+        QCOMPARE(noticeAtSignal, QStringLiteral("Ürün kaydedildi."));
+        // Sent: saving on; answered: saving off with the notice, in one change.
+        QVERIFY(savingAtChange.size() >= 2);
+        QCOMPARE(savingAtChange.at(0), true);
+        QCOMPARE(savingAtChange.at(1), false);
+    }
+
+    void refusedByTheServer()
+    {
+        QVERIFY(ready());
+        rig->server.on("PATCH", QStringLiteral("/api/v1/products/p1"),
+            FakeResponse::error(422, QStringLiteral("Stok kodu başka bir üründe kayıtlı.")));
+        QSignalSpy saved(inventory, &InventoryController::productSaved);
+        QVERIFY(rig->settle([&] {
+            inventory->saveProduct(loaded(), with(untouched(), { { "sku", "X-1" } }));
+        }));
+        QCOMPARE(saved.count(), 0);
+        QVERIFY(!inventory->saving());
+        QCOMPARE(inventory->notification(), QStringLiteral("Stok kodu başka bir üründe kayıtlı."));
+        QCOMPARE(inventory->notificationContext(), QStringLiteral("product-edit"));
+        QVERIFY(inventory->notificationError());
+    }
+
+    void idIsOneEncodedSegment()
+    {
+        QVERIFY(ready());
+        rig->server.on("PATCH", QStringLiteral("/api/v1/products/a/b?c"),
+            FakeResponse::json(QJsonObject { { "id", "a/b?c" } }));
+        QVERIFY(rig->settle([&] {
+            inventory->saveProduct(with(loaded(), { { "id", "a/b?c" } }),
+                with(untouched(), { { "name", "Yeni ad" } }));
+        }));
+        QByteArray patched;
+        for (const FakeRequest &request : rig->server.requests())
+            if (request.method == "PATCH")
+                patched = request.target;
+        QCOMPARE(patched, QByteArray("/api/v1/products/a%2Fb%3Fc"));
+    }
+
+    void refusals_data()
+    {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<bool>("saving");
+        QTest::newRow("user role") << QStringLiteral("USER") << false;
+        QTest::newRow("while saving") << QStringLiteral("MASTER") << true;
+    }
+
+    void refusals()
+    {
+        QFETCH(QString, role);
+        QFETCH(bool, saving);
+        rig->serveSignIn(FakeAccount { role });
+        QVERIFY(ready());
+        if (saving)
+            ControllerTestAccess::setSaving(*inventory, true);
+        QSignalSpy saved(inventory, &InventoryController::productSaved);
+        QSignalSpy changes(inventory, &InventoryController::stateChanged);
+        const int before = rig->server.requestCount();
+        inventory->saveProduct(QVariantMap(), untouched());
+        inventory->saveProduct(loaded(), untouched());
+        QVERIFY(rig->drained());
+        QCOMPARE(rig->server.requestCount(), before);
+        QCOMPARE(saved.count(), 0);
+        QCOMPARE(changes.count(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestInventorySave)
+#include "tst_inventorysave.moc"

@@ -1,0 +1,118 @@
+import QtQuick
+import QtTest
+import Yarnelit
+import YarnelitTest
+
+// Pictures of the product editor as a person sees it: a saved cable with its
+// packagings in a window below 700 px, a failed check, and the saved card,
+// saved in the artifacts folder.
+Rectangle {
+    id: scene
+    width: 1280
+    height: 900
+    color: Theme.background
+
+    QmlTestBackend {
+        id: backend
+    }
+
+    ProductEditPage {
+        id: page
+        anchors.fill: parent
+        anchors.margins: 8
+        catalogs: backend.catalogs
+        fx: backend.fx
+        lookup: backend.lookup
+        controller: backend.inventory
+        packaging: backend.packaging
+        session: backend.session
+        opener: backend.opener
+    }
+
+    readonly property var cable: ({
+        "id": "prd-nym-3x25", "sku": "KBL-NYM-325", "name": "NYM kablo 3x2,5 mm²", "barcode": "8691234500017",
+        "unit_id": "unit-mt", "category_id": "cat-kablo", "category_name": "Kablo",
+        "purchase_price_net": "18.4000", "sale_price_net": "27.9000", "cash_sale_price_net": "26.5000",
+        "purchase_tax_rate_id": "tax-20", "sale_tax_rate_id": "tax-20", "min_stock": "500.000",
+        "brand": "Öznur", "model": "NYM 3x2,5", "description": "Bakır iletkenli, PVC yalıtımlı tesisat kablosu.",
+        "is_active": true, "price_version": 4
+    })
+
+    TestCase {
+        name: "ProductEditPageScreenshot"
+        when: windowShown
+
+        function resizeScene(width, height) {
+            scene.width = width
+            scene.height = height
+            tryCompare(scene.Window.window, "width", width)
+            tryCompare(scene.Window.window, "height", height)
+        }
+        function settle(item) {
+            const children = item.children
+            for (let i = 0; i < children.length; ++i)
+                settle(children[i])
+            item.ensurePolished()
+        }
+        function save(name) {
+            let settled = false
+            Qt.callLater(function() { settled = true })
+            tryVerify(function() { return settled })
+            for (let pass = 0; pass < 3; ++pass)
+                settle(scene.Window.window.contentItem)
+            waitForRendering(scene)
+            grabImage(scene.Window.window.contentItem).save(testArtifacts + "/" + name + ".png")
+        }
+
+        function initTestCase() {
+            backend.route("GET", "/api/v1/units", [{ "id": "unit-mt", "code": "MT", "name": "Metre" },
+                                                   { "id": "unit-adet", "code": "ADET", "name": "Adet" }])
+            backend.route("GET", "/api/v1/lookups/categories", { "items": [], "total": 0 })
+            backend.route("GET", "/api/v1/tax-rates", [
+                { "id": "tax-20", "name": "KDV %20", "rate_percent": "20.0000", "is_active": true }])
+            backend.route("GET", "/api/v1/lookups/warehouses", { "items": [
+                { "id": "wh-merkez", "code": "MERKEZ", "name": "Merkez depo", "is_active": true }], "total": 1 })
+            backend.route("GET", "/api/v1/products", { "items": [], "total": 0 })
+            backend.route("GET", "/api/v1/stock/summary", {})
+            backend.route("GET", "/api/v1/stock/movements", { "items": [], "total": 0 })
+            backend.route("GET", "/api/v1/products/prd-nym-3x25/packagings", [
+                { "id": "pkg-1", "code": "TOP100", "unit_id": "unit-top", "unit_code": "TOP", "base_quantity": "100.000",
+                  "base_unit_code": "MT", "is_active": true },
+                { "id": "pkg-2", "code": "TOP50", "unit_id": "unit-top", "unit_code": "TOP", "base_quantity": "50.000",
+                  "base_unit_code": "MT", "is_active": false }])
+            backend.routeFunction("PATCH", "/api/v1/products/prd-nym-3x25",
+                                  request => ({ "json": Object.assign({}, scene.cable, request.json) }))
+            backend.signIn("yonetici", "MASTER")
+            tryCompare(backend.inventory, "ready", true, 15000)
+            tryCompare(backend.inventory, "busy", false, 15000)
+        }
+
+        function test_narrowWithPackagings() {
+            resizeScene(640, 1400)
+            page.loadProduct(scene.cable)
+            tryVerify(() => !backend.packaging.busy && backend.repliesAwaited() === 0, 15000)
+            const scroll = findChild(page, "productEditorScroll")
+            scroll.contentItem.contentY = scroll.contentItem.contentHeight - scroll.contentItem.height
+            save("product-editor-packagings-narrow")
+        }
+
+        function test_checkFailed() {
+            resizeScene(1280, 900)
+            page.loadProduct(scene.cable)
+            page.nameText = ""
+            page.saleText = "1.234,50"
+            page.save()
+            tryVerify(() => findChild(page, "editName").activeFocus)
+            save("product-editor-check")
+        }
+
+        function test_result() {
+            resizeScene(1280, 900)
+            page.loadProduct(scene.cable)
+            page.saleText = "29,5"
+            page.save()
+            tryCompare(page, "step", 4, 15000)
+            save("product-editor-result")
+        }
+    }
+}

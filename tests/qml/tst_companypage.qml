@@ -1,0 +1,351 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Yarnelit
+import YarnelitTest
+
+// The company page over the real sales controller and a fake server: the
+// forms filled from the settings with their defaults, the review and the save
+// with the integrator account that never outlives the call, the result and
+// the integration test, the refresh, hiding the page and the end of a session.
+Item {
+    id: root
+    width: 1100
+    height: 900
+
+    QmlTestBackend {
+        id: backend
+    }
+
+    CompanyPage {
+        id: page
+        anchors.fill: parent
+        photos: backend.photos
+        pos: backend.pos
+        controller: backend.business
+        opener: backend.opener
+    }
+
+    SignalSpy {
+        id: exitSpy
+        target: page
+        signalName: "wizardExitRequested"
+    }
+
+    TestCase {
+        name: "CompanyPage"
+        when: windowShown
+
+        readonly property string settingsPath: "/api/v1/company/settings"
+        readonly property var stored: ({
+            "revision": 5, "credentials_configured": true,
+            "profile": { "legal_name": "Anadolu Hırdavat & Yapı A.Ş.", "tax_number": "4810293847",
+                         "tax_office": "Ulus", "is_demo": false, "address": "Kazım Karabekir Cad. No: 41",
+                         "city": "Ankara", "district": "Altındağ", "postal_code": "06050",
+                         "country": "Türkiye", "phone": "+90 312 555 41 41",
+                         "email": "muhasebe@anadoluhirdavat.example", "website": "" },
+            "integration": { "provider": "UYUMSOFT", "environment": "LIVE", "efatura_enabled": true,
+                             "earsiv_enabled": true, "invoice_prefix": "ANH",
+                             "sender_alias": "urn:mail:defaultgb@anadoluhirdavat.example" }
+        })
+
+        function part(name) {
+            const item = findChild(page, name)
+            verify(item !== null, name)
+            return item
+        }
+        function review() {
+            return findChild(page, "companyReviewDialog")
+        }
+        function inDialog(dialog, name) {
+            return findChild(dialog.contentItem, name) || findChild(dialog.footer, name)
+        }
+        function idle() {
+            tryCompare(backend.business, "busy", false, 15000)
+        }
+        // Signs in afresh as `role`, the settings (or the profile) answered with `record`.
+        function signInAs(role, record) {
+            if (backend.session.authenticated) {
+                backend.signOut()
+                tryCompare(backend.session, "authenticated", false)
+            }
+            backend.clearRoutes()
+            if (role === "MASTER")
+                backend.route("GET", settingsPath, record)
+            else
+                backend.route("GET", "/api/v1/company/profile", record)
+            backend.signIn(role === "MASTER" ? "yonetici" : "satis", role)
+            tryCompare(backend.session, "authenticated", true)
+            tryVerify(() => backend.requests().some(request => request.path === settingsPath
+                                                    || request.path === "/api/v1/company/profile"), 15000)
+            idle()
+            backend.clearRequests()
+        }
+        function type(name, text) {
+            const field = part(name)
+            field.forceActiveFocus()
+            field.selectAll()
+            for (const character of text)
+                keyClick(character)
+        }
+        function openReview() {
+            mouseClick(part("companyNextButton"))
+            tryVerify(() => review() !== null && review().opened, 15000)
+        }
+        function confirmReview() {
+            mouseClick(inDialog(review(), "companyReviewConfirm"))
+            tryCompare(review(), "visible", false)
+        }
+
+        function init() {
+            page.visible = true
+            exitSpy.clear()
+        }
+        function cleanup() {
+            if (review())
+                review().close()
+            backend.releaseAll()
+            idle()
+            page.step = 0
+        }
+
+        function test_defaultsOfARecordWithoutKeys() {
+            signInAs("MASTER", { "revision": 2, "profile": { "legal_name": "Boş Firma" },
+                                 "integration": { "provider": "PARASUT" } })
+            compare(part("company_legal_name").text, "Boş Firma")
+            compare(part("company_country").text, "Türkiye")
+            compare(part("company_is_demo").currentText, "Gerçek işletme")
+            compare(part("integration_invoice_prefix").text, "YRN")
+            compare(part("integration_provider").currentText, "Henüz bağlanmadı")
+            compare(part("integration_environment").currentText, "Test ortamı")
+            compare(part("integrationHint").text, "Sağlayıcının verdiği web servis hesabını girin.")
+        }
+
+        function test_otherRolesGetTheProfileAndIntegrationDefaults() {
+            signInAs("MASTER", stored)
+            compare(part("integration_invoice_prefix").text, "ANH")
+            signInAs("SALES", stored.profile)
+            compare(Object.keys(backend.business.company), ["profile"])
+            compare(part("company_legal_name").text, "Anadolu Hırdavat & Yapı A.Ş.")
+            compare(part("integration_provider").currentText, "Henüz bağlanmadı")
+            compare(part("integration_environment").currentText, "Test ortamı")
+            compare(part("integration_efatura_enabled").currentText, "Kapalı")
+            compare(part("integration_invoice_prefix").text, "YRN")
+            compare(part("integration_sender_alias").text, "")
+        }
+
+        function test_reviewSaveAndResult() {
+            signInAs("MASTER", stored)
+            compare(part("integrationHint").text,
+                    "Servis bilgileri kayıtlı. Değiştirmek için iki alanı da girin; boş bırakınca korunur.")
+            type("company_phone", "+90 312 555 00 00")
+            type("integrationUsername", "anadolu.ws")
+            type("integrationPassword", "Gizli-42")
+            compare(part("integrationUsername").echoMode, TextInput.Normal)
+            compare(part("integrationPassword").echoMode, TextInput.Password)
+            for (const name of ["integrationUsername", "integrationPassword"])
+                verify(part(name).inputMethodHints & Qt.ImhSensitiveData
+                       && part(name).inputMethodHints & Qt.ImhNoPredictiveText, name)
+
+            openReview()
+            compare(review().heading, "Anadolu Hırdavat & Yapı A.Ş.")
+            compare(review().facts.map(fact => fact.label + "=" + fact.value), [
+                "Vergi numarası=4810293847",
+                "Adres=Kazım Karabekir Cad. No: 41 · Altındağ · Ankara",
+                "Telefon=+90 312 555 00 00",
+                "E-posta=muhasebe@anadoluhirdavat.example",
+                "Entegratör=Uyumsoft",
+                "E-belge ortamı=Canlı"
+            ])
+            compare(review().notice, "Yeni belgeler bu firma bilgilerini kullanacak.")
+
+            const saved = JSON.parse(JSON.stringify(stored))
+            saved.revision = 6
+            saved.profile.phone = "+90 312 555 00 00"
+            backend.route("PUT", settingsPath, saved, { "held": true })
+            confirmReview()
+            tryVerify(() => backend.heldCount() === 1, 15000)
+            // The account leaves the page with the call.
+            compare(part("integrationUsername").text, "")
+            compare(part("integrationPassword").text, "")
+            verify(page.submitting)
+            const body = backend.lastRequest().json
+            compare(body.expected_revision, 5)
+            compare(body.username, "anadolu.ws")
+            compare(body.password, "Gizli-42")
+            compare(body.clear_credentials, false)
+            compare(body.profile.phone, "+90 312 555 00 00")
+            compare(body.profile.is_demo, false)
+            compare(body.integration.environment, "LIVE")
+            compare(body.integration.efatura_enabled, true)
+
+            backend.release()
+            tryCompare(page, "step", 4, 15000)
+            verify(!page.submitting)
+            const card = part("companyResultCard")
+            verify(card.visible)
+            compare(card.title, "Anadolu Hırdavat & Yapı A.Ş.")
+            compare(card.facts[2].value, "+90 312 555 00 00")
+            compare(part("companyBanner").text, "Firma ayarları kaydedildi.")
+            verify(!part("companyNextButton").visible)
+
+            // The test answers in the banner.
+            backend.route("POST", "/api/v1/company/integration/test", { "connected": true, "environment": "LIVE" })
+            mouseClick(part("companyTestConnection"))
+            tryCompare(part("companyBanner"), "text", "Entegratör bağlantısı doğrulandı / LIVE", 15000)
+
+            mouseClick(part("companyEditButton"))
+            compare(page.step, 0)
+            compare(part("company_phone").text, "+90 312 555 00 00")
+        }
+
+        function test_failedSaveStaysInStepZero() {
+            signInAs("MASTER", stored)
+            type("company_city", "Bursa")
+            type("integrationUsername", "anadolu.ws")
+            type("integrationPassword", "Gizli-42")
+            part("integrationClearCredentials").checked = true
+            openReview()
+            backend.routeError("PUT", settingsPath, 409, "Ayarlar başka bir cihazda değişti.")
+            confirmReview()
+            idle()
+            compare(backend.lastRequest().json.clear_credentials, true)
+            compare(page.step, 0)
+            verify(!page.submitting)
+            compare(part("companyBanner").text, "Ayarlar başka bir cihazda değişti.")
+            compare(part("companyBanner").severity, "error")
+            // The forms stay as typed; the account has to be typed again.
+            compare(part("company_city").text, "Bursa")
+            compare(part("integrationUsername").text, "")
+            compare(part("integrationPassword").text, "")
+        }
+
+        // Both are sent when one is typed, and the empty one would replace the stored account.
+        function test_oneAccountFieldAloneIsRefused_data() {
+            return [
+                { tag: "user name only", field: "integrationUsername" },
+                { tag: "password only", field: "integrationPassword" }
+            ]
+        }
+        function test_oneAccountFieldAloneIsRefused(data) {
+            signInAs("MASTER", stored)
+            type(data.field, "yalniz")
+            mouseClick(part("companyNextButton"))
+            const hint = "Değiştirmek için iki alanı da girin; boş bırakınca korunur."
+            compare(part("integrationUsername").errorText, hint)
+            compare(part("integrationPassword").errorText, hint)
+            compare(part("integrationCredentialError").text, hint)
+            verify(part("integrationCredentialError").visible)
+            verify(review() === null || !review().opened)
+            wait(0)
+            compare(backend.requests().length, 0)
+            // Typing the other one clears the sentence; both go with the save.
+            type(data.field === "integrationUsername" ? "integrationPassword" : "integrationUsername", "ikinci")
+            compare(part("integrationCredentialError").visible, false)
+            openReview()
+            backend.route("PUT", settingsPath, stored)
+            confirmReview()
+            idle()
+            const body = backend.lastRequest().json
+            verify("username" in body && "password" in body)
+        }
+
+        function test_emptyAccountIsNotSent() {
+            signInAs("MASTER", stored)
+            openReview()
+            backend.route("PUT", settingsPath, stored)
+            confirmReview()
+            tryCompare(page, "step", 4, 15000)
+            const body = backend.lastRequest().json
+            verify(!("username" in body) && !("password" in body))
+        }
+
+        function test_refreshDropsEdits() {
+            signInAs("MASTER", stored)
+            type("company_legal_name", "Yeni Unvan")
+            type("integration_invoice_prefix", "xyzw")
+            compare(part("integration_invoice_prefix").text, "xyz")
+            type("integrationUsername", "anadolu.ws")
+            mouseClick(part("companyRefreshButton"))
+            idle()
+            compare(backend.requestsTo(settingsPath).length, 1)
+            compare(part("company_legal_name").text, "Anadolu Hırdavat & Yapı A.Ş.")
+            compare(part("integration_invoice_prefix").text, "ANH")
+            compare(part("integrationUsername").text, "")
+        }
+
+        function test_testButtonWaitsForAStoredAccount() {
+            const without = JSON.parse(JSON.stringify(stored))
+            without.credentials_configured = false
+            signInAs("MASTER", without)
+            backend.route("PUT", settingsPath, without)
+            openReview()
+            confirmReview()
+            tryCompare(page, "step", 4, 15000)
+            verify(!part("companyTestConnection").enabled)
+
+            backend.route("GET", settingsPath, stored)
+            mouseClick(part("companyRefreshButton"))
+            idle()
+            verify(part("companyTestConnection").enabled)
+        }
+
+        function test_cancelAsksWhileEdited() {
+            signInAs("MASTER", stored)
+            mouseClick(part("companyPageCancelWizard"))
+            compare(exitSpy.count, 1)
+
+            type("company_district", "Yenimahalle")
+            mouseClick(part("companyPageCancelWizard"))
+            compare(exitSpy.count, 1)
+            const question = findChild(page, "companyPageCancelWizardConfirm")
+            tryCompare(question, "opened", true)
+            mouseClick(findChild(question.footer, "discardConfirmButton"))
+            tryCompare(exitSpy, "count", 2)
+            compare(part("company_district").text, "Altındağ")
+        }
+
+        function test_hidingClearsTheAccount() {
+            signInAs("MASTER", stored)
+            type("integrationUsername", "anadolu.ws")
+            type("integrationPassword", "Gizli-42")
+            openReview()
+            page.visible = false
+            tryCompare(review(), "visible", false)
+            compare(part("integrationUsername").text, "")
+            compare(part("integrationPassword").text, "")
+        }
+
+        function test_signOutClosesThePosDialogAndEmptiesTheForms() {
+            signInAs("MASTER", stored)
+            backend.route("GET", "/api/v1/pos/settings", { "enabled": true, "terminal_id": "BK30-0042",
+                                                           "departments": [], "revision": 1 })
+            mouseClick(part("posSettingsButton"))
+            const dialog = findChild(page, "posSettingsDialog")
+            tryCompare(dialog, "opened", true)
+            compare(dialog.title, "Yazarkasa POS / Token kablolu bağlantı")
+            verify(dialog.width <= 780)
+            tryVerify(() => backend.requestsTo("/api/v1/pos/settings").length === 1, 15000)
+            page.step = 4
+            page.reviewProfile = stored.profile
+
+            backend.signOut()
+            tryCompare(dialog, "visible", false)
+            compare(page.step, 0)
+            compare(JSON.stringify(page.reviewProfile), "{}")
+            compare(part("company_legal_name").text, "")
+            compare(part("company_country").text, "Türkiye")
+            compare(part("integration_provider").currentText, "Henüz bağlanmadı")
+        }
+
+        function test_photoSearchSettingsOpen() {
+            signInAs("MASTER", stored)
+            backend.route("GET", "/api/v1/photo-search/settings", { "enabled": false, "revision": 1 })
+            mouseClick(part("photoSearchSettingsButton"))
+            const dialog = findChild(page, "photoSearchSettingsDialog")
+            tryCompare(dialog, "opened", true)
+            page.visible = false
+            tryCompare(dialog, "visible", false)
+        }
+    }
+}

@@ -1,0 +1,311 @@
+import QtQuick
+import QtTest
+import Yarnelit
+import YarnelitTest
+
+// The product editor over the real inventory, packaging and catalog
+// controllers and a fake server: a new card, the checks of its fields, the
+// first-error step and focus, saving (changed, unchanged, refused), the prices
+// of the calculator, the description counter, the draft guard, the base unit
+// that blocks packagings and the GS1 address.
+Item {
+    id: root
+    width: 1100
+    height: 900
+
+    QmlTestBackend {
+        id: backend
+    }
+
+    ProductEditPage {
+        id: page
+        width: root.width
+        height: root.height
+        catalogs: backend.catalogs
+        fx: backend.fx
+        lookup: backend.lookup
+        controller: backend.inventory
+        packaging: backend.packaging
+        session: backend.session
+        opener: backend.opener
+    }
+
+    SignalSpy { id: lists; target: page; signalName: "listRequested" }
+
+    TestCase {
+        name: "ProductEditPage"
+        when: windowShown
+
+        readonly property var cable: ({
+            "id": "prd-nym", "sku": "KBL-NYM-325", "name": "NYM kablo 3x2,5 mm²", "barcode": "8691234500017",
+            "unit_id": "unit-mt", "category_id": "cat-kablo", "category_name": "Kablo",
+            "purchase_price_net": "18.4000", "sale_price_net": "10.0000", "cash_sale_price_net": null,
+            "purchase_tax_rate_id": "tax-20", "sale_tax_rate_id": "tax-20", "min_stock": "500.000",
+            "brand": "Öznur", "model": "NYM 3x2,5", "description": null, "is_active": true, "price_version": 4
+        })
+
+        function part(name) { return findChild(page, name) }
+        function patches() { return backend.requestsTo("/api/v1/products/prd-nym") }
+
+        function settle() {
+            tryCompare(backend.inventory, "busy", false, 15000)
+            tryVerify(() => backend.repliesAwaited() === 0, 15000)
+        }
+
+        function signIn(role) {
+            backend.clearRoutes()
+            backend.route("GET", "/api/v1/units", [{ "id": "unit-mt", "code": "MT", "name": "Metre" },
+                                                   { "id": "unit-adet", "code": "ADET", "name": "Adet" }])
+            backend.route("GET", "/api/v1/lookups/categories", { "items": [], "total": 0 })
+            backend.route("GET", "/api/v1/tax-rates", [
+                { "id": "tax-20", "name": "KDV %20", "rate_percent": "20.0000", "is_active": true },
+                { "id": "tax-10", "name": "KDV %10", "rate_percent": "10.0000", "is_active": true }])
+            backend.route("GET", "/api/v1/lookups/warehouses", { "items": [
+                { "id": "w1", "code": "MERKEZ", "name": "Merkez", "is_active": true }], "total": 1 })
+            backend.route("GET", "/api/v1/products", { "items": [], "total": 0 })
+            backend.route("GET", "/api/v1/stock/movements", { "items": [], "total": 0 })
+            backend.route("GET", "/api/v1/stock/summary", {})
+            backend.route("GET", "/api/v1/products/prd-nym/packagings", [])
+            backend.routeFunction("PATCH", "/api/v1/products/prd-nym",
+                                  request => ({ "json": Object.assign({}, cable, request.json) }))
+            if (backend.session.authenticated) {
+                backend.signOut()
+                tryCompare(backend.session, "authenticated", false)
+            }
+            backend.signIn("ayse", role === undefined ? "MASTER" : role)
+            tryCompare(backend.inventory, "ready", true, 15000)
+            settle()
+        }
+
+        function init() {
+            page.width = root.width
+            signIn()
+            page.loadProduct({})
+            backend.clearRequests()
+            lists.clear()
+        }
+
+        function type(name, text) {
+            const field = part(name)
+            field.forceActiveFocus()
+            field.selectAll()
+            keyClick(Qt.Key_Delete)
+            for (const letter of text)
+                keyClick(letter)
+        }
+
+        function fillNew() {
+            page.skuText = "KBL-NYM-34"
+            page.nameText = "NYM kablo 3x4"
+            page.unitPick = { "id": "unit-mt", "name": "Metre" }
+        }
+
+        function test_newCard() {
+            compare(part("editPurchase").text, "0.0000")
+            compare(part("editSale").text, "0.0000")
+            compare(part("editCashSale").text, "")
+            compare(part("editMinimum").text, "0.000")
+            compare(part("editActive").checked, true)
+            compare(page.dirty, false)
+            compare(page.step, 0)
+            compare(findChild(page, "pageHeader").title, "Yeni ürün")
+            compare(part("productPackagingEditor").productId, "")
+        }
+
+        function test_decimalChecks_data() {
+            const decimal = "En fazla 4 ondalık basamak kullanın; binlik ayırıcı eklemeyin."
+            return [
+                { tag: "comma", field: "editSale", key: "sale_price_net", text: "12,5", error: "" },
+                { tag: "grouped", field: "editSale", key: "sale_price_net", text: "1.234,50", error: decimal },
+                { tag: "negative", field: "editPurchase", key: "purchase_price_net", text: "-5", error: decimal },
+                { tag: "point without digits", field: "editCashSale", key: "cash_sale_price_net", text: "5.",
+                  error: decimal },
+                { tag: "the price maximum", field: "editSale", key: "sale_price_net",
+                  text: "99999999999999.9999", error: "" },
+                { tag: "fifteen-digit price", field: "editSale", key: "sale_price_net",
+                  text: "100000000000000", error: "En fazla 99999999999999.9999 girin." },
+                { tag: "fifteen-digit threshold", field: "editMinimum", key: "min_stock",
+                  text: "999999999999999", error: "" },
+                { tag: "threshold above its maximum", field: "editMinimum", key: "min_stock",
+                  text: "1000000000000000", error: "En fazla 999999999999999.999 girin." },
+                { tag: "blank cash price", field: "editCashSale", key: "cash_sale_price_net", text: "", error: "" },
+                { tag: "blank card price", field: "editSale", key: "sale_price_net", text: "",
+                  error: "Bu alanı doldurun." },
+            ]
+        }
+        function test_decimalChecks(data) {
+            fillNew()
+            type(data.field, data.text)
+            compare(page.validate(), data.error === "")
+            compare(page.fieldErrors[data.key] === undefined ? "" : page.fieldErrors[data.key], data.error)
+            compare(part(data.field + "Error").visible, data.error !== "")
+        }
+
+        function test_firstErrorStepAndFocus() {
+            page.loadProduct(cable)
+            type("editName", "   ")
+            type("editMinimum", "12,3456")
+            mouseClick(part("saveProductButton"))
+            compare(Object.keys(page.fieldErrors).sort(), ["min_stock", "name"])
+            compare(page.step, 0)
+            tryVerify(() => part("editName").activeFocus)
+            compare(part("productEditorCheckBanner").visible, true)
+            compare(part("productEditorCheckBanner").text,
+                    "İşaretlenen alanları kontrol edin; bilgileriniz korunuyor.")
+
+            type("editName", "NYM kablo")
+            compare(page.fieldErrors.name, undefined, "typing clears the field's error")
+            mouseClick(part("saveProductButton"))
+            compare(Object.keys(page.fieldErrors), ["min_stock"])
+            compare(page.step, 2)
+            tryVerify(() => part("editMinimum").activeFocus)
+            compare(patches().length, 0, "nothing is sent while a check fails")
+            compare(part("editMinimum").text, "12,3456", "typed values stay")
+        }
+
+        function test_unchangedEditReachesTheResult() {
+            page.loadProduct(cable)
+            mouseClick(part("saveProductButton"))
+            compare(page.step, 4)
+            compare(part("productResultCard").visible, true)
+            compare(part("productEditorGrid").visible, false)
+            compare(backend.requests().length, 0)
+            compare(page.dirty, false)
+            compare(findChild(page, "pageHeader").title, "Ürün kartı kaydedildi")
+        }
+
+        function test_saveSendsTheChangeAndShowsTheResult() {
+            page.loadProduct(cable)
+            type("editSale", "12,5")
+            compare(page.dirty, true)
+            mouseClick(part("saveProductButton"))
+            tryCompare(page, "step", 4, 15000)
+            compare(patches()[0].json, { "sale_price_net": "12.5", "expected_price_version": 4 })
+            compare(backend.inventory.notification, "Ürün kaydedildi.")
+            const facts = part("productResultCard").visibleFacts.map(fact => fact.value)
+            compare(facts.indexOf("12.5") >= 0, true, JSON.stringify(facts))
+            compare(facts.indexOf("Metre") >= 0, true)
+            mouseClick(part("productEditorBackButton"))
+            compare(lists.count, 1)
+            mouseClick(part("newProductAfterSaveButton"))
+            compare(page.step, 0)
+            compare(page.original, {})
+        }
+
+        function test_refusedSaveKeepsTheForm() {
+            backend.routeError("PATCH", "/api/v1/products/prd-nym", 422, "Stok kodu başka bir üründe kayıtlı.")
+            page.loadProduct(cable)
+            type("editSku", "KBL-NYM-315")
+            type("editBrand", "Hes")
+            mouseClick(part("saveProductButton"))
+            tryCompare(page, "submitting", false, 15000)
+            compare(page.step, 0)
+            compare(backend.inventory.notification, "Stok kodu başka bir üründe kayıtlı.")
+            compare(backend.inventory.notificationContext, "product-edit")
+            compare(part("editSku").text, "KBL-NYM-315")
+            compare(part("editBrand").text, "Hes")
+            compare(page.dirty, true)
+        }
+
+        function test_calculatorPrices() {
+            page.loadProduct(cable)
+            compare(part("productPricingButton").enabled, true)
+            mouseClick(part("productPricingButton"))
+            const calculator = findChild(page, "pricingCalculator")
+            tryCompare(calculator, "opened", true)
+            compare(calculator.purchaseTaxPercent, "20.0000")
+            compare(calculator.saleTaxPercent, "20.0000")
+            const request = { "catalog_price": "25.0000", "currency": "TRY", "discount_rate": "10" }
+            // The same numbers as loaded: only the calculation makes the form dirty.
+            calculator.pricesChosen({ "purchase_price_net": "18.4000", "card_price_net": "10.0000",
+                                      "cash_price_net": "", "request": request })
+            calculator.close()
+            compare(page.dirty, true)
+            compare(page.formValues().price_calculation, request)
+
+            type("editCashSale", "9")
+            compare(page.formValues().price_calculation, undefined, "typing a price drops it")
+
+            calculator.pricesChosen({ "purchase_price_net": "18.4000", "card_price_net": "11.0000",
+                                      "cash_price_net": "10.5000", "request": request })
+            compare(part("editSale").text, "11.0000")
+            compare(part("editCashSale").text, "10.5000")
+            page.pickTax(false, { "id": "tax-10", "name": "KDV %10" })
+            compare(page.formValues().price_calculation, undefined, "changing a tax drops it")
+
+            page.pickTax(true, {})
+            compare(part("productPricingButton").enabled, false)
+        }
+
+        function test_descriptionCounter() {
+            fillNew()
+            page.descriptionText = "a".repeat(2001)
+            const counter = part("editDescriptionCounter")
+            compare(counter.text, "2001 / 2000 karakter")
+            verify(Qt.colorEqual(counter.color, Theme.danger))
+            verify(!page.validate())
+            compare(page.fieldErrors.description, "En fazla 2000 karakter girin.")
+            compare(page.step, 2)
+            page.descriptionText = "a".repeat(2000)
+            verify(!Qt.colorEqual(counter.color, Theme.danger))
+        }
+
+        function test_draftGuard() {
+            page.loadProduct(cable)
+            let ran = 0
+            page.runWithDraftGuard(() => ++ran)
+            compare(ran, 1, "a clean form runs the action at once")
+
+            page.nameText = "Taslak"
+            page.runWithDraftGuard(() => ++ran)
+            const question = findChild(page, "productDiscardDialog")
+            tryCompare(question, "opened", true)
+            compare(ran, 1)
+            mouseClick(findChild(question, "discardConfirmButton"))
+            tryCompare(page, "deferredAction", null)
+            compare(ran, 2)
+
+            backend.routeFunction("PATCH", "/api/v1/products/prd-nym",
+                                  request => ({ "json": cable, "held": true }))
+            page.saleText = "11"
+            page.save()
+            tryCompare(backend.inventory, "saving", true)
+            page.runWithDraftGuard(() => ++ran)
+            compare(ran, 2, "nothing while saving")
+            compare(question.opened, false)
+            tryVerify(() => backend.heldCount() === 1, 15000)
+            backend.releaseAll()
+            tryCompare(page, "step", 4, 15000)
+        }
+
+        function test_changedUnitBlocksPackagings() {
+            page.loadProduct(cable)
+            const define = part("openPackagingEditor")
+            tryCompare(define, "enabled", true)
+            page.unitPick = { "id": "unit-adet", "name": "Adet" }
+            compare(define.enabled, false)
+            compare(part("packagingUnitWarning").visible, true)
+        }
+
+        function test_gs1OpensTheFixedAddress() {
+            page.loadProduct(cable)
+            page.revealField(part("productGs1Button"))
+            mouseClick(part("productGs1Button"))
+            compare(backend.openedUrls(), [page.gs1Address])
+            verify(page.gs1Address.startsWith("https://"))
+            verify(page.gs1Address.endsWith("/view/verified/search.php"))
+            type("editBarcode", "")
+            compare(part("productGs1Button").enabled, false)
+        }
+
+        function test_signOutEmptiesTheForm() {
+            page.loadProduct(cable)
+            page.nameText = "Taslak"
+            backend.signOut()
+            tryCompare(backend.session, "authenticated", false)
+            compare(page.original, {})
+            compare(page.nameText, "")
+            compare(page.dirty, false)
+        }
+    }
+}

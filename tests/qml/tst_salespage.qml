@@ -1,0 +1,528 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Yarnelit
+import YarnelitTest
+
+// The sales page's draft over the real sales and catalog controllers and a
+// fake server: the Next button's rules, the request body, the steps and the
+// draft guard, the save with its retry, the end of a session, and the line
+// editor with its checks.
+Item {
+    id: root
+    width: 1100
+    height: 900
+
+    QmlTestBackend {
+        id: backend
+    }
+
+    SalesPage {
+        id: page
+        anchors.fill: parent
+        catalogs: backend.catalogs
+        scanner: backend.scanner
+        fx: backend.fx
+        pos: backend.pos
+        lookup: backend.lookup
+        controller: backend.business
+        session: backend.session
+        defaultWarehouse: ({ "id": "wh-merkez", "name": "Merkez depo" })
+    }
+
+    TestCase {
+        name: "SalesPage"
+        when: windowShown
+
+        readonly property var customer: ({ "id": "cus-anadolu", "name": "Anadolu Yapı Market Ltd. Şti." })
+        readonly property var cable: ({ "id": "prd-nym", "name": "NYM kablo 3x2,5 mm²", "sku": "KBL-NYM-325",
+                                        "unit_code": "MT", "sale_price_net": "27.9000",
+                                        "cash_sale_price_net": "26.5000", "price_version": 4,
+                                        "sale_tax_rate_id": "tax-20" })
+        readonly property var cablePrices: ({ "product_id": "prd-nym", "price_version": 4,
+                                              "sale_tax_rate_id": "tax-20", "card_price_net": "27.9000",
+                                              "card_price_gross": "33.4800", "cash_price_net": "26.5000",
+                                              "cash_price_gross": "31.8000" })
+        readonly property var calculation: ({
+            "expected_hash": "5be20d9a", "customer_snapshot": { "name": "Anadolu Yapı Market Ltd. Şti." },
+            "warehouse_name": "Merkez depo", "payment_terms": { "mode": "CASH", "method": "CASH" },
+            "subtotal": "279.00", "discount_total": "0.00", "tax_total": "55.80", "grand_total": "334.80",
+            "lines": []
+        })
+
+        function part(name) {
+            return findChild(page, name)
+        }
+        function editor() {
+            return findChild(page, "saleLineEditorDialog")
+        }
+        function inEditor(name) {
+            return findChild(editor().contentItem, name) || findChild(editor().footer, name)
+        }
+        function idle() {
+            tryCompare(backend.business, "busy", false, 15000)
+            tryCompare(backend.catalogs, "busy", false, 15000)
+        }
+        function signIn() {
+            if (backend.session.authenticated)
+                return
+            backend.route("GET", "/api/v1/company/settings", { "revision": 1 })
+            backend.signIn("yonetici", "MASTER")
+            tryCompare(backend.session, "authenticated", true)
+            idle()
+        }
+        function routePrices(product, prices) {
+            backend.route("GET", "/api/v1/products/" + product.id + "/sale-prices", prices)
+        }
+        // Starts a draft of `mode` for the test customer.
+        function startDraft(mode) {
+            signIn()
+            // Showing the page at the list reloads it.
+            idle()
+            page.startUnchecked(mode || "SALE")
+            compare(page.step, 1)
+            page.customer = customer
+        }
+        // Adds `product` through the line editor with `quantity`.
+        function addLine(product, prices, quantity) {
+            routePrices(product, prices)
+            page.selectProduct(product)
+            tryVerify(() => page.productPrices.product_id === prices.product_id, 15000)
+            editor().open()
+            if (quantity !== undefined)
+                findChild(editor().contentItem, "saleQuantity").text = quantity
+            page.addLine()
+        }
+        function posts(path) {
+            return backend.requestsTo(path).filter(request => request.method === "POST")
+        }
+        function next() {
+            mouseClick(part("saleNextButton"))
+        }
+
+        function init() {
+            page.visible = true
+        }
+        function cleanup() {
+            backend.releaseAll()
+            idle()
+            if (editor())
+                editor().close()
+            if (backend.business.pending) {
+                backend.signOut()
+                tryCompare(backend.session, "authenticated", false)
+            }
+            page.step = 0
+            page.lines = []
+            page.deferredAction = null
+            const discard = findChild(page, "saleDiscardDialog")
+            if (discard)
+                discard.close()
+            backend.clearRoutes()
+            backend.clearRequests()
+        }
+
+        function test_nextWithoutLinesOpensTheEditor() {
+            startDraft("SALE")
+            verify(part("saleNextButton").enabled)
+            compare(part("saleNextButton").text, "Ürün ekle")
+            next()
+            tryVerify(() => editor() !== null && editor().opened, 15000)
+            compare(backend.requestsTo("/api/v1/sales/calculate").length, 0)
+        }
+
+        function test_nextNeedsWhatTheKindNeeds() {
+            startDraft("SALE")
+            verify(part("saleNextButton").enabled)
+            page.warehouse = ({})
+            verify(!part("saleNextButton").enabled, "a sale needs a warehouse")
+            page.warehouse = page.defaultWarehouse
+            findChild(page, "saleTermsMode").currentIndex = 1
+            verify(!part("saleNextButton").enabled, "a term needs its due date")
+            page.customer = ({})
+            page.kind = "PROFORMA"
+            verify(!part("saleNextButton").enabled, "a proforma needs its customer")
+            page.customer = customer
+            page.warehouse = ({})
+            verify(part("saleNextButton").enabled, "a proforma needs no warehouse nor terms")
+            findChild(page, "saleFxCurrency").currentIndex = 1
+            verify(!part("saleNextButton").enabled, "a foreign currency needs its rate")
+            findChild(page, "saleFxCurrency").currentIndex = 0
+        }
+
+        function test_payload_data() {
+            return [
+                { tag: "sale", kind: "SALE", warehouse: { "id": "wh-merkez", "name": "Merkez depo" },
+                  negative: true, terms: { "mode": "CASH", "due_date": null, "method": "CASH" },
+                  warehouseId: "wh-merkez" },
+                { tag: "proforma with the working warehouse", kind: "PROFORMA",
+                  warehouse: { "id": "wh-merkez", "name": "Merkez depo" }, negative: false,
+                  terms: { "mode": "UNREVIEWED" }, warehouseId: "wh-merkez" },
+                { tag: "proforma without a warehouse", kind: "PROFORMA", warehouse: {}, negative: false,
+                  terms: { "mode": "UNREVIEWED" }, warehouseId: null }
+            ]
+        }
+        function test_payload(data) {
+            signIn()
+            page.defaultWarehouse = data.warehouse
+            page.startUnchecked(data.kind)
+            page.customer = customer
+            page.draftTitle = "  Vitrin satışı "
+            addLine(cable, cablePrices, "2")
+            const body = page.payload()
+            compare(body.kind, data.kind)
+            compare(body.allow_negative_stock, data.negative)
+            compare(body.fx, null)
+            compare(body.payment_terms, data.terms)
+            compare(body.customer_id, "cus-anadolu")
+            compare(body.warehouse_id, data.warehouseId)
+            compare(body.title, "  Vitrin satışı ")
+            compare(body.notes, null)
+            compare(body.lines.length, 1)
+            compare(body.lines[0].product_id, "prd-nym")
+            if (data.kind === "PROFORMA")
+                compare(part("proformaContext").text, "Anadolu Yapı Market Ltd. Şti. · "
+                        + (data.warehouseId ? "Merkez depo" : "Stok değiştirmez"))
+            page.defaultWarehouse = { "id": "wh-merkez", "name": "Merkez depo" }
+        }
+
+        // Preview, an edit at the review, the save and Back to the list.
+        function test_reviewEditAndSave() {
+            startDraft("SALE")
+            addLine(cable, cablePrices, "10")
+            backend.route("POST", "/api/v1/sales/calculate", calculation)
+            compare(part("saleNextButton").text, "Toplamı hesapla")
+            next()
+            tryCompare(page, "step", 3, 15000)
+            const card = part("saleReviewSummary")
+            verify(card.visible)
+            compare(card.facts[0].value, "Anadolu Yapı Market Ltd. Şti.")
+            compare(card.facts[1].value, "Merkez depo")
+            compare(card.amount, "334,80 TL")
+            compare(card.totals.map(row => row.label + "=" + row.value),
+                    ["Ara toplam / TRY=279.00", "İskonto / TRY=0.00", "KDV / TRY=55.80"])
+            compare(card.nextStep, "Satış ve ödemenin tamamı kaydedilecek.")
+            compare(part("saleNextButton").text, "Satışı kaydet")
+
+            // An edit at the review drops the calculation; Next previews again in place.
+            page.editLine(0)
+            tryVerify(() => editor().opened)
+            tryVerify(() => page.productPrices.product_id === "prd-nym", 15000)
+            page.addLine()
+            compare(part("saleNextButton").text, "Toplamı hesapla")
+            compare(JSON.stringify(backend.business.calculation), "{}")
+            backend.route("POST", "/api/v1/sales/calculate", calculation, { "held": true })
+            next()
+            tryVerify(() => backend.heldCount() === 1, 15000)
+            compare(page.step, 3)
+            backend.release()
+            idle()
+            compare(page.step, 3)
+            compare(backend.requestsTo("/api/v1/sales/calculate").length, 2)
+
+            backend.route("POST", "/api/v1/sales", { "id": "sat-0042", "kind": "SALE", "document_no": "SAT/2026/0042",
+                                                     "grand_total": "334.80", "snapshot": {} })
+            next()
+            tryCompare(page, "step", 4, 15000)
+            verify(!part("saleNextButton").visible)
+            const saved = posts("/api/v1/sales")[0].json
+            compare(saved.expected_hash, "5be20d9a")
+            compare(saved.lines[0].quantity, "10")
+
+            backend.clearRequests()
+            mouseClick(part("saleBackButton"))
+            compare(page.step, 0)
+            tryVerify(() => backend.requests().some(request => request.path === "/api/v1/sales"), 15000)
+            compare(backend.business.document.id, "sat-0042", "the list keeps the saved document")
+        }
+
+        function test_backTakesAProformaOneStepAndASaleToTheList() {
+            startDraft("PROFORMA")
+            page.step = 2
+            mouseClick(part("saleBackButton"))
+            compare(page.step, 1)
+
+            startDraft("SALE")
+            page.step = 2
+            mouseClick(part("saleBackButton"))
+            const discard = findChild(page, "saleDiscardDialog")
+            tryCompare(discard, "opened", true)
+            compare(page.step, 2)
+            mouseClick(findChild(discard.footer, "discardConfirmButton"))
+            tryCompare(page, "step", 0)
+        }
+
+        function test_currencyOrTermsAloneAreNoUnsavedInput() {
+            startDraft("SALE")
+            page.customer = ({})
+            findChild(page, "saleTermsMode").currentIndex = 1
+            part("saleMoreDetails").checked = true
+            findChild(page, "saleFxCurrency").currentIndex = 2
+            verify(!page.dirty)
+            mouseClick(part("saleBackButton"))
+            compare(page.step, 0)
+            part("saleMoreDetails").checked = false
+        }
+
+        function test_stockSaleOverADirtyDraftAsks() {
+            startDraft("SALE")
+            let readyCalls = 0
+            page.beginFromStock(cable, () => ++readyCalls, {})
+            const discard = findChild(page, "saleDiscardDialog")
+            tryCompare(discard, "opened", true)
+            mouseClick(findChild(discard.footer, "discardBackButton"))
+            tryCompare(discard, "visible", false)
+            wait(0)
+            compare(readyCalls, 0)
+            compare(page.deferredAction, null)
+            compare(page.customer.id, "cus-anadolu")
+            compare(page.product.id, undefined)
+
+            routePrices(cable, cablePrices)
+            page.beginFromStock(cable, () => ++readyCalls, { "id": "wh-sube", "name": "Şube depo" })
+            tryCompare(discard, "opened", true)
+            mouseClick(findChild(discard.footer, "discardConfirmButton"))
+            tryCompare(page, "step", 1)
+            tryVerify(() => readyCalls === 1)
+            compare(page.customer.id, undefined)
+            compare(page.product.id, "prd-nym")
+            compare(page.warehouse.id, "wh-sube")
+            verify(editor() === null || !editor().opened, "the editor opens at the first Ürün ekle")
+            tryVerify(() => page.productPrices.product_id === "prd-nym", 15000)
+            verify(editor() === null || !editor().dirty)
+        }
+
+        function test_documentFromElsewhereOverADirtyDraft() {
+            startDraft("SALE")
+            backend.route("GET", "/api/v1/sales/sat-0041", { "id": "sat-0041", "kind": "PROFORMA" })
+            let shown = 0
+            page.showDocument("sat-0041", () => ++shown)
+            const discard = findChild(page, "saleDiscardDialog")
+            tryCompare(discard, "opened", true)
+            mouseClick(findChild(discard.footer, "discardBackButton"))
+            tryCompare(discard, "visible", false)
+            compare(page.step, 1)
+            compare(shown, 0)
+            compare(backend.requestsTo("/api/v1/sales/sat-0041").length, 0)
+
+            // While a request runs nothing changes at all.
+            backend.route("POST", "/api/v1/sales/calculate", calculation, { "held": true })
+            addLine(cable, cablePrices, "1")
+            next()
+            tryVerify(() => backend.heldCount() === 1, 15000)
+            page.showDocument("sat-0041", () => ++shown)
+            compare(page.step, 1)
+            compare(shown, 0)
+            verify(!discard.opened)
+            backend.releaseAll()
+            idle()
+        }
+
+        function test_uncertainSaveAndItsRetry() {
+            startDraft("SALE")
+            addLine(cable, cablePrices, "1")
+            backend.route("POST", "/api/v1/sales/calculate", calculation)
+            next()
+            tryCompare(page, "step", 3, 15000)
+
+            backend.routeError("POST", "/api/v1/sales", 503, "Sunucu şu anda yanıt veremiyor.")
+            next()
+            idle()
+            verify(backend.business.pending)
+            const retry = part("retrySaleButton")
+            verify(retry.visible)
+            compare(retry.text, "Aynı belgeyi kontrol et / tekrar dene")
+            verify(!part("saleNextButton").enabled)
+            verify(!part("saleBackButton").enabled)
+            compare(part("salesBanner").severity, "pending")
+
+            backend.route("POST", "/api/v1/sales", { "id": "sat-0050", "kind": "SALE", "snapshot": {} })
+            mouseClick(retry)
+            tryCompare(page, "step", 4, 15000)
+            const sent = posts("/api/v1/sales")
+            compare(sent.length, 2)
+            compare(sent[1].body, sent[0].body)
+        }
+
+        function test_definiteFailureSavesWithANewKey() {
+            startDraft("SALE")
+            addLine(cable, cablePrices, "1")
+            backend.route("POST", "/api/v1/sales/calculate", calculation)
+            next()
+            tryCompare(page, "step", 3, 15000)
+            backend.routeError("POST", "/api/v1/sales", 409, "Fiyatlar değişti.")
+            next()
+            idle()
+            verify(!backend.business.pending)
+            compare(part("saleNextButton").text, "Satışı kaydet")
+            backend.route("POST", "/api/v1/sales", { "id": "sat-0051", "kind": "SALE", "snapshot": {} })
+            next()
+            tryCompare(page, "step", 4, 15000)
+            const sent = posts("/api/v1/sales")
+            verify(sent[0].json.idempotency_key !== sent[1].json.idempotency_key)
+        }
+
+        function test_signOutEmptiesTheDraft() {
+            startDraft("SALE")
+            addLine(cable, cablePrices, "1")
+            page.draftTitle = "Özel"
+            page.editLine(0)
+            tryVerify(() => editor().opened)
+            findChild(editor().contentItem, "saleQuantity").text = "7"
+            backend.signOut()
+            tryCompare(backend.session, "authenticated", false)
+            compare(page.step, 0)
+            compare(page.lines.length, 0)
+            compare(JSON.stringify(page.customer), "{}")
+            compare(JSON.stringify(page.warehouse), "{}")
+            compare(JSON.stringify(page.product), "{}")
+            compare(page.draftTitle, "")
+            verify(!editor().visible)
+            compare(findChild(editor().contentItem, "saleQuantity").text, "1.000")
+        }
+
+        // ---- The line editor
+
+        function test_quantityIsCheckedAndStoredTrimmed_data() {
+            return [
+                { tag: "comma", typed: "2,5", stored: "2.5" },
+                { tag: "blanks", typed: " 2 ", stored: "2" },
+                { tag: "zero", typed: "0", error: "Bu değer sıfırdan büyük olmalı." },
+                { tag: "four decimals", typed: "1.2345",
+                  error: "En fazla 3 ondalık basamak kullanın; binlik ayırıcı eklemeyin." },
+                { tag: "thousands", typed: "1.000,5",
+                  error: "En fazla 3 ondalık basamak kullanın; binlik ayırıcı eklemeyin." }
+            ]
+        }
+        function test_quantityIsCheckedAndStoredTrimmed(data) {
+            startDraft("SALE")
+            addLine(cable, cablePrices, data.typed)
+            if (data.error) {
+                compare(page.lineError, "Miktar: " + data.error)
+                compare(page.lines.length, 0)
+                verify(editor().opened)
+                return
+            }
+            compare(page.lineError, "")
+            compare(page.lines[0].input.quantity, data.stored)
+        }
+
+        function test_priceModes() {
+            startDraft("SALE")
+            const untaxed = Object.assign({}, cablePrices, { "sale_tax_rate_id": null })
+            routePrices(cable, untaxed)
+            page.selectProduct(cable)
+            tryVerify(() => page.productPrices.product_id === "prd-nym", 15000)
+            editor().open()
+            findChild(editor().contentItem, "salePriceMode").currentIndex = 1
+            page.addLine()
+            compare(page.lineError, "Peşin fiyat için ürün kartında satış vergisi belirleyin.")
+            findChild(editor().contentItem, "salePriceMode").currentIndex = 0
+            page.addLine()
+            compare(page.lines.length, 1)
+            verify(!("price_mode" in page.lines[0].input))
+            verify(!("unit_price_net" in page.lines[0].input))
+
+            // With a sale tax rate the cash line carries its mode and shows its cash price.
+            addLine(cable, cablePrices, "1")
+            compare(page.lines.length, 2)
+            page.editLine(1)
+            tryVerify(() => editor().opened)
+            tryVerify(() => page.productPrices.product_id === "prd-nym", 15000)
+            findChild(editor().contentItem, "salePriceMode").currentIndex = 1
+            page.addLine()
+            const input = page.lines[1].input
+            compare(input.price_mode, "CASH")
+            compare(input.expected_price_version, 4)
+            compare(input.tax_rate_id, "tax-20")
+            const rows = findChild(page, "saleDraftLines").lines
+            compare(rows[1].unit_price_net, "26.5000")
+            compare(rows[1].price_source, "Peşin net fiyatı")
+            compare(rows[0].unit_price_net, "27.9000")
+            compare(rows[0].price_source, "Kart net fiyatı")
+        }
+
+        function test_foreignCurrencyNeedsATypedPrice() {
+            startDraft("SALE")
+            part("saleMoreDetails").checked = true
+            findChild(page, "saleFxCurrency").currentIndex = 1
+            compare(page.currency, "USD")
+            routePrices(cable, cablePrices)
+            page.selectProduct(cable)
+            tryVerify(() => page.productPrices.product_id === "prd-nym", 15000)
+            editor().open()
+            verify(!editor().valid)
+            findChild(editor().contentItem, "salePrice").text = "0,85"
+            verify(editor().valid)
+            page.addLine()
+            compare(page.lines[0].input.unit_price_net, "0.85")
+            verify(!("price_mode" in page.lines[0].input))
+            part("saleMoreDetails").checked = false
+        }
+
+        function test_aHundredRows() {
+            startDraft("SALE")
+            addLine(cable, cablePrices, "1")
+            const rows = []
+            for (let i = 0; i < 100; ++i)
+                rows.push(page.lines[0])
+            page.lines = rows
+            verify(!part("openSaleLineEditor").enabled)
+            page.beginLine()
+            verify(!editor().opened)
+
+            backend.route("POST", "/api/v1/products/resolve", cable)
+            routePrices(cable, cablePrices)
+            page.scanCode(" 8691234500017 ")
+            tryVerify(() => editor().opened, 15000)
+            compare(backend.requestsTo("/api/v1/products/resolve")[0].json.code, "8691234500017")
+            tryVerify(() => page.productPrices.product_id === "prd-nym", 15000)
+            verify(!inEditor("addSaleLineButton").enabled)
+            page.addLine()
+            compare(page.lines.length, 100)
+            editor().close()
+
+            // An existing row can still change; an unchanged edit still replaces it.
+            backend.business.preview(page.payload())
+            idle()
+            page.editLine(42)
+            tryVerify(() => editor().opened)
+            tryVerify(() => page.productPrices.product_id === "prd-nym", 15000)
+            page.addLine()
+            compare(page.lines.length, 100)
+            verify(page.lines[42] !== rows[42], "the row is a new copy")
+            compare(JSON.stringify(page.lines[42]), JSON.stringify(rows[42]))
+            compare(JSON.stringify(backend.business.calculation), "{}")
+        }
+
+        function test_resolvedProductIgnoredOutsideTheDraft_data() {
+            return [
+                { tag: "list", step: 0, visible: true },
+                { tag: "saved", step: 4, visible: true },
+                { tag: "opened", step: 5, visible: true },
+                { tag: "hidden", step: 1, visible: false }
+            ]
+        }
+        function test_resolvedProductIgnoredOutsideTheDraft(data) {
+            startDraft("SALE")
+            page.step = data.step
+            page.visible = data.visible
+            backend.route("POST", "/api/v1/products/resolve", cable)
+            backend.catalogs.resolveCode("8691234500017")
+            idle()
+            compare(JSON.stringify(page.product), "{}")
+            verify(editor() === null || !editor().opened)
+        }
+
+        function test_aRowReplacedMeanwhile() {
+            startDraft("SALE")
+            addLine(cable, cablePrices, "1")
+            page.editLine(0)
+            tryVerify(() => editor().opened)
+            tryVerify(() => page.productPrices.product_id === "prd-nym", 15000)
+            page.lines = [Object.assign({}, page.lines[0])]
+            page.addLine()
+            compare(page.lineError, "Satır değişti. Pencereyi kapatıp satırı yeniden açın.")
+        }
+    }
+}
