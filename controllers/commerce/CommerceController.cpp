@@ -151,10 +151,8 @@ void CommerceController::requestList(PagedList &list, const QString &resource,
     const QString &search, int page, const QString &filters,
     const std::function<void(int)> &reloadAt)
 {
-    list.page = qMax(page, 1);
-    const QString query = QStringLiteral("search=") + ApiPath::queryValue(search)
-        + QStringLiteral("&page=") + QString::number(list.page) + filters;
-    const int generation = ++list.generation;
+    const QString query = list.begin(search, page) + filters;
+    const int generation = list.generation;
     send("GET", resource + QLatin1Char('?') + query, QJsonObject(),
         [this, &list, generation, reloadAt](const ApiResult &result) {
             if (generation != list.generation) {
@@ -162,13 +160,10 @@ void CommerceController::requestList(PagedList &list, const QString &resource,
                 return;
             }
             if (result.ok) {
-                const ListEnvelope envelope = ListEnvelope::fromJson(result.data);
-                list.items = envelope.items.toVariantList();
-                list.total = envelope.total;
                 // The list shrank under the user: show its last page instead.
-                const int pages = ListEnvelope::pageCount(list.total, PageSize);
-                if (pages < list.page)
-                    reloadAt(pages);
+                const int lastPage = list.accept(result.data, PageSize);
+                if (lastPage > 0)
+                    reloadAt(lastPage);
             } else {
                 applyOutcome(result);
             }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AreaController.h"
+#include "PagedList.h"
 
 #include <QJsonObject>
 #include <QStringList>
@@ -115,14 +116,6 @@ protected:
     void dropSessionState() override;
 
 private:
-    // One paged list as last asked for and answered.
-    struct PagedList
-    {
-        QVariantList items;
-        int page = 1;
-        int total = 0;
-        int generation = 0;
-    };
     using Handler = std::function<void(const ApiResult &)>;
 
     bool canCommerce() const;

@@ -1,19 +1,130 @@
 #pragma once
 
 #include "AreaController.h"
+#include "PagedList.h"
 
+#include <QJsonObject>
 #include <QtQml/qqmlregistration.h>
+#include <QVariantList>
+#include <QVariantMap>
 
-// Suppliers and purchase receipts.
+#include <functional>
+
+struct ApiResult;
+
+// Suppliers and purchase receipts: one page of supplier cards, one page of
+// receipt rows, the lines of the receipt being drafted, the server's last
+// calculation of them, the opened or just-recorded receipt, and at most one
+// recording whose outcome is not yet known (`pending`), kept to be sent again
+// unchanged.
 class PurchaseController : public AreaController
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("AppController üzerinden erişilir")
+    Q_PROPERTY(QVariantList suppliers READ suppliers NOTIFY changed)
+    Q_PROPERTY(QVariantList receipts READ receipts NOTIFY changed)
+    Q_PROPERTY(QVariantList lines READ lines NOTIFY changed)
+    Q_PROPERTY(QVariantMap calculation READ calculation NOTIFY changed)
+    Q_PROPERTY(QVariantMap receipt READ receipt NOTIFY changed)
+    Q_PROPERTY(QString message READ message NOTIFY changed)
+    Q_PROPERTY(bool failed READ failed NOTIFY changed)
+    Q_PROPERTY(bool busy READ busy NOTIFY changed)
+    Q_PROPERTY(int supplierTotal READ supplierTotal NOTIFY changed)
+    Q_PROPERTY(int supplierPage READ supplierPage NOTIFY changed)
+    Q_PROPERTY(int supplierPages READ supplierPages NOTIFY changed)
+    Q_PROPERTY(int receiptTotal READ receiptTotal NOTIFY changed)
+    Q_PROPERTY(int receiptPage READ receiptPage NOTIFY changed)
+    Q_PROPERTY(int receiptPages READ receiptPages NOTIFY changed)
 
 public:
+    static constexpr int MaxLines = 100;
+    static constexpr int PageSize = 20;
+
     PurchaseController(ApiClient *api, SessionManager *session, QObject *parent = nullptr);
 
+    QVariantList suppliers() const { return m_suppliers.items; }
+    QVariantList receipts() const { return m_receipts.items; }
+    QVariantList lines() const { return m_lines; }
+    QVariantMap calculation() const { return m_calculation; }
+    QVariantMap receipt() const { return m_receipt; }
+    QString message() const { return m_message; }
+    bool failed() const { return m_failed; }
+    bool busy() const { return m_busyCount > 0; }
+    int supplierTotal() const { return m_suppliers.total; }
+    int supplierPage() const { return m_suppliers.page; }
+    int supplierPages() const;
+    int receiptTotal() const { return m_receipts.total; }
+    int receiptPage() const { return m_receipts.page; }
+    int receiptPages() const;
+
+    // Supplier cards. An empty activity lists active and archived cards.
+    Q_INVOKABLE void loadSuppliers(const QString &search = QString(), int page = 1,
+        const QString &activity = QStringLiteral("true"));
+    // Creates a card (empty id) or updates one; `supplierSaved` follows.
+    Q_INVOKABLE void saveSupplier(const QString &id, const QVariantMap &fields);
+
+    Q_INVOKABLE void loadReceipts(const QString &search = QString(), int page = 1);
+    // Opens a recorded receipt for reading.
+    Q_INVOKABLE void openReceipt(const QString &id);
+    Q_INVOKABLE void newReceipt();
+
+    // Lines of the draft.
+    Q_INVOKABLE void addLine(const QVariantMap &fields);
+    // Replaces the line at `index` only while it still equals `expected`.
+    Q_INVOKABLE bool replaceLine(int index, const QVariantMap &expected, const QVariantMap &fields);
+    Q_INVOKABLE void removeLine(int index);
+    // A header field changed: the last calculation no longer holds.
+    Q_INVOKABLE void invalidateCalculation();
+    Q_INVOKABLE void calculate(const QVariantMap &fields);
+
+    // Records the calculated draft; the write is kept until the server
+    // answers definitely and `retry` sends it again unchanged.
+    Q_INVOKABLE void receive(const QVariantMap &fields);
+    Q_INVOKABLE void retry();
+
+    // A purchase line as the page hands it over, ready to send: amounts as
+    // text with a decimal point, a blank description, price or tax as null.
+    static QVariantMap normalizedLine(const QVariantMap &fields);
+
 signals:
+    void supplierSaved(const QVariantMap &supplier);
+    void receiptLoaded();
     void received();
+
+protected:
+    void dropSessionState() override;
+
+private:
+    using Handler = std::function<void(const ApiResult &)>;
+
+    bool canPurchase() const;
+    bool idle() const { return !busy() && !pending(); }
+    bool drafting() const { return idle() && m_receipt.isEmpty(); }
+
+    void send(const QByteArray &method, const QString &path, const QJsonObject &body,
+        const Handler &handler);
+    void requestList(PagedList &list, const QString &resource, const QString &search, int page,
+        const QString &filters, const std::function<void(int lastPage)> &reloadAt);
+    void result(const ApiResult &result);
+
+    // The body of a calculation or recording: the header fields with the
+    // draft's lines.
+    QJsonObject payload(const QVariantMap &fields) const;
+    void changeLines(const std::function<void()> &change);
+    void acceptReceipt(const QJsonObject &record);
+    void handleRecording(const ApiResult &result);
+
+    PagedList m_suppliers;
+    PagedList m_receipts;
+    QVariantList m_lines;
+    QVariantMap m_calculation;
+    QVariantMap m_receipt;
+    QJsonObject m_pendingBody;
+    QString m_supplierActivity = QStringLiteral("true");
+    QString m_message;
+    QString m_supplierSearch;
+    QString m_receiptSearch;
+    int m_busyCount = 0;
+    bool m_failed = false;
 };

@@ -93,6 +93,11 @@ InventoryController *QmlTestBackend::inventory()
     return built(m_inventory, *m_rig);
 }
 
+PurchaseController *QmlTestBackend::purchases()
+{
+    return built(m_purchases, *m_rig);
+}
+
 FxController *QmlTestBackend::fx()
 {
     return built(m_fx, *m_rig);

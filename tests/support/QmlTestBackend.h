@@ -21,6 +21,7 @@
 #include "PhotoController.h"
 #include "PackagingController.h"
 #include "PosController.h"
+#include "PurchaseController.h"
 #include "ProductDetailsController.h"
 #include "RecordingFileOpener.h"
 #include "ReferenceController.h"
@@ -72,6 +73,7 @@ class QmlTestBackend : public QObject
     Q_PROPERTY(ApiClient *api READ api CONSTANT)
     Q_PROPERTY(AppSettings *settings READ settings CONSTANT)
     Q_PROPERTY(InventoryController *inventory READ inventory CONSTANT)
+    Q_PROPERTY(PurchaseController *purchases READ purchases CONSTANT)
     Q_PROPERTY(FxController *fx READ fx CONSTANT)
     Q_PROPERTY(AccountsController *accounts READ accounts CONSTANT)
     Q_PROPERTY(ProductDetailsController *productDetails READ productDetails CONSTANT)
@@ -105,6 +107,7 @@ public:
     ApiClient *api() const;
     AppSettings *settings() const;
     InventoryController *inventory();
+    PurchaseController *purchases();
     FxController *fx();
     AccountsController *accounts();
     ProductDetailsController *productDetails();
@@ -217,6 +220,7 @@ private:
     std::unique_ptr<SessionRig> m_rig;
     std::unique_ptr<LookupController> m_lookup;
     std::unique_ptr<InventoryController> m_inventory;
+    std::unique_ptr<PurchaseController> m_purchases;
     std::unique_ptr<FxController> m_fx;
     std::unique_ptr<AccountsController> m_accounts;
     std::unique_ptr<ProductDetailsController> m_productDetails;

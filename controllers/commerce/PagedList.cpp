@@ -1,0 +1,21 @@
+#include "PagedList.h"
+
+#include "ApiPath.h"
+#include "ListEnvelope.h"
+
+QString PagedList::begin(const QString &search, int requested)
+{
+    page = qMax(requested, 1);
+    ++generation;
+    return QStringLiteral("search=") + ApiPath::queryValue(search) + QStringLiteral("&page=")
+        + QString::number(page);
+}
+
+int PagedList::accept(const QJsonValue &data, int pageSize)
+{
+    const ListEnvelope envelope = ListEnvelope::fromJson(data);
+    items = envelope.items.toVariantList();
+    total = envelope.total;
+    const int pages = ListEnvelope::pageCount(total, pageSize);
+    return pages < page ? pages : 0;
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QJsonValue>
+#include <QString>
+#include <QVariantList>
+
+// One paged list of server records as last asked for and answered. Each
+// request raises the generation, so that only the newest answer is taken.
+struct PagedList
+{
+    QVariantList items;
+    int page = 1;
+    int total = 0;
+    int generation = 0;
+
+    // Starts a request for `page` (at least 1): raises the generation and
+    // returns the query "search=…&page=…".
+    QString begin(const QString &search, int page);
+    // Takes a list answer; returns the last page when the current one now
+    // lies past it, else 0.
+    int accept(const QJsonValue &data, int pageSize);
+};

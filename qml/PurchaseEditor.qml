@@ -1,0 +1,349 @@
+import QtQuick
+import QtQuick.Layouts
+import Yarnelit
+
+// One purchase receipt on the purchases page: for a draft the header, the
+// currency and payment terms, the lines, the calculated totals and the way to
+// the recording; for a recorded receipt the same document read-only with the
+// supplier's account and the ways to a payment.
+ColumnLayout {
+    id: editor
+
+    required property PurchasesPage page
+    readonly property PurchaseController controller: page.controller
+    readonly property var receipt: page.receipt
+    readonly property bool recorded: page.recorded
+    readonly property bool draft: !recorded
+    readonly property var calculation: controller.calculation
+    readonly property bool calculated: page.present(calculation.grand_total)
+    readonly property string hash: page.text(calculation.calculation_hash)
+    readonly property var finance: receipt.finance !== null && typeof receipt.finance === "object"
+                                   ? receipt.finance : null
+    readonly property bool canCalculate: !page.locked && terms.valid && controller.lines.length > 0
+                                         && reference.text.trim() !== "" && supplier.currentValue !== ""
+                                         && warehouse.currentValue !== ""
+    readonly property bool canRecord: !controller.busy && (controller.pending || hash !== "")
+
+    property alias supplier: supplierPicker
+    property alias warehouse: warehousePicker
+    property alias reference: referenceField
+    property alias documentDate: dateField
+    property alias note: noteField
+    property alias fx: fxEditor
+    property alias terms: termsEditor
+    property alias cancelSlot: cancelSlot
+
+    signal confirmRequested()
+
+    function revealLine(index) {
+        if (index < 0)
+            linesView.revealLast()
+        else
+            linesView.reveal(index)
+    }
+
+    function invalidate() {
+        if (!page.loading)
+            controller.invalidateCalculation()
+    }
+
+    function financeBadge(status) {
+        const badges = { "OPEN": "ÖDENECEK BORÇ", "PAID": "ÖDENDİ", "UNREVIEWED": "İNCELEME BEKLİYOR",
+                         "NO_AMOUNT": "TUTARSIZ BELGE" }
+        return badges[status] || "CARİ DURUM"
+    }
+
+    // None for a null remainder; an absent or empty one is nothing left.
+    function remainingText(finance) {
+        if (!finance || finance.remaining === null)
+            return ""
+        return page.present(finance.remaining) ? page.text(finance.remaining) : "0.0000"
+    }
+
+    spacing: 10
+
+    Text {
+        objectName: "purchaseHeading"
+        Layout.fillWidth: true
+        text: editor.recorded
+              ? editor.page.text(editor.receipt.receipt_no) + " / KAYDEDİLDİ\n"
+                + DateFormat.dateTime(editor.receipt.created_at)
+              : "ALIŞ TESLİMİ / TRY"
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        font.family: Theme.monoFont
+        font.pixelSize: 15
+        font.weight: Font.DemiBold
+        color: Theme.ink
+    }
+
+    Text {
+        Layout.fillWidth: true
+        visible: editor.draft
+        text: "Malzemeleri temel stok birimiyle girin. Hesapla ile kontrol edin; onay stokları artırır."
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        font.pixelSize: 13
+        color: Theme.muted
+    }
+
+    GridLayout {
+        objectName: "purchaseHeaderGrid"
+        Layout.fillWidth: true
+        visible: editor.draft
+        enabled: !editor.page.locked
+        columns: editor.width < 650 ? 1 : 2
+        columnSpacing: 8
+        rowSpacing: 8
+
+        SearchPicker {
+            id: supplierPicker
+            objectName: "purchaseSupplier"
+            Layout.fillWidth: true
+            lookup: editor.page.lookup
+            kind: "suppliers"
+            title: "Tedarikçi ara ve seç"
+            onPicked: editor.invalidate()
+        }
+        SearchPicker {
+            id: warehousePicker
+            objectName: "purchaseWarehouse"
+            Layout.fillWidth: true
+            lookup: editor.page.lookup
+            kind: "warehouses"
+            title: "Alış deposunu ara"
+            onPicked: editor.invalidate()
+        }
+        FormField {
+            id: referenceField
+            objectName: "purchaseReference"
+            Layout.fillWidth: true
+            placeholderText: "Tedarikçi belge numarası *"
+            maximumLength: 120
+            onTextEdited: editor.invalidate()
+        }
+        DateField {
+            id: dateField
+            objectName: "purchaseDocumentDate"
+            Layout.fillWidth: true
+            placeholderText: "Alış belgesi tarihi · GG.AA.YYYY *"
+            errorText: FormValidation.errorFor({ "required": true, "format": "date" }, text)
+            onTextEdited: editor.invalidate()
+        }
+        ActionButton {
+            objectName: "purchaseSupplierDirectoryButton"
+            Layout.fillWidth: true
+            text: "Tedarikçi kartları / yeni firma"
+            iconName: "supplier"
+            onClicked: editor.page.supplierDirectoryRequested()
+        }
+        FormField {
+            id: noteField
+            objectName: "purchaseNote"
+            Layout.fillWidth: true
+            placeholderText: "Teslim açıklaması"
+            maximumLength: 2000
+            onTextEdited: editor.invalidate()
+        }
+    }
+
+    PaymentTermsSummary {
+        objectName: "purchaseTermsSummary"
+        Layout.fillWidth: true
+        active: editor.recorded || editor.calculated
+        terms: editor.calculation.payment_terms || editor.receipt.payment_terms || ({})
+    }
+
+    OutcomeCard {
+        objectName: "purchaseFinanceSummary"
+        Layout.fillWidth: true
+        visible: editor.recorded && editor.finance !== null
+        readonly property var account: editor.finance || ({})
+        iconName: "currency-try"
+        title: "Tedarikçi hesabı ve ödeme takibi"
+        badge: editor.financeBadge(account.status)
+        severity: account.status === "OPEN" ? "warning" : account.status === "PAID" ? "success" : "info"
+        amount: editor.remainingText(editor.finance)
+        amountLabel: "KALAN"
+        currency: "TRY kalan"
+        facts: [
+            { "label": "Belge tarihi", "value": editor.page.present(editor.receipt.document_date)
+                                                ? DateFormat.day(editor.receipt.document_date)
+                                                : "Eski belgede belirtilmemiş" },
+            { "label": "Ödenen / eşleştirilen · TRY", "value": editor.page.text(account.paid), "mono": true },
+            { "label": "Vade", "value": editor.page.text(account.due_date), "format": "date" }
+        ]
+        nextStep: "Stok girişleri alışa bağlıdır. Bu belgenin ödemesini kaydetmek yeni stok girişi oluşturmaz."
+    }
+
+    RowLayout {
+        objectName: "purchaseAccountRow"
+        Layout.fillWidth: true
+        visible: editor.recorded && editor.finance !== null && editor.page.present(editor.finance.account_id)
+        spacing: 8
+
+        ActionButton {
+            objectName: "purchasePayButton"
+            text: "Bu alışa ödeme kaydet"
+            iconName: "currency-try"
+            primary: true
+            enabled: editor.finance !== null && editor.finance.status === "OPEN"
+            onClicked: editor.page.paymentRequested(editor.page.paymentContext())
+        }
+        ActionButton {
+            objectName: "purchaseAccountButton"
+            text: "Tedarikçi cari hesabı"
+            iconName: "supplier"
+            onClicked: editor.page.accountRequested(editor.page.text(editor.finance.account_id))
+        }
+        Item { Layout.fillWidth: true }
+    }
+
+    FxEditor {
+        id: fxEditor
+        prefix: "purchaseFx"
+        Layout.fillWidth: true
+        visible: editor.draft
+        controller: editor.page.fx
+        lineCount: editor.controller.lines.length
+        enabled: !editor.page.locked
+        onEdited: editor.invalidate()
+    }
+
+    FxSummary {
+        objectName: "purchaseFxSummary"
+        Layout.fillWidth: true
+        snapshot: editor.calculation.fx_snapshot || ({})
+        tryTotal: editor.page.text(editor.calculation.grand_total)
+    }
+
+    PaymentTermsEditor {
+        id: termsEditor
+        objectName: "purchaseTermsEditor"
+        prefix: "purchaseTerms"
+        Layout.fillWidth: true
+        visible: editor.draft
+        lookup: editor.page.lookup
+        enabled: !editor.page.locked
+        onEdited: editor.controller.invalidateCalculation()
+    }
+
+    Text {
+        objectName: "purchaseRecordedFacts"
+        Layout.fillWidth: true
+        visible: editor.recorded
+        text: {
+            const receipt = editor.receipt
+            const parts = [editor.page.text((receipt.supplier_snapshot || ({})).name),
+                           "Belge: " + editor.page.text(receipt.reference_number),
+                           "Depo: " + editor.page.text(receipt.warehouse_code) + " / " + editor.page.text(receipt.warehouse_name)]
+            if (editor.page.present(receipt.note))
+                parts.push(editor.page.text(receipt.note))
+            return parts.join("\n")
+        }
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        font.pixelSize: 14
+        color: Theme.ink
+    }
+
+    Rectangle {
+        Layout.fillWidth: true
+        implicitHeight: 2
+        color: Theme.ink
+    }
+
+    RowLayout {
+        Layout.fillWidth: true
+        spacing: 8
+
+        Text {
+            Layout.fillWidth: true
+            text: "ALIŞ KALEMLERİ"
+            textFormat: Text.PlainText
+            font.family: Theme.monoFont
+            font.pixelSize: 11
+            color: Theme.muted
+        }
+        ActionButton {
+            objectName: "openPurchaseLineEditor"
+            visible: editor.draft
+            text: "Ürün ekle"
+            iconName: "plus"
+            primary: true
+            enabled: !editor.page.locked && editor.controller.lines.length < 100
+            onClicked: editor.page.beginLine()
+        }
+    }
+
+    DocumentLines {
+        id: linesView
+        objectName: "purchaseLines"
+        Layout.fillWidth: true
+        lines: editor.page.rows
+        editable: editor.draft
+        canEdit: editor.draft
+        locked: editor.page.locked
+        currency: editor.calculation.lines !== undefined || editor.recorded ? "TRY" : fxEditor.currency
+        onEditRequested: (index, record) => editor.page.editLine(index, record)
+        onRemoveRequested: index => editor.controller.removeLine(index)
+    }
+
+    OutcomeCard {
+        objectName: "purchaseTotals"
+        Layout.fillWidth: true
+        visible: editor.recorded || editor.calculated
+        iconName: "stock-in"
+        title: "Alış teslimi özeti"
+        badge: editor.recorded ? "KAYITLI BELGE" : "KONTROL / SUNUCU HESABI"
+        severity: editor.recorded ? "success" : "info"
+        facts: [
+            { "label": "Tedarikçi", "value": supplierPicker.currentText },
+            { "label": "Tedarikçi belgesi", "value": referenceField.text },
+            { "label": "Giriş deposu", "value": warehousePicker.currentText }
+        ]
+        totals: editor.calculated ? [
+            { "label": "Ara toplam / TRY", "value": editor.page.text(editor.calculation.subtotal) },
+            { "label": "İskonto / TRY", "value": editor.page.text(editor.calculation.discount_total) },
+            { "label": "KDV / TRY", "value": editor.page.text(editor.calculation.tax_total) }
+        ] : []
+        amount: editor.calculated ? editor.page.text(editor.calculation.grand_total) : ""
+        nextStep: !editor.calculated ? "Güncel tutarları sunucudan almak için Hesapla düğmesini kullanın."
+                : editor.recorded ? "Malzeme girişleri kaydedildi. Ürün kartının alış fiyatı otomatik değiştirilmedi. Belge ve stok hareketleri alış geçmişinde korunur."
+                : "Onayınızla malzemeler seçili depoya eklenecek. Tedarikçi belgesini ve fiyatları kontrol edin."
+    }
+
+    RowLayout {
+        objectName: "purchaseActions"
+        Layout.fillWidth: true
+        visible: editor.draft
+        spacing: 8
+
+        Item {
+            id: cancelSlot
+            implicitWidth: 96
+            implicitHeight: 44
+        }
+        ActionButton {
+            objectName: "calculatePurchaseButton"
+            text: "Hesapla"
+            iconName: "currency-try"
+            enabled: editor.canCalculate
+            onClicked: editor.controller.calculate(editor.page.fields())
+        }
+        Item { Layout.fillWidth: true }
+        ActionButton {
+            objectName: "receivePurchaseButton"
+            text: editor.controller.pending ? "Aynı alışı yeniden dene" : "Teslimi kaydet"
+            iconName: "package-check"
+            primary: true
+            enabled: editor.canRecord
+            onClicked: {
+                if (editor.controller.pending)
+                    editor.controller.retry()
+                else
+                    editor.confirmRequested()
+            }
+        }
+    }
+}
