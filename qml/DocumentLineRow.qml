@@ -14,8 +14,7 @@ Rectangle {
 
     readonly property bool recent: lines.recentIndex === sourceIndex
     readonly property bool wide: width >= 500
-    // The cell grid's own width, taken from the row: a layout that reads its
-    // own width for its column count never settles when a row is added later.
+    // The cell grid's own width, taken from the row.
     readonly property real cellsWidth: Math.max(0, width - 16)
 
     function first(keys) {
@@ -106,7 +105,9 @@ Rectangle {
             color: Theme.muted
         }
 
-        GridLayout {
+        // A positioner, not a layout: the cells' widths come from the row, so
+        // a change of the column count never leaves the grid mid-relayout.
+        Grid {
             id: cells
             objectName: "documentLineCells"
             Layout.fillWidth: true
@@ -132,9 +133,7 @@ Rectangle {
                     required property var modelData
                     required property int index
                     objectName: "documentLineCell" + index
-                    Layout.fillWidth: true
-                    Layout.preferredWidth: Math.max(0, (row.cellsWidth - cells.columnSpacing * (cells.columns - 1)) / cells.columns)
-                    Layout.alignment: Qt.AlignTop
+                    width: Math.max(0, (row.cellsWidth - cells.columnSpacing * (cells.columns - 1)) / cells.columns)
                     spacing: 2
                     Text {
                         width: parent.width
