@@ -453,6 +453,8 @@ TestCase {
     function test_priceSheetFromACatalog() {
         open()
         window.navigate(23)
+        // The catalogs page loads its list first; its request follows that.
+        tryVerify(() => !app.catalogs.busy, 15000)
         page(23).pricesRequested({ "id": "k-1", "supplier_id": "s-1" })
         compare(window.pageIndex, 24)
         compare(page(24).catalog.id, "k-1")
