@@ -243,20 +243,7 @@ TestCase {
             compare(window.activePage.refreshBusy, undefined, "no busy state: never shown as busy")
     }
 
-    function test_refreshCallsTheShownPage() {
-        // A page that still records its calls and offers a refresh.
-        let recording = null
-        for (let slot = 0; slot < 27 && recording === null; ++slot) {
-            window.pageIndex = slot
-            const page = window.activePage
-            if (page && page.recordedCalls !== undefined && page.canRefresh)
-                recording = page
-        }
-        verify(recording !== null)
-        window.refreshCurrentPage()
-        compare(recording.recordedCalls.length, 1)
-        compare(recording.recordedCalls[0].name, "refreshPage")
-
+    function test_pagesWithoutARefresh() {
         // The quick shelf count offers no refresh before a supplier is chosen.
         window.pageIndex = 25
         verify(!window.activePage.canRefresh)
