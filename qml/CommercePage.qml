@@ -1,11 +1,18 @@
 import QtQuick
 import Yarnelit
 
-// Placeholder for customers, quotes, suppliers and purchases: it declares what the main window
-// hands it, reads and calls, and the requests it can make, and says that the screen is not ready
-// yet. The real page replaces this file under the same name.
+// Customers, quotes, suppliers and purchases on one page, one section a tab:
+// sections 0 and 1 over the commerce controller, 2 and 3 over the purchase
+// controller. The page forwards the window's refresh and title to the shown
+// section, relays the sections' requests upward and offers the window the
+// entry functions other pages use to start or open a quote or a purchase.
+//
+// The root keeps the current section and what the window reads and calls;
+// the header, the tab bar, the shared busy bar and banner and the four
+// section pages (CommercePageBody) are built on first show or first entry.
 Item {
     id: page
+    objectName: "commercePage"
 
     required property CatalogController catalogs
     required property ScannerController scanner
@@ -15,58 +22,77 @@ Item {
     required property PurchaseController purchases
     required property InventoryController inventory
     required property SessionManager session
+
     // 0 customers, 1 quotes, 2 suppliers, 3 purchases.
     property int sectionIndex: 0
-    readonly property var sectionTitles: ["Müşteriler", "Teklifler", "Tedarikçiler", "Satın alma ve stok girişi"]
+    property int previousSection: 0
     readonly property var sectionLabels: ["Müşteri listesi", "Teklif listesi", "Tedarikçi listesi", "Alış geçmişi"]
-    // No section page exists yet, so there is nothing to refresh.
-    readonly property bool canRefresh: false
-    readonly property bool refreshBusy: true
-    property int _shownSection: 0
+    readonly property var sectionPage: body.built && sectionIndex >= 0 && sectionIndex < 4
+                                       ? body.item.sections[sectionIndex] : null
+    readonly property bool canRefresh: sectionPage !== null && sectionPage.canRefresh
+    readonly property bool refreshBusy: sectionPage === null || sectionPage.refreshBusy
 
-    signal accountRequested(var id)
+    signal accountRequested(string id)
     signal paymentRequested(var context)
     signal wizardExitRequested()
     signal sectionLeaving(int number, string label)
 
-    // The calls the main window made, oldest first, for tests.
-    property var recordedCalls: []
-    function _record(name, args) {
-        recordedCalls = recordedCalls.concat([{ "name": name, "args": args }])
-    }
-
     function refreshPage() {
-        _record("refreshPage", [])
+        if (sectionPage !== null)
+            sectionPage.refreshPage()
     }
 
-    function beginPurchase(product, ready) {
-        _record("beginPurchase", [product, ready])
-        sectionIndex = 3
-        if (typeof ready === "function")
-            ready()
-    }
-
+    // A document task from the document centre: the section is shown first,
+    // even when its page then asks about a draft or refuses.
     function beginDocumentTask(kind) {
-        _record("beginDocumentTask", [kind])
-        sectionIndex = kind === "QUOTE" ? 1 : 3
+        const sections = body.ensure().sections
+        if (kind === "QUOTE") {
+            sectionIndex = 1
+            sections[1].beginNew()
+        } else {
+            sectionIndex = 3
+            sections[3].beginNew()
+        }
+    }
+
+    // A purchase of `product` from the stock page; the section and `ready`
+    // follow only when the purchases page's draft guard lets the draft start.
+    function beginPurchase(product, ready) {
+        body.ensure().sections[3].beginFromStock(product, function () {
+            page.sectionIndex = 3
+            if (typeof ready === "function")
+                ready()
+        })
     }
 
     function openPurchase(id) {
-        _record("openPurchase", [id])
-        sectionIndex = 3
+        const receiptId = id === undefined || id === null ? "" : String(id)
+        body.ensure().sections[3].runWithDraftGuard(function () {
+            page.sectionIndex = 3
+            page.purchases.openReceipt(receiptId)
+        })
     }
 
     onSectionIndexChanged: {
-        const left = _shownSection
-        _shownSection = sectionIndex
+        if (sectionIndex === previousSection)
+            return
+        const left = previousSection
         sectionLeaving(left, sectionLabels[left] || "")
+        previousSection = sectionIndex
+    }
+
+    Connections {
+        target: page.session
+        function onSignedOut() {
+            if (body.built)
+                body.item.resetDirectories()
+            page.sectionIndex = 0
+        }
     }
 
     PageBody {
-        PendingPageBody {
-            section: "08 / TİCARİ İŞLEMLER"
-            title: page.sectionTitles[page.sectionIndex] || "Ticari işlemler"
-            subtitle: "Müşteri, teklif, tedarikçi ve alış kayıtları."
-        }
+        id: body
+        objectName: "commerceBody"
+        file: Qt.resolvedUrl("CommercePageBody.qml")
     }
 }

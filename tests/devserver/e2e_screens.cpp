@@ -14,15 +14,18 @@
 // narrow-slot-01.png, narrow-edit-slot-05.png, narrow-slot-03.png, narrow-receipt-slot-02.png,
 // narrow-slot-11.png, narrow-slot-06.png, narrow-slot-17.png, narrow-slot-21.png,
 // narrow-slot-20.png, narrow-slot-15.png, narrow-slot-22.png, narrow-slot-18.png,
-// narrow-slot-24.png, narrow-slot-25.png).
+// narrow-slot-24.png, narrow-slot-25.png, narrow-slot-08.png), and the
+// commerce page's other sections (slot-08-section-1.png to -3.png).
 // Page 17 shows the cable's card; record-slot-17.png one of its purchase lines.
 // Checks on the way that the window title names the screen shown; exits 1 on
 // the first failed sign-in or on any failed check. Meant to run on a real
 // display (Xvfb).
 #include "AppController.h"
 #include "ClientWindow.h"
+#include "CommerceController.h"
 #include "PhotoController.h"
 #include "ProductDetailsController.h"
+#include "PurchaseController.h"
 #include "ReferenceController.h"
 #include "TestSupport.h"
 
@@ -69,6 +72,24 @@ template<typename Controller> bool listShown(Controller *controller)
         [controller] {
             return !controller->busy()
                 && !controller->listing().value(QStringLiteral("items")).toList().isEmpty();
+        },
+        15000);
+}
+
+// The commerce page's section `index` is shown with rows in its list.
+bool commerceSectionShown(AppController *backend, QQuickItem *page, int index)
+{
+    page->setProperty("sectionIndex", index);
+    return TestSupport::waitUntil(
+        [backend, index] {
+            CommerceController *commerce = backend->commerce();
+            PurchaseController *purchases = backend->purchases();
+            switch (index) {
+            case 0: return !commerce->busy() && !commerce->customers().isEmpty();
+            case 1: return !commerce->busy() && !commerce->quotes().isEmpty();
+            case 2: return !purchases->busy() && !purchases->suppliers().isEmpty();
+            default: return !purchases->busy() && !purchases->receipts().isEmpty();
+            }
         },
         15000);
 }
@@ -274,6 +295,8 @@ int main(int argc, char **argv)
         check(window->title() == expectedTitle(title), QStringLiteral("slot %1 window title: %2").arg(slot).arg(window->title()));
         if (slot == 1)
             check(productsShown(backend->inventory()), QStringLiteral("slot 1 lists the products"));
+        if (slot == 8)
+            check(commerceSectionShown(backend, page, 0), QStringLiteral("slot 8 lists the customers"));
         if (slot == 15)
             check(salesReportShown(backend),
                 QStringLiteral("the report book shows the sales report"));
@@ -291,6 +314,17 @@ int main(int argc, char **argv)
                 QStringLiteral("slot %1 shows the worksheet with photos").arg(slot));
         if (!save(window, dir, QStringLiteral("slot-%1.png").arg(slot, 2, 10, QLatin1Char('0'))))
             return 1;
+        if (slot == 8) {
+            // Quotes, suppliers and purchases, each with its list.
+            const char *names[] = { "", "quotes", "suppliers", "purchases" };
+            for (int section = 1; section < 4; ++section) {
+                check(commerceSectionShown(backend, page, section),
+                    QStringLiteral("slot 8 lists the %1").arg(QLatin1String(names[section])));
+                if (!save(window, dir, QStringLiteral("slot-08-section-%1.png").arg(section)))
+                    return 1;
+            }
+            page->setProperty("sectionIndex", 0);
+        }
         if (slot == 17) {
             // One purchase line of the cable in its record dialog.
             QMetaObject::invokeMethod(page, "chooseTab", Q_ARG(QVariant, 1));
@@ -388,6 +422,14 @@ int main(int argc, char **argv)
     check(definitionsShown(backend), QStringLiteral("the narrow definitions page lists the categories"));
     if (!save(window, dir, QStringLiteral("narrow-slot-21.png")))
         return 1;
+
+    // The quotes, one row above the other.
+    client.showSlot(8);
+    check(client.page(8) && client.page(8)->isVisible(), QStringLiteral("the commerce page stays in the narrow layout"));
+    check(commerceSectionShown(backend, client.page(8), 1), QStringLiteral("the narrow commerce page lists the quotes"));
+    if (!save(window, dir, QStringLiteral("narrow-slot-08.png")))
+        return 1;
+    client.page(8)->setProperty("sectionIndex", 0);
 
     // The current accounts, one row above the other.
     client.showSlot(20);

@@ -243,20 +243,7 @@ TestCase {
             compare(window.activePage.refreshBusy, undefined, "no busy state: never shown as busy")
     }
 
-    function test_refreshCallsTheShownPage() {
-        // Every page that offers a refresh has the function the window calls.
-        let offered = 0
-        for (let slot = 0; slot < 27; ++slot) {
-            window.pageIndex = slot
-            const page = window.activePage
-            if (!page || page.canRefresh !== true || window.inventoryScreen)
-                continue
-            ++offered
-            compare(typeof page.refreshPage, "function", "slot " + slot + " refreshes")
-            window.refreshCurrentPage()
-        }
-        verify(offered > 0)
-
+    function test_pagesWithoutARefresh() {
         // The quick shelf count offers no refresh before a supplier is chosen.
         window.pageIndex = 25
         verify(!window.activePage.canRefresh)

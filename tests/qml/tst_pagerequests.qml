@@ -6,8 +6,9 @@ import YarnelitTest
 // The main window answering its pages, signed in through a fake server: the
 // product card as the parent of a product's tasks, the product commands, the
 // editor's draft, the tasks prepared on another page before it shows, and the
-// requests for pages the session may not open. The pages' call logs, and the
-// stock movement page's chosen product, show what the window asked of them.
+// requests for pages the session may not open. What the target pages did
+// (the section shown, the draft begun, the requests sent) shows what the
+// window asked of them.
 TestCase {
     id: testCase
     name: "PageRequests"
@@ -32,8 +33,14 @@ TestCase {
     function page(slot) {
         return findChild(window.contentItem, "workspacePages").children[slot]
     }
-    function callsOf(slot, name) {
-        return page(slot).recordedCalls.filter(call => call.name === name)
+    // The commerce page's section pages.
+    function commerceSection(name) {
+        return findChild(page(8), name)
+    }
+    // The purchase controller answers its sign-in reads before a purchase
+    // task may begin.
+    function purchasesIdle() {
+        tryVerify(() => !app.purchases.busy && !app.commerce.busy, 15000)
     }
     // The slots of the recorded routes, oldest first.
     function recorded() {
@@ -387,6 +394,19 @@ TestCase {
         compare(recorded()[recorded().length - 1], data.slot)
     }
 
+    // The top bar's refresh on the commerce page asks the shown section again.
+    function test_refreshOnTheCommercePage() {
+        open()
+        window.navigate(8)
+        page(8).sectionIndex = 2
+        purchasesIdle()
+        verify(window.refreshAvailable)
+        server.clearRequests()
+        window.refreshCurrentPage()
+        tryVerify(() => server.requestsTo("/api/v1/suppliers").length === 1, 15000)
+        compare(server.requestsTo("/api/v1/customers").length, 0)
+    }
+
     // The top bar's refresh on the finance page loads page 1 of the list shown.
     function test_refreshOnTheFinancePage() {
         open()
@@ -406,26 +426,29 @@ TestCase {
         page(8).sectionIndex = 1
         window.navigate(22)
         compare(recorded(), [0, 8, 8])
+        purchasesIdle()
         page(22).purchaseRequested("r-7")
         compare(window.pageIndex, 8)
         compare(page(8).sectionIndex, 3)
-        compare(callsOf(8, "openPurchase")[0].args[0], "r-7")
+        tryVerify(() => server.requestsTo("/api/v1/purchase-receipts/r-7").length === 1, 15000)
         compare(recorded(), [0, 8, 8, 22])
     }
 
     function test_documentTasks_data() {
         return [
-            { tag: "quote", kind: "QUOTE", section: 1 },
-            { tag: "purchase receipt", kind: "PURCHASE_RECEIPT", section: 3 },
+            { tag: "quote", kind: "QUOTE", section: 1, shown: "quotesPage" },
+            { tag: "purchase receipt", kind: "PURCHASE_RECEIPT", section: 3, shown: "purchasesPage" },
         ]
     }
     function test_documentTasks(data) {
         open()
         window.navigate(18)
+        purchasesIdle()
         page(18).legacyTaskRequested(data.kind)
         compare(window.pageIndex, 8)
         compare(page(8).sectionIndex, data.section)
-        compare(callsOf(8, "beginDocumentTask")[0].args[0], data.kind)
+        tryCompare(commerceSection(data.shown), "editing", true, 15000)
+        compare(window.currentScreenTitle, data.section === 1 ? "Yeni teklif" : "Yeni satın alma")
         compare(recorded(), [0, 18])
     }
 
@@ -435,10 +458,11 @@ TestCase {
     function test_tasksFromTheMovementPage() {
         open()
         window.navigate(2)
+        purchasesIdle()
         page(2).purchaseRequested(productA)
         compare(window.pageIndex, 8)
         compare(page(8).sectionIndex, 3)
-        compare(callsOf(8, "beginPurchase")[0].args[0].id, "p-a")
+        compare(commerceSection("purchasesPage").lineFields().product_id, "p-a")
         compare(recorded(), [0, 2])
 
         window.goBack()
@@ -538,12 +562,14 @@ TestCase {
               args: [{ "charge_id": "c-1" }], target: 20,
               check: () => JSON.stringify(page(20).queuedPurchase) === "{}" },
             { tag: "treasury purchase, no write right", role: "SELLER", slot: 22, signal: "purchaseRequested",
-              args: ["r-1"], target: 8, check: () => callsOf(8, "openPurchase").length === 0 },
+              args: ["r-1"], target: 8,
+              check: () => page(8).sectionIndex === 0 && server.requestsTo("/api/v1/purchase-receipts/r-1").length === 0 },
             { tag: "purchase receipt task, no write right", role: "SELLER", slot: 18,
               signal: "legacyTaskRequested", args: ["PURCHASE_RECEIPT"], target: 8,
-              check: () => callsOf(8, "beginDocumentTask").length === 0 },
+              check: () => page(8).sectionIndex === 0 },
             { tag: "purchase from stock, no write right", role: "USER", slot: 2, signal: "purchaseRequested",
-              args: [{ "id": "p-a" }], target: 8, check: () => callsOf(8, "beginPurchase").length === 0 },
+              args: [{ "id": "p-a" }], target: 8,
+              check: () => page(8).sectionIndex === 0 && !commerceSection("purchasesPage") },
             { tag: "sale from stock, no commerce right", role: "USER", slot: 2, signal: "saleRequested",
               args: [{ "id": "p-a" }], target: 12, check: () => page(12).step === 0 && page(12).product.id === undefined },
             { tag: "price worksheet, no write right", role: "USER", slot: 23, signal: "pricesRequested",

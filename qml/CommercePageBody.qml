@@ -1,0 +1,161 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Yarnelit
+
+// What the commerce page shows: the header of the current section, the tab
+// bar in pairs (sales sections, purchasing sections), one busy bar and one
+// banner for the controller of the shown pair, and the four section pages
+// stacked and kept alive so each keeps its search, filters and draft.
+ColumnLayout {
+    id: view
+
+    required property CommercePage page
+
+    readonly property var sections: [customers, quotes, suppliers, purchasesSection]
+    readonly property int current: page.sectionIndex
+    readonly property bool salesPair: current < 2
+    // The controller of the shown pair.
+    readonly property var pairController: salesPair ? page.controller : page.purchases
+    readonly property bool known: current >= 0 && current < 4
+    readonly property var subtitles: [
+        "Müşteriyi arayın; kartını açın veya yeni kayıt oluşturun.",
+        "Teklif hazırlama stok değiştirmez. Tutarı kontrol edip kaydedin.",
+        "Tedarikçi firma bilgilerini arayın, düzenleyin veya yeni kart açın.",
+        "Alış teslimi seçilen depoya stok ekler. Belge ve fiyatları kontrol edin."]
+    readonly property var bannerTitles: ["Müşteri işlemi", "Teklif işlemi", "Tedarikçi işlemi", "Alış işlemi"]
+
+    function resetDirectories() {
+        customers.reset()
+        suppliers.reset()
+    }
+
+    spacing: 6
+    Layout.minimumHeight: 0
+
+    PageHeader {
+        Layout.fillWidth: true
+        section: view.salesPair ? "07 / SATIŞ VE BELGELER" : "07 / SATIN ALMA"
+        title: view.page.sectionPage !== null && view.page.sectionPage.taskTitle !== ""
+               ? view.page.sectionPage.taskTitle : "Ticari defter"
+        subtitle: view.known ? view.subtitles[view.current] : ""
+    }
+
+    TabBar {
+        id: tabs
+        objectName: "commerceTabs"
+        Layout.fillWidth: true
+        Layout.minimumWidth: 0
+        // Free to shrink: the buttons share whatever width the bar gets.
+        implicitWidth: 0
+        spacing: 0
+        font.family: Theme.bodyFont
+        font.pixelSize: 12
+        background: Item {}
+
+        Repeater {
+            model: view.page.session.canWrite ? ["Müşteriler", "Teklifler", "Tedarikçi", "Alışlar"]
+                                              : ["Müşteriler", "Teklifler"]
+
+            TabButton {
+                id: tab
+                required property string modelData
+                required property int index
+
+                objectName: "commerceTab" + index
+                readonly property bool inPair: (index < 2) === (view.current < 2)
+                visible: inPair
+                width: inPair ? tabs.width / 2 : 0
+                implicitHeight: 44
+                text: modelData
+                // The section decides which tab is checked, not the click.
+                checkable: false
+                checked: index === view.current
+                hoverEnabled: true
+                onClicked: view.page.sectionIndex = index
+
+                contentItem: Text {
+                    text: tab.text
+                    textFormat: Text.PlainText
+                    font: tab.font
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                    elide: Text.ElideRight
+                    color: Theme.ink
+                }
+                background: Rectangle {
+                    radius: 8
+                    color: tab.checked ? Theme.accentLight : tab.hovered ? Theme.raised : Theme.panel
+                    border.width: tab.activeFocus ? 2 : 1
+                    border.color: tab.activeFocus ? Theme.focus : Theme.line
+                }
+            }
+        }
+    }
+
+    ProgressBar {
+        objectName: "commerceProgress"
+        Layout.fillWidth: true
+        visible: view.pairController.busy
+        indeterminate: true
+    }
+
+    FeedbackBanner {
+        objectName: "commerceMessage"
+        Layout.fillWidth: true
+        text: view.pairController.message
+        title: view.known ? view.bannerTitles[view.current] : "Ticari defter"
+        severity: view.pairController.pending ? "pending" : view.pairController.failed ? "error" : "info"
+    }
+
+    Item {
+        Layout.fillWidth: true
+        Layout.fillHeight: true
+        Layout.minimumHeight: 0
+
+        CustomersPage {
+            id: customers
+            anchors.fill: parent
+            visible: view.current === 0
+            controller: view.page.controller
+            canFinance: view.page.session.canWrite
+            onAccountRequested: id => view.page.accountRequested(id)
+        }
+        QuotesPage {
+            id: quotes
+            anchors.fill: parent
+            visible: view.current === 1
+            controller: view.page.controller
+            inventory: view.page.inventory
+            session: view.page.session
+            lookup: view.page.lookup
+            catalogs: view.page.catalogs
+            scanner: view.page.scanner
+            fx: view.page.fx
+            canDeliver: view.page.session.canWrite
+            onWizardExitRequested: view.page.wizardExitRequested()
+        }
+        SuppliersPage {
+            id: suppliers
+            anchors.fill: parent
+            visible: view.current === 2
+            controller: view.page.purchases
+            canFinance: view.page.session.canWrite
+            onAccountRequested: id => view.page.accountRequested(id)
+        }
+        PurchasesPage {
+            id: purchasesSection
+            anchors.fill: parent
+            visible: view.current === 3
+            controller: view.page.purchases
+            inventory: view.page.inventory
+            lookup: view.page.lookup
+            fx: view.page.fx
+            signedIn: view.page.session.authenticated
+            onAccountRequested: id => view.page.accountRequested(id)
+            onPaymentRequested: context => view.page.paymentRequested(context)
+            onWizardExitRequested: view.page.wizardExitRequested()
+            onSupplierDirectoryRequested: view.page.sectionIndex = 2
+        }
+    }
+}

@@ -1,0 +1,29 @@
+import QtQuick
+import Yarnelit
+
+// The supplier cards of the commerce page: the contact directory over the
+// purchase controller's supplier list and save.
+ContactDirectory {
+    id: page
+    objectName: "suppliersPage"
+
+    required property PurchaseController controller
+
+    noun: "Tedarikçi"
+    prefix: "supplier"
+    rows: controller.suppliers
+    total: controller.supplierTotal
+    page: controller.supplierPage
+    pages: controller.supplierPages
+    busy: controller.busy
+
+    onSearchRequested: (query, number, activity) => controller.loadSuppliers(query, number, activity)
+    onSaveRequested: (id, fields) => controller.saveSupplier(id, fields)
+
+    Connections {
+        target: page.controller
+        function onSupplierSaved() {
+            page.clearForm()
+        }
+    }
+}

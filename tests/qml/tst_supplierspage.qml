@@ -1,0 +1,118 @@
+import QtQuick
+import QtTest
+import Yarnelit
+import YarnelitTest
+
+// The supplier directory over the purchase controller and a fake server: a
+// supplier card has no address-place fields of its own, yet archiving a row
+// sends the row's own values, those included, with is_active flipped.
+Item {
+    id: root
+    width: 1000
+    height: 800
+
+    QmlTestBackend {
+        id: backend
+    }
+
+    SuppliersPage {
+        id: page
+        width: root.width
+        height: root.height
+        controller: backend.purchases
+        canFinance: true
+    }
+
+    SignalSpy {
+        id: saveSpy
+        target: page
+        signalName: "saveRequested"
+    }
+
+    TestCase {
+        name: "SuppliersPage"
+        when: windowShown
+
+        readonly property var card: ({
+            "id": "sup-ege", "name": "Ege Hırdavat & Ticaret A.Ş.", "type": "COMPANY", "phone": "0232 444 10 20",
+            "email": "", "tax_office": "Konak", "tax_number": "3210987654", "address": "Alsancak",
+            "city": "İzmir", "district": "Konak", "country": "Türkiye", "is_active": true,
+            "updated_at": "2026-10-01T08:00:00+03:00", "balance": "-1200.00", "finance_account_id": "acc-ege" })
+
+        function control(name) {
+            const found = findChild(page, name)
+            if (found !== null)
+                return found
+            for (const dialog of ["supplierEditor", "supplierArchiveDialog"]) {
+                const frame = findChild(page, dialog)
+                const inside = frame === null ? null
+                             : findChild(frame.contentItem, name) || findChild(frame.footer, name)
+                if (inside)
+                    return inside
+            }
+            return null
+        }
+        function settle() {
+            tryVerify(() => !backend.purchases.busy && backend.repliesAwaited() === 0, 15000)
+        }
+
+        function initTestCase() {
+            backend.route("GET", "/api/v1/suppliers", { "items": [card], "total": 1 })
+            backend.route("GET", "/api/v1/purchase-receipts", { "items": [], "total": 0 })
+            backend.route("POST", "/api/v1/suppliers", Object.assign({}, card, { "id": "sup-2" }), { "held": true })
+            backend.route("PATCH", "/api/v1/suppliers/sup-ege", Object.assign({}, card, { "is_active": false }),
+                          { "held": true })
+            backend.signIn("ayse", "MASTER")
+            tryCompare(backend.session, "authenticated", true)
+            settle()
+            tryCompare(page, "total", 1, 15000)
+        }
+        function init() {
+            backend.clearRequests()
+            saveSpy.clear()
+        }
+        function cleanup() {
+            backend.releaseAll()
+            settle()
+            page.reset()
+        }
+
+        function test_newCardHasNoPlaceFields() {
+            page.edit({})
+            tryCompare(control("supplierEditor"), "opened", true)
+            compare(control("supplier_city"), null)
+            compare(control("supplier_country"), null)
+            compare(page.taskTitle, "Yeni tedarikçi")
+            control("supplier_name").text = "Trakya Kereste"
+            control("saveSupplierButton").clicked()
+            compare(saveSpy.count, 1)
+            const fields = saveSpy.signalArguments[0][1]
+            compare(fields.country, undefined)
+            compare(fields.is_active, true)
+            tryVerify(() => backend.heldCount() === 1, 15000)
+            const sent = backend.requestsTo("/api/v1/suppliers").filter(request => request.method === "POST")[0]
+            compare(sent.json.name, "Trakya Kereste")
+            compare(sent.json.is_active, undefined, "a create carries no is_active")
+            backend.releaseAll()
+            tryCompare(control("supplierEditor"), "opened", false, 15000)
+        }
+
+        function test_archiveSendsTheRowsPlace() {
+            page.askArchive(page.rows[0])
+            const dialog = control("supplierArchiveDialog")
+            tryCompare(dialog, "opened", true)
+            control("confirmSupplierArchiveButton").clicked()
+            tryVerify(() => backend.heldCount() === 1, 15000)
+            const sent = backend.requestsTo("/api/v1/suppliers/sup-ege")[0].json
+            compare(sent.is_active, false)
+            compare(sent.city, "İzmir")
+            compare(sent.district, "Konak")
+            compare(sent.country, "Türkiye")
+            compare(sent.expected_updated_at, card.updated_at)
+            compare(sent.email, null, "a blank email goes as null")
+            compare(dialog.opened, true, "the question stays until the card is saved")
+            backend.releaseAll()
+            tryCompare(dialog, "opened", false, 15000)
+        }
+    }
+}
