@@ -1,11 +1,11 @@
 import QtQuick
 import Yarnelit
 
-// Placeholder of the field work orders tab: the contract the field workspace
-// uses (its collaborators, the refresh and show hooks, the requests for the
-// vehicle ledger of a work order and for the sales document of its billing)
-// and a header with the sentence that the screen is not ready yet. The real
-// page replaces this file under the same name.
+// The field work orders: a searchable list of customer jobs, and one opened
+// order in six sections (summary, visits, material, labour, result and
+// history) with its life cycle and its service report. The page keeps only
+// view state; every record comes from the field controller. What it shows
+// (WorkOrdersPageBody) is built the first time it is shown.
 Item {
     id: page
     objectName: "workOrdersPage"
@@ -15,17 +15,147 @@ Item {
     required property LookupController lookup
     required property SessionManager session
 
+    property bool detailMode: false
+    property int tab: 0
+    // "entry", "visit" or "billing": which preview the review belongs to.
+    property string operation: ""
+    property string entryAction: "LOAD"
+    property var reverseEntry: ({})
+    property var selectedCustomer: ({})
+    property var selectedJob: ({})
+    property var selectedVehicle: ({})
+    property var selectedProduct: ({})
+    property var selectedWarehouse: ({})
+    property var selectedVisit: ({})
+    property var selectedTeam: ({})
+    property string nextState: ""
+
+    property string searchText: ""
+    // 0 for every status, n for the n-th of `stateCodes`.
+    property int statusIndex: 0
+
+    readonly property var work: controller.workOrder
+    readonly property var records: controller.workRecords
+    readonly property bool locked: controller.busy || controller.pending
+    readonly property bool writable: ["OPEN", "IN_PROGRESS", "WAITING"].indexOf(work.status) >= 0
+    readonly property bool readyForReview: count(work.visits ? work.visits.PLANNED : 0)
+                                           + count(work.visits ? work.visits.IN_PROGRESS : 0) === 0
+                                           && count(work.unreturned_groups) === 0
+    readonly property var resourceKinds: ["", "visits", "entries", "labor", "", "events"]
+    readonly property string resource: resourceKinds[tab] || ""
     readonly property bool canRefresh: true
+    readonly property bool searchWaiting: searchTimer.running
+
+    readonly property var workStates: ({
+        "OPEN": "Açık", "IN_PROGRESS": "Çalışılıyor", "WAITING": "Beklemede", "READY": "Kontrolde",
+        "COMPLETED": "Tamamlandı", "BILLED": "Belgelendirildi", "CANCELLED": "İptal"
+    })
+    // The statuses in the order of the status filter.
+    readonly property var stateCodes: ["OPEN", "IN_PROGRESS", "WAITING", "READY", "COMPLETED", "BILLED", "CANCELLED"]
+    readonly property var sections: ["Özet", "Ziyaretler", "Malzemeler", "İşçilik", "Sonuç / belgeler", "Geçmiş"]
+    readonly property var visitStates: ({
+        "PLANNED": "Planlandı", "IN_PROGRESS": "Sahada", "COMPLETED": "Bitti", "CANCELLED": "İptal"
+    })
+    readonly property var actions: ({
+        "LOAD": "Araca yükle", "RETURN": "Depoya iade", "USE": "İşte kullan", "LABOR": "Ticari işçilik",
+        "REVERSE": "Ters kayıt"
+    })
+    readonly property var eventLabels: ({
+        "CREATED": "Dosya açıldı", "VISIT_PLANNED": "Ziyaret planlandı", "VISIT_STATUS": "Ziyaret durumu",
+        "ENTRY": "Malzeme / hizmet kaydı", "STATUS": "Dosya durumu", "BILLED": "Belgelendirildi",
+        "VEHICLE_ENTRY": "Araç gider / kilometre kaydı"
+    })
+    readonly property var sourceLabels: ({ "PROJECT": "Proje", "CALL_CENTER": "Çağrı merkezi", "DIRECT": "Doğrudan" })
+    readonly property var kindLabels: ({
+        "CONSTRUCTION": "İnşaat", "CONTRACTING": "Müteahhitlik", "INSTALLATION": "Kurulum / montaj",
+        "REPAIR": "Tamir / arıza", "MAINTENANCE": "Bakım", "OTHER": "Diğer"
+    })
+    readonly property var priorityLabels: ({ "LOW": "Düşük", "NORMAL": "Normal", "HIGH": "Yüksek", "URGENT": "Acil" })
 
     signal vehicleLedgerRequested(var record)
     signal documentRequested(string id)
     signal hrRequested()
     signal wizardExitRequested()
 
-    function refreshPage() {
+    function present(value) {
+        return value !== undefined && value !== null && String(value) !== ""
     }
 
-    // The show hook: the business day first, then the page's own data.
+    function count(value) {
+        const number = Number(value)
+        return isFinite(number) ? number : 0
+    }
+
+    function durationLabel(code) {
+        return code === "PROJECT" ? "Uzun süreli proje" : "Servis / kısa görev"
+    }
+
+    function refreshPage() {
+        searchTimer.stop()
+        if (detailMode && present(work.id)) {
+            controller.open("work-orders", String(work.id))
+            return
+        }
+        controller.load("work-orders", {
+            "search": searchText,
+            "status": statusIndex > 0 ? stateCodes[statusIndex - 1] : ""
+        })
+    }
+
+    function searchEdited(text) {
+        searchText = text
+        searchTimer.restart()
+    }
+
+    function chooseStatus(index) {
+        statusIndex = index
+        refreshPage()
+    }
+
+    function openWork(record) {
+        if (!locked && record && present(record.id))
+            controller.open("work-orders", String(record.id))
+    }
+
+    function showList() {
+        if (locked)
+            return
+        detailMode = false
+        refreshPage()
+    }
+
+    function chooseTab(index) {
+        if (locked)
+            return
+        tab = index
+        if (resource !== "")
+            controller.loadWorkRecords(resource)
+    }
+
+    function revealTab() {
+        if (body.built)
+            body.item.revealTab()
+    }
+
+    function askStatus(status) {
+        if (locked)
+            return
+        nextState = status
+        body.ensure().openStatus()
+    }
+
+    function requestDocument() {
+        const billing = work.billing || ({})
+        const id = present(billing.invoice_id) ? billing.invoice_id : billing.sale_id
+        if (present(id))
+            documentRequested(String(id))
+    }
+
+    function saveReport() {
+        if (!locked && present(work.id))
+            body.ensure().chooseReport()
+    }
+
     onVisibleChanged: {
         if (visible && session.authenticated && session.canWrite) {
             controller.context()
@@ -33,11 +163,56 @@ Item {
         }
     }
 
-    PageBody {
-        PendingPageBody {
-            section: "16 / SAHA"
-            title: "Saha işleri ve ziyaretler"
-            subtitle: "İş emirleri, ziyaretler ve faturalama."
+    Timer {
+        id: searchTimer
+        interval: 300
+        onTriggered: {
+            if (page.visible && !page.detailMode)
+                page.refreshPage()
         }
+    }
+
+    Connections {
+        target: page.controller
+
+        function onOpened(kind) {
+            if (!page.visible || kind !== "work-orders")
+                return
+            page.detailMode = true
+            if (page.resource !== "")
+                page.controller.loadWorkRecords(page.resource)
+        }
+        function onSaved(kind, record) {
+            if (!page.visible)
+                return
+            if (kind === "work-status" && body.built)
+                body.item.closeStatus()
+        }
+        function onReset() {
+            searchTimer.stop()
+            page.detailMode = false
+            page.tab = 0
+            page.operation = ""
+            page.entryAction = "LOAD"
+            page.reverseEntry = ({})
+            page.selectedCustomer = ({})
+            page.selectedJob = ({})
+            page.selectedVehicle = ({})
+            page.selectedProduct = ({})
+            page.selectedWarehouse = ({})
+            page.selectedVisit = ({})
+            page.selectedTeam = ({})
+            page.nextState = ""
+            page.searchText = ""
+            page.statusIndex = 0
+            if (body.built)
+                body.item.reset()
+        }
+    }
+
+    PageBody {
+        id: body
+        objectName: "workOrdersPageBody"
+        file: Qt.resolvedUrl("WorkOrdersPageBody.qml")
     }
 }

@@ -118,7 +118,7 @@ TestCase {
     function test_fieldWorkspaceTitleFollowsItsTab() {
         show(16)
         const field = window.activePage
-        compare(window.currentScreenTitle, "Saha işleri ve ziyaretler")
+        compare(window.currentScreenTitle, "Saha iş dosyaları")
         field.planning = true
         compare(window.currentScreenTitle, "Günlük saha planı")
         let owner = window.activeHeader
@@ -129,7 +129,7 @@ TestCase {
         compare(window.currentScreenTitle, "Yakıt, kilometre ve araç giderleri")
         field.ledger = false
         field.planning = false
-        compare(window.currentScreenTitle, "Saha işleri ve ziyaretler")
+        compare(window.currentScreenTitle, "Saha iş dosyaları")
     }
 
     function test_chooserOnTheStockScreens() {

@@ -1,0 +1,427 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Yarnelit
+
+// What the work orders page shows: the banner and retry, the list with its
+// search and status filter, or the opened order with its section bar, its
+// summary and result sections and its records table; and the status dialog
+// and the service report's save dialog.
+Item {
+    id: view
+
+    required property WorkOrdersPage page
+
+    readonly property var work: page.work
+    readonly property var directory: page.controller.directory && page.controller.directory.kind === "work-orders"
+                                     ? page.controller.directory : ({})
+    readonly property string status: work.status === undefined || work.status === null ? "" : String(work.status)
+    readonly property var billing: work.billing || null
+    // The status buttons of the summary, by status.
+    readonly property var summaryMoves: ({
+        "OPEN": ["IN_PROGRESS", "WAITING", "CANCELLED"],
+        "IN_PROGRESS": ["WAITING", "CANCELLED"],
+        "WAITING": ["IN_PROGRESS", "CANCELLED"],
+        "READY": ["IN_PROGRESS"],
+        "COMPLETED": ["IN_PROGRESS"]
+    })
+    readonly property var moveTexts: ({
+        "IN_PROGRESS": "Çalışmaya başla / devam et",
+        "WAITING": "Beklemeye al",
+        "CANCELLED": "Dosyayı iptal et"
+    })
+    readonly property var countFacts: [
+        { "label": "Ziyaret", "value": work.visits ? page.count(work.visits.total) : 0 },
+        { "label": "Araçta kalan ürün grubu", "value": page.count(work.unreturned_groups) },
+        { "label": "Faturalanacak kalem", "value": page.count(work.billable_lines) }
+    ]
+
+    function text(value) {
+        return page.present(value) ? String(value) : ""
+    }
+
+    function revealTab() {
+        const button = sectionRow.children[page.tab]
+        if (!button)
+            return
+        let x = sectionStrip.contentX
+        if (button.x < x)
+            x = button.x
+        else if (button.x + button.width > x + sectionStrip.width)
+            x = button.x + button.width - sectionStrip.width
+        sectionStrip.contentX = Math.max(0, Math.min(x, sectionStrip.contentWidth - sectionStrip.width))
+    }
+
+    function openStatus() {
+        const dialog = statusDialog.ensure()
+        dialog.reason = ""
+        dialog.open()
+    }
+
+    function closeStatus() {
+        statusDialog.close()
+    }
+
+    function chooseReport() {
+        reportChooser.open()
+    }
+
+    function reset() {
+        statusDialog.close()
+        if (statusDialog.built)
+            statusDialog.item.reason = ""
+        reportChooser.close()
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 6
+
+        PageHeader {
+            Layout.fillWidth: true
+            section: "SAHA"
+            title: view.page.detailMode ? (view.text(view.work.work_no) || "İş dosyası") : "Saha iş dosyaları"
+            subtitle: view.page.detailMode ? view.text(view.work.title)
+                                           : "Projeler, montaj talepleri ve arıza servislerini ziyaretleriyle takip edin."
+        }
+
+        FeedbackBanner {
+            objectName: "workBanner"
+            Layout.fillWidth: true
+            text: view.page.controller.message
+            severity: view.page.controller.pending ? "pending" : view.page.controller.failed ? "error" : "info"
+        }
+
+        ActionButton {
+            objectName: "workRetry"
+            Layout.fillWidth: true
+            visible: view.page.controller.pending
+            enabled: !view.page.controller.busy
+            text: "Aynı kaydı kontrol et / tekrar dene"
+            onClicked: view.page.controller.retry()
+        }
+
+        // The list.
+        RowLayout {
+            Layout.fillWidth: true
+            visible: !view.page.detailMode
+            spacing: 8
+
+            FormField {
+                objectName: "workSearch"
+                Layout.fillWidth: true
+                maximumLength: 128
+                placeholderText: "Dosya, müşteri, çağrı no veya cihaz ara"
+                text: view.page.searchText
+                onTextEdited: view.page.searchEdited(text)
+                onAccepted: view.page.refreshPage()
+            }
+            FormSelect {
+                objectName: "workStatusFilter"
+                Layout.preferredWidth: 190
+                model: ["Tüm durumlar"].concat(view.page.stateCodes.map(code => view.page.workStates[code]))
+                currentIndex: view.page.statusIndex
+                onActivated: index => view.page.chooseStatus(index)
+            }
+            ActionButton {
+                objectName: "workNew"
+                text: "Yeni iş dosyası"
+                primary: true
+                enabled: false
+            }
+        }
+
+        RecordTable {
+            objectName: "workDirectory"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Layout.minimumHeight: 100
+            visible: !view.page.detailMode
+            rows: view.directory.items || []
+            total: view.directory.total || 0
+            page: view.directory.page || 1
+            pages: view.directory.pages || 1
+            busy: view.page.controller.busy
+            emptyTitle: "Henüz iş dosyası yok"
+            emptyHint: "Proje, montaj veya arıza kaydı açarak başlayın."
+            columns: [
+                { "key": "work_no", "label": "Dosya", "width": 125, "mono": true },
+                { "key": "title", "label": "İş / müşteri", "width": 280, "mobile": true, "mobileDetail": "customer_name" },
+                { "key": "status", "label": "Durum", "width": 110, "mobile": true, "labels": view.page.workStates }
+            ]
+            onOpenRequested: record => view.page.openWork(record)
+            onPageRequested: number => view.page.controller.page(number)
+        }
+
+        // The opened order.
+        RowLayout {
+            Layout.fillWidth: true
+            visible: view.page.detailMode
+            spacing: 8
+
+            ActionButton {
+                objectName: "workBackToList"
+                text: "Dosya listesi"
+                enabled: !view.page.locked
+                onClicked: view.page.showList()
+            }
+            Text {
+                objectName: "workStatusLine"
+                Layout.fillWidth: true
+                text: [view.page.workStates[view.status] || view.status, view.text(view.work.customer_name)]
+                      .filter(part => part !== "").join(" · ")
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                font.family: Theme.bodyFont
+                font.pixelSize: 13
+                font.bold: true
+                color: Theme.accent
+            }
+            ActionButton {
+                objectName: "workRefresh"
+                text: "Yenile"
+                enabled: !view.page.locked
+                onClicked: view.page.refreshPage()
+            }
+        }
+
+        Flickable {
+            id: sectionStrip
+            objectName: "workSections"
+            Layout.fillWidth: true
+            visible: view.page.detailMode
+            implicitHeight: 48
+            contentWidth: sectionRow.width
+            contentHeight: 44
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            flickableDirection: Flickable.HorizontalFlick
+            ScrollBar.horizontal: ScrollBar {}
+            onWidthChanged: Qt.callLater(view.revealTab)
+
+            Row {
+                id: sectionRow
+                spacing: 6
+
+                Repeater {
+                    model: view.page.sections
+
+                    ActionButton {
+                        required property string modelData
+                        required property int index
+                        objectName: "workSection" + index
+                        text: modelData
+                        primary: view.page.tab === index
+                        enabled: !view.page.locked
+                        onClicked: view.page.chooseTab(index)
+                    }
+                }
+            }
+        }
+
+        Connections {
+            target: view.page
+            function onTabChanged() { Qt.callLater(view.revealTab) }
+        }
+
+        ScrollView {
+            objectName: "workSummaryScroll"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            visible: view.page.detailMode && (view.page.tab === 0 || view.page.tab === 4)
+            contentWidth: availableWidth
+            clip: true
+
+            ColumnLayout {
+                width: parent.width
+                spacing: 10
+
+                // Summary.
+                TaskContext {
+                    objectName: "workScope"
+                    Layout.fillWidth: true
+                    visible: view.page.tab === 0
+                    title: view.text(view.work.title)
+                    badge: "İŞİN KAPSAMI"
+                    facts: [
+                        { "label": "Süre", "value": view.page.durationLabel(view.work.duration_model) },
+                        { "label": "Kaynak", "value": view.page.sourceLabels[view.work.source] || view.text(view.work.source) },
+                        view.countFacts[0], view.countFacts[1], view.countFacts[2],
+                        { "label": "Proje / İK işi", "value": view.work.job_name },
+                        { "label": "İş türü", "value": view.page.kindLabels[view.work.kind] || view.text(view.work.kind) },
+                        { "label": "Öncelik", "value": view.page.priorityLabels[view.work.priority]
+                                                       || view.text(view.work.priority) },
+                        { "label": "Başlangıç", "value": view.work.start_date, "format": "date" },
+                        { "label": "Hedef bitiş", "value": view.work.end_date, "format": "date" }
+                    ]
+                    notice: view.text(view.work.address) || "Adres girilmedi"
+                }
+                Text {
+                    objectName: "workDetails"
+                    Layout.fillWidth: true
+                    visible: view.page.tab === 0 && text !== ""
+                    text: [view.work.request_reference, view.work.equipment, view.work.description]
+                          .filter(value => view.page.present(value)).join("\n")
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    font.family: Theme.bodyFont
+                    font.pixelSize: 13
+                    color: Theme.ink
+                }
+                Flow {
+                    Layout.fillWidth: true
+                    visible: view.page.tab === 0
+                    spacing: 8
+
+                    ActionButton {
+                        objectName: "workVehicleLedgerButton"
+                        text: "Bu işin yakıt ve araç giderleri"
+                        enabled: !view.page.locked
+                        onClicked: view.page.vehicleLedgerRequested(view.work)
+                    }
+                    Repeater {
+                        model: view.summaryMoves[view.status] || []
+
+                        ActionButton {
+                            required property string modelData
+                            objectName: "workMove_" + modelData
+                            text: view.moveTexts[modelData]
+                            destructive: modelData === "CANCELLED"
+                            enabled: !view.page.locked
+                            onClicked: view.page.askStatus(modelData)
+                        }
+                    }
+                }
+
+                // Result.
+                Flow {
+                    Layout.fillWidth: true
+                    visible: view.page.tab === 4
+                    spacing: 8
+
+                    ActionButton {
+                        objectName: "workSubmitReview"
+                        text: "Kontrole gönder"
+                        visible: view.page.writable
+                        enabled: !view.page.locked && view.page.readyForReview
+                        onClicked: view.page.askStatus("READY")
+                    }
+                    ActionButton {
+                        objectName: "workComplete"
+                        text: "Sonucu kaydet / tamamla"
+                        primary: true
+                        visible: view.status === "READY"
+                        enabled: !view.page.locked
+                        onClicked: view.page.askStatus("COMPLETED")
+                    }
+                    ActionButton {
+                        objectName: "workBill"
+                        text: "Fatura / fiş için belgelendir"
+                        primary: true
+                        visible: view.status === "COMPLETED"
+                        enabled: !view.page.locked && view.page.count(view.work.billable_lines) > 0
+                    }
+                    ActionButton {
+                        objectName: "workOpenDocument"
+                        text: "Belgeyi / yazarkasa işlemini aç"
+                        visible: view.billing !== null
+                        enabled: !view.page.locked
+                        onClicked: view.page.requestDocument()
+                    }
+                }
+                Text {
+                    objectName: "workReviewNote"
+                    Layout.fillWidth: true
+                    visible: view.page.tab === 4 && view.page.writable && !view.page.readyForReview
+                    text: "Kontrole göndermeden önce açık ziyaretleri ve araçta kalan malzemeleri kapatın."
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    font.family: Theme.bodyFont
+                    font.pixelSize: 12
+                    color: Theme.muted
+                }
+                TaskContext {
+                    objectName: "workResultContext"
+                    Layout.fillWidth: true
+                    visible: view.page.tab === 4
+                    title: view.text(view.work.title)
+                    badge: "SONUÇ VE BELGELER"
+                    facts: view.countFacts
+                    notice: "Açık ziyaretleri kapatın; dosyaya ayrılan kullanılmamış malzemeyi iade edin. "
+                            + "Ardından kontrol ve tamamlama adımlarını izleyin."
+                }
+
+                OutcomeCard {
+                    objectName: "workResolution"
+                    Layout.fillWidth: true
+                    visible: view.page.present(view.work.resolution)
+                    title: "Sonuç"
+                    badge: view.page.workStates[view.status] || view.status
+                    nextStep: view.text(view.work.resolution)
+                }
+                OutcomeCard {
+                    objectName: "workCommercial"
+                    Layout.fillWidth: true
+                    visible: view.billing !== null
+                    title: view.billing ? (view.text(view.billing.invoice_no) || view.text(view.billing.sale_no)) : ""
+                    badge: "TİCARİ KAYIT"
+                    nextStep: view.billing && view.page.present(view.billing.invoice_id)
+                              ? "Fatura taslağı hazır. PDF ve e-belge işlemlerine satış ekranından devam edin."
+                              : "Satış kaydı hazır. Yazarkasa fişi için satış ekranında cihazı seçip gönderimi onaylayın."
+                }
+                ActionButton {
+                    objectName: "workReport"
+                    text: "Servis raporu PDF / yazdır"
+                    enabled: !view.page.locked
+                    onClicked: view.page.saveReport()
+                }
+            }
+        }
+
+        RecordTable {
+            objectName: "workRecords"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Layout.minimumHeight: 100
+            visible: view.page.detailMode && view.page.resource !== ""
+            rows: view.page.records.items || []
+            total: view.page.records.total || 0
+            page: view.page.records.page || 1
+            pages: view.page.records.pages || 1
+            busy: view.page.controller.busy
+            openText: view.page.records.kind === "allocations" ? "İade hazırla" : "Ayrıntı"
+            emptyTitle: "Bu bölümde kayıt yok"
+            emptyHint: "İşlemleri üstteki düğmelerle pencerede hazırlayabilirsiniz."
+            columns: view.page.tab === 1
+                     ? [{ "key": "dispatch_no", "label": "Ziyaret", "width": 130, "mobile": true },
+                        { "key": "status", "label": "Durum", "width": 110, "mobile": true,
+                          "labels": view.page.visitStates }]
+                     : view.page.tab === 5
+                     ? [{ "key": "created_at", "label": "Zaman", "width": 160 },
+                        { "key": "event", "label": "Olay", "width": 220, "mobile": true,
+                          "labels": view.page.eventLabels }]
+                     : [{ "key": "product_name", "label": "Kalem", "width": 240, "mobile": true },
+                        { "key": "action", "label": "İşlem", "width": 140, "labels": view.page.actions },
+                        { "key": "quantity", "label": "Miktar", "width": 100, "mobile": true }]
+            onPageRequested: number => view.page.controller.loadWorkRecords(String(view.page.records.kind), number)
+        }
+    }
+
+    LazyDialog {
+        id: statusDialog
+
+        WorkStatusDialog {
+            page: view.page
+        }
+    }
+
+    FileChooser {
+        id: reportChooser
+        objectName: "workReportChooser"
+        title: "Servis raporu PDF kaydet"
+        nameFilters: ["PDF (*.pdf)"]
+        saveMode: true
+        defaultSuffix: "pdf"
+        onChosen: file => view.page.controller.saveWorkPdf(file)
+    }
+}

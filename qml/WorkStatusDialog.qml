@@ -1,0 +1,60 @@
+import QtQuick
+import QtQuick.Layouts
+import Yarnelit
+
+// Moves the open work order to the page's `nextState`; every change carries a
+// reason, and a completion carries the result of the work.
+DialogFrame {
+    id: dialog
+
+    required property WorkOrdersPage page
+    property alias reason: reasonArea.text
+    readonly property int reasonLimit: 2000
+
+    objectName: "workStatusDialog"
+    title: page.workStates[page.nextState] || "Durum"
+    preferredWidth: 560
+    rejectText: "Vazgeç"
+    rejectObjectName: "workStatusBack"
+    footerButtons: ActionButton {
+        objectName: "workStatusSave"
+        text: "Durumu kaydet"
+        primary: true
+        enabled: !dialog.page.locked && reasonArea.text.trim() !== ""
+        onClicked: dialog.page.controller.workStatus(dialog.page.nextState, reasonArea.text)
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 8
+
+        Text {
+            Layout.fillWidth: true
+            text: dialog.page.nextState === "COMPLETED" ? "Yapılan işi ve çözüm sonucunu kaydedin."
+                                                        : "Durum değişikliğinin gerekçesini yazın."
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font.family: Theme.bodyFont
+            font.pixelSize: 13
+            color: Theme.ink
+        }
+        NoteArea {
+            id: reasonArea
+            objectName: "workStatusReason"
+            Layout.fillWidth: true
+            Layout.preferredHeight: 140
+            // A typed or pasted text beyond the limit is cut at once.
+            onTextChanged: {
+                if (length > dialog.reasonLimit)
+                    remove(dialog.reasonLimit, length)
+            }
+        }
+        FeedbackBanner {
+            Layout.fillWidth: true
+            visible: dialog.page.controller.failed
+            text: dialog.page.controller.message
+            severity: "error"
+        }
+        Item { Layout.fillHeight: true }
+    }
+}
