@@ -238,7 +238,7 @@ Item {
             contentWidth: availableWidth
             ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
 
-            PurchaseEditor {
+            PurchaseDraftEditor {
                 id: editor
                 width: scroll.availableWidth
                 page: view.page
