@@ -43,7 +43,8 @@ Item {
                                            && count(work.unreturned_groups) === 0
     readonly property var resourceKinds: ["", "visits", "entries", "labor", "", "events"]
     readonly property string resource: resourceKinds[tab] || ""
-    readonly property bool canRefresh: true
+    // The workspace offers its refresh only while no editing dialog is open.
+    readonly property bool canRefresh: !(body.built && body.item.editing)
     readonly property bool searchWaiting: searchTimer.running
 
     readonly property var workStates: ({
@@ -137,6 +138,25 @@ Item {
             body.item.revealTab()
     }
 
+    function beginWork() {
+        if (locked)
+            return
+        selectedCustomer = ({})
+        selectedJob = ({})
+        body.ensure().openCreate()
+    }
+
+    // The fields of a new work order: the form's values with the picked
+    // customer and job; an empty end date and a missing job are sent as null.
+    function workValues() {
+        const values = body.ensure().createValues()
+        values.customer_id = present(selectedCustomer.id) ? selectedCustomer.id : null
+        values.job_id = present(selectedJob.id) ? selectedJob.id : null
+        if (!present(values.end_date))
+            values.end_date = null
+        return values
+    }
+
     function askStatus(status) {
         if (locked)
             return
@@ -182,11 +202,22 @@ Item {
             if (page.resource !== "")
                 page.controller.loadWorkRecords(page.resource)
         }
+        function onPrepared() {
+            if (!page.visible || page.operation === "")
+                return
+            body.ensure().openReview()
+        }
         function onSaved(kind, record) {
             if (!page.visible)
                 return
             if (kind === "work-status" && body.built)
                 body.item.closeStatus()
+            if (kind === "work-orders") {
+                if (body.built)
+                    body.item.closeCreate()
+                page.detailMode = true
+                page.tab = 0
+            }
         }
         function onReset() {
             searchTimer.stop()

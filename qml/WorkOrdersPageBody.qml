@@ -5,8 +5,8 @@ import Yarnelit
 
 // What the work orders page shows: the banner and retry, the list with its
 // search and status filter, or the opened order with its section bar, its
-// summary and result sections and its records table; and the status dialog
-// and the service report's save dialog.
+// summary and result sections and its records table; and the creation, status
+// and review dialogs and the service report's save dialog.
 Item {
     id: view
 
@@ -36,6 +36,32 @@ Item {
         { "label": "Faturalanacak kalem", "value": page.count(work.billable_lines) }
     ]
 
+    // The dialogs that stop the workspace's refresh while one of them is open.
+    readonly property var editors: ["workCreateDialog", "workEntryDialog", "workVisitDialog"]
+    readonly property bool editing: {
+        for (let i = 0; i < view.children.length; ++i) {
+            const child = view.children[i]
+            if (child.built === true && child.opened && editors.indexOf(child.item.objectName) >= 0)
+                return true
+        }
+        return false
+    }
+    // The dialog that prepares each operation's preview; it answers
+    // review(preview) with what the review shows.
+    readonly property var operationDialogs: ({
+        "entry": "workEntryDialog", "visit": "workVisitDialog", "billing": "workBillingDialog"
+    })
+
+    // The built dialog named `name`, or null.
+    function builtDialog(name) {
+        for (let i = 0; i < view.children.length; ++i) {
+            const child = view.children[i]
+            if (child.built === true && child.item.objectName === name)
+                return child.item
+        }
+        return null
+    }
+
     function text(value) {
         return page.present(value) ? String(value) : ""
     }
@@ -62,6 +88,29 @@ Item {
         statusDialog.close()
     }
 
+    function openCreate() {
+        const dialog = createDialog.ensure()
+        dialog.load(page.controller.today)
+        dialog.open()
+    }
+
+    function createValues() {
+        return createDialog.ensure().form.values()
+    }
+
+    function closeCreate() {
+        createDialog.close()
+    }
+
+    // Fills the review from the preview by the page's operation and opens it;
+    // an operation without its dialog gives an empty review.
+    function openReview() {
+        const source = builtDialog(operationDialogs[page.operation])
+        const dialog = review.ensure()
+        dialog.fill(source && typeof source.review === "function" ? source.review(page.controller.preview) : ({}))
+        dialog.open()
+    }
+
     function chooseReport() {
         reportChooser.open()
     }
@@ -71,6 +120,10 @@ Item {
         if (statusDialog.built)
             statusDialog.item.reason = ""
         reportChooser.close()
+        createDialog.close()
+        if (createDialog.built)
+            createDialog.item.load("")
+        review.close()
     }
 
     ColumnLayout {
@@ -127,7 +180,8 @@ Item {
                 objectName: "workNew"
                 text: "Yeni iş dosyası"
                 primary: true
-                enabled: false
+                enabled: !view.page.locked
+                onClicked: view.page.beginWork()
             }
         }
 
@@ -411,6 +465,22 @@ Item {
         id: statusDialog
 
         WorkStatusDialog {
+            page: view.page
+        }
+    }
+
+    LazyDialog {
+        id: createDialog
+
+        WorkCreateDialog {
+            page: view.page
+        }
+    }
+
+    LazyDialog {
+        id: review
+
+        WorkReviewDialog {
             page: view.page
         }
     }
