@@ -185,7 +185,8 @@ bool workOrdersShown(AppController *backend)
     return TestSupport::waitUntil(
         [field] {
             const QVariantMap directory = field->directory();
-            return !field->busy() && directory.value(QStringLiteral("kind")) == QLatin1String("work-orders")
+            return !field->busy()
+                && directory.value(QStringLiteral("kind")) == QLatin1String("work-orders")
                 && !directory.value(QStringLiteral("items")).toList().isEmpty();
         },
         15000);
@@ -481,7 +482,8 @@ int main(int argc, char **argv)
     client.showSlot(16);
     check(client.page(16) && client.page(16)->isVisible(),
         QStringLiteral("the field workspace stays in the narrow layout"));
-    check(workOrdersShown(backend), QStringLiteral("the narrow field workspace lists the work orders"));
+    check(workOrdersShown(backend),
+        QStringLiteral("the narrow field workspace lists the work orders"));
     if (!save(window, dir, QStringLiteral("narrow-slot-16.png")))
         return 1;
 
