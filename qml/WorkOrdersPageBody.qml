@@ -154,15 +154,19 @@ Item {
             onClicked: view.page.controller.retry()
         }
 
-        // The list.
-        RowLayout {
+        // The list; a narrow page gives the search a line of its own.
+        GridLayout {
+            id: listTools
             Layout.fillWidth: true
             visible: !view.page.detailMode
-            spacing: 8
+            columns: view.width < 560 ? 2 : 3
+            columnSpacing: 8
+            rowSpacing: 6
 
             FormField {
                 objectName: "workSearch"
                 Layout.fillWidth: true
+                Layout.columnSpan: listTools.columns === 2 ? 2 : 1
                 maximumLength: 128
                 placeholderText: "Dosya, müşteri, çağrı no veya cihaz ara"
                 text: view.page.searchText
@@ -172,6 +176,7 @@ Item {
             FormSelect {
                 objectName: "workStatusFilter"
                 Layout.preferredWidth: 190
+                Layout.fillWidth: listTools.columns === 2
                 model: ["Tüm durumlar"].concat(view.page.stateCodes.map(code => view.page.workStates[code]))
                 currentIndex: view.page.statusIndex
                 onActivated: index => view.page.chooseStatus(index)
