@@ -193,7 +193,7 @@ Item {
         body.ensure().openEntry(quantity)
     }
 
-    // The first comma of a decimal text becomes its point.
+    // A decimal text trimmed, with its first comma turned into a point.
     function decimal(text) {
         return String(text === undefined || text === null ? "" : text).trim().replace(",", ".")
     }
