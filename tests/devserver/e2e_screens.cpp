@@ -371,8 +371,7 @@ int main(int argc, char **argv)
 
     // The narrow layout keeps the page shown.
     client.showSlot(14);
-    window->resize(420, 820);
-    settle(window);
+    check(client.resize(420, 820), QStringLiteral("the window takes the narrow size"));
     check(window->property("narrow").toBool(), QStringLiteral("a 420-pixel window is narrow"));
     check(client.page(14) && client.page(14)->isVisible(), QStringLiteral("the about page stays in the narrow layout"));
     if (!save(window, dir, QStringLiteral("narrow-slot-14.png")))
