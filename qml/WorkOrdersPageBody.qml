@@ -71,6 +71,49 @@ Item {
         if (statusDialog.built)
             statusDialog.item.reason = ""
         reportChooser.close()
+        entryDialog.close()
+        if (entryDialog.built)
+            entryDialog.item.prepare("")
+        recordFacts.close()
+        review.close()
+    }
+
+    function openRecord() {
+        recordFacts.open()
+    }
+
+    function openEntry(quantity) {
+        const dialog = entryDialog.ensure()
+        dialog.prepare(quantity)
+        dialog.open()
+    }
+
+    function closeEntry() {
+        entryDialog.close()
+    }
+
+    function entryInputs() {
+        return entryDialog.ensure().inputs()
+    }
+
+    function validateEntry() {
+        return entryDialog.ensure().validate()
+    }
+
+    // Fills the review from the preview with the content of the dialog the
+    // operation belongs to, and opens it.
+    function openReview() {
+        const sources = { "entry": entryDialog }
+        const source = sources[view.page.operation]
+        const content = source && source.built ? source.item.review(view.page.controller.preview) : ({})
+        const dialog = review.ensure()
+        dialog.heading = content.heading || ""
+        dialog.amount = content.amount || ""
+        dialog.amountLabel = content.amountLabel || "GENEL TOPLAM"
+        dialog.currency = content.currency || ""
+        dialog.facts = content.facts || []
+        dialog.notice = content.notice || ""
+        dialog.open()
     }
 
     ColumnLayout {
@@ -378,6 +421,52 @@ Item {
             }
         }
 
+        // The entry actions of the material and labour sections.
+        Flow {
+            objectName: "workEntryActions"
+            Layout.fillWidth: true
+            visible: view.page.detailMode && (view.page.tab === 2 || view.page.tab === 3)
+            spacing: 8
+
+            ActionButton {
+                objectName: "workLoad"
+                visible: view.page.tab === 2
+                text: "Araca yükle"
+                primary: true
+                enabled: !view.page.locked && view.page.writable
+                onClicked: view.page.beginEntry("LOAD", ({}))
+            }
+            ActionButton {
+                objectName: "workUse"
+                visible: view.page.tab === 2
+                text: "İşte kullan"
+                enabled: !view.page.locked && view.page.writable
+                onClicked: view.page.beginEntry("USE", ({}))
+            }
+            ActionButton {
+                objectName: "workReturn"
+                visible: view.page.tab === 2
+                text: "Depoya iade"
+                enabled: !view.page.locked && view.page.writable
+                onClicked: view.page.beginEntry("RETURN", ({}))
+            }
+            ActionButton {
+                objectName: "workAllocations"
+                visible: view.page.tab === 2
+                text: "Araçta kalanlar"
+                enabled: !view.page.locked
+                onClicked: view.page.controller.loadWorkRecords("allocations")
+            }
+            ActionButton {
+                objectName: "workLaborNew"
+                visible: view.page.tab === 3
+                text: "İşçilik ekle"
+                primary: true
+                enabled: !view.page.locked && view.page.writable
+                onClicked: view.page.beginEntry("LABOR", ({}))
+            }
+        }
+
         RecordTable {
             objectName: "workRecords"
             Layout.fillWidth: true
@@ -392,17 +481,24 @@ Item {
             openText: view.page.records.kind === "allocations" ? "İade hazırla" : "Ayrıntı"
             emptyTitle: "Bu bölümde kayıt yok"
             emptyHint: "İşlemleri üstteki düğmelerle pencerede hazırlayabilirsiniz."
-            columns: view.page.tab === 1
+            columns: view.page.records.kind === "allocations"
+                     ? [{ "key": "plate", "label": "Araç", "mobile": true },
+                        { "key": "product_name", "label": "Ürün", "mobile": true },
+                        { "key": "quantity", "label": "Ayrılmış kalan", "mobile": true }]
+                     : view.page.tab === 1
                      ? [{ "key": "dispatch_no", "label": "Ziyaret", "width": 130, "mobile": true },
                         { "key": "status", "label": "Durum", "width": 110, "mobile": true,
                           "labels": view.page.visitStates }]
                      : view.page.tab === 5
-                     ? [{ "key": "created_at", "label": "Zaman", "width": 160 },
-                        { "key": "event", "label": "Olay", "width": 220, "mobile": true,
-                          "labels": view.page.eventLabels }]
-                     : [{ "key": "product_name", "label": "Kalem", "width": 240, "mobile": true },
-                        { "key": "action", "label": "İşlem", "width": 140, "labels": view.page.actions },
-                        { "key": "quantity", "label": "Miktar", "width": 100, "mobile": true }]
+                     ? [{ "key": "created_at", "label": "Tarih", "format": "date", "mobile": true },
+                        { "key": "action", "label": "İşlem", "mobile": true, "labels": view.page.eventLabels }]
+                     : [{ "key": "action", "label": "İşlem", "labels": view.page.actions },
+                        { "key": "label", "label": "Malzeme / hizmet", "width": 250, "mobile": true,
+                          "mobileDetail": "plate" },
+                        { "key": "quantity", "label": "Miktar", "mobile": true },
+                        { "key": "total", "label": "TRY", "width": 120 }]
+            onOpenRequested: record => view.page.records.kind === "allocations" ? view.page.beginEntry("RETURN", record)
+                                                                               : view.page.showRecord(record)
             onPageRequested: number => view.page.controller.loadWorkRecords(String(view.page.records.kind), number)
         }
     }
@@ -412,6 +508,36 @@ Item {
 
         WorkStatusDialog {
             page: view.page
+        }
+    }
+
+    LazyDialog {
+        id: entryDialog
+
+        WorkEntryDialog {
+            page: view.page
+        }
+    }
+
+    LazyDialog {
+        id: recordFacts
+
+        WorkRecordFacts {
+            page: view.page
+        }
+    }
+
+    LazyDialog {
+        id: review
+
+        ReviewDialog {
+            objectName: "workReview"
+            title: "Kontrol ve onay"
+            confirmText: "Onayla ve kaydet"
+            confirmObjectName: "workReviewConfirm"
+            confirmEnabled: view.page.controller.canPost && !view.page.locked
+            onAccepted: view.page.operation === "visit" ? view.page.controller.postDispatch()
+                                                        : view.page.controller.postWork()
         }
     }
 
