@@ -123,7 +123,33 @@ Item {
         createDialog.close()
         if (createDialog.built)
             createDialog.item.load("")
+        entryDialog.close()
+        if (entryDialog.built)
+            entryDialog.item.prepare("")
+        recordFacts.close()
         review.close()
+    }
+
+    function openRecord() {
+        recordFacts.open()
+    }
+
+    function openEntry(quantity) {
+        const dialog = entryDialog.ensure()
+        dialog.prepare(quantity)
+        dialog.open()
+    }
+
+    function closeEntry() {
+        entryDialog.close()
+    }
+
+    function entryInputs() {
+        return entryDialog.ensure().inputs()
+    }
+
+    function validateEntry() {
+        return entryDialog.ensure().validate()
     }
 
     ColumnLayout {
@@ -437,6 +463,52 @@ Item {
             }
         }
 
+        // The entry actions of the material and labour sections.
+        Flow {
+            objectName: "workEntryActions"
+            Layout.fillWidth: true
+            visible: view.page.detailMode && (view.page.tab === 2 || view.page.tab === 3)
+            spacing: 8
+
+            ActionButton {
+                objectName: "workLoad"
+                visible: view.page.tab === 2
+                text: "Araca yükle"
+                primary: true
+                enabled: !view.page.locked && view.page.writable
+                onClicked: view.page.beginEntry("LOAD", ({}))
+            }
+            ActionButton {
+                objectName: "workUse"
+                visible: view.page.tab === 2
+                text: "İşte kullan"
+                enabled: !view.page.locked && view.page.writable
+                onClicked: view.page.beginEntry("USE", ({}))
+            }
+            ActionButton {
+                objectName: "workReturn"
+                visible: view.page.tab === 2
+                text: "Depoya iade"
+                enabled: !view.page.locked && view.page.writable
+                onClicked: view.page.beginEntry("RETURN", ({}))
+            }
+            ActionButton {
+                objectName: "workAllocations"
+                visible: view.page.tab === 2
+                text: "Araçta kalanlar"
+                enabled: !view.page.locked
+                onClicked: view.page.controller.loadWorkRecords("allocations")
+            }
+            ActionButton {
+                objectName: "workLaborNew"
+                visible: view.page.tab === 3
+                text: "İşçilik ekle"
+                primary: true
+                enabled: !view.page.locked && view.page.writable
+                onClicked: view.page.beginEntry("LABOR", ({}))
+            }
+        }
+
         RecordTable {
             objectName: "workRecords"
             Layout.fillWidth: true
@@ -451,17 +523,24 @@ Item {
             openText: view.page.records.kind === "allocations" ? "İade hazırla" : "Ayrıntı"
             emptyTitle: "Bu bölümde kayıt yok"
             emptyHint: "İşlemleri üstteki düğmelerle pencerede hazırlayabilirsiniz."
-            columns: view.page.tab === 1
+            columns: view.page.records.kind === "allocations"
+                     ? [{ "key": "plate", "label": "Araç", "mobile": true },
+                        { "key": "product_name", "label": "Ürün", "mobile": true },
+                        { "key": "quantity", "label": "Ayrılmış kalan", "mobile": true }]
+                     : view.page.tab === 1
                      ? [{ "key": "dispatch_no", "label": "Ziyaret", "width": 130, "mobile": true },
                         { "key": "status", "label": "Durum", "width": 110, "mobile": true,
                           "labels": view.page.visitStates }]
                      : view.page.tab === 5
-                     ? [{ "key": "created_at", "label": "Zaman", "width": 160 },
-                        { "key": "event", "label": "Olay", "width": 220, "mobile": true,
-                          "labels": view.page.eventLabels }]
-                     : [{ "key": "product_name", "label": "Kalem", "width": 240, "mobile": true },
-                        { "key": "action", "label": "İşlem", "width": 140, "labels": view.page.actions },
-                        { "key": "quantity", "label": "Miktar", "width": 100, "mobile": true }]
+                     ? [{ "key": "created_at", "label": "Tarih", "format": "date", "mobile": true },
+                        { "key": "action", "label": "İşlem", "mobile": true, "labels": view.page.eventLabels }]
+                     : [{ "key": "action", "label": "İşlem", "labels": view.page.actions },
+                        { "key": "label", "label": "Malzeme / hizmet", "width": 250, "mobile": true,
+                          "mobileDetail": "plate" },
+                        { "key": "quantity", "label": "Miktar", "mobile": true },
+                        { "key": "total", "label": "TRY", "width": 120 }]
+            onOpenRequested: record => view.page.records.kind === "allocations" ? view.page.beginEntry("RETURN", record)
+                                                                               : view.page.showRecord(record)
             onPageRequested: number => view.page.controller.loadWorkRecords(String(view.page.records.kind), number)
         }
     }
@@ -478,6 +557,22 @@ Item {
         id: createDialog
 
         WorkCreateDialog {
+            page: view.page
+        }
+    }
+
+    LazyDialog {
+        id: entryDialog
+
+        WorkEntryDialog {
+            page: view.page
+        }
+    }
+
+    LazyDialog {
+        id: recordFacts
+
+        WorkRecordFacts {
             page: view.page
         }
     }

@@ -10,13 +10,14 @@ ReviewDialog {
     required property WorkOrdersPage page
 
     // Shows `content`: { heading, amount, amountLabel, currency, facts,
-    // notice }; a missing key leaves its part empty.
+    // notice }; a missing key leaves its part empty, a missing amount label
+    // reads "GENEL TOPLAM".
     function fill(content) {
         const given = content || ({})
         const text = key => given[key] === undefined || given[key] === null ? "" : String(given[key])
         heading = text("heading")
         amount = text("amount")
-        amountLabel = text("amountLabel")
+        amountLabel = text("amountLabel") || "GENEL TOPLAM"
         currency = text("currency")
         facts = Array.isArray(given.facts) ? given.facts : []
         notice = text("notice")

@@ -268,14 +268,16 @@ Item {
 
         function test_reviewOfEachOperation_data() {
             return [
-                { tag: "entry", dialog: "workEntryDialog", heading: "Araca yükle", amount: "4", facts: 1 },
-                { tag: "billing", dialog: "", heading: "", amount: "", facts: 0 }
+                { tag: "the operation's dialog", operation: "billing", dialog: "workBillingDialog",
+                  heading: "Araca yükle", amount: "4", facts: 1 },
+                { tag: "an operation whose dialog was never opened", operation: "visit", dialog: "", heading: "",
+                  amount: "", facts: 0 }
             ]
         }
         function test_reviewOfEachOperation(data) {
             openOrder()
             const lazy = data.dialog !== "" ? addOperationDialog(data.dialog) : null
-            ordersPage.operation = data.tag
+            ordersPage.operation = data.operation
             prepareEntry()
             waitOpened("workReview")
             const dialog = review()
@@ -284,6 +286,7 @@ Item {
             compare(dialog.amount, data.amount)
             compare(dialog.facts.length, data.facts)
             compare(dialog.currency, data.dialog !== "" ? "adet" : "")
+            compare(dialog.amountLabel, "GENEL TOPLAM")
             const confirm = inDialog(dialog, "workReviewConfirm")
             compare(confirm.text, "Onayla ve kaydet")
             verify(confirm.enabled)
