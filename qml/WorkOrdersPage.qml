@@ -43,7 +43,8 @@ Item {
                                            && count(work.unreturned_groups) === 0
     readonly property var resourceKinds: ["", "visits", "entries", "labor", "", "events"]
     readonly property string resource: resourceKinds[tab] || ""
-    readonly property bool canRefresh: true
+    // The workspace offers its refresh only while no editing dialog is open.
+    readonly property bool canRefresh: !(body.built && body.item.editing)
     readonly property bool searchWaiting: searchTimer.running
 
     readonly property var workStates: ({
@@ -135,6 +136,25 @@ Item {
     function revealTab() {
         if (body.built)
             body.item.revealTab()
+    }
+
+    function beginWork() {
+        if (locked)
+            return
+        selectedCustomer = ({})
+        selectedJob = ({})
+        body.ensure().openCreate()
+    }
+
+    // The fields of a new work order: the form's values with the picked
+    // customer and job; an empty end date and a missing job are sent as null.
+    function workValues() {
+        const values = body.ensure().createValues()
+        values.customer_id = present(selectedCustomer.id) ? selectedCustomer.id : null
+        values.job_id = present(selectedJob.id) ? selectedJob.id : null
+        if (!present(values.end_date))
+            values.end_date = null
+        return values
     }
 
     function askStatus(status) {
@@ -266,14 +286,21 @@ Item {
                 page.controller.loadWorkRecords(page.resource)
         }
         function onPrepared() {
-            if (page.visible && page.operation !== "")
-                body.ensure().openReview()
+            if (!page.visible || page.operation === "")
+                return
+            body.ensure().openReview()
         }
         function onSaved(kind, record) {
             if (!page.visible)
                 return
             if (kind === "work-status" && body.built)
                 body.item.closeStatus()
+            if (kind === "work-orders") {
+                if (body.built)
+                    body.item.closeCreate()
+                page.detailMode = true
+                page.tab = 0
+            }
             if (kind === "vehicle-warehouse")
                 page.selectedVehicle = Object.assign({}, record, {
                     "name": [record.plate, record.name].filter(part => page.present(part)).join(" · ")

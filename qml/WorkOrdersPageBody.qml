@@ -5,8 +5,8 @@ import Yarnelit
 
 // What the work orders page shows: the banner and retry, the list with its
 // search and status filter, or the opened order with its section bar, its
-// summary and result sections and its records table; and the status dialog
-// and the service report's save dialog.
+// summary and result sections and its records table; and the creation, status
+// and review dialogs and the service report's save dialog.
 Item {
     id: view
 
@@ -36,6 +36,32 @@ Item {
         { "label": "Faturalanacak kalem", "value": page.count(work.billable_lines) }
     ]
 
+    // The dialogs that stop the workspace's refresh while one of them is open.
+    readonly property var editors: ["workCreateDialog", "workEntryDialog", "workVisitDialog"]
+    readonly property bool editing: {
+        for (let i = 0; i < view.children.length; ++i) {
+            const child = view.children[i]
+            if (child.built === true && child.opened && editors.indexOf(child.item.objectName) >= 0)
+                return true
+        }
+        return false
+    }
+    // The dialog that prepares each operation's preview; it answers
+    // review(preview) with what the review shows.
+    readonly property var operationDialogs: ({
+        "entry": "workEntryDialog", "visit": "workVisitDialog", "billing": "workBillingDialog"
+    })
+
+    // The built dialog named `name`, or null.
+    function builtDialog(name) {
+        for (let i = 0; i < view.children.length; ++i) {
+            const child = view.children[i]
+            if (child.built === true && child.item.objectName === name)
+                return child.item
+        }
+        return null
+    }
+
     function text(value) {
         return page.present(value) ? String(value) : ""
     }
@@ -62,6 +88,29 @@ Item {
         statusDialog.close()
     }
 
+    function openCreate() {
+        const dialog = createDialog.ensure()
+        dialog.load(page.controller.today)
+        dialog.open()
+    }
+
+    function createValues() {
+        return createDialog.ensure().form.values()
+    }
+
+    function closeCreate() {
+        createDialog.close()
+    }
+
+    // Fills the review from the preview by the page's operation and opens it;
+    // an operation without its dialog gives an empty review.
+    function openReview() {
+        const source = builtDialog(operationDialogs[page.operation])
+        const dialog = review.ensure()
+        dialog.fill(source && typeof source.review === "function" ? source.review(page.controller.preview) : ({}))
+        dialog.open()
+    }
+
     function chooseReport() {
         reportChooser.open()
     }
@@ -71,6 +120,9 @@ Item {
         if (statusDialog.built)
             statusDialog.item.reason = ""
         reportChooser.close()
+        createDialog.close()
+        if (createDialog.built)
+            createDialog.item.load("")
         entryDialog.close()
         if (entryDialog.built)
             entryDialog.item.prepare("")
@@ -98,22 +150,6 @@ Item {
 
     function validateEntry() {
         return entryDialog.ensure().validate()
-    }
-
-    // Fills the review from the preview with the content of the dialog the
-    // operation belongs to, and opens it.
-    function openReview() {
-        const sources = { "entry": entryDialog }
-        const source = sources[view.page.operation]
-        const content = source && source.built ? source.item.review(view.page.controller.preview) : ({})
-        const dialog = review.ensure()
-        dialog.heading = content.heading || ""
-        dialog.amount = content.amount || ""
-        dialog.amountLabel = content.amountLabel || "GENEL TOPLAM"
-        dialog.currency = content.currency || ""
-        dialog.facts = content.facts || []
-        dialog.notice = content.notice || ""
-        dialog.open()
     }
 
     ColumnLayout {
@@ -144,15 +180,19 @@ Item {
             onClicked: view.page.controller.retry()
         }
 
-        // The list.
-        RowLayout {
+        // The list; a narrow page gives the search a line of its own.
+        GridLayout {
+            id: listTools
             Layout.fillWidth: true
             visible: !view.page.detailMode
-            spacing: 8
+            columns: view.width < 560 ? 2 : 3
+            columnSpacing: 8
+            rowSpacing: 6
 
             FormField {
                 objectName: "workSearch"
                 Layout.fillWidth: true
+                Layout.columnSpan: listTools.columns === 2 ? 2 : 1
                 maximumLength: 128
                 placeholderText: "Dosya, müşteri, çağrı no veya cihaz ara"
                 text: view.page.searchText
@@ -162,6 +202,7 @@ Item {
             FormSelect {
                 objectName: "workStatusFilter"
                 Layout.preferredWidth: 190
+                Layout.fillWidth: listTools.columns === 2
                 model: ["Tüm durumlar"].concat(view.page.stateCodes.map(code => view.page.workStates[code]))
                 currentIndex: view.page.statusIndex
                 onActivated: index => view.page.chooseStatus(index)
@@ -170,7 +211,8 @@ Item {
                 objectName: "workNew"
                 text: "Yeni iş dosyası"
                 primary: true
-                enabled: false
+                enabled: !view.page.locked
+                onClicked: view.page.beginWork()
             }
         }
 
@@ -512,6 +554,14 @@ Item {
     }
 
     LazyDialog {
+        id: createDialog
+
+        WorkCreateDialog {
+            page: view.page
+        }
+    }
+
+    LazyDialog {
         id: entryDialog
 
         WorkEntryDialog {
@@ -530,14 +580,8 @@ Item {
     LazyDialog {
         id: review
 
-        ReviewDialog {
-            objectName: "workReview"
-            title: "Kontrol ve onay"
-            confirmText: "Onayla ve kaydet"
-            confirmObjectName: "workReviewConfirm"
-            confirmEnabled: view.page.controller.canPost && !view.page.locked
-            onAccepted: view.page.operation === "visit" ? view.page.controller.postDispatch()
-                                                        : view.page.controller.postWork()
+        WorkReviewDialog {
+            page: view.page
         }
     }
 
