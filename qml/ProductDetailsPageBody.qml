@@ -267,15 +267,18 @@ Item {
                 columns: 3
                 columnSpacing: 10
 
+                // A fixed model: a new overview changes the texts, never the
+                // items, which a layout being arranged could still point at.
                 Repeater {
                     model: [
-                        { "label": "TOPLAM STOK · TÜM DEPOLAR",
-                          "value": view.page.value(view.overview.total_stock) + " " + view.unitCode },
-                        { "label": "STOK BULUNAN DEPO", "value": view.page.value(view.overview.stocked_warehouses) },
-                        { "label": "KAYITLI HAREKET", "value": view.page.value(view.overview.movement_count) }
+                        { "label": "TOPLAM STOK · TÜM DEPOLAR", "key": "total_stock" },
+                        { "label": "STOK BULUNAN DEPO", "key": "stocked_warehouses" },
+                        { "label": "KAYITLI HAREKET", "key": "movement_count" }
                     ]
                     delegate: ColumnLayout {
                         required property var modelData
+                        readonly property string value: view.page.value(view.overview[modelData.key])
+                            + (modelData.key === "total_stock" ? " " + view.unitCode : "")
                         Layout.fillWidth: true
                         Layout.preferredWidth: 1
                         Layout.alignment: Qt.AlignTop
@@ -292,7 +295,7 @@ Item {
                         }
                         Text {
                             Layout.fillWidth: true
-                            text: modelData.value
+                            text: parent.value
                             textFormat: Text.PlainText
                             wrapMode: Text.WrapAnywhere
                             font.family: Theme.monoFont

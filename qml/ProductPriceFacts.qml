@@ -97,17 +97,22 @@ ColumnLayout {
         Layout.fillWidth: true
         spacing: 8
 
+        // The model never changes, so new prices never replace the cards: a
+        // layout whose items are swapped while it is being arranged can keep
+        // pointing at the removed ones.
         Repeater {
             model: [
-                { name: "card", title: "Kart fiyatı",
-                  shown: panel.shownPrice(panel.prices && panel.prices.card_price_gross,
-                                          panel.prices && panel.prices.card_price_net) },
-                { name: "cash", title: "Peşin fiyatı",
-                  shown: panel.shownPrice(panel.prices && panel.prices.cash_price_gross,
-                                          panel.prices && panel.prices.cash_price_net) }
+                { name: "card", title: "Kart fiyatı" },
+                { name: "cash", title: "Peşin fiyatı" }
             ]
             delegate: Rectangle {
+                id: priceCard
                 required property var modelData
+                readonly property var shown: modelData.name === "card"
+                    ? panel.shownPrice(panel.prices && panel.prices.card_price_gross,
+                                       panel.prices && panel.prices.card_price_net)
+                    : panel.shownPrice(panel.prices && panel.prices.cash_price_gross,
+                                       panel.prices && panel.prices.cash_price_net)
                 objectName: "priceFactsCard_" + modelData.name
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
@@ -137,7 +142,7 @@ ColumnLayout {
                     Text {
                         objectName: "priceFactsAmount_" + modelData.name
                         width: parent.width
-                        text: ValueFormat.money(modelData.shown.amount)
+                        text: ValueFormat.money(priceCard.shown.amount)
                         textFormat: Text.PlainText
                         wrapMode: Text.WrapAnywhere
                         font.family: Theme.bodyFont
@@ -148,7 +153,7 @@ ColumnLayout {
                     Text {
                         objectName: "priceFactsTax_" + modelData.name
                         width: parent.width
-                        text: modelData.shown.taxed ? "KDV dahil" : "KDV hariç"
+                        text: priceCard.shown.taxed ? "KDV dahil" : "KDV hariç"
                         textFormat: Text.PlainText
                         font.family: Theme.bodyFont
                         font.pixelSize: 12

@@ -137,7 +137,12 @@ Item {
             fixture.settle(this)
             const sent = backend.requestsTo(listing)
             compare(sent.length, 2, "the show hook's load, then the queued one")
-            const query = sent[1].query
+            // The two reads travel side by side and may reach the server in
+            // either order: the narrowed one is the one with the record.
+            const narrowed = sent.filter(request => request.query.vehicle_id === data.vehicleId
+                                         && request.query.work_order_id === data.workId)
+            compare(narrowed.length, 1)
+            const query = narrowed[0].query
             compare(query.vehicle_id, data.vehicleId)
             compare(query.work_order_id, data.workId)
             compare(query.search, undefined)

@@ -231,6 +231,8 @@ Item {
             backend.inventory.refresh()
             tryCompare(backend.inventory, "busy", true)
             compare(empty.visible, false, "not while loading")
+            // Released only once the server holds it, or it would stay held.
+            tryVerify(() => backend.heldCount() === 1, 15000)
             backend.releaseAll()
             settle()
             compare(empty.visible, true)
