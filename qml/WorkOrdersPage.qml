@@ -151,6 +151,29 @@ Item {
             documentRequested(String(id))
     }
 
+    // Plans a new visit of the open order.
+    function beginVisit() {
+        if (locked || !writable)
+            return
+        operation = "visit"
+        body.ensure().openVisit()
+    }
+
+    // Bills the completed order's recorded use and labour once.
+    function beginBilling() {
+        if (locked || work.status !== "COMPLETED" || count(work.billable_lines) <= 0)
+            return
+        operation = "billing"
+        body.ensure().openBilling()
+    }
+
+    function showRecord(record) {
+        if (locked || !record || !present(record.id))
+            return
+        if (tab === 1)
+            controller.open("dispatches", String(record.id))
+    }
+
     function saveReport() {
         if (!locked && present(work.id))
             body.ensure().chooseReport()
@@ -176,7 +199,11 @@ Item {
         target: page.controller
 
         function onOpened(kind) {
-            if (!page.visible || kind !== "work-orders")
+            if (!page.visible)
+                return
+            if (kind === "dispatches" && page.detailMode)
+                body.ensure().openVisitDetails()
+            if (kind !== "work-orders")
                 return
             page.detailMode = true
             if (page.resource !== "")
@@ -187,6 +214,17 @@ Item {
                 return
             if (kind === "work-status" && body.built)
                 body.item.closeStatus()
+            if (kind === "work-billing" && body.built)
+                body.item.closeBilling()
+            if (kind === "dispatches" && page.detailMode) {
+                if (body.built)
+                    body.item.closeVisit()
+                page.controller.open("work-orders", String(page.work.id))
+            }
+        }
+        function onPrepared() {
+            if (page.visible && page.operation !== "")
+                body.ensure().showReview()
         }
         function onReset() {
             searchTimer.stop()

@@ -36,6 +36,23 @@ Item {
         { "label": "Faturalanacak kalem", "value": page.count(work.billable_lines) }
     ]
 
+    // The column sets of the records table, fixed lists: the table is built
+    // anew only when the section needs another set.
+    readonly property var visitColumns: [
+        { "key": "period", "label": "Ziyaret", "width": 180, "mobile": true },
+        { "key": "team_name", "label": "Ekip / plaka", "width": 220, "mobile": true, "mobileDetail": "plate" },
+        { "key": "status", "label": "Durum", "labels": page.visitStates }
+    ]
+    readonly property var eventColumns: [
+        { "key": "created_at", "label": "Zaman", "width": 160 },
+        { "key": "event", "label": "Olay", "width": 220, "mobile": true, "labels": page.eventLabels }
+    ]
+    readonly property var entryColumns: [
+        { "key": "product_name", "label": "Kalem", "width": 240, "mobile": true },
+        { "key": "action", "label": "İşlem", "width": 140, "labels": page.actions },
+        { "key": "quantity", "label": "Miktar", "width": 100, "mobile": true }
+    ]
+
     function text(value) {
         return page.present(value) ? String(value) : ""
     }
@@ -71,6 +88,58 @@ Item {
         if (statusDialog.built)
             statusDialog.item.reason = ""
         reportChooser.close()
+        resetVisitsAndBilling()
+    }
+
+    // Visits and billing.
+    function openVisit() {
+        const dialog = visitDialog.ensure()
+        dialog.load()
+        page.controller.invalidate()
+        dialog.open()
+    }
+    function closeVisit() {
+        visitDialog.close()
+    }
+    function openVisitDetails() {
+        visitDetails.open()
+    }
+    function openBilling() {
+        const dialog = billingDialog.ensure()
+        dialog.load()
+        page.controller.invalidate()
+        dialog.open()
+    }
+    function closeBilling() {
+        billingDialog.close()
+    }
+    function resetVisitsAndBilling() {
+        reviewDialog.close()
+        visitDialog.close()
+        visitDetails.close()
+        billingDialog.close()
+        if (visitDialog.built)
+            visitDialog.item.clear()
+        if (visitDetails.built)
+            visitDetails.item.reason = ""
+        if (billingDialog.built)
+            billingDialog.item.load()
+    }
+
+    // The review of the prepared visit or billing, filled by the dialog the
+    // preview came from.
+    function showReview() {
+        const source = page.operation === "visit" ? visitDialog
+                     : page.operation === "billing" ? billingDialog : null
+        const content = source && source.built ? source.item.review(page.controller.preview) : ({})
+        const dialog = reviewDialog.ensure()
+        dialog.heading = content.heading || ""
+        dialog.amount = content.amount || ""
+        dialog.amountLabel = content.amountLabel || "GENEL TOPLAM"
+        dialog.currency = content.currency || "TRY"
+        dialog.facts = content.facts || []
+        dialog.notice = content.notice || ""
+        dialog.open()
     }
 
     ColumnLayout {
@@ -320,6 +389,7 @@ Item {
                         primary: true
                         visible: view.status === "COMPLETED"
                         enabled: !view.page.locked && view.page.count(view.work.billable_lines) > 0
+                        onClicked: view.page.beginBilling()
                     }
                     ActionButton {
                         objectName: "workOpenDocument"
@@ -378,32 +448,60 @@ Item {
             }
         }
 
-        RecordTable {
-            objectName: "workRecords"
+        Flow {
+            Layout.fillWidth: true
+            visible: view.page.detailMode && view.page.tab === 1
+            spacing: 8
+
+            ActionButton {
+                objectName: "workVisitNew"
+                text: "Ziyaret planla"
+                primary: true
+                enabled: !view.page.locked && view.page.writable
+                onClicked: view.page.beginVisit()
+            }
+        }
+
+        // The records table, built anew for each column set: Qt 6.4 layouts
+        // can crash when a table that was never shown gets its cells rebuilt
+        // as it first appears, so no table ever changes its columns.
+        Loader {
+            id: recordsTable
+            readonly property var columnSet: view.page.tab === 1 ? view.visitColumns
+                                           : view.page.tab === 5 ? view.eventColumns : view.entryColumns
+            // The set the current table was built with; assigned, never bound.
+            property var builtColumns: []
             Layout.fillWidth: true
             Layout.fillHeight: true
             Layout.minimumHeight: 100
             visible: view.page.detailMode && view.page.resource !== ""
-            rows: view.page.records.items || []
-            total: view.page.records.total || 0
-            page: view.page.records.page || 1
-            pages: view.page.records.pages || 1
-            busy: view.page.controller.busy
-            openText: view.page.records.kind === "allocations" ? "İade hazırla" : "Ayrıntı"
-            emptyTitle: "Bu bölümde kayıt yok"
-            emptyHint: "İşlemleri üstteki düğmelerle pencerede hazırlayabilirsiniz."
-            columns: view.page.tab === 1
-                     ? [{ "key": "dispatch_no", "label": "Ziyaret", "width": 130, "mobile": true },
-                        { "key": "status", "label": "Durum", "width": 110, "mobile": true,
-                          "labels": view.page.visitStates }]
-                     : view.page.tab === 5
-                     ? [{ "key": "created_at", "label": "Zaman", "width": 160 },
-                        { "key": "event", "label": "Olay", "width": 220, "mobile": true,
-                          "labels": view.page.eventLabels }]
-                     : [{ "key": "product_name", "label": "Kalem", "width": 240, "mobile": true },
-                        { "key": "action", "label": "İşlem", "width": 140, "labels": view.page.actions },
-                        { "key": "quantity", "label": "Miktar", "width": 100, "mobile": true }]
-            onPageRequested: number => view.page.controller.loadWorkRecords(String(view.page.records.kind), number)
+            active: false
+            Component.onCompleted: {
+                builtColumns = columnSet
+                active = true
+            }
+            onColumnSetChanged: {
+                if (builtColumns === columnSet)
+                    return
+                active = false
+                builtColumns = columnSet
+                active = true
+            }
+
+            sourceComponent: RecordTable {
+                objectName: "workRecords"
+                rows: view.page.records.items || []
+                total: view.page.records.total || 0
+                page: view.page.records.page || 1
+                pages: view.page.records.pages || 1
+                busy: view.page.controller.busy
+                openText: view.page.records.kind === "allocations" ? "İade hazırla" : "Ayrıntı"
+                emptyTitle: "Bu bölümde kayıt yok"
+                emptyHint: "İşlemleri üstteki düğmelerle pencerede hazırlayabilirsiniz."
+                columns: recordsTable.builtColumns
+                onPageRequested: number => view.page.controller.loadWorkRecords(String(view.page.records.kind), number)
+                onOpenRequested: record => view.page.showRecord(record)
+            }
         }
     }
 
@@ -412,6 +510,47 @@ Item {
 
         WorkStatusDialog {
             page: view.page
+        }
+    }
+
+    LazyDialog {
+        id: visitDialog
+
+        WorkVisitDialog {
+            page: view.page
+        }
+    }
+
+    LazyDialog {
+        id: visitDetails
+
+        WorkVisitDetails {
+            page: view.page
+        }
+    }
+
+    LazyDialog {
+        id: billingDialog
+
+        WorkBillingDialog {
+            page: view.page
+        }
+    }
+
+    LazyDialog {
+        id: reviewDialog
+
+        ReviewDialog {
+            objectName: "workReview"
+            title: "Kontrol ve onay"
+            confirmText: "Onayla ve kaydet"
+            confirmEnabled: view.page.controller.canPost && !view.page.locked
+            onAccepted: {
+                if (view.page.operation === "visit")
+                    view.page.controller.postDispatch()
+                else
+                    view.page.controller.postWork()
+            }
         }
     }
 
