@@ -29,7 +29,9 @@ Item {
     // Plain arrays, also when a controller hands over another kind of list.
     readonly property var rowList: listOf(rows)
     readonly property var columnList: listOf(columns)
-    readonly property int actionWidth: archiveActions && !narrow ? 190 : 94
+    // The open button shows its whole text, a longer one than "Ayrıntı" too.
+    readonly property int actionWidth: archiveActions && !narrow
+                                       ? 190 : Math.max(88, Math.ceil(openMetrics.advanceWidth) + 28) + 6
 
     signal pageSizeRequested(int size)
     signal openRequested(var record)
@@ -38,6 +40,14 @@ Item {
 
     implicitWidth: 720
     implicitHeight: 420
+
+    TextMetrics {
+        id: openMetrics
+        font.family: Theme.bodyFont
+        font.pixelSize: 13
+        font.weight: Font.DemiBold
+        text: table.openText
+    }
 
     function listOf(value) {
         if (Array.isArray(value))

@@ -43,7 +43,8 @@ Item {
                                            && count(work.unreturned_groups) === 0
     readonly property var resourceKinds: ["", "visits", "entries", "labor", "", "events"]
     readonly property string resource: resourceKinds[tab] || ""
-    readonly property bool canRefresh: true
+    // The workspace offers its refresh only while no editing dialog is open.
+    readonly property bool canRefresh: !(body.built && body.item.editing)
     readonly property bool searchWaiting: searchTimer.running
 
     readonly property var workStates: ({
@@ -137,6 +138,25 @@ Item {
             body.item.revealTab()
     }
 
+    function beginWork() {
+        if (locked)
+            return
+        selectedCustomer = ({})
+        selectedJob = ({})
+        body.ensure().openCreate()
+    }
+
+    // The fields of a new work order: the form's values with the picked
+    // customer and job; an empty end date and a missing job are sent as null.
+    function workValues() {
+        const values = body.ensure().createValues()
+        values.customer_id = present(selectedCustomer.id) ? selectedCustomer.id : null
+        values.job_id = present(selectedJob.id) ? selectedJob.id : null
+        if (!present(values.end_date))
+            values.end_date = null
+        return values
+    }
+
     function askStatus(status) {
         if (locked)
             return
@@ -167,16 +187,92 @@ Item {
         body.ensure().openBilling()
     }
 
-    function showRecord(record) {
-        if (locked || !record || !present(record.id))
-            return
-        if (tab === 1)
-            controller.open("dispatches", String(record.id))
-    }
-
     function saveReport() {
         if (!locked && present(work.id))
             body.ensure().chooseReport()
+    }
+
+    // Opens a row of the records table: a visit's details, or the facts of
+    // an entry or an event.
+    function showRecord(record) {
+        if (!record)
+            return
+        if (tab === 1) {
+            if (present(record.id))
+                controller.open("dispatches", String(record.id))
+            return
+        }
+        reverseEntry = record
+        body.ensure().openRecord()
+    }
+
+    // Opens the entry dialog afresh for `action`; `record` is the allocation
+    // a return starts from or the entry a reversal corrects.
+    function beginEntry(action, record) {
+        if (locked)
+            return
+        entryAction = action
+        reverseEntry = record || ({})
+        operation = "entry"
+        selectedVehicle = ({})
+        selectedProduct = ({})
+        selectedWarehouse = ({})
+        selectedVisit = ({})
+        const source = reverseEntry
+        if (action === "RETURN" && present(source.product_id)) {
+            selectedVehicle = { "id": source.vehicle_id, "name": source.plate, "plate": source.plate,
+                                "warehouse_id": source.warehouse_id }
+            selectedProduct = { "id": source.product_id, "name": source.product_name, "unit_id": source.unit_id }
+        }
+        const quantity = action === "RETURN" && present(source.quantity) ? String(source.quantity) : "1.000"
+        controller.invalidate()
+        body.ensure().openEntry(quantity)
+    }
+
+    // A decimal text trimmed, with its first comma turned into a point.
+    function decimal(text) {
+        return String(text === undefined || text === null ? "" : text).trim().replace(",", ".")
+    }
+
+    // The fields of the entry preview, from the entry dialog's inputs.
+    function entryValues() {
+        const inputs = body.ensure().entryInputs()
+        const form = inputs.form
+        const reversal = entryAction === "REVERSE"
+        const fields = {
+            "expected_revision": work.revision,
+            "action": entryAction,
+            "reason": form.reason,
+            "dispatch_id": !reversal && present(selectedVisit.id) ? selectedVisit.id : null,
+            "quantity": reversal || form.quantity === undefined ? "1" : decimal(form.quantity)
+        }
+        if (reversal) {
+            fields.reversal_of_id = reverseEntry.id
+            return fields
+        }
+        if (entryAction === "LABOR") {
+            fields.description = form.description
+            fields.unit = form.unit
+        } else {
+            fields.vehicle_id = selectedVehicle.id
+            fields.product_id = selectedProduct.id
+            fields.expected_unit_id = selectedProduct.unit_id
+            fields.warehouse_id = entryAction === "USE" ? null : selectedWarehouse.id
+        }
+        if (entryAction === "USE" || entryAction === "LABOR") {
+            fields.unit_price_net = inputs.unitPrice !== "" ? inputs.unitPrice : null
+            fields.discount_rate = inputs.discountRate
+            fields.tax_rate_id = inputs.taxId !== "" ? inputs.taxId : null
+            fields.billable = inputs.billable
+        }
+        return fields
+    }
+
+    function submitEntry() {
+        if (locked || !body.ensure().validateEntry())
+            return
+        operation = "entry"
+        controller.prepareWork("entries", entryValues())
     }
 
     onVisibleChanged: {
@@ -209,11 +305,32 @@ Item {
             if (page.resource !== "")
                 page.controller.loadWorkRecords(page.resource)
         }
+        function onPrepared() {
+            if (!page.visible || page.operation === "")
+                return
+            body.ensure().openReview()
+        }
         function onSaved(kind, record) {
             if (!page.visible)
                 return
             if (kind === "work-status" && body.built)
                 body.item.closeStatus()
+            if (kind === "work-orders") {
+                if (body.built)
+                    body.item.closeCreate()
+                page.detailMode = true
+                page.tab = 0
+            }
+            if (kind === "vehicle-warehouse")
+                page.selectedVehicle = Object.assign({}, record, {
+                    "name": [record.plate, record.name].filter(part => page.present(part)).join(" · ")
+                })
+            if (kind === "work-entry") {
+                if (body.built)
+                    body.item.closeEntry()
+                if (page.present(page.work.id))
+                    page.controller.open("work-orders", String(page.work.id))
+            }
             if (kind === "work-billing" && body.built)
                 body.item.closeBilling()
             if (kind === "dispatches" && page.detailMode) {
@@ -221,10 +338,6 @@ Item {
                     body.item.closeVisit()
                 page.controller.open("work-orders", String(page.work.id))
             }
-        }
-        function onPrepared() {
-            if (page.visible && page.operation !== "")
-                body.ensure().showReview()
         }
         function onReset() {
             searchTimer.stop()

@@ -5,8 +5,8 @@ import Yarnelit
 
 // What the work orders page shows: the banner and retry, the list with its
 // search and status filter, or the opened order with its section bar, its
-// summary and result sections and its records table; and the status dialog
-// and the service report's save dialog.
+// summary and result sections and its records table; and the creation, status
+// and review dialogs and the service report's save dialog.
 Item {
     id: view
 
@@ -36,21 +36,53 @@ Item {
         { "label": "Faturalanacak kalem", "value": page.count(work.billable_lines) }
     ]
 
+    // The dialogs that stop the workspace's refresh while one of them is open.
+    readonly property var editors: ["workCreateDialog", "workEntryDialog", "workVisitDialog"]
+    readonly property bool editing: {
+        for (let i = 0; i < view.children.length; ++i) {
+            const child = view.children[i]
+            if (child.built === true && child.opened && editors.indexOf(child.item.objectName) >= 0)
+                return true
+        }
+        return false
+    }
+    // The dialog that prepares each operation's preview; it answers
+    // review(preview) with what the review shows.
+    readonly property var operationDialogs: ({
+        "entry": "workEntryDialog", "visit": "workVisitDialog", "billing": "workBillingDialog"
+    })
+
+    // The built dialog named `name`, or null.
+    function builtDialog(name) {
+        for (let i = 0; i < view.children.length; ++i) {
+            const child = view.children[i]
+            if (child.built === true && child.item.objectName === name)
+                return child.item
+        }
+        return null
+    }
+
     // The column sets of the records table, fixed lists: the table is built
     // anew only when the section needs another set.
+    readonly property var allocationColumns: [
+        { "key": "plate", "label": "Araç", "mobile": true },
+        { "key": "product_name", "label": "Ürün", "mobile": true },
+        { "key": "quantity", "label": "Ayrılmış kalan", "mobile": true }
+    ]
     readonly property var visitColumns: [
         { "key": "period", "label": "Ziyaret", "width": 180, "mobile": true },
         { "key": "team_name", "label": "Ekip / plaka", "width": 220, "mobile": true, "mobileDetail": "plate" },
         { "key": "status", "label": "Durum", "labels": page.visitStates }
     ]
     readonly property var eventColumns: [
-        { "key": "created_at", "label": "Zaman", "width": 160 },
-        { "key": "event", "label": "Olay", "width": 220, "mobile": true, "labels": page.eventLabels }
+        { "key": "created_at", "label": "Tarih", "format": "date", "mobile": true },
+        { "key": "action", "label": "İşlem", "mobile": true, "labels": page.eventLabels }
     ]
     readonly property var entryColumns: [
-        { "key": "product_name", "label": "Kalem", "width": 240, "mobile": true },
-        { "key": "action", "label": "İşlem", "width": 140, "labels": page.actions },
-        { "key": "quantity", "label": "Miktar", "width": 100, "mobile": true }
+        { "key": "action", "label": "İşlem", "labels": page.actions },
+        { "key": "label", "label": "Malzeme / hizmet", "width": 250, "mobile": true, "mobileDetail": "plate" },
+        { "key": "quantity", "label": "Miktar", "mobile": true },
+        { "key": "total", "label": "TRY", "width": 120 }
     ]
 
     function text(value) {
@@ -79,6 +111,29 @@ Item {
         statusDialog.close()
     }
 
+    function openCreate() {
+        const dialog = createDialog.ensure()
+        dialog.load(page.controller.today)
+        dialog.open()
+    }
+
+    function createValues() {
+        return createDialog.ensure().form.values()
+    }
+
+    function closeCreate() {
+        createDialog.close()
+    }
+
+    // Fills the review from the preview by the page's operation and opens it;
+    // an operation without its dialog gives an empty review.
+    function openReview() {
+        const source = builtDialog(operationDialogs[page.operation])
+        const dialog = review.ensure()
+        dialog.fill(source && typeof source.review === "function" ? source.review(page.controller.preview) : ({}))
+        dialog.open()
+    }
+
     function chooseReport() {
         reportChooser.open()
     }
@@ -88,6 +143,14 @@ Item {
         if (statusDialog.built)
             statusDialog.item.reason = ""
         reportChooser.close()
+        createDialog.close()
+        if (createDialog.built)
+            createDialog.item.load("")
+        entryDialog.close()
+        if (entryDialog.built)
+            entryDialog.item.prepare("")
+        recordFacts.close()
+        review.close()
         resetVisitsAndBilling()
     }
 
@@ -114,7 +177,6 @@ Item {
         billingDialog.close()
     }
     function resetVisitsAndBilling() {
-        reviewDialog.close()
         visitDialog.close()
         visitDetails.close()
         billingDialog.close()
@@ -126,20 +188,26 @@ Item {
             billingDialog.item.load()
     }
 
-    // The review of the prepared visit or billing, filled by the dialog the
-    // preview came from.
-    function showReview() {
-        const source = page.operation === "visit" ? visitDialog
-                     : page.operation === "billing" ? billingDialog : null
-        const content = source && source.built ? source.item.review(page.controller.preview) : ({})
-        const dialog = reviewDialog.ensure()
-        dialog.heading = content.heading || ""
-        dialog.amount = content.amount || ""
-        dialog.amountLabel = content.amountLabel || "GENEL TOPLAM"
-        dialog.currency = content.currency || "TRY"
-        dialog.facts = content.facts || []
-        dialog.notice = content.notice || ""
+    function openRecord() {
+        recordFacts.open()
+    }
+
+    function openEntry(quantity) {
+        const dialog = entryDialog.ensure()
+        dialog.prepare(quantity)
         dialog.open()
+    }
+
+    function closeEntry() {
+        entryDialog.close()
+    }
+
+    function entryInputs() {
+        return entryDialog.ensure().inputs()
+    }
+
+    function validateEntry() {
+        return entryDialog.ensure().validate()
     }
 
     ColumnLayout {
@@ -170,15 +238,19 @@ Item {
             onClicked: view.page.controller.retry()
         }
 
-        // The list.
-        RowLayout {
+        // The list; a narrow page gives the search a line of its own.
+        GridLayout {
+            id: listTools
             Layout.fillWidth: true
             visible: !view.page.detailMode
-            spacing: 8
+            columns: view.width < 560 ? 2 : 3
+            columnSpacing: 8
+            rowSpacing: 6
 
             FormField {
                 objectName: "workSearch"
                 Layout.fillWidth: true
+                Layout.columnSpan: listTools.columns === 2 ? 2 : 1
                 maximumLength: 128
                 placeholderText: "Dosya, müşteri, çağrı no veya cihaz ara"
                 text: view.page.searchText
@@ -188,6 +260,7 @@ Item {
             FormSelect {
                 objectName: "workStatusFilter"
                 Layout.preferredWidth: 190
+                Layout.fillWidth: listTools.columns === 2
                 model: ["Tüm durumlar"].concat(view.page.stateCodes.map(code => view.page.workStates[code]))
                 currentIndex: view.page.statusIndex
                 onActivated: index => view.page.chooseStatus(index)
@@ -196,7 +269,8 @@ Item {
                 objectName: "workNew"
                 text: "Yeni iş dosyası"
                 primary: true
-                enabled: false
+                enabled: !view.page.locked
+                onClicked: view.page.beginWork()
             }
         }
 
@@ -448,6 +522,7 @@ Item {
             }
         }
 
+        // The visit action of the visits section.
         Flow {
             Layout.fillWidth: true
             visible: view.page.detailMode && view.page.tab === 1
@@ -462,12 +537,59 @@ Item {
             }
         }
 
+        // The entry actions of the material and labour sections.
+        Flow {
+            objectName: "workEntryActions"
+            Layout.fillWidth: true
+            visible: view.page.detailMode && (view.page.tab === 2 || view.page.tab === 3)
+            spacing: 8
+
+            ActionButton {
+                objectName: "workLoad"
+                visible: view.page.tab === 2
+                text: "Araca yükle"
+                primary: true
+                enabled: !view.page.locked && view.page.writable
+                onClicked: view.page.beginEntry("LOAD", ({}))
+            }
+            ActionButton {
+                objectName: "workUse"
+                visible: view.page.tab === 2
+                text: "İşte kullan"
+                enabled: !view.page.locked && view.page.writable
+                onClicked: view.page.beginEntry("USE", ({}))
+            }
+            ActionButton {
+                objectName: "workReturn"
+                visible: view.page.tab === 2
+                text: "Depoya iade"
+                enabled: !view.page.locked && view.page.writable
+                onClicked: view.page.beginEntry("RETURN", ({}))
+            }
+            ActionButton {
+                objectName: "workAllocations"
+                visible: view.page.tab === 2
+                text: "Araçta kalanlar"
+                enabled: !view.page.locked
+                onClicked: view.page.controller.loadWorkRecords("allocations")
+            }
+            ActionButton {
+                objectName: "workLaborNew"
+                visible: view.page.tab === 3
+                text: "İşçilik ekle"
+                primary: true
+                enabled: !view.page.locked && view.page.writable
+                onClicked: view.page.beginEntry("LABOR", ({}))
+            }
+        }
+
         // The records table, built anew for each column set: Qt 6.4 layouts
         // can crash when a table that was never shown gets its cells rebuilt
         // as it first appears, so no table ever changes its columns.
         Loader {
             id: recordsTable
-            readonly property var columnSet: view.page.tab === 1 ? view.visitColumns
+            readonly property var columnSet: view.page.records.kind === "allocations" ? view.allocationColumns
+                                           : view.page.tab === 1 ? view.visitColumns
                                            : view.page.tab === 5 ? view.eventColumns : view.entryColumns
             // The set the current table was built with; assigned, never bound.
             property var builtColumns: []
@@ -499,8 +621,9 @@ Item {
                 emptyTitle: "Bu bölümde kayıt yok"
                 emptyHint: "İşlemleri üstteki düğmelerle pencerede hazırlayabilirsiniz."
                 columns: recordsTable.builtColumns
+                onOpenRequested: record => view.page.records.kind === "allocations"
+                                           ? view.page.beginEntry("RETURN", record) : view.page.showRecord(record)
                 onPageRequested: number => view.page.controller.loadWorkRecords(String(view.page.records.kind), number)
-                onOpenRequested: record => view.page.showRecord(record)
             }
         }
     }
@@ -509,6 +632,30 @@ Item {
         id: statusDialog
 
         WorkStatusDialog {
+            page: view.page
+        }
+    }
+
+    LazyDialog {
+        id: createDialog
+
+        WorkCreateDialog {
+            page: view.page
+        }
+    }
+
+    LazyDialog {
+        id: entryDialog
+
+        WorkEntryDialog {
+            page: view.page
+        }
+    }
+
+    LazyDialog {
+        id: recordFacts
+
+        WorkRecordFacts {
             page: view.page
         }
     }
@@ -538,19 +685,10 @@ Item {
     }
 
     LazyDialog {
-        id: reviewDialog
+        id: review
 
-        ReviewDialog {
-            objectName: "workReview"
-            title: "Kontrol ve onay"
-            confirmText: "Onayla ve kaydet"
-            confirmEnabled: view.page.controller.canPost && !view.page.locked
-            onAccepted: {
-                if (view.page.operation === "visit")
-                    view.page.controller.postDispatch()
-                else
-                    view.page.controller.postWork()
-            }
+        WorkReviewDialog {
+            page: view.page
         }
     }
 

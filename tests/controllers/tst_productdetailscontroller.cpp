@@ -233,8 +233,12 @@ private slots:
 
         // Filters stay in force for later section reads; a section without a
         // picker still gets the warehouse.
+        // Each read is let finish: a read replaced while in flight may or may
+        // not have reached the server.
         rig.details->filter("W2", "kablo", "ISSUE");
+        QVERIFY(rig.idle());
         rig.details->showSection("movements", 2);
+        QVERIFY(rig.idle());
         rig.details->showSection("sales");
         QVERIFY(rig.idle());
         QCOMPARE(rig.sent().mid(2),

@@ -141,11 +141,17 @@ void ClientWindow::settle() const
 
 bool ClientWindow::resize(int width, int height) const
 {
-    m_window->resize(width, height);
-    if (!QTest::qWaitFor([this, width] { return m_window->width() == width; }))
-        return false;
-    settle();
-    return true;
+    // The X server may still answer an earlier resize after this one took
+    // effect and put the old size back; ask again until the size holds.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        m_window->resize(width, height);
+        if (!QTest::qWaitFor([this, width] { return m_window->width() == width; }))
+            return false;
+        settle();
+        if (m_window->width() == width && m_window->height() == height)
+            return true;
+    }
+    return false;
 }
 
 bool ClientWindow::saveShot(const QString &folder, const QString &name) const

@@ -14,7 +14,7 @@
 // narrow-slot-01.png, narrow-edit-slot-05.png, narrow-slot-03.png, narrow-receipt-slot-02.png,
 // narrow-slot-11.png, narrow-slot-06.png, narrow-slot-17.png, narrow-slot-21.png,
 // narrow-slot-20.png, narrow-slot-15.png, narrow-slot-22.png, narrow-slot-18.png,
-// narrow-slot-24.png, narrow-slot-25.png, narrow-slot-08.png), and the
+// narrow-slot-24.png, narrow-slot-25.png, narrow-slot-08.png, narrow-slot-16.png), and the
 // commerce page's other sections (slot-08-section-1.png to -3.png).
 // Page 17 shows the cable's card; record-slot-17.png one of its purchase lines.
 // Checks on the way that the window title names the screen shown; exits 1 on
@@ -23,6 +23,7 @@
 #include "AppController.h"
 #include "ClientWindow.h"
 #include "CommerceController.h"
+#include "FieldController.h"
 #include "PhotoController.h"
 #include "ProductDetailsController.h"
 #include "PurchaseController.h"
@@ -177,6 +178,20 @@ bool salesReportShown(AppController *backend)
         15000);
 }
 
+// The field workspace lists the work orders.
+bool workOrdersShown(AppController *backend)
+{
+    FieldController *field = backend->field();
+    return TestSupport::waitUntil(
+        [field] {
+            const QVariantMap directory = field->directory();
+            return !field->busy()
+                && directory.value(QStringLiteral("kind")) == QLatin1String("work-orders")
+                && !directory.value(QStringLiteral("items")).toList().isEmpty();
+        },
+        15000);
+}
+
 // The product list has arrived.
 bool productsShown(InventoryController *inventory)
 {
@@ -300,6 +315,8 @@ int main(int argc, char **argv)
         if (slot == 15)
             check(salesReportShown(backend),
                 QStringLiteral("the report book shows the sales report"));
+        if (slot == 16)
+            check(workOrdersShown(backend), QStringLiteral("slot 16 lists the work orders"));
         if (slot == 18)
             check(listShown(backend->documents()),
                 QStringLiteral("slot 18 lists the documents"));
@@ -371,8 +388,7 @@ int main(int argc, char **argv)
 
     // The narrow layout keeps the page shown.
     client.showSlot(14);
-    window->resize(420, 820);
-    settle(window);
+    check(client.resize(420, 820), QStringLiteral("the window takes the narrow size"));
     check(window->property("narrow").toBool(), QStringLiteral("a 420-pixel window is narrow"));
     check(client.page(14) && client.page(14)->isVisible(), QStringLiteral("the about page stays in the narrow layout"));
     if (!save(window, dir, QStringLiteral("narrow-slot-14.png")))
@@ -459,6 +475,15 @@ int main(int argc, char **argv)
     check(listShown(backend->documents()),
         QStringLiteral("the narrow document centre lists the documents"));
     if (!save(window, dir, QStringLiteral("narrow-slot-18.png")))
+        return 1;
+
+    // The work orders, one order a row with its customer under its title.
+    client.showSlot(16);
+    check(client.page(16) && client.page(16)->isVisible(),
+        QStringLiteral("the field workspace stays in the narrow layout"));
+    check(workOrdersShown(backend),
+        QStringLiteral("the narrow field workspace lists the work orders"));
+    if (!save(window, dir, QStringLiteral("narrow-slot-16.png")))
         return 1;
 
     // The worksheets scroll sideways in a narrow window.

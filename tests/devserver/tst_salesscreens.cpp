@@ -179,10 +179,8 @@ private slots:
     // prepared electronic document, opened as a row of the list opens them.
     void savedDocuments()
     {
-        // Resizing the window after the sale line editor was reset crashes in
-        // Qt 6.4's grid layout engine (an item it has already dropped); until
-        // that is found, these pictures are not taken.
-        QSKIP("the window resize after the line editor crashes in the grid layout");
+        // Resizing after the line editor was reset also covers the line
+        // cells, which once sat in a layout that lost track of its items.
         resize(1280, 900);
         QQuickItem *page = item("salesPage");
         QVERIFY(page);

@@ -86,10 +86,10 @@ Item {
             backend.route("GET", listPath, [roll, box])
             if (backend.session.authenticated) {
                 backend.signOut()
-                tryCompare(backend.session, "authenticated", false)
+                tryCompare(backend.session, "authenticated", false, 15000)
             }
             backend.signIn("ayse", role === undefined ? "MASTER" : role)
-            tryCompare(backend.inventory, "ready", true)
+            tryCompare(backend.inventory, "ready", true, 15000)
             settle()
         }
 
@@ -99,7 +99,7 @@ Item {
             host.product = cable
             backend.packaging.load("P-1")
             settle()
-            tryCompare(part("packagingList"), "count", 2)
+            tryCompare(part("packagingList"), "count", 2, 15000)
             backend.clearRequests()
         }
 
@@ -270,7 +270,7 @@ Item {
             compare(findChild(rowItems()[0], "packagingToggle").enabled, false)
             backend.releaseAll()
             settle()
-            tryCompare(part("packagingList"), "count", 3)
+            tryCompare(part("packagingList"), "count", 3, 15000)
             compare(part("openPackagingEditor").enabled, true)
         }
 

@@ -235,6 +235,23 @@ Item {
             }
         }
 
+        function test_longOpenTextStaysWhole_data() {
+            return [
+                { tag: "wide", width: 900 },
+                { tag: "narrow", width: 600 }
+            ]
+        }
+        function test_longOpenTextStaysWhole(data) {
+            const table = make({ width: data.width, columns: scene.quoteColumns, rows: scene.quoteRows,
+                                 openText: "İade hazırla" })
+            waitForItemPolished(table)
+            tryVerify(() => part(table, "Open0") !== null)
+            waitForItemPolished(rowLayout(table, 0))
+            const open = part(table, "Open0")
+            verify(open.parent.width > 94)
+            verify(!findChild(open, "actionButtonLabel").truncated)
+        }
+
         function test_headerFollowsColumns() {
             const table = make({ width: 900, columns: scene.quoteColumns, rows: scene.quoteRows })
             waitForItemPolished(table)

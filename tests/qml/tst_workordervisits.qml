@@ -258,7 +258,7 @@ Item {
             compare(factValue(review.facts, "Personel"), "Mehmet Yılmaz, Ayşe Demir")
             compare(factValue(review.facts, "Çakışma"), data.conflict)
             compare(review.notice, "Ziyaretin tamamlanması bu iş dosyasını kapatmaz.")
-            compare(findChild(review.footer, "confirmReviewButton").enabled, data.confirm)
+            compare(findChild(review.footer, "workReviewConfirm").enabled, data.confirm)
         }
 
         function test_savedVisitOpensItsDetails() {
@@ -266,7 +266,7 @@ Item {
             const review = previewVisit()
             backend.clearRequests()
             opened = Object.assign({}, order, { "revision": 5, "visits": { "total": 2, "PLANNED": 2 } })
-            mouseClick(findChild(review.footer, "confirmReviewButton"))
+            mouseClick(findChild(review.footer, "workReviewConfirm"))
             waitOpened("workVisitDetails")
             fixture.settle(this)
             waitClosed("workVisitDialog")
@@ -461,7 +461,7 @@ Item {
             compare(factValue(review.facts, "Kalem"), "3")
             compare(factValue(review.facts, "Ödeme"), data.payment)
             compare(factValue(review.facts, "Stok etkisi"), "Tüketim zaten kaydedildi; yeni çıkış yok")
-            verify(findChild(review.footer, "confirmReviewButton").enabled)
+            verify(findChild(review.footer, "workReviewConfirm").enabled)
         }
 
         function test_workBillShowsTheCommercialRecord_data() {
@@ -479,7 +479,7 @@ Item {
             mouseClick(inDialog(dialog, "workBillingAdd"))
             waitOpened("workReview")
             fixture.settle(this)
-            mouseClick(findChild(part("workReview").footer, "confirmReviewButton"))
+            mouseClick(findChild(part("workReview").footer, "workReviewConfirm"))
             waitClosed("workBillingDialog")
             fixture.settle(this)
             compare(sent(orderPath + "/billing")[0].json.expected_hash, "b-1")
