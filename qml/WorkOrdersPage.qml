@@ -171,6 +171,22 @@ Item {
             documentRequested(String(id))
     }
 
+    // Plans a new visit of the open order.
+    function beginVisit() {
+        if (locked || !writable)
+            return
+        operation = "visit"
+        body.ensure().openVisit()
+    }
+
+    // Bills the completed order's recorded use and labour once.
+    function beginBilling() {
+        if (locked || work.status !== "COMPLETED" || count(work.billable_lines) <= 0)
+            return
+        operation = "billing"
+        body.ensure().openBilling()
+    }
+
     function saveReport() {
         if (!locked && present(work.id))
             body.ensure().chooseReport()
@@ -279,7 +295,11 @@ Item {
         target: page.controller
 
         function onOpened(kind) {
-            if (!page.visible || kind !== "work-orders")
+            if (!page.visible)
+                return
+            if (kind === "dispatches" && page.detailMode)
+                body.ensure().openVisitDetails()
+            if (kind !== "work-orders")
                 return
             page.detailMode = true
             if (page.resource !== "")
@@ -310,6 +330,13 @@ Item {
                     body.item.closeEntry()
                 if (page.present(page.work.id))
                     page.controller.open("work-orders", String(page.work.id))
+            }
+            if (kind === "work-billing" && body.built)
+                body.item.closeBilling()
+            if (kind === "dispatches" && page.detailMode) {
+                if (body.built)
+                    body.item.closeVisit()
+                page.controller.open("work-orders", String(page.work.id))
             }
         }
         function onReset() {

@@ -62,6 +62,29 @@ Item {
         return null
     }
 
+    // The column sets of the records table, fixed lists: the table is built
+    // anew only when the section needs another set.
+    readonly property var allocationColumns: [
+        { "key": "plate", "label": "Araç", "mobile": true },
+        { "key": "product_name", "label": "Ürün", "mobile": true },
+        { "key": "quantity", "label": "Ayrılmış kalan", "mobile": true }
+    ]
+    readonly property var visitColumns: [
+        { "key": "period", "label": "Ziyaret", "width": 180, "mobile": true },
+        { "key": "team_name", "label": "Ekip / plaka", "width": 220, "mobile": true, "mobileDetail": "plate" },
+        { "key": "status", "label": "Durum", "labels": page.visitStates }
+    ]
+    readonly property var eventColumns: [
+        { "key": "created_at", "label": "Tarih", "format": "date", "mobile": true },
+        { "key": "action", "label": "İşlem", "mobile": true, "labels": page.eventLabels }
+    ]
+    readonly property var entryColumns: [
+        { "key": "action", "label": "İşlem", "labels": page.actions },
+        { "key": "label", "label": "Malzeme / hizmet", "width": 250, "mobile": true, "mobileDetail": "plate" },
+        { "key": "quantity", "label": "Miktar", "mobile": true },
+        { "key": "total", "label": "TRY", "width": 120 }
+    ]
+
     function text(value) {
         return page.present(value) ? String(value) : ""
     }
@@ -128,6 +151,41 @@ Item {
             entryDialog.item.prepare("")
         recordFacts.close()
         review.close()
+        resetVisitsAndBilling()
+    }
+
+    // Visits and billing.
+    function openVisit() {
+        const dialog = visitDialog.ensure()
+        dialog.load()
+        page.controller.invalidate()
+        dialog.open()
+    }
+    function closeVisit() {
+        visitDialog.close()
+    }
+    function openVisitDetails() {
+        visitDetails.open()
+    }
+    function openBilling() {
+        const dialog = billingDialog.ensure()
+        dialog.load()
+        page.controller.invalidate()
+        dialog.open()
+    }
+    function closeBilling() {
+        billingDialog.close()
+    }
+    function resetVisitsAndBilling() {
+        visitDialog.close()
+        visitDetails.close()
+        billingDialog.close()
+        if (visitDialog.built)
+            visitDialog.item.clear()
+        if (visitDetails.built)
+            visitDetails.item.reason = ""
+        if (billingDialog.built)
+            billingDialog.item.load()
     }
 
     function openRecord() {
@@ -405,6 +463,7 @@ Item {
                         primary: true
                         visible: view.status === "COMPLETED"
                         enabled: !view.page.locked && view.page.count(view.work.billable_lines) > 0
+                        onClicked: view.page.beginBilling()
                     }
                     ActionButton {
                         objectName: "workOpenDocument"
@@ -463,6 +522,21 @@ Item {
             }
         }
 
+        // The visit action of the visits section.
+        Flow {
+            Layout.fillWidth: true
+            visible: view.page.detailMode && view.page.tab === 1
+            spacing: 8
+
+            ActionButton {
+                objectName: "workVisitNew"
+                text: "Ziyaret planla"
+                primary: true
+                enabled: !view.page.locked && view.page.writable
+                onClicked: view.page.beginVisit()
+            }
+        }
+
         // The entry actions of the material and labour sections.
         Flow {
             objectName: "workEntryActions"
@@ -509,39 +583,48 @@ Item {
             }
         }
 
-        RecordTable {
-            objectName: "workRecords"
+        // The records table, built anew for each column set: Qt 6.4 layouts
+        // can crash when a table that was never shown gets its cells rebuilt
+        // as it first appears, so no table ever changes its columns.
+        Loader {
+            id: recordsTable
+            readonly property var columnSet: view.page.records.kind === "allocations" ? view.allocationColumns
+                                           : view.page.tab === 1 ? view.visitColumns
+                                           : view.page.tab === 5 ? view.eventColumns : view.entryColumns
+            // The set the current table was built with; assigned, never bound.
+            property var builtColumns: []
             Layout.fillWidth: true
             Layout.fillHeight: true
             Layout.minimumHeight: 100
             visible: view.page.detailMode && view.page.resource !== ""
-            rows: view.page.records.items || []
-            total: view.page.records.total || 0
-            page: view.page.records.page || 1
-            pages: view.page.records.pages || 1
-            busy: view.page.controller.busy
-            openText: view.page.records.kind === "allocations" ? "İade hazırla" : "Ayrıntı"
-            emptyTitle: "Bu bölümde kayıt yok"
-            emptyHint: "İşlemleri üstteki düğmelerle pencerede hazırlayabilirsiniz."
-            columns: view.page.records.kind === "allocations"
-                     ? [{ "key": "plate", "label": "Araç", "mobile": true },
-                        { "key": "product_name", "label": "Ürün", "mobile": true },
-                        { "key": "quantity", "label": "Ayrılmış kalan", "mobile": true }]
-                     : view.page.tab === 1
-                     ? [{ "key": "dispatch_no", "label": "Ziyaret", "width": 130, "mobile": true },
-                        { "key": "status", "label": "Durum", "width": 110, "mobile": true,
-                          "labels": view.page.visitStates }]
-                     : view.page.tab === 5
-                     ? [{ "key": "created_at", "label": "Tarih", "format": "date", "mobile": true },
-                        { "key": "action", "label": "İşlem", "mobile": true, "labels": view.page.eventLabels }]
-                     : [{ "key": "action", "label": "İşlem", "labels": view.page.actions },
-                        { "key": "label", "label": "Malzeme / hizmet", "width": 250, "mobile": true,
-                          "mobileDetail": "plate" },
-                        { "key": "quantity", "label": "Miktar", "mobile": true },
-                        { "key": "total", "label": "TRY", "width": 120 }]
-            onOpenRequested: record => view.page.records.kind === "allocations" ? view.page.beginEntry("RETURN", record)
-                                                                               : view.page.showRecord(record)
-            onPageRequested: number => view.page.controller.loadWorkRecords(String(view.page.records.kind), number)
+            active: false
+            Component.onCompleted: {
+                builtColumns = columnSet
+                active = true
+            }
+            onColumnSetChanged: {
+                if (builtColumns === columnSet)
+                    return
+                active = false
+                builtColumns = columnSet
+                active = true
+            }
+
+            sourceComponent: RecordTable {
+                objectName: "workRecords"
+                rows: view.page.records.items || []
+                total: view.page.records.total || 0
+                page: view.page.records.page || 1
+                pages: view.page.records.pages || 1
+                busy: view.page.controller.busy
+                openText: view.page.records.kind === "allocations" ? "İade hazırla" : "Ayrıntı"
+                emptyTitle: "Bu bölümde kayıt yok"
+                emptyHint: "İşlemleri üstteki düğmelerle pencerede hazırlayabilirsiniz."
+                columns: recordsTable.builtColumns
+                onOpenRequested: record => view.page.records.kind === "allocations"
+                                           ? view.page.beginEntry("RETURN", record) : view.page.showRecord(record)
+                onPageRequested: number => view.page.controller.loadWorkRecords(String(view.page.records.kind), number)
+            }
         }
     }
 
@@ -573,6 +656,30 @@ Item {
         id: recordFacts
 
         WorkRecordFacts {
+            page: view.page
+        }
+    }
+
+    LazyDialog {
+        id: visitDialog
+
+        WorkVisitDialog {
+            page: view.page
+        }
+    }
+
+    LazyDialog {
+        id: visitDetails
+
+        WorkVisitDetails {
+            page: view.page
+        }
+    }
+
+    LazyDialog {
+        id: billingDialog
+
+        WorkBillingDialog {
             page: view.page
         }
     }

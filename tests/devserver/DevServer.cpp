@@ -44,6 +44,13 @@ QByteArray binaryContentType(const QString &suffix)
     return types.value(suffix);
 }
 
+// The text of a top-level string of a JSON object body, or a null string.
+QString bodyValue(const FakeRequest &request, const QString &key)
+{
+    const QJsonValue value = request.json().toObject().value(key);
+    return value.isString() ? value.toString() : QString();
+}
+
 QByteArray newToken()
 {
     quint32 words[8];
@@ -201,7 +208,8 @@ bool DevServer::loadResources(const QString &dirPath, QString *error)
                 if (!authorized(request))
                     return FakeResponse::error(401, QStringLiteral("Oturum gerekli."));
                 for (const Variant &variant : variants) {
-                    if (variant.key.isEmpty() || request.queryValue(variant.key) == variant.value)
+                    if (variant.key.isEmpty() || request.queryValue(variant.key) == variant.value
+                        || bodyValue(request, variant.key) == variant.value)
                         return variant.answer;
                 }
                 return FakeResponse::error(404, QStringLiteral("Kaynak bulunamadı."));

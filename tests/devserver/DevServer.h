@@ -22,8 +22,10 @@
 //                                        pdf, jpg, xlsx or zip
 //   resources/<METHOD>/<path>~<key>=<value>.<ext>
 //                                        the answer to METHOD /<path> when its query has
-//                                        <key>=<value> (one page of a paged list); other
-//                                        queries get the file without the condition
+//                                        <key>=<value> (one page of a paged list), or
+//                                        whose JSON body has the string <value> at <key>
+//                                        (one preview of several); other requests get the
+//                                        file without the condition
 //
 // Every resource asks for a bearer token that a sign-in gave.
 class DevServer : public QObject

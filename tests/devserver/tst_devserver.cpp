@@ -177,6 +177,33 @@ private slots:
             answer.object.value(QLatin1String("id")).toString(), QStringLiteral("zip-nym-0001"));
     }
 
+    // A fixture named with "~key=value" also answers a request whose JSON
+    // body holds that string: the visit preview of one team is free of
+    // conflicts, every other team's clashes.
+    void bodyVariantsAnswerTheirPreview_data()
+    {
+        QTest::addColumn<QString>("team");
+        QTest::addColumn<bool>("canSave");
+        QTest::newRow("free team") << "3f6c1a52-8e0d-4b7a-9c21-5d4e3b2a1f02" << true;
+        QTest::newRow("busy team") << "3f6c1a52-8e0d-4b7a-9c21-5d4e3b2a1f01" << false;
+        QTest::newRow("no team") << QString() << false;
+    }
+
+    void bodyVariantsAnswerTheirPreview()
+    {
+        QFETCH(QString, team);
+        QFETCH(bool, canSave);
+        const QByteArray token
+            = signIn(QStringLiteral("yonetici"), QStringLiteral("yarnelit-gelistirme"));
+        QJsonObject body { { QStringLiteral("work_date"), QStringLiteral("2025-03-17") } };
+        if (!team.isEmpty())
+            body.insert(QStringLiteral("team_id"), team);
+        const Answer answer
+            = send("POST", QStringLiteral("/api/v1/field/dispatches/preview"), body, token);
+        QCOMPARE(answer.status, 200);
+        QCOMPARE(answer.object.value(QLatin1String("can_save")).toBool(), canSave);
+    }
+
     void documentPdfIsServedAsPdf()
     {
         const QByteArray token
