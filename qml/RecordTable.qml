@@ -113,6 +113,27 @@ Item {
         return column && typeof column.width === "number" ? column.width : 120
     }
 
+    // The data cells sit on positioners, not layouts: a change of columns
+    // replaces the cells, and a layout that is arranging while its items are
+    // replaced can keep pointing at the removed ones. Each shown column takes
+    // its share of the room left of the buttons by its width.
+    readonly property int cellSpacing: 6
+    readonly property var shownColumns: columnList.filter(column => columnShown(column))
+
+    function cellsWidth(rowWidth) {
+        return Math.max(0, rowWidth - actionWidth - cellSpacing)
+    }
+
+    function cellWidth(column, cellsRoom) {
+        if (!columnShown(column))
+            return 0
+        let total = 0
+        for (const shown of shownColumns)
+            total += columnWidth(shown)
+        const room = cellsRoom - cellSpacing * Math.max(0, shownColumns.length - 1)
+        return total > 0 ? Math.max(0, room * columnWidth(column) / total) : 0
+    }
+
     function partName(suffix) {
         return objectName + suffix
     }
@@ -131,30 +152,36 @@ Item {
             Layout.fillWidth: true
             implicitHeight: header.implicitHeight + 16
 
-            RowLayout {
+            Item {
                 id: header
                 anchors.fill: parent
                 anchors.margins: 8
-                spacing: 6
+                implicitHeight: Math.max(headerCells.implicitHeight, actionsTitle.implicitHeight)
 
-                Repeater {
-                    model: table.columnList
-                    delegate: Text {
-                        required property var modelData
-                        visible: table.columnShown(modelData)
-                        Layout.fillWidth: true
-                        Layout.preferredWidth: table.columnWidth(modelData)
-                        text: modelData && !table.isMissing(modelData.label) ? String(modelData.label) : ""
-                        textFormat: Text.PlainText
-                        elide: Text.ElideRight
-                        font.family: Theme.monoFont
-                        font.pixelSize: 10
-                        color: Theme.muted
+                Row {
+                    id: headerCells
+                    width: table.cellsWidth(header.width)
+                    spacing: table.cellSpacing
+
+                    Repeater {
+                        model: table.columnList
+                        delegate: Text {
+                            required property var modelData
+                            visible: table.columnShown(modelData)
+                            width: table.cellWidth(modelData, headerCells.width)
+                            text: modelData && !table.isMissing(modelData.label) ? String(modelData.label) : ""
+                            textFormat: Text.PlainText
+                            elide: Text.ElideRight
+                            font.family: Theme.monoFont
+                            font.pixelSize: 10
+                            color: Theme.muted
+                        }
                     }
                 }
                 Text {
-                    Layout.preferredWidth: table.actionWidth
-                    Layout.minimumWidth: table.actionWidth
+                    id: actionsTitle
+                    anchors.right: parent.right
+                    width: table.actionWidth
                     text: "İŞLEMLER"
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
@@ -202,37 +229,42 @@ Item {
                         color: Theme.line
                     }
 
-                    RowLayout {
+                    Item {
+                        id: rowContent
                         anchors.fill: parent
                         anchors.margins: 8
-                        spacing: 6
 
-                        Repeater {
-                            model: table.columnList
-                            delegate: Text {
-                                required property var modelData
-                                visible: table.columnShown(modelData)
-                                Layout.fillWidth: true
-                                Layout.fillHeight: true
-                                Layout.preferredWidth: table.columnWidth(modelData)
-                                text: table.cell(rowItem.modelData, modelData)
-                                textFormat: Text.PlainText
-                                wrapMode: Text.Wrap
-                                maximumLineCount: table.narrow ? 4 : 2
-                                elide: Text.ElideRight
-                                verticalAlignment: Text.AlignVCenter
-                                font.family: modelData && modelData.mono ? Theme.monoFont : Theme.bodyFont
-                                font.pixelSize: 12
-                                color: Theme.ink
+                        Row {
+                            id: rowCells
+                            width: table.cellsWidth(rowContent.width)
+                            height: parent.height
+                            spacing: table.cellSpacing
+
+                            Repeater {
+                                model: table.columnList
+                                delegate: Text {
+                                    required property var modelData
+                                    visible: table.columnShown(modelData)
+                                    width: table.cellWidth(modelData, rowCells.width)
+                                    height: rowCells.height
+                                    text: table.cell(rowItem.modelData, modelData)
+                                    textFormat: Text.PlainText
+                                    wrapMode: Text.Wrap
+                                    maximumLineCount: table.narrow ? 4 : 2
+                                    elide: Text.ElideRight
+                                    verticalAlignment: Text.AlignVCenter
+                                    font.family: modelData && modelData.mono ? Theme.monoFont : Theme.bodyFont
+                                    font.pixelSize: 12
+                                    color: Theme.ink
+                                }
                             }
                         }
 
                         GridLayout {
                             // The data cells give way first; the buttons keep their column.
-                            Layout.preferredWidth: table.actionWidth
-                            Layout.minimumWidth: table.actionWidth
-                            Layout.maximumWidth: table.actionWidth
-                            Layout.alignment: Qt.AlignVCenter
+                            anchors.right: parent.right
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: table.actionWidth
                             columns: table.archiveActions && !table.narrow ? 2 : 1
                             rowSpacing: 6
                             columnSpacing: 6

@@ -62,8 +62,7 @@ Item {
         return null
     }
 
-    // The column sets of the records table, fixed lists: the table is built
-    // anew only when the section needs another set.
+    // The column sets of the records table, one per kind of record.
     readonly property var allocationColumns: [
         { "key": "plate", "label": "Araç", "mobile": true },
         { "key": "product_name", "label": "Ürün", "mobile": true },
@@ -583,48 +582,26 @@ Item {
             }
         }
 
-        // The records table, built anew for each column set: Qt 6.4 layouts
-        // can crash when a table that was never shown gets its cells rebuilt
-        // as it first appears, so no table ever changes its columns.
-        Loader {
-            id: recordsTable
-            readonly property var columnSet: view.page.records.kind === "allocations" ? view.allocationColumns
-                                           : view.page.tab === 1 ? view.visitColumns
-                                           : view.page.tab === 5 ? view.eventColumns : view.entryColumns
-            // The set the current table was built with; assigned, never bound.
-            property var builtColumns: []
+        RecordTable {
             Layout.fillWidth: true
             Layout.fillHeight: true
             Layout.minimumHeight: 100
             visible: view.page.detailMode && view.page.resource !== ""
-            active: false
-            Component.onCompleted: {
-                builtColumns = columnSet
-                active = true
-            }
-            onColumnSetChanged: {
-                if (builtColumns === columnSet)
-                    return
-                active = false
-                builtColumns = columnSet
-                active = true
-            }
-
-            sourceComponent: RecordTable {
-                objectName: "workRecords"
-                rows: view.page.records.items || []
-                total: view.page.records.total || 0
-                page: view.page.records.page || 1
-                pages: view.page.records.pages || 1
-                busy: view.page.controller.busy
-                openText: view.page.records.kind === "allocations" ? "İade hazırla" : "Ayrıntı"
-                emptyTitle: "Bu bölümde kayıt yok"
-                emptyHint: "İşlemleri üstteki düğmelerle pencerede hazırlayabilirsiniz."
-                columns: recordsTable.builtColumns
-                onOpenRequested: record => view.page.records.kind === "allocations"
-                                           ? view.page.beginEntry("RETURN", record) : view.page.showRecord(record)
-                onPageRequested: number => view.page.controller.loadWorkRecords(String(view.page.records.kind), number)
-            }
+            objectName: "workRecords"
+            rows: view.page.records.items || []
+            total: view.page.records.total || 0
+            page: view.page.records.page || 1
+            pages: view.page.records.pages || 1
+            busy: view.page.controller.busy
+            openText: view.page.records.kind === "allocations" ? "İade hazırla" : "Ayrıntı"
+            emptyTitle: "Bu bölümde kayıt yok"
+            emptyHint: "İşlemleri üstteki düğmelerle pencerede hazırlayabilirsiniz."
+            columns: view.page.records.kind === "allocations" ? view.allocationColumns
+                   : view.page.tab === 1 ? view.visitColumns
+                   : view.page.tab === 5 ? view.eventColumns : view.entryColumns
+            onOpenRequested: record => view.page.records.kind === "allocations"
+                                       ? view.page.beginEntry("RETURN", record) : view.page.showRecord(record)
+            onPageRequested: number => view.page.controller.loadWorkRecords(String(view.page.records.kind), number)
         }
     }
 

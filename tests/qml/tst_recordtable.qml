@@ -48,7 +48,8 @@ Item {
         function part(table, suffix) {
             return findChild(table, table.objectName + suffix)
         }
-        // The row layout of row `index`, found through its open button.
+        // The content of row `index` (its cells and its buttons), found
+        // through its open button.
         function rowLayout(table, index) {
             tryVerify(() => part(table, "Open" + index) !== null, 2000, "row " + index + " exists")
             const open = part(table, "Open" + index)
@@ -60,9 +61,13 @@ Item {
             const layout = rowLayout(table, index)
             const found = []
             for (let i = 0; i < layout.children.length; ++i) {
-                const child = layout.children[i]
-                if (child.visible && child.text !== undefined && child.maximumLineCount !== undefined)
-                    found.push(child)
+                const group = layout.children[i]
+                waitForItemPolished(group)
+                for (let j = 0; j < group.children.length; ++j) {
+                    const child = group.children[j]
+                    if (child.visible && child.text !== undefined && child.maximumLineCount !== undefined)
+                        found.push(child)
+                }
             }
             found.sort((a, b) => a.x - b.x)
             return found
