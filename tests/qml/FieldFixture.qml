@@ -94,7 +94,7 @@ QtObject {
     // current event included.
     function settle(testCase) {
         testCase.wait(0)
-        testCase.tryVerify(() => !backend.field.busy && backend.repliesAwaited() === 0)
+        testCase.tryVerify(() => !backend.field.busy && backend.repliesAwaited() === 0, 15000)
     }
 
     // The query of the last listing request.

@@ -144,6 +144,8 @@ Rectangle {
             waitClosed("workVisitDialog")
 
             openOrder("COMPLETED", 4)
+            // The page may still show the order as it was read before.
+            tryVerify(() => ordersPage.work.status === "COMPLETED" && part("workBill").enabled, 15000)
             mouseClick(part("workBill"))
             waitOpened("workBillingDialog")
             const billing = part("workBillingDialog")

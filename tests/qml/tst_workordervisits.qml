@@ -81,8 +81,10 @@ Item {
 
         function openOrder(changes, tab) {
             opened = Object.assign({}, order, changes || {})
+            // A read still running would turn the opening down.
+            fixture.settle(this)
             ordersPage.openWork({ "id": orderId })
-            tryVerify(() => ordersPage.detailMode, 15000)
+            tryVerify(() => ordersPage.detailMode && ordersPage.work.status === opened.status, 15000)
             fixture.settle(this)
             ordersPage.chooseTab(tab === undefined ? 1 : tab)
             fixture.settle(this)
