@@ -71,7 +71,14 @@ Item {
         function inDialog(dialog, name) {
             return findChild(dialog.contentItem, name) || findChild(dialog.footer, name)
         }
-        function waitOpened(name) { tryVerify(() => part(name) !== null && part(name).opened, 15000) }
+        // Clicks a button once it can take the click: a dialog still
+        // settling or a read still running keeps it disabled for a moment.
+        function press(button) {
+            tryVerify(() => button !== null && button.visible && button.enabled, 15000,
+                      (button ? button.objectName : "a button") + " never took the click")
+            mouseClick(button)
+        }
+        function waitOpened(name) { tryVerify(() => part(name) !== null && part(name).opened, 15000, name + " never opened") }
         function waitClosed(name) { tryVerify(() => part(name) === null || !part(name).opened, 15000) }
         function sent(path) { return backend.requestsTo(path) }
         function factValue(facts, label) {
@@ -145,7 +152,7 @@ Item {
         // The visit dialog opened on the open order, with a team and a vehicle
         // picked unless told otherwise.
         function beginVisit(withPicks) {
-            mouseClick(part("workVisitNew"))
+            press(part("workVisitNew"))
             waitOpened("workVisitDialog")
             const dialog = part("workVisitDialog")
             if (withPicks !== false) {
@@ -160,7 +167,7 @@ Item {
         }
         function previewVisit() {
             const dialog = beginVisit()
-            mouseClick(inDialog(dialog, "workVisitAdd"))
+            press(inDialog(dialog, "workVisitAdd"))
             waitOpened("workReview")
             fixture.settle(this)
             return part("workReview")
@@ -191,7 +198,7 @@ Item {
             const dialog = beginVisit()
             typeInto(dialog, "start_time", data.start)
             typeInto(dialog, "end_time", data.end)
-            mouseClick(inDialog(dialog, "workVisitAdd"))
+            press(inDialog(dialog, "workVisitAdd"))
             fixture.settle(this)
             const errors = inDialog(dialog, "workVisitForm").errors
             if (data.refused === "") {
@@ -231,7 +238,7 @@ Item {
             openOrder()
             const dialog = beginVisit()
             typeInto(dialog, "note", "Dış ünite montajı")
-            mouseClick(inDialog(dialog, "workVisitAdd"))
+            press(inDialog(dialog, "workVisitAdd"))
             waitOpened("workReview")
             const requests = sent("/api/v1/field/dispatches/preview")
             compare(requests.length, 1)
@@ -268,7 +275,7 @@ Item {
             const review = previewVisit()
             backend.clearRequests()
             opened = Object.assign({}, order, { "revision": 5, "visits": { "total": 2, "PLANNED": 2 } })
-            mouseClick(findChild(review.footer, "workReviewConfirm"))
+            press(findChild(review.footer, "workReviewConfirm"))
             waitOpened("workVisitDetails")
             fixture.settle(this)
             waitClosed("workVisitDialog")
@@ -288,9 +295,9 @@ Item {
             const review = previewVisit()
             verify(backend.field.canPost)
             review.close()
-            mouseClick(inDialog(part("workVisitDialog"), "workVisitCancel"))
+            press(inDialog(part("workVisitDialog"), "workVisitCancel"))
             waitOpened("workVisitDiscard")
-            mouseClick(findChild(part("workVisitDiscard").footer, "discardConfirmButton"))
+            press(findChild(part("workVisitDiscard").footer, "discardConfirmButton"))
             waitClosed("workVisitDialog")
             verify(!backend.field.canPost)
         }
@@ -329,7 +336,7 @@ Item {
             for (const name of data.shown)
                 verify(inDialog(details, name).enabled, name)
             backend.clearRequests()
-            mouseClick(inDialog(details, data.click))
+            press(inDialog(details, data.click))
             tryVerify(() => backend.field.dispatch.status === data.sends, 15000)
             fixture.settle(this)
             const body = sent("/api/v1/field/dispatches/c41d8e27-6f90-4a3b-b5c2-7e1f0a9d8c01/status")[0].json
@@ -348,7 +355,7 @@ Item {
             fixture.settle(this)
             const details = part("workVisitDetails")
             inDialog(details, "workVisitReason").text = "Ekip yola çıktı"
-            mouseClick(inDialog(details, "workVisitStart"))
+            press(inDialog(details, "workVisitStart"))
             fixture.settle(this)
             const banner = inDialog(details, "workVisitError")
             verify(banner.visible)
@@ -403,7 +410,7 @@ Item {
         // The billing dialog of a completed order.
         function beginBilling() {
             openOrder({ "status": "COMPLETED" }, 4)
-            mouseClick(part("workBill"))
+            press(part("workBill"))
             waitOpened("workBillingDialog")
             return part("workBillingDialog")
         }
@@ -434,7 +441,7 @@ Item {
             compare(kinds.textAt(1), "Yazarkasa fişi için satış")
             if (data.index > 0)
                 kinds.currentIndex = data.index
-            mouseClick(inDialog(dialog, "workBillingAdd"))
+            press(inDialog(dialog, "workBillingAdd"))
             waitOpened("workReview")
             const body = sent(orderPath + "/billing/preview")[0].json
             compare(body.kind, data.kind)
@@ -453,7 +460,7 @@ Item {
             billingPreview = { "expected_hash": "b-1", "snapshot": { "grand_total": "18450.00",
                                "lines": [{}, {}, {}], "payment_terms": data.terms } }
             const dialog = beginBilling()
-            mouseClick(inDialog(dialog, "workBillingAdd"))
+            press(inDialog(dialog, "workBillingAdd"))
             waitOpened("workReview")
             const review = part("workReview")
             compare(review.heading, "Dosya kapanışını kontrol et")
@@ -478,10 +485,10 @@ Item {
             billed = Object.assign({}, order, { "status": "BILLED", "revision": 6, "billing": data.billing })
             documents.clear()
             const dialog = beginBilling()
-            mouseClick(inDialog(dialog, "workBillingAdd"))
+            press(inDialog(dialog, "workBillingAdd"))
             waitOpened("workReview")
             fixture.settle(this)
-            mouseClick(findChild(part("workReview").footer, "workReviewConfirm"))
+            press(findChild(part("workReview").footer, "workReviewConfirm"))
             waitClosed("workBillingDialog")
             fixture.settle(this)
             compare(sent(orderPath + "/billing")[0].json.expected_hash, "b-1")
@@ -489,19 +496,19 @@ Item {
             compare(part("workCommercial").title, data.title)
             verify(part("workCommercial").visible)
             verify(!part("workBill").visible)
-            mouseClick(part("workOpenDocument"))
+            press(part("workOpenDocument"))
             compare(documents.count, 1)
             compare(documents.signalArguments[0][0], data.document)
         }
 
         function test_workBillCancelDropsThePreview() {
             const dialog = beginBilling()
-            mouseClick(inDialog(dialog, "workBillingAdd"))
+            press(inDialog(dialog, "workBillingAdd"))
             waitOpened("workReview")
             fixture.settle(this)
             verify(backend.field.canPost)
             part("workReview").close()
-            mouseClick(inDialog(dialog, "workBillingCancel"))
+            press(inDialog(dialog, "workBillingCancel"))
             waitClosed("workBillingDialog")
             verify(!backend.field.canPost)
         }
