@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Yarnelit
 import YarnelitTest
+import "Clicks.js" as Clicks
 
 // Pictures of staff and pay as a person sees them, wide and narrow: the
 // employee list, an employee's card on its account, and the payroll entry
@@ -106,8 +107,12 @@ Rectangle {
             operation.task = 5
             operation.begin()
             tryCompare(operation, "opened", true)
-            waitForRendering(operation.contentItem)
-            mouseClick(findChild(operation.contentItem, "hrPayrollDetailsButton"))
+            // The details stay open from the wider picture: close them first,
+            // so that the click opens them and moves to the gross salary.
+            const details = findChild(operation.contentItem, "hrPayrollDetailsButton")
+            if (details.text === "Brüt / SGK ayrıntılarını gizle")
+                Clicks.press(this, details)
+            Clicks.press(this, details)
             tryVerify(() => findChild(operation.contentItem, "hrPayroll_gross_salary").activeFocus, 15000)
             save("hr-payroll-entry" + suffix)
         }

@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Yarnelit
 import YarnelitTest
+import "Clicks.js" as Clicks
 
 // Pictures of the vehicle ledger tab of the field workspace as a person sees
 // them, wide and narrow: a period of entries with its totals, and the review
@@ -83,7 +84,7 @@ Rectangle {
             findChild(entry.form, "vehicleEntry_liters").text = "38,4"
             findChild(entry.form, "vehicleEntry_merchant").text = "Shell Ümraniye"
             save("vehicleledger-entry-" + suffix)
-            mouseClick(inDialog(entry, "vehicleEntryPreview"))
+            Clicks.press(this, inDialog(entry, "vehicleEntryPreview"))
             waitOpened("vehicleEntryReview")
             save("vehicleledger-review-" + suffix)
             part("vehicleEntryReview").reject()

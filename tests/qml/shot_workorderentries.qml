@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Yarnelit
 import YarnelitTest
+import "Clicks.js" as Clicks
 
 // Pictures of the material entries of a work order as a person sees them,
 // wide and narrow: the material section with its entries, the "İşte kullan"
@@ -126,7 +127,7 @@ Rectangle {
             preset.currentIndex = 1
             preset.activated(1)
             save("workorderentries-use-" + suffix)
-            mouseClick(inDialog(entry, "workEntryPreview"))
+            Clicks.press(this, inDialog(entry, "workEntryPreview"))
             waitOpened("workReview")
             save("workorderentries-review-" + suffix)
             part("workReview").reject()

@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Yarnelit
 import YarnelitTest
+import "Clicks.js" as Clicks
 
 // Pictures of a work order's visits and billing as a person sees them, wide
 // and narrow: the visits section, the details of a planned visit with its
@@ -135,7 +136,7 @@ Rectangle {
             inDialog(dialog, "workVisit_start_time").text = "10:00"
             inDialog(dialog, "workVisit_end_time").text = "14:00"
             save("workordervisits-plan-" + suffix)
-            mouseClick(inDialog(dialog, "workVisitAdd"))
+            Clicks.press(this, inDialog(dialog, "workVisitAdd"))
             waitOpened("workReview")
             fixture.settle(this)
             save("workordervisits-visitreview-" + suffix)
@@ -146,13 +147,13 @@ Rectangle {
             openOrder("COMPLETED", 4)
             // The page may still show the order as it was read before.
             tryVerify(() => ordersPage.work.status === "COMPLETED" && part("workBill").enabled, 15000)
-            mouseClick(part("workBill"))
+            Clicks.press(this, part("workBill"))
             waitOpened("workBillingDialog")
             const billing = part("workBillingDialog")
             inDialog(billing, "workPaymentMode").currentIndex = 1
             inDialog(billing, "workPaymentDueDate").text = "2025-04-15"
             save("workordervisits-billing-" + suffix)
-            mouseClick(inDialog(billing, "workBillingAdd"))
+            Clicks.press(this, inDialog(billing, "workBillingAdd"))
             waitOpened("workReview")
             fixture.settle(this)
             save("workordervisits-billingreview-" + suffix)

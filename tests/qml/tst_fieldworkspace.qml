@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Yarnelit
 import YarnelitTest
+import "Clicks.js" as Clicks
 
 // The field workspace and its vehicle ledger over the real field controller
 // and a fake server: the tabs and what they load, opening the ledger from a
@@ -53,7 +54,7 @@ Item {
         function listings() { return backend.requestsTo(listing).length }
 
         function showLedgerTab() {
-            mouseClick(findChild(workspace, "fieldVehicleLedgerTab"))
+            Clicks.press(this, findChild(workspace, "fieldVehicleLedgerTab"))
             tryVerify(() => ledger().directory.items !== undefined)
             fixture.settle(this)
         }
@@ -69,7 +70,7 @@ Item {
             ledger().openContext(fixture.vehicles[0], {})
             fixture.settle(this)
             beginEntry("FUEL", { "amount_total": "1850", "liters": "38,4" })
-            mouseClick(inDialog(entryDialog(), "vehicleEntryPreview"))
+            Clicks.press(this, inDialog(entryDialog(), "vehicleEntryPreview"))
             waitOpened(review)
         }
 
@@ -91,7 +92,7 @@ Item {
         function test_tabs() {
             const ordersTab = findChild(workspace, "fieldOrdersTab")
             verify(ordersTab.primary)
-            mouseClick(ordersTab)
+            Clicks.press(this, ordersTab)
             compare(backend.requestCount, 0, "the tab shown loads nothing")
             compare([workspace.planning, workspace.ledger], [false, false])
 
@@ -102,7 +103,7 @@ Item {
             verify(!ordersTab.primary)
 
             backend.clearRequests()
-            mouseClick(findChild(workspace, "fieldPlanningTab"))
+            Clicks.press(this, findChild(workspace, "fieldPlanningTab"))
             compare([workspace.planning, workspace.ledger], [true, false])
             compare(workspace.navigationContent.objectName, "fieldPage")
             fixture.settle(this)
@@ -155,7 +156,7 @@ Item {
             backend.routeError("POST", listing, 503, "Sunucu yanıt vermedi.")
             showLedgerTab()
             fuelReview()
-            mouseClick(inDialog(review(), "vehicleEntryConfirm"))
+            Clicks.press(this, inDialog(review(), "vehicleEntryConfirm"))
             tryCompare(backend.field, "pending", true)
             fixture.settle(this)
             verify(workspace.refreshBusy)
@@ -185,7 +186,7 @@ Item {
             kind.activated(4)
             compare(kind.currentText, "Otopark")
             backend.clearRequests()
-            mouseClick(inDialog(filters(), "vehicleLedgerApplyFilters"))
+            Clicks.press(this, inDialog(filters(), "vehicleLedgerApplyFilters"))
             fixture.settle(this)
             compare(fixture.lastListing().kind, "PARKING")
             verify(part("vehicleLedgerPeriod").text.endsWith(" · Otopark"), part("vehicleLedgerPeriod").text)
@@ -253,7 +254,7 @@ Item {
             showLedgerTab()
             ledger().openContext(fixture.vehicles[0], fixture.workOrders[0])
             fixture.settle(this)
-            mouseClick(part("vehicleLedgerAddExpense"))
+            Clicks.press(this, part("vehicleLedgerAddExpense"))
             waitOpened(entryDialog)
             compare(inDialog(entryDialog(), "vehicleEntryVehicle").currentValue, "veh-1")
             compare(inDialog(entryDialog(), "vehicleEntryWork").currentValue, "wo-7")
@@ -318,7 +319,7 @@ Item {
             showLedgerTab()
             beginEntry("FUEL", { "amount_total": "1850" })
             ledger().selectedVehicle = fixture.vehicles[0]
-            mouseClick(inDialog(entryDialog(), "vehicleEntryPreview"))
+            Clicks.press(this, inDialog(entryDialog(), "vehicleEntryPreview"))
             tryVerify(() => backend.field.canPost)
             verify(review() === null || !review().opened)
             entryDialog().cancelEntry()
@@ -330,7 +331,7 @@ Item {
             fixture.settle(this)
             beginEntry("FUEL", { "amount_total": "1850" })
             backend.route("POST", listing + "/preview", fixture.preview, { "held": true })
-            mouseClick(inDialog(entryDialog(), "vehicleEntryPreview"))
+            Clicks.press(this, inDialog(entryDialog(), "vehicleEntryPreview"))
             tryVerify(() => backend.heldCount() === 1)
             workspace.showTab(false, false)
             backend.releaseAll()
@@ -343,7 +344,7 @@ Item {
             showLedgerTab()
             fuelReview()
             backend.clearRequests()
-            mouseClick(inDialog(review(), "vehicleEntryConfirm"))
+            Clicks.press(this, inDialog(review(), "vehicleEntryConfirm"))
             waitOpened(details)
             verify(!entryDialog().opened)
             compare(details().heading, "Araç kaydı kaydedildi")
@@ -358,7 +359,7 @@ Item {
             fuelReview()
             fixture.holdListing = true
             backend.route("POST", listing, fixture.saved, { "held": true })
-            mouseClick(inDialog(review(), "vehicleEntryConfirm"))
+            Clicks.press(this, inDialog(review(), "vehicleEntryConfirm"))
             tryVerify(() => backend.heldCount() === 1)
             workspace.visible = false
             backend.clearRequests()

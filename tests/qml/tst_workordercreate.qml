@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Yarnelit
 import YarnelitTest
+import "Clicks.js" as Clicks
 
 // Opening a new work order and the shared review of the work orders page,
 // over the real field controller and a fake server: what the creation sends,
@@ -112,7 +113,7 @@ Item {
             return lazy
         }
         function beginWork(title) {
-            mouseClick(part("workNew"))
+            Clicks.press(this, part("workNew"))
             waitOpened("workCreateDialog")
             if (title !== undefined)
                 editor("title").text = title
@@ -169,9 +170,9 @@ Item {
             if (data.job)
                 inDialog(dialog, "workJob").choose(data.job)
             if (data.clear)
-                mouseClick(inDialog(dialog, "workJobClear"))
+                Clicks.press(this, inDialog(dialog, "workJobClear"))
 
-            mouseClick(submit)
+            Clicks.press(this, submit)
             waitClosed("workCreateDialog")
             const sent = posts("/api/v1/field/work-orders")
             compare(sent.length, 1)
@@ -197,7 +198,7 @@ Item {
             inDialog(createDialog(), "workCustomer").choose(plaza)
             editor("start_date").text = "2025-03-14"
             editor("end_date").text = "2025-03-13"
-            mouseClick(inDialog(createDialog(), "workCreateAdd"))
+            Clicks.press(this, inDialog(createDialog(), "workCreateAdd"))
             fixture.settle(this)
             compare(backend.requestCount, 0, "nothing is sent")
             verify(createDialog().opened)
@@ -218,7 +219,7 @@ Item {
             customer.choose(moda)
             compare(ordersPage.selectedJob, ({}))
             compare(job.currentText, "", "the job picker is cleared")
-            mouseClick(findChild(job, "workJobOpen"))
+            Clicks.press(this, findChild(job, "workJobOpen"))
             tryVerify(() => backend.requestsTo("/api/v1/field/jobs").length === 1, 15000)
             compare(backend.requestsTo("/api/v1/field/jobs")[0].query.customer_id, "cus-moda",
                     "only the new customer's jobs are offered")
@@ -255,7 +256,7 @@ Item {
             waitOpened("workCreateDialog")
             if (data.title !== undefined)
                 editor("title").text = data.title
-            mouseClick(inDialog(createDialog(), "workCreateCancel"))
+            Clicks.press(this, inDialog(createDialog(), "workCreateCancel"))
             if (data.title !== undefined) {
                 const discard = nested(createDialog(), "workCreateDiscard")
                 tryVerify(() => discard.opened, 15000)
@@ -310,7 +311,7 @@ Item {
                 prepareEntry()
             waitOpened("workReview")
             backend.clearRequests()
-            mouseClick(inDialog(review(), "workReviewConfirm"))
+            Clicks.press(this, inDialog(review(), "workReviewConfirm"))
             tryVerify(() => backend.requestCount > 0, 15000)
             compare(backend.requests()[0].method, "POST")
             compare(backend.requests()[0].path, data.post)
@@ -322,7 +323,7 @@ Item {
             ordersPage.operation = "entry"
             prepareEntry()
             waitOpened("workReview")
-            mouseClick(inDialog(review(), "reviewBackButton"))
+            Clicks.press(this, inDialog(review(), "reviewBackButton"))
             waitClosed("workReview")
             verify(!backend.field.canPost)
             compare(posts(orderPath + "/entries").length, 0)

@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Yarnelit
 import YarnelitTest
+import "Clicks.js" as Clicks
 
 // The material and labour entries of a work order over the real field
 // controller and a fake server: what each entry action sends, the checks that
@@ -143,7 +144,7 @@ Item {
         }
         function preview() {
             verify(submit().enabled, "the entry is complete")
-            mouseClick(submit())
+            Clicks.press(this, submit())
             fixture.settle(this)
         }
 
@@ -244,7 +245,7 @@ Item {
             compare(facts.heading, "Araca yükle")
             compare(facts.facts.find(fact => fact.label === "Miktar").value, "12.000 mt")
             compare(facts.facts.find(fact => fact.label === "Ters kayıt").value, "Yok")
-            mouseClick(findChild(facts.footer, "workReverse"))
+            Clicks.press(this, findChild(facts.footer, "workReverse"))
             tryVerify(() => dialog() !== null && dialog().opened, 15000)
             verify(!facts.opened)
             compare(dialog().title, "Ters kayıt")
@@ -294,7 +295,7 @@ Item {
             mode.activated(1)
             verify(!submit().enabled, "a typed price is required")
             field("workEntryPricingPrice").text = "12,34567"
-            mouseClick(submit())
+            Clicks.press(this, submit())
             fixture.settle(this)
             compare(previews().length, 0)
             verify(field("workEntryPricingValidationMessage").text.indexOf("Birim fiyat: ") === 0)
@@ -306,7 +307,7 @@ Item {
             const bind = field("workCreateVehicleWarehouse")
             verify(bind.visible)
             verify(!submit().enabled, "no warehouse on the vehicle")
-            mouseClick(bind)
+            Clicks.press(this, bind)
             fixture.settle(this)
             const sent = backend.requestsTo("/api/v1/field/vehicles/" + vanWithoutStore.id + "/warehouse")
             compare(sent.length, 1)
@@ -322,7 +323,7 @@ Item {
                                   request => ({ "status": 409, "error": "Araç kaydı değişti." }))
             prepared("LOAD")
             pick("workEntryVehicle", vanWithoutStore)
-            mouseClick(field("workCreateVehicleWarehouse"))
+            Clicks.press(this, field("workCreateVehicleWarehouse"))
             fixture.settle(this)
             compare(findChild(dialog().contentItem, "entryErrorBanner").text, backend.field.message)
             verify(backend.field.failed)
@@ -350,7 +351,7 @@ Item {
 
         function test_returnFromAllocation() {
             showSection(2)
-            mouseClick(part("workAllocations"))
+            Clicks.press(this, part("workAllocations"))
             fixture.settle(this)
             compare(backend.requestsTo(orderPath + "/allocations").length, 1)
             const table = part("workRecords")
@@ -376,7 +377,7 @@ Item {
 
         function test_allocationsPageAsThemselves() {
             showSection(2)
-            mouseClick(part("workAllocations"))
+            Clicks.press(this, part("workAllocations"))
             fixture.settle(this)
             backend.clearRequests()
             part("workRecords").pageRequested(2)
@@ -473,7 +474,7 @@ Item {
             preview()
             tryVerify(() => part("workReview").opened, 15000)
             backend.clearRequests()
-            mouseClick(findChild(part("workReview").footer, "workReviewConfirm"))
+            Clicks.press(this, findChild(part("workReview").footer, "workReviewConfirm"))
             tryVerify(() => !dialog().opened, 15000)
             fixture.settle(this)
             const posted = backend.requestsTo(orderPath + "/entries").filter(request => request.method === "POST")
@@ -490,7 +491,7 @@ Item {
             prepared("USE")
             preview()
             tryVerify(() => part("workReview").opened, 15000)
-            mouseClick(findChild(part("workReview").footer, "reviewBackButton"))
+            Clicks.press(this, findChild(part("workReview").footer, "reviewBackButton"))
             tryVerify(() => !part("workReview").opened, 15000)
             verify(!backend.field.canPost, "going back drops the preview")
             preview()

@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Yarnelit
 import YarnelitTest
+import "Clicks.js" as Clicks
 
 // The work orders page over the real field controller and a fake server: the
 // list's search and status filter, the sections and what they read, the life
@@ -183,7 +184,7 @@ Item {
             openOrder({ "status": "BILLED", "billing": { "invoice_id": "inv-3", "invoice_no": "FAT-3",
                                                         "sale_id": "sale-41", "sale_no": "SAT-41" } })
             ordersPage.chooseTab(4)
-            mouseClick(part("workOpenDocument"))
+            Clicks.press(this, part("workOpenDocument"))
             compare(spy.count, 1)
             compare(spy.signalArguments[0][0], "inv-3")
             compare(part("workCommercial").title, "FAT-3")
@@ -195,7 +196,7 @@ Item {
             ordersPage.chooseTab(0)
             fixture.settle(this)
             compare(backend.requestCount, 0, "the summary reads nothing")
-            mouseClick(part("workSection3"))
+            Clicks.press(this, part("workSection3"))
             fixture.settle(this)
             const sent = backend.requestsTo("/api/v1/field/work-orders/0b5e2c7a-1d4f-4c3e-9a61-7f2d8e4b9c10/entries")
             compare(sent.length, 1)
@@ -222,7 +223,7 @@ Item {
 
             reason.text = "  Parça bekleniyor  "
             verify(save.enabled)
-            mouseClick(save)
+            Clicks.press(this, save)
             tryVerify(() => !dialog.opened, 15000)
             const sent = backend.requestsTo("/api/v1/field/work-orders/0b5e2c7a-1d4f-4c3e-9a61-7f2d8e4b9c10/status")
             compare(sent.length, 1)
@@ -267,7 +268,7 @@ Item {
             const target = backend.fileUrl("servis-raporu.pdf")
             chooser.answer = asked => { question = asked; return target }
             ordersPage.chooseTab(4)
-            mouseClick(part("workReport"))
+            Clicks.press(this, part("workReport"))
             fixture.settle(this)
             compare(question.title, "Servis raporu PDF kaydet")
             verify(question.saveMode)

@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Yarnelit
 import YarnelitTest
+import "Clicks.js" as Clicks
 
 // The visits and the billing of a work order over the real field controller
 // and a fake server: planning a visit with its checks, its conflict review and
@@ -71,13 +72,7 @@ Item {
         function inDialog(dialog, name) {
             return findChild(dialog.contentItem, name) || findChild(dialog.footer, name)
         }
-        // Clicks a button once it can take the click: a dialog still
-        // settling or a read still running keeps it disabled for a moment.
-        function press(button) {
-            tryVerify(() => button !== null && button.visible && button.enabled, 15000,
-                      (button ? button.objectName : "a button") + " never took the click")
-            mouseClick(button)
-        }
+        function press(button) { Clicks.press(this, button) }
         function waitOpened(name) { tryVerify(() => part(name) !== null && part(name).opened, 15000, name + " never opened") }
         function waitClosed(name) { tryVerify(() => part(name) === null || !part(name).opened, 15000) }
         function sent(path) { return backend.requestsTo(path) }

@@ -7,12 +7,14 @@
 #include "SessionRig.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QDateTime>
 #include <QJSEngine>
 #include <QJsonObject>
 #include <QSettings>
 #include <QtQml/qqml.h>
+#include <QTest>
 
 namespace {
 
@@ -434,6 +436,12 @@ void QmlTestBackend::release(int index)
 
 void QmlTestBackend::releaseAll()
 {
+    // A request the client has sent may still be on its way to the server
+    // on a busy machine. Wait, briefly, until each one is either answered or
+    // held, so that a release never misses a request and leaves it held.
+    QDeadlineTimer deadline(3000);
+    while (m_rig->api.inFlightCount() > m_rig->server.heldCount() && !deadline.hasExpired())
+        QTest::qWait(2);
     m_rig->server.releaseAll();
     emit requestsChanged();
 }
