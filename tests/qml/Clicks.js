@@ -6,14 +6,19 @@
 function press(testCase, button) {
     testCase.tryVerify(() => button !== null && button.visible && button.enabled, 15000,
                        (button ? button.objectName : "a button") + " never took the click")
-    let root = button
+    layOut(button)
+    testCase.mouseClick(button)
+}
+
+// Lays out the window that holds `item` now, as its next frame would: a
+// layout's size follows the items inside it, so polish from the leaves up,
+// a few times over.
+function layOut(item) {
+    let root = item
     while (root.parent)
         root = root.parent
-    // A layout's size follows the items inside it: polish from the leaves
-    // up, a few times over, as the next frame would.
     for (let pass = 0; pass < 3; ++pass)
         polish(root)
-    testCase.mouseClick(button)
 }
 
 function polish(item) {

@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Yarnelit
 import YarnelitTest
+import "Clicks.js" as Clicks
 
 // The HR directory over the real HR controller and a fake server: the lists
 // and cards, what they load, the actions they offer, the details of a history
@@ -329,9 +330,7 @@ Item {
                 names.push(menu().itemAt(i).objectName)
             compare(names, data.menu.map(task => "hrTask" + task))
             compare(menu().itemAt(0).text, directory.taskTitles[data.menu[0]])
-            // The menu's rows are laid out by the frame after it opened.
-            waitForRendering(menu().contentItem)
-            mouseClick(menu().itemAt(data.menu.length - 1))
+            Clicks.press(this, menu().itemAt(data.menu.length - 1))
             compare(taskSpy.count, 2)
             compare(taskSpy.signalArguments[1][0], data.menu[data.menu.length - 1])
             compare(taskSpy.signalArguments[1][1], false)

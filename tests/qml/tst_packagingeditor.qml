@@ -3,6 +3,7 @@ import QtQuick.Layouts
 import QtTest
 import Yarnelit
 import YarnelitTest
+import "Clicks.js" as Clicks
 
 // The packaging editor in a small host over the real packaging and inventory
 // controllers and a fake server: the rows and their switches, the define
@@ -103,10 +104,8 @@ Item {
             backend.clearRequests()
         }
 
-        // Presses `item` once the layout has settled where it is drawn.
         function press(item) {
-            waitForRendering(editor)
-            mouseClick(item)
+            Clicks.press(this, item)
         }
 
         function openDialog() {

@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Yarnelit
 import YarnelitTest
+import "Clicks.js" as Clicks
 
 // The ZIP photo import dialog in a small host, against the fake server: the
 // steps that follow the photo controller's batch, the preview table with its
@@ -161,8 +162,7 @@ Item {
             backend.clearRequests()
             const second = part("photoZipPreviewTablePaginationPage2")
             tryVerify(() => second.visible && second.enabled && second.width > 0)
-            waitForRendering(table)
-            mouseClick(second)
+            Clicks.press(this, second)
             tryCompare(table, "page", 2)
             compare(backend.requests().map(r => r.target), ["/api/v1/photo-import/zip-1?page=2"])
             compare(table.rows.length, 1)

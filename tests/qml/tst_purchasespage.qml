@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Yarnelit
 import YarnelitTest
+import "Clicks.js" as Clicks
 
 // The purchases page over the real purchase and inventory controllers and a
 // fake server: what the calculation and the recording need, the line
@@ -67,13 +68,13 @@ Item {
         function lineField(name) { return findChild(lineEditor().contentItem, name) }
         // Scrolls the editor to `target` when it lies outside the view, then clicks it.
         function press(target) {
+            Clicks.layOut(target)
             const scroll = item("purchaseEditorScroll")
             const flick = scroll.contentItem
             const top = target.mapToItem(flick.contentItem, 0, 0).y
             if (top < flick.contentY || top + target.height > flick.contentY + scroll.height)
                 flick.contentY = Math.max(0, Math.min(top, flick.contentHeight - scroll.height))
-            waitForRendering(target)
-            mouseClick(target)
+            Clicks.press(this, target)
         }
         function settle() {
             tryCompare(backend.purchases, "busy", false, 15000)

@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Yarnelit
 import YarnelitTest
+import "Clicks.js" as Clicks
 
 // The settings page against the real session, settings and accounts controller.
 Item {
@@ -307,12 +308,11 @@ Item {
             const button = findChild(page, data.button)
             // Scrolled into view as a person would.
             const scroll = findChild(page, "settingsScroll")
-            waitForItemPolished(page)
+            Clicks.layOut(page)
             const top = button.mapToItem(scroll.contentItem, 0, 0).y
             if (top + button.height > scroll.contentY + scroll.height)
                 scroll.contentY = Math.min(top, scroll.contentHeight - scroll.height)
-            waitForRendering(page)
-            mouseClick(button)
+            Clicks.press(this, button)
             compare(watcher.count, 1)
             // The page does not act on its own requests.
             verify(backend.session.authenticated)

@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Yarnelit
 import YarnelitTest
+import "Clicks.js" as Clicks
 
 // The stock movement page over the real inventory and packaging controllers
 // and a fake server: the unit choices, the check and its confirmation, the
@@ -77,10 +78,8 @@ Item {
             settle()
         }
 
-        // Presses `item` once the layout has settled where it is drawn.
         function press(item) {
-            waitForRendering(page)
-            mouseClick(item)
+            Clicks.press(this, item)
         }
 
         function type(name, text) {
