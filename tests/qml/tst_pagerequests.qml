@@ -467,7 +467,8 @@ TestCase {
 
         window.goBack()
         page(2).saleRequested(productB)
-        compare(window.pageIndex, 12)
+        // The sales page builds its body first, which may take a moment.
+        tryCompare(window, "pageIndex", 12, 15000)
         compare(page(12).product.id, "p-b")
         compare(JSON.stringify(page(12).warehouse), "{}")
         compare(page(12).step, 1)

@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Yarnelit
 import YarnelitTest
+import "Clicks.js" as Clicks
 
 // The product photos panel in a small host, against the fake server: what a
 // reader and a writer see, the viewer's actions, the pager, the image search
@@ -150,7 +151,7 @@ Item {
 
             backend.route("GET", photosPath, { "items": photos(1, { "archived": true }), "total": 1,
                                                "page": 1, "version": 6 })
-            mouseClick(part("productPhotoArchiveButton"))
+            Clicks.press(this, part("productPhotoArchiveButton"))
             tryCompare(backend.photos, "archived", true)
             tryCompare(backend.photos, "busy", false)
             compare(part("productPhotoCount").text, "1 fotoğraf · Arşiv")
