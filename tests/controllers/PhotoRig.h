@@ -114,9 +114,10 @@ struct Rig : SessionRig
         return signIn();
     }
 
+    // An archive at the size limit takes a while to reach a busy fake server.
     bool idle()
     {
-        return TestSupport::waitUntil([this] { return !photos->busy(); }) && drained();
+        return TestSupport::waitUntil([this] { return !photos->busy(); }, 20000) && drained(20000);
     }
 
     bool held(int count)

@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Yarnelit
 import YarnelitTest
+import "Clicks.js" as Clicks
 
 // The main window answering its pages, signed in through a fake server: the
 // product card as the parent of a product's tasks, the product commands, the
@@ -349,10 +350,12 @@ TestCase {
         sales.startUnchecked("SALE")
         sales.customer = { "id": "cus-anadolu", "name": "Anadolu Yapı Market Ltd. Şti." }
         page(18).salesRequested("d-1")
+        // The question is built the first time it is asked.
+        tryVerify(() => findChild(sales, "saleDiscardDialog") !== null, 15000)
         const question = findChild(sales, "saleDiscardDialog")
         tryCompare(question, "opened", true)
         compare(window.pageIndex, 18)
-        mouseClick(findChild(question.footer, "discardBackButton"))
+        Clicks.press(this, findChild(question.footer, "discardBackButton"))
         tryCompare(question, "visible", false)
         compare(window.pageIndex, 18)
         compare(sales.step, 1)
@@ -360,7 +363,7 @@ TestCase {
 
         page(18).salesRequested("d-1")
         tryCompare(question, "opened", true)
-        mouseClick(findChild(question.footer, "discardConfirmButton"))
+        Clicks.press(this, findChild(question.footer, "discardConfirmButton"))
         tryCompare(window, "pageIndex", 12)
         compare(sales.step, 5)
         compare(recorded(), [0, 18])

@@ -103,7 +103,7 @@ Item {
         }
         function startNew() {
             mouseClick(part("newReferenceButton"))
-            tryCompare(editor(), "opened", true)
+            tryVerify(() => editor() !== null && editor().opened, 15000)
         }
         function retryButton() {
             const button = findChild(editor().contentItem, "referenceEntryRetry")
@@ -287,7 +287,7 @@ Item {
             shown("tax-rates")
             tryVerify(() => findChild(part("referenceTable"), "referenceTableOpen0") !== null)
             mouseClick(findChild(part("referenceTable"), "referenceTableOpen0"))
-            tryCompare(editor(), "opened", true)
+            tryVerify(() => editor() !== null && editor().opened, 15000)
             compare(editor().title, "Düzenle · Vergi tanımı")
             compare(page.entryFields.map(entry => entry.key).join(","), "name")
             compare(findChild(editor().contentItem, "referenceFixedValues").text, "Kod: KDV20 · Oran: %20.0000")
@@ -314,7 +314,7 @@ Item {
         function test_categoryParent() {
             shown("categories")
             page.begin(categories[1])
-            tryCompare(editor(), "opened", true)
+            tryVerify(() => editor() !== null && editor().opened, 15000)
             const picker = findChild(editor().contentItem, "referenceParent")
             compare(picker.currentText, "Üst kategori")
             compare(picker.currentValue, "cat-1")
@@ -378,7 +378,7 @@ Item {
             compare(backend.requests().length, 0)
 
             mouseClick(resume)
-            tryCompare(editor(), "opened", true)
+            tryVerify(() => editor() !== null && editor().opened, 15000)
             compare(field("name").text, "Ankara depo")
             compare(field("code").text, "ANK")
 

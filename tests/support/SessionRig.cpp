@@ -76,9 +76,9 @@ bool SessionRig::signIn(SavedLogin saved)
     return signedIn(*session);
 }
 
-bool SessionRig::drained()
+bool SessionRig::drained(int timeoutMs)
 {
-    return TestSupport::waitUntil([this] { return api.inFlightCount() == 0; });
+    return TestSupport::waitUntil([this] { return api.inFlightCount() == 0; }, timeoutMs);
 }
 
 QStringList SessionRig::sent() const

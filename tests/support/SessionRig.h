@@ -63,7 +63,7 @@ public:
     bool signIn(SavedLogin saved = SavedLogin::Keep);
 
     // Waits until every reply the client is waiting for has been handled.
-    bool drained();
+    bool drained(int timeoutMs = 5000);
 
     // The requests sent to the server after sign-in, as "METHOD target".
     QStringList sent() const;
