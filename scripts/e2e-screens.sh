@@ -35,8 +35,8 @@ mkdir -p "$out"
 
 status=0
 sh "$root/scripts/with-devserver.sh" --build "$build" --log "$out/devserver.log" -- \
-  sh -c 'QT_QPA_PLATFORM=xcb exec xvfb-run -a -s "-screen 0 1600x1200x24" "$0" \
+  sh -c 'QT_QPA_PLATFORM=xcb exec sh "$4" "$0" \
            --server "$YARNELIT_SERVER_URL" --username "$1" --password "$2" --out "$3"' \
-  "$walker" "$username" "$password" "$out" || status=$?
+  "$walker" "$username" "$password" "$out" "$root/scripts/xvfb.sh" || status=$?
 echo "pictures in $out"
 exit "$status"

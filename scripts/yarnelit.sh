@@ -84,7 +84,7 @@ build_tree() {
 display_problem() {
   [ -n "${WAYLAND_DISPLAY:-}" ] && return 0
   case "${DISPLAY:-}" in
-    "") echo "no display here; run the demo on a desktop, or without a window under xvfb-run -a $0 demo" ;;
+    "") echo "no display here; run the demo on a desktop, or without a window on a virtual one with scripts/xvfb.sh $0 demo" ;;
     :*|unix:*) ;;
     *) echo "the display $DISPLAY is reached over the network, which the demo's loopback-only namespace cuts off; run it on a local display" ;;
   esac

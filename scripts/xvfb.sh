@@ -1,0 +1,53 @@
+#!/bin/sh
+# Runs a command on a virtual X display of its own (Xvfb), then stops the
+# display. Xvfb picks a free display number itself and tells it through
+# -displayfd, so any number of these can start at the same moment without
+# two of them sharing a display.
+#
+#   scripts/xvfb.sh [--screen WxHxD] COMMAND [ARGUMENTS…]
+#
+# The command finds the display in DISPLAY. Default screen: 1600x1200x24.
+set -eu
+
+screen="1600x1200x24"
+if [ "${1:-}" = "--screen" ]; then
+  screen=$2
+  shift 2
+fi
+[ $# -gt 0 ] || { echo "usage: $0 [--screen WxHxD] COMMAND [ARGUMENTS…]" >&2; exit 2; }
+
+dir=$(mktemp -d "${TMPDIR:-/tmp}/yarnelit-xvfb.XXXXXX")
+xvfb_pid=""
+cleanup() {
+  if [ -n "$xvfb_pid" ]; then
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+  fi
+  rm -rf "$dir"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+# Xvfb writes the display number and a newline to descriptor 3 once it
+# accepts clients.
+Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$dir/display" >"$dir/log" 2>&1 &
+xvfb_pid=$!
+tries=0
+while ! grep -q . "$dir/display" 2>/dev/null; do
+  if ! kill -0 "$xvfb_pid" 2>/dev/null; then
+    echo "xvfb.sh: Xvfb did not start:" >&2
+    cat "$dir/log" >&2
+    exit 1
+  fi
+  tries=$((tries + 1))
+  if [ "$tries" -gt 600 ]; then
+    echo "xvfb.sh: Xvfb gave no display within 30 s" >&2
+    exit 1
+  fi
+  sleep 0.05
+done
+DISPLAY=":$(head -n 1 "$dir/display")"
+export DISPLAY
+status=0
+"$@" || status=$?
+exit "$status"
