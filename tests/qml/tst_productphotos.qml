@@ -85,14 +85,15 @@ Item {
             return viewer
         }
         function openSearch() {
-            mouseClick(part("productPhotoSearchButton"))
+            Clicks.press(this, part("productPhotoSearchButton"))
+            tryVerify(() => findChild(panel, "productPhotoSearchDialog") !== null)
             const dialog = findChild(panel, "productPhotoSearchDialog")
             tryCompare(dialog, "opened", true)
             return dialog
         }
         function searched(dialog, items) {
             backend.route("POST", "/api/v1/products/p-1/photo-search", { "id": "s-1", "items": items })
-            mouseClick(findChild(dialog.contentItem, "productPhotoSearchSubmit"))
+            Clicks.press(this, findChild(dialog.contentItem, "productPhotoSearchSubmit"))
             tryCompare(backend.photos, "busy", false)
             tryCompare(panel.candidates, "length", items.length)
         }
@@ -139,10 +140,10 @@ Item {
             verify(cover.enabled)
             // Removing archives the photo, after its confirmation.
             backend.route("POST", photosPath + "/ph-1/action", { "kind": "ARCHIVE", "version": 6 })
-            mouseClick(findChild(viewer.contentItem, "productPhotoRemoveButton"))
+            Clicks.press(this, findChild(viewer.contentItem, "productPhotoRemoveButton"))
             const removal = findChild(viewer, "productPhotoRemoveDialog")
             tryCompare(removal, "opened", true)
-            mouseClick(findChild(removal.footer, "productPhotoRemoveConfirm"))
+            Clicks.press(this, findChild(removal.footer, "productPhotoRemoveConfirm"))
             tryCompare(backend.photos, "pending", false)
             const sent = backend.requestsTo(photosPath + "/ph-1/action")
             compare(sent.length, 1)
