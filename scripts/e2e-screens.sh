@@ -34,9 +34,13 @@ fi
 mkdir -p "$out"
 
 status=0
-sh "$root/scripts/with-devserver.sh" --build "$build" --log "$out/devserver.log" -- \
-  sh -c 'QT_QPA_PLATFORM=xcb exec sh "$4" "$0" \
+# The display starts outside the server's network namespace: an X server
+# started inside one would see no other display's socket there and could take
+# over the socket file of a display that a client elsewhere still uses.
+sh "$root/scripts/xvfb.sh" sh "$root/scripts/with-devserver.sh" --build "$build" \
+  --log "$out/devserver.log" -- \
+  sh -c 'QT_QPA_PLATFORM=xcb exec "$0" \
            --server "$YARNELIT_SERVER_URL" --username "$1" --password "$2" --out "$3"' \
-  "$walker" "$username" "$password" "$out" "$root/scripts/xvfb.sh" || status=$?
+  "$walker" "$username" "$password" "$out" || status=$?
 echo "pictures in $out"
 exit "$status"

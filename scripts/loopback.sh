@@ -7,6 +7,12 @@
 #   scripts/loopback.sh COMMAND [ARGUMENTS…]
 set -eu
 [ $# -gt 0 ] || { echo "usage: $0 COMMAND [ARGUMENTS…]" >&2; exit 2; }
+# Already in a namespace with nothing but the loopback interface (a test run
+# inside the test suite's own): stay in it, so the command still reaches the
+# displays started there.
+if [ "$(ip -o link show 2>/dev/null | cut -d: -f2 | tr -d " ")" = "lo" ]; then
+  exec "$@"
+fi
 if [ "$(id -u)" -eq 0 ] && unshare -n true 2>/dev/null; then
   exec unshare -n sh -c 'ip link set lo up && exec "$@"' sh "$@"
 elif unshare -rn true 2>/dev/null; then

@@ -29,7 +29,7 @@ root=$(pwd)
 debug_build="$root/build"
 release_build="$root/build-release"
 
-packages="cmake ninja-build ccache g++ pkg-config
+packages="cmake ninja-build ccache g++ lld pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-declarative-dev-tools
   qt6-multimedia-dev qt6-svg-dev qt6-qpa-plugins qt6-image-formats-plugins libgl-dev
   qml6-module-qtqml qml6-module-qtqml-models qml6-module-qtqml-workerscript

@@ -233,6 +233,7 @@ Item {
             compare(body.name, "Koli")
             verify(body.idempotency_key.length > 30)
 
+            tryVerify(() => findChild(page, "referenceResultDialog") !== null, 15000)
             const result = findChild(page, "referenceResultDialog")
             tryCompare(result, "opened", true, 15000)
             compare(editor().opened, false)
@@ -327,6 +328,7 @@ Item {
             compare(writes()[0].json.parent_id, null)
             verify("parent_id" in writes()[0].json)
             compare(writes()[0].json.name, "NYM kablolar")
+            tryVerify(() => findChild(page, "referenceResultDialog") !== null, 15000)
             const result = findChild(page, "referenceResultDialog")
             tryCompare(result, "opened", true, 15000)
             compare(findChild(result.contentItem, "referenceResultCard").badge, "KATEGORİLER")
@@ -386,7 +388,8 @@ Item {
             backend.route("POST", base + "warehouses", { "id": "w-9", "name": "Ankara depo", "code": "ANK" })
             mouseClick(retryButton())
             tryCompare(backend.references, "pending", false, 15000)
-            tryCompare(findChild(page, "referenceResultDialog"), "opened", true, 15000)
+            tryVerify(() => findChild(page, "referenceResultDialog") !== null
+                      && findChild(page, "referenceResultDialog").opened, 15000)
             compare(page.draftActive, false)
             findChild(page, "referenceResultDialog").close()
         }
