@@ -3,9 +3,9 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QtQml/qqmlregistration.h>
 #include <QUrl>
 #include <QVariantMap>
-#include <QtQml/qqmlregistration.h>
 
 // The file system side of the client's file chooser (FileChooser.qml): the
 // folder it starts in, what a typed name stands for, and whether that file can

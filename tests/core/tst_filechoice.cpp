@@ -81,44 +81,55 @@ private slots:
 
         const QString none;
         QTest::newRow("a new name gets the suffix")
-            << "yeni-belge" << "Belgeler/yeni-belge.pdf" << false << false << none;
+            << "yeni-belge"
+            << "Belgeler/yeni-belge.pdf" << false << false << none;
         QTest::newRow("a name with the suffix keeps it")
-            << "yeni-belge.pdf" << "Belgeler/yeni-belge.pdf" << false << false << none;
+            << "yeni-belge.pdf"
+            << "Belgeler/yeni-belge.pdf" << false << false << none;
         QTest::newRow("the suffix in capitals counts")
-            << "RAPOR.PDF" << "Belgeler/RAPOR.PDF" << false << false << none;
+            << "RAPOR.PDF"
+            << "Belgeler/RAPOR.PDF" << false << false << none;
         QTest::newRow("another suffix is kept and the suffix added")
-            << "fatura.2026" << "Belgeler/fatura.2026.pdf" << false << false << none;
+            << "fatura.2026"
+            << "Belgeler/fatura.2026.pdf" << false << false << none;
         QTest::newRow("a trailing dot takes the suffix alone")
-            << "rapor." << "Belgeler/rapor.pdf" << false << false << none;
+            << "rapor."
+            << "Belgeler/rapor.pdf" << false << false << none;
         QTest::newRow("blanks around the name go")
-            << "  rapor  " << "Belgeler/rapor.pdf" << false << false << none;
+            << "  rapor  "
+            << "Belgeler/rapor.pdf" << false << false << none;
         QTest::newRow("Turkish letters")
-            << QString::fromUtf8("Şubat ödemeleri") << QString::fromUtf8("Belgeler/Şubat ödemeleri.pdf")
-            << false << false << none;
+            << QString::fromUtf8("Şubat ödemeleri")
+            << QString::fromUtf8("Belgeler/Şubat ödemeleri.pdf") << false << false << none;
         QTest::newRow("an existing file asks first")
-            << "eski" << "Belgeler/eski.pdf" << false << true << none;
-        QTest::newRow("an absolute path") << "@/Belgeler/Faturalar/mart.pdf"
-                                          << "Belgeler/Faturalar/mart.pdf" << false << false << none;
+            << "eski"
+            << "Belgeler/eski.pdf" << false << true << none;
+        QTest::newRow("an absolute path")
+            << "@/Belgeler/Faturalar/mart.pdf"
+            << "Belgeler/Faturalar/mart.pdf" << false << false << none;
         QTest::newRow("an absolute path without the suffix")
-            << "@/Belgeler/Faturalar/mart" << "Belgeler/Faturalar/mart.pdf" << false << false << none;
+            << "@/Belgeler/Faturalar/mart"
+            << "Belgeler/Faturalar/mart.pdf" << false << false << none;
         QTest::newRow("a path from the home folder")
-            << "~/Belgeler/Faturalar/nisan" << "Belgeler/Faturalar/nisan.pdf" << false << false
-            << none;
+            << "~/Belgeler/Faturalar/nisan"
+            << "Belgeler/Faturalar/nisan.pdf" << false << false << none;
         QTest::newRow("a sub-folder's name opens it")
-            << "Faturalar" << "Belgeler/Faturalar" << true << false << none;
-        QTest::newRow("a folder's path opens it")
-            << "@/Belgeler/Faturalar/" << "Belgeler/Faturalar" << true << false << none;
-        QTest::newRow("two dots open the folder above") << ".." << "" << true << false << none;
-        QTest::newRow("the home folder") << "~" << "" << true << false << none;
+            << "Faturalar"
+            << "Belgeler/Faturalar" << true << false << none;
+        QTest::newRow("a folder's path opens it") << "@/Belgeler/Faturalar/"
+                                                  << "Belgeler/Faturalar" << true << false << none;
+        QTest::newRow("two dots open the folder above") << ".."
+                                                        << "" << true << false << none;
+        QTest::newRow("the home folder") << "~"
+                                         << "" << true << false << none;
 
         QTest::newRow("empty") << "   " << none << false << false << "Dosya adı yazın.";
         QTest::newRow("a slash in the name")
             << "FTS/2026/0007" << none << false << false
             << QString::fromUtf8("Dosya adında \"/\" kullanılamaz. Başka bir klasör için tam yolu "
                                  "yazın ya da klasörü listeden açın.");
-        QTest::newRow("a missing folder")
-            << "@/Yok/rapor.pdf" << none << false << false
-            << QString::fromUtf8("\"@/Yok\" klasörü bulunamadı.");
+        QTest::newRow("a missing folder") << "@/Yok/rapor.pdf" << none << false << false
+                                          << QString::fromUtf8("\"@/Yok\" klasörü bulunamadı.");
         QTest::newRow("a missing folder typed as a folder")
             << "@/Yok/" << none << false << false
             << QString::fromUtf8("\"@/Yok\" klasörü bulunamadı.");
@@ -159,15 +170,18 @@ private slots:
         QTest::addColumn<QString>("error");
 
         const QString none;
-        QTest::newRow("an existing file") << "eski.pdf" << "Belgeler/eski.pdf" << false << none;
-        QTest::newRow("no suffix is added") << "notlar" << "Belgeler/notlar" << false << none;
-        QTest::newRow("an absolute path")
-            << "@/Belgeler/eski.pdf" << "Belgeler/eski.pdf" << false << none;
-        QTest::newRow("a folder opens") << "Faturalar" << "Belgeler/Faturalar" << true << none;
+        QTest::newRow("an existing file") << "eski.pdf"
+                                          << "Belgeler/eski.pdf" << false << none;
+        QTest::newRow("no suffix is added") << "notlar"
+                                            << "Belgeler/notlar" << false << none;
+        QTest::newRow("an absolute path") << "@/Belgeler/eski.pdf"
+                                          << "Belgeler/eski.pdf" << false << none;
+        QTest::newRow("a folder opens") << "Faturalar"
+                                        << "Belgeler/Faturalar" << true << none;
         QTest::newRow("empty") << "" << none << false
                                << QString::fromUtf8("Listeden bir dosya seçin ya da adını yazın.");
-        QTest::newRow("a missing file") << "eski" << none << false
-                                        << QString::fromUtf8("\"eski\" bulunamadı.");
+        QTest::newRow("a missing file")
+            << "eski" << none << false << QString::fromUtf8("\"eski\" bulunamadı.");
     }
     void resolveOpening()
     {
@@ -196,21 +210,37 @@ private slots:
         QTest::addColumn<QString>("proposal");
         QTest::addColumn<QString>("folder");
 
-        QTest::newRow("the documents folder by the desktop's name")
-            << "Belgeler" << "" << "" << "Belgeler";
-        QTest::newRow("a missing documents folder gives the home folder")
-            << "Dokumanlar" << "" << "" << "";
-        QTest::newRow("no user folders: ~/Documents missing") << "" << "" << "" << "";
-        QTest::newRow("the last folder of the kind")
-            << "Belgeler" << "Belgeler/Faturalar" << "" << "Belgeler/Faturalar";
+        QTest::newRow("the documents folder by the desktop's name") << "Belgeler"
+                                                                    << ""
+                                                                    << ""
+                                                                    << "Belgeler";
+        QTest::newRow("a missing documents folder gives the home folder") << "Dokumanlar"
+                                                                          << ""
+                                                                          << ""
+                                                                          << "";
+        QTest::newRow("no user folders: ~/Documents missing") << ""
+                                                              << ""
+                                                              << ""
+                                                              << "";
+        QTest::newRow("the last folder of the kind") << "Belgeler"
+                                                     << "Belgeler/Faturalar"
+                                                     << ""
+                                                     << "Belgeler/Faturalar";
         QTest::newRow("the last folder of the kind before the proposal")
-            << "Belgeler" << "Belgeler/Faturalar" << "Belgeler/FTS-2026-0007.pdf"
+            << "Belgeler"
+            << "Belgeler/Faturalar"
+            << "Belgeler/FTS-2026-0007.pdf"
             << "Belgeler/Faturalar";
         QTest::newRow("a removed last folder gives the proposal's")
-            << "Belgeler" << "Belgeler/Silindi" << "Belgeler/Faturalar/FTS-2026-0007.pdf"
+            << "Belgeler"
+            << "Belgeler/Silindi"
+            << "Belgeler/Faturalar/FTS-2026-0007.pdf"
             << "Belgeler/Faturalar";
         QTest::newRow("a proposal in a missing folder gives the home folder")
-            << "Documents" << "" << "Documents/FTS-2026-0007.pdf" << "";
+            << "Documents"
+            << ""
+            << "Documents/FTS-2026-0007.pdf"
+            << "";
     }
     void startFolder()
     {
@@ -221,7 +251,8 @@ private slots:
         if (!documentsName.isEmpty())
             nameDocuments(documentsName);
         if (!remembered.isEmpty())
-            AppSettings::setSaveFolder(QStringLiteral("pdf"), home() + QLatin1Char('/') + remembered);
+            AppSettings::setSaveFolder(
+                QStringLiteral("pdf"), home() + QLatin1Char('/') + remembered);
         QVERIFY(QDir::setCurrent(at(QStringLiteral("home/Belgeler/Faturalar"))));
 
         FileChoice choice;
@@ -254,8 +285,8 @@ private slots:
         QCOMPARE(choice.startFolder(QString(), QUrl()).toLocalFile(),
             at(QStringLiteral("home/Belgeler")));
         // A kind that is not a plain word names no key of the store.
-        choice.remember(QStringLiteral("../serverUrl"),
-            QUrl::fromLocalFile(at(QStringLiteral("home/x.pdf"))));
+        choice.remember(
+            QStringLiteral("../serverUrl"), QUrl::fromLocalFile(at(QStringLiteral("home/x.pdf"))));
         QVERIFY(!QSettings().contains(QStringLiteral("serverUrl")));
         QCOMPARE(AppSettings::saveFolder(QStringLiteral("../serverUrl")), QString());
     }
