@@ -361,7 +361,6 @@ DialogFrame {
         objectName: "fileChooserOverwrite"
         title: "Dosya zaten var"
         preferredWidth: 460
-        preferredHeight: 220
         rejectText: "Vazgeç"
         rejectObjectName: "fileChooserOverwriteCancel"
         onClosed: nameField.forceActiveFocus()
@@ -377,7 +376,9 @@ DialogFrame {
 
         Text {
             objectName: "fileChooserOverwriteQuestion"
-            anchors.fill: parent
+            width: parent.width
+            topPadding: 6
+            bottomPadding: 14
             text: "\"" + FileChoice.localPath(overwrite.file).split("/").pop() + "\" zaten var. Üzerine yazılsın mı?"
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
