@@ -20,6 +20,7 @@ const QString kSavedLoginKey = QStringLiteral("savedLoginKey");
 const QString kTrustedCaPem = QStringLiteral("trustedCaPem");
 const QString kCompact = QStringLiteral("navigation/compact");
 const QString kFavorites = QStringLiteral("navigation/favorites");
+const QString kSaveFolders = QStringLiteral("saveFolders/");
 
 constexpr qsizetype kMaxCaFileBytes = 65536;
 constexpr int kMaxFavorites = 8;
@@ -46,6 +47,14 @@ QString cut(const QString &text, int max)
     if (head.at(max - 1).isHighSurrogate())
         head.chop(1);
     return head;
+}
+
+// Kinds of saved files are the client's own words; anything else could name
+// another key of the store.
+bool isSaveKind(const QString &kind)
+{
+    static const QRegularExpression word(QStringLiteral("^[a-z0-9-]{1,32}$"));
+    return word.match(kind).hasMatch();
 }
 
 } // namespace
@@ -314,6 +323,18 @@ QString AppSettings::installedProfilePath() const
     const QString dir
         = m_installDir.isEmpty() ? QCoreApplication::applicationDirPath() : m_installDir;
     return dir + QStringLiteral("/server-profile.yclient");
+}
+
+QString AppSettings::saveFolder(const QString &kind)
+{
+    return isSaveKind(kind) ? QSettings().value(kSaveFolders + kind).toString() : QString();
+}
+
+void AppSettings::setSaveFolder(const QString &kind, const QString &folder)
+{
+    if (!isSaveKind(kind) || folder.isEmpty())
+        return;
+    QSettings().setValue(kSaveFolders + kind, folder);
 }
 
 QVariantMap AppSettings::installedClientProfile() const

@@ -13,8 +13,9 @@ class QSslCertificate;
 
 // Everything the client keeps on the device apart from the remembered
 // password: the chosen server and its name, the last user name, the key of the
-// remembered sign-in, one trusted certificate authority and the navigation
-// preferences. Reads the native settings store afresh on every access.
+// remembered sign-in, one trusted certificate authority, the navigation
+// preferences and the folder of the last save of each kind of file. Reads
+// the native settings store afresh on every access.
 class AppSettings : public QObject
 {
     Q_OBJECT
@@ -79,6 +80,12 @@ public:
 
     // The profile file looked for in the installation folder.
     QString installedProfilePath() const;
+
+    // The folder of the last file of `kind` ("pdf", "xlsx", "label", …) that
+    // the user saved; empty when there is none. Kept in the same store as
+    // every other setting, so the file chooser reaches it without an instance.
+    static QString saveFolder(const QString &kind);
+    static void setSaveFolder(const QString &kind, const QString &folder);
 
 signals:
     void changed();

@@ -1,11 +1,16 @@
 import QtQuick
-import QtQuick.Dialogs
+import Yarnelit
 
-// Asks the user for one file through the platform's file chooser and reports
-// the accepted file through `chosen`; a cancelled question reports nothing.
-// By default it asks for an existing file to open; with `saveMode` it asks
-// where to save a new one, adds `defaultSuffix` to a name typed without one
-// and starts from `proposedFile` when that is set.
+// Asks the user for one file through the client's file chooser window
+// (FileChooserDialog) and reports the accepted file, always a local file,
+// through `chosen`; a cancelled question reports nothing. By default it asks
+// for an existing file to open; with `saveMode` it asks where to save a new
+// one, adds `defaultSuffix` to a name typed without it, asks before an
+// existing file is replaced and proposes the name of `proposedFile` when that
+// is set. A save starts in the folder of the last save of the same kind when
+// that still exists, else in the folder of `proposedFile`, the documents
+// folder or the home folder; an open starts in the documents folder or the
+// home folder.
 //
 //     FileChooser {
 //         id: pdfChooser
@@ -21,8 +26,8 @@ import QtQuick.Dialogs
 // proposedFile) and takes what it returns as the chosen file, an empty value
 // as a cancel.
 //
-// An invisible item, so that layouts leave it out, and the chooser opens over
-// the window the item is in.
+// An invisible item, so that layouts leave it out; the window is built the
+// first time it is asked for and opens over the window the item is in.
 Item {
     id: chooser
 
@@ -31,12 +36,16 @@ Item {
     property bool saveMode: false
     // Save mode: the suffix (without the dot) added to a name typed without one.
     property string defaultSuffix: ""
-    // Save mode: the file the chooser starts from, in its folder; empty for none.
+    // Save mode: the file the chooser proposes; empty for none.
     property url proposedFile: ""
+    // Save mode: the kind of file ("pdf", "xlsx", "label", …) whose last
+    // folder the chooser starts in.
+    property string saveKind: defaultSuffix
     property var answer: null
-    // True while the platform's chooser is open.
-    readonly property bool asking: _dialog.visible
-    readonly property alias _dialog: dialog
+    // True while the chooser window is open.
+    readonly property bool asking: window.item !== null && window.item.visible
+    // The chooser window once it has been built, else null.
+    readonly property alias _dialog: window.item
 
     signal chosen(url file)
 
@@ -49,29 +58,28 @@ Item {
                 chosen(file)
             return
         }
-        if (saveMode && String(proposedFile) !== "") {
-            const text = String(proposedFile)
-            dialog.currentFolder = text.substring(0, text.lastIndexOf("/"))
-            dialog.selectedFile = proposedFile
-        }
-        dialog.open()
+        const proposed = saveMode ? String(proposedFile) : ""
+        const name = proposed === "" ? "" : decodeURIComponent(proposed.substring(proposed.lastIndexOf("/") + 1))
+        window.ensure().start(FileChoice.startFolder(saveMode ? saveKind : "", saveMode ? proposedFile : ""), name)
     }
     function close() {
-        if (dialog.visible)
-            dialog.reject()
+        window.close()
     }
 
     visible: false
     width: 0
     height: 0
 
-    FileDialog {
-        id: dialog
-        parentWindow: chooser.Window.window
-        title: chooser.title
-        nameFilters: chooser.nameFilters
-        fileMode: chooser.saveMode ? FileDialog.SaveFile : FileDialog.OpenFile
-        defaultSuffix: chooser.saveMode ? chooser.defaultSuffix : ""
-        onAccepted: chooser.chosen(selectedFile)
+    LazyDialog {
+        id: window
+
+        FileChooserDialog {
+            title: chooser.title
+            nameFilters: chooser.nameFilters
+            saveMode: chooser.saveMode
+            defaultSuffix: chooser.saveMode ? chooser.defaultSuffix : ""
+            saveKind: chooser.saveKind
+            onChosen: file => chooser.chosen(file)
+        }
     }
 }

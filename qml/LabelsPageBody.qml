@@ -410,6 +410,7 @@ Item {
         title: "Etiket PDF dosyasını kaydet"
         nameFilters: ["PDF dosyası (*.pdf)"]
         defaultSuffix: "pdf"
+        saveKind: "label"
         onChosen: file => view.controller.savePdf(file)
     }
 }

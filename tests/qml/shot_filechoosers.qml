@@ -4,11 +4,12 @@ import QtTest
 import Yarnelit
 import YarnelitTest
 
-// The real file choosers of the sign-in screens, each opened by its button on
-// a folder of four files, pictured once it lists only the file its filter
-// lets through, and closed: the CA file, the server profile file and the
-// picture of a code. Nothing answers in place of the platform's chooser here,
-// so a chooser that cannot be built (a missing QML module) fails this test.
+// The real file choosers of the sign-in screens, each opened by its button,
+// turned to a folder of four files, pictured once it lists only the file its
+// filter lets through, and closed: the CA file, the server profile file and
+// the picture of a code. Every text they show is Turkish. Nothing answers in
+// place of the chooser here, so a chooser that cannot be built (a missing QML
+// module) fails this test.
 Item {
     id: root
     width: 400
@@ -76,20 +77,43 @@ Item {
             tryCompare(dialog, "opened", true)
             return dialog
         }
-        // Clicks `button`, waits until `chooser` lists `file` alone, saves the
-        // picture and closes the chooser again.
+        // Every text under `item` that is shown, rows of the list left out
+        // unless `rows` is set.
+        function texts(item, rows) {
+            if (!item || !item.visible || (item.objectName === "fileChooserRow" && !rows))
+                return []
+            let found = typeof item.text === "string" && item.text !== "" ? [item.text] : []
+            for (let i = 0; i < item.children.length; ++i)
+                found = found.concat(texts(item.children[i], rows))
+            return found
+        }
+        // Clicks `button`, turns `chooser` to the folder of files, waits until
+        // it lists `file` alone, checks its texts, saves the picture and
+        // closes the chooser with "İptal".
         function ask(button, chooser, file, name) {
             verify(chooser.answer === null)
-            chooser._dialog.currentFolder = folder
             mouseClick(button)
             tryCompare(chooser, "asking", true)
-            const list = find(window.contentItem, "objectName", "fileDialogListView")
+            const dialog = chooser._dialog
+            tryCompare(dialog, "opened", true)
+            dialog.openFolder(folder)
+            const list = find(dialog.contentItem, "objectName", "fileChooserList")
             tryCompare(list, "count", 1)
-            tryVerify(() => backend.find(list, "fileName", file) !== null)
+            tryCompare(list.itemAtIndex(0), "fileName", file)
+            const all = [dialog.title].concat(texts(dialog.contentItem), texts(dialog.footer))
+            compare(all.filter((text, index) => all.indexOf(text) === index),
+                    [chooser.title, "Klasör", FileChoice.localPath(folder), "Üst klasör", "Dosya adı", "Dosya türü",
+                     chooser.nameFilters[0], "İptal", "Aç"])
+            // The row: the name, the size in bytes and the day and time.
+            const row = texts(list.itemAtIndex(0), true)
+            compare(row.length, 3, row)
+            compare(row[0], file)
+            verify(/^\d+(,\d)? (bayt|KB|MB)$/.test(row[1]), row[1])
+            verify(/^\d\d\.\d\d\.\d{4} \d\d:\d\d$/.test(row[2]), row[2])
             waitForItemPolished(window.contentItem)
             waitForRendering(window.contentItem)
             grabImage(window.contentItem).save(testArtifacts + "/" + name + ".png")
-            chooser.close()
+            mouseClick(find(dialog.footer, "objectName", "fileChooserCancel"))
             tryCompare(chooser, "asking", false)
         }
 

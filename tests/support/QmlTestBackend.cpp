@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QDateTime>
 #include <QJSEngine>
@@ -166,6 +167,23 @@ QString QmlTestBackend::fileText(const QString &name) const
 {
     QFile file(m_files.filePath(name));
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+QUrl QmlTestBackend::makeFolder(const QString &name)
+{
+    const QString path = m_files.filePath(name);
+    return QDir().mkpath(path) ? QUrl::fromLocalFile(path) : QUrl();
+}
+
+QString QmlTestBackend::textAt(const QUrl &file) const
+{
+    QFile opened(file.toLocalFile());
+    return opened.open(QIODevice::ReadOnly) ? QString::fromUtf8(opened.readAll()) : QString();
+}
+
+void QmlTestBackend::forgetSaveFolders()
+{
+    QSettings().remove(QStringLiteral("saveFolders"));
 }
 
 FinanceController *QmlTestBackend::finance()

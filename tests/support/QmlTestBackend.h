@@ -161,11 +161,19 @@ public:
     Q_INVOKABLE QStringList openedUrls() const;
 
     // Files of a folder of the backend's own: `writeFile` writes `text` as
-    // UTF-8 to `name` and returns its URL, `fileUrl` names one that need not
-    // exist, `fileText` reads one back ("" when it is missing).
+    // UTF-8 to `name` (a path inside the folder) and returns its URL,
+    // `fileUrl` names one that need not exist, `fileText` reads one back (""
+    // when it is missing).
     Q_INVOKABLE QUrl writeFile(const QString &name, const QString &text);
     Q_INVOKABLE QUrl fileUrl(const QString &name) const;
     Q_INVOKABLE QString fileText(const QString &name) const;
+    // Makes the folder `name` (with the folders above it) in the backend's
+    // folder and returns its URL.
+    Q_INVOKABLE QUrl makeFolder(const QString &name);
+    // The text of any local file ("" when it is missing).
+    Q_INVOKABLE QString textAt(const QUrl &file) const;
+    // Forgets the folders that the file choosers remembered.
+    Q_INVOKABLE void forgetSaveFolders();
     // Fixes the instant that the reports controller reads as now (ISO 8601);
     // an empty text gives it the system's clock again.
     Q_INVOKABLE void setReportsNow(const QString &instant);
