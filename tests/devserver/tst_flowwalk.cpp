@@ -101,6 +101,37 @@ private:
         return field && field->setProperty("text", text);
     }
 
+    // Scrolls the page so that the item named `name` is in view, as a
+    // person scrolls to it.
+    bool reveal(const QString &name) const
+    {
+        QQuickItem *target = item(name);
+        if (!target)
+            return false;
+        for (QQuickItem *parent = target->parentItem(); parent; parent = parent->parentItem()) {
+            if (!parent->inherits("QQuickFlickable"))
+                continue;
+            auto *content = parent->property("contentItem").value<QQuickItem *>();
+            const qreal top = target->mapToItem(content, QPointF(0, 0)).y();
+            const qreal most = parent->property("contentHeight").toReal() - parent->height();
+            parent->setProperty("contentY", qMax<qreal>(0, qMin(top - 8, most)));
+            m_client->settle();
+            return true;
+        }
+        return true;
+    }
+
+    // Closes the pop-ups a flow left open, as a person closes them before
+    // going on.
+    void closePopups() const
+    {
+        for (QObject *popup : m_client->window()->findChildren<QObject *>()) {
+            if (popup->inherits("QQuickPopup") && popup->property("opened").toBool())
+                QMetaObject::invokeMethod(popup, "close");
+        }
+        m_client->settle();
+    }
+
     void show(int slot)
     {
         QVERIFY(m_client->resize(1280, 900));
@@ -150,6 +181,7 @@ private slots:
     // Every request of the flow found its resource.
     void cleanup()
     {
+        closePopups();
         QVERIFY(TestSupport::waitUntil([this] { return m_server.server().heldCount() == 0; }));
         m_client->settle();
         const QStringList missing = m_server.missing();
@@ -277,6 +309,7 @@ private slots:
         QVERIFY(press(QStringLiteral("saleSavePdf")));
         QVERIFY(idle(business));
         QVERIFY(isPdf(saveTarget("invoice.pdf")));
+        QVERIFY(reveal(QStringLiteral("saleEDocumentPanel")));
         shot(QStringLiteral("sale-invoice-edocument.png"));
         QVERIFY(press(QStringLiteral("saleBackButton")));
     }
@@ -351,6 +384,7 @@ private slots:
             { QVariantMap {
                 { "id", "cus-ege-cam" }, { "name", "Ege Cam ve Alüminyum San. A.Ş." } } }));
         QVERIFY(setText(QStringLiteral("quoteTitle"), QStringLiteral("Ofis katı data altyapısı")));
+        QVERIFY(setText(QStringLiteral("quoteIssuer"), QStringLiteral("Yarnelit Örnek Ticaret Ltd. Şti.")));
         QVERIFY(QMetaObject::invokeMethod(controller, "addLine",
             Q_ARG(QVariantMap,
                 (QVariantMap { { "line_type", "PRODUCT" }, { "product_id", "prd-cat6" },
@@ -436,6 +470,7 @@ private slots:
         QVERIFY(idle(catalogs));
         QVERIFY2(!catalogs->property("failed").toBool(),
             qPrintable(catalogs->property("message").toString()));
+        QVERIFY(reveal(QStringLiteral("supplierPricesOutcome")));
         shot(QStringLiteral("catalog-prices-applied.png"));
     }
 
