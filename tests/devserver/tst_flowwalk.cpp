@@ -384,7 +384,8 @@ private slots:
             { QVariantMap {
                 { "id", "cus-ege-cam" }, { "name", "Ege Cam ve Alüminyum San. A.Ş." } } }));
         QVERIFY(setText(QStringLiteral("quoteTitle"), QStringLiteral("Ofis katı data altyapısı")));
-        QVERIFY(setText(QStringLiteral("quoteIssuer"), QStringLiteral("Yarnelit Örnek Ticaret Ltd. Şti.")));
+        QVERIFY(setText(
+            QStringLiteral("quoteIssuer"), QStringLiteral("Yarnelit Örnek Ticaret Ltd. Şti.")));
         QVERIFY(QMetaObject::invokeMethod(controller, "addLine",
             Q_ARG(QVariantMap,
                 (QVariantMap { { "line_type", "PRODUCT" }, { "product_id", "prd-cat6" },
@@ -645,6 +646,7 @@ private slots:
             Q_ARG(QString, QStringLiteral("Muhasebe-2026!")),
             Q_ARG(QString, QStringLiteral("ADMIN"))));
         QVERIFY(idle(accounts));
+        QCOMPARE(m_server.server().requestCount("POST", QStringLiteral("/api/v1/users")), 1);
         QVERIFY2(!accounts->property("failed").toBool(),
             qPrintable(accounts->property("message").toString()));
         shot(QStringLiteral("users-created.png"));
