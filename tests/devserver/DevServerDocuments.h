@@ -9,13 +9,12 @@
 #include <QString>
 
 // The sales documents, document-centre forms and purchase receipts of the
-// development server,
-// computed from each request where one fixture file cannot say it: a
-// calculation prices the lines that were sent, a save answers a record of
-// the kind asked for with those lines, an invoice made from a sale refers to
-// it, and each saved record can then be opened, printed as a PDF and, for an
-// invoice, given an electronic document that is prepared, sent (test
-// environment) and queried. Records live in memory for the run; prices,
+// development server, computed from each request where one fixture file
+// cannot say it: a calculation prices the lines that were sent, a save
+// answers a record of the kind asked for with those lines, an invoice made
+// from a sale refers to it, and each saved record is then listed, opened,
+// printed as a PDF and, for an invoice, given an electronic document that
+// is prepared, sent (test environment) and queried. Records live in memory for the run; prices,
 // names and tax rates come from the fixtures' products, contacts and
 // reference data. Every answer depends only on the requests before it.
 class DevServerDocuments

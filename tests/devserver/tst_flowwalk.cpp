@@ -464,13 +464,20 @@ private slots:
             sheet, "editMarkup", Q_ARG(QVariant, linked), Q_ARG(QVariant, QStringLiteral("40"))));
         QVERIFY(press(QStringLiteral("previewSupplierPricesButton")));
         QVERIFY(idle(catalogs));
-        QVERIFY2(
-            !map(catalogs, "plan").isEmpty(), qPrintable(catalogs->property("message").toString()));
+        // The plan prices the NOAS product with the markup given.
+        const QVariantList planned = map(catalogs, "plan").value(QStringLiteral("items")).toList();
+        QCOMPARE(planned.size(), 1);
+        QCOMPARE(
+            planned.constFirst().toMap().value("previous").toMap().value("product_id").toString(),
+            QStringLiteral("prd-katalog-led"));
+        QCOMPARE(planned.constFirst().toMap().value("rule").toMap().value("markup_rate").toString(),
+            QStringLiteral("40.0000"));
         QVERIFY(press(QStringLiteral("saveSupplierPricesButton")));
         QVERIFY(press(QStringLiteral("sheetReviewConfirm")));
         QVERIFY(idle(catalogs));
         QVERIFY2(!catalogs->property("failed").toBool(),
             qPrintable(catalogs->property("message").toString()));
+        QCOMPARE(sheet->property("savedResult").toMap().value("updated").toInt(), 1);
         QVERIFY(reveal(QStringLiteral("supplierPricesOutcome")));
         shot(QStringLiteral("catalog-prices-applied.png"));
     }
@@ -916,14 +923,23 @@ private slots:
             return !catalogs->property("busy").toBool()
                 && !map(catalogs, "data").value("items").toList().isEmpty();
         }));
-        const QVariantMap row
-            = map(catalogs, "data").value(QStringLiteral("items")).toList().constFirst().toMap();
-        QVERIFY(QMetaObject::invokeMethod(
-            page, "editQuantity", Q_ARG(QVariant, row), Q_ARG(QVariant, QStringLiteral("1236"))));
+        // The cable and the data cable counted on the shelf.
+        const QHash<QString, QString> counted { { "prd-nym-3x25", "1185.5" },
+            { "prd-cat6", "12" } };
+        for (const QVariant &row : map(catalogs, "data").value(QStringLiteral("items")).toList()) {
+            const QString id = row.toMap().value(QStringLiteral("product_id")).toString();
+            if (counted.contains(id))
+                QVERIFY(QMetaObject::invokeMethod(page, "editQuantity", Q_ARG(QVariant, row),
+                    Q_ARG(QVariant, counted.value(id))));
+        }
         QVERIFY(press(QStringLiteral("previewShelfButton")));
         QVERIFY(idle(catalogs));
-        QVERIFY2(
-            !map(catalogs, "plan").isEmpty(), qPrintable(catalogs->property("message").toString()));
+        const QVariantList planned = map(catalogs, "plan").value(QStringLiteral("items")).toList();
+        QCOMPARE(planned.size(), 2);
+        for (const QVariant &line : planned) {
+            QCOMPARE(line.toMap().value(QStringLiteral("counted_quantity")).toString(),
+                counted.value(line.toMap().value(QStringLiteral("product_id")).toString()));
+        }
         QVERIFY(press(QStringLiteral("sheetReviewConfirm")));
         QVERIFY(idle(catalogs));
         QVERIFY2(!catalogs->property("failed").toBool(),
