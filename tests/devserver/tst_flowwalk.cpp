@@ -881,6 +881,76 @@ private slots:
         shot(QStringLiteral("stock-history.png"));
     }
 
+    // The cable's photos: one uploaded, one taken from an image search, and
+    // a ZIP archive of photos imported with its mapping workbook.
+    void photos()
+    {
+        show(1);
+        QVERIFY(QMetaObject::invokeMethod(m_client->window(), "openProductCard",
+            Q_ARG(QVariant, product(QStringLiteral("prd-nym-3x25")))));
+        QTRY_VERIFY(m_client->page(17)->isVisible());
+        QObject *photos = backend()->photos();
+        QVERIFY(idle(backend()->productDetails()));
+        QVERIFY(idle(photos));
+        QVERIFY(QMetaObject::invokeMethod(photos, "upload",
+            Q_ARG(QUrl,
+                QUrl::fromLocalFile(DevServer::defaultFixtures()
+                    + QStringLiteral("/resources/GET/api/v1/products/prd-nym-3x25/photos/"
+                                     "ph-nym-kapak/file.jpg")))));
+        QVERIFY(idle(photos));
+        QCOMPARE(map(photos, "result").value(QStringLiteral("kind")).toString(),
+            QStringLiteral("UPLOAD"));
+        QVERIFY(
+            QMetaObject::invokeMethod(photos, "search", Q_ARG(QString, QStringLiteral("COMMONS")),
+                Q_ARG(QString, QStringLiteral("NYM kablo 3x2,5"))));
+        QVERIFY(idle(photos));
+        QVERIFY2(!photos->property("failed").toBool(),
+            qPrintable(photos->property("message").toString()));
+        QVERIFY(
+            QMetaObject::invokeMethod(photos, "addSearchImage", Q_ARG(int, 0), Q_ARG(bool, true)));
+        QVERIFY(idle(photos));
+        QVERIFY2(!photos->property("failed").toBool(),
+            qPrintable(photos->property("message").toString()));
+        QVERIFY(QMetaObject::invokeMethod(photos, "saveMapping",
+            Q_ARG(QUrl, saveTarget("fotolar.xlsx")), Q_ARG(QString, QStringLiteral("kablo"))));
+        QVERIFY(idle(photos));
+        QVERIFY(TestSupport::writeFile(m_files.filePath("fotolar.zip"), "PK\x03\x04 arşiv"));
+        QVERIFY(QMetaObject::invokeMethod(
+            photos, "previewZip", Q_ARG(QUrl, saveTarget("fotolar.zip"))));
+        QVERIFY(idle(photos));
+        QVERIFY2(map(photos, "batch").value(QStringLiteral("can_apply")).toBool(),
+            qPrintable(photos->property("message").toString()));
+        QVERIFY(QMetaObject::invokeMethod(photos, "applyZip"));
+        QVERIFY(idle(photos));
+        QVERIFY2(!photos->property("failed").toBool(),
+            qPrintable(photos->property("message").toString()));
+        // The card's photos tab shows the gallery.
+        QVERIFY(QMetaObject::invokeMethod(m_client->page(17), "chooseTab", Q_ARG(QVariant, 4)));
+        QVERIFY(idle(photos));
+        shot(QStringLiteral("photos-imported.png"));
+    }
+
+    // The supplier workbook import: a workbook previewed as a plan and
+    // applied.
+    void supplierImport()
+    {
+        show(26);
+        QObject *catalogs = backend()->catalogs();
+        QVERIFY(QMetaObject::invokeMethod(catalogs, "previewWorkbook",
+            Q_ARG(QUrl,
+                QUrl::fromLocalFile(
+                    QStringLiteral(YARNELIT_TEST_FIXTURES "/catalogs/Tedarikçi şablonu.xlsx"))),
+            Q_ARG(QString, QStringLiteral("CATALOG"))));
+        QVERIFY(idle(catalogs));
+        QVERIFY2(map(catalogs, "plan").value(QStringLiteral("can_apply")).toBool(),
+            qPrintable(catalogs->property("message").toString()));
+        QVERIFY(QMetaObject::invokeMethod(catalogs, "applyPlan"));
+        QVERIFY(idle(catalogs));
+        QVERIFY2(!catalogs->property("failed").toBool(),
+            qPrintable(catalogs->property("message").toString()));
+        shot(QStringLiteral("supplier-import-applied.png"));
+    }
+
     // The Excel stock import: the template saved, a workbook previewed and
     // applied.
     void excelImport()
