@@ -1,7 +1,8 @@
 #!/bin/sh
 # End-to-end screen walk (a test tool): starts the development server and the
 # client's main window under Xvfb with only the loopback interface, signs in
-# and saves a picture of the sign-in page and of every page slot.
+# and saves a picture of the sign-in page and of every page slot. It fails
+# when the development server had no answer for a request of the walk.
 #
 #   scripts/e2e-screens.sh [--build DIR] [--out DIR] [--username NAME] [--password TEXT]
 #
@@ -42,5 +43,11 @@ sh "$root/scripts/xvfb.sh" sh "$root/scripts/with-devserver.sh" --build "$build"
   sh -c 'QT_QPA_PLATFORM=xcb exec "$0" \
            --server "$YARNELIT_SERVER_URL" --username "$1" --password "$2" --out "$3"' \
   "$walker" "$username" "$password" "$out" || status=$?
+# Every screen found what it asked for: the server names each request it
+# had no resource for.
+if grep '^MISSING ' "$out/devserver.log" >&2; then
+  echo "the development server had no answer for the requests above" >&2
+  [ "$status" -ne 0 ] || status=1
+fi
 echo "pictures in $out"
 exit "$status"

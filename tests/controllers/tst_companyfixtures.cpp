@@ -102,7 +102,16 @@ private slots:
         QVERIFY(rig.drained());
         QCOMPARE(business.document().value("kind").toString(), QString("PROFORMA"));
 
-        business.preview({ { "kind", "SALE" }, { "lines", QVariantList {} } });
+        business.preview(
+            { { "kind", "SALE" }, { "customer_id", "cus-anadolu" }, { "warehouse_id", "wh-merkez" },
+                { "payment_terms",
+                    QVariantMap {
+                        { "mode", "TERM" }, { "due_date", "2026-04-01" }, { "method", "BANK" } } },
+                { "lines",
+                    QVariantList {
+                        QVariantMap { { "line_type", "PRODUCT" }, { "product_id", "prd-nym-3x25" },
+                            { "quantity", "25" }, { "discount_rate", "0" },
+                            { "tax_rate_id", "tax-20" }, { "price_mode", "CARD" } } } } });
         QVERIFY(rig.drained());
         const QVariantMap calculation = business.calculation();
         QVERIFY(!calculation.value("expected_hash").toString().isEmpty());

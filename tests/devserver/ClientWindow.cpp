@@ -3,9 +3,12 @@
 #include "AppController.h"
 #include "Startup.h"
 
+#include <algorithm>
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
+#include <QJSEngine>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -108,7 +111,22 @@ bool ClientWindow::waitForSession(int timeoutMs, QString *error)
 
 QQuickItem *ClientWindow::item(const QString &objectName) const
 {
-    return m_window->findChild<QQuickItem *>(objectName);
+    const QList<QQuickItem *> found = items(objectName);
+    return found.isEmpty() ? nullptr : found.constFirst();
+}
+
+QList<QQuickItem *> ClientWindow::items(const QString &objectName) const
+{
+    QList<QQuickItem *> found = m_window->findChildren<QQuickItem *>(objectName);
+    // Items that a Repeater makes hang in the item tree only.
+    QList<QQuickItem *> pending { m_window->contentItem() };
+    while (!pending.isEmpty()) {
+        QQuickItem *next = pending.takeFirst();
+        if (next->objectName() == objectName && !found.contains(next))
+            found.append(next);
+        pending.append(next->childItems());
+    }
+    return found;
 }
 
 // A click in the middle of `item`, where a person would click.
@@ -116,6 +134,73 @@ void ClientWindow::click(QQuickItem *item)
 {
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+}
+
+// The topmost visible item under `scenePoint` that takes mouse clicks, in
+// the order the window stacks them; null when none does.
+QQuickItem *ClientWindow::itemAt(QQuickItem *item, const QPointF &scenePoint)
+{
+    if (!item->isVisible() || item->opacity() <= 0)
+        return nullptr;
+    const bool inside = item->contains(item->mapFromScene(scenePoint));
+    if (item->clip() && !inside)
+        return nullptr;
+    QList<QQuickItem *> children = item->childItems();
+    std::stable_sort(children.begin(), children.end(),
+        [](const QQuickItem *a, const QQuickItem *b) { return a->z() < b->z(); });
+    for (auto child = children.crbegin(); child != children.crend(); ++child) {
+        if (QQuickItem *hit = itemAt(*child, scenePoint))
+            return hit;
+    }
+    return inside && item->acceptedMouseButtons() != Qt::NoButton ? item : nullptr;
+}
+
+bool ClientWindow::press(const QString &objectName, int timeoutMs)
+{
+    QQuickItem *button = nullptr;
+    // Pages share dialogs and buttons of one name: the one shown counts.
+    const bool ready = QTest::qWaitFor(
+        [this, &button, &objectName] {
+            for (QQuickItem *candidate : items(objectName)) {
+                if (candidate->isVisible() && candidate->isEnabled() && candidate->width() > 0) {
+                    button = candidate;
+                    return true;
+                }
+            }
+            return false;
+        },
+        timeoutMs);
+    if (!ready)
+        return false;
+    settle();
+    const QPointF centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
+    // Clicked where the button is the item that takes the click there; a
+    // button scrolled away or covered gets its click signal instead.
+    QQuickItem *hit = QRectF(0, 0, m_window->width(), m_window->height()).contains(centre)
+        ? itemAt(m_window->contentItem(), centre)
+        : nullptr;
+    while (hit && hit != button)
+        hit = hit->parentItem();
+    if (hit) {
+        click(button);
+        return true;
+    }
+    return QMetaObject::invokeMethod(button, "clicked");
+}
+
+bool ClientWindow::answerChooser(const QString &objectName, const QUrl &file)
+{
+    QObject *chooser = m_window->findChild<QObject *>(objectName);
+    if (!chooser)
+        return false;
+    QJSEngine *engine = qmlEngine(chooser);
+    if (!engine)
+        return false;
+    const QJSValue answer
+        = engine
+              ->evaluate(QStringLiteral("(function (file) { return function () { return file } })"))
+              .call({ QJSValue(file.toString()) });
+    return chooser->setProperty("answer", QVariant::fromValue(answer));
 }
 
 void ClientWindow::showSlot(int slot)

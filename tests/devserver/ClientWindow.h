@@ -5,6 +5,7 @@
 #include <QUrl>
 
 class AppController;
+class QPointF;
 class QQuickItem;
 class QQuickWindow;
 
@@ -45,11 +46,23 @@ public:
     bool saveShot(const QString &folder, const QString &name) const;
     QString screenTitle() const;
     QQuickItem *page(int slot) const;
+    // The window's item named `objectName` (the first one), or null.
+    QQuickItem *item(const QString &objectName) const;
+    // Every item of the window named `objectName`.
+    QList<QQuickItem *> items(const QString &objectName) const;
+    // Presses the button named `objectName` as a person does, once it is
+    // shown and enabled: a click in its middle when that lies in the
+    // window, else its click signal (a button scrolled out of view). False
+    // when no such button became pressable within `timeoutMs`.
+    bool press(const QString &objectName, int timeoutMs = 10000);
+    // Makes the file chooser named `objectName` answer `file` in place of
+    // the platform's dialog, as the user choosing that file.
+    bool answerChooser(const QString &objectName, const QUrl &file);
 
 private:
     bool waitForSession(int timeoutMs, QString *error);
-    QQuickItem *item(const QString &objectName) const;
     void click(QQuickItem *item);
+    static QQuickItem *itemAt(QQuickItem *item, const QPointF &scenePoint);
 
     QQmlApplicationEngine m_engine;
     QQuickWindow *m_window = nullptr;

@@ -21,10 +21,12 @@ bool readJson(const QString &file, QJsonDocument *document, QString *error)
         *error = QStringLiteral("%1: cannot be read").arg(file);
         return false;
     }
-    QJsonParseError parse{};
+    QJsonParseError parse {};
     *document = QJsonDocument::fromJson(in.readAll(), &parse);
     if (parse.error != QJsonParseError::NoError) {
-        *error = QStringLiteral("%1: %2 at offset %3").arg(file, parse.errorString()).arg(parse.offset);
+        *error = QStringLiteral("%1: %2 at offset %3")
+                     .arg(file, parse.errorString())
+                     .arg(parse.offset);
         return false;
     }
     return true;
@@ -63,8 +65,11 @@ QByteArray newToken()
 DevServer::DevServer(QObject *parent)
     : QObject(parent)
 {
-    m_server.setFallback([](const FakeRequest &) {
-        return FakeResponse::error(404, QStringLiteral("Kaynak bulunamadı."));
+    m_server.setFallback([this](const FakeRequest &request) {
+        FakeResponse answer;
+        if (authorized(request) && (computed(request, &answer) || m_lists.answer(request, &answer)))
+            return answer;
+        return missingAnswer(request);
     });
 }
 
@@ -77,8 +82,9 @@ void DevServer::setKeepRequestLog(bool keep)
 {
     disconnect(m_logCleaner);
     if (!keep) {
-        m_logCleaner = connect(&m_server, &FakeServer::requestReceived, this,
-            [this] { m_server.clearRequests(); }, Qt::QueuedConnection);
+        m_logCleaner = connect(
+            &m_server, &FakeServer::requestReceived, this, [this] { m_server.clearRequests(); },
+            Qt::QueuedConnection);
     }
 }
 
@@ -88,6 +94,7 @@ bool DevServer::load(const QString &fixturesDir, QString *error)
     m_accounts.clear();
     m_tokens.clear();
     m_resources.clear();
+    m_missing.clear();
     const QDir dir(fixturesDir);
     if (!dir.exists()) {
         *error = QStringLiteral("%1: no such folder").arg(fixturesDir);
@@ -97,12 +104,45 @@ bool DevServer::load(const QString &fixturesDir, QString *error)
         return false;
     if (!loadResources(dir.filePath(QStringLiteral("resources")), error))
         return false;
+    m_documents.load(dir.filePath(QStringLiteral("resources")));
+    m_stock.load(dir.filePath(QStringLiteral("resources")));
+    m_quotes.load(dir.filePath(QStringLiteral("resources")));
+    m_lists.load(dir.filePath(QStringLiteral("resources")));
+    for (const QString &route : DevServerDocuments::fixedRoutes() + DevServerQuotes::fixedRoutes()
+            + DevServerStock::fixedRoutes()) {
+        const qsizetype space = route.indexOf(QLatin1Char(' '));
+        const QByteArray method = route.left(space).toLatin1();
+        const QString path = route.mid(space + 1);
+        m_resources.removeAll(route);
+        m_resources.append(route + QStringLiteral(" (computed)"));
+        m_server.on(method, path, [this](const FakeRequest &request) {
+            if (!authorized(request))
+                return FakeResponse::error(401, QStringLiteral("Oturum gerekli."));
+            FakeResponse answer;
+            return computed(request, &answer) ? answer : missingAnswer(request);
+        });
+    }
+    m_resources.sort();
 
     m_server.on("POST", QStringLiteral("/api/v1/auth/login"),
         [this](const FakeRequest &request) { return login(request); });
     m_server.on("GET", QStringLiteral("/api/v1/auth/me"),
         [this](const FakeRequest &request) { return profile(request); });
     return true;
+}
+
+bool DevServer::computed(const FakeRequest &request, FakeResponse *response)
+{
+    return m_documents.answer(request, response) || m_quotes.answer(request, response)
+        || m_stock.answer(request, response);
+}
+
+FakeResponse DevServer::missingAnswer(const FakeRequest &request)
+{
+    const QString line = QString::fromLatin1(request.method) + QLatin1Char(' ') + request.path;
+    m_missing.append(line);
+    emit missingResource(line);
+    return FakeResponse::error(404, QStringLiteral("Kaynak bulunamadı."));
 }
 
 bool DevServer::listen()
@@ -125,7 +165,8 @@ bool DevServer::loadAccounts(const QString &file, QString *error)
         const QString password = account.value(QLatin1String("password")).toString();
         const QJsonObject profile = account.value(QLatin1String("profile")).toObject();
         if (username.isEmpty() || password.isEmpty() || profile.isEmpty()) {
-            *error = QStringLiteral("%1: every account needs username, password and profile").arg(file);
+            *error = QStringLiteral("%1: every account needs username, password and profile")
+                         .arg(file);
             return false;
         }
         m_accounts.insert(username, Account { password, profile });
@@ -207,12 +248,15 @@ bool DevServer::loadResources(const QString &dirPath, QString *error)
             route.key().first, route.key().second, [this, variants](const FakeRequest &request) {
                 if (!authorized(request))
                     return FakeResponse::error(401, QStringLiteral("Oturum gerekli."));
+                FakeResponse answer;
+                if (computed(request, &answer))
+                    return answer;
                 for (const Variant &variant : variants) {
                     if (variant.key.isEmpty() || request.queryValue(variant.key) == variant.value
                         || bodyValue(request, variant.key) == variant.value)
                         return variant.answer;
                 }
-                return FakeResponse::error(404, QStringLiteral("Kaynak bulunamadı."));
+                return missingAnswer(request);
             });
     }
     m_resources.sort();

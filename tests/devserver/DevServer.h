@@ -1,5 +1,9 @@
 #pragma once
 
+#include "DevServerDocuments.h"
+#include "DevServerLists.h"
+#include "DevServerQuotes.h"
+#include "DevServerStock.h"
 #include "FakeServer.h"
 
 #include <QHash>
@@ -27,7 +31,13 @@
 //                                        (one preview of several); other requests get the
 //                                        file without the condition
 //
-// Every resource asks for a bearer token that a sign-in gave.
+// Sales documents, document-centre forms, quotes and stock movements are
+// computed from the requests, starting from the fixtures (DevServerDocuments,
+// DevServerQuotes, DevServerStock); their answers come before the files'.
+// Every row of a list opens, also where no file holds the record
+// (DevServerLists). Every resource asks for a bearer token that a
+// sign-in gave. A request that no resource answers gets 404 and is
+// reported as missing, so that a walk through the client can fail on it.
 class DevServer : public QObject
 {
     Q_OBJECT
@@ -46,9 +56,16 @@ public:
     QStringList resources() const { return m_resources; }
     // Forget each request once answered, so a long run keeps no log.
     void setKeepRequestLog(bool keep);
+    // "METHOD /path" of every request that no resource answered, in order.
+    QStringList missing() const { return m_missing; }
+    void clearMissing() { m_missing.clear(); }
 
     // The folder of the fixtures that come with the sources.
     static QString defaultFixtures();
+
+signals:
+    // A request that no resource answered: "METHOD /path".
+    void missingResource(const QString &request);
 
 private:
     struct Account
@@ -62,10 +79,18 @@ private:
     bool authorized(const FakeRequest &request) const;
     bool loadAccounts(const QString &file, QString *error);
     bool loadResources(const QString &dir, QString *error);
+    FakeResponse missingAnswer(const FakeRequest &request);
+    // The computed answer to `request`, when one of the computed parts has it.
+    bool computed(const FakeRequest &request, FakeResponse *response);
 
     FakeServer m_server;
     QHash<QString, Account> m_accounts;
     QHash<QByteArray, QJsonObject> m_tokens;
     QStringList m_resources;
+    QStringList m_missing;
+    DevServerDocuments m_documents;
+    DevServerQuotes m_quotes;
+    DevServerStock m_stock;
+    DevServerLists m_lists;
     QMetaObject::Connection m_logCleaner;
 };

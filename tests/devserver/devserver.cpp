@@ -4,7 +4,8 @@
 //
 // It prints its address ("http://127.0.0.1:<port>"), writes the port to FILE
 // when asked, and then one line per request (method and target; never a
-// header or a body). It runs until it is ended.
+// header or a body), and "MISSING <METHOD> <path>" for each request that no
+// resource answered. It runs until it is ended.
 #include "DevServer.h"
 
 #include <QCommandLineParser>
@@ -18,8 +19,8 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationName(QStringLiteral("yarnelit-devserver"));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Serves sign-in, the profile and fixture resources to the Yarnelit client."));
+    parser.setApplicationDescription(QStringLiteral(
+        "Serves sign-in, the profile and fixture resources to the Yarnelit client."));
     parser.addHelpOption();
     const QCommandLineOption fixtures(QStringLiteral("fixtures"),
         QStringLiteral("Fixture folder (accounts.json, resources/)."), QStringLiteral("dir"),
@@ -48,6 +49,8 @@ int main(int argc, char **argv)
         [&out](const FakeRequest &request) {
             out << request.method << ' ' << request.target << Qt::endl;
         });
+    QObject::connect(&server, &DevServer::missingResource, &server,
+        [&out](const QString &request) { out << "MISSING " << request << Qt::endl; });
 
     out << "Yarnelit devserver: " << server.url().toString() << Qt::endl;
     for (const QString &resource : server.resources())

@@ -25,16 +25,18 @@ private:
         QJsonObject object;
     };
 
-    Answer send(const QByteArray &method, const QString &path, const QJsonObject &body = QJsonObject(),
-                const QByteArray &token = QByteArray())
+    Answer send(const QByteArray &method, const QString &path,
+        const QJsonObject &body = QJsonObject(), const QByteArray &token = QByteArray())
     {
         QNetworkRequest request(m_server.url().resolved(QUrl(path)));
-        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+        request.setHeader(
+            QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
         if (!token.isEmpty())
             request.setRawHeader("Authorization", "Bearer " + token);
         QNetworkReply *reply = method == "GET"
             ? m_network.get(request)
-            : m_network.sendCustomRequest(request, method, QJsonDocument(body).toJson(QJsonDocument::Compact));
+            : m_network.sendCustomRequest(
+                request, method, QJsonDocument(body).toJson(QJsonDocument::Compact));
         QSignalSpy finished(reply, &QNetworkReply::finished);
         if (!reply->isFinished())
             finished.wait(5000);
@@ -96,12 +98,18 @@ private slots:
         QTest::addColumn<QString>("username");
         QTest::addColumn<QString>("password");
         QTest::addColumn<int>("status");
-        QTest::newRow("master") << "yonetici" << "yarnelit-gelistirme" << 200;
-        QTest::newRow("seller") << "satis" << "yarnelit-gelistirme" << 200;
-        QTest::newRow("wrong password") << "yonetici" << "yanlis" << 401;
-        QTest::newRow("password of another case") << "yonetici" << "Yarnelit-gelistirme" << 401;
-        QTest::newRow("unknown user") << "kimse" << "yarnelit-gelistirme" << 401;
-        QTest::newRow("empty") << "" << "" << 401;
+        QTest::newRow("master") << "yonetici"
+                                << "yarnelit-gelistirme" << 200;
+        QTest::newRow("seller") << "satis"
+                                << "yarnelit-gelistirme" << 200;
+        QTest::newRow("wrong password") << "yonetici"
+                                        << "yanlis" << 401;
+        QTest::newRow("password of another case") << "yonetici"
+                                                  << "Yarnelit-gelistirme" << 401;
+        QTest::newRow("unknown user") << "kimse"
+                                      << "yarnelit-gelistirme" << 401;
+        QTest::newRow("empty") << ""
+                               << "" << 401;
     }
 
     void signInChecksTheAccount()
@@ -116,20 +124,26 @@ private slots:
             QVERIFY(answer.object.value(QLatin1String("access_token")).toString().size() >= 32);
             QVERIFY(answer.object.value(QLatin1String("expires_in")).toInt() > 0);
         } else {
-            QCOMPARE(answer.object.value(QLatin1String("error")).toObject().value(QLatin1String("message")).toString(),
-                     QStringLiteral("Kullanıcı adı veya parola hatalı."));
+            QCOMPARE(answer.object.value(QLatin1String("error"))
+                         .toObject()
+                         .value(QLatin1String("message"))
+                         .toString(),
+                QStringLiteral("Kullanıcı adı veya parola hatalı."));
         }
     }
 
     void profileBelongsToTheToken()
     {
-        const QByteArray master = signIn(QStringLiteral("yonetici"), QStringLiteral("yarnelit-gelistirme"));
-        const QByteArray seller = signIn(QStringLiteral("satis"), QStringLiteral("yarnelit-gelistirme"));
+        const QByteArray master
+            = signIn(QStringLiteral("yonetici"), QStringLiteral("yarnelit-gelistirme"));
+        const QByteArray seller
+            = signIn(QStringLiteral("satis"), QStringLiteral("yarnelit-gelistirme"));
         QVERIFY(master != seller);
         const Answer mine = send("GET", QStringLiteral("/api/v1/auth/me"), {}, master);
         QCOMPARE(mine.status, 200);
         QCOMPARE(mine.object.value(QLatin1String("role")).toString(), QStringLiteral("MASTER"));
-        QCOMPARE(mine.object.value(QLatin1String("username")).toString(), QStringLiteral("yonetici"));
+        QCOMPARE(
+            mine.object.value(QLatin1String("username")).toString(), QStringLiteral("yonetici"));
         const Answer theirs = send("GET", QStringLiteral("/api/v1/auth/me"), {}, seller);
         QCOMPARE(theirs.object.value(QLatin1String("role")).toString(), QStringLiteral("SELLER"));
         QCOMPARE(send("GET", QStringLiteral("/api/v1/auth/me")).status, 401);
@@ -138,15 +152,378 @@ private slots:
 
     void resourcesNeedASession()
     {
-        const QByteArray token = signIn(QStringLiteral("depo"), QStringLiteral("yarnelit-gelistirme"));
+        const QByteArray token
+            = signIn(QStringLiteral("depo"), QStringLiteral("yarnelit-gelistirme"));
         QCOMPARE(send("GET", QStringLiteral("/api/v1/users?page=1&page_size=20")).status, 401);
-        const Answer users = send("GET", QStringLiteral("/api/v1/users?page=1&page_size=20"), {}, token);
+        const Answer users
+            = send("GET", QStringLiteral("/api/v1/users?page=1&page_size=20"), {}, token);
         QCOMPARE(users.status, 200);
         QCOMPARE(users.object.value(QLatin1String("total")).toInt(), 4);
         QCOMPARE(users.object.value(QLatin1String("items")).toArray().size(), 4);
         const Answer unknown = send("GET", QStringLiteral("/api/v1/nothing-here"), {}, token);
         QCOMPARE(unknown.status, 404);
-        QCOMPARE(send("POST", QStringLiteral("/api/v1/users"), {}, token).status, 404);
+        QCOMPARE(send("DELETE", QStringLiteral("/api/v1/users"), {}, token).status, 404);
+    }
+
+    // A request that no resource answers is reported as missing, with its
+    // method and path (never its query), so that a walk can fail on it.
+    void missingResourcesAreReported()
+    {
+        const QByteArray token
+            = signIn(QStringLiteral("yonetici"), QStringLiteral("yarnelit-gelistirme"));
+        m_server.clearMissing();
+        QSignalSpy reported(&m_server, &DevServer::missingResource);
+        QCOMPARE(send("GET", QStringLiteral("/api/v1/nothing-here?page=2"), {}, token).status, 404);
+        QCOMPARE(send("GET", QStringLiteral("/api/v1/sales/sat-9999"), {}, token).status, 404);
+        QCOMPARE(send("GET", QStringLiteral("/api/v1/users"), {}, token).status, 200);
+        QCOMPARE(m_server.missing(),
+            QStringList({ "GET /api/v1/nothing-here", "GET /api/v1/sales/sat-9999" }));
+        QCOMPARE(reported.size(), 2);
+        // An invoice without an electronic document answers 404 as the
+        // client expects it: that is an answer, not a missing resource.
+        QCOMPARE(send("GET", QStringLiteral("/api/v1/sales/sat-0042/e-document"), {}, token).status,
+            404);
+        QCOMPARE(m_server.missing().size(), 2);
+        m_server.clearMissing();
+    }
+
+    // Every row of the sales list and of the document centre's list opens.
+    void listedDocumentsOpen_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("records");
+        QTest::newRow("sales") << "/api/v1/sales?search=&page=1&page_size=20"
+                               << "/api/v1/sales/";
+        QTest::newRow("document centre") << "/api/v1/documents?search=&kind=&page=1&page_size=20"
+                                         << "/api/v1/documents/";
+    }
+
+    void listedDocumentsOpen()
+    {
+        QFETCH(QString, list);
+        QFETCH(QString, records);
+        const QByteArray token
+            = signIn(QStringLiteral("yonetici"), QStringLiteral("yarnelit-gelistirme"));
+        const QJsonArray rows
+            = send("GET", list, {}, token).object.value(QLatin1String("items")).toArray();
+        QVERIFY(rows.size() >= 4);
+        for (const QJsonValue &value : rows) {
+            const QJsonObject row = value.toObject();
+            const QString family = row.value(QLatin1String("family")).toString();
+            const QString path = records
+                + (family.isEmpty() ? QString() : family + QLatin1Char('/'))
+                + row.value(QLatin1String("id")).toString();
+            const Answer opened = send("GET", path, {}, token);
+            QVERIFY2(opened.status == 200, qPrintable(path));
+            QCOMPARE(opened.object.value(QLatin1String("kind")), row.value(QLatin1String("kind")));
+            QCOMPARE(opened.object.value(QLatin1String("document_no")),
+                row.value(QLatin1String("document_no")));
+            const File pdf = fetch(m_network, "GET",
+                m_server.url().resolved(QUrl(path + QStringLiteral("/pdf"))), token);
+            QCOMPARE(pdf.contentType, QByteArray("application/pdf"));
+            QVERIFY(pdf.body.startsWith("%PDF-"));
+        }
+    }
+
+    // A calculation prices the lines that were sent: the product's cash or
+    // card price unless the line brings its own, its discount and its tax.
+    void calculationPricesTheLinesSent_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QJsonObject>("line");
+        QTest::addColumn<QString>("lineTotal");
+        QTest::addColumn<QString>("grandTotal");
+        const auto cable = [](const char *quantity, const char *mode, const char *discount) {
+            return QJsonObject { { "line_type", "PRODUCT" }, { "product_id", "prd-nym-3x25" },
+                { "quantity", quantity }, { "discount_rate", discount },
+                { "tax_rate_id", "tax-20" }, { "price_mode", mode } };
+        };
+        // 50 × 26.50 = 1 325.00, tax 265.00.
+        QTest::newRow("cash price")
+            << "/api/v1/sales/calculate" << cable("50", "CASH", "0") << "1590.00"
+            << "1590.00";
+        // 50 × 27.90 = 1 395.00, 10 % off 1 255.50, tax 251.10.
+        QTest::newRow("card price, discount")
+            << "/api/v1/sales/calculate" << cable("50", "CARD", "10") << "1506.60"
+            << "1506.60";
+        // 2.5 × 27.90 = 69.75, tax 13.95.
+        QTest::newRow("decimal quantity")
+            << "/api/v1/sales/calculate" << cable("2.5", "CARD", "0") << "83.70"
+            << "83.70";
+        QJsonObject labour { { "line_type", "LABOR" }, { "description", "Montaj" },
+            { "quantity", "3" }, { "unit_price_net", "450.0000" }, { "discount_rate", "0" },
+            { "tax_rate_id", "tax-10" } };
+        // 3 × 450 = 1 350, tax 10 %.
+        QTest::newRow("labour, own price")
+            << "/api/v1/documents/forms/calculate" << labour << "1485.00"
+            << "1485.00";
+    }
+
+    void calculationPricesTheLinesSent()
+    {
+        QFETCH(QString, path);
+        QFETCH(QJsonObject, line);
+        QFETCH(QString, lineTotal);
+        QFETCH(QString, grandTotal);
+        const QByteArray token
+            = signIn(QStringLiteral("yonetici"), QStringLiteral("yarnelit-gelistirme"));
+        const QJsonObject body {
+            { "kind", path.contains(QLatin1String("forms")) ? "SALES_ORDER" : "SALE" },
+            { "customer_id", "cus-anadolu" }, { "warehouse_id", "wh-merkez" },
+            { "lines", QJsonArray { line } }
+        };
+        const Answer answer = send("POST", path, body, token);
+        QCOMPARE(answer.status, 200);
+        const QJsonObject priced
+            = answer.object.value(QLatin1String("lines")).toArray().at(0).toObject();
+        QCOMPARE(priced.value(QLatin1String("grand_total")).toString(), lineTotal);
+        QCOMPARE(answer.object.value(QLatin1String("grand_total")).toString(), grandTotal);
+        QCOMPARE(answer.object.value(QLatin1String("customer_snapshot"))
+                     .toObject()
+                     .value("name")
+                     .toString(),
+            QStringLiteral("Anadolu Yapı Market Ltd. Şti."));
+        QVERIFY(!answer.object.value(QLatin1String("expected_hash")).toString().isEmpty());
+        // The same draft gives the same token; another draft another one.
+        QCOMPARE(send("POST", path, body, token).object.value(QLatin1String("expected_hash")),
+            answer.object.value(QLatin1String("expected_hash")));
+        QJsonObject other = body;
+        other.insert(QStringLiteral("customer_id"), QStringLiteral("cus-ege-cam"));
+        QVERIFY(send("POST", path, other, token).object.value(QLatin1String("expected_hash"))
+            != answer.object.value(QLatin1String("expected_hash")));
+    }
+
+    // Each write answers a record of the kind that was asked for, with the
+    // lines that were sent, and that record then opens by its id.
+    void writesAnswerTheirOwnKind_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("answeredKind");
+        QTest::addColumn<QString>("opened");
+        QTest::newRow("sale") << "/api/v1/sales"
+                              << "SALE"
+                              << "SALE"
+                              << "/api/v1/sales/%1";
+        QTest::newRow("proforma") << "/api/v1/sales"
+                                  << "PROFORMA"
+                                  << "PROFORMA"
+                                  << "/api/v1/sales/%1";
+        QTest::newRow("invoice of the document centre") << "/api/v1/sales/invoice"
+                                                        << "SALE"
+                                                        << "INVOICE"
+                                                        << "/api/v1/documents/sales/%1";
+        QTest::newRow("sales order") << "/api/v1/documents/forms"
+                                     << "SALES_ORDER"
+                                     << "SALES_ORDER"
+                                     << "/api/v1/documents/forms/%1";
+        QTest::newRow("collection") << "/api/v1/documents/forms"
+                                    << "COLLECTION"
+                                    << "COLLECTION"
+                                    << "/api/v1/documents/forms/%1";
+    }
+
+    void writesAnswerTheirOwnKind()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, kind);
+        QFETCH(QString, answeredKind);
+        QFETCH(QString, opened);
+        const QByteArray token
+            = signIn(QStringLiteral("yonetici"), QStringLiteral("yarnelit-gelistirme"));
+        const QJsonObject body { { "kind", kind }, { "customer_id", "cus-karadeniz" },
+            { "warehouse_id", "wh-merkez" }, { "amount", "750.00" }, { "payment_method", "BANK" },
+            { "idempotency_key", "4e3f8a52-5d1c-4a0e-9f6b-1d2c3b4a5e60" },
+            { "lines",
+                QJsonArray { QJsonObject { { "line_type", "PRODUCT" }, { "product_id", "prd-cat6" },
+                                 { "quantity", "2" }, { "discount_rate", "0" },
+                                 { "tax_rate_id", "tax-20" }, { "price_mode", "CARD" } },
+                    QJsonObject { { "line_type", "PRODUCT" }, { "product_id", "prd-priz-ak" },
+                        { "quantity", "5" }, { "discount_rate", "0" }, { "tax_rate_id", "tax-20" },
+                        { "price_mode", "CARD" } } } } };
+        const Answer saved = send("POST", path, body, token);
+        QCOMPARE(saved.status, 201);
+        QCOMPARE(saved.object.value(QLatin1String("kind")).toString(), answeredKind);
+        const QJsonObject snapshot = saved.object.value(QLatin1String("snapshot")).toObject();
+        QCOMPARE(
+            snapshot.value(QLatin1String("customer_snapshot")).toObject().value("name").toString(),
+            QStringLiteral("Karadeniz Otel İşletmeleri Tic. Ltd. Şti."));
+        QStringList products;
+        for (const QJsonValue line : snapshot.value(QLatin1String("lines")).toArray())
+            products << line.toObject().value(QLatin1String("product_id")).toString();
+        if (kind == QLatin1String("COLLECTION")) {
+            QCOMPARE(saved.object.value(QLatin1String("grand_total")).toString(),
+                QStringLiteral("750.00"));
+            QVERIFY(products.isEmpty());
+        } else {
+            QCOMPARE(products, QStringList({ "prd-cat6", "prd-priz-ak" }));
+        }
+        const QString id = saved.object.value(QLatin1String("id")).toString();
+        const Answer read = send("GET", opened.arg(id), {}, token);
+        QCOMPARE(read.status, 200);
+        QCOMPARE(read.object.value(QLatin1String("document_no")),
+            saved.object.value(QLatin1String("document_no")));
+        QCOMPARE(read.object.value(QLatin1String("kind")).toString(), answeredKind);
+        // A second save is a document of its own.
+        QVERIFY(send("POST", path, body, token).object.value(QLatin1String("id")).toString() != id);
+    }
+
+    // A new directory entry is the record sent with an id of its own; a
+    // change is the listed row with the changes. No password comes back.
+    void directoryWritesAnswerTheRecord_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QJsonObject>("body");
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("new customer")
+            << QByteArray("POST") << "/api/v1/customers"
+            << QJsonObject { { "name", "Marmara Aydınlatma" }, { "type", "COMPANY" } } << "cus-0005"
+            << "Marmara Aydınlatma";
+        QTest::newRow("new user") << QByteArray("POST") << "/api/v1/users"
+                                  << QJsonObject { { "username", "muhasebe" },
+                                         { "password", "Gizli-2026!" }, { "role", "ADMIN" } }
+                                  << "usr-0005" << QString();
+        QTest::newRow("changed supplier")
+            << QByteArray("PATCH") << "/api/v1/suppliers/sup-ege-cam"
+            << QJsonObject { { "phone", "0232 444 77 31" }, { "expected_updated_at", "x" } }
+            << "sup-ege-cam"
+            << "Ege Cam ve Alüminyum San. A.Ş.";
+    }
+
+    void directoryWritesAnswerTheRecord()
+    {
+        QFETCH(QByteArray, method);
+        QFETCH(QString, path);
+        QFETCH(QJsonObject, body);
+        QFETCH(QString, id);
+        QFETCH(QString, name);
+        const QByteArray token
+            = signIn(QStringLiteral("yonetici"), QStringLiteral("yarnelit-gelistirme"));
+        m_server.clearMissing();
+        const Answer answer = send(method, path, body, token);
+        QCOMPARE(answer.status, method == "POST" ? 201 : 200);
+        QCOMPARE(answer.object.value(QLatin1String("id")).toString(), id);
+        if (!name.isEmpty())
+            QCOMPARE(answer.object.value(QLatin1String("name")).toString(), name);
+        for (auto it = body.constBegin(); it != body.constEnd(); ++it) {
+            if (it.key() == QLatin1String("password")
+                || it.key().startsWith(QLatin1String("expected_")))
+                QVERIFY(!answer.object.contains(it.key()));
+            else
+                QCOMPARE(answer.object.value(it.key()), it.value());
+        }
+        QVERIFY(m_server.missing().isEmpty());
+    }
+
+    // A purchase receipt is calculated from the lines sent at their own
+    // prices and received with them; it then opens by its id.
+    void purchaseReceiptIsReceived()
+    {
+        const QByteArray token
+            = signIn(QStringLiteral("yonetici"), QStringLiteral("yarnelit-gelistirme"));
+        const QJsonObject body { { "supplier_id", "sup-anadolu-elektrik" },
+            { "warehouse_id", "wh-merkez" },
+            { "lines",
+                QJsonArray { QJsonObject { { "product_id", "prd-cat6" }, { "quantity", "3" },
+                    { "unit_price_net", "2950.0000" }, { "discount_rate", "10" },
+                    { "tax_rate_id", "tax-20" } } } } };
+        const Answer calculation
+            = send("POST", QStringLiteral("/api/v1/purchase-receipts/calculate"), body, token);
+        // 3 × 2 950 = 8 850, 10 % off 7 965, tax 1 593.
+        QCOMPARE(calculation.object.value(QLatin1String("grand_total")).toString(),
+            QStringLiteral("9558.00"));
+        QVERIFY(!calculation.object.value(QLatin1String("calculation_hash")).toString().isEmpty());
+        const Answer received
+            = send("POST", QStringLiteral("/api/v1/purchase-receipts"), body, token);
+        QCOMPARE(received.status, 201);
+        QCOMPARE(received.object.value(QLatin1String("supplier_snapshot"))
+                     .toObject()
+                     .value("name")
+                     .toString(),
+            QStringLiteral("Anadolu Elektrik Toptan A.Ş."));
+        const QString id = received.object.value(QLatin1String("id")).toString();
+        QCOMPARE(send("GET", QStringLiteral("/api/v1/purchase-receipts/") + id, {}, token)
+                     .object.value(QLatin1String("grand_total"))
+                     .toString(),
+            QStringLiteral("9558.00"));
+    }
+
+    // An invoice draft made from a saved sale refers to it; its electronic
+    // document is prepared, sent to the test environment and queried.
+    void invoiceOfASaleAndItsElectronicDocument()
+    {
+        const QByteArray token
+            = signIn(QStringLiteral("yonetici"), QStringLiteral("yarnelit-gelistirme"));
+        const QJsonObject body { { "kind", "SALE" }, { "customer_id", "cus-anadolu" },
+            { "warehouse_id", "wh-merkez" },
+            { "lines",
+                QJsonArray {
+                    QJsonObject { { "line_type", "PRODUCT" }, { "product_id", "prd-nym-3x25" },
+                        { "quantity", "100" }, { "discount_rate", "0" },
+                        { "tax_rate_id", "tax-20" }, { "price_mode", "CASH" } } } } };
+        const Answer sale = send("POST", QStringLiteral("/api/v1/sales"), body, token);
+        const QString saleId = sale.object.value(QLatin1String("id")).toString();
+        // No fiscal receipt was prepared for it, and a sale has no e-document.
+        QCOMPARE(send("GET", QStringLiteral("/api/v1/sales/%1/pos-receipt").arg(saleId), {}, token)
+                     .status,
+            404);
+        QCOMPARE(send("POST", QStringLiteral("/api/v1/sales/%1/e-document").arg(saleId),
+                     { { "kind", "EFATURA" } }, token)
+                     .status,
+            409);
+
+        const Answer invoice
+            = send("POST", QStringLiteral("/api/v1/sales/%1/invoice").arg(saleId), {}, token);
+        QCOMPARE(invoice.status, 201);
+        QCOMPARE(invoice.object.value(QLatin1String("kind")).toString(), QStringLiteral("INVOICE"));
+        QCOMPARE(invoice.object.value(QLatin1String("source_sale_id")).toString(), saleId);
+        QCOMPARE(invoice.object.value(QLatin1String("grand_total")),
+            sale.object.value(QLatin1String("grand_total")));
+        QCOMPARE(invoice.object.value(QLatin1String("snapshot")).toObject().value("source_number"),
+            sale.object.value(QLatin1String("document_no")));
+        const QString invoiceId = invoice.object.value(QLatin1String("id")).toString();
+        // An invoice draft is made from a sale only.
+        QCOMPARE(send("POST", QStringLiteral("/api/v1/sales/%1/invoice").arg(invoiceId), {}, token)
+                     .status,
+            409);
+
+        QCOMPARE(
+            send("GET", QStringLiteral("/api/v1/sales/%1/e-document").arg(invoiceId), {}, token)
+                .status,
+            404);
+        const Answer prepared
+            = send("POST", QStringLiteral("/api/v1/sales/%1/e-document").arg(invoiceId),
+                { { "kind", "EARSIV" }, { "receiver_alias", QJsonValue::Null } }, token);
+        QCOMPARE(prepared.status, 201);
+        QCOMPARE(
+            prepared.object.value(QLatin1String("status")).toString(), QStringLiteral("PREPARED"));
+        QCOMPARE(prepared.object.value(QLatin1String("kind")).toString(), QStringLiteral("EARSIV"));
+        QCOMPARE(
+            prepared.object.value(QLatin1String("environment")).toString(), QStringLiteral("TEST"));
+        const QString eDocument = prepared.object.value(QLatin1String("id")).toString();
+        QCOMPARE(
+            send("GET", QStringLiteral("/api/v1/sales/%1/e-document").arg(invoiceId), {}, token)
+                .object.value(QLatin1String("id"))
+                .toString(),
+            eDocument);
+        const QString actions = QStringLiteral("/api/v1/e-documents/%1/%2");
+        const QJsonObject confirm { { "confirm_send", true }, { "confirm_live", false } };
+        QCOMPARE(send("POST", actions.arg(eDocument, "send"), confirm, token)
+                     .object.value(QLatin1String("status"))
+                     .toString(),
+            QStringLiteral("SENDING"));
+        QCOMPARE(send("POST", actions.arg(eDocument, "send"), confirm, token).status, 409);
+        const Answer queried = send("POST", actions.arg(eDocument, "query"), {}, token);
+        QCOMPARE(
+            queried.object.value(QLatin1String("status")).toString(), QStringLiteral("SUBMITTED"));
+        QVERIFY(!queried.object.value(QLatin1String("provider_number")).toString().isEmpty());
+        // The fixtures' prepared electronic document is sent the same way.
+        QCOMPARE(send("POST", actions.arg("edoc-0007", "send"), confirm, token)
+                     .object.value(QLatin1String("status"))
+                     .toString(),
+            QStringLiteral("SENDING"));
     }
 
     // A fixture named with "~key=value" answers only requests whose query
@@ -225,7 +602,8 @@ private slots:
         const QByteArray token
             = signIn(QStringLiteral("yonetici"), QStringLiteral("yarnelit-gelistirme"));
         const Answer preview = send("POST",
-            QStringLiteral("/api/v1/imports/preview?kind=STOCK&mode=BALANCE&document_reference=S-1"),
+            QStringLiteral(
+                "/api/v1/imports/preview?kind=STOCK&mode=BALANCE&document_reference=S-1"),
             {}, token);
         QCOMPARE(preview.status, 200);
         QStringList operations;
@@ -321,8 +699,10 @@ private slots:
         QVERIFY(server.listen());
         server.setKeepRequestLog(false);
         QNetworkRequest request(server.url().resolved(QUrl(QStringLiteral("/api/v1/auth/login"))));
-        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-        QNetworkReply *reply = m_network.post(request, R"({"username":"depo","password":"yarnelit-gelistirme"})");
+        request.setHeader(
+            QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+        QNetworkReply *reply
+            = m_network.post(request, R"({"username":"depo","password":"yarnelit-gelistirme"})");
         QSignalSpy finished(reply, &QNetworkReply::finished);
         QVERIFY(finished.wait(5000));
         reply->deleteLater();
@@ -338,12 +718,18 @@ private slots:
         const QString account = QStringLiteral(
             R"([{"username":"a","password":"b","profile":{"id":"1","username":"a","role":"USER"}}])");
         QTest::newRow("missing accounts") << QString() << QString() << QString() << "accounts.json";
-        QTest::newRow("accounts not a list") << "{}" << QString() << QString() << "list of accounts";
+        QTest::newRow("accounts not a list")
+            << "{}" << QString() << QString() << "list of accounts";
         QTest::newRow("account without password")
             << R"([{"username":"a","profile":{"id":"1"}}])" << QString() << QString() << "password";
-        QTest::newRow("broken resource") << account << "GET/api/v1/users.json" << "{" << "users.json";
-        QTest::newRow("resource outside a method folder") << account << "users.json" << "{}" << "method";
-        QTest::newRow("valid") << account << "GET/api/v1/users.json" << "{}" << QString();
+        QTest::newRow("broken resource") << account << "GET/api/v1/users.json"
+                                         << "{"
+                                         << "users.json";
+        QTest::newRow("resource outside a method folder") << account << "users.json"
+                                                          << "{}"
+                                                          << "method";
+        QTest::newRow("valid") << account << "GET/api/v1/users.json"
+                               << "{}" << QString();
     }
 
     void fixtureFoldersAreChecked()

@@ -135,13 +135,13 @@ private slots:
         page->setProperty(
             "warehouse", QVariantMap { { "id", "wh-merkez" }, { "name", "Merkez depo" } });
         const QVariantList lines {
-            QVariantMap { { "name", "Mutfak dolabı modülü 80 cm" }, { "sku", "MD-080" },
-                { "unit", "Adet" }, { "card_price", "4500.0000" }, { "cash_price", "4275.0000" },
-                { "price_version", 2 },
+            QVariantMap { { "name", "Topraklı priz beyaz" }, { "sku", "AKS-PRZ-01" },
+                { "unit", "Adet" }, { "card_price", "79.9000" }, { "cash_price", "76.0000" },
+                { "price_version", 1 },
                 { "input",
-                    QVariantMap { { "line_type", "PRODUCT" }, { "product_id", "prd-md080" },
-                        { "quantity", "3" }, { "discount_rate", "5" }, { "tax_rate_id", "tax-20" },
-                        { "price_mode", "CARD" }, { "expected_price_version", 2 } } } },
+                    QVariantMap { { "line_type", "PRODUCT" }, { "product_id", "prd-priz-ak" },
+                        { "quantity", "30" }, { "discount_rate", "5" }, { "tax_rate_id", "tax-20" },
+                        { "price_mode", "CARD" }, { "expected_price_version", 1 } } } },
             QVariantMap { { "name", "NYM kablo 3x2,5 mm²" }, { "sku", "KBL-NYM-325" },
                 { "unit", "Metre" }, { "card_price", "27.9000" }, { "cash_price", "26.5000" },
                 { "price_version", 4 },

@@ -1,0 +1,218 @@
+#include "DevPricing.h"
+
+#include "DevDecimal.h"
+
+#include <QCryptographicHash>
+#include <QJsonDocument>
+
+namespace {
+
+const QString kApi = QStringLiteral("/api/v1");
+// The fixtures' today: every document computed here is dated on it.
+const QString kToday = QStringLiteral("2026-03-02");
+
+QString text(const QJsonObject &object, const QString &key)
+{
+    const QJsonValue value = object.value(key);
+    return value.isString() ? value.toString() : QString();
+}
+
+} // namespace
+
+// "12.500,00" as the documents' sentences write an amount.
+QString DevPricing::turkishAmount(qint64 value)
+{
+    const QString plain = DevDecimal::format(value, 2);
+    const qsizetype point = plain.indexOf(QLatin1Char('.'));
+    QString whole = plain.left(point);
+    const bool negative = whole.startsWith(QLatin1Char('-'));
+    if (negative)
+        whole.remove(0, 1);
+    for (qsizetype at = whole.size() - 3; at > 0; at -= 3)
+        whole.insert(at, QLatin1Char('.'));
+    return (negative ? QStringLiteral("-") : QString()) + whole + QLatin1Char(',')
+        + plain.mid(point + 1);
+}
+
+// The customer or supplier the body names, as a document's snapshot shows it.
+QJsonObject DevPricing::party(const QJsonObject &body) const
+{
+    const QString supplier = text(body, QStringLiteral("supplier_id"));
+    const QJsonObject row = supplier.isEmpty()
+        ? m_fixtures.row(
+            kApi + QStringLiteral("/customers"), text(body, QStringLiteral("customer_id")))
+        : m_fixtures.row(kApi + QStringLiteral("/suppliers"), supplier);
+    QJsonObject snapshot { { QStringLiteral("name"), row.value(QStringLiteral("name")) } };
+    for (const char *key : { "tax_office", "tax_number" }) {
+        if (row.value(QLatin1String(key)).isString())
+            snapshot.insert(QLatin1String(key), row.value(QLatin1String(key)));
+    }
+    return snapshot;
+}
+
+// One line of a document as the server prices it: a product line takes its
+// name, code, unit and (unless `priced` lines bring their own) its sale
+// price from the product; the tax rate comes from the reference data.
+QJsonObject DevPricing::pricedLine(const QJsonObject &input, bool priced) const
+{
+    QJsonObject line = input;
+    const QString productId = text(input, QStringLiteral("product_id"));
+    const QJsonObject product = m_fixtures.row(kApi + QStringLiteral("/products"), productId);
+    QString price = text(input, QStringLiteral("unit_price_net"));
+    QString taxId = text(input, QStringLiteral("tax_rate_id"));
+    if (!product.isEmpty()) {
+        line.insert(QStringLiteral("description_snapshot"), product.value(QStringLiteral("name")));
+        line.insert(QStringLiteral("sku_snapshot"), product.value(QStringLiteral("sku")));
+        line.insert(QStringLiteral("unit_snapshot"),
+            m_fixtures
+                .row(kApi + QStringLiteral("/lookups/units"),
+                    text(product, QStringLiteral("unit_id")))
+                .value(QStringLiteral("name")));
+        if (!priced || price.isEmpty()) {
+            const bool cash = text(input, QStringLiteral("price_mode")) == QLatin1String("CASH");
+            price = text(product, QStringLiteral("sale_price_net"));
+            if (cash && !text(product, QStringLiteral("cash_sale_price_net")).isEmpty())
+                price = text(product, QStringLiteral("cash_sale_price_net"));
+        }
+        if (taxId.isEmpty())
+            taxId = text(product, QStringLiteral("sale_tax_rate_id"));
+    } else {
+        line.insert(QStringLiteral("description_snapshot"),
+            input.value(QStringLiteral("description"))
+                .toString(input.value(QStringLiteral("description_snapshot")).toString()));
+        if (!line.contains(QStringLiteral("unit_snapshot")))
+            line.insert(QStringLiteral("unit_snapshot"),
+                input.value(QStringLiteral("unit")).toString(QStringLiteral("Adet")));
+    }
+    const qint64 rate = DevDecimal::parse(m_fixtures.row(kApi + QStringLiteral("/tax-rates"), taxId)
+                                              .value(QStringLiteral("rate_percent"))
+                                              .toString());
+    const qint64 quantity = DevDecimal::parse(text(input, QStringLiteral("quantity")));
+    const qint64 unitPrice = DevDecimal::parse(price);
+    const qint64 gross = DevDecimal::multiply(quantity, unitPrice);
+    const qint64 discount = DevDecimal::percentOf(
+        gross, DevDecimal::parse(text(input, QStringLiteral("discount_rate"))));
+    const qint64 tax = DevDecimal::percentOf(gross - discount, rate);
+    line.insert(QStringLiteral("quantity"), DevDecimal::format(quantity, 3));
+    line.insert(QStringLiteral("unit_price_net"), DevDecimal::format(unitPrice, 4));
+    line.insert(QStringLiteral("discount_rate"),
+        input.value(QStringLiteral("discount_rate")).toString(QStringLiteral("0")));
+    line.insert(QStringLiteral("tax_rate_id"), taxId);
+    line.insert(QStringLiteral("tax_rate_snapshot"), DevDecimal::format(rate, 0));
+    line.insert(QStringLiteral("line_subtotal"), DevDecimal::format(gross, 2));
+    line.insert(QStringLiteral("line_discount"), DevDecimal::format(discount, 2));
+    line.insert(QStringLiteral("line_tax"), DevDecimal::format(tax, 2));
+    line.insert(QStringLiteral("grand_total"), DevDecimal::format(gross - discount + tax, 2));
+    return line;
+}
+
+QJsonObject DevPricing::calculate(
+    const QJsonObject &body, const QString &kind, const QJsonObject &source) const
+{
+    QJsonObject answer;
+    QJsonArray lines;
+    qint64 subtotal = 0;
+    qint64 discounts = 0;
+    qint64 taxes = 0;
+    const bool receipt = kind == QLatin1String("COLLECTION") || kind == QLatin1String("PAYMENT");
+    const bool dispatch = kind == QLatin1String("DISPATCH");
+    // A receipt is an amount; it has no lines.
+    QJsonArray inputs = receipt ? QJsonArray() : body.value(QStringLiteral("lines")).toArray();
+    if (dispatch) {
+        inputs = source.value(QStringLiteral("snapshot"))
+                     .toObject()
+                     .value(QStringLiteral("lines"))
+                     .toArray();
+        answer.insert(QStringLiteral("source_number"), source.value(QStringLiteral("document_no")));
+    }
+    for (const QJsonValue &value : inputs) {
+        QJsonObject line = pricedLine(value.toObject(),
+            kind != QLatin1String("SALE") && kind != QLatin1String("PROFORMA")
+                && kind != QLatin1String("INVOICE"));
+        if (dispatch) {
+            for (const char *key :
+                { "unit_price_net", "discount_rate", "tax_rate_id", "tax_rate_snapshot",
+                    "line_subtotal", "line_discount", "line_tax", "grand_total" })
+                line.remove(QLatin1String(key));
+        } else {
+            subtotal += DevDecimal::parse(text(line, QStringLiteral("line_subtotal")));
+            discounts += DevDecimal::parse(text(line, QStringLiteral("line_discount")));
+            taxes += DevDecimal::parse(text(line, QStringLiteral("line_tax")));
+        }
+        lines.append(line);
+    }
+    qint64 total = subtotal - discounts + taxes;
+    QString stockEffect;
+    if (receipt) {
+        total = DevDecimal::parse(text(body, QStringLiteral("amount")));
+        subtotal = total;
+        stockEffect = kind == QLatin1String("COLLECTION")
+            ? QStringLiteral("Stok değişmez; cari hesaba %1 TRY alacak işlenir.")
+                  .arg(turkishAmount(total))
+            : QStringLiteral("Stok değişmez; tedarikçi hesabına %1 TRY ödeme işlenir.")
+                  .arg(turkishAmount(total));
+        answer.insert(QStringLiteral("payment_terms"),
+            QJsonObject { { QStringLiteral("mode"), QStringLiteral("CASH") },
+                { QStringLiteral("method"),
+                    body.value(QStringLiteral("payment_method"))
+                        .toString(QStringLiteral("CASH")) } });
+    } else if (dispatch) {
+        stockEffect = QStringLiteral("Stok kaynak satışta işlendi; irsaliye stok değiştirmez.");
+    } else if (kind == QLatin1String("SALE") || kind == QLatin1String("INVOICE")) {
+        stockEffect = QStringLiteral("Kayıtta %1 kalem %2 stoktan düşülür.")
+                          .arg(lines.size())
+                          .arg(m_fixtures
+                                   .row(kApi + QStringLiteral("/lookups/warehouses"),
+                                       text(body, QStringLiteral("warehouse_id")))
+                                   .value(QStringLiteral("name"))
+                                   .toString(QStringLiteral("depodan")));
+    } else if (kind == QLatin1String("PROFORMA")) {
+        stockEffect = QStringLiteral("Proforma stok değiştirmez.");
+    } else if (kind == QLatin1String("PURCHASE_RECEIPT")) {
+        stockEffect = QStringLiteral("Kayıtta %1 kalem %2 girer.")
+                          .arg(lines.size())
+                          .arg(m_fixtures
+                                   .row(kApi + QStringLiteral("/lookups/warehouses"),
+                                       text(body, QStringLiteral("warehouse_id")))
+                                   .value(QStringLiteral("name"))
+                                   .toString(QStringLiteral("depoya")));
+    } else if (kind == QLatin1String("QUOTE")) {
+        stockEffect = QStringLiteral("Teklif stok değiştirmez.");
+    } else {
+        stockEffect = QStringLiteral("Sipariş stok hareketi oluşturmaz.");
+    }
+    if (!answer.contains(QStringLiteral("payment_terms")))
+        answer.insert(QStringLiteral("payment_terms"),
+            body.value(QStringLiteral("payment_terms")).isObject()
+                ? body.value(QStringLiteral("payment_terms"))
+                : QJsonValue(
+                    QJsonObject { { QStringLiteral("mode"), QStringLiteral("UNREVIEWED") } }));
+    answer.insert(QStringLiteral("document_date"),
+        body.value(QStringLiteral("document_date")).toString(kToday));
+    answer.insert(QStringLiteral("customer_snapshot"),
+        dispatch ? source.value(QStringLiteral("snapshot"))
+                       .toObject()
+                       .value(QStringLiteral("customer_snapshot"))
+                 : QJsonValue(party(body)));
+    const QString warehouse = text(body, QStringLiteral("warehouse_id"));
+    if (!warehouse.isEmpty())
+        answer.insert(QStringLiteral("warehouse_name"),
+            m_fixtures.row(kApi + QStringLiteral("/lookups/warehouses"), warehouse)
+                .value(QStringLiteral("name")));
+    answer.insert(QStringLiteral("stock_effect"), stockEffect);
+    answer.insert(QStringLiteral("subtotal"), DevDecimal::format(dispatch ? 0 : subtotal, 2));
+    answer.insert(QStringLiteral("discount_total"), DevDecimal::format(discounts, 2));
+    answer.insert(QStringLiteral("tax_total"), DevDecimal::format(taxes, 2));
+    answer.insert(QStringLiteral("grand_total"), DevDecimal::format(dispatch ? 0 : total, 2));
+    answer.insert(QStringLiteral("fx_snapshot"), QJsonValue::Null);
+    answer.insert(QStringLiteral("lines"), lines);
+    QJsonObject hashed = body;
+    hashed.remove(QStringLiteral("expected_hash"));
+    hashed.remove(QStringLiteral("idempotency_key"));
+    answer.insert(QStringLiteral("expected_hash"),
+        QString::fromLatin1(QCryptographicHash::hash(
+            QJsonDocument(hashed).toJson(QJsonDocument::Compact), QCryptographicHash::Sha1)
+                                .toHex()
+                                .left(16)));
+    return answer;
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "DevFixtures.h"
+
+#include <QJsonObject>
+
+// How the development server prices a draft: the lines of a sale, quote,
+// order or receipt with the products' names, units, prices and tax rates
+// of the fixtures, the totals, the party and what saving it does to stock,
+// with a token that depends only on the draft.
+class DevPricing
+{
+public:
+    void setFixtures(const DevFixtures &fixtures) { m_fixtures = fixtures; }
+
+    // The calculation of a draft of `kind` ("SALE", "QUOTE", "COLLECTION",
+    // …). A dispatch note takes its lines from `source`, the sale it ships.
+    QJsonObject calculate(const QJsonObject &body, const QString &kind,
+        const QJsonObject &source = QJsonObject()) const;
+    // The customer or supplier the body names, as a snapshot shows it.
+    QJsonObject party(const QJsonObject &body) const;
+    // "12.500,00": an amount as a sentence writes it.
+    static QString turkishAmount(qint64 value);
+
+private:
+    QJsonObject pricedLine(const QJsonObject &input, bool priced) const;
+
+    DevFixtures m_fixtures;
+};

@@ -1,0 +1,557 @@
+#include "DevServerDocuments.h"
+
+#include "DevPdf.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRegularExpression>
+#include <QUuid>
+
+namespace {
+
+const QString kApi = QStringLiteral("/api/v1");
+// The time of every document saved here, on the fixtures' today.
+const QString kNow = QStringLiteral("2026-03-02T11:30:00+03:00");
+
+// Number prefix, id prefix and first number of each kind saved here: the
+// first number follows the fixtures' own documents of that kind.
+struct Numbering
+{
+    QString prefix;
+    QString idPrefix;
+    int first;
+};
+
+const QHash<QString, Numbering> &numberings()
+{
+    static const QHash<QString, Numbering> table {
+        { QStringLiteral("SALE"), { QStringLiteral("SAT"), QStringLiteral("sat"), 44 } },
+        { QStringLiteral("PROFORMA"), { QStringLiteral("PRF"), QStringLiteral("prf"), 13 } },
+        { QStringLiteral("INVOICE"), { QStringLiteral("FTR"), QStringLiteral("ftr"), 43 } },
+        { QStringLiteral("DISPATCH"), { QStringLiteral("IRS"), QStringLiteral("irs"), 2 } },
+        { QStringLiteral("SALES_ORDER"), { QStringLiteral("SIP"), QStringLiteral("sip"), 4 } },
+        { QStringLiteral("PURCHASE_ORDER"), { QStringLiteral("ASP"), QStringLiteral("asp"), 1 } },
+        { QStringLiteral("COLLECTION"), { QStringLiteral("TAH"), QStringLiteral("mkb"), 8 } },
+        { QStringLiteral("PAYMENT"), { QStringLiteral("ODM"), QStringLiteral("odm"), 3 } },
+        { QStringLiteral("REVERSAL"), { QStringLiteral("TRK"), QStringLiteral("trk"), 1 } },
+        { QStringLiteral("PURCHASE_RECEIPT"),
+            { QStringLiteral("ALS"), QStringLiteral("pr"), 143 } },
+    };
+    return table;
+}
+
+const QHash<QString, QString> &kindNames()
+{
+    static const QHash<QString, QString> names {
+        { QStringLiteral("SALE"), QStringLiteral("Satış") },
+        { QStringLiteral("PROFORMA"), QStringLiteral("Proforma fatura") },
+        { QStringLiteral("INVOICE"), QStringLiteral("Fatura") },
+        { QStringLiteral("DISPATCH"), QStringLiteral("Sevk irsaliyesi") },
+        { QStringLiteral("SALES_ORDER"), QStringLiteral("Satış siparişi") },
+        { QStringLiteral("PURCHASE_ORDER"), QStringLiteral("Alış siparişi") },
+        { QStringLiteral("COLLECTION"), QStringLiteral("Tahsilat makbuzu") },
+        { QStringLiteral("PAYMENT"), QStringLiteral("Ödeme makbuzu") },
+    };
+    return names;
+}
+
+QString text(const QJsonObject &object, const QString &key)
+{
+    const QJsonValue value = object.value(key);
+    return value.isString() ? value.toString() : QString();
+}
+
+FakeResponse notFound()
+{
+    return FakeResponse::error(404, QStringLiteral("Kaynak bulunamadı."));
+}
+
+} // namespace
+
+void DevServerDocuments::load(const QString &resourcesDir)
+{
+    m_fixtures.setFolder(resourcesDir);
+    m_pricing.setFixtures(m_fixtures);
+    m_created.clear();
+    m_order.clear();
+    m_eDocuments.clear();
+    m_numbers.clear();
+}
+
+QStringList DevServerDocuments::fixedRoutes()
+{
+    return {
+        QStringLiteral("POST /api/v1/sales/calculate"),
+        QStringLiteral("POST /api/v1/sales"),
+        QStringLiteral("POST /api/v1/sales/invoice"),
+        QStringLiteral("POST /api/v1/documents/forms/calculate"),
+        QStringLiteral("POST /api/v1/documents/forms"),
+        QStringLiteral("POST /api/v1/purchase-receipts/calculate"),
+        QStringLiteral("POST /api/v1/purchase-receipts"),
+    };
+}
+
+// The saved record of `family` ("sales" or "forms"), or its fixture.
+QJsonObject DevServerDocuments::record(const QString &family, const QString &id) const
+{
+    if (id.isEmpty() || id.contains(QLatin1Char('/')) || id.startsWith(QLatin1Char('.')))
+        return {};
+    const QJsonObject saved = m_created.value(family + QLatin1Char('/') + id);
+    if (!saved.isEmpty())
+        return saved;
+    QJsonObject found
+        = m_fixtures.object(kApi + QStringLiteral("/documents/") + family + QLatin1Char('/') + id);
+    if (found.isEmpty() && family == QLatin1String("sales"))
+        found = m_fixtures.object(kApi + QStringLiteral("/sales/") + id);
+    if (!found.isEmpty() && !found.contains(QStringLiteral("family")))
+        found.insert(QStringLiteral("family"), family);
+    return found;
+}
+
+QString DevServerDocuments::nextNumber(const QString &kind, QString *id)
+{
+    const Numbering numbering = numberings().value(kind);
+    const int number = m_numbers.contains(kind) ? m_numbers.value(kind) + 1 : numbering.first;
+    m_numbers.insert(kind, number);
+    const QString digits = QString::number(number).rightJustified(4, QLatin1Char('0'));
+    *id = numbering.idPrefix + QLatin1Char('-') + digits;
+    return numbering.prefix + QStringLiteral("/2026/") + digits;
+}
+
+// The sale that a dispatch note ships.
+QJsonObject DevServerDocuments::dispatchSource(const QJsonObject &body, const QString &kind) const
+{
+    return kind == QLatin1String("DISPATCH")
+        ? record(QStringLiteral("sales"), text(body, QStringLiteral("source_sale_id")))
+        : QJsonObject();
+}
+
+QJsonObject DevServerDocuments::calculation(const QJsonObject &body) const
+{
+    const QString kind = text(body, QStringLiteral("kind"));
+    return m_pricing.calculate(body, kind, dispatchSource(body, kind));
+}
+
+QJsonObject DevServerDocuments::saveSale(const QJsonObject &body, const QString &kind)
+{
+    QJsonObject calculation = m_pricing.calculate(body, kind, dispatchSource(body, kind));
+    QString id;
+    const QString number = nextNumber(kind, &id);
+    QJsonObject snapshot = calculation;
+    snapshot.remove(QStringLiteral("expected_hash"));
+    snapshot.insert(QStringLiteral("company"),
+        QJsonObject { { QStringLiteral("legal_name"),
+            m_fixtures.object(kApi + QStringLiteral("/company/profile"))
+                .value(QStringLiteral("legal_name")) } });
+    snapshot.insert(QStringLiteral("title"), body.value(QStringLiteral("title")));
+    snapshot.insert(QStringLiteral("negative_stock"), QJsonArray());
+    const QJsonObject saved {
+        { QStringLiteral("family"), QStringLiteral("sales") },
+        { QStringLiteral("id"), id },
+        { QStringLiteral("kind"), kind },
+        { QStringLiteral("document_no"), number },
+        { QStringLiteral("grand_total"), calculation.value(QStringLiteral("grand_total")) },
+        { QStringLiteral("reversed_by"), QJsonValue::Null },
+        { QStringLiteral("created_at"), kNow },
+        { QStringLiteral("snapshot"), snapshot },
+    };
+    m_created.insert(QStringLiteral("sales/") + id, saved);
+    m_order.append(QStringLiteral("sales/") + id);
+    return saved;
+}
+
+QJsonObject DevServerDocuments::saveForm(const QJsonObject &body)
+{
+    const QString kind = text(body, QStringLiteral("kind"));
+    const QJsonObject calculation = m_pricing.calculate(body, kind, dispatchSource(body, kind));
+    QString id;
+    const QString number = nextNumber(kind, &id);
+    QJsonObject snapshot = calculation;
+    snapshot.remove(QStringLiteral("expected_hash"));
+    snapshot.insert(QStringLiteral("company"),
+        QJsonObject { { QStringLiteral("legal_name"),
+            m_fixtures.object(kApi + QStringLiteral("/company/profile"))
+                .value(QStringLiteral("legal_name")) } });
+    for (const char *key :
+        { "title", "shipment_at", "plate", "driver", "receiver", "shipping_address" }) {
+        if (body.contains(QLatin1String(key)))
+            snapshot.insert(QLatin1String(key), body.value(QLatin1String(key)));
+    }
+    const QJsonObject saved {
+        { QStringLiteral("family"), QStringLiteral("forms") },
+        { QStringLiteral("id"), id },
+        { QStringLiteral("kind"), kind },
+        { QStringLiteral("document_no"), number },
+        { QStringLiteral("grand_total"), calculation.value(QStringLiteral("grand_total")) },
+        { QStringLiteral("reversed_by"), QJsonValue::Null },
+        { QStringLiteral("created_at"), kNow },
+        { QStringLiteral("snapshot"), snapshot },
+    };
+    m_created.insert(QStringLiteral("forms/") + id, saved);
+    m_order.append(QStringLiteral("forms/") + id);
+    return saved;
+}
+
+// A purchase received into stock: the supplier, the warehouse and the
+// lines sent at their own prices.
+QJsonObject DevServerDocuments::receivePurchase(const QJsonObject &body)
+{
+    const QJsonObject calculation = m_pricing.calculate(body, QStringLiteral("PURCHASE_RECEIPT"));
+    QString id;
+    QString number = nextNumber(QStringLiteral("PURCHASE_RECEIPT"), &id);
+    const QJsonObject warehouse = m_fixtures.row(
+        kApi + QStringLiteral("/lookups/warehouses"), text(body, QStringLiteral("warehouse_id")));
+    QJsonObject receipt {
+        { QStringLiteral("family"), QStringLiteral("purchases") },
+        { QStringLiteral("id"), id },
+        { QStringLiteral("kind"), QStringLiteral("PURCHASE_RECEIPT") },
+        { QStringLiteral("receipt_no"),
+            QString(number).replace(QLatin1Char('/'), QLatin1Char('-')) },
+        { QStringLiteral("document_no"), number },
+        { QStringLiteral("created_at"), kNow },
+        { QStringLiteral("supplier_id"), body.value(QStringLiteral("supplier_id")) },
+        { QStringLiteral("supplier_snapshot"),
+            calculation.value(QStringLiteral("customer_snapshot")) },
+        { QStringLiteral("warehouse_id"), body.value(QStringLiteral("warehouse_id")) },
+        { QStringLiteral("warehouse_code"), warehouse.value(QStringLiteral("code")) },
+        { QStringLiteral("warehouse_name"), warehouse.value(QStringLiteral("name")) },
+        { QStringLiteral("reference_number"), body.value(QStringLiteral("reference_number")) },
+        { QStringLiteral("document_date"), calculation.value(QStringLiteral("document_date")) },
+        { QStringLiteral("note"), body.value(QStringLiteral("note")) },
+        { QStringLiteral("fx_snapshot"), QJsonValue::Null },
+        { QStringLiteral("payment_terms"), calculation.value(QStringLiteral("payment_terms")) },
+    };
+    for (const char *key : { "subtotal", "discount_total", "tax_total", "grand_total", "lines" })
+        receipt.insert(QLatin1String(key), calculation.value(QLatin1String(key)));
+    QJsonObject snapshot { { QStringLiteral("customer_snapshot"),
+                               calculation.value(QStringLiteral("customer_snapshot")) },
+        { QStringLiteral("stock_effect"), calculation.value(QStringLiteral("stock_effect")) },
+        { QStringLiteral("lines"), calculation.value(QStringLiteral("lines")) } };
+    receipt.insert(QStringLiteral("snapshot"), snapshot);
+    m_created.insert(QStringLiteral("purchases/") + id, receipt);
+    m_order.append(QStringLiteral("purchases/") + id);
+    return receipt;
+}
+
+// The invoice draft of a saved sale: the sale's lines and totals, and the
+// sale's number as its source.
+QJsonObject DevServerDocuments::invoiceFromSale(const QJsonObject &sale)
+{
+    QString id;
+    const QString number = nextNumber(QStringLiteral("INVOICE"), &id);
+    QJsonObject snapshot = sale.value(QStringLiteral("snapshot")).toObject();
+    snapshot.insert(QStringLiteral("source_number"), sale.value(QStringLiteral("document_no")));
+    snapshot.insert(QStringLiteral("stock_effect"), QStringLiteral("Stok kaynak satışta düşüldü."));
+    snapshot.remove(QStringLiteral("negative_stock"));
+    const QJsonObject invoice {
+        { QStringLiteral("family"), QStringLiteral("sales") },
+        { QStringLiteral("id"), id },
+        { QStringLiteral("kind"), QStringLiteral("INVOICE") },
+        { QStringLiteral("document_no"), number },
+        { QStringLiteral("source_sale_id"), sale.value(QStringLiteral("id")) },
+        { QStringLiteral("grand_total"), sale.value(QStringLiteral("grand_total")) },
+        { QStringLiteral("reversed_by"), QJsonValue::Null },
+        { QStringLiteral("created_at"), kNow },
+        { QStringLiteral("snapshot"), snapshot },
+    };
+    m_created.insert(QStringLiteral("sales/") + id, invoice);
+    m_order.append(QStringLiteral("sales/") + id);
+    return invoice;
+}
+
+// The sales list or the document centre's list: the documents saved here,
+// newest first, above the fixtures' own, narrowed to `kind` when given.
+QJsonObject DevServerDocuments::listing(const QString &path, const QString &kind) const
+{
+    const bool sales = path.endsWith(QLatin1String("/sales"));
+    QJsonObject answer = m_fixtures.object(path);
+    QJsonArray rows;
+    for (int i = m_order.size() - 1; i >= 0; --i) {
+        const QJsonObject document = m_created.value(m_order.at(i));
+        const QString family = text(document, QStringLiteral("family"));
+        if (sales && family != QLatin1String("sales"))
+            continue;
+        const QString party = document.value(QStringLiteral("snapshot"))
+                                  .toObject()
+                                  .value(QStringLiteral("customer_snapshot"))
+                                  .toObject()
+                                  .value(QStringLiteral("name"))
+                                  .toString();
+        QJsonObject row { { QStringLiteral("id"), document.value(QStringLiteral("id")) },
+            { QStringLiteral("kind"), document.value(QStringLiteral("kind")) },
+            { QStringLiteral("document_no"), document.value(QStringLiteral("document_no")) },
+            { QStringLiteral("grand_total"), document.value(QStringLiteral("grand_total")) },
+            { QStringLiteral("created_at"), document.value(QStringLiteral("created_at")) } };
+        if (sales) {
+            row.insert(QStringLiteral("customer_name"), party);
+        } else {
+            row.insert(QStringLiteral("family"), family);
+            row.insert(QStringLiteral("kind_name"),
+                kindNames().value(text(document, QStringLiteral("kind"))));
+            row.insert(QStringLiteral("party_name"), party);
+        }
+        rows.append(row);
+    }
+    for (const QJsonValue &row : answer.value(QStringLiteral("items")).toArray())
+        rows.append(row);
+    QJsonArray shown;
+    for (const QJsonValue &row : rows) {
+        if (kind.isEmpty() || row.toObject().value(QStringLiteral("kind")).toString() == kind)
+            shown.append(row);
+    }
+    answer.insert(QStringLiteral("items"), shown);
+    answer.insert(QStringLiteral("total"), shown.size());
+    return answer;
+}
+
+// A PDF of the document: its kind, number, party, lines and total.
+FakeResponse DevServerDocuments::pdfOf(const QJsonObject &document) const
+{
+    const QJsonObject snapshot = document.value(QStringLiteral("snapshot")).toObject();
+    QStringList lines {
+        m_fixtures.object(kApi + QStringLiteral("/company/profile"))
+            .value(QStringLiteral("legal_name"))
+            .toString(),
+        QString(),
+        kindNames().value(
+            text(document, QStringLiteral("kind")), text(document, QStringLiteral("kind")))
+            + QStringLiteral("  ") + text(document, QStringLiteral("document_no")),
+        QStringLiteral("Tarih: ") + text(document, QStringLiteral("created_at")).left(10),
+        QStringLiteral("Cari: ")
+            + snapshot.value(QStringLiteral("customer_snapshot"))
+                  .toObject()
+                  .value(QStringLiteral("name"))
+                  .toString(),
+        QString(),
+    };
+    for (const QJsonValue &value : snapshot.value(QStringLiteral("lines")).toArray()) {
+        const QJsonObject line = value.toObject();
+        lines.append(QStringLiteral("%1 %2  %3  %4")
+                         .arg(text(line, QStringLiteral("quantity")),
+                             text(line, QStringLiteral("unit_snapshot")),
+                             text(line, QStringLiteral("description_snapshot")),
+                             text(line, QStringLiteral("grand_total")))
+                         .trimmed());
+    }
+    lines.append(QString());
+    lines.append(QStringLiteral("Genel toplam: ") + text(document, QStringLiteral("grand_total"))
+        + QStringLiteral(" TRY"));
+    return FakeResponse::text(DevPdf::textPage(lines), "application/pdf");
+}
+
+// Sending hands the document to the integrator's test environment; a query
+// then finds it accepted.
+FakeResponse DevServerDocuments::eDocumentAction(const QString &id, const QString &action)
+{
+    QString saleId;
+    for (auto it = m_eDocuments.cbegin(); it != m_eDocuments.cend(); ++it) {
+        if (it.value().value(QStringLiteral("id")).toString() == id)
+            saleId = it.key();
+    }
+    QJsonObject document = m_eDocuments.value(saleId);
+    if (document.isEmpty()) {
+        // The fixtures' own electronic documents.
+        QDirIterator files(m_fixtures.folder() + QStringLiteral("/GET/api/v1/sales"),
+            { QStringLiteral("e-document.json") }, QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            QFile in(files.next());
+            const QJsonObject read = in.open(QIODevice::ReadOnly)
+                ? QJsonDocument::fromJson(in.readAll()).object()
+                : QJsonObject();
+            if (read.value(QStringLiteral("id")).toString() == id) {
+                document = read;
+                saleId = text(read, QStringLiteral("sale_id"));
+            }
+        }
+    }
+    if (document.isEmpty() || saleId.isEmpty())
+        return notFound();
+    if (action == QLatin1String("send")) {
+        if (text(document, QStringLiteral("status")) != QLatin1String("PREPARED"))
+            return FakeResponse::error(409, QStringLiteral("E-belge zaten gönderildi."));
+        document.insert(QStringLiteral("status"), QStringLiteral("SENDING"));
+        document.insert(QStringLiteral("sent_at"), kNow);
+    } else if (text(document, QStringLiteral("status")) == QLatin1String("SENDING")) {
+        document.insert(QStringLiteral("status"), QStringLiteral("SUBMITTED"));
+        document.insert(QStringLiteral("provider_number"),
+            QStringLiteral("TST2026")
+                + QString::number(qHash(id) % 1000000000).rightJustified(9, QLatin1Char('0')));
+    }
+    m_eDocuments.insert(saleId, document);
+    return FakeResponse::json(document);
+}
+
+bool DevServerDocuments::answer(const FakeRequest &request, FakeResponse *response)
+{
+    static const QRegularExpression salePath(
+        QStringLiteral("^/api/v1/sales/([^/]+)(?:/(invoice|pdf|e-document|pos-receipt))?$"));
+    static const QRegularExpression formPath(QStringLiteral(
+        "^/api/v1/documents/(forms|sales|quotes|purchases)/([^/]+)(?:/(pdf|reverse))?$"));
+    static const QRegularExpression eDocumentPath(
+        QStringLiteral("^/api/v1/e-documents/([^/]+)/(send|query)$"));
+    const QJsonObject body = request.json().toObject();
+    const bool post = request.method == "POST";
+    const bool get = request.method == "GET";
+    const QString &path = request.path;
+
+    if (post && path == QLatin1String("/api/v1/sales/calculate")) {
+        *response = FakeResponse::json(calculation(body));
+        return true;
+    }
+    if (post && path == QLatin1String("/api/v1/documents/forms/calculate")) {
+        *response = FakeResponse::json(calculation(body));
+        return true;
+    }
+    if (post && path == QLatin1String("/api/v1/sales")) {
+        const QString kind = text(body, QStringLiteral("kind"));
+        if (kind != QLatin1String("SALE") && kind != QLatin1String("PROFORMA")) {
+            *response = FakeResponse::error(
+                422, QStringLiteral("Belge türü geçersiz."), { QStringLiteral("kind") });
+            return true;
+        }
+        *response = FakeResponse::json(saveSale(body, kind), 201);
+        return true;
+    }
+    if (post && path == QLatin1String("/api/v1/sales/invoice")) {
+        *response = FakeResponse::json(saveSale(body, QStringLiteral("INVOICE")), 201);
+        return true;
+    }
+    if (post && path == QLatin1String("/api/v1/documents/forms")) {
+        if (!numberings().contains(text(body, QStringLiteral("kind")))) {
+            *response = FakeResponse::error(
+                422, QStringLiteral("Belge türü geçersiz."), { QStringLiteral("kind") });
+            return true;
+        }
+        *response = FakeResponse::json(saveForm(body), 201);
+        return true;
+    }
+
+    if (get
+        && (path == QLatin1String("/api/v1/sales") || path == QLatin1String("/api/v1/documents"))) {
+        *response = FakeResponse::json(listing(path, request.queryValue(QStringLiteral("kind"))));
+        return true;
+    }
+
+    if (post && path == QLatin1String("/api/v1/purchase-receipts/calculate")) {
+        QJsonObject calculation = m_pricing.calculate(body, QStringLiteral("PURCHASE_RECEIPT"));
+        calculation.insert(
+            QStringLiteral("calculation_hash"), calculation.take(QStringLiteral("expected_hash")));
+        *response = FakeResponse::json(calculation);
+        return true;
+    }
+    if (post && path == QLatin1String("/api/v1/purchase-receipts")) {
+        *response = FakeResponse::json(receivePurchase(body), 201);
+        return true;
+    }
+    if (get && path.startsWith(QLatin1String("/api/v1/purchase-receipts/"))) {
+        const QJsonObject receipt
+            = m_created.value(QStringLiteral("purchases/") + path.section(QLatin1Char('/'), 4));
+        if (receipt.isEmpty())
+            return false;
+        *response = FakeResponse::json(receipt);
+        return true;
+    }
+
+    QRegularExpressionMatch match = salePath.match(path);
+    if (match.hasMatch()) {
+        const QString id = match.captured(1);
+        const QString action = match.captured(2);
+        const QJsonObject sale = record(QStringLiteral("sales"), id);
+        if (sale.isEmpty())
+            return false;
+        const QString kind = text(sale, QStringLiteral("kind"));
+        if (get && action.isEmpty()) {
+            *response = FakeResponse::json(sale);
+        } else if (get && action == QLatin1String("pdf")) {
+            *response = pdfOf(sale);
+        } else if (post && action == QLatin1String("invoice")) {
+            *response = kind == QLatin1String("SALE")
+                ? FakeResponse::json(invoiceFromSale(sale), 201)
+                : FakeResponse::error(
+                    409, QStringLiteral("Yalnız satıştan fatura taslağı oluşturulur."));
+        } else if (get && action == QLatin1String("e-document")
+            && kind == QLatin1String("INVOICE")) {
+            // An invoice without one yet answers 404, as the client expects.
+            const QJsonObject document = m_eDocuments.contains(id)
+                ? m_eDocuments.value(id)
+                : m_fixtures.object(
+                    kApi + QStringLiteral("/sales/") + id + QStringLiteral("/e-document"));
+            *response = document.isEmpty()
+                ? FakeResponse::error(404, QStringLiteral("Bu faturanın e-belgesi yok."))
+                : FakeResponse::json(document);
+        } else if (get && action == QLatin1String("pos-receipt") && kind == QLatin1String("SALE")) {
+            // A sale saved here has no fiscal receipt yet.
+            const QJsonObject receipt = m_fixtures.object(
+                kApi + QStringLiteral("/sales/") + id + QStringLiteral("/pos-receipt"));
+            *response = receipt.isEmpty()
+                ? FakeResponse::error(404, QStringLiteral("Bu satışın fişi yok."))
+                : FakeResponse::json(receipt);
+        } else if (post && action == QLatin1String("e-document")) {
+            if (kind != QLatin1String("INVOICE")) {
+                *response = FakeResponse::error(
+                    409, QStringLiteral("Yalnız faturanın e-belgesi hazırlanır."));
+                return true;
+            }
+            const QJsonObject document {
+                { QStringLiteral("id"), QStringLiteral("edoc-") + id },
+                { QStringLiteral("sale_id"), id },
+                { QStringLiteral("kind"), body.value(QStringLiteral("kind")) },
+                { QStringLiteral("status"), QStringLiteral("PREPARED") },
+                { QStringLiteral("environment"), QStringLiteral("TEST") },
+                { QStringLiteral("external_id"),
+                    QUuid::createUuidV5(QUuid(), id).toString(QUuid::WithoutBraces) },
+                { QStringLiteral("provider_number"), QJsonValue::Null },
+                { QStringLiteral("receiver_alias"), body.value(QStringLiteral("receiver_alias")) },
+                { QStringLiteral("prepared_at"), kNow },
+            };
+            m_eDocuments.insert(id, document);
+            *response = FakeResponse::json(document, 201);
+        } else {
+            return false;
+        }
+        return true;
+    }
+
+    match = formPath.match(path);
+    if (match.hasMatch()) {
+        const QString family = match.captured(1);
+        const QString id = match.captured(2);
+        const QString action = match.captured(3);
+        QJsonObject document = record(family, id);
+        if (document.isEmpty())
+            return false;
+        if (get && action.isEmpty()) {
+            *response = FakeResponse::json(document);
+        } else if (get && action == QLatin1String("pdf")) {
+            *response = pdfOf(document);
+        } else if (post && action == QLatin1String("reverse") && family == QLatin1String("forms")) {
+            const QString kind = text(document, QStringLiteral("kind"));
+            if (kind != QLatin1String("COLLECTION") && kind != QLatin1String("PAYMENT")) {
+                *response = FakeResponse::error(
+                    409, QStringLiteral("Yalnız makbuzlar ters kayıtla kapatılır."));
+            } else if (!document.value(QStringLiteral("reversed_by")).isNull()) {
+                *response = FakeResponse::error(
+                    409, QStringLiteral("Makbuz zaten ters kayıtla kapatıldı."));
+            } else {
+                QString reversalId;
+                document.insert(QStringLiteral("reversed_by"),
+                    nextNumber(QStringLiteral("REVERSAL"), &reversalId));
+                m_created.insert(QStringLiteral("forms/") + id, document);
+                *response = FakeResponse::json(document);
+            }
+        } else {
+            return false;
+        }
+        return true;
+    }
+
+    match = eDocumentPath.match(path);
+    if (post && match.hasMatch()) {
+        *response = eDocumentAction(match.captured(1), match.captured(2));
+        return true;
+    }
+    return false;
+}

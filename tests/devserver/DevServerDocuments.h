@@ -1,0 +1,51 @@
+#pragma once
+
+#include "DevFixtures.h"
+#include "DevPricing.h"
+#include "FakeServer.h"
+
+#include <QHash>
+#include <QJsonObject>
+#include <QString>
+
+// The sales documents, document-centre forms and purchase receipts of the
+// development server, computed from each request where one fixture file
+// cannot say it: a calculation prices the lines that were sent, a save
+// answers a record of the kind asked for with those lines, an invoice made
+// from a sale refers to it, and each saved record is then listed, opened,
+// printed as a PDF and, for an invoice, given an electronic document that
+// is prepared, sent (test environment) and queried. Records live in memory for the run; prices,
+// names and tax rates come from the fixtures' products, contacts and
+// reference data. Every answer depends only on the requests before it.
+class DevServerDocuments
+{
+public:
+    // Reads the reference records from the resources folder of the fixtures.
+    void load(const QString &resourcesDir);
+
+    // "METHOD /path" of the fixed paths answered here, in place of fixtures.
+    static QStringList fixedRoutes();
+    // Answers `request` when it is one of this class's resources; false
+    // when the request is not for it.
+    bool answer(const FakeRequest &request, FakeResponse *response);
+
+private:
+    QJsonObject calculation(const QJsonObject &body) const;
+    QJsonObject dispatchSource(const QJsonObject &body, const QString &kind) const;
+    QJsonObject record(const QString &family, const QString &id) const;
+    QJsonObject saveSale(const QJsonObject &body, const QString &kind);
+    QJsonObject saveForm(const QJsonObject &body);
+    QJsonObject invoiceFromSale(const QJsonObject &sale);
+    QJsonObject receivePurchase(const QJsonObject &body);
+    QString nextNumber(const QString &kind, QString *id);
+    FakeResponse pdfOf(const QJsonObject &document) const;
+    QJsonObject listing(const QString &path, const QString &kind) const;
+    FakeResponse eDocumentAction(const QString &id, const QString &action);
+
+    DevFixtures m_fixtures;
+    DevPricing m_pricing;
+    QHash<QString, QJsonObject> m_created; // "family/id" → saved record
+    QStringList m_order; // "family/id" in the order saved
+    QHash<QString, QJsonObject> m_eDocuments; // sale id → its electronic document
+    QHash<QString, int> m_numbers; // document kind → last number given
+};

@@ -1,0 +1,215 @@
+#include "DevServerQuotes.h"
+
+#include "DevPdf.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+const QString kApi = QStringLiteral("/api/v1");
+const QString kNow = QStringLiteral("2026-03-02T11:30:00+03:00");
+// The fixtures' last quote is TKL-2025-0043.
+const int kFirstNumber = 44;
+
+QString text(const QJsonObject &object, const QString &key)
+{
+    const QJsonValue value = object.value(key);
+    return value.isString() ? value.toString() : QString();
+}
+
+const QStringList &statuses()
+{
+    static const QStringList list { QStringLiteral("DRAFT"), QStringLiteral("SENT"),
+        QStringLiteral("ACCEPTED"), QStringLiteral("REJECTED"), QStringLiteral("EXPIRED") };
+    return list;
+}
+
+} // namespace
+
+void DevServerQuotes::load(const QString &resourcesDir)
+{
+    m_fixtures.setFolder(resourcesDir);
+    m_pricing.setFixtures(m_fixtures);
+    m_quotes.clear();
+    m_revisions.clear();
+    m_lastNumber = kFirstNumber - 1;
+}
+
+QStringList DevServerQuotes::fixedRoutes()
+{
+    return { QStringLiteral("POST /api/v1/quotes/calculate"),
+        QStringLiteral("POST /api/v1/quotes") };
+}
+
+// The quote as it stands: changed here, or as its fixture has it.
+QJsonObject DevServerQuotes::quote(const QString &id) const
+{
+    if (m_quotes.contains(id))
+        return m_quotes.value(id);
+    if (id.isEmpty() || id.contains(QLatin1Char('/')) || id.contains(QLatin1String("..")))
+        return {};
+    return m_fixtures.object(kApi + QStringLiteral("/quotes/") + id);
+}
+
+// `quote` with the header and the priced lines of a save's body.
+QJsonObject DevServerQuotes::written(const QJsonObject &body, QJsonObject quote) const
+{
+    const QJsonObject calculation = m_pricing.calculate(body, QStringLiteral("QUOTE"));
+    for (const char *key :
+        { "customer_id", "title", "issuer_name", "issuer_details", "valid_until", "notes", "fx" }) {
+        if (body.contains(QLatin1String(key)))
+            quote.insert(QLatin1String(key), body.value(QLatin1String(key)));
+    }
+    quote.remove(QStringLiteral("fx"));
+    quote.insert(QStringLiteral("fx_snapshot"), QJsonValue::Null);
+    quote.insert(QStringLiteral("customer_snapshot"), m_pricing.party(body));
+    for (const char *key : { "subtotal", "discount_total", "tax_total", "grand_total", "lines" })
+        quote.insert(QLatin1String(key), calculation.value(QLatin1String(key)));
+    quote.insert(QStringLiteral("revision_created_at"), kNow);
+    return quote;
+}
+
+FakeResponse DevServerQuotes::change(
+    const QString &id, const QString &action, const QJsonObject &body)
+{
+    QJsonObject current = quote(id);
+    if (current.isEmpty())
+        return FakeResponse::error(404, QStringLiteral("Teklif bulunamadı."));
+    QJsonArray revisions = m_revisions.contains(id)
+        ? m_revisions.value(id)
+        : m_fixtures.rows(kApi + QStringLiteral("/quotes/") + id + QStringLiteral("/revisions"));
+    if (action.isEmpty()) {
+        // A new revision of the quote.
+        if (body.value(QStringLiteral("expected_revision")).toInt()
+            != current.value(QStringLiteral("current_revision")).toInt())
+            return FakeResponse::error(
+                409, QStringLiteral("Teklif başka bir kullanıcı tarafından değiştirildi."));
+        const int revision = current.value(QStringLiteral("current_revision")).toInt() + 1;
+        current = written(body, current);
+        current.insert(QStringLiteral("revision"), revision);
+        current.insert(QStringLiteral("current_revision"), revision);
+        current.insert(QStringLiteral("status"), QStringLiteral("DRAFT"));
+        revisions.append(QJsonObject { { QStringLiteral("revision"), revision },
+            { QStringLiteral("grand_total"), current.value(QStringLiteral("grand_total")) },
+            { QStringLiteral("created_at"), kNow } });
+    } else if (action == QLatin1String("status")) {
+        const QString status = text(body, QStringLiteral("status"));
+        if (!statuses().contains(status))
+            return FakeResponse::error(
+                422, QStringLiteral("Teklif durumu geçersiz."), { QStringLiteral("status") });
+        current.insert(QStringLiteral("status"), status);
+    } else if (action == QLatin1String("visibility")) {
+        current.insert(
+            QStringLiteral("is_archived"), body.value(QStringLiteral("is_archived")).toBool());
+        current.insert(QStringLiteral("visibility_revision"),
+            current.value(QStringLiteral("visibility_revision")).toInt() + 1);
+    } else if (action == QLatin1String("delivery")) {
+        if (text(current, QStringLiteral("status")) != QLatin1String("ACCEPTED"))
+            return FakeResponse::error(
+                409, QStringLiteral("Yalnız kabul edilen teklif teslim edilir."));
+        const QJsonObject warehouse = m_fixtures.row(kApi + QStringLiteral("/lookups/warehouses"),
+            text(body, QStringLiteral("warehouse_id")));
+        const QJsonObject delivery {
+            { QStringLiteral("id"), QStringLiteral("tsl-") + id },
+            { QStringLiteral("quote_id"), id },
+            { QStringLiteral("warehouse_id"), body.value(QStringLiteral("warehouse_id")) },
+            { QStringLiteral("warehouse_name"), warehouse.value(QStringLiteral("name")) },
+            { QStringLiteral("reference_number"), body.value(QStringLiteral("reference_number")) },
+            { QStringLiteral("note"), body.value(QStringLiteral("note")) },
+            { QStringLiteral("grand_total"), current.value(QStringLiteral("grand_total")) },
+            { QStringLiteral("created_at"), kNow },
+        };
+        current.insert(QStringLiteral("delivery"), delivery);
+        m_quotes.insert(id, current);
+        return FakeResponse::json(delivery, 201);
+    } else {
+        return FakeResponse::error(404, QStringLiteral("Kaynak bulunamadı."));
+    }
+    m_quotes.insert(id, current);
+    m_revisions.insert(id, revisions);
+    return FakeResponse::json(current);
+}
+
+bool DevServerQuotes::answer(const FakeRequest &request, FakeResponse *response)
+{
+    static const QRegularExpression quotePath(
+        QStringLiteral("^/api/v1/quotes/([^/]+)(?:/(revisions|pdf|status|visibility|delivery))?$"));
+    const QJsonObject body = request.json().toObject();
+    if (request.method == "POST" && request.path == QLatin1String("/api/v1/quotes/calculate")) {
+        *response = FakeResponse::json(m_pricing.calculate(body, QStringLiteral("QUOTE")));
+        return true;
+    }
+    if (request.method == "POST" && request.path == QLatin1String("/api/v1/quotes")) {
+        const QString number = QString::number(++m_lastNumber).rightJustified(4, QLatin1Char('0'));
+        const QString id = QStringLiteral("tkl-") + number;
+        QJsonObject created = written(body,
+            QJsonObject { { QStringLiteral("id"), id },
+                { QStringLiteral("quote_no"), QStringLiteral("TKL-2026-") + number },
+                { QStringLiteral("revision"), 1 }, { QStringLiteral("current_revision"), 1 },
+                { QStringLiteral("status"), QStringLiteral("DRAFT") },
+                { QStringLiteral("is_archived"), false },
+                { QStringLiteral("visibility_revision"), 1 } });
+        m_quotes.insert(id, created);
+        m_revisions.insert(id,
+            QJsonArray { QJsonObject { { QStringLiteral("revision"), 1 },
+                { QStringLiteral("grand_total"), created.value(QStringLiteral("grand_total")) },
+                { QStringLiteral("created_at"), kNow } } });
+        *response = FakeResponse::json(created, 201);
+        return true;
+    }
+    const QRegularExpressionMatch match = quotePath.match(request.path);
+    if (!match.hasMatch() || match.captured(1) == QLatin1String("calculate"))
+        return false;
+    const QString id = match.captured(1);
+    const QString action = match.captured(2);
+    if (request.method == "GET") {
+        const QJsonObject current = quote(id);
+        if (current.isEmpty())
+            return false;
+        if (action.isEmpty()) {
+            *response = FakeResponse::json(current);
+        } else if (action == QLatin1String("revisions")) {
+            *response = FakeResponse::json(m_revisions.contains(id)
+                    ? m_revisions.value(id)
+                    : m_fixtures.rows(
+                        kApi + QStringLiteral("/quotes/") + id + QStringLiteral("/revisions")));
+        } else if (action == QLatin1String("pdf")) {
+            QStringList lines { QStringLiteral("Teklif  ")
+                    + text(current, QStringLiteral("quote_no"))
+                    + QStringLiteral("  (revizyon %1)")
+                          .arg(current.value(QStringLiteral("revision")).toInt()),
+                QStringLiteral("Müşteri: ")
+                    + current.value(QStringLiteral("customer_snapshot"))
+                          .toObject()
+                          .value(QStringLiteral("name"))
+                          .toString(),
+                text(current, QStringLiteral("title")), QString() };
+            for (const QJsonValue &value : current.value(QStringLiteral("lines")).toArray()) {
+                const QJsonObject line = value.toObject();
+                lines << QStringLiteral("%1 %2  %3  %4")
+                             .arg(text(line, QStringLiteral("quantity")),
+                                 text(line, QStringLiteral("unit_snapshot")),
+                                 text(line, QStringLiteral("description_snapshot")),
+                                 text(line, QStringLiteral("grand_total")));
+            }
+            lines << QString()
+                  << QStringLiteral("Genel toplam: ")
+                    + text(current, QStringLiteral("grand_total"));
+            *response = FakeResponse::text(DevPdf::textPage(lines), "application/pdf");
+        } else {
+            return false;
+        }
+        return true;
+    }
+    const bool patch = request.method == "PATCH";
+    if ((patch
+            && (action.isEmpty() || action == QLatin1String("status")
+                || action == QLatin1String("visibility")))
+        || (request.method == "POST" && action == QLatin1String("delivery"))) {
+        if (quote(id).isEmpty())
+            return false;
+        *response = change(id, action, body);
+        return true;
+    }
+    return false;
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "DevFixtures.h"
+#include "DevPricing.h"
+#include "FakeServer.h"
+
+#include <QHash>
+#include <QStringList>
+
+// The quotes of the development server, computed from each request: a
+// calculation prices the lines sent, a save makes a quote (or the next
+// revision of one) with those lines, and a quote's status, archive flag,
+// delivery and PDF follow the requests. The fixtures' quotes are the
+// starting point; changes live in memory for the run.
+class DevServerQuotes
+{
+public:
+    void load(const QString &resourcesDir);
+
+    // "METHOD /path" of the fixed paths answered here, in place of fixtures.
+    static QStringList fixedRoutes();
+    // Answers `request` when it is one of this class's resources.
+    bool answer(const FakeRequest &request, FakeResponse *response);
+
+private:
+    QJsonObject quote(const QString &id) const;
+    QJsonObject written(const QJsonObject &body, QJsonObject quote) const;
+    FakeResponse change(const QString &id, const QString &action, const QJsonObject &body);
+
+    DevFixtures m_fixtures;
+    DevPricing m_pricing;
+    QHash<QString, QJsonObject> m_quotes; // id → quote at its current revision
+    QHash<QString, QJsonArray> m_revisions; // id → its revision list
+    int m_lastNumber = 0;
+};

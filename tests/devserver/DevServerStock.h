@@ -1,0 +1,32 @@
+#pragma once
+
+#include "DevFixtures.h"
+#include "FakeServer.h"
+
+#include <QHash>
+#include <QStringList>
+
+// Stock receipts and issues of the development server, computed from each
+// request: a quantity in a packaging is converted to the product's base
+// unit with the packaging's fixture, and a movement changes the balance of
+// the product in the warehouse, starting from the fixtures' balances. An
+// issue beyond the balance is refused. Balances live in memory for the run.
+class DevServerStock
+{
+public:
+    void load(const QString &resourcesDir);
+
+    // "METHOD /path" of the paths answered here, in place of fixtures.
+    static QStringList fixedRoutes();
+    // Answers `request` when it is one of this class's resources.
+    bool answer(const FakeRequest &request, FakeResponse *response);
+
+private:
+    // The conversion of the body's quantity; an error text when it fails.
+    QJsonObject convert(const QJsonObject &body, QString *error) const;
+    FakeResponse movement(const QJsonObject &body, bool receipt);
+
+    DevFixtures m_fixtures;
+    QHash<QString, qint64> m_balances; // "product/warehouse" → base quantity
+    int m_lastMovement = 0;
+};

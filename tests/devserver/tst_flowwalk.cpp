@@ -1,0 +1,1097 @@
+#include "AppController.h"
+#include "ClientWindow.h"
+#include "DevServer.h"
+#include "InventoryController.h"
+#include "ProductsModel.h"
+#include "TestSupport.h"
+
+#include <QFile>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The main flow of each page against the development server, in a real
+// window, as a person walks it: the list, one record opened, and the page's
+// main write with its preview and save (and the PDF, workbook or archive
+// that the page saves). The main actions are pressed where the page has a
+// button for them; fields that a person fills through a picker or a search
+// are set on the page. A flow fails when the development server had no
+// answer for one of its requests (it reports each missing resource) or
+// when a record of another kind than the one asked for comes back. The
+// last step of each flow is saved as a picture in test-artifacts/flows/.
+class TestFlowWalk : public QObject
+{
+    Q_OBJECT
+
+private:
+    DevServer m_server;
+    std::unique_ptr<ClientWindow> m_client;
+    QTemporaryDir m_files;
+
+    AppController *backend() const { return m_client->backend(); }
+
+    QQuickItem *item(const QString &name) const { return m_client->item(name); }
+
+    // Waits until `controller` (any of the client's controllers) is no
+    // longer busy.
+    static bool idle(QObject *controller, int timeoutMs = 15000)
+    {
+        return TestSupport::waitUntil(
+            [controller] { return !controller->property("busy").toBool(); }, timeoutMs);
+    }
+
+    static QVariantMap map(QObject *object, const char *property)
+    {
+        return object->property(property).toMap();
+    }
+
+    void shot(const QString &name) const
+    {
+        QVERIFY(m_client->saveShot(
+            QStringLiteral(YARNELIT_TEST_BINARY_DIR "/test-artifacts/flows"), name));
+    }
+
+    // Presses the button named `name`; false, with a warning, when it
+    // cannot be pressed.
+    bool press(const QString &name) const
+    {
+        if (m_client->press(name))
+            return true;
+        qWarning("%s cannot be pressed", qPrintable(name));
+        return false;
+    }
+
+    // A file in the walk's own folder, as a person chooses it to save.
+    QUrl saveTarget(const QString &name) const
+    {
+        return QUrl::fromLocalFile(m_files.filePath(name));
+    }
+
+    static bool isPdf(const QUrl &file)
+    {
+        QFile in(file.toLocalFile());
+        return in.open(QIODevice::ReadOnly) && in.read(5) == "%PDF-";
+    }
+
+    // Calls `function` of the item named `name` with `arguments`.
+    bool call(const QString &name, const char *function, const QVariantList &arguments = {}) const
+    {
+        QQuickItem *target = item(name);
+        if (!target)
+            return false;
+        bool called = false;
+        switch (arguments.size()) {
+        case 0:
+            called = QMetaObject::invokeMethod(target, function);
+            break;
+        case 1:
+            called = QMetaObject::invokeMethod(target, function, Q_ARG(QVariant, arguments.at(0)));
+            break;
+        default:
+            called = QMetaObject::invokeMethod(target, function, Q_ARG(QVariant, arguments.at(0)),
+                Q_ARG(QVariant, arguments.at(1)));
+        }
+        return called;
+    }
+
+    bool setText(const QString &name, const QString &text) const
+    {
+        QQuickItem *field = item(name);
+        return field && field->setProperty("text", text);
+    }
+
+    // Scrolls the page so that the item named `name` is in view, as a
+    // person scrolls to it.
+    bool reveal(const QString &name) const
+    {
+        QQuickItem *target = item(name);
+        if (!target)
+            return false;
+        for (QQuickItem *parent = target->parentItem(); parent; parent = parent->parentItem()) {
+            if (!parent->inherits("QQuickFlickable"))
+                continue;
+            auto *content = parent->property("contentItem").value<QQuickItem *>();
+            const qreal top = target->mapToItem(content, QPointF(0, 0)).y();
+            const qreal most = parent->property("contentHeight").toReal() - parent->height();
+            parent->setProperty("contentY", qMax<qreal>(0, qMin(top - 8, most)));
+            m_client->settle();
+            return true;
+        }
+        return true;
+    }
+
+    // Closes the pop-ups a flow left open, as a person closes them before
+    // going on.
+    void closePopups() const
+    {
+        for (QObject *popup : m_client->window()->findChildren<QObject *>()) {
+            if (popup->inherits("QQuickPopup") && popup->property("opened").toBool())
+                QMetaObject::invokeMethod(popup, "close");
+        }
+        m_client->settle();
+    }
+
+    void show(int slot)
+    {
+        QVERIFY(m_client->resize(1280, 900));
+        m_client->showSlot(slot);
+        QVERIFY(m_client->page(slot) && m_client->page(slot)->isVisible());
+    }
+
+    // The product ids of a document's lines, in their order.
+    static QStringList productIds(const QVariantList &lines)
+    {
+        QStringList ids;
+        for (const QVariant &line : lines)
+            ids.append(line.toMap().value(QStringLiteral("product_id")).toString());
+        return ids;
+    }
+
+    // The product of the fixtures' list with `id`.
+    QVariantMap product(const QString &id) const
+    {
+        ProductsModel *products = backend()->inventory()->products();
+        for (int i = 0; i < products->count(); ++i) {
+            if (products->at(i).value(QStringLiteral("id")).toString() == id)
+                return products->at(i);
+        }
+        return {};
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_files.isValid());
+        ClientWindow::prepareApplication();
+        QString error;
+        QVERIFY2(m_server.load(DevServer::defaultFixtures(), &error), qPrintable(error));
+        QVERIFY(m_server.listen());
+        m_client = std::make_unique<ClientWindow>();
+        QVERIFY2(m_client->load(&error), qPrintable(error));
+        QVERIFY2(m_client->signIn(m_server.url(), QStringLiteral("yonetici"),
+                     QStringLiteral("yarnelit-gelistirme"), 10000, &error),
+            qPrintable(error));
+        QVERIFY(TestSupport::waitUntil(
+            [this] { return backend()->inventory()->ready() && !backend()->inventory()->busy(); }));
+    }
+
+    void init() { m_server.clearMissing(); }
+
+    // Every request of the flow found its resource.
+    void cleanup()
+    {
+        closePopups();
+        QVERIFY(TestSupport::waitUntil([this] { return m_server.server().heldCount() == 0; }));
+        m_client->settle();
+        const QStringList missing = m_server.missing();
+        QVERIFY2(missing.isEmpty(),
+            qPrintable(QStringLiteral("the development server had no answer for: ")
+                + missing.join(QStringLiteral(", "))));
+    }
+
+    void cleanupTestCase() { m_client.reset(); }
+
+    // Sales: the list and each of its rows, then a new sale of two fixture
+    // products through its review and save, its PDF, the invoice draft made
+    // from it, and that invoice's electronic document prepared, sent to the
+    // test environment and queried.
+    void sale()
+    {
+        show(12);
+        QObject *business = backend()->business();
+        QVERIFY(idle(business));
+        const QVariantList rows = business->property("documents").toList();
+        QVERIFY(rows.size() >= 4);
+        for (const QVariant &row : rows) {
+            const QVariantMap listed = row.toMap();
+            QVERIFY(call(QStringLiteral("salesPage"), "showDocument",
+                { listed.value(QStringLiteral("id")), QVariant() }));
+            QVERIFY(idle(business));
+            QVERIFY(idle(backend()->pos()));
+            const QVariantMap opened = map(business, "document");
+            QCOMPARE(opened.value(QStringLiteral("id")), listed.value(QStringLiteral("id")));
+            QCOMPARE(opened.value(QStringLiteral("kind")), listed.value(QStringLiteral("kind")));
+            QCOMPARE(opened.value(QStringLiteral("document_no")),
+                listed.value(QStringLiteral("document_no")));
+            QVERIFY2(!business->property("failed").toBool(),
+                qPrintable(business->property("message").toString()));
+        }
+        QVERIFY(press(QStringLiteral("saleBackButton")));
+        QTRY_COMPARE(m_client->page(12)->property("step").toInt(), 0);
+
+        // A new sale: the customer, the warehouse and two lines.
+        QVERIFY(press(QStringLiteral("newSaleButton")));
+        QQuickItem *page = m_client->page(12);
+        QTRY_COMPARE(page->property("step").toInt(), 1);
+        page->setProperty("customer",
+            QVariantMap { { "id", "cus-anadolu" }, { "name", "Anadolu Yapı Market Ltd. Şti." } });
+        page->setProperty(
+            "warehouse", QVariantMap { { "id", "wh-merkez" }, { "name", "Merkez depo" } });
+        const QVariantList lines {
+            QVariantMap { { "name", "NYM kablo 3x2,5 mm²" }, { "sku", "KBL-NYM-325" },
+                { "unit", "Metre" }, { "card_price", "27.9000" }, { "cash_price", "26.5000" },
+                { "price_version", 4 },
+                { "input",
+                    QVariantMap { { "line_type", "PRODUCT" }, { "product_id", "prd-nym-3x25" },
+                        { "quantity", "50" }, { "discount_rate", "0" }, { "tax_rate_id", "tax-20" },
+                        { "price_mode", "CASH" }, { "expected_price_version", 4 } } } },
+            QVariantMap { { "name", "Topraklı priz beyaz" }, { "sku", "AKS-PRZ-01" },
+                { "unit", "Adet" }, { "card_price", "79.9000" }, { "cash_price", "76.0000" },
+                { "price_version", 1 },
+                { "input",
+                    QVariantMap { { "line_type", "PRODUCT" }, { "product_id", "prd-priz-ak" },
+                        { "quantity", "12" }, { "discount_rate", "5" }, { "tax_rate_id", "tax-20" },
+                        { "price_mode", "CARD" }, { "expected_price_version", 1 } } } },
+        };
+        page->setProperty("lines", lines);
+        QVERIFY(press(QStringLiteral("saleNextButton")));
+        QVERIFY(idle(business));
+        QTRY_COMPARE(page->property("step").toInt(), 3);
+        const QVariantMap calculation = map(business, "calculation");
+        QCOMPARE(productIds(calculation.value(QStringLiteral("lines")).toList()),
+            QStringList({ "prd-nym-3x25", "prd-priz-ak" }));
+        // 50 m of cable at its cash price, 1 325.00 before tax.
+        QCOMPARE(calculation.value(QStringLiteral("lines"))
+                     .toList()
+                     .at(0)
+                     .toMap()
+                     .value("line_subtotal"),
+            QVariant(QStringLiteral("1325.00")));
+
+        QVERIFY(press(QStringLiteral("saleNextButton")));
+        QVERIFY(idle(business));
+        const QVariantMap saved = map(business, "document");
+        QCOMPARE(saved.value(QStringLiteral("kind")).toString(), QStringLiteral("SALE"));
+        QCOMPARE(
+            productIds(saved.value(QStringLiteral("snapshot")).toMap().value("lines").toList()),
+            QStringList({ "prd-nym-3x25", "prd-priz-ak" }));
+        QCOMPARE(saved.value(QStringLiteral("grand_total")),
+            calculation.value(QStringLiteral("grand_total")));
+        QVERIFY(idle(backend()->pos()));
+
+        QVERIFY(m_client->answerChooser(QStringLiteral("salePdfChooser"), saveTarget("sale.pdf")));
+        QVERIFY(press(QStringLiteral("saleSavePdf")));
+        QVERIFY(idle(business));
+        QCOMPARE(business->property("message").toString(), QStringLiteral("PDF kaydedildi."));
+        QVERIFY(isPdf(saveTarget("sale.pdf")));
+        shot(QStringLiteral("sale-saved.png"));
+
+        // "Satıştan fatura taslağı oluştur" and its confirmation.
+        QVERIFY(press(QStringLiteral("invoiceSaleButton")));
+        QVERIFY(press(QStringLiteral("invoiceSaleConfirmButton")));
+        QVERIFY(idle(business));
+        const QVariantMap invoice = map(business, "document");
+        QCOMPARE(invoice.value(QStringLiteral("kind")).toString(), QStringLiteral("INVOICE"));
+        QCOMPARE(
+            invoice.value(QStringLiteral("source_sale_id")), saved.value(QStringLiteral("id")));
+        QCOMPARE(invoice.value(QStringLiteral("grand_total")),
+            saved.value(QStringLiteral("grand_total")));
+
+        QVERIFY(press(QStringLiteral("prepareEDocumentButton")));
+        QVERIFY(idle(business));
+        QCOMPARE(map(business, "eDocument").value(QStringLiteral("status")).toString(),
+            QStringLiteral("PREPARED"));
+        QCOMPARE(map(business, "eDocument").value(QStringLiteral("environment")).toString(),
+            QStringLiteral("TEST"));
+        QVERIFY(press(QStringLiteral("sendEDocumentButton")));
+        QVERIFY(press(QStringLiteral("sendEDocumentConfirmButton")));
+        QVERIFY(idle(business));
+        QCOMPARE(map(business, "eDocument").value(QStringLiteral("status")).toString(),
+            QStringLiteral("SENDING"));
+        QVERIFY(press(QStringLiteral("queryEDocumentButton")));
+        QVERIFY(idle(business));
+        QCOMPARE(map(business, "eDocument").value(QStringLiteral("status")).toString(),
+            QStringLiteral("SUBMITTED"));
+
+        QVERIFY(
+            m_client->answerChooser(QStringLiteral("salePdfChooser"), saveTarget("invoice.pdf")));
+        QVERIFY(press(QStringLiteral("saleSavePdf")));
+        QVERIFY(idle(business));
+        QVERIFY(isPdf(saveTarget("invoice.pdf")));
+        QVERIFY(reveal(QStringLiteral("saleEDocumentPanel")));
+        shot(QStringLiteral("sale-invoice-edocument.png"));
+        QVERIFY(press(QStringLiteral("saleBackButton")));
+    }
+
+    // A stock receipt of the cable in rolls of 100 m, started from the
+    // product list's command: the server converts two rolls to 200 m, the
+    // confirmation shows it, and the saved movement adds them to the balance.
+    void stockReceipt()
+    {
+        show(1);
+        QVERIFY(TestSupport::waitUntil(
+            [this] { return backend()->inventory()->products()->count() > 0; }));
+        const QVariantMap cable = product(QStringLiteral("prd-nym-3x25"));
+        QVERIFY(!cable.isEmpty());
+        QVERIFY(QMetaObject::invokeMethod(m_client->window(), "productAction",
+            Q_ARG(QVariant, QStringLiteral("receipt")), Q_ARG(QVariant, cable)));
+        QQuickItem *page = m_client->page(2);
+        QTRY_VERIFY(page->isVisible());
+        QVERIFY(idle(backend()->packaging()));
+        QVERIFY(press(QStringLiteral("stockManualReceiptButton")));
+        QTRY_COMPARE(page->property("step").toInt(), 1);
+        page->setProperty("measureId", QStringLiteral("pkg-nym325-top100"));
+        page->setProperty("quantityText", QStringLiteral("2"));
+        page->setProperty("costText", QStringLiteral("18,40"));
+        page->setProperty("noteText", QStringLiteral("Anadolu Elektrik teslimatı"));
+        QVERIFY(press(QStringLiteral("submitStockButton")));
+        QVERIFY(idle(backend()->packaging()));
+        QCOMPARE(backend()
+                     ->packaging()
+                     ->property("conversion")
+                     .toMap()
+                     .value("quantity_base")
+                     .toString(),
+            QStringLiteral("200.000"));
+        QVERIFY(press(QStringLiteral("stockConfirmButton")));
+        QTRY_COMPARE(page->property("step").toInt(), 3);
+        const QVariantMap saved = page->property("savedMovement").toMap();
+        QCOMPARE(
+            saved.value(QStringLiteral("movement_type")).toString(), QStringLiteral("RECEIPT"));
+        QCOMPARE(
+            saved.value(QStringLiteral("product_id")).toString(), QStringLiteral("prd-nym-3x25"));
+        QCOMPARE(
+            saved.value(QStringLiteral("quantity_delta")).toString(), QStringLiteral("200.000"));
+        QCOMPARE(
+            saved.value(QStringLiteral("balance_after")).toString(), QStringLiteral("1450.500"));
+        shot(QStringLiteral("stock-receipt-saved.png"));
+    }
+
+    // Quotes: each listed quote opens; a new quote with two lines is
+    // calculated, saved, printed and marked as sent.
+    void quote()
+    {
+        show(8);
+        QQuickItem *commerce = m_client->page(8);
+        commerce->setProperty("sectionIndex", 1);
+        QObject *controller = backend()->commerce();
+        QVERIFY(TestSupport::waitUntil([controller] {
+            return !controller->property("busy").toBool()
+                && !controller->property("quotes").toList().isEmpty();
+        }));
+        QQuickItem *quotes = item(QStringLiteral("quotesPage"));
+        QVERIFY(quotes);
+        for (const QVariant &row : controller->property("quotes").toList()) {
+            QVERIFY(QMetaObject::invokeMethod(quotes, "openRow", Q_ARG(QVariant, row)));
+            QVERIFY(idle(controller));
+            QCOMPARE(map(controller, "quote").value(QStringLiteral("id")),
+                row.toMap().value(QStringLiteral("id")));
+        }
+        QVERIFY(press(QStringLiteral("showQuoteListButton")));
+        QVERIFY(press(QStringLiteral("newQuoteButton")));
+        QVERIFY(call(QStringLiteral("quoteCustomer"), "choose",
+            { QVariantMap {
+                { "id", "cus-ege-cam" }, { "name", "Ege Cam ve Alüminyum San. A.Ş." } } }));
+        QVERIFY(setText(QStringLiteral("quoteTitle"), QStringLiteral("Ofis katı data altyapısı")));
+        QVERIFY(setText(
+            QStringLiteral("quoteIssuer"), QStringLiteral("Yarnelit Örnek Ticaret Ltd. Şti.")));
+        QVERIFY(QMetaObject::invokeMethod(controller, "addLine",
+            Q_ARG(QVariantMap,
+                (QVariantMap { { "line_type", "PRODUCT" }, { "product_id", "prd-cat6" },
+                    { "quantity", "4" }, { "unit_price_net", "4390.0000" },
+                    { "discount_rate", "8" }, { "tax_rate_id", "tax-20" } }))));
+        QVERIFY(QMetaObject::invokeMethod(controller, "addLine",
+            Q_ARG(QVariantMap,
+                (QVariantMap { { "line_type", "LABOR" },
+                    { "description", "Kablo çekimi ve sonlandırma" }, { "quantity", "16" },
+                    { "unit_price_net", "650.0000" }, { "discount_rate", "0" },
+                    { "tax_rate_id", "tax-20" } }))));
+        QVERIFY(press(QStringLiteral("calculateQuoteButton")));
+        QVERIFY(idle(controller));
+        QCOMPARE(map(controller, "calculation").value(QStringLiteral("lines")).toList().size(), 2);
+        QVERIFY(press(QStringLiteral("saveQuoteButton")));
+        QVERIFY(idle(controller));
+        const QVariantMap saved = map(controller, "quote");
+        QCOMPARE(
+            saved.value(QStringLiteral("customer_id")).toString(), QStringLiteral("cus-ege-cam"));
+        QCOMPARE(saved.value(QStringLiteral("title")).toString(),
+            QStringLiteral("Ofis katı data altyapısı"));
+        QCOMPARE(saved.value(QStringLiteral("revision")).toInt(), 1);
+        QCOMPARE(productIds(saved.value(QStringLiteral("lines")).toList()),
+            QStringList({ "prd-cat6", QString() }));
+        QVERIFY(
+            m_client->answerChooser(QStringLiteral("quotePdfChooser"), saveTarget("quote.pdf")));
+        QVERIFY(press(QStringLiteral("saveQuotePdfButton")));
+        QVERIFY(idle(controller));
+        QVERIFY(isPdf(saveTarget("quote.pdf")));
+        QVERIFY(press(QStringLiteral("quoteSentButton")));
+        QVERIFY(idle(controller));
+        QCOMPARE(map(controller, "quote").value(QStringLiteral("status")).toString(),
+            QStringLiteral("SENT"));
+        shot(QStringLiteral("quote-saved.png"));
+    }
+
+    // Catalogs: each catalog's products open; "Fiyatları güncelle" on
+    // NOAS opens its worksheet, where a new markup for its linked product
+    // is previewed, reviewed and applied.
+    void catalogPrices()
+    {
+        show(23);
+        QObject *catalogs = backend()->catalogs();
+        QVERIFY(idle(catalogs));
+        QQuickItem *page = m_client->page(23);
+        const QVariantList rows = map(catalogs, "data").value(QStringLiteral("items")).toList();
+        QVERIFY(rows.size() >= 4);
+        QVariantMap noas;
+        for (const QVariant &row : rows) {
+            QVERIFY(QMetaObject::invokeMethod(page, "openCatalog", Q_ARG(QVariant, row)));
+            QVERIFY(idle(catalogs));
+            QVERIFY2(!catalogs->property("failed").toBool(),
+                qPrintable(catalogs->property("message").toString()));
+            if (row.toMap().value(QStringLiteral("id")) == QStringLiteral("cat-noas-2026"))
+                noas = row.toMap();
+        }
+        QVERIFY(QMetaObject::invokeMethod(page, "openCatalog", Q_ARG(QVariant, noas)));
+        QVERIFY(idle(catalogs));
+        QVERIFY(press(QStringLiteral("catalogPrices")));
+        QQuickItem *sheet = m_client->page(24);
+        QTRY_VERIFY(sheet->isVisible());
+        QVERIFY(idle(catalogs));
+        QVERIFY2(!catalogs->property("failed").toBool(),
+            qPrintable(catalogs->property("message").toString()));
+        const QVariantMap worksheet = map(catalogs, "data");
+        QCOMPARE(worksheet.value(QStringLiteral("catalog_id")).toString(),
+            QStringLiteral("cat-noas-2026"));
+        QVariantMap linked;
+        for (const QVariant &row : worksheet.value(QStringLiteral("items")).toList()) {
+            if (!row.toMap().value(QStringLiteral("product_id")).isNull())
+                linked = row.toMap();
+        }
+        QCOMPARE(linked.value(QStringLiteral("product_id")).toString(),
+            QStringLiteral("prd-katalog-led"));
+        QVERIFY(QMetaObject::invokeMethod(
+            sheet, "editMarkup", Q_ARG(QVariant, linked), Q_ARG(QVariant, QStringLiteral("40"))));
+        QVERIFY(press(QStringLiteral("previewSupplierPricesButton")));
+        QVERIFY(idle(catalogs));
+        // The plan prices the NOAS product with the markup given.
+        const QVariantList planned = map(catalogs, "plan").value(QStringLiteral("items")).toList();
+        QCOMPARE(planned.size(), 1);
+        QCOMPARE(
+            planned.constFirst().toMap().value("previous").toMap().value("product_id").toString(),
+            QStringLiteral("prd-katalog-led"));
+        QCOMPARE(planned.constFirst().toMap().value("rule").toMap().value("markup_rate").toString(),
+            QStringLiteral("40.0000"));
+        QVERIFY(press(QStringLiteral("saveSupplierPricesButton")));
+        QVERIFY(press(QStringLiteral("sheetReviewConfirm")));
+        QVERIFY(idle(catalogs));
+        QVERIFY2(!catalogs->property("failed").toBool(),
+            qPrintable(catalogs->property("message").toString()));
+        QCOMPARE(sheet->property("savedResult").toMap().value("updated").toInt(), 1);
+        QVERIFY(reveal(QStringLiteral("supplierPricesOutcome")));
+        shot(QStringLiteral("catalog-prices-applied.png"));
+    }
+
+    // Customers, suppliers and purchases: a new customer and a new supplier
+    // are saved; every listed purchase opens, and a delivery of cable is
+    // calculated and received into stock.
+    void purchase()
+    {
+        show(8);
+        QQuickItem *commerce = m_client->page(8);
+        QObject *customers = backend()->commerce();
+        QObject *purchases = backend()->purchases();
+        commerce->setProperty("sectionIndex", 0);
+        QVERIFY(idle(customers));
+        QVERIFY(QMetaObject::invokeMethod(customers, "saveCustomer", Q_ARG(QString, QString()),
+            Q_ARG(QVariantMap,
+                (QVariantMap { { "name", "Marmara Aydınlatma Ltd. Şti." }, { "type", "COMPANY" },
+                    { "phone", "0212 555 40 40" }, { "city", "İstanbul" } }))));
+        QVERIFY(idle(customers));
+        QVERIFY2(!customers->property("failed").toBool(),
+            qPrintable(customers->property("message").toString()));
+        commerce->setProperty("sectionIndex", 2);
+        QVERIFY(idle(purchases));
+        QVERIFY(QMetaObject::invokeMethod(purchases, "saveSupplier", Q_ARG(QString, QString()),
+            Q_ARG(QVariantMap,
+                (QVariantMap { { "name", "Trakya Kablo San. A.Ş." }, { "type", "COMPANY" },
+                    { "city", "Tekirdağ" } }))));
+        QVERIFY(idle(purchases));
+        QVERIFY2(!purchases->property("failed").toBool(),
+            qPrintable(purchases->property("message").toString()));
+
+        commerce->setProperty("sectionIndex", 3);
+        QVERIFY(TestSupport::waitUntil([purchases] {
+            return !purchases->property("busy").toBool()
+                && !purchases->property("receipts").toList().isEmpty();
+        }));
+        for (const QVariant &row : purchases->property("receipts").toList()) {
+            const QString id = row.toMap().value(QStringLiteral("id")).toString();
+            QVERIFY(QMetaObject::invokeMethod(purchases, "openReceipt", Q_ARG(QString, id)));
+            QVERIFY(idle(purchases));
+            QCOMPARE(map(purchases, "receipt").value(QStringLiteral("id")).toString(), id);
+        }
+        QVERIFY(QMetaObject::invokeMethod(purchases, "newReceipt"));
+        QVERIFY(QMetaObject::invokeMethod(purchases, "addLine",
+            Q_ARG(QVariantMap,
+                (QVariantMap { { "product_id", "prd-nym-3x25" }, { "quantity", "500" },
+                    { "unit_price_net", "18.4000" }, { "discount_rate", "0" },
+                    { "tax_rate_id", "tax-20" } }))));
+        const QVariantMap fields { { "supplier_id", "sup-anadolu-elektrik" },
+            { "warehouse_id", "wh-merkez" }, { "reference_number", "AE2026-0311" },
+            { "document_date", "2026-03-02" },
+            { "payment_terms",
+                QVariantMap {
+                    { "mode", "TERM" }, { "due_date", "2026-04-01" }, { "method", "BANK" } } } };
+        QVERIFY(QMetaObject::invokeMethod(purchases, "calculate", Q_ARG(QVariantMap, fields)));
+        QVERIFY(idle(purchases));
+        // 500 m × 18.40 = 9 200.00, with tax 11 040.00.
+        QCOMPARE(map(purchases, "calculation").value(QStringLiteral("grand_total")).toString(),
+            QStringLiteral("11040.00"));
+        QVERIFY(QMetaObject::invokeMethod(purchases, "receive", Q_ARG(QVariantMap, fields)));
+        QVERIFY(idle(purchases));
+        const QVariantMap received = map(purchases, "receipt");
+        QCOMPARE(received.value(QStringLiteral("supplier_id")).toString(),
+            QStringLiteral("sup-anadolu-elektrik"));
+        QCOMPARE(productIds(received.value(QStringLiteral("lines")).toList()),
+            QStringList({ "prd-nym-3x25" }));
+        QCOMPARE(
+            received.value(QStringLiteral("grand_total")).toString(), QStringLiteral("11040.00"));
+        shot(QStringLiteral("purchase-received.png"));
+    }
+
+    // Stock counts: each listed count opens; a partial count of the cable
+    // shelf is opened, the cable counted, the differences reviewed and the
+    // count applied.
+    void stockCount()
+    {
+        show(10);
+        QObject *counts = backend()->counts();
+        QVERIFY(idle(counts));
+        const QVariantList rows = counts->property("documents").toList();
+        QVERIFY(rows.size() >= 3);
+        for (const QVariant &row : rows) {
+            QVERIFY(QMetaObject::invokeMethod(
+                counts, "open", Q_ARG(QString, row.toMap().value("id").toString())));
+            QVERIFY(idle(counts));
+            QCOMPARE(map(counts, "document").value(QStringLiteral("count_no")),
+                row.toMap().value(QStringLiteral("count_no")));
+        }
+        QVERIFY(press(QStringLiteral("newCountButton")));
+        QVERIFY(setText(QStringLiteral("countTitle"), QStringLiteral("Kablo rafı sayımı")));
+        item(QStringLiteral("countScope"))->setProperty("currentIndex", 1);
+        QVERIFY(press(QStringLiteral("createCountButton")));
+        QVERIFY(idle(counts));
+        QCOMPARE(map(counts, "document").value(QStringLiteral("state")).toString(),
+            QStringLiteral("OPEN"));
+        QCOMPARE(map(counts, "document").value(QStringLiteral("title")).toString(),
+            QStringLiteral("Kablo rafı sayımı"));
+        QVERIFY(QMetaObject::invokeMethod(
+            counts, "select", Q_ARG(QVariantMap, product(QStringLiteral("prd-nym-3x25")))));
+        QVERIFY(idle(counts));
+        QVERIFY(QMetaObject::invokeMethod(
+            counts, "save", Q_ARG(QString, QStringLiteral("1248")), Q_ARG(bool, false)));
+        QVERIFY(idle(counts));
+        QVERIFY(press(QStringLiteral("previewCountButton")));
+        QVERIFY(idle(counts));
+        QVERIFY(map(counts, "review").value(QStringLiteral("can_apply")).toBool());
+        QVERIFY(press(QStringLiteral("applyCountButton")));
+        QVERIFY(press(QStringLiteral("countApplyConfirmYes")));
+        QVERIFY(idle(counts));
+        QCOMPARE(map(counts, "document").value(QStringLiteral("state")).toString(),
+            QStringLiteral("APPLIED"));
+        shot(QStringLiteral("count-applied.png"));
+    }
+
+    // Labels: the cable's labels previewed and saved as a PDF.
+    void labels()
+    {
+        show(9);
+        QObject *labels = backend()->labels();
+        QVERIFY(QMetaObject::invokeMethod(
+            labels, "addProduct", Q_ARG(QVariantMap, product(QStringLiteral("prd-nym-3x25")))));
+        QVERIFY(QMetaObject::invokeMethod(
+            labels, "addProduct", Q_ARG(QVariantMap, product(QStringLiteral("prd-priz-ak")))));
+        QVERIFY(press(QStringLiteral("previewLabelsButton")));
+        QVERIFY(idle(labels));
+        QVERIFY2(!labels->property("failed").toBool(),
+            qPrintable(labels->property("message").toString()));
+        QVERIFY(
+            m_client->answerChooser(QStringLiteral("labelsSaveChooser"), saveTarget("labels.pdf")));
+        QVERIFY(press(QStringLiteral("saveLabelsButton")));
+        QVERIFY(idle(labels));
+        QVERIFY(isPdf(saveTarget("labels.pdf")));
+        shot(QStringLiteral("labels-saved.png"));
+    }
+
+    // Reports: each report shown, and saved as a PDF and as a workbook.
+    void reports()
+    {
+        show(15);
+        QObject *reports = backend()->reports();
+        QVERIFY(idle(reports));
+        for (const QString &kind :
+            { QStringLiteral("sales"), QStringLiteral("stock"), QStringLiteral("movements") }) {
+            const QVariantMap period { { "start_date", reports->property("defaultStart") },
+                { "end_date", reports->property("defaultEnd") } };
+            QVERIFY(QMetaObject::invokeMethod(
+                reports, "load", Q_ARG(QString, kind), Q_ARG(QVariantMap, period)));
+            QVERIFY(idle(reports));
+            QCOMPARE(map(reports, "report").value(QStringLiteral("kind")).toString(), kind);
+            for (const QString &format : { QStringLiteral("pdf"), QStringLiteral("xlsx") }) {
+                const QUrl file = saveTarget(kind + QLatin1Char('.') + format);
+                QVERIFY(QMetaObject::invokeMethod(
+                    reports, "save", Q_ARG(QString, format), Q_ARG(QUrl, file)));
+                QVERIFY(idle(reports));
+                QVERIFY2(!reports->property("failed").toBool(),
+                    qPrintable(reports->property("message").toString()));
+                QVERIFY(QFile::exists(file.toLocalFile()));
+            }
+        }
+        shot(QStringLiteral("reports-exported.png"));
+    }
+
+    // Users: the list, and a new accounting user.
+    void users()
+    {
+        show(7);
+        QObject *accounts = backend()->accounts();
+        QVERIFY(idle(accounts));
+        QVERIFY(!accounts->property("users").toList().isEmpty());
+        QVERIFY(QMetaObject::invokeMethod(accounts, "create",
+            Q_ARG(QString, QStringLiteral("muhasebe")),
+            Q_ARG(QString, QStringLiteral("Muhasebe-2026!")),
+            Q_ARG(QString, QStringLiteral("ADMIN"))));
+        QVERIFY(idle(accounts));
+        QCOMPARE(m_server.server().requestCount("POST", QStringLiteral("/api/v1/users")), 1);
+        QVERIFY2(!accounts->property("failed").toBool(),
+            qPrintable(accounts->property("message").toString()));
+        shot(QStringLiteral("users-created.png"));
+    }
+
+    // Definitions: the categories, and a new one.
+    void definitions()
+    {
+        show(21);
+        QObject *references = backend()->references();
+        QVERIFY(TestSupport::waitUntil([references] {
+            return !references->property("busy").toBool()
+                && !references->property("rows").toList().isEmpty();
+        }));
+        QVERIFY(QMetaObject::invokeMethod(references, "save", Q_ARG(QVariantMap, QVariantMap()),
+            Q_ARG(QVariantMap,
+                (QVariantMap { { "name", "Aydınlatma" }, { "parent_id", QVariant() } }))));
+        QVERIFY(idle(references));
+        QVERIFY2(!references->property("failed").toBool(),
+            qPrintable(references->property("message").toString()));
+        shot(QStringLiteral("definitions-saved.png"));
+    }
+
+    // The product editor: the cable's card changed and saved.
+    void productEdit()
+    {
+        show(1);
+        QVERIFY(QMetaObject::invokeMethod(m_client->window(), "productAction",
+            Q_ARG(QVariant, QStringLiteral("edit")),
+            Q_ARG(QVariant, product(QStringLiteral("prd-nym-3x25")))));
+        QQuickItem *page = m_client->page(5);
+        QTRY_VERIFY(page->isVisible());
+        QVERIFY(idle(backend()->packaging()));
+        QVERIFY(press(QStringLiteral("saveProductButton")));
+        QVERIFY(TestSupport::waitUntil(
+            [this] { return !backend()->inventory()->property("saving").toBool(); }));
+        QVERIFY(!backend()->inventory()->property("notificationError").toBool());
+        shot(QStringLiteral("product-saved.png"));
+    }
+
+    // Company settings: reviewed and saved.
+    void company()
+    {
+        show(13);
+        QObject *business = backend()->business();
+        QVERIFY(idle(business));
+        QTRY_VERIFY(item(QStringLiteral("companyView")));
+        QVERIFY(call(QStringLiteral("companyView"), "reviewSave"));
+        QVERIFY(call(QStringLiteral("companyView"), "confirmSave"));
+        QVERIFY(idle(business));
+        QTRY_COMPARE(m_client->page(13)->property("step").toInt(), 4);
+        shot(QStringLiteral("company-saved.png"));
+    }
+
+    // Current accounts, and the cash, bank and card accounts: every listed
+    // account opens with its entries; an operation is previewed and posted
+    // (a customer's bank collection; a card payment from the bank).
+    void financeAndTreasury_data()
+    {
+        QTest::addColumn<int>("slot");
+        QTest::addColumn<QVariantMap>("operation");
+        QTest::addColumn<QString>("picture");
+        QTest::newRow("finance") << 20
+                                 << QVariantMap { { "kind", "PAYMENT" }, { "amount", "5000.0000" },
+                                        { "entry_date", "2026-03-02" }, { "direction", "IN" },
+                                        { "method", "BANK" }, { "account_id", "fa-0001" },
+                                        { "treasury_account_id", "ta-0002" },
+                                        { "description", "Mart ara tahsilatı" } }
+                                 << "finance-posted.png";
+        QTest::newRow("treasury") << 22
+                                  << QVariantMap { { "kind", "TRANSFER" },
+                                         { "amount", "7500.0000" }, { "entry_date", "2026-03-02" },
+                                         { "source_account_id", "ta-0002" },
+                                         { "target_account_id", "ta-0004" },
+                                         { "description", "Kart borcu ödemesi" } }
+                                  << "treasury-posted.png";
+    }
+
+    void financeAndTreasury()
+    {
+        QFETCH(int, slot);
+        QFETCH(QVariantMap, operation);
+        QFETCH(QString, picture);
+        show(slot);
+        QObject *controller = slot == 20 ? static_cast<QObject *>(backend()->finance())
+                                         : static_cast<QObject *>(backend()->treasury());
+        QVERIFY(TestSupport::waitUntil([controller] {
+            return !controller->property("busy").toBool()
+                && !map(controller, "listing").value(QStringLiteral("items")).toList().isEmpty();
+        }));
+        const QVariantList rows
+            = map(controller, "listing").value(QStringLiteral("items")).toList();
+        for (const QVariant &row : rows) {
+            const QString id = row.toMap().value(QStringLiteral("id")).toString();
+            QVERIFY(QMetaObject::invokeMethod(controller, "openAccount", Q_ARG(QString, id)));
+            QVERIFY(idle(controller));
+            QCOMPARE(map(controller, "account").value(QStringLiteral("id")).toString(), id);
+        }
+        QVERIFY(QMetaObject::invokeMethod(controller, "preview", Q_ARG(QVariantMap, operation)));
+        QVERIFY(idle(controller));
+        QVERIFY(!map(controller, "calculation")
+                     .value(QStringLiteral("expected_hash"))
+                     .toString()
+                     .isEmpty());
+        QVERIFY(QMetaObject::invokeMethod(controller, "save"));
+        QVERIFY(idle(controller));
+        QCOMPARE(map(controller, "result").value(QStringLiteral("kind")).toString(),
+            operation.value(QStringLiteral("kind")).toString());
+        shot(picture);
+    }
+
+    // Staff and pay: every employee and job opens; a month's salary of the
+    // first employee is previewed and posted.
+    void staff()
+    {
+        show(11);
+        QObject *hr = backend()->hr();
+        QVERIFY(TestSupport::waitUntil([hr] {
+            return !hr->property("busy").toBool() && !hr->property("employees").toList().isEmpty();
+        }));
+        QVERIFY(
+            QMetaObject::invokeMethod(hr, "loadJobs", Q_ARG(QString, QString()), Q_ARG(int, 1)));
+        QVERIFY(idle(hr));
+        for (const QVariant &job : hr->property("jobs").toList()) {
+            const QString id = job.toMap().value(QStringLiteral("id")).toString();
+            QVERIFY(QMetaObject::invokeMethod(hr, "openJob", Q_ARG(QString, id)));
+            QVERIFY(idle(hr));
+            QCOMPARE(map(hr, "job").value(QStringLiteral("id")).toString(), id);
+        }
+        QVERIFY(QMetaObject::invokeMethod(hr, "clearJob"));
+        const QVariantList employees = hr->property("employees").toList();
+        for (const QVariant &employee : employees) {
+            const QString id = employee.toMap().value(QStringLiteral("id")).toString();
+            QVERIFY(QMetaObject::invokeMethod(hr, "openEmployee", Q_ARG(QString, id)));
+            QVERIFY(idle(hr));
+            QCOMPARE(map(hr, "employee").value(QStringLiteral("id")).toString(), id);
+        }
+        const QString first = employees.constFirst().toMap().value(QStringLiteral("id")).toString();
+        QVERIFY(QMetaObject::invokeMethod(hr, "openEmployee", Q_ARG(QString, first)));
+        QVERIFY(idle(hr));
+        QVERIFY(QMetaObject::invokeMethod(hr, "preview", Q_ARG(QString, QStringLiteral("payroll")),
+            Q_ARG(QVariantMap,
+                (QVariantMap { { "period", "2026-02-01" }, { "net_salary", "38500" } }))));
+        QVERIFY(idle(hr));
+        QVERIFY2(!map(hr, "calculation").isEmpty(), qPrintable(hr->property("message").toString()));
+        QVERIFY(QMetaObject::invokeMethod(hr, "post"));
+        QVERIFY(idle(hr));
+        QVERIFY2(!hr->property("failed").toBool(), qPrintable(hr->property("message").toString()));
+        shot(QStringLiteral("staff-payroll-posted.png"));
+    }
+
+    // Field work: every work order, dispatch, team and vehicle opens; a
+    // material entry of a work order is previewed and posted, and its
+    // service report saved as a PDF.
+    void fieldWork()
+    {
+        show(16);
+        QObject *field = backend()->field();
+        for (const QString &kind : { QStringLiteral("dispatches"), QStringLiteral("teams"),
+                 QStringLiteral("vehicles"), QStringLiteral("work-orders") }) {
+            QVERIFY(QMetaObject::invokeMethod(field, "load", Q_ARG(QString, kind),
+                Q_ARG(QVariantMap, QVariantMap()), Q_ARG(int, 1)));
+            QVERIFY(idle(field));
+            const QVariantList rows
+                = map(field, "directory").value(QStringLiteral("items")).toList();
+            QVERIFY2(!rows.isEmpty(), qPrintable(kind));
+            for (const QVariant &row : rows) {
+                QVERIFY(QMetaObject::invokeMethod(field, "open", Q_ARG(QString, kind),
+                    Q_ARG(QString, row.toMap().value(QStringLiteral("id")).toString())));
+                QVERIFY(idle(field));
+                QVERIFY2(!field->property("failed").toBool(),
+                    qPrintable(field->property("message").toString()));
+            }
+        }
+        QVERIFY(
+            QMetaObject::invokeMethod(field, "open", Q_ARG(QString, QStringLiteral("work-orders")),
+                Q_ARG(QString, QStringLiteral("9e8d7c6b-5a49-4382-a1f0-e9d8c7b6a501"))));
+        QVERIFY(idle(field));
+        QVERIFY(QMetaObject::invokeMethod(field, "prepareWork",
+            Q_ARG(QString, QStringLiteral("entries")),
+            Q_ARG(QVariantMap,
+                (QVariantMap { { "category", "MATERIAL" }, { "product_id", "prd-nym-3x25" },
+                    { "quantity", "30" }, { "entry_date", "2026-03-02" } }))));
+        QVERIFY(idle(field));
+        QVERIFY2(
+            !map(field, "preview").isEmpty(), qPrintable(field->property("message").toString()));
+        QVERIFY(QMetaObject::invokeMethod(field, "postWork"));
+        QVERIFY(idle(field));
+        QVERIFY2(
+            !field->property("failed").toBool(), qPrintable(field->property("message").toString()));
+        QVERIFY(QMetaObject::invokeMethod(
+            field, "saveWorkPdf", Q_ARG(QUrl, saveTarget("service-report.pdf"))));
+        QVERIFY(idle(field));
+        QVERIFY(isPdf(saveTarget("service-report.pdf")));
+        shot(QStringLiteral("field-entry-posted.png"));
+    }
+
+    // The cable's card: every section and the analysis; then the stock
+    // history with one movement's details.
+    void productCardAndHistory()
+    {
+        show(1);
+        QVERIFY(QMetaObject::invokeMethod(m_client->window(), "openProductCard",
+            Q_ARG(QVariant, product(QStringLiteral("prd-nym-3x25")))));
+        QObject *details = backend()->productDetails();
+        QTRY_VERIFY(m_client->page(17)->isVisible());
+        QVERIFY(idle(details));
+        for (const QString &section : { QStringLiteral("stock"), QStringLiteral("purchases"),
+                 QStringLiteral("sales"), QStringLiteral("prices") }) {
+            QVERIFY(QMetaObject::invokeMethod(
+                details, "showSection", Q_ARG(QString, section), Q_ARG(int, 1)));
+            QVERIFY(idle(details));
+            QVERIFY2(details->property("error").toString().isEmpty(), qPrintable(section));
+        }
+        QVERIFY(QMetaObject::invokeMethod(
+            details, "showAnalysis", Q_ARG(QString, QStringLiteral("month"))));
+        QVERIFY(idle(details));
+        QVERIFY(details->property("error").toString().isEmpty());
+        shot(QStringLiteral("product-card.png"));
+
+        show(3);
+        QVERIFY(TestSupport::waitUntil([this] { return !backend()->inventory()->busy(); }));
+        QVERIFY(backend()->inventory()->property("notification").toString().isEmpty()
+            || !backend()->inventory()->property("notificationError").toBool());
+        shot(QStringLiteral("stock-history.png"));
+    }
+
+    // The cable's photos: one uploaded, one taken from an image search, and
+    // a ZIP archive of photos imported with its mapping workbook.
+    void photos()
+    {
+        show(1);
+        QVERIFY(QMetaObject::invokeMethod(m_client->window(), "openProductCard",
+            Q_ARG(QVariant, product(QStringLiteral("prd-nym-3x25")))));
+        QTRY_VERIFY(m_client->page(17)->isVisible());
+        QObject *photos = backend()->photos();
+        QVERIFY(idle(backend()->productDetails()));
+        QVERIFY(idle(photos));
+        QVERIFY(QMetaObject::invokeMethod(photos, "upload",
+            Q_ARG(QUrl,
+                QUrl::fromLocalFile(DevServer::defaultFixtures()
+                    + QStringLiteral("/resources/GET/api/v1/products/prd-nym-3x25/photos/"
+                                     "ph-nym-kapak/file.jpg")))));
+        QVERIFY(idle(photos));
+        QCOMPARE(map(photos, "result").value(QStringLiteral("kind")).toString(),
+            QStringLiteral("UPLOAD"));
+        QVERIFY(
+            QMetaObject::invokeMethod(photos, "search", Q_ARG(QString, QStringLiteral("COMMONS")),
+                Q_ARG(QString, QStringLiteral("NYM kablo 3x2,5"))));
+        QVERIFY(idle(photos));
+        QVERIFY2(!photos->property("failed").toBool(),
+            qPrintable(photos->property("message").toString()));
+        QVERIFY(
+            QMetaObject::invokeMethod(photos, "addSearchImage", Q_ARG(int, 0), Q_ARG(bool, true)));
+        QVERIFY(idle(photos));
+        QVERIFY2(!photos->property("failed").toBool(),
+            qPrintable(photos->property("message").toString()));
+        QVERIFY(QMetaObject::invokeMethod(photos, "saveMapping",
+            Q_ARG(QUrl, saveTarget("fotolar.xlsx")), Q_ARG(QString, QStringLiteral("kablo"))));
+        QVERIFY(idle(photos));
+        QVERIFY(TestSupport::writeFile(m_files.filePath("fotolar.zip"), "PK\x03\x04 arşiv"));
+        QVERIFY(QMetaObject::invokeMethod(
+            photos, "previewZip", Q_ARG(QUrl, saveTarget("fotolar.zip"))));
+        QVERIFY(idle(photos));
+        QVERIFY2(map(photos, "batch").value(QStringLiteral("can_apply")).toBool(),
+            qPrintable(photos->property("message").toString()));
+        QVERIFY(QMetaObject::invokeMethod(photos, "applyZip"));
+        QVERIFY(idle(photos));
+        QVERIFY2(!photos->property("failed").toBool(),
+            qPrintable(photos->property("message").toString()));
+        // The card's photos tab shows the gallery.
+        QVERIFY(QMetaObject::invokeMethod(m_client->page(17), "chooseTab", Q_ARG(QVariant, 4)));
+        QVERIFY(idle(photos));
+        shot(QStringLiteral("photos-imported.png"));
+    }
+
+    // The supplier workbook import: a workbook previewed as a plan and
+    // applied.
+    void supplierImport()
+    {
+        show(26);
+        QObject *catalogs = backend()->catalogs();
+        QVERIFY(QMetaObject::invokeMethod(catalogs, "previewWorkbook",
+            Q_ARG(QUrl,
+                QUrl::fromLocalFile(
+                    QStringLiteral(YARNELIT_TEST_FIXTURES "/catalogs/Tedarikçi şablonu.xlsx"))),
+            Q_ARG(QString, QStringLiteral("CATALOG"))));
+        QVERIFY(idle(catalogs));
+        QVERIFY2(map(catalogs, "plan").value(QStringLiteral("can_apply")).toBool(),
+            qPrintable(catalogs->property("message").toString()));
+        QVERIFY(QMetaObject::invokeMethod(catalogs, "applyPlan"));
+        QVERIFY(idle(catalogs));
+        QVERIFY2(!catalogs->property("failed").toBool(),
+            qPrintable(catalogs->property("message").toString()));
+        shot(QStringLiteral("supplier-import-applied.png"));
+    }
+
+    // The Excel stock import: the template saved, a workbook previewed and
+    // applied.
+    void excelImport()
+    {
+        show(6);
+        QObject *imports = backend()->imports();
+        QVERIFY(QMetaObject::invokeMethod(
+            imports, "downloadTemplate", Q_ARG(QUrl, saveTarget("template.xlsx"))));
+        QVERIFY(idle(imports));
+        QVERIFY2(!imports->property("failed").toBool(),
+            qPrintable(imports->property("message").toString()));
+        QVERIFY(
+            QMetaObject::invokeMethod(imports, "preview", Q_ARG(QUrl, saveTarget("template.xlsx")),
+                Q_ARG(QString, QStringLiteral("STOCK")), Q_ARG(QString, QStringLiteral("BALANCE")),
+                Q_ARG(QString, QStringLiteral("SAYIM-2026-03"))));
+        QVERIFY(idle(imports));
+        QVERIFY2(imports->property("canApply").toBool(),
+            qPrintable(imports->property("message").toString()));
+        QVERIFY(QMetaObject::invokeMethod(imports, "apply"));
+        QVERIFY(idle(imports));
+        QVERIFY2(!imports->property("failed").toBool(),
+            qPrintable(imports->property("message").toString()));
+        shot(QStringLiteral("excel-import-applied.png"));
+    }
+
+    // The quick shelf count: the cable counted on the worksheet of a
+    // catalog, previewed, reviewed and applied.
+    void shelfCount()
+    {
+        show(25);
+        QQuickItem *page = m_client->page(25);
+        page->setProperty("supplier",
+            QVariantMap {
+                { "id", "sup-anadolu-elektrik" }, { "name", "Anadolu Elektrik Toptan A.Ş." } });
+        page->setProperty(
+            "warehouse", QVariantMap { { "id", "wh-merkez" }, { "name", "Merkez depo" } });
+        QVERIFY(QMetaObject::invokeMethod(page, "reload", Q_ARG(QVariant, 1)));
+        QObject *catalogs = backend()->catalogs();
+        QVERIFY(TestSupport::waitUntil([catalogs] {
+            return !catalogs->property("busy").toBool()
+                && !map(catalogs, "data").value("items").toList().isEmpty();
+        }));
+        // The cable and the data cable counted on the shelf.
+        const QHash<QString, QString> counted { { "prd-nym-3x25", "1185.5" },
+            { "prd-cat6", "12" } };
+        for (const QVariant &row : map(catalogs, "data").value(QStringLiteral("items")).toList()) {
+            const QString id = row.toMap().value(QStringLiteral("product_id")).toString();
+            if (counted.contains(id))
+                QVERIFY(QMetaObject::invokeMethod(page, "editQuantity", Q_ARG(QVariant, row),
+                    Q_ARG(QVariant, counted.value(id))));
+        }
+        QVERIFY(press(QStringLiteral("previewShelfButton")));
+        QVERIFY(idle(catalogs));
+        const QVariantList planned = map(catalogs, "plan").value(QStringLiteral("items")).toList();
+        QCOMPARE(planned.size(), 2);
+        for (const QVariant &line : planned) {
+            QCOMPARE(line.toMap().value(QStringLiteral("counted_quantity")).toString(),
+                counted.value(line.toMap().value(QStringLiteral("product_id")).toString()));
+        }
+        QVERIFY(press(QStringLiteral("sheetReviewConfirm")));
+        QVERIFY(idle(catalogs));
+        QVERIFY2(!catalogs->property("failed").toBool(),
+            qPrintable(catalogs->property("message").toString()));
+        shot(QStringLiteral("shelf-count-applied.png"));
+    }
+
+    // The document centre: every listed document opens and gives its PDF;
+    // then a collection receipt through its preview and save, its PDF and
+    // its reversal.
+    void documents()
+    {
+        show(18);
+        QObject *documents = backend()->documents();
+        QVERIFY(idle(documents));
+        QQuickItem *page = m_client->page(18);
+        const QVariantList rows = map(documents, "listing").value(QStringLiteral("items")).toList();
+        QVERIFY(rows.size() >= 7);
+        int number = 0;
+        for (const QVariant &row : rows) {
+            const QVariantMap listed = row.toMap();
+            QVERIFY(QMetaObject::invokeMethod(page, "openRecord",
+                Q_ARG(QVariant, listed.value("family")), Q_ARG(QVariant, listed.value("id"))));
+            QVERIFY(idle(documents));
+            const QVariantMap opened = map(documents, "document");
+            QCOMPARE(opened.value(QStringLiteral("id")), listed.value(QStringLiteral("id")));
+            QCOMPARE(opened.value(QStringLiteral("kind")), listed.value(QStringLiteral("kind")));
+            const QUrl file = saveTarget(QStringLiteral("document-%1.pdf").arg(++number));
+            QVERIFY(m_client->answerChooser(QStringLiteral("accountingPdfChooser"), file));
+            QVERIFY(press(QStringLiteral("saveAccountingPdf")));
+            QVERIFY(idle(documents));
+            QVERIFY2(isPdf(file),
+                qPrintable(listed.value("document_no").toString() + QLatin1Char(' ')
+                    + documents->property("message").toString()));
+        }
+        QVERIFY(press(QStringLiteral("documentListButton")));
+
+        QVERIFY(press(QStringLiteral("newAccountingDocument")));
+        QTRY_COMPARE(page->property("mode").toString(), QStringLiteral("choose"));
+        QVERIFY(press(QStringLiteral("createDocumentCOLLECTION")));
+        QTRY_COMPARE(page->property("mode").toString(), QStringLiteral("create"));
+        QVERIFY(call(QStringLiteral("documentPartyPicker"), "choose",
+            { QVariantMap {
+                { "id", "cus-anadolu" }, { "name", "Anadolu Yapı Market Ltd. Şti." } } }));
+        QVERIFY(setText(QStringLiteral("documentAmount"), QStringLiteral("2500,00")));
+        QVERIFY(setText(QStringLiteral("documentTitle"), QStringLiteral("Mart ayı ara ödemesi")));
+        QVERIFY(press(QStringLiteral("accountingNextButton")));
+        QVERIFY(idle(documents));
+        QTRY_COMPARE(page->property("step").toInt(), 2);
+        QCOMPARE(map(documents, "calculation").value("grand_total").toString(),
+            QStringLiteral("2500.00"));
+        QVERIFY(press(QStringLiteral("accountingNextButton")));
+        QVERIFY(idle(documents));
+        const QVariantMap saved = map(documents, "document");
+        QCOMPARE(saved.value(QStringLiteral("kind")).toString(), QStringLiteral("COLLECTION"));
+        QCOMPARE(saved.value(QStringLiteral("grand_total")).toString(), QStringLiteral("2500.00"));
+        QCOMPARE(saved.value(QStringLiteral("snapshot"))
+                     .toMap()
+                     .value("customer_snapshot")
+                     .toMap()
+                     .value("name")
+                     .toString(),
+            QStringLiteral("Anadolu Yapı Market Ltd. Şti."));
+        QVERIFY(m_client->answerChooser(
+            QStringLiteral("accountingPdfChooser"), saveTarget("collection.pdf")));
+        QVERIFY(press(QStringLiteral("saveAccountingPdf")));
+        QVERIFY(idle(documents));
+        QVERIFY(isPdf(saveTarget("collection.pdf")));
+
+        QVERIFY(press(QStringLiteral("reverseAccountingReceipt")));
+        QTRY_VERIFY(item(QStringLiteral("accountingReverseReason")));
+        QQuickItem *reason = item(QStringLiteral("accountingReverseReason"));
+        QVERIFY(setText(
+            QStringLiteral("accountingReverseReason"), QStringLiteral("Tutar yanlış girildi")));
+        QVERIFY(QMetaObject::invokeMethod(reason, "textEdited"));
+        QVERIFY(press(QStringLiteral("accountingReverseConfirm")));
+        QVERIFY(idle(documents));
+        QVERIFY(!map(documents, "document").value(QStringLiteral("reversed_by")).isNull());
+        shot(QStringLiteral("documents-collection-reversed.png"));
+    }
+};
+
+QTEST_MAIN(TestFlowWalk)
+
+#include "tst_flowwalk.moc"
