@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Yarnelit
+import "Lists.js" as Lists
 
 // The editor column of the quotes page: the head with the revision bar and
 // the PDF, the header form, the currency block, the lines, the server's
@@ -271,8 +272,7 @@ ColumnLayout {
         id: linesView
         objectName: "quoteLines"
         Layout.fillWidth: true
-        readonly property bool calculatedLines: Array.isArray(editor.calculation.lines)
-                                                && editor.calculation.lines.length > 0
+        readonly property bool calculatedLines: Lists.items(editor.calculation.lines).length > 0
         lines: calculatedLines ? editor.calculation.lines : editor.controller.lines
         currency: calculatedLines ? "TRY" : editor.currency
         editable: editor.editable

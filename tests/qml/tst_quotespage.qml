@@ -192,6 +192,35 @@ Item {
             settle()
         }
 
+        // The lines of a draft are on screen whether or not the server has
+        // calculated them.
+        function test_draftLinesAreShown() {
+            press("newQuoteButton")
+            tryCompare(page, "editing", true)
+            const lines = control("quoteLines")
+            compare(findChild(lines, "documentLinesHeader").text, "BELGE SATIRLARI / 0")
+            backend.commerce.addLine({ "line_type": "LABOR", "description": "İşçilik", "unit": "saat",
+                                       "quantity": "2.5", "unit_price_net": "750.5", "discount_rate": "0" })
+            compare(findChild(lines, "documentLinesHeader").text, "BELGE SATIRLARI / 1")
+            compare(findChild(lines, "documentLinesEmpty").visible, false)
+            verify(findChild(lines, "documentLine0") !== null)
+            backend.commerce.newQuote()
+            settle()
+
+            // A saved quote: its stored lines, then the lines after an edit of
+            // a line or of the header, which drop the stored totals.
+            openDraft()
+            compare(findChild(lines, "documentLinesHeader").text, "BELGE SATIRLARI / 1")
+            const stored = backend.commerce.lines[0]
+            verify(backend.commerce.replaceLine(0, stored, Object.assign({}, stored, { "quantity": "4" })))
+            compare(findChild(lines, "documentLinesHeader").text, "BELGE SATIRLARI / 1")
+            verify(findChild(lines, "documentLine0") !== null)
+            typeInto("quoteTitle", "x")
+            compare(control("quoteTotals").visible, false)
+            compare(findChild(lines, "documentLinesHeader").text, "BELGE SATIRLARI / 1")
+            verify(findChild(lines, "documentLine0") !== null)
+        }
+
         function test_draftGuard() {
             openDraft()
             // Right after opening nothing counts as changed.
