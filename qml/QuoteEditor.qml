@@ -60,8 +60,16 @@ ColumnLayout {
         }
     }
 
-    // Fills the form from the open quote; nothing counts as changed.
+    // Fills the form from the open quote and shows the editor when the quote
+    // belongs there; nothing counts as changed.
     function load() {
+        fill()
+        page.editing = page.editorWanted()
+    }
+
+    // Fills the form from the open quote and leaves the page's mode alone, as
+    // when the form is first built: the list stays until a quote is opened.
+    function fill() {
         page.step = 1
         page.loading = true
         quoteFx.load(quote.fx_snapshot ? quote.fx_snapshot : ({}))
@@ -75,7 +83,6 @@ ColumnLayout {
             ? { "id": quote.customer_id,
                 "name": quote.customer_snapshot ? textOf(quote.customer_snapshot.name) : "" }
             : ({})
-        page.editing = page.editorWanted()
         page.loading = false
         delivery.resetForm()
     }

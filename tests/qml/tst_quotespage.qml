@@ -30,6 +30,25 @@ Item {
         canDeliver: backend.session.canWrite
     }
 
+    // The page as the main window holds it: built at start, shown for the
+    // first time after the sign-in.
+    Component {
+        id: laterPage
+        QuotesPage {
+            width: root.width
+            height: root.height
+            visible: false
+            controller: backend.commerce
+            inventory: backend.inventory
+            session: backend.session
+            lookup: backend.lookup
+            catalogs: backend.catalogs
+            scanner: backend.scanner
+            fx: backend.fx
+            canDeliver: backend.session.canWrite
+        }
+    }
+
     SignalSpy {
         id: exitSpy
         target: page
@@ -190,6 +209,31 @@ Item {
             tryVerify(() => quoteLoads().length === 2, 15000)
             compare(quoteLoads()[1].query.status, "SENT")
             settle()
+        }
+
+        // The first visit after the sign-in shows the list with its rows,
+        // not an empty draft.
+        function test_firstVisitShowsTheList() {
+            page.visible = false
+            const later = createTemporaryObject(laterPage, root)
+            verify(later !== null)
+            compare(findChild(later, "quotesView"), null, "nothing is built before the first visit")
+            later.visible = true
+            tryVerify(() => findChild(later, "quotesView") !== null)
+            compare(later.editing, false)
+            compare(later.taskTitle, "Teklif listesi")
+            const list = findChild(later, "quoteListSection")
+            tryCompare(list, "visible", true)
+            compare(findChild(later, "quoteEditorScroll").visible, false)
+            tryVerify(() => findChild(later, "quoteTableOpen0") !== null && findChild(later, "quoteTableOpen0").visible)
+            compare(findChild(later, "showQuoteListButton").text, "Listeyi yenile")
+
+            // "Yeni teklif" still opens the editor on a new draft.
+            findChild(later, "newQuoteButton").clicked()
+            tryCompare(later, "editing", true)
+            compare(later.taskTitle, "Yeni teklif")
+            later.visible = false
+            page.visible = true
         }
 
         // The lines of a draft are on screen whether or not the server has
