@@ -24,6 +24,9 @@ ScrollView {
     clip: true
     contentWidth: availableWidth
     ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
+    // The wheel scrolls the panel only while it has more to show; otherwise
+    // it goes on to the page around it.
+    wheelEnabled: contentHeight > availableHeight
     implicitHeight: Math.min(column.implicitHeight,
                              width < 700 ? 220 : Math.max(220, pageHeight * 0.38))
 
@@ -247,6 +250,7 @@ ScrollView {
             clip: true
             contentWidth: availableWidth
             ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
+            wheelEnabled: contentHeight > availableHeight
 
             ColumnLayout {
                 id: more

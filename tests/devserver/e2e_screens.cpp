@@ -100,6 +100,16 @@ bool onScreen(QQuickItem *item)
     return area.intersects(QRectF(0, 0, item->window()->width(), item->window()->height()));
 }
 
+// `item` lies whole inside the window: nothing of it is cut off or hidden
+// below the fold.
+bool wholeOnScreen(QQuickItem *item)
+{
+    if (!onScreen(item))
+        return false;
+    const QRectF area = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    return QRectF(0, 0, item->window()->width(), item->window()->height()).contains(area);
+}
+
 // The commerce page shows its section `index` as a list: the section's
 // table is on screen with its first row, and the screen title is the list's.
 // What the controller holds does not count: a page may hold a list and show
@@ -360,6 +370,9 @@ int main(int argc, char **argv)
         if (slot == 24 || slot == 25)
             check(worksheetShown(backend, page),
                 QStringLiteral("slot %1 shows the worksheet with photos").arg(slot));
+        if (slot == 24)
+            check(wholeOnScreen(shownItem(page, QStringLiteral("previewSupplierPricesButton"))),
+                QStringLiteral("slot 24 shows \"Fiyatları hesapla\" in the window"));
         if (!save(window, dir, QStringLiteral("slot-%1.png").arg(slot, 2, 10, QLatin1Char('0'))))
             return 1;
         if (slot == 8) {
@@ -524,6 +537,10 @@ int main(int argc, char **argv)
             QStringLiteral("slot %1 stays in the narrow layout").arg(slot));
         check(worksheetShown(backend, client.page(slot)),
             QStringLiteral("the narrow slot %1 shows the worksheet").arg(slot));
+        const QString action = slot == 24 ? QStringLiteral("previewSupplierPricesButton")
+                                          : QStringLiteral("previewShelfButton");
+        check(wholeOnScreen(shownItem(client.page(slot), action)),
+            QStringLiteral("the narrow slot %1 shows its action in the window").arg(slot));
         if (!save(window, dir, QStringLiteral("narrow-slot-%1.png").arg(slot)))
             return 1;
     }
