@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Yarnelit
+import "Lists.js" as Lists
 
 // One catalog entry: its source facts, source text and warnings, and the link
 // of its manufacturer code to a stock product after an explicit tick. From
@@ -14,9 +15,7 @@ DialogFrame {
     readonly property var entry: page.entry
     readonly property bool linked: present(entry.product_id)
     readonly property bool priced: entry.unit_price !== undefined && entry.unit_price !== null
-    readonly property var warnings: Array.isArray(entry.warnings) ? entry.warnings
-                                    : entry.warnings && typeof entry.warnings.length === "number"
-                                      ? Array.prototype.slice.call(entry.warnings) : []
+    readonly property var warnings: Lists.items(entry.warnings)
 
     signal ruleRequested()
     signal calculatorRequested()

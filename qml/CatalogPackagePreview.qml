@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Yarnelit
+import "Lists.js" as Lists
 
 // The server's preview of a chosen catalog package, page by page, and its
 // upload. Closing it shows the page's first list page again.
@@ -17,7 +18,7 @@ DialogFrame {
         return value === undefined || value === null || value === "" ? 0 : value
     }
     function joined(list) {
-        return list && typeof list.length === "number" ? Array.prototype.slice.call(list).join(" · ") : ""
+        return Lists.items(list).join(" · ")
     }
 
     objectName: "catalogPackagePreview"

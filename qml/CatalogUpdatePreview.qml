@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Yarnelit
+import "Lists.js" as Lists
 
 // The server's comparison of a manufacturer's new catalog with the one it
 // holds, page by page, and its apply. Closing it leaves the page's list alone.
@@ -17,7 +18,7 @@ DialogFrame {
         return value === undefined || value === null ? "" : String(value)
     }
     function joined(list) {
-        return list && typeof list.length === "number" ? Array.prototype.slice.call(list).join(" · ") : ""
+        return Lists.items(list).join(" · ")
     }
     function priceLine(row) {
         return (row.unit_price === undefined || row.unit_price === null

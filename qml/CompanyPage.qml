@@ -31,6 +31,14 @@ Item {
     property var reviewProfile: ({})
     property var reviewIntegration: ({})
 
+    // The sales page shares the controller and its one message. The banner
+    // shows the message only when it came with the answer to a request of
+    // this page's (the load at sign-in, "Yenile", the save, the test), never
+    // a sentence of the sales page such as "Belge kaydedildi.".
+    property bool companyAsked: true
+    property bool messageOwned: true
+    readonly property string bannerText: messageOwned ? controller.message : ""
+
     signal wizardExitRequested()
 
     function present(value) {
@@ -68,6 +76,20 @@ Item {
         return body.ensure().profileValues()
     }
 
+    // The company's own requests; their answers bring the banner's message.
+    function refresh() {
+        companyAsked = true
+        controller.loadCompany()
+    }
+    function save(profileValues, integrationValues, username, password, clear) {
+        companyAsked = true
+        controller.saveCompany(profileValues, integrationValues, username, password, clear)
+    }
+    function testConnection() {
+        companyAsked = true
+        controller.testConnection()
+    }
+
     Connections {
         target: root.controller
         function onCompanyLoaded() {
@@ -80,6 +102,10 @@ Item {
         function onChanged() {
             if (root.submitting && root.controller.failed && !root.controller.busy)
                 root.submitting = false
+            if (!root.controller.busy) {
+                root.messageOwned = root.companyAsked
+                root.companyAsked = false
+            }
         }
         function onReset() {
             if (body.built)
@@ -88,6 +114,9 @@ Item {
             root.submitting = false
             root.reviewProfile = ({})
             root.reviewIntegration = ({})
+            // The next session starts with the company's load.
+            root.companyAsked = true
+            root.messageOwned = true
             root.load()
         }
     }

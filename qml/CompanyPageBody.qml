@@ -86,6 +86,13 @@ Item {
         // Both would be sent, and the empty one would replace the stored account.
         const oneTyped = (usernameField.text !== "") !== (passwordField.text !== "")
         credentialError = oneTyped ? credentialHint : ""
+        if (formsValid && oneTyped) {
+            (usernameField.text === "" ? usernameField : passwordField).forceActiveFocus()
+            // The columns place the sentence now, not on their next pass.
+            editSection.forceLayout()
+            formColumn.forceLayout()
+            view.reveal(credentialSentence)
+        }
         if (!formsValid || oneTyped)
             return
         page.reviewProfile = profileValues()
@@ -95,9 +102,22 @@ Item {
 
     function confirmSave() {
         page.submitting = true
-        controller.saveCompany(page.reviewProfile, page.reviewIntegration, usernameField.text,
-                               passwordField.text, clearBox.checked)
+        page.save(page.reviewProfile, page.reviewIntegration, usernameField.text, passwordField.text,
+                  clearBox.checked)
         clearAccount()
+    }
+
+    // Scrolls the form so that `item` is in view.
+    function reveal(item) {
+        if (!item || !item.visible)
+            return
+        const flick = scroll.contentItem
+        const top = item.mapToItem(flick.contentItem, 0, 0).y
+        const bottom = top + item.height
+        if (bottom > flick.contentY + flick.height)
+            flick.contentY = Math.min(bottom - flick.height + 8, Math.max(0, flick.contentHeight - flick.height))
+        else if (top < flick.contentY)
+            flick.contentY = Math.max(0, top - 8)
     }
 
     function openPosSettings() {
@@ -169,7 +189,7 @@ Item {
         FeedbackBanner {
             objectName: "companyBanner"
             Layout.fillWidth: true
-            text: view.controller.message
+            text: view.page.bannerText
             title: view.controller.busy ? "İşlem sürüyor" : "Firma ayarları"
             severity: view.controller.pending ? "pending" : view.controller.failed ? "error" : "info"
         }
@@ -184,42 +204,64 @@ Item {
             contentWidth: availableWidth
             ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
 
-            ColumnLayout {
+            // Positioners, not layouts: a layout nested in another inside the
+            // scroll area stops following its children in Qt 6.4 (a sentence
+            // shown later takes no place, a form keeps a stale height).
+            Column {
+                id: formColumn
+                objectName: "companyColumn"
                 width: scroll.availableWidth
                 spacing: 10
 
-                ColumnLayout {
-                    Layout.fillWidth: true
+                Column {
+                    id: editSection
+                    objectName: "companyEditSection"
+                    width: parent.width
                     visible: view.page.step === 0
                     spacing: 10
 
-                    FormSectionTitle { text: "Firma kimliği" }
+                    FormSectionTitle {
+                        width: parent.width
+                        topPadding: 4
+                        text: "Firma kimliği"
+                    }
                     HrForm {
                         id: identityForm
-                        Layout.fillWidth: true
+                        width: parent.width
+                        onRevealRequested: control => view.reveal(control)
                         prefix: "company"
                         fields: view.identityFields
                     }
 
-                    FormSectionTitle { text: "Adres ve iletişim" }
+                    FormSectionTitle {
+                        width: parent.width
+                        topPadding: 4
+                        text: "Adres ve iletişim"
+                    }
                     HrForm {
                         id: contactForm
-                        Layout.fillWidth: true
+                        width: parent.width
+                        onRevealRequested: control => view.reveal(control)
                         prefix: "company"
                         fields: view.contactFields
                     }
 
-                    FormSectionTitle { text: "E-belge entegrasyonu" }
+                    FormSectionTitle {
+                        width: parent.width
+                        topPadding: 4
+                        text: "E-belge entegrasyonu"
+                    }
                     HrForm {
                         id: integrationForm
-                        Layout.fillWidth: true
+                        width: parent.width
+                        onRevealRequested: control => view.reveal(control)
                         prefix: "integration"
                         fields: view.integrationFields
                     }
 
                     Text {
                         objectName: "integrationHint"
-                        Layout.fillWidth: true
+                        width: parent.width
                         text: view.credentialsConfigured
                               ? "Servis bilgileri kayıtlı. Değiştirmek için iki alanı da girin; boş bırakınca korunur."
                               : "Sağlayıcının verdiği web servis hesabını girin."
@@ -230,17 +272,21 @@ Item {
                         color: Theme.muted
                     }
 
-                    GridLayout {
-                        Layout.fillWidth: true
+                    // Side by side like the forms' fields; one above the
+                    // other below 640 pixels.
+                    Grid {
+                        id: accountFields
+                        objectName: "integrationAccount"
+                        width: parent.width
                         columns: width < 640 ? 1 : 2
                         columnSpacing: 8
                         rowSpacing: 6
+                        readonly property real fieldWidth: columns === 1 ? width : (width - columnSpacing) / 2
 
                         FormField {
                             id: usernameField
                             objectName: "integrationUsername"
-                            Layout.fillWidth: true
-                            Layout.preferredWidth: 1
+                            width: accountFields.fieldWidth
                             placeholderText: "Servis kullanıcı adı"
                             maximumLength: 255
                             inputMethodHints: Qt.ImhSensitiveData | Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
@@ -250,8 +296,7 @@ Item {
                         FormField {
                             id: passwordField
                             objectName: "integrationPassword"
-                            Layout.fillWidth: true
-                            Layout.preferredWidth: 1
+                            width: accountFields.fieldWidth
                             placeholderText: "Servis parolası"
                             maximumLength: 512
                             echoMode: TextInput.Password
@@ -262,8 +307,9 @@ Item {
                     }
 
                     Text {
+                        id: credentialSentence
                         objectName: "integrationCredentialError"
-                        Layout.fillWidth: true
+                        width: parent.width
                         visible: view.credentialError !== ""
                         text: view.credentialError
                         textFormat: Text.PlainText
@@ -276,13 +322,13 @@ Item {
                     FormCheckBox {
                         id: clearBox
                         objectName: "integrationClearCredentials"
-                        Layout.fillWidth: true
+                        width: parent.width
                         text: "Kayıtlı entegratör servis bilgilerini sil"
                     }
 
                     Text {
                         objectName: "integrationNote"
-                        Layout.fillWidth: true
+                        width: parent.width
                         text: "Ayar kaydı belge göndermez. Bağlantıyı kaydettikten sonra sınayın; gönderim fatura taslağından ayrıca onaylanır."
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
@@ -294,7 +340,7 @@ Item {
 
                 OutcomeCard {
                     objectName: "companyResultCard"
-                    Layout.fillWidth: true
+                    width: parent.width
                     visible: view.page.step === 4
                     iconName: "settings"
                     severity: "success"
@@ -312,7 +358,7 @@ Item {
                     text: "Entegratör bağlantısını sına"
                     iconName: "refresh"
                     enabled: !view.controller.busy && view.credentialsConfigured
-                    onClicked: view.controller.testConnection()
+                    onClicked: view.page.testConnection()
                 }
             }
         }
@@ -339,7 +385,7 @@ Item {
                 text: "Yenile"
                 iconName: "refresh"
                 enabled: !view.controller.busy
-                onClicked: view.controller.loadCompany()
+                onClicked: view.page.refresh()
             }
             Item {
                 Layout.fillWidth: true

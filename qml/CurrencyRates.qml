@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Yarnelit
+import "Lists.js" as Lists
 
 // The latest exchange rates the server gave, exactly as it wrote them, with a
 // button that asks it to refresh them. The footer says why the rates may be
@@ -15,7 +16,7 @@ Rectangle {
     readonly property var rates: controller && controller.rates ? controller.rates : ({})
     readonly property bool busy: !!controller && controller.ratesBusy === true
     readonly property string rateMessage: controller && controller.rateMessage ? controller.rateMessage : ""
-    readonly property var rows: Array.isArray(rates.rates) ? rates.rates : []
+    readonly property var rows: Lists.items(rates.rates)
     readonly property string title: rates.available === true ? "TCMB · " + DateFormat.day(rates.rate_date)
                                                              : "Döviz kurları"
     readonly property string footerText: rateMessage !== "" ? rateMessage

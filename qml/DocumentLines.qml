@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
+import "Lists.js" as Lists
 
 // The lines of one commercial document, five to a page. It shows what it is
 // given and changes nothing: an edit or a removal is announced with the
@@ -19,10 +20,11 @@ Column {
     // How long a revealed row stays highlighted (tests shorten it).
     property int highlightInterval: 4000
     readonly property int pageSize: 5
-    readonly property int count: Array.isArray(lines) ? lines.length : 0
+    // The lines as an Array, whether a page or a controller hands them over.
+    readonly property var lineList: Lists.items(lines)
+    readonly property int count: lineList.length
     readonly property int pages: Math.max(1, Math.ceil(count / pageSize))
-    readonly property var pageLines: Array.isArray(lines)
-        ? lines.slice(page * pageSize, (page + 1) * pageSize) : []
+    readonly property var pageLines: lineList.slice(page * pageSize, (page + 1) * pageSize)
 
     signal editRequested(int sourceIndex, var record)
     signal removeRequested(int sourceIndex)

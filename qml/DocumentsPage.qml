@@ -1,5 +1,6 @@
 import QtQuick
 import Yarnelit
+import "Lists.js" as Lists
 
 // The document centre: one list of the commercial documents of every family,
 // the choice of a kind to prepare, the creation wizard, and one document with
@@ -99,8 +100,7 @@ Item {
 
     // A list property of a controller as a JavaScript array.
     function listOf(value) {
-        return value !== undefined && value !== null && typeof value === "object" && typeof value.length === "number"
-                ? Array.from(value) : []
+        return Lists.items(value)
     }
 
     function typeList() {

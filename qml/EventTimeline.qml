@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Yarnelit
+import "Lists.js" as Lists
 
 // A status history drawn top to bottom: a dot per entry (the warning colour
 // for a warning), joined to the next one by a line, and beside it the
@@ -10,8 +11,7 @@ Column {
 
     // Entries of {"title", "date", "detail", "warning"}.
     property var entries: []
-    readonly property var entryList: Array.isArray(entries) ? entries
-        : entries && typeof entries.length === "number" ? Array.prototype.slice.call(entries) : []
+    readonly property var entryList: Lists.items(entries)
 
     spacing: 0
 

@@ -1,5 +1,6 @@
 import QtQuick
 import Yarnelit
+import "Lists.js" as Lists
 
 // The plan tab of the field workspace: the day plan of field tasks (one team
 // with one vehicle sent to one customer job for some hours of one day),
@@ -84,8 +85,7 @@ Item {
         return text(value) !== ""
     }
     function listOf(value) {
-        return Array.isArray(value) ? value
-             : value && typeof value.length === "number" ? Array.prototype.slice.call(value) : []
+        return Lists.items(value)
     }
     function statusLabel(status) {
         return statusLabels[text(status)] || ""

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Yarnelit
+import "Lists.js" as Lists
 
 // What the field plan shows: the header, the banner with its retry, the
 // top row, then by mode the list (tabs, search, filter line, table), the
@@ -129,8 +130,8 @@ Item {
         }
         for (const field of fields) {
             let value = p.reviewed[field.key]
-            if (Array.isArray(field.choices)) {
-                const choice = field.choices.find(entry => entry.value === value)
+            if (Lists.isList(field.choices)) {
+                const choice = Lists.items(field.choices).find(entry => entry.value === value)
                 if (choice)
                     value = choice.label
             }

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import QtQuick.Controls.Basic
+import "Lists.js" as Lists
 
 // One row of an HrForm: the label, the editor that the descriptor asks for
 // and the field's message. Every editor offers value() and resetValue().
@@ -118,8 +119,8 @@ ColumnLayout {
 
             // The chosen entry's value with its own type; null while none is chosen.
             function value() {
-                const choices = row.field.choices
-                if (!Array.isArray(choices) || currentIndex < 0 || currentIndex >= choices.length)
+                const choices = Lists.items(row.field.choices)
+                if (currentIndex < 0 || currentIndex >= choices.length)
                     return null
                 return choices[currentIndex].value
             }
@@ -127,7 +128,7 @@ ColumnLayout {
             // else the first entry.
             function resetValue() {
                 const start = row.startValue()
-                const choices = Array.isArray(row.field.choices) ? row.field.choices : []
+                const choices = Lists.items(row.field.choices)
                 let index = choices.findIndex(choice => choice !== null && choice !== undefined
                                                          && choice.value === start)
                 if (index < 0)

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Yarnelit
+import "Lists.js" as Lists
 
 // What the finance page shows: the section strip, the profile's back button
 // and status line, the warning, the action grid, the filters, the banner with
@@ -177,7 +178,7 @@ Item {
         allocations.close()
     }
     function effectFacts(rows, suffix) {
-        const list = rows && typeof rows.length === "number" ? Array.prototype.slice.call(rows) : []
+        const list = Lists.items(rows)
         return list.map(row => ({ "label": view.page.textOf(row.name) + suffix, "mono": true,
                                   "value": view.page.textOf(row.before) + " → " + view.page.textOf(row.after) + " TRY" }))
     }

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import Yarnelit
+import "Lists.js" as Lists
 
 // What the server recorded for a saved finance operation.
 DialogFrame {
@@ -37,9 +38,7 @@ DialogFrame {
             facts: [
                 { "label": "İşlem kimliği", "value": dialog.record.id },
                 { "label": "Tarih", "value": dialog.record.created_at, "format": "date" },
-                { "label": "Para kaydı", "value": Array.isArray(dialog.record.entries) || (dialog.record.entries
-                                                   && typeof dialog.record.entries.length === "number")
-                                                  ? dialog.record.entries.length : 0 },
+                { "label": "Para kaydı", "value": Lists.items(dialog.record.entries).length },
                 { "label": "Belge dağıtımı", "value": dialog.countOf(dialog.record.allocation_count) },
                 { "label": "Çek / senet olayı", "value": dialog.countOf(dialog.record.instrument_event_count) }
             ]

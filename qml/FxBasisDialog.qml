@@ -16,7 +16,10 @@ DialogFrame {
     readonly property bool locked: controller.busy || controller.pending
     readonly property var basis: controller.basis
     readonly property bool basisHeld: textOf(basis.product_id) === productId && productId !== ""
-    readonly property bool canSave: !locked && basisHeld && purchasePrice.text !== "" && salePrice.text !== ""
+    // Both currencies chosen: a price without its currency means nothing.
+    readonly property bool canSave: !locked && basisHeld && purchaseCurrency.currentIndex >= 0
+                                    && saleCurrency.currentIndex >= 0 && purchasePrice.text !== ""
+                                    && salePrice.text !== ""
 
     function textOf(value) {
         return value === undefined || value === null ? "" : String(value)

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Yarnelit
+import "Lists.js" as Lists
 
 // The currency block of a document form: the currency, its rate to TRY and
 // the rate's day, typed or taken from the central bank's rates that the
@@ -79,7 +80,7 @@ ColumnLayout {
 
     // Takes the central bank's "SELL" or "BUY" rate of the chosen currency.
     function takeRate(which) {
-        const rows = Array.isArray(rates.rates) ? rates.rates : []
+        const rows = Lists.items(rates.rates)
         const row = rows.find(entry => entry && entry.currency === currency)
         if (!row || textOf(rates.id) === "")
             return

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Yarnelit
+import "Lists.js" as Lists
 
 // Reprices products' TRY card prices by an exchange rate. The user chooses
 // the price, the method, the new rate and, for the whole list, a narrowing
@@ -235,7 +236,7 @@ DialogFrame {
             Layout.fillHeight: true
             Layout.minimumHeight: 70
             visible: priceDialog.hasPlan && !priceDialog.hasResult
-            rows: priceDialog.hasPlan && Array.isArray(priceDialog.plan.items) ? priceDialog.plan.items : []
+            rows: priceDialog.hasPlan ? Lists.items(priceDialog.plan.items) : []
             total: priceDialog.plan.total === undefined || priceDialog.plan.total === null ? 0 : Number(priceDialog.plan.total)
             page: priceDialog.plan.page === undefined || priceDialog.plan.page === null ? 1 : Number(priceDialog.plan.page)
             pages: Math.max(1, Math.ceil(total / 20))

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Yarnelit
+import "Lists.js" as Lists
 
 // The currency a document was calculated or stored in, as the server's
 // snapshot says: the total in that currency against the TRY total, the rate
@@ -18,7 +19,7 @@ Rectangle {
 
     readonly property var source: snapshot ? snapshot : ({})
     readonly property string currency: textOf(source.currency)
-    readonly property var lines: Array.isArray(source.original_lines) ? source.original_lines : []
+    readonly property var lines: Lists.items(source.original_lines)
     readonly property int pageCount: Math.max(1, Math.ceil(lines.length / pageSize))
     readonly property int pageSize: 20
 

@@ -1,4 +1,5 @@
 import QtQml
+import "Lists.js" as Lists
 
 // The way back through the workspace: the routes the window left, oldest
 // first, at most 32. A route is a plain map {page, title, context}; each one
@@ -92,7 +93,7 @@ QtObject {
     // then the earlier keys without it, at most six. An empty key changes
     // nothing.
     function withRecent(keys, key) {
-        const earlier = keys ? Array.from(keys) : []
+        const earlier = Lists.items(keys)
         if (typeof key !== "string" || key === "")
             return earlier.slice(0, recentLimit)
         const next = [key]

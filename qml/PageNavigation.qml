@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import "Lists.js" as Lists
 
 // The page bar under a paged list: a summary, an optional page-size choice, a
 // go-to-page field and the navigation buttons. It never changes its own
@@ -39,8 +40,7 @@ ColumnLayout {
 
     // The sizes as a plain array, also when a controller hands over a list
     // of integers (a sequence, not an Array, on the QML side).
-    readonly property var sizeList: Array.isArray(pageSizes) ? pageSizes
-        : pageSizes && typeof pageSizes.length === "number" ? Array.prototype.slice.call(pageSizes) : []
+    readonly property var sizeList: Lists.items(pageSizes)
 
     spacing: 4
     Layout.minimumWidth: 0

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Yarnelit
+import "Lists.js" as Lists
 
 // Adds many product photos at once from one ZIP archive: the workbook that
 // names the products and their photo files, the archive's preview page by
@@ -30,9 +31,7 @@ DialogFrame {
         return present(value) ? String(value) : "0"
     }
     function listOf(value) {
-        if (Array.isArray(value))
-            return value
-        return value && typeof value.length === "number" ? Array.prototype.slice.call(value) : []
+        return Lists.items(value)
     }
     function openRow(row) {
         selectedRow = row

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Yarnelit
+import "Lists.js" as Lists
 
 // The company's point-of-sale settings: whether receipts are sent, the fiscal
 // device's number and the table that maps VAT rates to the device's
@@ -33,7 +34,7 @@ ColumnLayout {
         enabledBox.checked = settings.enabled === true
         terminalField.text = settings.terminal_id === undefined || settings.terminal_id === null
                 ? "" : String(settings.terminal_id)
-        departments = Array.isArray(settings.departments) ? settings.departments.slice() : []
+        departments = Lists.items(settings.departments).slice()
     }
 
     // The rate as typed, trimmed, its first decimal comma made a point.
@@ -58,7 +59,7 @@ ColumnLayout {
     function _deviceText(device) {
         if (device.connected !== true)
             return "Mali cihaz bilgisi okunmadı. Fiş limiti cihazdan alınır; program sabit bir mevzuat limiti kullanmaz."
-        const sections = Array.isArray(device.sections) ? device.sections : []
+        const sections = Lists.items(device.sections)
         const written = sections.map(section => String(section.sectionNo) + " / " + String(section.taxPercent))
         return "Bağlı mali cihaz: " + _text(device.terminal_id) + "\n"
                 + "Cihaz kısımları (kısım no / KDV × 100): " + written.join(" · ") + "\n"

@@ -1,5 +1,6 @@
 import QtQuick
 import Yarnelit
+import "Lists.js" as Lists
 
 // The product card: one product's overview with its commands and currency
 // actions, and eight sections below it (stock by warehouse, purchases,
@@ -37,8 +38,7 @@ Item {
     ]
     readonly property var card: controller.overview && controller.overview.product
                                 ? controller.overview.product : ({})
-    readonly property var records: controller.listing && Array.isArray(controller.listing.items)
-                                   ? controller.listing.items : []
+    readonly property var records: controller.listing ? Lists.items(controller.listing.items) : []
     // The records table's columns for the current section.
     readonly property var recordColumns: recordFacts.columns(controller.section, width < 650)
     readonly property var stockLabels: recordFacts.stockLabels

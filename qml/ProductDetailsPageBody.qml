@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Yarnelit
+import "Lists.js" as Lists
 
 // What the product card shows: the header with the product's commands, the
 // overview strip, the section tabs with their filters, and the section itself
@@ -61,7 +62,7 @@ Item {
     function rateLine() {
         if (rates.available !== true)
             return "Döviz kuru henüz alınmadı"
-        const rows = Array.isArray(rates.rates) ? rates.rates : []
+        const rows = Lists.items(rates.rates)
         const parts = rows.map(row => text(row.currency) + " "
                                + (text(row.sell_display) !== "" ? text(row.sell_display) : text(row.sell)))
         return "TCMB " + DateFormat.day(rates.rate_date) + " · Satış / TRY: " + parts.join(" · ")

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Yarnelit
+import "Lists.js" as Lists
 
 // The photos of one product: the count, the upload and image-search buttons
 // for writers, the switch between active and archived photos, the gallery
@@ -38,9 +39,7 @@ ColumnLayout {
                                            : controller.failed ? "error" : "info"
 
     function listOf(value) {
-        if (Array.isArray(value))
-            return value
-        return value && typeof value.length === "number" ? Array.prototype.slice.call(value) : []
+        return Lists.items(value)
     }
 
     function text(value) {

@@ -141,6 +141,12 @@ Item {
         const values = body.item.formValues()
         if (values === null)
             return
+        // The form checks its texts without their surrounding blanks; that is
+        // what is stored, so that " DEPO-09 " cannot stand beside "DEPO-09".
+        for (const key of ["name", "code", "rate_percent"]) {
+            if (typeof values[key] === "string")
+                values[key] = values[key].trim()
+        }
         if (controller.kind === "categories") {
             const parent = text(parentSelection ? parentSelection.id : undefined)
             values.parent_id = parent === "" ? null : parent

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Yarnelit
+import "Lists.js" as Lists
 
 // Goods received from a supplier into a warehouse: the list of recorded
 // receipts, the draft of a new one (lines, the server's calculation and the
@@ -39,7 +40,7 @@ Item {
     readonly property var receipt: controller.receipt
     readonly property bool recorded: present(receipt.id)
     readonly property var rows: controller.calculation.lines !== undefined
-                                ? (Array.isArray(controller.calculation.lines) ? controller.calculation.lines : [])
+                                ? Lists.items(controller.calculation.lines)
                                 : controller.lines
     readonly property bool locked: controller.busy || controller.pending
     // Warehouse, date, currency and payment terms alone do not make a draft worth keeping.

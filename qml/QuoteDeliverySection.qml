@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Yarnelit
+import "Lists.js" as Lists
 
 // The delivery of an accepted quote, at the foot of the editor: the record
 // of the delivery once it is made (its card and one label per stock line),
@@ -17,7 +18,7 @@ Rectangle {
     readonly property var quote: page.quote
     readonly property var record: quote.delivery && typeof quote.delivery === "object" ? quote.delivery : ({})
     readonly property bool delivered: Object.keys(record).length > 0
-    readonly property var deliveryLines: Array.isArray(record.lines) ? record.lines : []
+    readonly property var deliveryLines: Lists.items(record.lines)
     readonly property bool formShown: !delivered && !page.archived && page.canDeliver
     readonly property var workingWarehouse: {
         const id = page.inventory.warehouseId

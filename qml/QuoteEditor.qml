@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Yarnelit
+import "Lists.js" as Lists
 
 // The editor column of the quotes page: the head with the revision bar and
 // the PDF, the header form, the currency block, the lines, the server's
@@ -59,8 +60,16 @@ ColumnLayout {
         }
     }
 
-    // Fills the form from the open quote; nothing counts as changed.
+    // Fills the form from the open quote and shows the editor when the quote
+    // belongs there; nothing counts as changed.
     function load() {
+        fill()
+        page.editing = page.editorWanted()
+    }
+
+    // Fills the form from the open quote and leaves the page's mode alone, as
+    // when the form is first built: the list stays until a quote is opened.
+    function fill() {
         page.step = 1
         page.loading = true
         quoteFx.load(quote.fx_snapshot ? quote.fx_snapshot : ({}))
@@ -74,7 +83,6 @@ ColumnLayout {
             ? { "id": quote.customer_id,
                 "name": quote.customer_snapshot ? textOf(quote.customer_snapshot.name) : "" }
             : ({})
-        page.editing = page.editorWanted()
         page.loading = false
         delivery.resetForm()
     }
@@ -271,8 +279,7 @@ ColumnLayout {
         id: linesView
         objectName: "quoteLines"
         Layout.fillWidth: true
-        readonly property bool calculatedLines: Array.isArray(editor.calculation.lines)
-                                                && editor.calculation.lines.length > 0
+        readonly property bool calculatedLines: Lists.items(editor.calculation.lines).length > 0
         lines: calculatedLines ? editor.calculation.lines : editor.controller.lines
         currency: calculatedLines ? "TRY" : editor.currency
         editable: editor.editable

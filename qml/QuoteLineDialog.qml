@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Yarnelit
+import "Lists.js" as Lists
 
 // The editor of one quote line, material or labour: the product by lookup,
 // typed or scanned code, its sale prices, the pricing, the tax and the
@@ -336,7 +337,7 @@ LineEntryDialog {
         text: "Katalog / iskonto / kâr hesabı"
         onClicked: {
             const prices = dialog.productPrices
-            const catalog = Array.isArray(prices.catalog_prices) && prices.catalog_prices.length > 0
+            const catalog = Lists.items(prices.catalog_prices).length > 0
                           ? prices.catalog_prices[0] : ({})
             dialog.calculatorRequested({
                 "initialPrice": dialog.textOf(catalog.price),

@@ -79,7 +79,9 @@ Item {
         }
     }
 
-    Component.onCompleted: editor.load()
+    // The page's mode was settled before the form existed (the root follows
+    // the controller meanwhile); the form only takes the open quote.
+    Component.onCompleted: editor.fill()
 
     ColumnLayout {
         anchors.fill: parent

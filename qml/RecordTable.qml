@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import QtQuick.Controls.Basic
+import "Lists.js" as Lists
 
 // One page of server records: a header row, one plain-text row per record
 // with open (and optionally archive) buttons, an empty state and the pager.
@@ -50,9 +51,7 @@ Item {
     }
 
     function listOf(value) {
-        if (Array.isArray(value))
-            return value
-        return value && typeof value.length === "number" ? Array.prototype.slice.call(value) : []
+        return Lists.items(value)
     }
 
     function isMissing(value) {

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Yarnelit
+import "Lists.js" as Lists
 
 // One row of a report, field by field as the report's "detail_columns" name
 // them. A value the server left null or out reads "Belirlenemedi"; any other
@@ -12,7 +13,7 @@ DialogFrame {
     property var report: ({})
     property var row: ({})
 
-    readonly property var fields: Array.isArray(report.detail_columns) ? report.detail_columns : []
+    readonly property var fields: Lists.items(report.detail_columns)
 
     function valueText(field) {
         const value = row ? row[field.key] : undefined

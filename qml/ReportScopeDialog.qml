@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Yarnelit
+import "Lists.js" as Lists
 
 // What a report covers and how it is computed: its summary with the hints,
 // on the sales report the change against the previous period, the server's
@@ -27,7 +28,7 @@ DialogFrame {
     }
 
     function listOf(value) {
-        return Array.isArray(value) ? value : []
+        return Lists.items(value)
     }
     function textOf(value) {
         return value === undefined || value === null ? "" : String(value)

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Yarnelit
+import "Lists.js" as Lists
 
 // What the report book shows: the tabs, the actions, the status line with the
 // scope and chart, the metric cards, the controller's message and the report
@@ -29,7 +30,7 @@ Item {
     }
 
     function listOf(value) {
-        return Array.isArray(value) ? value : []
+        return Lists.items(value)
     }
 
     function openFilters() {

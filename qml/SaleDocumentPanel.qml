@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Yarnelit
+import "Lists.js" as Lists
 
 // A sales document just saved (step 4) or opened (step 5): its negative
 // stock, its result card, what the document is and is not, its lines and
@@ -15,7 +16,7 @@ ColumnLayout {
     readonly property var document: page.record(page.controller.document)
     readonly property var snapshot: page.savedSnapshot
     readonly property bool saved: page.step === 4
-    readonly property var negativeStock: Array.isArray(snapshot.negative_stock) ? snapshot.negative_stock : []
+    readonly property var negativeStock: Lists.items(snapshot.negative_stock)
     readonly property var customer: page.record(snapshot.customer_snapshot)
     readonly property string documentId: page.textOf(document.id)
     readonly property bool isSale: document.kind === "SALE"
@@ -83,7 +84,7 @@ ColumnLayout {
     DocumentLines {
         objectName: "saleDocumentLines"
         Layout.fillWidth: true
-        lines: Array.isArray(panel.snapshot.lines) ? panel.snapshot.lines : []
+        lines: Lists.items(panel.snapshot.lines)
     }
 
     ActionButton {

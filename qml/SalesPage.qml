@@ -1,5 +1,6 @@
 import QtQuick
 import Yarnelit
+import "Lists.js" as Lists
 
 // Counter sales and proformas: a draft of customer, warehouse, optional
 // currency and description, payment terms (sales only) and product lines is
@@ -80,7 +81,7 @@ Item {
         return present(value) ? String(value) : ""
     }
     function record(value) {
-        return value !== undefined && value !== null && typeof value === "object" && !Array.isArray(value)
+        return value !== undefined && value !== null && typeof value === "object" && !Lists.isList(value)
                ? value : ({})
     }
     function defaultTitle(mode) {

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Yarnelit
+import "Lists.js" as Lists
 
 // What the sales page shows: the header, the banner with the retry of an
 // uncertain save, the list of sales documents (step 0), the draft form, its
@@ -90,7 +91,7 @@ Item {
     // The pricing calculator, opened on the first catalog price of the line's product.
     function openCalculator() {
         const prices = view.page.productPrices
-        const catalog = Array.isArray(prices.catalog_prices) && prices.catalog_prices.length > 0
+        const catalog = Lists.items(prices.catalog_prices).length > 0
                       ? view.page.record(prices.catalog_prices[0]) : ({})
         const dialog = calculator.ensure()
         dialog.initialPrice = view.page.textOf(catalog.price)
@@ -447,7 +448,7 @@ Item {
                     Layout.fillWidth: true
                     visible: view.reviewStep
                     currency: saleFx.currency
-                    lines: Array.isArray(view.calculation.lines) ? view.calculation.lines : []
+                    lines: Lists.items(view.calculation.lines)
                 }
 
                 SaleDocumentPanel {

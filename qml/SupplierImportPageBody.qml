@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Yarnelit
+import "Lists.js" as Lists
 
 // What the supplier workbook page shows: the header, the mode and the file,
 // the preview, the banner and the retry, the outcome, the summary and the rows
@@ -66,8 +67,7 @@ Item {
     }
 
     function rowFactsOf(row) {
-        const checks = [].concat(Array.isArray(row.errors) ? row.errors : [],
-                                 Array.isArray(row.warnings) ? row.warnings : [])
+        const checks = [].concat(Lists.items(row.errors), Lists.items(row.warnings))
         const attributes = row.attributes !== undefined && row.attributes !== null ? row.attributes : ({})
         return [
             { label: "Tekil kayıt anahtarı", value: row.source_record_key },

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
+import "Lists.js" as Lists
 
 // The pricing criteria above the supplier worksheet: the supplier's discount
 // (saved on its own), purchase and sale VAT, markup over cost, card price
@@ -14,7 +15,7 @@ ScrollView {
     // The page's height, for the panel's share of it.
     property real pageHeight: 800
     readonly property var rates: page.fx ? page.fx.rates : ({})
-    readonly property var currencies: Array.isArray(page.worksheet.currencies) ? page.worksheet.currencies : []
+    readonly property var currencies: Lists.items(page.worksheet.currencies)
     readonly property bool showUsd: currencies.indexOf("USD") >= 0 || page.usdText !== ""
     readonly property bool showEur: currencies.indexOf("EUR") >= 0 || page.eurText !== ""
     readonly property bool showRates: page.moreSettings
@@ -23,6 +24,9 @@ ScrollView {
     clip: true
     contentWidth: availableWidth
     ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
+    // The wheel scrolls the panel only while it has more to show; otherwise
+    // it goes on to the page around it.
+    wheelEnabled: contentHeight > availableHeight
     implicitHeight: Math.min(column.implicitHeight,
                              width < 700 ? 220 : Math.max(220, pageHeight * 0.38))
 
@@ -246,6 +250,7 @@ ScrollView {
             clip: true
             contentWidth: availableWidth
             ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
+            wheelEnabled: contentHeight > availableHeight
 
             ColumnLayout {
                 id: more

@@ -1,5 +1,6 @@
 import QtQuick
 import Yarnelit
+import "Lists.js" as Lists
 
 // The supplier worksheet in two modes. In price mode a writer picks a
 // supplier (optionally a catalog and a category), sets the pricing criteria
@@ -465,7 +466,7 @@ Item {
             return
         const snapshot = copy(fx.rates)
         rateSnapshot = snapshot
-        const rows = Array.isArray(snapshot.rates) ? snapshot.rates : []
+        const rows = Lists.items(snapshot.rates)
         for (let i = 0; i < rows.length; ++i) {
             if (rows[i].currency === "USD")
                 usdText = text(rows[i].sell)
@@ -586,7 +587,7 @@ Item {
         const general = copy(sheet.general_rule)
         generalRecord = general
         scopeRevisions = copy(sheet.scope_revisions)
-        const rows = Array.isArray(sheet.items) ? sheet.items : []
+        const rows = Lists.items(sheet.items)
         const discounts = [sheet.supplier_discount_rate, general.discount_rate, sheet.default_discount_rate,
                            rows.length > 0 ? rows[0].discount_rate : undefined]
         const discount = discounts.find(value => value !== undefined && value !== null)
@@ -620,13 +621,13 @@ Item {
         else if (present(supplier.id) && text(sheet.supplier_id) === text(supplier.id) && present(sheet.page))
             currentPage = Number(sheet.page)
 
-        const items = Array.isArray(sheet.items) ? sheet.items : []
+        const items = Lists.items(sheet.items)
         const signature = JSON.stringify(items)
         if (signature !== worksheetSignature) {
             worksheetSignature = signature
             worksheetRows = items
         }
-        const planItems = Array.isArray(current.items) ? current.items : []
+        const planItems = Lists.items(current.items)
         const planSignature = JSON.stringify(planItems)
         if (planSignature !== previewSignature) {
             previewSignature = planSignature

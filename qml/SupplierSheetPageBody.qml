@@ -50,26 +50,37 @@ Item {
         onTriggered: view.page.reload()
     }
 
+    // Everything above the actions scrolls; the actions, the banner and
+    // the result stay below it, in view whatever the window's height.
     Flickable {
         id: scroll
         objectName: view.page.objectName + "Scroll"
-        anchors.fill: parent
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.bottom: footer.top
+        anchors.bottomMargin: footer.height > 0 ? 8 : 0
         clip: true
         contentWidth: width
-        contentHeight: Math.max(height, column.implicitHeight)
+        contentHeight: column.height
         flickableDirection: Flickable.VerticalFlick
         boundsBehavior: Flickable.StopAtBounds
         interactive: contentHeight > height
-        ScrollBar.vertical: ScrollBar {}
+        // Shown whenever there is more to see, not only while scrolling.
+        ScrollBar.vertical: ScrollBar {
+            objectName: view.page.objectName + "ScrollBar"
+            policy: scroll.contentHeight > scroll.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+        }
 
-        ColumnLayout {
+        // A positioner, not a layout: layouts nested in a layout here stop
+        // following their children in Qt 6.4 (texts keep a stale width).
+        Column {
             id: column
             width: scroll.width
-            height: scroll.contentHeight
             spacing: 8
 
             PageHeader {
-                Layout.fillWidth: true
+                width: parent.width
                 section: view.stockMode ? "25 / HIZLI STOK SAYIMI" : "24 / TEDARİKÇİ FİYATLARI"
                 title: view.stockMode ? "Hızlı stok sayımı" : "Toplu katalog fiyatı hesapla"
                 subtitle: view.stockMode ? "Raftaki adedi yazın. Boş bıraktığınız ürünler değişmez."
@@ -78,7 +89,7 @@ Item {
 
             GridLayout {
                 objectName: "sheetScope"
-                Layout.fillWidth: true
+                width: parent.width
                 columns: view.stockMode && !view.narrow ? 3 : 1
                 columnSpacing: 8
                 rowSpacing: 8
@@ -125,7 +136,7 @@ Item {
             }
 
             GridLayout {
-                Layout.fillWidth: true
+                width: parent.width
                 columns: view.narrow ? 1 : 2
                 columnSpacing: 8
                 rowSpacing: 8
@@ -174,7 +185,7 @@ Item {
             }
 
             Loader {
-                Layout.fillWidth: true
+                width: parent.width
                 active: !view.stockMode
                 visible: active
                 sourceComponent: SupplierPricingCriteria {
@@ -185,7 +196,7 @@ Item {
 
             Text {
                 objectName: "sheetHint"
-                Layout.fillWidth: true
+                width: parent.width
                 text: view.hintText()
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
@@ -197,9 +208,11 @@ Item {
             Flickable {
                 id: sheet
                 objectName: view.stockMode ? "shelfTableViewport" : "supplierPricesTableViewport"
-                Layout.fillWidth: true
-                Layout.fillHeight: true
-                Layout.minimumHeight: 300
+                width: parent.width
+                // As tall as the scrolled area with the pager below it: once
+                // the page is scrolled down to it, the sheet fills the view,
+                // and the wheel moves its rows until they end, then the page.
+                height: Math.max(300, scroll.height - pager.height - column.spacing)
                 clip: true
                 contentWidth: Math.max(width, view.minimumSheetWidth)
                 contentHeight: height
@@ -276,8 +289,9 @@ Item {
             }
 
             PageNavigation {
+                id: pager
                 objectName: view.stockMode ? "shelfPagination" : "supplierPricesPagination"
-                Layout.fillWidth: true
+                width: parent.width
                 page: view.page.currentPage
                 pages: Math.max(1, Math.ceil(view.page.listTotal / view.page.controller.pageSize))
                 total: view.page.listTotal
@@ -287,69 +301,79 @@ Item {
                 onPageRequested: number => view.page.goToPage(number)
                 onPageSizeRequested: size => view.page.changePageSize(size)
             }
+        }
+    }
 
-            FeedbackBanner {
-                objectName: "sheetBanner"
-                Layout.fillWidth: true
-                text: view.page.controller.message
-                severity: view.page.controller.pending ? "pending" : view.page.controller.failed ? "error" : "info"
-                visible: text !== ""
+    Column {
+        id: footer
+        objectName: view.page.objectName + "Actions"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        spacing: 8
+
+        FeedbackBanner {
+            objectName: "sheetBanner"
+            width: parent.width
+            text: view.page.controller.message
+            severity: view.page.controller.pending ? "pending" : view.page.controller.failed ? "error" : "info"
+            visible: text !== ""
+        }
+
+        GridLayout {
+            objectName: "sheetActions"
+            width: parent.width
+            columns: view.narrow ? 1 : 4
+            columnSpacing: 8
+            rowSpacing: 8
+
+            ActionButton {
+                objectName: "sheetRetry"
+                Layout.fillWidth: view.narrow
+                text: "Aynı işlemi tekrar kontrol et"
+                iconName: "refresh"
+                wrapText: view.narrow
+                visible: view.page.controller.pending
+                enabled: !view.page.controller.busy
+                onClicked: view.page.controller.retry()
             }
-
-            GridLayout {
-                Layout.fillWidth: true
-                columns: view.narrow ? 1 : 4
-                columnSpacing: 8
-                rowSpacing: 8
-
-                ActionButton {
-                    objectName: "sheetRetry"
-                    Layout.fillWidth: view.narrow
-                    text: "Aynı işlemi tekrar kontrol et"
-                    iconName: "refresh"
-                    wrapText: view.narrow
-                    visible: view.page.controller.pending
-                    enabled: !view.page.controller.busy
-                    onClicked: view.page.controller.retry()
-                }
-                ActionButton {
-                    objectName: view.stockMode ? "previewShelfButton" : "previewSupplierPricesButton"
-                    Layout.fillWidth: view.narrow
-                    text: view.stockMode ? "Stokları kaydet (" + view.page.editOrder.length + " ürün)"
-                                         : "Fiyatları hesapla"
-                    primary: true
-                    wrapText: view.narrow
-                    enabled: view.page.previewEnabled
-                    onClicked: view.page.preview()
-                }
-                ActionButton {
-                    objectName: "saveSupplierPricesButton"
-                    Layout.fillWidth: view.narrow
-                    text: "Hesaplanan fiyatları kaydet"
-                    iconName: "save"
-                    primary: true
-                    visible: !view.stockMode && (view.page.hasPreview || view.page.priceOrder.length > 0)
-                    enabled: !view.page.locked
-                             && (view.page.hasPreview && !view.page.previewEdited
-                                 ? view.page.plan.can_apply === true
-                                 : view.page.markupText !== "" && view.page.present(view.page.supplier.id))
-                    onClicked: view.page.savePrices()
-                }
-                Item { Layout.fillWidth: true; visible: !view.narrow }
+            ActionButton {
+                objectName: view.stockMode ? "previewShelfButton" : "previewSupplierPricesButton"
+                Layout.fillWidth: view.narrow
+                text: view.stockMode ? "Stokları kaydet (" + view.page.editOrder.length + " ürün)"
+                                     : "Fiyatları hesapla"
+                primary: true
+                wrapText: view.narrow
+                enabled: view.page.previewEnabled
+                onClicked: view.page.preview()
             }
-
-            OutcomeCard {
-                objectName: "supplierPricesOutcome"
-                Layout.fillWidth: true
-                visible: !view.stockMode && view.page.savedResult.updated !== undefined
-                         && view.page.savedResult.updated !== null
-                title: "Satış fiyatları kaydedildi"
-                severity: "success"
-                iconName: "success"
-                facts: visible ? [{ label: "Tedarikçi", value: view.page.supplier.name },
-                                  { label: "Güncellenen ürün", value: view.page.savedResult.updated }] : []
-                nextStep: "Yeni bir hesap için kriterleri değiştirebilirsiniz."
+            ActionButton {
+                objectName: "saveSupplierPricesButton"
+                Layout.fillWidth: view.narrow
+                text: "Hesaplanan fiyatları kaydet"
+                iconName: "save"
+                primary: true
+                visible: !view.stockMode && (view.page.hasPreview || view.page.priceOrder.length > 0)
+                enabled: !view.page.locked
+                         && (view.page.hasPreview && !view.page.previewEdited
+                             ? view.page.plan.can_apply === true
+                             : view.page.markupText !== "" && view.page.present(view.page.supplier.id))
+                onClicked: view.page.savePrices()
             }
+            Item { Layout.fillWidth: true; visible: !view.narrow }
+        }
+
+        OutcomeCard {
+            objectName: "supplierPricesOutcome"
+            width: parent.width
+            visible: !view.stockMode && view.page.savedResult.updated !== undefined
+                     && view.page.savedResult.updated !== null
+            title: "Satış fiyatları kaydedildi"
+            severity: "success"
+            iconName: "success"
+            facts: visible ? [{ label: "Tedarikçi", value: view.page.supplier.name },
+                              { label: "Güncellenen ürün", value: view.page.savedResult.updated }] : []
+            nextStep: "Yeni bir hesap için kriterleri değiştirebilirsiniz."
         }
     }
 

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
+import "Lists.js" as Lists
 
 // The review of a worksheet plan before it is applied: the summary, the
 // plan's rows page by page (new card and cash prices, or recorded and
@@ -11,7 +12,7 @@ DialogFrame {
 
     required property var page
     readonly property var plan: page.plan
-    readonly property var items: Array.isArray(plan.items) ? plan.items : []
+    readonly property var items: Lists.items(plan.items)
 
     function count(value) {
         return value === undefined || value === null || value === "" ? 0 : value
@@ -22,8 +23,9 @@ DialogFrame {
         return code + " · " + page.text(item.name)
     }
     function secondLine(item) {
-        if (Array.isArray(item.errors) && item.errors.length > 0)
-            return item.errors.join("\n")
+        const errors = Lists.items(item.errors)
+        if (errors.length > 0)
+            return errors.join("\n")
         if (page.stockMode)
             return "Kayıtlı: " + ValueFormat.quantity(item.previous) + " → Saydığınız: "
                    + ValueFormat.quantity(item.counted_quantity) + " " + page.text(item.unit_code)
@@ -93,7 +95,7 @@ DialogFrame {
                     wrapMode: Text.Wrap
                     font.family: Theme.monoFont
                     font.pixelSize: 12
-                    color: Array.isArray(modelData.errors) && modelData.errors.length > 0 ? Theme.danger : Theme.muted
+                    color: Lists.items(modelData.errors).length > 0 ? Theme.danger : Theme.muted
                 }
                 Rectangle {
                     width: parent.width

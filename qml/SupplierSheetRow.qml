@@ -1,4 +1,5 @@
 import QtQuick
+import "Lists.js" as Lists
 
 // One product row of the supplier worksheet: in price mode the catalog price,
 // discount, markup and the planned or stored prices with the three editable
@@ -15,7 +16,7 @@ Rectangle {
     readonly property var record: modelData
     readonly property string productId: page.productId(record)
     readonly property bool editable: productId !== "" && !page.locked
-    readonly property var errors: Array.isArray(record.errors) ? record.errors : []
+    readonly property var errors: Lists.items(record.errors)
     readonly property string thumbnail: productId !== "" && page.controller.thumbnails[productId] !== undefined
                                         ? String(page.controller.thumbnails[productId]) : ""
 

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Yarnelit
+import "Lists.js" as Lists
 
 // What the treasury page shows: the header, the back button with the status
 // line, the warning, the ledger's tiles and operation buttons, the search and
@@ -28,7 +29,7 @@ Item {
     }
 
     readonly property var rows: {
-        const items = Array.isArray(listing.items) ? listing.items : []
+        const items = Lists.items(listing.items)
         if (!page.profile)
             return items
         return items.map(item => {
@@ -553,7 +554,7 @@ Item {
                     ]
                 }
                 const effects = view.controller.calculation.effects
-                return (Array.isArray(effects) ? effects : []).map(effect => ({
+                return Lists.items(effects).map(effect => ({
                     "label": view.page.textOf(effect.name) + " · önce → sonra",
                     "value": view.page.textOf(effect.before) + " → " + view.page.textOf(effect.after) + " TRY",
                     "mono": true

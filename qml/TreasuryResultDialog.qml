@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import Yarnelit
+import "Lists.js" as Lists
 
 // The answer of a saved treasury operation: its id and how many ledger rows
 // it wrote.
@@ -37,7 +38,7 @@ DialogFrame {
             facts: [
                 { "label": "İşlem kimliği", "value": dialog.answer.id },
                 { "label": "Defter satırı",
-                  "value": String(Array.isArray(dialog.answer.entries) ? dialog.answer.entries.length : 0) }
+                  "value": String(Lists.items(dialog.answer.entries).length) }
             ]
             nextStep: "Hesap bakiyeleri güncellendi. Bağlantılı geçmiş korunur."
         }

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Yarnelit
+import "Lists.js" as Lists
 
 // Turns a completed work order's recorded material use and labour into one
 // commercial record: a draft invoice or a sale for a cash-register receipt,
@@ -43,7 +44,7 @@ LineEntryDialog {
             "currency": "TRY",
             "facts": [
                 { "label": "İş dosyası", "value": page.work.work_no },
-                { "label": "Kalem", "value": Array.isArray(snapshot.lines) ? snapshot.lines.length : 0 },
+                { "label": "Kalem", "value": Lists.items(snapshot.lines).length },
                 { "label": "Ödeme", "value": paid.mode === "TERM" ? "Vadeli · " + DateFormat.display(paid.due_date)
                                                                   : "Peşin" },
                 { "label": "Stok etkisi", "value": "Tüketim zaten kaydedildi; yeni çıkış yok" }

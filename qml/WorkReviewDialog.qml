@@ -1,5 +1,6 @@
 import QtQuick
 import Yarnelit
+import "Lists.js" as Lists
 
 // The check before an entry, a visit or a billing is written: what the
 // server's preview will write, confirmed only while the preview may still be
@@ -19,7 +20,7 @@ ReviewDialog {
         amount = text("amount")
         amountLabel = text("amountLabel") || "GENEL TOPLAM"
         currency = text("currency")
-        facts = Array.isArray(given.facts) ? given.facts : []
+        facts = Lists.items(given.facts)
         notice = text("notice")
     }
 

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Yarnelit
+import "Lists.js" as Lists
 
 // Plans one visit of the open work order: a team with its vehicle on one day
 // between two times. Submitting asks the server to check the team, the
@@ -53,7 +54,7 @@ LineEntryDialog {
     // What the review shows of a visit preview.
     function review(preview) {
         const p = preview || ({})
-        const crew = Array.isArray(p.crew) ? p.crew : []
+        const crew = Lists.items(p.crew)
         return {
             "heading": "Ziyaret planını kontrol et",
             "facts": [

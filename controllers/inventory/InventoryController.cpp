@@ -625,11 +625,13 @@ void InventoryController::saveProduct(const QVariantMap &original, const QVarian
             m_saving = false;
             if (!result.ok) {
                 notify(result.message, true, kProductEditContext);
-                return;
+            } else {
+                notify(QStringLiteral("Ürün kaydedildi."), false, kProductEditContext);
+                emit productSaved(result.data.toObject().toVariantMap());
+                refresh();
             }
-            notify(QStringLiteral("Ürün kaydedildi."), false, kProductEditContext);
-            emit productSaved(result.data.toObject().toVariantMap());
-            refresh();
+            // Reference data saved elsewhere while this save ran are read now.
+            resumeDeferredReload();
         });
 }
 

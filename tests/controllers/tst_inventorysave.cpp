@@ -208,6 +208,46 @@ private slots:
         QCOMPARE(patched, QByteArray("/api/v1/products/a%2Fb%3Fc"));
     }
 
+    // Reference data saved elsewhere while a product save runs are read once
+    // the save has its answer, whatever that answer is.
+    void deferredReferenceReloadRunsWhenTheSaveEnds_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::newRow("saved") << 200;
+        QTest::newRow("refused") << 422;
+        QTest::newRow("server error") << 503;
+    }
+
+    void deferredReferenceReloadRunsWhenTheSaveEnds()
+    {
+        QFETCH(int, status);
+        QVERIFY(ready());
+        rig->server.on("PATCH", QStringLiteral("/api/v1/products/p1"),
+            (status == 200 ? FakeResponse::json(QJsonObject::fromVariantMap(loaded()))
+                           : FakeResponse::error(status, QStringLiteral("Kaydedilemedi.")))
+                .held());
+        inventory->saveProduct(loaded(), with(untouched(), { { "name", "Yeni ad" } }));
+        QTRY_COMPARE(rig->server.heldCount(), 1);
+        QVERIFY(inventory->saving());
+        inventory->reloadReferenceData();
+        QCOMPARE(rig->reads(kUnits), 1);
+
+        rig->server.release();
+        QTRY_VERIFY(!inventory->saving());
+        QVERIFY(rig->drained());
+        QVERIFY(!inventory->busy());
+        QCOMPARE(rig->reads(kUnits), 2);
+        QCOMPARE(rig->reads(kWarehouses), 2);
+
+        // Read once: the next save reads nothing more.
+        rig->server.on("PATCH", QStringLiteral("/api/v1/products/p1"),
+            FakeResponse::json(QJsonObject::fromVariantMap(loaded())));
+        QVERIFY(rig->settle([&] {
+            inventory->saveProduct(loaded(), with(untouched(), { { "name", "Başka ad" } }));
+        }));
+        QCOMPARE(rig->reads(kUnits), 2);
+    }
+
     void refusals_data()
     {
         QTest::addColumn<QString>("role");

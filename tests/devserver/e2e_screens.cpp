@@ -22,11 +22,9 @@
 // display (Xvfb).
 #include "AppController.h"
 #include "ClientWindow.h"
-#include "CommerceController.h"
 #include "FieldController.h"
 #include "PhotoController.h"
 #include "ProductDetailsController.h"
-#include "PurchaseController.h"
 #include "ReferenceController.h"
 #include "TestSupport.h"
 
@@ -77,22 +75,65 @@ template<typename Controller> bool listShown(Controller *controller)
         15000);
 }
 
-// The commerce page's section `index` is shown with rows in its list.
-bool commerceSectionShown(AppController *backend, QQuickItem *page, int index)
+// The first item named `name` in the item tree under `root`, delegates of
+// views included (they have no QObject parent).
+QQuickItem *shownItem(QQuickItem *root, const QString &name)
 {
+    if (!root)
+        return nullptr;
+    if (root->objectName() == name)
+        return root;
+    for (QQuickItem *child : root->childItems()) {
+        if (QQuickItem *found = shownItem(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+// `item` is on screen: visible with all its parents, with a size, and at
+// least partly inside the window.
+bool onScreen(QQuickItem *item)
+{
+    if (!item || !item->isVisible() || item->width() <= 0 || item->height() <= 0 || !item->window())
+        return false;
+    const QRectF area = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    return area.intersects(QRectF(0, 0, item->window()->width(), item->window()->height()));
+}
+
+// `item` lies whole inside the window: nothing of it is cut off or hidden
+// below the fold.
+bool wholeOnScreen(QQuickItem *item)
+{
+    if (!onScreen(item))
+        return false;
+    const QRectF area = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    return QRectF(0, 0, item->window()->width(), item->window()->height()).contains(area);
+}
+
+// The commerce page shows its section `index` as a list: the section's
+// table is on screen with its first row, and the screen title is the list's.
+// What the controller holds does not count: a page may hold a list and show
+// an empty form over it.
+bool commerceSectionShown(ClientWindow &client, QQuickItem *page, int index)
+{
+    static const char *const tables[]
+        = { "customerTable", "quoteTable", "supplierTable", "purchaseTable" };
+    static const char *const titles[]
+        = { "Müşteri defteri", "Teklif listesi", "Tedarikçi defteri", "Satın alma ve stok girişi" };
     page->setProperty("sectionIndex", index);
-    return TestSupport::waitUntil(
-        [backend, index] {
-            CommerceController *commerce = backend->commerce();
-            PurchaseController *purchases = backend->purchases();
-            switch (index) {
-            case 0: return !commerce->busy() && !commerce->customers().isEmpty();
-            case 1: return !commerce->busy() && !commerce->quotes().isEmpty();
-            case 2: return !purchases->busy() && !purchases->suppliers().isEmpty();
-            default: return !purchases->busy() && !purchases->receipts().isEmpty();
-            }
+    const QString table = QLatin1String(tables[index]);
+    const QString title = QString::fromUtf8(titles[index]);
+    const bool shown = TestSupport::waitUntil(
+        [&] {
+            QQuickItem *rows = shownItem(page, table + QStringLiteral("List"));
+            return onScreen(rows) && rows->property("count").toInt() > 0
+                && onScreen(shownItem(page, table + QStringLiteral("Open0")))
+                && client.screenTitle() == title;
         },
         15000);
+    if (!shown)
+        err() << "section " << index << " shows \"" << client.screenTitle() << "\"" << Qt::endl;
+    return shown;
 }
 
 // The product card shows its overview, its first section and its cover.
@@ -311,7 +352,7 @@ int main(int argc, char **argv)
         if (slot == 1)
             check(productsShown(backend->inventory()), QStringLiteral("slot 1 lists the products"));
         if (slot == 8)
-            check(commerceSectionShown(backend, page, 0), QStringLiteral("slot 8 lists the customers"));
+            check(commerceSectionShown(client, page, 0), QStringLiteral("slot 8 lists the customers"));
         if (slot == 15)
             check(salesReportShown(backend),
                 QStringLiteral("the report book shows the sales report"));
@@ -329,13 +370,16 @@ int main(int argc, char **argv)
         if (slot == 24 || slot == 25)
             check(worksheetShown(backend, page),
                 QStringLiteral("slot %1 shows the worksheet with photos").arg(slot));
+        if (slot == 24)
+            check(wholeOnScreen(shownItem(page, QStringLiteral("previewSupplierPricesButton"))),
+                QStringLiteral("slot 24 shows \"Fiyatları hesapla\" in the window"));
         if (!save(window, dir, QStringLiteral("slot-%1.png").arg(slot, 2, 10, QLatin1Char('0'))))
             return 1;
         if (slot == 8) {
             // Quotes, suppliers and purchases, each with its list.
             const char *names[] = { "", "quotes", "suppliers", "purchases" };
             for (int section = 1; section < 4; ++section) {
-                check(commerceSectionShown(backend, page, section),
+                check(commerceSectionShown(client, page, section),
                     QStringLiteral("slot 8 lists the %1").arg(QLatin1String(names[section])));
                 if (!save(window, dir, QStringLiteral("slot-08-section-%1.png").arg(section)))
                     return 1;
@@ -442,7 +486,7 @@ int main(int argc, char **argv)
     // The quotes, one row above the other.
     client.showSlot(8);
     check(client.page(8) && client.page(8)->isVisible(), QStringLiteral("the commerce page stays in the narrow layout"));
-    check(commerceSectionShown(backend, client.page(8), 1), QStringLiteral("the narrow commerce page lists the quotes"));
+    check(commerceSectionShown(client, client.page(8), 1), QStringLiteral("the narrow commerce page lists the quotes"));
     if (!save(window, dir, QStringLiteral("narrow-slot-08.png")))
         return 1;
     client.page(8)->setProperty("sectionIndex", 0);
@@ -493,6 +537,10 @@ int main(int argc, char **argv)
             QStringLiteral("slot %1 stays in the narrow layout").arg(slot));
         check(worksheetShown(backend, client.page(slot)),
             QStringLiteral("the narrow slot %1 shows the worksheet").arg(slot));
+        const QString action = slot == 24 ? QStringLiteral("previewSupplierPricesButton")
+                                          : QStringLiteral("previewShelfButton");
+        check(wholeOnScreen(shownItem(client.page(slot), action)),
+            QStringLiteral("the narrow slot %1 shows its action in the window").arg(slot));
         if (!save(window, dir, QStringLiteral("narrow-slot-%1.png").arg(slot)))
             return 1;
     }

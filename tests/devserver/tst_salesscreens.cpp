@@ -60,6 +60,52 @@ private:
         flickable->setProperty("contentY", qMax<qreal>(0, qMin(top, most)));
     }
 
+    // An item of the window by name, delegates of views and repeaters
+    // included (they have no QObject parent).
+    static QQuickItem *itemIn(QQuickItem *root, const QString &name)
+    {
+        if (!root || root->objectName() == name)
+            return root;
+        for (QQuickItem *child : root->childItems()) {
+            if (QQuickItem *found = itemIn(child, name))
+                return found;
+        }
+        return nullptr;
+    }
+    // The first item under `root` that shows `text`.
+    static QQuickItem *textIn(QQuickItem *root, const QString &text)
+    {
+        if (!root || root->property("text").toString() == text)
+            return root;
+        for (QQuickItem *child : root->childItems()) {
+            if (QQuickItem *found = textIn(child, text))
+                return found;
+        }
+        return nullptr;
+    }
+    QQuickItem *shown(const char *name) const
+    {
+        QQuickItem *found = itemIn(m_client->window()->contentItem(), QLatin1String(name));
+        if (!found)
+            qWarning("no item %s", name);
+        return found;
+    }
+
+    static QRectF sceneRect(QQuickItem *target)
+    {
+        return target ? target->mapRectToScene(QRectF(0, 0, target->width(), target->height()))
+                      : QRectF();
+    }
+
+    // A click in the middle of `target`, as a person clicks.
+    void clickOn(QQuickItem *target) const
+    {
+        QVERIFY(target && target->isVisible() && target->isEnabled());
+        m_client->settle();
+        QTest::mouseClick(m_client->window(), Qt::LeftButton, Qt::NoModifier,
+            sceneRect(target).center().toPoint());
+    }
+
     void call(const char *objectName, const char *function) const
     {
         QQuickItem *target = item(objectName);
@@ -116,6 +162,104 @@ private slots:
         resize(1280, 900);
         save(QStringLiteral("company-pos-wide.png"));
         call("companyView", "closePosSettings");
+    }
+
+    // The company form as a person sees it, wide and narrow: the forms take
+    // the room they show (no empty band, no label over the address box),
+    // and with only the integrator's user name typed "Kaydet" opens no review
+    // but shows why under the two fields, which stand side by side when there
+    // is room.
+    void companyAccountHalfTyped_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("sideBySide");
+        QTest::newRow("wide") << 1280 << true;
+        QTest::newRow("narrow") << 420 << false;
+    }
+
+    void companyAccountHalfTyped()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, sideBySide);
+        resize(width, 820);
+        m_client->showSlot(13);
+        QQuickItem *page = shown("companyPage");
+        QVERIFY(page && page->isVisible());
+        // No dialog of the page stands in front of it (the test before left
+        // the review open behind its result).
+        for (const char *name : { "posSettingsDialog", "companyReviewDialog" }) {
+            QObject *dialog = m_client->window()->findChild<QObject *>(QLatin1String(name));
+            if (dialog)
+                QMetaObject::invokeMethod(dialog, "close");
+            QTRY_VERIFY2(!dialog || !dialog->property("visible").toBool(), name);
+        }
+        if (page->property("step").toInt() != 0)
+            clickOn(shown("companyEditButton"));
+        QTRY_COMPARE(page->property("step").toInt(), 0);
+        m_client->settle();
+
+        // The forms follow one another with the column's spacing only.
+        const QRectF identity = sceneRect(shown("companyForm"));
+        const QRectF address = sceneRect(shown("company_address"));
+        const QRectF cityLabel = sceneRect(shown("company_cityLabel"));
+        const QRectF website = sceneRect(shown("company_website"));
+        const QRectF integration = sceneRect(shown("integrationForm"));
+        QVERIFY2(identity.height() > 0 && website.bottom() < integration.top(), "forms in order");
+        QVERIFY2(
+            address.bottom() <= cityLabel.top(), "the address box ends above the city's label");
+        QVERIFY2(integration.top() - website.bottom() < 80, "no empty band after the contact form");
+        QQuickItem *contactTitle = textIn(page, QStringLiteral("Adres ve iletişim"));
+        QVERIFY(contactTitle);
+        QVERIFY2(sceneRect(contactTitle).top() - identity.bottom() <= 12,
+            "no empty band after the identity form");
+
+        QQuickItem *username = shown("integrationUsername");
+        QQuickItem *password = shown("integrationPassword");
+        QVERIFY(username && password);
+        username->forceActiveFocus();
+        username->setProperty("text", QString());
+        password->setProperty("text", QString());
+        for (const char key : QByteArrayLiteral("entegrator"))
+            QTest::keyClick(m_client->window(), key);
+        QCOMPARE(username->property("text").toString(), QStringLiteral("entegrator"));
+        clickOn(shown("companyNextButton"));
+
+        QQuickItem *sentence = shown("integrationCredentialError");
+        QVERIFY(sentence);
+        QTRY_VERIFY(sentence->isVisible());
+        QCOMPARE(sentence->property("text").toString(),
+            QStringLiteral("Değiştirmek için iki alanı da girin; boş bırakınca korunur."));
+        QTRY_VERIFY(sentence->width() > 0 && sentence->height() > 0);
+        m_client->settle();
+        const QRectF said = sceneRect(sentence);
+        const QRectF window(0, 0, m_client->window()->width(), m_client->window()->height());
+        const QRectF viewport = sceneRect(shown("companyScroll"));
+        QVERIFY2(window.contains(said), "the sentence lies inside the window");
+        QVERIFY2(viewport.contains(said), "the sentence is scrolled into view");
+        const QRectF user = sceneRect(username);
+        const QRectF pass = sceneRect(password);
+        QVERIFY2(viewport.contains(user) && viewport.contains(pass), "the two fields are in view");
+        QVERIFY2(!said.intersects(user) && !said.intersects(pass)
+                && !said.intersects(sceneRect(shown("integrationClearCredentials"))),
+            "the sentence overlaps nothing");
+        QVERIFY2(
+            said.top() >= qMax(user.bottom(), pass.bottom()), "the sentence is under the fields");
+        if (sideBySide) {
+            QCOMPARE(user.top(), pass.top());
+            QVERIFY2(pass.left() >= user.right(), "the password beside the user name");
+        } else {
+            QCOMPARE(user.left(), pass.left());
+            QVERIFY2(pass.top() >= user.bottom(), "the password under the user name");
+        }
+        QVERIFY(username->property("errorText").toString() != QString());
+        QVERIFY(password->property("errorText").toString() != QString());
+        QObject *review
+            = m_client->window()->findChild<QObject *>(QStringLiteral("companyReviewDialog"));
+        QVERIFY2(!review || !review->property("visible").toBool(), "no review opens");
+        save(QStringLiteral("company-account-%1.png").arg(QLatin1String(QTest::currentDataTag())));
+
+        username->setProperty("text", QString());
+        QTRY_COMPARE(page->property("step").toInt(), 0);
     }
 
     // A sale draft with two lines, its review at step 3 and the line editor.

@@ -81,6 +81,10 @@ Rectangle {
             return found
         }
         function press(target) {
+            // Where the layouts place it now: a change just made (a line
+            // added) moves it on the next frame.
+            for (let pass = 0; pass < 3; ++pass)
+                settleLayouts(scene.Window.window.contentItem)
             const flick = part("purchaseEditorScroll").contentItem
             flick.contentY = Math.max(0, Math.min(target.mapToItem(flick.contentItem, 0, 0).y,
                                                   flick.contentHeight - flick.height))

@@ -236,6 +236,19 @@ Item {
             compare(part("integrationPassword").errorText, hint)
             compare(part("integrationCredentialError").text, hint)
             verify(part("integrationCredentialError").visible)
+            // The sentence takes its place under the two fields, above the
+            // check box, and the page shows it.
+            const sentence = part("integrationCredentialError")
+            const box = part("integrationClearCredentials")
+            tryVerify(() => sentence.width > 0 && sentence.height > 0
+                      && sentence.mapToItem(box, 0, sentence.height).y <= 0)
+            const fields = [part("integrationUsername"), part("integrationPassword")]
+            for (const field of fields)
+                verify(field.mapToItem(sentence, 0, field.height).y <= 0, field.objectName + " above the sentence")
+            compare(fields[0].y, fields[1].y, "the two fields side by side")
+            const scroll = part("companyScroll")
+            const shown = sentence.mapToItem(scroll, 0, 0)
+            verify(shown.y >= 0 && shown.y + sentence.height <= scroll.height, "the sentence is in view")
             verify(review() === null || !review().opened)
             wait(0)
             compare(backend.requests().length, 0)
@@ -248,6 +261,36 @@ Item {
             idle()
             const body = backend.lastRequest().json
             verify("username" in body && "password" in body)
+        }
+
+        // The sales page shares the controller: its sentences are not shown
+        // on the company page, the company's own answers are.
+        function test_bannerShowsTheCompanysMessagesOnly() {
+            signInAs("MASTER", stored)
+            const banner = part("companyBanner")
+            compare(banner.visible, false)
+            backend.routeError("GET", "/api/v1/sales", 500, "Satış listesi okunamadı.")
+            backend.business.loadDocuments("", 1, "")
+            idle()
+            compare(backend.business.message, "Satış listesi okunamadı.")
+            compare(banner.text, "")
+            compare(banner.visible, false)
+
+            backend.route("POST", "/api/v1/company/integration/test", { "connected": true, "environment": "TEST" })
+            mouseClick(part("companyRefreshButton"))
+            idle()
+            compare(banner.text, "")
+            page.step = 4
+            tryVerify(() => part("companyTestConnection").visible)
+            mouseClick(part("companyTestConnection"))
+            idle()
+            compare(banner.text, "Entegratör bağlantısı doğrulandı / TEST")
+            compare(banner.visible, true)
+
+            backend.business.loadDocuments("", 1, "")
+            idle()
+            compare(banner.text, "", "a later sales answer takes the message over")
+            page.step = 0
         }
 
         function test_emptyAccountIsNotSent() {

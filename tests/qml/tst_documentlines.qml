@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Yarnelit
+import YarnelitTest
 
 // The lines view: paging, the reveal highlight, the fallback texts, the row
 // buttons and the two layouts. It only shows and announces.
@@ -16,6 +17,11 @@ Item {
     Component {
         id: spyComponent
         SignalSpy {}
+    }
+
+    // The controllers whose lists the view shows.
+    QmlTestBackend {
+        id: backend
     }
 
     function numbered(count) {
@@ -221,6 +227,62 @@ Item {
             mouseClick(findChild(view, "removeDocumentLine7"))
             compare(removals.signalArguments[0][0], 7)
             compare(view.lines.length, 8, "the view changes nothing itself")
+        }
+
+        // The lists of the controllers themselves, as the document pages bind
+        // them: a list of a C++ property is no JavaScript array in QML.
+        function test_controllerLists_data() {
+            return [
+                { tag: "quote draft", controller: "commerce",
+                  line: { "line_type": "LABOR", "description": "İşçilik", "unit": "saat", "quantity": "2.5",
+                          "unit_price_net": "750.5", "discount_rate": "0" } },
+                { tag: "purchase draft", controller: "purchases",
+                  line: { "product_id": "p-1", "description": "Vida", "quantity": "4", "unit_price_net": "1.25",
+                          "discount_rate": "0", "tax_rate_id": "" } }
+            ]
+        }
+        function test_controllerLists(data) {
+            if (!backend.session.authenticated) {
+                backend.signIn("ayse", "MASTER")
+                tryCompare(backend.session, "authenticated", true)
+            }
+            const controller = backend[data.controller]
+            if (data.controller === "commerce")
+                controller.newQuote()
+            else
+                controller.newReceipt()
+            const view = make({ editable: true, canEdit: true })
+            view.lines = Qt.binding(() => controller.lines)
+            compare(findChild(view, "documentLinesHeader").text, "BELGE SATIRLARI / 0")
+
+            controller.addLine(data.line)
+            compare(controller.lines.length, 1)
+            compare(view.count, 1)
+            compare(findChild(view, "documentLinesHeader").text, "BELGE SATIRLARI / 1")
+            compare(findChild(view, "documentLinesEmpty").visible, false)
+            compare(cellValue(view, 0, 0), data.line.quantity)
+            compare(cellValue(view, 0, 1), data.line.unit_price_net)
+
+            for (let i = 0; i < 5; ++i)
+                controller.addLine(data.line)
+            compare(view.count, 6)
+            compare(view.pages, 2)
+            compare(rowCount(view), 5)
+            pager(view).pageRequested(2)
+            compare(view.page, 1)
+            verify(findChild(view, "documentLine5") !== null)
+            const edits = createTemporaryObject(spyComponent, scene, { target: view, signalName: "editRequested" })
+            waitForRendering(view)
+            mouseClick(findChild(view, "quoteLinesEdit5"))
+            compare(edits.count, 1)
+            compare(edits.signalArguments[0][0], 5)
+            compare(edits.signalArguments[0][1].quantity, data.line.quantity)
+
+            controller.removeLine(5)
+            turn()
+            compare(view.count, 5)
+            compare(view.page, 0)
+            compare(rowCount(view), 5)
         }
 
         function test_layoutWidths_data() {

@@ -361,6 +361,38 @@ Item {
                        "Ürün birimi değişmiş; referans fiyatlarını yeni birim için kontrol edip kaydedin. "))
         }
 
+        // A price is saved only with its currency: "Kaydet" waits until both
+        // selects hold one, and then sends what they show.
+        function test_saveWaitsForBothCurrencies_data() {
+            return [
+                { tag: "no reference yet", changes: { purchase_currency: null, purchase_price: null,
+                                                      sale_currency: null, sale_price: null } },
+                { tag: "unknown sale currency", changes: { sale_currency: "CHF" } }
+            ]
+        }
+        function test_saveWaitsForBothCurrencies(data) {
+            backend.route("GET", "/api/v1/fx/products/p-1/basis", basis("p-1", data.changes))
+            openBasis()
+            tryCompare(backend.fx, "busy", false)
+            tryCompare(part("fxBasisSaleCurrency"), "currentIndex", -1)
+            typeInto("fxBasisPurchasePrice", "12,5")
+            typeInto("fxBasisSalePrice", "20")
+            verify(!part("fxBasisSave").enabled, "no sale currency")
+            choose("fxBasisPurchaseCurrency", 1)
+            verify(!part("fxBasisSave").enabled, "still no sale currency")
+            choose("fxBasisSaleCurrency", 2)
+            verify(part("fxBasisSave").enabled)
+
+            backend.route("PUT", "/api/v1/fx/products/p-1/basis", basis("p-1", { revision: 5 }))
+            part("fxBasisSave").clicked()
+            tryCompare(backend.fx, "busy", false)
+            const body = backend.lastRequest().json
+            compare(body.purchase_currency, "USD")
+            compare(body.sale_currency, "EUR")
+            compare(body.purchase_price, "12.5")
+            compare(body.sale_price, "20")
+        }
+
         function test_anotherProductsBasisIsIgnored() {
             backend.route("GET", "/api/v1/fx/products/p-1/basis", basis("p-9"))
             openBasis()

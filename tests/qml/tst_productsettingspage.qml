@@ -254,6 +254,7 @@ Item {
                 { tag: "decimal comma", input: "7,5", sent: "7.5" },
                 { tag: "the maximum", input: "100", sent: "100" },
                 { tag: "point as decimal mark", input: "1.000", sent: "1.000" },
+                { tag: "blanks around", input: " 8,5 ", sent: "8.5" },
                 { tag: "above the maximum", input: "100,5", error: "En fazla 100 girin." },
                 { tag: "five decimals", input: "12,34567",
                   error: "En fazla 4 ondalık basamak kullanın; binlik ayırıcı eklemeyin." },
@@ -282,6 +283,37 @@ Item {
             tryVerify(() => writes().length === 1)
             compare(writes()[0].json.rate_percent, data.sent)
             compare(writes()[0].json.code, "KDVX")
+        }
+
+        // What the form checked is what is stored: the texts without their
+        // surrounding blanks, so no code can differ from another by blanks alone.
+        function test_typedTextsAreSentTrimmed() {
+            shown("warehouses")
+            backend.route("POST", base + "warehouses", { "id": "wh-9", "name": "Yeni Depo <b>&", "code": "DEPO-09" })
+            startNew()
+            type(field("name"), "  Yeni Depo <b>&  ")
+            type(field("code"), " DEPO-09 ")
+            submit()
+            tryVerify(() => writes().length === 1)
+            compare(writes()[0].json.name, "Yeni Depo <b>&")
+            compare(writes()[0].json.code, "DEPO-09")
+            const result = findChild(page, "referenceResultDialog")
+            tryCompare(result, "opened", true, 15000)
+            result.close()
+            tryCompare(result, "opened", false)
+            idle()
+
+            // A renamed definition too.
+            backend.clearRequests()
+            shown("tax-rates")
+            page.begin(taxRates[0])
+            tryVerify(() => editor() !== null && editor().opened, 15000)
+            type(field("name"), " KDV genel  ")
+            backend.route("PATCH", base + "tax-rates/t-20", copyWith(taxRates[0], { "name": "KDV genel" }))
+            submit()
+            tryVerify(() => writes().length === 1)
+            compare(writes()[0].json.name, "KDV genel")
+            compare(writes()[0].json.code, "KDV20")
         }
 
         function test_editingATaxRateChangesTheNameOnly() {

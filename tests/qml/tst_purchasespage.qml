@@ -190,6 +190,25 @@ Item {
             compare(item("receivePurchaseButton").enabled, false)
         }
 
+        // The draft's lines are on screen before and after the server's
+        // calculation, and when an edit drops it.
+        function test_draftLinesAreShown() {
+            fillDraft()
+            const lines = item("purchaseLines")
+            compare(findChild(lines, "documentLinesHeader").text, "BELGE SATIRLARI / 1")
+            verify(findChild(lines, "documentLine0") !== null)
+            compare(findChild(lines, "documentLinesEmpty").visible, false)
+            calculate()
+            compare(findChild(lines, "documentLinesHeader").text, "BELGE SATIRLARI / 1")
+            const reference = item("purchaseReference")
+            reference.forceActiveFocus()
+            keyClick(Qt.Key_End)
+            keyClick(Qt.Key_X)
+            tryCompare(item("purchaseTotals"), "visible", false)
+            compare(findChild(lines, "documentLinesHeader").text, "BELGE SATIRLARI / 1")
+            verify(findChild(lines, "documentLine0") !== null)
+        }
+
         function test_confirmationAndHeldWrite() {
             fillDraft()
             calculate()

@@ -30,6 +30,25 @@ Item {
         canDeliver: backend.session.canWrite
     }
 
+    // The page as the main window holds it: built at start, shown for the
+    // first time after the sign-in.
+    Component {
+        id: laterPage
+        QuotesPage {
+            width: root.width
+            height: root.height
+            visible: false
+            controller: backend.commerce
+            inventory: backend.inventory
+            session: backend.session
+            lookup: backend.lookup
+            catalogs: backend.catalogs
+            scanner: backend.scanner
+            fx: backend.fx
+            canDeliver: backend.session.canWrite
+        }
+    }
+
     SignalSpy {
         id: exitSpy
         target: page
@@ -190,6 +209,60 @@ Item {
             tryVerify(() => quoteLoads().length === 2, 15000)
             compare(quoteLoads()[1].query.status, "SENT")
             settle()
+        }
+
+        // The first visit after the sign-in shows the list with its rows,
+        // not an empty draft.
+        function test_firstVisitShowsTheList() {
+            page.visible = false
+            const later = createTemporaryObject(laterPage, root)
+            verify(later !== null)
+            compare(findChild(later, "quotesView"), null, "nothing is built before the first visit")
+            later.visible = true
+            tryVerify(() => findChild(later, "quotesView") !== null)
+            compare(later.editing, false)
+            compare(later.taskTitle, "Teklif listesi")
+            const list = findChild(later, "quoteListSection")
+            tryCompare(list, "visible", true)
+            compare(findChild(later, "quoteEditorScroll").visible, false)
+            tryVerify(() => findChild(later, "quoteTableOpen0") !== null && findChild(later, "quoteTableOpen0").visible)
+            compare(findChild(later, "showQuoteListButton").text, "Listeyi yenile")
+
+            // "Yeni teklif" still opens the editor on a new draft.
+            findChild(later, "newQuoteButton").clicked()
+            tryCompare(later, "editing", true)
+            compare(later.taskTitle, "Yeni teklif")
+            later.visible = false
+            page.visible = true
+        }
+
+        // The lines of a draft are on screen whether or not the server has
+        // calculated them.
+        function test_draftLinesAreShown() {
+            press("newQuoteButton")
+            tryCompare(page, "editing", true)
+            const lines = control("quoteLines")
+            compare(findChild(lines, "documentLinesHeader").text, "BELGE SATIRLARI / 0")
+            backend.commerce.addLine({ "line_type": "LABOR", "description": "İşçilik", "unit": "saat",
+                                       "quantity": "2.5", "unit_price_net": "750.5", "discount_rate": "0" })
+            compare(findChild(lines, "documentLinesHeader").text, "BELGE SATIRLARI / 1")
+            compare(findChild(lines, "documentLinesEmpty").visible, false)
+            verify(findChild(lines, "documentLine0") !== null)
+            backend.commerce.newQuote()
+            settle()
+
+            // A saved quote: its stored lines, then the lines after an edit of
+            // a line or of the header, which drop the stored totals.
+            openDraft()
+            compare(findChild(lines, "documentLinesHeader").text, "BELGE SATIRLARI / 1")
+            const stored = backend.commerce.lines[0]
+            verify(backend.commerce.replaceLine(0, stored, Object.assign({}, stored, { "quantity": "4" })))
+            compare(findChild(lines, "documentLinesHeader").text, "BELGE SATIRLARI / 1")
+            verify(findChild(lines, "documentLine0") !== null)
+            typeInto("quoteTitle", "x")
+            compare(control("quoteTotals").visible, false)
+            compare(findChild(lines, "documentLinesHeader").text, "BELGE SATIRLARI / 1")
+            verify(findChild(lines, "documentLine0") !== null)
         }
 
         function test_draftGuard() {
