@@ -412,7 +412,7 @@ void PhotoController::search(const QString &provider, const QString &query)
     const Stamp asked = m_now;
     api()->request("POST", productPath() + QStringLiteral("/photo-search"), body, this,
         [this, asked](const ApiResult &reply) {
-            const ApiResult outcome = AnswerReader::checked(reply, AnswerReader::Shape::Envelope);
+            const ApiResult outcome = AnswerReader::checked(reply, AnswerReader::Shape::Object);
             if (asked.product != m_now.product || asked.search != m_now.search)
                 return;
             m_busy = false;
@@ -421,7 +421,12 @@ void PhotoController::search(const QString &provider, const QString &query)
                 emit changed();
                 return;
             }
-            m_searchResults = AnswerReader::envelopeObject(outcome.data)->toVariantMap();
+            // An answer without images found none; entries that are no
+            // image record are left out.
+            QJsonObject found = outcome.data.toObject();
+            found.insert(QStringLiteral("items"),
+                AnswerReader::records(found.value(QLatin1String("items")).toArray()));
+            m_searchResults = found.toVariantMap();
             if (m_searchResults.value(QStringLiteral("items")).toList().isEmpty())
                 m_message = kNothingFound;
             loadSearchThumbnails();

@@ -1037,7 +1037,7 @@ private slots:
     {
         WrongShapes::addColumns();
         WrongShapes::addRows("gallery", AnswerReader::Shape::Envelope);
-        WrongShapes::addRows("search", AnswerReader::Shape::Envelope);
+        WrongShapes::addRows("search", AnswerReader::Shape::Object);
         WrongShapes::addRows("settings", AnswerReader::Shape::Object);
     }
 
