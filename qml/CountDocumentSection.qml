@@ -147,7 +147,7 @@ ColumnLayout {
         clip: true
         spacing: 6
         boundsBehavior: Flickable.StopAtBounds
-        model: section.document.lines || []
+        model: ValueFormat.records(section.document.lines)
         ScrollBar.vertical: ScrollBar {}
 
         delegate: AbstractButton {

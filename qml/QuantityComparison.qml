@@ -35,10 +35,12 @@ Rectangle {
         return !!record && record[key] !== undefined && record[key] !== null
     }
     function _text(key) {
-        return _has(key) ? String(record[key]) : ""
+        return _has(key) ? ValueFormat.text(record[key], "") : ""
     }
+    // Quantities come as text; anything else (a number, a record) is missing.
     function _value(key) {
-        return _has(key) ? String(record[key]) : ValueFormat.missing
+        const value = _has(key) ? record[key] : undefined
+        return typeof value === "string" ? value : ValueFormat.missing
     }
 
     implicitWidth: 320

@@ -191,6 +191,10 @@ Item {
                 root.editing = root.editorWanted()
             }
         }
+        // Nothing is open after a failed open: the list shows the error.
+        function onOpenFailed() {
+            root.editing = false
+        }
         function onVisibilitySaved() {
             if (body.built)
                 body.item.closeArchive()

@@ -28,7 +28,7 @@ Item {
     readonly property bool narrow: width < 700
 
     // Plain arrays, also when a controller hands over another kind of list.
-    readonly property var rowList: listOf(rows)
+    readonly property var rowList: ValueFormat.records(rows)
     readonly property var columnList: listOf(columns)
     // The open button shows its whole text, a longer one than "Ayrıntı" too.
     readonly property int actionWidth: archiveActions && !narrow
@@ -73,25 +73,26 @@ Item {
         if (!record || !column)
             return ""
         const key = column.key
-        const value = record[key]
+        // A value of a kind no cell can show (a record, a list) is missing too.
+        const value = ValueFormat.text(record[key], "")
         let main
         if (isMissing(value))
             main = DateFormat.missing
         else if (column.labels)
-            main = labelFor(column.labels, String(value))
+            main = labelFor(column.labels, value)
         else if (column.format === "date")
             main = DateFormat.day(value)
         else if (column.format === "period" || DateFormat.isTemporalKey(key))
             main = DateFormat.display(value)
         else
-            main = String(value)
+            main = value
 
         if (narrow && column.mobileDetail) {
-            const detail = record[column.mobileDetail]
+            const detail = ValueFormat.text(record[column.mobileDetail], "")
             if (!isMissing(detail)) {
-                const detailText = column.mobileLabels ? labelFor(column.mobileLabels, String(detail))
+                const detailText = column.mobileLabels ? labelFor(column.mobileLabels, detail)
                                  : DateFormat.isTemporalKey(column.mobileDetail) ? DateFormat.display(detail)
-                                 : String(detail)
+                                 : detail
                 main += "\n" + detailText + (isMissing(column.suffix) ? "" : String(column.suffix))
             }
         }

@@ -10,7 +10,7 @@ Rectangle {
     property var hint
 
     function textOf(part) {
-        return part === undefined || part === null ? "" : String(part)
+        return ValueFormat.text(part, "")
     }
 
     implicitHeight: 90
@@ -37,7 +37,7 @@ Rectangle {
         Text {
             objectName: "reportMetricValue"
             width: parent.width
-            text: card.textOf(card.value)
+            text: ValueFormat.text(card.value)
             textFormat: Text.PlainText
             elide: Text.ElideRight
             font.family: Theme.monoFont

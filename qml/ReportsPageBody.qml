@@ -15,8 +15,8 @@ Item {
 
     readonly property var controller: page.controller
     readonly property var report: page.reportData
-    readonly property var summary: listOf(report.summary)
-    readonly property var items: listOf(report.items)
+    readonly property var summary: ValueFormat.records(report.summary)
+    readonly property var items: ValueFormat.records(report.items)
     readonly property var subtitles: ["Gerçekleşmiş satış · günlük / aylık", "Güncel stok ve dönem hareketleri",
                                       "Değişmez hareket maliyetleri"]
     readonly property string statusText: {
@@ -24,9 +24,15 @@ Item {
             return "Filtreler değişti; raporu yeniden getirin."
         if (!page.ready)
             return "Rapor için dönem ve filtre seçin."
-        const line = String(report.period_label !== undefined && report.period_label !== null ? report.period_label : "")
-                   + " · Europe/Istanbul · " + (report.total !== undefined ? report.total : 0) + " kayıt"
+        const line = ValueFormat.text(report.period_label, "")
+                   + " · Europe/Istanbul · " + view.total + " kayıt"
         return page.filterSummary !== "" ? line + " · " + page.filterSummary : line
+    }
+
+    // The records counted, never fewer than the rows shown.
+    readonly property int total: {
+        const told = report.total
+        return Math.max(typeof told === "number" && isFinite(told) ? Math.floor(told) : 0, items.length)
     }
 
     function listOf(value) {
@@ -176,7 +182,8 @@ Item {
             objectName: "reportNarrowSummary"
             Layout.fillWidth: true
             visible: view.page.ready && view.page.narrow
-            text: view.summary.length > 0 ? String(view.summary[0].label) + ": " + String(view.summary[0].value) : ""
+            text: view.summary.length > 0 ? ValueFormat.text(view.summary[0].label, "") + ": "
+                                            + ValueFormat.text(view.summary[0].value) : ""
             textFormat: Text.PlainText
             elide: Text.ElideRight
             font.family: Theme.bodyFont
@@ -198,7 +205,7 @@ Item {
             Layout.fillHeight: true
             rows: view.page.ready ? view.items : []
             columns: view.page.ready ? view.listOf(view.report.columns) : []
-            total: view.page.ready && view.report.total !== undefined ? view.report.total : 0
+            total: view.page.ready ? view.total : 0
             page: view.report.page !== undefined ? view.report.page : 1
             pages: view.report.pages !== undefined ? view.report.pages : 1
             busy: view.controller.busy

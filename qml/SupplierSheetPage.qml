@@ -121,7 +121,7 @@ Item {
         return value !== undefined && value !== null && String(value) !== ""
     }
     function text(value) {
-        return value === undefined || value === null ? "" : String(value)
+        return ValueFormat.text(value, "")
     }
     function copy(value) {
         return value === undefined || value === null ? ({}) : JSON.parse(JSON.stringify(value))
@@ -449,7 +449,8 @@ Item {
         const id = productId(row)
         if (id !== "" && priceEdits.hasOwnProperty(id) && priceEdits[id][field] !== undefined)
             return text(priceEdits[id][field])
-        return text(row[field])
+        // A price is text; one of another kind (a number, a record) is missing.
+        return typeof row[field] === "string" ? row[field] : ""
     }
     function countShown(row) {
         const id = productId(row)

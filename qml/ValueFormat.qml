@@ -12,6 +12,32 @@ QtObject {
     // Infinity) is read as this many.
     readonly property int maximumFraction: 100
 
+    // The text of a server value as a person reads it: a text as it is, a
+    // finite number or a truth value written out, and "—" (or `empty`, such
+    // as "" for a field the user edits) for anything else: a missing or empty
+    // value, a record, a list or a number that is none.
+    function text(value, empty) {
+        const none = empty === undefined ? missing : empty
+        if (typeof value === "string")
+            return value === "" ? none : value
+        if (typeof value === "number")
+            return isFinite(value) ? String(value) : none
+        if (typeof value === "boolean")
+            return String(value)
+        return none
+    }
+
+    // The records of a list, a JavaScript array and a list handed over by a
+    // controller alike; entries that are no record are left out, and
+    // anything that is no list gives none.
+    function records(value) {
+        if (value === undefined || value === null || typeof value !== "object"
+                || typeof value.length !== "number")
+            return []
+        return Array.from(value).filter(entry => entry !== null && entry !== undefined
+                                        && typeof entry === "object" && !Array.isArray(entry))
+    }
+
     // The display of a decimal string ("-1234.5" -> "-1.234,5") with at least
     // `minimumFraction` fraction digits; "—" for anything that is not one.
     function decimal(value, minimumFraction) {

@@ -2,10 +2,10 @@
 
 #include "ApiPath.h"
 
+#include "AnswerReader.h"
 #include "ApiClient.h"
 #include "ListEnvelope.h"
 #include "SessionManager.h"
-
 
 namespace {
 
@@ -45,8 +45,7 @@ int AccountsController::pages() const
 QString AccountsController::listPath(const QString &search, int page)
 {
     return text(kUsersPath) + QStringLiteral("?search=") + ApiPath::queryValue(search)
-        + QStringLiteral("&page=")
-        + QString::number(page);
+        + QStringLiteral("&page=") + QString::number(page);
 }
 
 QString AccountsController::userPath(const QString &id, const QString &suffix)
@@ -89,7 +88,9 @@ void AccountsController::load(const QString &search, int page)
     setState(next);
 
     m_api->request("GET", listPath(m_state.searchText, m_state.page), QJsonObject(), this,
-        [this](const ApiResult &result) { handleList(result); });
+        [this](const ApiResult &result) {
+            handleList(AnswerReader::checked(result, AnswerReader::Shape::Envelope));
+        });
 }
 
 void AccountsController::load(const QString &search)
@@ -107,7 +108,7 @@ void AccountsController::handleList(const ApiResult &result)
     State next = m_state;
     next.busy = false;
     if (result.ok) {
-        const ListEnvelope envelope = ListEnvelope::fromJson(result.data);
+        const ListEnvelope envelope = *AnswerReader::envelope(result.data);
         next.users = envelope.items.toVariantList();
         next.total = envelope.total;
     } else {
@@ -184,7 +185,8 @@ void AccountsController::write(const Write &request, const Write &followUp)
 
 void AccountsController::send(const Write &request, std::function<void(const ApiResult &)> done)
 {
-    m_api->request(request.method, request.path, request.body, this, std::move(done));
+    m_api->request(request.method, request.path, request.body, this,
+        AnswerReader::expecting(AnswerReader::Shape::Object, std::move(done)));
 }
 
 void AccountsController::finishWrite(const ApiResult &result, bool rightsSaved)

@@ -1,5 +1,6 @@
 #include "CatalogController.h"
 
+#include "AnswerReader.h"
 #include "ApiClient.h"
 #include "ApiPath.h"
 #include "CatalogUpload.h"
@@ -86,9 +87,10 @@ CatalogController::CatalogController(ApiClient *api, SessionManager *session, QO
 
 QVariantMap CatalogController::boundedPage(const QJsonValue &reply)
 {
-    QVariantMap page = reply.toObject().toVariantMap();
-    if (!page.contains(QStringLiteral("items")))
-        return page;
+    const std::optional<QJsonObject> envelope = AnswerReader::envelopeObject(reply);
+    if (!envelope)
+        return reply.toObject().toVariantMap();
+    QVariantMap page = envelope->toVariantMap();
     const int limit = qBound(1, pageSizeOf(page), MaxPageSize);
     QVariantList items = page.value(QStringLiteral("items")).toList();
     if (items.size() > limit)
@@ -161,7 +163,8 @@ void CatalogController::load(
     m_message.clear();
     emit changed();
     api()->request("GET", path + QLatin1Char('?') + query, QJsonObject(), this,
-        [this, generation](const ApiResult &result) {
+        [this, generation](const ApiResult &reply) {
+            const ApiResult result = AnswerReader::checked(reply, AnswerReader::Shape::Envelope);
             if (generation != m_listGeneration)
                 return;
             m_busy = false;
@@ -207,7 +210,8 @@ void CatalogController::loadWorksheet(const QString &catalogId, const QString &s
     m_message.clear();
     emit changed();
     api()->request("GET", path + QStringLiteral("/worksheet?") + query.join(QLatin1Char('&')),
-        QJsonObject(), this, [this, generation](const ApiResult &result) {
+        QJsonObject(), this, [this, generation](const ApiResult &reply) {
+            const ApiResult result = AnswerReader::checked(reply, AnswerReader::Shape::Envelope);
             if (generation != m_listGeneration)
                 return;
             m_busy = false;
@@ -259,7 +263,8 @@ void CatalogController::calculate(const QVariantMap &values)
     m_example.clear();
     emit changed();
     api()->request("POST", kBase + QStringLiteral("/prices/example"),
-        QJsonObject::fromVariantMap(values), this, [this, generation](const ApiResult &result) {
+        QJsonObject::fromVariantMap(values), this, [this, generation](const ApiResult &reply) {
+            const ApiResult result = AnswerReader::checked(reply, AnswerReader::Shape::Object);
             if (generation != m_exampleGeneration)
                 return;
             if (result.ok) {
@@ -289,7 +294,8 @@ void CatalogController::loadPrices(const QString &productId)
         return;
     api()->request("GET",
         QStringLiteral("/api/v1/products/") + product + QStringLiteral("/sale-prices"),
-        QJsonObject(), this, [this, generation](const ApiResult &result) {
+        QJsonObject(), this, [this, generation](const ApiResult &reply) {
+            const ApiResult result = AnswerReader::checked(reply, AnswerReader::Shape::Object);
             if (generation != m_pricesGeneration)
                 return;
             if (result.ok) {
@@ -316,7 +322,8 @@ void CatalogController::resolveCode(const QString &code)
     emit changed();
     api()->request("POST", QStringLiteral("/api/v1/products/resolve"),
         QJsonObject { { QStringLiteral("code"), code.trimmed() } }, this,
-        [this, generation](const ApiResult &result) {
+        [this, generation](const ApiResult &reply) {
+            const ApiResult result = AnswerReader::checked(reply, AnswerReader::Shape::Object);
             if (generation != m_resolveGeneration)
                 return;
             m_busy = false;
@@ -353,7 +360,8 @@ void CatalogController::loadRule(const QString &supplierId, const QString &manuf
     api()->request("GET",
         kBase + QStringLiteral("/rules/") + supplier + QLatin1Char('/') + manufacturer
             + QLatin1Char('?') + query.join(QLatin1Char('&')),
-        QJsonObject(), this, [this, generation](const ApiResult &result) {
+        QJsonObject(), this, [this, generation](const ApiResult &reply) {
+            const ApiResult result = AnswerReader::checked(reply, AnswerReader::Shape::Object);
             if (generation != m_ruleGeneration)
                 return;
             if (result.ok) {
@@ -495,7 +503,8 @@ void CatalogController::planPage(int page)
         kBase + QStringLiteral("/plans/") + segment + QStringLiteral("?page=")
             + QString::number(qMax(1, page)) + QStringLiteral("&page_size=")
             + QString::number(m_pageSize),
-        QJsonObject(), this, [this, generation, id](const ApiResult &result) {
+        QJsonObject(), this, [this, generation, id](const ApiResult &reply) {
+            const ApiResult result = AnswerReader::checked(reply, AnswerReader::Shape::Object);
             if (generation != m_listGeneration)
                 return;
             m_busy = false;
@@ -580,7 +589,7 @@ void CatalogController::sendWrite()
         m_write.method, m_write.path, m_write.body, m_write.contentType, kJson, this,
         [this, generation](const ApiResult &result) {
             if (generation == m_writeGeneration)
-                handleWrite(result);
+                handleWrite(AnswerReader::checked(result, AnswerReader::Shape::Object));
         },
         WriteDeadlineMs);
 }

@@ -1,5 +1,6 @@
 #include "FxController.h"
 
+#include "AnswerReader.h"
 #include "ApiClient.h"
 #include "ApiPath.h"
 #include "SessionManager.h"
@@ -72,7 +73,7 @@ void FxController::loadRates(bool refresh)
     auto done = [this, refresh, generation, sessionNumber](const ApiResult &result) {
         if (generation != m_ratesGeneration || sessionNumber != m_sessionGeneration)
             return;
-        handleRates(refresh, result);
+        handleRates(refresh, AnswerReader::checked(result, AnswerReader::Shape::Object));
     };
     if (refresh)
         api()->request(
@@ -113,9 +114,10 @@ void FxController::loadBasis(const QString &productId)
     const quint64 generation = ++m_basisGeneration;
     emit changed();
     api()->request("GET", basisPath(segment), QJsonObject(), this,
-        [this, sessionNumber, generation](const ApiResult &result) {
+        [this, sessionNumber, generation](const ApiResult &answer) {
             if (sessionNumber != m_sessionGeneration || generation != m_basisGeneration)
                 return;
+            const ApiResult result = AnswerReader::checked(answer, AnswerReader::Shape::Object);
             m_busy = false;
             if (result.ok) {
                 m_basis = result.data.toObject().toVariantMap();
@@ -137,9 +139,10 @@ void FxController::loadPlanPage(int page)
     const quint64 sessionNumber = m_sessionGeneration;
     emit changed();
     api()->request("GET", kPrices + segment + QStringLiteral("?page=") + QString::number(page),
-        QJsonObject(), this, [this, sessionNumber](const ApiResult &result) {
+        QJsonObject(), this, [this, sessionNumber](const ApiResult &answer) {
             if (sessionNumber != m_sessionGeneration)
                 return;
+            const ApiResult result = AnswerReader::checked(answer, AnswerReader::Shape::Object);
             m_busy = false;
             if (result.ok) {
                 m_plan = result.data.toObject().toVariantMap();
@@ -224,7 +227,7 @@ void FxController::send()
     api()->request(m_write.method, m_write.path, m_write.body, this,
         [this, sessionNumber](const ApiResult &result) {
             if (sessionNumber == m_sessionGeneration)
-                handleWrite(result);
+                handleWrite(AnswerReader::checked(result, AnswerReader::Shape::Object));
         });
 }
 

@@ -1,5 +1,6 @@
 #include "CommerceController.h"
 
+#include "AnswerReader.h"
 #include "ApiClient.h"
 #include "ApiPath.h"
 #include "FileSaver.h"
@@ -91,17 +92,18 @@ bool CommerceController::canCommerce() const
 // Requests and outcomes
 // ---------------------------------------------------------------------------
 
-void CommerceController::send(
-    const QByteArray &method, const QString &path, const QJsonObject &body, const Handler &handler)
+void CommerceController::send(const QByteArray &method, const QString &path,
+    const QJsonObject &body, const Handler &handler, AnswerReader::Shape shape)
 {
     ++m_busyCount;
     emit changed();
     // The REST client runs each answer at most once and never one sent before
     // the last sign-in or sign-out, which zeroes the count.
-    api()->request(method, path, body, this, [this, handler](const ApiResult &result) {
-        --m_busyCount;
-        handler(result);
-    });
+    api()->request(method, path, body, this,
+        AnswerReader::expecting(shape, [this, handler](const ApiResult &result) {
+            --m_busyCount;
+            handler(result);
+        }));
 }
 
 void CommerceController::applyOutcome(const ApiResult &result)
@@ -153,7 +155,8 @@ void CommerceController::requestList(PagedList &list, const QString &resource,
 {
     const QString query = list.begin(search, page) + filters;
     const int generation = list.generation;
-    send("GET", resource + QLatin1Char('?') + query, QJsonObject(),
+    send(
+        "GET", resource + QLatin1Char('?') + query, QJsonObject(),
         [this, &list, generation, reloadAt](const ApiResult &result) {
             if (generation != list.generation) {
                 emit changed();
@@ -168,7 +171,8 @@ void CommerceController::requestList(PagedList &list, const QString &resource,
                 applyOutcome(result);
             }
             emit changed();
-        });
+        },
+        AnswerReader::Shape::Envelope);
 }
 
 // ---------------------------------------------------------------------------
@@ -255,17 +259,32 @@ void CommerceController::openQuote(const QString &id, int revision)
         applyOutcome(result);
         if (result.ok) {
             acceptQuote(result.data.toObject());
-            send("GET", quotePath + QStringLiteral("/revisions"), QJsonObject(),
+            send(
+                "GET", quotePath + QStringLiteral("/revisions"), QJsonObject(),
                 [this](const ApiResult &revisions) {
                     if (revisions.ok)
-                        m_revisions = revisions.data.toArray().toVariantList();
+                        m_revisions
+                            = AnswerReader::records(revisions.data.toArray()).toVariantList();
                     else
                         applyOutcome(revisions);
                     emit changed();
-                });
+                },
+                AnswerReader::Shape::List);
+        } else {
+            closeQuote();
         }
         emit changed();
     });
+}
+
+void CommerceController::closeQuote()
+{
+    m_quote.clear();
+    m_calculation.clear();
+    m_lines.clear();
+    m_revisions.clear();
+    m_dirty = false;
+    emit openFailed();
 }
 
 void CommerceController::newQuote()
@@ -291,7 +310,8 @@ void CommerceController::setStatus(const QString &status)
     if (segment.isEmpty())
         return;
     const QJsonObject body { { QStringLiteral("status"), status },
-        { QStringLiteral("expected_revision"), m_quote.value(QStringLiteral("revision")).toInt() } };
+        { QStringLiteral("expected_revision"),
+            m_quote.value(QStringLiteral("revision")).toInt() } };
     send("PATCH", kQuotes + QLatin1Char('/') + segment + QStringLiteral("/status"), body,
         [this](const ApiResult &result) {
             applyOutcome(result);
@@ -313,10 +333,11 @@ QVariantMap CommerceController::normalizedLine(const QVariantMap &values)
     for (const char *key : { "quantity", "unit_price_net", "discount_rate" }) {
         const QString name = QLatin1String(key);
         if (line.contains(name))
-            line.insert(name, line.value(name).toString().trimmed().replace(QLatin1Char(','),
-                                  QLatin1Char('.')));
+            line.insert(name,
+                line.value(name).toString().trimmed().replace(QLatin1Char(','), QLatin1Char('.')));
     }
-    for (const char *key : { "product_id", "description", "unit", "unit_price_net", "tax_rate_id" }) {
+    for (const char *key :
+        { "product_id", "description", "unit", "unit_price_net", "tax_rate_id" }) {
         const QString name = QLatin1String(key);
         if (isBlank(line.value(name)))
             line.insert(name, QVariant::fromValue(nullptr));
@@ -345,7 +366,8 @@ void CommerceController::addLine(const QVariantMap &values)
     changeLines([this, &values] { m_lines.append(normalizedLine(values)); });
 }
 
-bool CommerceController::replaceLine(int index, const QVariantMap &expected, const QVariantMap &fields)
+bool CommerceController::replaceLine(
+    int index, const QVariantMap &expected, const QVariantMap &fields)
 {
     if (!idle() || !canCommerce() || index < 0 || index >= m_lines.size())
         return false;
@@ -401,10 +423,10 @@ void CommerceController::acceptQuote(const QJsonObject &quote)
     if (m_quote.value(QStringLiteral("id")).toString() != id)
         m_revisions.clear();
     const int revision = quote.value(QLatin1String("revision")).toVariant().toInt();
-    const bool listed = std::any_of(m_revisions.cbegin(), m_revisions.cend(),
-        [revision](const QVariant &entry) {
-            return entry.toMap().value(QStringLiteral("revision")).toInt() == revision;
-        });
+    const bool listed
+        = std::any_of(m_revisions.cbegin(), m_revisions.cend(), [revision](const QVariant &entry) {
+              return entry.toMap().value(QStringLiteral("revision")).toInt() == revision;
+          });
     if (!listed) {
         m_revisions.prepend(QVariantMap {
             { QStringLiteral("revision"), revision },
@@ -529,7 +551,8 @@ void CommerceController::deliverQuote(const QString &warehouseId, const QString 
         { QStringLiteral("note"), trimmedOrNull(note) },
         { QStringLiteral("idempotency_key"), newKey() },
     };
-    keepWrite("POST", kQuotes + QLatin1Char('/') + segment + QStringLiteral("/delivery"), body, true);
+    keepWrite(
+        "POST", kQuotes + QLatin1Char('/') + segment + QStringLiteral("/delivery"), body, true);
 }
 
 void CommerceController::setQuoteArchived(const QVariantMap &record, bool archived)
@@ -547,8 +570,8 @@ void CommerceController::setQuoteArchived(const QVariantMap &record, bool archiv
             record.value(QStringLiteral("visibility_revision")).toInt() },
         { QStringLiteral("idempotency_key"), newKey() },
     };
-    keepWrite("PATCH", kQuotes + QLatin1Char('/') + segment + QStringLiteral("/visibility"), body,
-        false);
+    keepWrite(
+        "PATCH", kQuotes + QLatin1Char('/') + segment + QStringLiteral("/visibility"), body, false);
 }
 
 void CommerceController::handlePending(const ApiResult &result)

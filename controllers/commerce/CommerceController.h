@@ -1,14 +1,15 @@
 #pragma once
 
+#include "AnswerReader.h"
 #include "AreaController.h"
 #include "PagedList.h"
 
 #include <QJsonObject>
 #include <QStringList>
+#include <QtQml/qqmlregistration.h>
 #include <QUrl>
 #include <QVariantList>
 #include <QVariantMap>
-#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 
@@ -46,8 +47,8 @@ public:
     static constexpr int MaxLines = 100;
     static constexpr int PageSize = 20;
 
-    CommerceController(ApiClient *api, SessionManager *session, FileSaver *saver,
-        QObject *parent = nullptr);
+    CommerceController(
+        ApiClient *api, SessionManager *session, FileSaver *saver, QObject *parent = nullptr);
 
     QVariantList customers() const { return m_customers.items; }
     QVariantList quotes() const { return m_quotes.items; }
@@ -109,6 +110,8 @@ public:
 signals:
     void customerSaved(const QVariantMap &customer);
     void quoteLoaded();
+    // The quote asked for could not be opened; nothing is open any more.
+    void openFailed();
     void visibilitySaved();
     void delivered();
 
@@ -121,8 +124,9 @@ private:
     bool canCommerce() const;
     bool idle() const { return !busy() && !pending(); }
 
+    // Sends one request; an answer of another shape than `shape` is a failure.
     void send(const QByteArray &method, const QString &path, const QJsonObject &body,
-        const Handler &handler);
+        const Handler &handler, AnswerReader::Shape shape = AnswerReader::Shape::Object);
     // Asks for one page of `resource`; `filters` follow search and page.
     void requestList(PagedList &list, const QString &resource, const QString &search, int page,
         const QString &filters, const std::function<void(int lastPage)> &reloadAt);
@@ -131,10 +135,12 @@ private:
 
     QJsonObject payload(const QVariantMap &fields) const;
     void acceptQuote(const QJsonObject &quote);
+    // Drops the open quote after a failed open, so that nothing acts on it.
+    void closeQuote();
     void changeLines(const std::function<void()> &change);
 
-    void keepWrite(const QByteArray &method, const QString &path, const QJsonObject &body,
-        bool delivery);
+    void keepWrite(
+        const QByteArray &method, const QString &path, const QJsonObject &body, bool delivery);
     void sendPending();
     void handlePending(const ApiResult &result);
     void dropPending();

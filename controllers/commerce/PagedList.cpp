@@ -1,5 +1,6 @@
 #include "PagedList.h"
 
+#include "AnswerReader.h"
 #include "ApiPath.h"
 #include "ListEnvelope.h"
 
@@ -13,7 +14,7 @@ QString PagedList::begin(const QString &search, int requested)
 
 int PagedList::accept(const QJsonValue &data, int pageSize)
 {
-    const ListEnvelope envelope = ListEnvelope::fromJson(data);
+    const ListEnvelope envelope = AnswerReader::envelope(data).value_or(ListEnvelope());
     items = envelope.items.toVariantList();
     total = envelope.total;
     const int pages = ListEnvelope::pageCount(total, pageSize);

@@ -1,5 +1,6 @@
 #include "PurchaseController.h"
 
+#include "AnswerReader.h"
 #include "ApiClient.h"
 #include "ApiPath.h"
 #include "ListEnvelope.h"
@@ -58,17 +59,18 @@ bool PurchaseController::canPurchase() const
 // Requests and outcomes
 // ---------------------------------------------------------------------------
 
-void PurchaseController::send(
-    const QByteArray &method, const QString &path, const QJsonObject &body, const Handler &handler)
+void PurchaseController::send(const QByteArray &method, const QString &path,
+    const QJsonObject &body, const Handler &handler, AnswerReader::Shape shape)
 {
     ++m_busyCount;
     emit changed();
     // The REST client runs each answer at most once and never one sent before
     // the last sign-in or sign-out, which zeroes the count.
-    api()->request(method, path, body, this, [this, handler](const ApiResult &result) {
-        --m_busyCount;
-        handler(result);
-    });
+    api()->request(method, path, body, this,
+        AnswerReader::expecting(shape, [this, handler](const ApiResult &result) {
+            --m_busyCount;
+            handler(result);
+        }));
 }
 
 void PurchaseController::result(const ApiResult &result)
@@ -83,7 +85,8 @@ void PurchaseController::requestList(PagedList &list, const QString &resource,
 {
     const QString query = list.begin(search, page) + filters;
     const int generation = list.generation;
-    send("GET", resource + QLatin1Char('?') + query, QJsonObject(),
+    send(
+        "GET", resource + QLatin1Char('?') + query, QJsonObject(),
         [this, &list, generation, reloadAt](const ApiResult &answer) {
             if (generation != list.generation) {
                 emit changed();
@@ -97,7 +100,8 @@ void PurchaseController::requestList(PagedList &list, const QString &resource,
                 result(answer);
             }
             emit changed();
-        });
+        },
+        AnswerReader::Shape::Envelope);
 }
 
 // ---------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AnswerReader.h"
 #include "AreaController.h"
 #include "PagedList.h"
 
@@ -102,8 +103,9 @@ private:
     bool idle() const { return !busy() && !pending(); }
     bool drafting() const { return idle() && m_receipt.isEmpty(); }
 
+    // Sends one request; an answer of another shape than `shape` is a failure.
     void send(const QByteArray &method, const QString &path, const QJsonObject &body,
-        const Handler &handler);
+        const Handler &handler, AnswerReader::Shape shape = AnswerReader::Shape::Object);
     void requestList(PagedList &list, const QString &resource, const QString &search, int page,
         const QString &filters, const std::function<void(int lastPage)> &reloadAt);
     void result(const ApiResult &result);

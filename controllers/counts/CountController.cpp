@@ -1,5 +1,6 @@
 #include "CountController.h"
 
+#include "AnswerReader.h"
 #include "ApiClient.h"
 #include "ApiPath.h"
 #include "ListEnvelope.h"
@@ -97,13 +98,13 @@ void CountController::readList(int page)
     m_busy = true;
     emit changed();
     api()->request("GET", kCounts + QStringLiteral("?page=") + QString::number(m_page),
-        QJsonObject(), this, [this](const ApiResult &result) {
+        QJsonObject(), this, [this](const ApiResult &reply) {
+            const ApiResult result = AnswerReader::checked(reply, AnswerReader::Shape::Envelope);
             finish(result);
             if (result.ok) {
-                const QJsonObject answer = result.data.toObject();
-                m_documents = answer.value(QLatin1String("items")).toArray().toVariantList();
-                m_total
-                    = ListEnvelope::wholeNumber(answer.value(QLatin1String("total"))).value_or(0);
+                const ListEnvelope page = *AnswerReader::envelope(result.data);
+                m_documents = page.items.toVariantList();
+                m_total = page.total;
             }
             emit changed();
         });
@@ -120,10 +121,15 @@ void CountController::open(const QString &id)
     emit changed();
     emit productSelected();
     api()->request("GET", kCounts + QLatin1Char('/') + segment, QJsonObject(), this,
-        [this](const ApiResult &result) {
+        [this](const ApiResult &reply) {
+            const ApiResult result = AnswerReader::checked(reply, AnswerReader::Shape::Object);
             finish(result);
+            // A count that could not be read leaves none open: nothing may
+            // be entered into the one shown before.
             if (result.ok)
                 m_document = result.data.toObject().toVariantMap();
+            else
+                m_document.clear();
             emit changed();
             emit documentLoaded();
         });
@@ -168,7 +174,8 @@ void CountController::resolve(const QString &code)
             { QStringLiteral("code"), code.trimmed() },
             { QStringLiteral("include_inactive"), true },
         },
-        this, [this](const ApiResult &result) {
+        this, [this](const ApiResult &reply) {
+            const ApiResult result = AnswerReader::checked(reply, AnswerReader::Shape::Object);
             finish(result);
             if (result.ok)
                 choose(result.data.toObject().toVariantMap());
@@ -185,7 +192,8 @@ void CountController::preview()
     m_review.clear();
     emit changed();
     api()->request("POST", path + QStringLiteral("/preview"), QJsonObject(), this,
-        [this](const ApiResult &result) {
+        [this](const ApiResult &reply) {
+            const ApiResult result = AnswerReader::checked(reply, AnswerReader::Shape::Object);
             finish(result);
             if (result.ok) {
                 m_review = result.data.toObject().toVariantMap();
@@ -281,8 +289,9 @@ void CountController::sendPending()
     }
     emit changed();
     const QString path = m_pendingPath;
-    api()->request("POST", path, m_pendingBody, this,
-        [this, path](const ApiResult &result) { handleWrite(path, result); });
+    api()->request("POST", path, m_pendingBody, this, [this, path](const ApiResult &result) {
+        handleWrite(path, AnswerReader::checked(result, AnswerReader::Shape::Object));
+    });
 }
 
 void CountController::handleWrite(const QString &path, const ApiResult &result)

@@ -1,5 +1,6 @@
 #include "LabelController.h"
 
+#include "AnswerReader.h"
 #include "ApiClient.h"
 #include "FileOpener.h"
 #include "FileSaver.h"
@@ -229,8 +230,9 @@ void LabelController::prepare(const QVariantMap &options)
     m_busy = true;
     m_message = QStringLiteral("Etiket önizlemesi hazırlanıyor…");
     emit changed();
-    m_api->request("POST", kPreviewPath, request, this,
-        [this, request](const ApiResult &result) { handlePreview(request, result); });
+    m_api->request("POST", kPreviewPath, request, this, [this, request](const ApiResult &result) {
+        handlePreview(request, AnswerReader::checked(result, AnswerReader::Shape::Object));
+    });
 }
 
 void LabelController::handlePreview(const QJsonObject &request, const ApiResult &result)

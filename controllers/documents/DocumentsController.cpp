@@ -1,5 +1,6 @@
 #include "DocumentsController.h"
 
+#include "AnswerReader.h"
 #include "ApiClient.h"
 #include "ApiPath.h"
 #include "FileOpener.h"
@@ -42,7 +43,8 @@ QString newKey()
 
 QVariantList firstItems(const QJsonObject &answer)
 {
-    QVariantList items = answer.value(QLatin1String("items")).toArray().toVariantList();
+    QVariantList items
+        = AnswerReader::records(answer.value(QLatin1String("items")).toArray()).toVariantList();
     if (items.size() > DocumentsController::PageSize)
         items.resize(DocumentsController::PageSize);
     return items;
@@ -91,17 +93,19 @@ void DocumentsController::setClock(Clock clock)
 // ---------------------------------------------------------------------------
 
 void DocumentsController::call(const QByteArray &method, const QString &path,
-    const QJsonObject &body, const Handler &handler, const Current &current)
+    const QJsonObject &body, const Handler &handler, const Current &current,
+    AnswerReader::Shape shape)
 {
     if (!session()->authenticated() || !session()->canCommerce())
         return;
     const int sessionNumber = m_sessionGeneration;
     ++m_busyCount;
     emit changed();
-    api()->request(
-        method, path, body, this, [this, sessionNumber, handler, current](const ApiResult &result) {
+    api()->request(method, path, body, this,
+        [this, sessionNumber, handler, current, shape](const ApiResult &answer) {
             if (sessionNumber != m_sessionGeneration)
                 return;
+            const ApiResult result = AnswerReader::checked(answer, shape);
             --m_busyCount;
             if (current && !current()) {
                 emit changed();
@@ -117,8 +121,10 @@ void DocumentsController::call(const QByteArray &method, const QString &path,
 
 void DocumentsController::loadTypes()
 {
-    call("GET", kDocuments + QStringLiteral("/types"), QJsonObject(),
-        [this](const QJsonObject &answer) { m_types = firstItems(answer); });
+    call(
+        "GET", kDocuments + QStringLiteral("/types"), QJsonObject(),
+        [this](const QJsonObject &answer) { m_types = firstItems(answer); }, Current(),
+        AnswerReader::Shape::Envelope);
 }
 
 void DocumentsController::load(const QString &query, const QString &kind, int page)
@@ -133,9 +139,13 @@ void DocumentsController::load(const QString &query, const QString &kind, int pa
         "GET", path, QJsonObject(),
         [this](const QJsonObject &answer) {
             m_listing = answer.toVariantMap();
-            m_listing.insert(QStringLiteral("items"), firstItems(answer));
+            const QVariantList rows = firstItems(answer);
+            m_listing.insert(QStringLiteral("items"), rows);
+            const int total = AnswerReader::envelope(answer).value_or(ListEnvelope()).total;
+            m_listing.insert(QStringLiteral("total"), qMax(total, int(rows.size())));
         },
-        [this, generation] { return generation == m_listGeneration; });
+        [this, generation] { return generation == m_listGeneration; },
+        AnswerReader::Shape::Envelope);
 }
 
 void DocumentsController::open(const QString &family, const QString &id)
@@ -269,7 +279,8 @@ void DocumentsController::sendPending()
     api()->request("POST", m_pendingPath, m_pendingBody, this,
         [this, sessionNumber, formsPath](const ApiResult &result) {
             if (sessionNumber == m_sessionGeneration)
-                handlePending(result, formsPath);
+                handlePending(
+                    AnswerReader::checked(result, AnswerReader::Shape::Object), formsPath);
         });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AnswerReader.h"
 #include "AreaController.h"
 
 #include <QDateTime>
@@ -115,7 +116,8 @@ private:
     // A read or preview: behind the session and the commerce right, counted
     // in `busy`, its answer handled only while `current` says it still is.
     void call(const QByteArray &method, const QString &path, const QJsonObject &body,
-        const Handler &handler, const Current &current = Current());
+        const Handler &handler, const Current &current = Current(),
+        AnswerReader::Shape shape = AnswerReader::Shape::Object);
     void keepWrite(const QString &path, const QJsonObject &body);
     void sendPending();
     void handlePending(const ApiResult &result, bool formsPath);

@@ -1,5 +1,6 @@
 #include "FieldController.h"
 
+#include "AnswerReader.h"
 #include "ApiClient.h"
 #include "ApiPath.h"
 #include "BusinessDay.h"
@@ -82,29 +83,36 @@ bool FieldController::syncPending()
 
 // ---- Reads ---------------------------------------------------------------
 
-void FieldController::get(const QString &channel, const QString &path, Handler handler)
+void FieldController::get(const QString &channel, const QString &path, Handler handler,
+    AnswerReader::Shape shape, std::function<void()> onFailure)
 {
     if (roleGatePasses())
-        ask("GET", channel, path, QJsonObject(), QString(), std::move(handler));
+        ask("GET", channel, path, QJsonObject(), QString(), std::move(handler), shape,
+            std::move(onFailure));
 }
 
 void FieldController::ask(const QByteArray &method, const QString &channel, const QString &path,
-    const QJsonObject &body, const QString &answered, Handler handler)
+    const QJsonObject &body, const QString &answered, Handler handler, AnswerReader::Shape shape,
+    std::function<void()> onFailure)
 {
     const int sequence = ++m_channels[channel];
     const int sessionNumber = m_sessionGeneration;
     ++m_readCount;
     emit changed();
     api()->request(method, path, body, this,
-        [this, channel, sequence, sessionNumber, answered, handler](const ApiResult &outcome) {
+        [this, channel, sequence, sessionNumber, answered, handler, shape, onFailure](
+            const ApiResult &answer) {
             if (sessionNumber != m_sessionGeneration)
                 return;
+            const ApiResult outcome = AnswerReader::checked(answer, shape);
             --m_readCount;
             if (m_channels.value(channel) == sequence) {
                 m_failed = !outcome.ok;
                 m_message = outcome.ok ? answered : outcome.message;
                 if (outcome.ok)
                     handler(outcome.data.toObject());
+                else if (onFailure)
+                    onFailure();
             }
             emit changed();
         });
@@ -124,11 +132,13 @@ void FieldController::load(const QString &kind, const QVariantMap &filters, int 
     m_listKind = kind;
     m_listFilters = filters;
     m_directory.clear();
-    get(kChannelDirectory, FieldRules::listPath(kind, filters, page),
+    get(
+        kChannelDirectory, FieldRules::listPath(kind, filters, page),
         [this, kind](const QJsonObject &answer) {
             m_directory = FieldRules::bounded(answer);
             m_directory.insert(QStringLiteral("kind"), kind);
-        });
+        },
+        AnswerReader::Shape::Envelope);
 }
 
 void FieldController::page(int number)
@@ -151,7 +161,8 @@ void FieldController::open(const QString &kind, const QString &id)
     if (!FieldRules::validKind(kind) || kind == QLatin1String("vehicle-entries")
         || !FieldRules::isRecordId(id) || holdsWrite())
         return;
-    get(QStringLiteral("detail:") + kind, kBase + kind + QLatin1Char('/') + ApiPath::segment(id),
+    get(
+        QStringLiteral("detail:") + kind, kBase + kind + QLatin1Char('/') + ApiPath::segment(id),
         [this, kind](const QJsonObject &answer) {
             const QVariantMap record = answer.toVariantMap();
             if (kind == QLatin1String("teams"))
@@ -163,6 +174,19 @@ void FieldController::open(const QString &kind, const QString &id)
             else
                 m_dispatch = record;
             emit opened(kind);
+        },
+        AnswerReader::Shape::Object,
+        [this, kind] {
+            // The record asked for could not be read: the one shown before
+            // of that kind must not stay open under the error.
+            if (kind == QLatin1String("teams"))
+                m_team.clear();
+            else if (kind == QLatin1String("vehicles"))
+                m_vehicle.clear();
+            else if (kind == QLatin1String("work-orders"))
+                m_workOrder.clear();
+            else
+                m_dispatch.clear();
         });
 }
 
@@ -172,11 +196,13 @@ void FieldController::members(const QString &teamId, int page)
         return;
     m_membershipTeam = teamId;
     m_memberships.clear();
-    get(kChannelMembers,
+    get(
+        kChannelMembers,
         kBase + QStringLiteral("teams/") + ApiPath::segment(teamId)
             + QStringLiteral("/memberships?page_number=") + QString::number(qMax(page, 1))
             + QStringLiteral("&page_size=") + QString::number(FieldRules::PageSize),
-        [this](const QJsonObject &answer) { m_memberships = FieldRules::bounded(answer); });
+        [this](const QJsonObject &answer) { m_memberships = FieldRules::bounded(answer); },
+        AnswerReader::Shape::Envelope);
 }
 
 void FieldController::loadWorkRecords(const QString &kind, int page)
@@ -197,13 +223,16 @@ void FieldController::loadWorkRecords(const QString &kind, int page)
         path += QStringLiteral("&category=MATERIAL");
     m_workRecords.clear();
     const QString askedFor = idOf(m_workOrder);
-    get(kChannelWorkRecords, path, [this, kind, askedFor](const QJsonObject &answer) {
-        // A list of a work order that is no longer open is not shown under another.
-        if (idOf(m_workOrder) != askedFor)
-            return;
-        m_workRecords = FieldRules::bounded(answer);
-        m_workRecords.insert(QStringLiteral("kind"), kind);
-    });
+    get(
+        kChannelWorkRecords, path,
+        [this, kind, askedFor](const QJsonObject &answer) {
+            // A list of a work order that is no longer open is not shown under another.
+            if (idOf(m_workOrder) != askedFor)
+                return;
+            m_workRecords = FieldRules::bounded(answer);
+            m_workRecords.insert(QStringLiteral("kind"), kind);
+        },
+        AnswerReader::Shape::Envelope);
 }
 
 // ---- Writes --------------------------------------------------------------
@@ -243,7 +272,7 @@ void FieldController::sendPending()
     api()->request(m_pendingMethod, m_pendingPath, m_pendingBody, this,
         [this, sessionNumber](const ApiResult &outcome) {
             if (sessionNumber == m_sessionGeneration)
-                handleWrite(outcome);
+                handleWrite(AnswerReader::checked(outcome, AnswerReader::Shape::Object));
         });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AnswerReader.h"
 #include "AreaController.h"
 
 #include <QByteArray>
@@ -132,12 +133,16 @@ private:
     bool roleGatePasses() const;
     bool holdsWrite() const { return !m_pendingPath.isEmpty(); }
     // Reads `path` on `channel` behind the role gate.
-    void get(const QString &channel, const QString &path, Handler handler);
+    void get(const QString &channel, const QString &path, Handler handler,
+        AnswerReader::Shape shape = AnswerReader::Shape::Object,
+        std::function<void()> onFailure = {});
     // Sends a read or a preview on `channel`. Its answer is applied while it is
     // the channel's newest: a failure sets its sentence, a success the
     // `answered` text and goes to `handler`.
     void ask(const QByteArray &method, const QString &channel, const QString &path,
-        const QJsonObject &body, const QString &answered, Handler handler);
+        const QJsonObject &body, const QString &answered, Handler handler,
+        AnswerReader::Shape shape = AnswerReader::Shape::Object,
+        std::function<void()> onFailure = {});
     // Whether a new write may start now.
     bool writeAllowed() const;
     // Starts a write of `kind` and holds it as the pending write.

@@ -1,5 +1,6 @@
 #include "FieldRules.h"
 
+#include "AnswerReader.h"
 #include "ApiPath.h"
 #include "ListEnvelope.h"
 
@@ -84,12 +85,13 @@ bool isRecordId(const QString &text)
 
 QVariantMap bounded(const QJsonObject &answer)
 {
-    const ListEnvelope envelope = ListEnvelope::fromJson(answer);
+    const ListEnvelope envelope = AnswerReader::envelope(answer).value_or(ListEnvelope());
     QJsonArray items = envelope.items;
     while (items.size() > PageSize)
         items.removeLast();
     QJsonObject stored = answer;
     stored.insert(QLatin1String("items"), items);
+    stored.insert(QLatin1String("total"), envelope.total);
     stored.insert(QLatin1String("pages"), ListEnvelope::pageCount(envelope.total, PageSize));
     if (!stored.contains(QLatin1String("page")))
         stored.insert(QLatin1String("page"), 1);

@@ -1,5 +1,6 @@
 #include "FinanceController.h"
 
+#include "AnswerReader.h"
 #include "ApiClient.h"
 #include "ApiPath.h"
 #include "BusinessDay.h"
@@ -42,11 +43,13 @@ QString listQuery(const QVariantMap &filters, int page)
 // A list answer with its "items" cut to one page; every other key as sent.
 QVariantMap onePage(const QJsonObject &answer)
 {
-    QJsonArray items = answer.value(QLatin1String("items")).toArray();
+    const ListEnvelope page = AnswerReader::envelope(answer).value_or(ListEnvelope());
+    QJsonArray items = page.items;
     while (items.size() > FinanceController::PageSize)
         items.removeLast();
     QJsonObject stored = answer;
     stored.insert(QLatin1String("items"), items);
+    stored.insert(QLatin1String("total"), page.total);
     return stored.toVariantMap();
 }
 
@@ -87,16 +90,18 @@ bool FinanceController::roleGatePasses() const
     return session()->authenticated() && session()->canWrite();
 }
 
-void FinanceController::read(const QString &path, Current current, Handler handler)
+void FinanceController::read(
+    const QString &path, Current current, Handler handler, AnswerReader::Shape shape)
 {
     const int sessionNumber = m_sessionGeneration;
     ++m_busyCount;
     m_failed = false;
     emit changed();
     api()->request("GET", path, QJsonObject(), this,
-        [this, sessionNumber, current, handler](const ApiResult &outcome) {
+        [this, sessionNumber, current, handler, shape](const ApiResult &answer) {
             if (sessionNumber != m_sessionGeneration)
                 return;
+            const ApiResult outcome = AnswerReader::checked(answer, shape);
             --m_busyCount;
             if (current()) {
                 m_failed = !outcome.ok;
@@ -132,7 +137,8 @@ void FinanceController::load(const QString &section, const QVariantMap &filters,
     read(
         m_basePath + path + QLatin1Char('?') + listQuery(filters, page),
         [this, generation] { return generation == m_listGeneration; },
-        [this](const QJsonObject &answer) { m_listing = onePage(answer); });
+        [this](const QJsonObject &answer) { m_listing = onePage(answer); },
+        AnswerReader::Shape::Envelope);
 }
 
 void FinanceController::loadAllocations(const QString &entryId, int page)
@@ -158,7 +164,8 @@ void FinanceController::readHistory(const QString &path)
     const int generation = ++m_eventsGeneration;
     read(
         path, [this, generation] { return generation == m_eventsGeneration; },
-        [this](const QJsonObject &answer) { m_events = onePage(answer); });
+        [this](const QJsonObject &answer) { m_events = onePage(answer); },
+        AnswerReader::Shape::Envelope);
 }
 
 void FinanceController::openAccount(const QString &id)
@@ -201,7 +208,8 @@ void FinanceController::preview(const QVariantMap &fields)
     ++m_busyCount;
     emit changed();
     api()->request("POST", m_basePath + QStringLiteral("preview"), m_draft, this,
-        [this, sessionNumber](const ApiResult &outcome) {
+        [this, sessionNumber](const ApiResult &reply) {
+            const ApiResult outcome = AnswerReader::checked(reply, AnswerReader::Shape::Object);
             if (sessionNumber != m_sessionGeneration)
                 return;
             --m_busyCount;
@@ -244,7 +252,7 @@ void FinanceController::sendPending()
     api()->request("POST", m_basePath + QStringLiteral("operations"), m_pendingBody, this,
         [this, sessionNumber](const ApiResult &outcome) {
             if (sessionNumber == m_sessionGeneration)
-                handleOperation(outcome);
+                handleOperation(AnswerReader::checked(outcome, AnswerReader::Shape::Object));
         });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AnswerReader.h"
 #include "AreaController.h"
 
 #include <QDateTime>
@@ -99,7 +100,8 @@ private:
     using Current = std::function<bool()>;
 
     bool roleGatePasses() const;
-    void read(const QString &path, Current current, Handler handler);
+    void read(const QString &path, Current current, Handler handler,
+        AnswerReader::Shape shape = AnswerReader::Shape::Object);
     void loadAllocations(const QString &entryId, int page);
     // Allocations or instrument events into `events`; the newest request wins.
     void readHistory(const QString &path);

@@ -1,5 +1,6 @@
 #include "HrController.h"
 
+#include "AnswerReader.h"
 #include "ApiClient.h"
 #include "ApiPath.h"
 #include "HrFields.h"
@@ -27,6 +28,16 @@ QString withSegment(const QString &path, const QString &id, const QString &suffi
     if (segment.isEmpty())
         return QString();
     return path + QLatin1Char('/') + segment + suffix;
+}
+
+// A statement as the page shows it: the answer's summary with only the
+// records of its page, counted as they are shown.
+QVariantMap statementOf(const QJsonObject &answer, const ListEnvelope &page)
+{
+    QJsonObject statement = answer;
+    statement.insert(QLatin1String("items"), page.items);
+    statement.insert(QLatin1String("total"), page.total);
+    return statement.toVariantMap();
 }
 
 } // namespace
@@ -74,7 +85,8 @@ QString HrController::jobId() const
 // ---------------------------------------------------------------------------
 // Reads
 
-void HrController::read(const QString &channel, const QString &path, const Handler &handler)
+void HrController::read(const QString &channel, const QString &path, const Handler &handler,
+    AnswerReader::Shape shape, const std::function<void()> &onFailure)
 {
     if (!allowed())
         return;
@@ -85,7 +97,8 @@ void HrController::read(const QString &channel, const QString &path, const Handl
     ++m_readsInFlight;
     emit changed();
     api()->request("GET", path, QJsonObject(), this,
-        [this, channel, number, handler](const ApiResult &result) {
+        [this, channel, number, handler, shape, onFailure](const ApiResult &answer) {
+            const ApiResult result = AnswerReader::checked(answer, shape);
             m_readsInFlight = qMax(0, m_readsInFlight - 1);
             if (m_newest.value(channel) == number) {
                 if (result.ok) {
@@ -93,6 +106,8 @@ void HrController::read(const QString &channel, const QString &path, const Handl
                 } else {
                     m_failed = true;
                     m_message = result.message;
+                    if (onFailure)
+                        onFailure();
                 }
             }
             emit changed();
@@ -104,20 +119,22 @@ void HrController::readPage(
     const QString &channel, const QString &path, int page, QVariantList *target)
 {
     const QChar joiner = path.contains(QLatin1Char('?')) ? QLatin1Char('&') : QLatin1Char('?');
-    read(channel, path + joiner + QStringLiteral("page_number=") + QString::number(qMax(1, page)),
+    read(
+        channel, path + joiner + QStringLiteral("page_number=") + QString::number(qMax(1, page)),
         [this, channel, target](const QJsonObject &answer) {
-            const ListEnvelope envelope = ListEnvelope::fromJson(answer);
+            const ListEnvelope envelope = *AnswerReader::envelope(answer);
             if (target)
                 *target = envelope.items.toVariantList();
             else
-                m_statement = answer.toVariantMap();
+                m_statement = statementOf(answer, envelope);
             const int pageSize = ListEnvelope::wholeNumber(answer.value(QLatin1String("page_size")))
                                      .value_or(kDefaultPageSize);
             m_pagination.insert(channel + QStringLiteral("Page"), envelope.page.value_or(1));
             m_pagination.insert(channel + QStringLiteral("Total"), envelope.total);
             m_pagination.insert(channel + QStringLiteral("Pages"),
                 ListEnvelope::pageCount(envelope.total, qMax(1, pageSize)));
-        });
+        },
+        AnswerReader::Shape::Envelope);
 }
 
 void HrController::readHistory(const QString &kind, int page)
@@ -189,8 +206,15 @@ void HrController::openEmployee(const QString &id)
     emit changed();
     const QString path = withSegment(kBase + QStringLiteral("/employees"), id);
     if (!path.isEmpty())
-        read(QStringLiteral("employee"), path,
-            [this](const QJsonObject &answer) { takeEmployee(answer); });
+        read(
+            QStringLiteral("employee"), path,
+            [this](const QJsonObject &answer) { takeEmployee(answer); },
+            AnswerReader::Shape::Object,
+            [this, id] {
+                // Another card must not stay open under the error.
+                if (employeeId() != id)
+                    dropEmployee();
+            });
 }
 
 void HrController::openJob(const QString &id)
@@ -201,7 +225,13 @@ void HrController::openJob(const QString &id)
     emit changed();
     const QString path = withSegment(kBase + QStringLiteral("/jobs"), id);
     if (!path.isEmpty())
-        read(QStringLiteral("job"), path, [this](const QJsonObject &answer) { takeJob(answer); });
+        read(
+            QStringLiteral("job"), path, [this](const QJsonObject &answer) { takeJob(answer); },
+            AnswerReader::Shape::Object,
+            [this, id] {
+                if (jobId() != id)
+                    dropJob();
+            });
 }
 
 void HrController::takeEmployee(const QJsonObject &answer)
@@ -229,20 +259,26 @@ void HrController::lookUpAssignment()
         emit assignmentLoaded();
         return;
     }
-    read(QStringLiteral("assignment"),
+    read(
+        QStringLiteral("assignment"),
         kBase + QStringLiteral("/assignments?employee_id=") + ApiPath::queryValue(employeeId())
             + QStringLiteral("&job_id=") + ApiPath::queryValue(jobId()),
         [this](const QJsonObject &answer) {
-            m_assignment
-                = answer.value(QLatin1String("items")).toArray().at(0).toObject().toVariantMap();
+            m_assignment = AnswerReader::envelope(answer)->items.at(0).toObject().toVariantMap();
             emit assignmentLoaded();
-        });
+        },
+        AnswerReader::Shape::Envelope);
 }
 
 void HrController::clearEmployee()
 {
     if (!idle())
         return;
+    dropEmployee();
+}
+
+void HrController::dropEmployee()
+{
     m_employee.clear();
     m_rates.clear();
     m_attendance.clear();
@@ -259,6 +295,11 @@ void HrController::clearJob()
 {
     if (!idle())
         return;
+    dropJob();
+}
+
+void HrController::dropJob()
+{
     m_job.clear();
     m_assignments.clear();
     m_assignment.clear();
@@ -366,7 +407,9 @@ void HrController::preview(const QString &kind, const QVariantMap &fields)
     ++m_readsInFlight;
     emit changed();
     api()->request("POST", kBase + QLatin1Char('/') + kind + QStringLiteral("/preview"), body, this,
-        [this, kind, body](const ApiResult &result) { handlePreview(kind, body, result); });
+        [this, kind, body](const ApiResult &result) {
+            handlePreview(kind, body, AnswerReader::checked(result, AnswerReader::Shape::Object));
+        });
 }
 
 // The answer is taken whenever it arrives: a caller that dropped the preview
@@ -448,8 +491,10 @@ void HrController::retry()
     m_writing = true;
     emit changed();
     const QString kind = m_write.kind;
-    api()->request(m_write.method, m_write.path, m_write.body, this,
-        [this, kind](const ApiResult &result) { handleWrite(kind, result); });
+    api()->request(
+        m_write.method, m_write.path, m_write.body, this, [this, kind](const ApiResult &result) {
+            handleWrite(kind, AnswerReader::checked(result, AnswerReader::Shape::Object));
+        });
 }
 
 void HrController::handleWrite(const QString &kind, const ApiResult &result)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AnswerReader.h"
 #include "AreaController.h"
 
 #include <QByteArray>
@@ -138,7 +139,14 @@ private:
     QString employeeId() const;
     QString jobId() const;
 
-    void read(const QString &channel, const QString &path, const Handler &handler);
+    // A read on `channel`: its newest answer of `shape` reaches `handler`,
+    // its newest failure `onFailure` when given.
+    void read(const QString &channel, const QString &path, const Handler &handler,
+        AnswerReader::Shape shape = AnswerReader::Shape::Object,
+        const std::function<void()> &onFailure = {});
+    // Closes the open card or job with what belongs to it.
+    void dropEmployee();
+    void dropJob();
     void readPage(const QString &channel, const QString &path, int page, QVariantList *target);
     // A history page when what it belongs to is open; otherwise nothing is sent.
     void readHistory(const QString &kind, int page);

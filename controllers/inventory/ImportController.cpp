@@ -1,5 +1,6 @@
 #include "ImportController.h"
 
+#include "AnswerReader.h"
 #include "ApiClient.h"
 #include "ApiPath.h"
 #include "FileSaver.h"
@@ -138,7 +139,10 @@ void ImportController::preview(
     emit changed();
     api()->transfer(
         "POST", kPreviewPath + query, bytes, xlsxType, kJson, this,
-        [this](const ApiResult &outcome) { handlePreview(outcome); }, ApiClient::DefaultDeadlineMs);
+        [this](const ApiResult &outcome) {
+            handlePreview(AnswerReader::checked(outcome, AnswerReader::Shape::Object));
+        },
+        ApiClient::DefaultDeadlineMs);
 }
 
 void ImportController::handlePreview(const ApiResult &outcome)
@@ -147,7 +151,8 @@ void ImportController::handlePreview(const ApiResult &outcome)
     m_failed = !outcome.ok;
     if (outcome.ok) {
         const QJsonObject answer = outcome.data.toObject();
-        m_rows = listOf(answer.value(QStringLiteral("rows")));
+        m_rows
+            = AnswerReader::records(answer.value(QStringLiteral("rows")).toArray()).toVariantList();
         m_errors = listOf(answer.value(QStringLiteral("errors")));
         m_planBase.insert(QStringLiteral("reviewed"), true);
         const QJsonValue id = answer.value(QStringLiteral("id"));
@@ -175,7 +180,9 @@ void ImportController::apply()
     setPending(true);
     emit changed();
     api()->request("POST", kImports + m_importId + QStringLiteral("/apply"), QJsonObject(), this,
-        [this](const ApiResult &outcome) { handleApply(outcome); });
+        [this](const ApiResult &outcome) {
+            handleApply(AnswerReader::checked(outcome, AnswerReader::Shape::Object));
+        });
 }
 
 void ImportController::handleApply(const ApiResult &outcome)

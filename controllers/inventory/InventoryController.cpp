@@ -1,5 +1,6 @@
 #include "InventoryController.h"
 
+#include "AnswerReader.h"
 #include "ApiClient.h"
 #include "ApiPath.h"
 #include "ListEnvelope.h"
@@ -58,7 +59,7 @@ QVariantList records(const QJsonValue &data, bool envelope)
     QVariantList out;
     if (!list.isArray())
         return out;
-    const QJsonArray array = list.toArray();
+    const QJsonArray array = AnswerReader::records(list.toArray());
     out.reserve(array.size());
     for (const QJsonValue &value : array)
         out.append(value.toVariant());
@@ -75,7 +76,7 @@ QList<QVariantMap> maps(const QJsonArray &array)
 {
     QList<QVariantMap> out;
     out.reserve(array.size());
-    for (const QJsonValue &value : array)
+    for (const QJsonValue &value : AnswerReader::records(array))
         out.append(value.toObject().toVariantMap());
     return out;
 }
@@ -215,8 +216,12 @@ void InventoryController::reloadReferenceData()
 void InventoryController::loadReference(int step, int generation)
 {
     m_api->request("GET", referencePath(step), QJsonObject(), this,
-        [this, step, generation](
-            const ApiResult &result) { handleReference(step, generation, result); });
+        [this, step, generation](const ApiResult &result) {
+            handleReference(step, generation,
+                AnswerReader::checked(result,
+                    answersWithEnvelope(step) ? AnswerReader::Shape::Envelope
+                                              : AnswerReader::Shape::List));
+        });
 }
 
 void InventoryController::handleReference(int step, int generation, const ApiResult &result)
@@ -350,7 +355,8 @@ void InventoryController::resolveCode(const QString &code)
     const QJsonObject body { { QStringLiteral("code"), trimmed },
         { QStringLiteral("include_inactive"), m_includeInactive } };
     m_api->request("POST", QStringLiteral("/api/v1/products/resolve"), body, this,
-        [this, generation](const ApiResult &result) {
+        [this, generation](const ApiResult &reply) {
+            const ApiResult result = AnswerReader::checked(reply, AnswerReader::Shape::Object);
             if (generation != m_productsGeneration)
                 return;
             if (!result.ok) {
@@ -382,14 +388,15 @@ void InventoryController::loadProducts()
         query.append({ QStringLiteral("include_catalog_pending"), QStringLiteral("true") });
     }
     m_api->request("GET", queryPath(QStringLiteral("/api/v1/products"), query), QJsonObject(), this,
-        [this, generation](const ApiResult &result) {
+        [this, generation](const ApiResult &reply) {
+            const ApiResult result = AnswerReader::checked(reply, AnswerReader::Shape::Envelope);
             if (generation != m_productsGeneration)
                 return;
             if (!result.ok) {
                 failProducts(result.message);
                 return;
             }
-            const ListEnvelope page = ListEnvelope::fromJson(result.data);
+            const ListEnvelope page = *AnswerReader::envelope(result.data);
             m_productsTotal = page.total;
             const int pages = productsPages();
             if (m_productsPage > pages) {
@@ -421,7 +428,8 @@ void InventoryController::loadBalances(int chunk, int generation, const QList<QV
         query.append(
             { QStringLiteral("product_ids"), rows.at(i).value(QStringLiteral("id")).toString() });
     m_api->request("GET", queryPath(QStringLiteral("/api/v1/stock/balances"), query), QJsonObject(),
-        this, [this, chunk, generation, rows, balances, end](const ApiResult &result) {
+        this, [this, chunk, generation, rows, balances, end](const ApiResult &reply) {
+            const ApiResult result = AnswerReader::checked(reply, AnswerReader::Shape::Envelope);
             if (generation != m_productsGeneration)
                 return;
             if (!result.ok) {
@@ -429,10 +437,13 @@ void InventoryController::loadBalances(int chunk, int generation, const QList<QV
                 return;
             }
             QHash<QString, QString> gathered = balances;
-            for (const QJsonValue &item : ListEnvelope::fromJson(result.data).items) {
+            const ListEnvelope page = *AnswerReader::envelope(result.data);
+            for (const QJsonValue &item : page.items) {
                 const QJsonObject balance = item.toObject();
+                // A quantity that is no decimal string is shown as missing.
                 gathered.insert(textOf(balance.value(QLatin1String("product_id"))),
-                    textOf(balance.value(QLatin1String("quantity"))));
+                    AnswerReader::decimal(balance.value(QLatin1String("quantity")))
+                        .value_or(QString()));
             }
             if (rows.size() > end) {
                 loadBalances(chunk + 1, generation, rows, gathered);
@@ -497,7 +508,8 @@ void InventoryController::sendPendingMovement()
     emit stateChanged();
     const QString path = m_pendingReceipt ? QStringLiteral("/api/v1/stock/receipts")
                                           : QStringLiteral("/api/v1/stock/issues");
-    m_api->request("POST", path, m_pendingMovement, this, [this](const ApiResult &result) {
+    m_api->request("POST", path, m_pendingMovement, this, [this](const ApiResult &reply) {
+        const ApiResult result = AnswerReader::checked(reply, AnswerReader::Shape::Object);
         m_saving = false;
         if (result.ok) {
             m_pendingMovement = QJsonObject();
@@ -550,7 +562,8 @@ void InventoryController::loadHistory()
     if (!m_historyProductId.isEmpty())
         query.append({ QStringLiteral("product_id"), m_historyProductId });
     m_api->request("GET", queryPath(QStringLiteral("/api/v1/stock/movements"), query),
-        QJsonObject(), this, [this, generation](const ApiResult &result) {
+        QJsonObject(), this, [this, generation](const ApiResult &reply) {
+            const ApiResult result = AnswerReader::checked(reply, AnswerReader::Shape::Envelope);
             if (generation != m_historyGeneration)
                 return;
             m_historyBusy = false;
@@ -560,7 +573,7 @@ void InventoryController::loadHistory()
                 return;
             }
             // The page as the server answers it, even past a total that shrank.
-            const ListEnvelope page = ListEnvelope::fromJson(result.data);
+            const ListEnvelope page = *AnswerReader::envelope(result.data);
             m_historyTotal = page.total;
             QList<QVariantMap> rows = maps(page.items);
             for (QVariantMap &row : rows)
@@ -577,7 +590,8 @@ void InventoryController::loadSummary()
     emit stateChanged();
     const QString path = queryPath(QStringLiteral("/api/v1/stock/summary"),
         { { QStringLiteral("warehouse_id"), m_warehouseId } });
-    m_api->request("GET", path, QJsonObject(), this, [this, generation](const ApiResult &result) {
+    m_api->request("GET", path, QJsonObject(), this, [this, generation](const ApiResult &reply) {
+        const ApiResult result = AnswerReader::checked(reply, AnswerReader::Shape::Object);
         if (generation != m_summaryGeneration)
             return;
         m_summaryBusy = false;
@@ -621,7 +635,8 @@ void InventoryController::saveProduct(const QVariantMap &original, const QVarian
     setNotification(QString(), false, kInventoryContext);
     emit stateChanged();
     m_api->request(
-        id.isEmpty() ? "POST" : "PATCH", path, body, this, [this](const ApiResult &result) {
+        id.isEmpty() ? "POST" : "PATCH", path, body, this, [this](const ApiResult &reply) {
+            const ApiResult result = AnswerReader::checked(reply, AnswerReader::Shape::Object);
             m_saving = false;
             if (!result.ok) {
                 notify(result.message, true, kProductEditContext);

@@ -1,5 +1,6 @@
 #include "PackagingController.h"
 
+#include "AnswerReader.h"
 #include "ApiClient.h"
 #include "ApiPath.h"
 #include "InventoryController.h"
@@ -32,15 +33,16 @@ QString PackagingController::packagingsPath(const QString &productId)
 }
 
 void PackagingController::send(const QByteArray &method, const QString &path,
-    const QJsonObject &body, std::function<void(const ApiResult &)> handle)
+    const QJsonObject &body, std::function<void(const ApiResult &)> handle,
+    AnswerReader::Shape shape)
 {
     ++m_requestCount;
     emit changed();
-    api()->request(
-        method, path, body, this, [this, handle = std::move(handle)](const ApiResult &result) {
+    api()->request(method, path, body, this,
+        AnswerReader::expecting(shape, [this, handle = std::move(handle)](const ApiResult &result) {
             --m_requestCount;
             handle(result);
-        });
+        }));
 }
 
 // ---------------------------------------------------------------------------
@@ -52,19 +54,22 @@ void PackagingController::load(const QString &productId)
     if (path.isEmpty() || !session()->authenticated())
         return;
     const int generation = ++m_loadGenerations[productId];
-    send("GET", path, QJsonObject(), [this, productId, generation](const ApiResult &result) {
-        if (m_loadGenerations.value(productId) == generation) {
-            if (result.ok) {
-                storeList(productId,
-                    result.data.isArray() ? result.data.toArray().toVariantList() : QVariantList());
-            } else {
-                // The cached list stays as it was.
-                m_failed = true;
-                m_message = result.message;
+    send(
+        "GET", path, QJsonObject(),
+        [this, productId, generation](const ApiResult &result) {
+            if (m_loadGenerations.value(productId) == generation) {
+                if (result.ok) {
+                    storeList(
+                        productId, AnswerReader::records(result.data.toArray()).toVariantList());
+                } else {
+                    // The cached list stays as it was.
+                    m_failed = true;
+                    m_message = result.message;
+                }
             }
-        }
-        emit changed();
-    });
+            emit changed();
+        },
+        AnswerReader::Shape::List);
 }
 
 void PackagingController::storeList(const QString &productId, const QVariantList &packagings)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AnswerReader.h"
 #include "AreaController.h"
 
 #include <QHash>
@@ -69,7 +70,8 @@ private:
     // Counts the request and sends it; the REST client drops answers of an
     // earlier session, so `handle` sees only this session's.
     void send(const QByteArray &method, const QString &path, const QJsonObject &body,
-        std::function<void(const ApiResult &)> handle);
+        std::function<void(const ApiResult &)> handle,
+        AnswerReader::Shape shape = AnswerReader::Shape::Object);
     void storeList(const QString &productId, const QVariantList &packagings);
     void finishWrite(const QString &productId, const ApiResult &result, bool reloadOnSuccess);
 

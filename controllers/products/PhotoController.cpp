@@ -1,5 +1,6 @@
 #include "PhotoController.h"
 
+#include "AnswerReader.h"
 #include "ApiClient.h"
 #include "ApiPath.h"
 #include "FileSaver.h"
@@ -185,12 +186,13 @@ void PhotoController::loadGallery(bool archived, int page)
     const QString path = productPath() + QStringLiteral("/photos?archived=")
         + (archived ? QStringLiteral("true") : QStringLiteral("false")) + QStringLiteral("&page=")
         + QString::number(page);
-    api()->request("GET", path, QJsonObject(), this, [this, asked](const ApiResult &outcome) {
+    api()->request("GET", path, QJsonObject(), this, [this, asked](const ApiResult &reply) {
+        const ApiResult outcome = AnswerReader::checked(reply, AnswerReader::Shape::Envelope);
         if (asked.product != m_now.product || asked.gallery != m_now.gallery)
             return;
         m_busy = false;
         if (outcome.ok) {
-            m_gallery = outcome.data.toObject().toVariantMap();
+            m_gallery = AnswerReader::envelopeObject(outcome.data)->toVariantMap();
             loadThumbnails();
         } else {
             m_gallery.clear();
@@ -331,7 +333,7 @@ void PhotoController::sendWrite()
         m_write.method, m_write.path, m_write.body.bytes(), m_write.contentType, kJson, this,
         [this, product](const ApiResult &outcome) {
             if (product == m_now.product)
-                handleWrite(outcome);
+                handleWrite(AnswerReader::checked(outcome, AnswerReader::Shape::Object));
         },
         m_write.kind == kPreview ? PreviewDeadlineMs : WriteDeadlineMs);
 }
@@ -409,7 +411,8 @@ void PhotoController::search(const QString &provider, const QString &query)
         { QStringLiteral("query"), ServerDiscovery::cutText(query.trimmed(), SearchQueryLength) } };
     const Stamp asked = m_now;
     api()->request("POST", productPath() + QStringLiteral("/photo-search"), body, this,
-        [this, asked](const ApiResult &outcome) {
+        [this, asked](const ApiResult &reply) {
+            const ApiResult outcome = AnswerReader::checked(reply, AnswerReader::Shape::Object);
             if (asked.product != m_now.product || asked.search != m_now.search)
                 return;
             m_busy = false;
@@ -418,7 +421,12 @@ void PhotoController::search(const QString &provider, const QString &query)
                 emit changed();
                 return;
             }
-            m_searchResults = outcome.data.toObject().toVariantMap();
+            // An answer without images found none; entries that are no
+            // image record are left out.
+            QJsonObject found = outcome.data.toObject();
+            found.insert(QStringLiteral("items"),
+                AnswerReader::records(found.value(QLatin1String("items")).toArray()));
+            m_searchResults = found.toVariantMap();
             if (m_searchResults.value(QStringLiteral("items")).toList().isEmpty())
                 m_message = kNothingFound;
             loadSearchThumbnails();
@@ -502,7 +510,8 @@ void PhotoController::loadBatchPage(int page)
     emit changed();
     const quint64 product = m_now.product;
     api()->request("GET", kImport + batch + QStringLiteral("?page=") + QString::number(page),
-        QJsonObject(), this, [this, product](const ApiResult &outcome) {
+        QJsonObject(), this, [this, product](const ApiResult &reply) {
+            const ApiResult outcome = AnswerReader::checked(reply, AnswerReader::Shape::Object);
             if (product != m_now.product)
                 return;
             m_busy = false;
@@ -577,7 +586,8 @@ void PhotoController::loadSettings()
     emit changed();
     const quint64 product = m_now.product;
     api()->request(
-        "GET", kSettingsPath, QJsonObject(), this, [this, product](const ApiResult &outcome) {
+        "GET", kSettingsPath, QJsonObject(), this, [this, product](const ApiResult &reply) {
+            const ApiResult outcome = AnswerReader::checked(reply, AnswerReader::Shape::Object);
             if (product != m_now.product)
                 return;
             m_busy = false;

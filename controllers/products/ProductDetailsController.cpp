@@ -1,5 +1,6 @@
 #include "ProductDetailsController.h"
 
+#include "AnswerReader.h"
 #include "ApiClient.h"
 #include "ApiPath.h"
 #include "InventoryController.h"
@@ -144,7 +145,7 @@ void ProductDetailsController::loadOverview()
             + QStringLiteral("/overview"),
         QJsonObject(), this, [this, open, generation](const ApiResult &outcome) {
             if (open == m_openGeneration && generation == m_overviewGeneration)
-                handleOverview(outcome);
+                handleOverview(AnswerReader::checked(outcome, AnswerReader::Shape::Object));
         });
 }
 
@@ -187,7 +188,7 @@ void ProductDetailsController::showSection(const QString &section, int page)
     m_api->request("GET", sectionPath(section, page), QJsonObject(), this,
         [this, open, generation](const ApiResult &outcome) {
             if (open == m_openGeneration && generation == m_listingGeneration)
-                handleListing(outcome);
+                handleListing(AnswerReader::checked(outcome, AnswerReader::Shape::Envelope));
         });
 }
 
@@ -220,11 +221,13 @@ void ProductDetailsController::handleListing(const ApiResult &outcome)
     m_listingBusy = false;
     if (outcome.ok) {
         const QJsonObject answer = outcome.data.toObject();
-        QJsonArray items = answer.value(kItems).toArray();
+        const ListEnvelope page = *AnswerReader::envelope(answer);
+        QJsonArray items = page.items;
         while (items.size() > PageSize)
             items.removeLast();
         m_listing = answer.toVariantMap();
         m_listing.insert(kItems, items.toVariantList());
+        m_listing.insert(QStringLiteral("total"), page.total);
     } else {
         m_listingError = outcome.message;
     }

@@ -1,5 +1,6 @@
 #include "ReferenceController.h"
 
+#include "AnswerReader.h"
 #include "ApiClient.h"
 #include "ApiPath.h"
 #include "InventoryController.h"
@@ -66,7 +67,7 @@ void ReferenceController::load(const QString &kind, const QString &search, int p
             { QStringLiteral("page_size"), QString::number(PageSize) } });
     api()->request("GET", path, QJsonObject(), this, [this, generation](const ApiResult &outcome) {
         if (generation == m_generation)
-            handleList(outcome);
+            handleList(AnswerReader::checked(outcome, AnswerReader::Shape::Envelope));
     });
 }
 
@@ -74,7 +75,7 @@ void ReferenceController::handleList(const ApiResult &outcome)
 {
     m_busy = false;
     if (outcome.ok) {
-        const ListEnvelope envelope = ListEnvelope::fromJson(outcome.data);
+        const ListEnvelope envelope = *AnswerReader::envelope(outcome.data);
         m_rows.clear();
         for (qsizetype i = 0; i < qMin<qsizetype>(envelope.items.size(), PageSize); ++i)
             m_rows.append(envelope.items.at(i).toVariant());
@@ -139,7 +140,7 @@ void ReferenceController::sendWrite()
         m_write.method, m_write.path, m_write.body, kJson, kJson, this,
         [this, generation](const ApiResult &outcome) {
             if (generation == m_generation)
-                handleWrite(outcome);
+                handleWrite(AnswerReader::checked(outcome, AnswerReader::Shape::Object));
         },
         WriteDeadlineMs);
 }

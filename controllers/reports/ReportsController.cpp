@@ -1,5 +1,6 @@
 #include "ReportsController.h"
 
+#include "AnswerReader.h"
 #include "ApiClient.h"
 #include "ApiPath.h"
 #include "BusinessDay.h"
@@ -172,7 +173,7 @@ void ReportsController::load(const QString &kind, const QVariantMap &filters, in
     api()->request("GET", path(qMax(1, page)), QJsonObject(), this,
         [this, generation](const ApiResult &result) {
             if (generation == m_generation)
-                handleReport(result);
+                handleReport(AnswerReader::checked(result, AnswerReader::Shape::Envelope));
         });
 }
 
@@ -183,10 +184,8 @@ void ReportsController::handleReport(const ApiResult &result)
         fail(result.message);
         return;
     }
-    const QJsonObject answer = result.data.toObject();
-    m_report = answer.toVariantMap();
-    // Only a list counts as rows: a text would convert to one of characters.
-    QVariantList items = answer.value(QLatin1String("items")).toArray().toVariantList();
+    m_report = AnswerReader::envelopeObject(result.data)->toVariantMap();
+    QVariantList items = m_report.value(QStringLiteral("items")).toList();
     if (items.size() > PageSize)
         items.resize(PageSize);
     m_report.insert(QStringLiteral("items"), items);

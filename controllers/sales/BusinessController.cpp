@@ -1,5 +1,6 @@
 #include "BusinessController.h"
 
+#include "AnswerReader.h"
 #include "ApiClient.h"
 #include "ApiPath.h"
 #include "FileSaver.h"
@@ -77,25 +78,30 @@ void BusinessController::finish()
 // The request frame
 
 void BusinessController::call(const QByteArray &method, const QString &path,
-    const QJsonObject &body, const Handler &onSuccess)
+    const QJsonObject &body, const Handler &onSuccess, AnswerReader::Shape shape,
+    const std::function<void()> &onFailure)
 {
     if (!session()->authenticated() || path.isEmpty())
         return;
     ++m_busyCount;
     emit changed();
-    api()->request(method, path, body, this, [this, onSuccess, path](const ApiResult &result) {
-        --m_busyCount;
-        m_failed = !result.ok;
-        m_message = result.ok ? QString() : result.message;
-        if (result.ok) {
-            onSuccess(result.data.toObject());
-        } else if (result.uncertain && path.endsWith(QLatin1String("/send"))) {
-            // The integrator may have the document: never send it twice.
-            m_eDocument.insert(QStringLiteral("status"), QStringLiteral("UNKNOWN"));
-            m_message += kDoNotResend;
-        }
-        finish();
-    });
+    api()->request(method, path, body, this,
+        [this, onSuccess, onFailure, path, shape](const ApiResult &answer) {
+            const ApiResult result = AnswerReader::checked(answer, shape);
+            --m_busyCount;
+            m_failed = !result.ok;
+            m_message = result.ok ? QString() : result.message;
+            if (result.ok) {
+                onSuccess(result.data.toObject());
+            } else if (onFailure) {
+                onFailure();
+            } else if (result.uncertain && path.endsWith(QLatin1String("/send"))) {
+                // The integrator may have the document: never send it twice.
+                m_eDocument.insert(QStringLiteral("status"), QStringLiteral("UNKNOWN"));
+                m_message += kDoNotResend;
+            }
+            finish();
+        });
 }
 
 // ---------------------------------------------------------------------------
@@ -202,7 +208,8 @@ void BusinessController::sendPending()
 {
     ++m_busyCount;
     finish();
-    api()->request("POST", m_pendingPath, m_pendingBody, this, [this](const ApiResult &result) {
+    api()->request("POST", m_pendingPath, m_pendingBody, this, [this](const ApiResult &answer) {
+        const ApiResult result = AnswerReader::checked(answer, AnswerReader::Shape::Object);
         --m_busyCount;
         m_failed = !result.ok;
         m_message = result.ok ? kDocumentSaved : result.message;
@@ -258,13 +265,17 @@ void BusinessController::loadDocuments(const QString &query, int page, const QSt
     if (!kind.isEmpty())
         target += QStringLiteral("&kind=") + ApiPath::queryValue(kind);
     const int generation = ++m_generation;
-    call("GET", target, QJsonObject(), [this, generation](const QJsonObject &answer) {
-        if (generation != m_generation)
-            return;
-        m_documents = answer.value(QStringLiteral("items")).toArray().toVariantList();
-        m_page = answer.value(QStringLiteral("page")).toInt(1);
-        m_total = answer.value(QStringLiteral("total")).toInt(0);
-    });
+    call(
+        "GET", target, QJsonObject(),
+        [this, generation](const QJsonObject &answer) {
+            if (generation != m_generation)
+                return;
+            const ListEnvelope list = *AnswerReader::envelope(answer);
+            m_documents = list.items.toVariantList();
+            m_page = list.page.value_or(1);
+            m_total = list.total;
+        },
+        AnswerReader::Shape::Envelope);
 }
 
 void BusinessController::openDocument(const QString &id)
@@ -274,13 +285,24 @@ void BusinessController::openDocument(const QString &id)
     const QString segment = ApiPath::segment(id);
     if (segment.isEmpty())
         return;
-    call("GET", kSales + QLatin1Char('/') + segment, QJsonObject(),
+    call(
+        "GET", kSales + QLatin1Char('/') + segment, QJsonObject(),
         [this](const QJsonObject &answer) {
             m_document = answer.toVariantMap();
             m_eDocument.clear();
             emit documentLoaded();
             if (m_document.value(QStringLiteral("kind")).toString() == QLatin1String("INVOICE"))
                 readEDocument(documentPath(QStringLiteral("/e-document")));
+        },
+        AnswerReader::Shape::Object,
+        [this] {
+            // The document asked for could not be read: the one shown before
+            // must not stay on screen with its actions under the error.
+            if (m_document.isEmpty() && m_eDocument.isEmpty())
+                return;
+            m_document.clear();
+            m_eDocument.clear();
+            emit documentLoaded();
         });
 }
 
@@ -290,7 +312,8 @@ void BusinessController::readEDocument(const QString &documentPath)
         return;
     // Announced with the answer of the document read that starts it.
     ++m_busyCount;
-    api()->request("GET", documentPath, QJsonObject(), this, [this](const ApiResult &result) {
+    api()->request("GET", documentPath, QJsonObject(), this, [this](const ApiResult &answer) {
+        const ApiResult result = AnswerReader::checked(answer, AnswerReader::Shape::Object);
         --m_busyCount;
         if (result.ok) {
             m_eDocument = result.data.toObject().toVariantMap();

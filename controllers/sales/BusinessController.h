@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AnswerReader.h"
 #include "AreaController.h"
 
 #include <QJsonObject>
@@ -113,8 +114,11 @@ private:
 
     // The request frame: signed in only, counted in `busy`; the outcome in
     // `failed` and `message`, the handler on success only.
+    // Sends one request; a success of `shape` reaches `onSuccess`, and any
+    // failure `onFailure` when given.
     void call(const QByteArray &method, const QString &path, const QJsonObject &body,
-        const Handler &onSuccess);
+        const Handler &onSuccess, AnswerReader::Shape shape = AnswerReader::Shape::Object,
+        const std::function<void()> &onFailure = {});
     // Sends the pending write.
     void sendPending();
     void readEDocument(const QString &documentPath);

@@ -1,5 +1,6 @@
 #include "PosController.h"
 
+#include "AnswerReader.h"
 #include "ApiClient.h"
 #include "ApiPath.h"
 #include "SessionManager.h"
@@ -98,9 +99,10 @@ void PosController::request(const QByteArray &method, const QString &path, const
     ++m_busyCount;
     emit changed();
     m_api->request(method, path, body, this,
-        [this, generation, onSuccess, allowNotFound](const ApiResult &result) {
+        [this, generation, onSuccess, allowNotFound](const ApiResult &answer) {
             if (generation != m_generation)
                 return;
+            const ApiResult result = AnswerReader::checked(answer, AnswerReader::Shape::Object);
             --m_busyCount;
             if (result.ok) {
                 m_failed = false;
@@ -236,9 +238,10 @@ void PosController::send()
     const int generation = m_generation;
     // Not counted in `busyCount`: `bridgeBusy` keeps the controller busy.
     m_api->request(
-        "POST", claimPath, body, this, [this, generation, attemptId](const ApiResult &result) {
+        "POST", claimPath, body, this, [this, generation, attemptId](const ApiResult &answer) {
             if (generation != m_generation)
                 return;
+            const ApiResult result = AnswerReader::checked(answer, AnswerReader::Shape::Object);
             if (result.ok) {
                 m_failed = false;
                 m_receipt = result.data.toObject().toVariantMap();

@@ -1,6 +1,7 @@
 #include "AccountsController.h"
 #include "SessionRig.h"
 #include "TestSupport.h"
+#include "WrongShapes.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -327,18 +328,23 @@ void TestAccountsController::listAnswers_data()
     QTest::addColumn<int>("rows");
     QTest::addColumn<int>("total");
     QTest::addColumn<int>("pages");
+    QTest::addColumn<bool>("failed");
 
-    QTest::newRow("total 0") << QJsonValue(listAnswer(0, 0)) << 0 << 0 << 1;
-    QTest::newRow("total 20") << QJsonValue(listAnswer(20, 20)) << 20 << 20 << 1;
-    QTest::newRow("total 21") << QJsonValue(listAnswer(20, 21)) << 20 << 21 << 2;
-    QTest::newRow("total 41") << QJsonValue(listAnswer(20, 41)) << 20 << 41 << 3;
-    QTest::newRow("no total") << QJsonValue(listAnswer(2, QJsonValue::Undefined)) << 2 << 0 << 1;
+    QTest::newRow("total 0") << QJsonValue(listAnswer(0, 0)) << 0 << 0 << 1 << false;
+    QTest::newRow("total 20") << QJsonValue(listAnswer(20, 20)) << 20 << 20 << 1 << false;
+    QTest::newRow("total 21") << QJsonValue(listAnswer(20, 21)) << 20 << 21 << 2 << false;
+    QTest::newRow("total 41") << QJsonValue(listAnswer(20, 41)) << 20 << 41 << 3 << false;
+    // A count never stands below the rows shown.
+    QTest::newRow("no total") << QJsonValue(listAnswer(2, QJsonValue::Undefined)) << 2 << 2 << 1
+                              << false;
     QTest::newRow("total as text")
-        << QJsonValue(listAnswer(2, QStringLiteral("45"))) << 2 << 0 << 1;
-    QTest::newRow("no items") << QJsonValue(QJsonObject { { "total", 5 } }) << 0 << 5 << 1;
+        << QJsonValue(listAnswer(2, QStringLiteral("45"))) << 2 << 2 << 1 << false;
+    // Answers of the wrong shape fail and keep the rows shown before.
+    QTest::newRow("no items") << QJsonValue(QJsonObject { { "total", 5 } }) << 3 << 3 << 1 << true;
     QTest::newRow("items not a list")
-        << QJsonValue(QJsonObject { { "items", "x" }, { "total", 2 } }) << 0 << 2 << 1;
-    QTest::newRow("answer is a list") << QJsonValue(QJsonArray { userRecord(1) }) << 0 << 0 << 1;
+        << QJsonValue(QJsonObject { { "items", "x" }, { "total", 2 } }) << 3 << 3 << 1 << true;
+    QTest::newRow("answer is a list")
+        << QJsonValue(QJsonArray { userRecord(1) }) << 3 << 3 << 1 << true;
 }
 
 void TestAccountsController::listAnswers()
@@ -347,6 +353,7 @@ void TestAccountsController::listAnswers()
     QFETCH(int, rows);
     QFETCH(int, total);
     QFETCH(int, pages);
+    QFETCH(bool, failed);
 
     auto r = signedIn();
     QVERIFY(r);
@@ -356,7 +363,9 @@ void TestAccountsController::listAnswers()
     QCOMPARE(r->accounts->users().size(), rows);
     QCOMPARE(r->accounts->total(), total);
     QCOMPARE(r->accounts->pages(), pages);
-    QVERIFY(!r->accounts->failed());
+    QCOMPARE(r->accounts->failed(), failed);
+    if (failed)
+        QCOMPARE(r->accounts->message(), WrongShapes::sentence());
     if (rows > 0) {
         // Records pass through unchanged.
         QCOMPARE(r->accounts->users().first().toMap(), userRecord(0).toVariantMap());

@@ -2,7 +2,9 @@
 #include "FailingFileSaver.h"
 #include "SessionRig.h"
 #include "TestSupport.h"
+#include "WrongShapes.h"
 
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSignalSpy>
@@ -209,7 +211,8 @@ private slots:
         QFETCH(QString, target);
         Rig rig;
         QVERIFY(rig.signInAs("SELLER"));
-        rig.server.on("GET", kSales, FakeResponse::json(QJsonObject { { "total", 41 } }));
+        rig.server.on("GET", kSales,
+            FakeResponse::json(QJsonObject { { "items", QJsonArray() }, { "total", 41 } }));
         rig.business->loadDocuments(query, page, kind);
         QVERIFY(rig.drained());
         QCOMPARE(QString::fromUtf8(rig.server.lastRequest().target), target);
@@ -217,7 +220,9 @@ private slots:
         QCOMPARE(rig.business->page(), 1);
     }
 
-    void failedReadKeepsTheDocument()
+    // The document asked for could not be read: the one shown before goes,
+    // so that nothing acts on it in its place.
+    void failedReadClosesTheDocument()
     {
         Rig rig;
         QVERIFY(rig.signInAs());
@@ -225,10 +230,10 @@ private slots:
         rig.server.on("GET", kSales + "/s-2", FakeResponse::error(503, "Sunucu meşgul."));
         rig.business->openDocument("s-2");
         QVERIFY(rig.drained());
-        QCOMPARE(rig.business->document().value("id").toString(), "s-1");
+        QVERIFY(rig.business->document().isEmpty());
         QVERIFY(rig.business->failed());
         QCOMPARE(rig.business->message(), "Sunucu meşgul.");
-        QVERIFY(!rig.log.contains("documentLoaded"));
+        QCOMPARE(rig.log.count("documentLoaded"), 1);
     }
 
     // -- sale writes -------------------------------------------------------------
@@ -723,6 +728,138 @@ private slots:
         rig.business->save();
         QVERIFY(rig.drained());
         QCOMPARE(rig.server.requestCount("POST", kSales), 1);
+    }
+
+    // -- answers of the wrong shape ------------------------------------------
+
+    void wrongShapedAnswersFailAndKeepState_data()
+    {
+        WrongShapes::addColumns();
+        WrongShapes::addRows("list", AnswerReader::Shape::Envelope);
+        WrongShapes::addRows("company", AnswerReader::Shape::Object);
+        WrongShapes::addRows("preview", AnswerReader::Shape::Object);
+        WrongShapes::addRows("e-document", AnswerReader::Shape::Object);
+        WrongShapes::addRows("save", AnswerReader::Shape::Object);
+    }
+
+    void wrongShapedAnswersFailAndKeepState()
+    {
+        QFETCH(QString, op);
+        QFETCH(QByteArray, body);
+        const FakeResponse wrong = FakeResponse::text(body, "application/json");
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        rig.server.on("GET", kSales,
+            FakeResponse::json(QJsonObject { { "items", QJsonArray { documentOf("s-1", "SALE") } },
+                { "page", 1 }, { "total", 1 } }));
+        rig.business->loadDocuments();
+        QVERIFY(rig.drained());
+        QVERIFY(rig.opened("s-1", "SALE"));
+        const QVariantList documents = rig.business->documents();
+        const QVariantMap company = rig.business->company();
+        const QVariantMap document = rig.business->document();
+        QCOMPARE(documents.size(), 1);
+
+        if (op == "list") {
+            rig.server.on("GET", kSales, wrong);
+            rig.business->loadDocuments();
+        } else if (op == "company") {
+            rig.server.on("GET", kSettings, wrong);
+            rig.business->loadCompany();
+        } else if (op == "preview") {
+            rig.server.on("POST", kCalculate, wrong);
+            rig.business->preview(saleFields());
+        } else if (op == "e-document") {
+            rig.server.on("GET", kSales + "/s-2", FakeResponse::json(documentOf("s-2", "INVOICE")));
+            rig.server.on("GET", kSales + "/s-2/e-document", wrong);
+            rig.business->openDocument("s-2");
+        } else if (op == "save") {
+            QVERIFY(rig.previewed());
+            rig.server.on("POST", kSales, wrong);
+            rig.business->save();
+            QVERIFY(rig.drained());
+            QCOMPARE(rig.business->message(), WrongShapes::sentence());
+            QVERIFY(rig.business->failed());
+            // A 2xx answer that cannot be read may still have saved the sale:
+            // the write is held and sent again unchanged.
+            QVERIFY(rig.business->pending());
+            QVERIFY(!rig.log.contains("saved"));
+            QCOMPARE(rig.business->document(), document);
+            const QByteArray sent = rig.server.lastRequest().body;
+            rig.server.on("POST", kSales, FakeResponse::json(documentOf("s-9", "SALE")));
+            rig.server.clearRequests();
+            rig.business->retry();
+            QVERIFY(rig.drained());
+            QCOMPARE(rig.server.lastRequest().body, sent);
+            QVERIFY(!rig.business->pending());
+            QCOMPARE(rig.business->document().value("id").toString(), QStringLiteral("s-9"));
+            return;
+        }
+        QVERIFY(rig.drained());
+        QCOMPARE(rig.business->message(), WrongShapes::sentence());
+        QVERIFY(rig.business->failed());
+        QCOMPARE(rig.business->documents(), documents);
+        QCOMPARE(rig.business->total(), 1);
+        QCOMPARE(rig.business->company(), company);
+        QVERIFY(!rig.business->pending());
+        QVERIFY(rig.business->eDocument().isEmpty());
+        if (op == "e-document")
+            QCOMPARE(rig.business->document().value("id").toString(), QStringLiteral("s-2"));
+        else
+            QCOMPARE(rig.business->document(), document);
+    }
+
+    // The sale asked for could not be read: the document shown before leaves
+    // the screen with its PDF and e-document actions, and the point of sale
+    // learns that no sale is open.
+    void failedOpenClosesTheOpenDocument_data()
+    {
+        WrongShapes::addColumns();
+        WrongShapes::addRows("open", AnswerReader::Shape::Object);
+        QTest::newRow("open: not found") << "open" << QByteArray();
+    }
+
+    void failedOpenClosesTheOpenDocument()
+    {
+        QFETCH(QByteArray, body);
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        QVERIFY(rig.opened("s-1", "INVOICE",
+            FakeResponse::json(QJsonObject { { "id", "e-1" }, { "status", "PREPARED" } })));
+        QVERIFY(!rig.business->eDocument().isEmpty());
+        rig.server.on("GET", kSales + "/sat-0041",
+            body.isNull() ? FakeResponse::error(404, "Kaynak bulunamadı.")
+                          : FakeResponse::text(body, "application/json"));
+        rig.business->openDocument("sat-0041");
+        QVERIFY(rig.drained());
+        QCOMPARE(rig.business->message(),
+            body.isNull() ? QStringLiteral("Kaynak bulunamadı.") : WrongShapes::sentence());
+        QVERIFY(rig.business->failed());
+        QVERIFY(rig.business->document().isEmpty());
+        QVERIFY(rig.business->eDocument().isEmpty());
+        QCOMPARE(rig.log.count("documentLoaded"), 1);
+
+        // Nothing is left to act on.
+        rig.server.clearRequests();
+        rig.business->savePdf(QUrl::fromLocalFile(QDir::temp().filePath("satis.pdf")));
+        rig.business->prepareEDocument("EARSIV", QString());
+        rig.business->invoice();
+        QVERIFY(rig.drained());
+        QCOMPARE(rig.server.requestCount(), 0);
+    }
+
+    void listRowsThatAreNoRecordsAreLeftOutAndNotCounted()
+    {
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        rig.server.on("GET", kSales,
+            FakeResponse::text(
+                R"({"items":[{"id":"s-1"},null,{"id":"s-2"},{"id":"s-3"},{"id":"s-4"},{"id":"s-5"}],"page":1})",
+                "application/json"));
+        rig.business->loadDocuments();
+        QVERIFY(rig.drained());
+        QCOMPARE(rig.business->documents().size(), 5);
+        QCOMPARE(rig.business->total(), 5);
     }
 };
 

@@ -1,6 +1,7 @@
 #include "CatalogController.h"
 #include "SessionRig.h"
 #include "TestSupport.h"
+#include "WrongShapes.h"
 
 #include <QDir>
 #include <QFile>
@@ -1589,6 +1590,72 @@ private slots:
             rig.catalogs->previewWorkbook(files.folder("d"));
         }));
         QVERIFY(rig.catalogs->message().isEmpty());
+    }
+
+    // -- answers of the wrong shape ------------------------------------------
+
+    void wrongShapedAnswersFailAndKeepState_data()
+    {
+        WrongShapes::addColumns();
+        WrongShapes::addRows("list", AnswerReader::Shape::Envelope);
+        WrongShapes::addRows("worksheet", AnswerReader::Shape::Envelope);
+        WrongShapes::addRows("example", AnswerReader::Shape::Object);
+        WrongShapes::addRows("prices", AnswerReader::Shape::Object);
+        WrongShapes::addRows("rule", AnswerReader::Shape::Object);
+        WrongShapes::addRows("plan page", AnswerReader::Shape::Object);
+        WrongShapes::addRows("preview", AnswerReader::Shape::Object);
+    }
+
+    void wrongShapedAnswersFailAndKeepState()
+    {
+        QFETCH(QString, op);
+        QFETCH(QByteArray, body);
+        const FakeResponse wrong = FakeResponse::text(body, "application/json");
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        QVERIFY(rig.idle());
+        QString suffix;
+
+        if (op == "list") {
+            rig.server.on("GET", kBase, wrong);
+            rig.catalogs->load();
+        } else if (op == "worksheet") {
+            rig.server.on("GET", kBase + "/c1/worksheet", wrong);
+            rig.catalogs->loadWorksheet("c1", "s1");
+        } else if (op == "example") {
+            rig.server.on("POST", kBase + "/prices/example", wrong);
+            rig.catalogs->calculate({ { "supplier_id", "s-1" } });
+        } else if (op == "prices") {
+            rig.server.on("GET", "/api/v1/products/p-1/sale-prices", wrong);
+            rig.catalogs->loadPrices("p-1");
+        } else if (op == "rule") {
+            rig.server.on("GET", kBase + "/rules/s-1/m-1", wrong);
+            rig.catalogs->loadRule("s-1", "m-1");
+        } else if (op == "plan page") {
+            QVERIFY(rig.planShown());
+            const QVariantMap plan = rig.catalogs->plan();
+            rig.server.on("GET", kBase + "/plans/" + plan.value("id").toString(), wrong);
+            rig.catalogs->planPage(2);
+            QVERIFY(rig.idle());
+            QCOMPARE(rig.catalogs->plan(), plan);
+        } else if (op == "preview") {
+            // A plan is a write: one that may have been made is held.
+            rig.server.on("POST", kBase + "/prices/preview", wrong);
+            rig.catalogs->previewPrices({ { "supplier_id", "s-1" } });
+            QVERIFY(rig.idle());
+            QVERIFY(rig.catalogs->pending());
+            QVERIFY(rig.catalogs->plan().isEmpty());
+            suffix = kUncertain;
+        }
+        QVERIFY(rig.idle());
+        QCOMPARE(rig.catalogs->message(), WrongShapes::sentence() + suffix);
+        QVERIFY(rig.catalogs->failed());
+        QCOMPARE(rig.catalogs->pending(), op == "preview");
+        QVERIFY(ids(rig.catalogs->data()).isEmpty());
+        QVERIFY(rig.catalogs->example().isEmpty());
+        QVERIFY(rig.catalogs->prices().isEmpty());
+        QVERIFY(rig.catalogs->rule().isEmpty());
+        QVERIFY(!rig.log.contains("saved"));
     }
 };
 

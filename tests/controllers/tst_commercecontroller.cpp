@@ -4,6 +4,7 @@
 #include "FileSaver.h"
 #include "SessionRig.h"
 #include "TestSupport.h"
+#include "WrongShapes.h"
 
 #include <QDir>
 #include <QFile>
@@ -53,14 +54,15 @@ QJsonObject quoteRow(const QString &id, int current = 1, int visibility = 1)
 }
 
 // One revision of a quote with a product line and a labour line.
-QJsonObject quoteRecord(const QString &id, int revision, int current,
-    const QString &status = QStringLiteral("DRAFT"))
+QJsonObject quoteRecord(
+    const QString &id, int revision, int current, const QString &status = QStringLiteral("DRAFT"))
 {
     const QJsonObject product { { "line_type", "PRODUCT" }, { "product_id", "p-7" },
         { "quantity", "2.000" }, { "unit_price_net", "4500.0000" }, { "discount_rate", "0" },
         { "tax_rate_id", "kdv-20" }, { "price_mode", "CARD" }, { "expected_price_version", 4 },
         { "description_snapshot", "Mutfak dolabı modülü 80 cm" }, { "unit_snapshot", "Adet" },
-        { "sku_snapshot", "MD-080" }, { "tax_rate_snapshot", "20" }, { "grand_total", "10800.00" } };
+        { "sku_snapshot", "MD-080" }, { "tax_rate_snapshot", "20" },
+        { "grand_total", "10800.00" } };
     const QJsonObject labour { { "line_type", "LABOR" }, { "product_id", QJsonValue::Null },
         { "quantity", "3" }, { "unit_price_net", "1000.0000" }, { "discount_rate", "10" },
         { "tax_rate_id", "kdv-20" }, { "description_snapshot", "Montaj işçiliği" },
@@ -80,8 +82,9 @@ QJsonArray revisionList(const QList<int> &numbers)
 {
     QJsonArray list;
     for (int n : numbers)
-        list.append(QJsonObject { { "revision", n }, { "grand_total", QStringLiteral("14%1.00").arg(n) },
-            { "created_at", QStringLiteral("2025-03-0%1T10:15:00+03:00").arg(n) } });
+        list.append(
+            QJsonObject { { "revision", n }, { "grand_total", QStringLiteral("14%1.00").arg(n) },
+                { "created_at", QStringLiteral("2025-03-0%1T10:15:00+03:00").arg(n) } });
     return list;
 }
 
@@ -150,10 +153,14 @@ private:
             [this] { log << (commerce->busy() ? "changed:busy" : "changed"); });
         connect(commerce.get(), &CommerceController::customerSaved, this,
             [this] { log << "customerSaved"; });
-        connect(commerce.get(), &CommerceController::quoteLoaded, this, [this] { log << "quoteLoaded"; });
+        connect(commerce.get(), &CommerceController::quoteLoaded, this,
+            [this] { log << "quoteLoaded"; });
         connect(commerce.get(), &CommerceController::visibilitySaved, this,
             [this] { log << "visibilitySaved"; });
-        connect(commerce.get(), &CommerceController::delivered, this, [this] { log << "delivered"; });
+        connect(
+            commerce.get(), &CommerceController::delivered, this, [this] { log << "delivered"; });
+        connect(
+            commerce.get(), &CommerceController::openFailed, this, [this] { log << "openFailed"; });
     }
 
     bool settle()
@@ -198,9 +205,8 @@ private:
     QVariantList snapshot() const
     {
         return { commerce->customers(), commerce->quotes(), commerce->lines(),
-            commerce->revisions(), commerce->quote(), commerce->calculation(),
-            commerce->message(), commerce->failed(), commerce->busy(), commerce->pending(),
-            commerce->dirty() };
+            commerce->revisions(), commerce->quote(), commerce->calculation(), commerce->message(),
+            commerce->failed(), commerce->busy(), commerce->pending(), commerce->dirty() };
     }
 
 private slots:
@@ -208,7 +214,8 @@ private slots:
     {
         rig = std::make_unique<SessionRig>();
         rig->server.on("GET", kCustomers,
-            FakeResponse::json(listOf({ customerCard("c-1", "Anadolu Yapı Market Ltd. Şti.") }, 1)));
+            FakeResponse::json(
+                listOf({ customerCard("c-1", "Anadolu Yapı Market Ltd. Şti.") }, 1)));
         rig->server.on("GET", kQuotes, FakeResponse::json(listOf({ quoteRow("q-1") }, 1)));
         build(&saver);
     }
@@ -263,19 +270,23 @@ private slots:
         QTest::addColumn<QString>("target");
         QTest::newRow("customers, all cards")
             << false << QVariantList { "", 1, "" } << "/api/v1/customers?search=&page=1";
-        QTest::newRow("customers, archived, page 0") << false << QVariantList { "", 0, "false" }
-                                                     << "/api/v1/customers?search=&page=1&is_active=false";
-        QTest::newRow("customers, negative page") << false << QVariantList { "", -4, "true" }
-                                                  << "/api/v1/customers?search=&page=1&is_active=true";
+        QTest::newRow("customers, archived, page 0")
+            << false << QVariantList { "", 0, "false" }
+            << "/api/v1/customers?search=&page=1&is_active=false";
+        QTest::newRow("customers, negative page")
+            << false << QVariantList { "", -4, "true" }
+            << "/api/v1/customers?search=&page=1&is_active=true";
         QTest::newRow("customers, typed search")
             << false << QVariantList { "C++ & Ş=1#", 2, "true" }
             << "/api/v1/customers?search=C%2B%2B%20%26%20%C5%9E%3D1%23&page=2&is_active=true";
-        QTest::newRow("quotes, status") << true << QVariantList { "", 3, "SENT", "false" }
-                                        << "/api/v1/quotes?search=&page=3&status=SENT&is_archived=false";
+        QTest::newRow("quotes, status")
+            << true << QVariantList { "", 3, "SENT", "false" }
+            << "/api/v1/quotes?search=&page=3&status=SENT&is_archived=false";
         QTest::newRow("quotes, empty archive") << true << QVariantList { "", 1, "", "" }
                                                << "/api/v1/quotes?search=&page=1&is_archived=false";
-        QTest::newRow("quotes, archive, page 0") << true << QVariantList { "Çelik+", 0, "", "true" }
-                                                 << "/api/v1/quotes?search=%C3%87elik%2B&page=1&is_archived=true";
+        QTest::newRow("quotes, archive, page 0")
+            << true << QVariantList { "Çelik+", 0, "", "true" }
+            << "/api/v1/quotes?search=%C3%87elik%2B&page=1&is_archived=true";
     }
 
     void listQueries()
@@ -322,7 +333,8 @@ private slots:
         const QString path = quotes ? kQuotes : kCustomers;
         rig->server.on("GET", path, [quotes](const FakeRequest &request) {
             const QString page = request.queryValue("page");
-            const QJsonObject item = quotes ? quoteRow("q-" + page) : customerCard("c-" + page, page);
+            const QJsonObject item
+                = quotes ? quoteRow("q-" + page) : customerCard("c-" + page, page);
             FakeResponse answer = FakeResponse::json(listOf({ item }, 25));
             if (page == "2")
                 answer.held();
@@ -362,7 +374,8 @@ private slots:
         const QString path = quotes ? kQuotes : kCustomers;
         rig->server.on("GET", path, [quotes](const FakeRequest &request) {
             const QString search = request.queryValue("search");
-            const QJsonObject item = quotes ? quoteRow("q-" + search) : customerCard("c-" + search, search);
+            const QJsonObject item
+                = quotes ? quoteRow("q-" + search) : customerCard("c-" + search, search);
             FakeResponse answer = FakeResponse::json(listOf({ item }, search == "ilk" ? 40 : 7));
             if (search == "ilk")
                 answer.held();
@@ -415,10 +428,9 @@ private slots:
     {
         QTest::addColumn<QJsonValue>("fields");
         QTest::addColumn<QStringList>("labels");
-        QTest::newRow("lines twice, a title, an unknown field and a number")
-            << QJsonValue(QJsonArray { "lines.0.quantity", "lines.1.quantity", "title",
-                   "lines.2.product_id", 7 })
-            << QStringList { "Miktar", "Başlık", "Form bilgileri" };
+        QTest::newRow("lines twice, a title, an unknown field and a number") << QJsonValue(
+            QJsonArray { "lines.0.quantity", "lines.1.quantity", "title", "lines.2.product_id",
+                7 }) << QStringList { "Miktar", "Başlık", "Form bilgileri" };
         QTest::newRow("the whole table")
             << QJsonValue(QJsonArray { "name", "customer_id", "issuer_name", "title",
                    "lines.0.quantity", "lines.0.unit_price_net", "lines.0.discount_rate", "lines",
@@ -431,10 +443,10 @@ private slots:
             << QStringList { "Form bilgileri" };
         QTest::newRow("a line index alone")
             << QJsonValue(QJsonArray { "lines.3" }) << QStringList { "Form bilgileri" };
-        QTest::newRow("empty last part") << QJsonValue(QJsonArray { "customer." })
-                                         << QStringList { "Form bilgileri" };
-        QTest::newRow("case counts") << QJsonValue(QJsonArray { "Title", "EMAIL" })
-                                     << QStringList { "Form bilgileri" };
+        QTest::newRow("empty last part")
+            << QJsonValue(QJsonArray { "customer." }) << QStringList { "Form bilgileri" };
+        QTest::newRow("case counts")
+            << QJsonValue(QJsonArray { "Title", "EMAIL" }) << QStringList { "Form bilgileri" };
         QTest::newRow("no fields") << QJsonValue(QJsonArray {}) << QStringList {};
         QTest::newRow("fields not a list") << QJsonValue("title") << QStringList {};
     }
@@ -442,14 +454,16 @@ private slots:
     void invalidFieldLabels()
     {
         QFETCH(QJsonValue, fields);
-        const QJsonObject data { { "error", QJsonObject { { "message", "Geçersiz." }, { "fields", fields } } } };
+        const QJsonObject data { { "error",
+            QJsonObject { { "message", "Geçersiz." }, { "fields", fields } } } };
         QTEST(CommerceController::invalidFieldLabels(data), "labels");
     }
 
     void invalidFieldLabelsOfOtherAnswers()
     {
         QVERIFY(CommerceController::invalidFieldLabels(QJsonArray { "title" }).isEmpty());
-        QVERIFY(CommerceController::invalidFieldLabels(QJsonObject { { "fields", QJsonArray { "title" } } })
+        QVERIFY(CommerceController::invalidFieldLabels(
+            QJsonObject { { "fields", QJsonArray { "title" } } })
                     .isEmpty());
         QVERIFY(CommerceController::invalidFieldLabels(QJsonValue()).isEmpty());
     }
@@ -543,26 +557,29 @@ private slots:
         QCOMPARE(commerce->lines().size(), 2);
 
         // The whole line is replaced: keys the new one lacks are gone.
-        QVERIFY(commerce->replaceLine(0, first, { { "line_type", "PRODUCT" },
-                                                    { "product_id", "p-9" }, { "quantity", "4,5" } }));
+        QVERIFY(commerce->replaceLine(0, first,
+            { { "line_type", "PRODUCT" }, { "product_id", "p-9" }, { "quantity", "4,5" } }));
         QCOMPARE(commerce->lines().at(0).toMap(),
-            QVariantMap({ { "line_type", "PRODUCT" }, { "product_id", "p-9" }, { "quantity", "4.5" },
-                { "description", kNull }, { "unit", kNull }, { "unit_price_net", kNull },
-                { "tax_rate_id", kNull } }));
+            QVariantMap({ { "line_type", "PRODUCT" }, { "product_id", "p-9" },
+                { "quantity", "4.5" }, { "description", kNull }, { "unit", kNull },
+                { "unit_price_net", kNull }, { "tax_rate_id", kNull } }));
         QVERIFY(commerce->dirty());
         QVERIFY(commerce->calculation().isEmpty());
 
         commerce->removeLine(1);
         QCOMPARE(commerce->lines().size(), 1);
-        commerce->addLine({ { "line_type", "LABOR" }, { "description", "Nakliye" }, { "quantity", "1" } });
+        commerce->addLine(
+            { { "line_type", "LABOR" }, { "description", "Nakliye" }, { "quantity", "1" } });
         QCOMPARE(commerce->lines().size(), 2);
         QCOMPARE(log, QStringList({ "changed", "changed", "changed" }));
 
         // The request carries the stored lines, nulls included.
-        rig->server.on("POST", kQuotes + "/calculate", FakeResponse::json(QJsonObject { { "grand_total", "90.00" } }));
+        rig->server.on("POST", kQuotes + "/calculate",
+            FakeResponse::json(QJsonObject { { "grand_total", "90.00" } }));
         commerce->calculate({});
         QVERIFY(settle());
-        const QJsonArray sent = rig->server.lastRequest().json().toObject().value("lines").toArray();
+        const QJsonArray sent
+            = rig->server.lastRequest().json().toObject().value("lines").toArray();
         QCOMPARE(sent.size(), 2);
         QVERIFY(sent.at(0).toObject().value("unit_price_net").isNull());
         QCOMPARE(sent.at(1).toObject().value("description").toString(), "Nakliye");
@@ -593,7 +610,8 @@ private slots:
         quote.insert("lines", lines);
         QVERIFY(open(quote));
         const QVariantMap calculation = commerce->calculation();
-        commerce->addLine({ { "line_type", "LABOR" }, { "description", "Fazla" }, { "quantity", "1" } });
+        commerce->addLine(
+            { { "line_type", "LABOR" }, { "description", "Fazla" }, { "quantity", "1" } });
         QCOMPARE(commerce->lines().size(), 100);
         QVERIFY(commerce->failed());
         QCOMPARE(commerce->message(), "Teklif en fazla 100 satır olabilir.");
@@ -603,7 +621,8 @@ private slots:
 
         // Below the limit again, a line goes in.
         commerce->removeLine(99);
-        commerce->addLine({ { "line_type", "LABOR" }, { "description", "Son" }, { "quantity", "1" } });
+        commerce->addLine(
+            { { "line_type", "LABOR" }, { "description", "Son" }, { "quantity", "1" } });
         QCOMPARE(commerce->lines().size(), 100);
         QCOMPARE(commerce->lines().constLast().toMap().value("description").toString(), "Son");
     }
@@ -630,11 +649,13 @@ private slots:
     {
         QVERIFY(signIn());
         commerce->addLine({ { "product_id", "p-7" }, { "quantity", "1" } });
-        rig->server.on("POST", kQuotes + "/calculate", FakeResponse::json(QJsonObject { { "grand_total", "1.00" } }));
-        const QVariantMap fx { { "currency", "USD" }, { "rate", "36.25" }, { "rate_date", "2025-03-04" } };
-        commerce->calculate({ { "fx", fx }, { "customer_id", "c-1" }, { "issuer_name", "Yarnelit Mobilya" },
-            { "issuer_details", 5 }, { "title", "  " }, { "notes", "   " },
-            { "currency", "USD" } });
+        rig->server.on("POST", kQuotes + "/calculate",
+            FakeResponse::json(QJsonObject { { "grand_total", "1.00" } }));
+        const QVariantMap fx { { "currency", "USD" }, { "rate", "36.25" },
+            { "rate_date", "2025-03-04" } };
+        commerce->calculate({ { "fx", fx }, { "customer_id", "c-1" },
+            { "issuer_name", "Yarnelit Mobilya" }, { "issuer_details", 5 }, { "title", "  " },
+            { "notes", "   " }, { "currency", "USD" } });
         QVERIFY(settle());
         const QVariantMap body = json(rig->server.lastRequest());
         QCOMPARE(body.value("currency").toString(), "TRY");
@@ -671,7 +692,8 @@ private slots:
         });
         commerce->openQuote("q/1", revision);
         QVERIFY(settle());
-        QCOMPARE(rig->sent(), QStringList({ "GET " + target, "GET /api/v1/quotes/q%2F1/revisions" }));
+        QCOMPARE(
+            rig->sent(), QStringList({ "GET " + target, "GET /api/v1/quotes/q%2F1/revisions" }));
     }
 
     void openingInstallsTheQuoteAndItsRevisions()
@@ -679,7 +701,8 @@ private slots:
         QVERIFY(signIn());
         const QJsonObject quote = quoteRecord("q-1", 2, 2);
         rig->server.on("GET", kQuotes + "/q-1", FakeResponse::json(quote));
-        rig->server.on("GET", kQuotes + "/q-1/revisions", FakeResponse::json(revisionList({ 2, 1 })).held());
+        rig->server.on(
+            "GET", kQuotes + "/q-1/revisions", FakeResponse::json(revisionList({ 2, 1 })).held());
         commerce->newQuote();
         commerce->addLine({ { "quantity", "1" } });
         log.clear();
@@ -709,8 +732,9 @@ private slots:
         QVERIFY(signIn());
         QJsonObject quote = quoteRecord("q-1", 1, 1);
         QJsonArray lines = quote.value("lines").toArray();
-        QJsonObject third { { "line_type", "PRODUCT" }, { "product_id", "p-8" }, { "quantity", "1" },
-            { "unit_price_net", "250.0000" }, { "discount_rate", "0" }, { "tax_rate_id", QJsonValue::Null } };
+        QJsonObject third { { "line_type", "PRODUCT" }, { "product_id", "p-8" },
+            { "quantity", "1" }, { "unit_price_net", "250.0000" }, { "discount_rate", "0" },
+            { "tax_rate_id", QJsonValue::Null } };
         lines.append(third);
         quote.insert("lines", lines);
         // Fewer lines in the quote's currency than lines; the second has no price.
@@ -723,16 +747,18 @@ private slots:
         const QVariantList editable = commerce->lines();
         QCOMPARE(editable.size(), 3);
         QCOMPARE(editable.at(0).toMap(),
-            QVariantMap({ { "line_type", "PRODUCT" }, { "product_id", "p-7" }, { "quantity", "2.000" },
-                { "unit_price_net", "115.3846" }, { "discount_rate", "0" }, { "tax_rate_id", "kdv-20" },
-                { "description", "Mutfak dolabı modülü 80 cm" }, { "unit", "Adet" } }));
+            QVariantMap({ { "line_type", "PRODUCT" }, { "product_id", "p-7" },
+                { "quantity", "2.000" }, { "unit_price_net", "115.3846" }, { "discount_rate", "0" },
+                { "tax_rate_id", "kdv-20" }, { "description", "Mutfak dolabı modülü 80 cm" },
+                { "unit", "Adet" } }));
         QCOMPARE(editable.at(1).toMap(),
             QVariantMap({ { "line_type", "LABOR" }, { "product_id", kNull }, { "quantity", "3" },
                 { "discount_rate", "10" }, { "tax_rate_id", "kdv-20" },
                 { "description", "Montaj işçiliği" }, { "unit", "Saat" } }));
         QCOMPARE(editable.at(2).toMap(),
             QVariantMap({ { "line_type", "PRODUCT" }, { "product_id", "p-8" }, { "quantity", "1" },
-                { "unit_price_net", "250.0000" }, { "discount_rate", "0" }, { "tax_rate_id", kNull } }));
+                { "unit_price_net", "250.0000" }, { "discount_rate", "0" },
+                { "tax_rate_id", kNull } }));
     }
 
     // Another revision of the same quote keeps the list; another quote
@@ -760,20 +786,6 @@ private slots:
         QCOMPARE(commerce->revisions().at(0).toMap().value("grand_total").toString(), "141.00");
     }
 
-    void failedOpenKeepsTheOpenQuote()
-    {
-        QVERIFY(signIn());
-        QVERIFY(open(quoteRecord("q-1", 1, 1)));
-        const FakeResponse missing = FakeResponse::error(404, "Teklif bulunamadı.");
-        rig->server.on("GET", kQuotes + "/q-9", missing);
-        commerce->openQuote("q-9");
-        QVERIFY(settle());
-        QCOMPARE(commerce->quote().value("id").toString(), "q-1");
-        QCOMPARE(commerce->message(), restSentence(missing));
-        QCOMPARE(rig->sent(), QStringList { "GET /api/v1/quotes/q-9" });
-        QVERIFY(!log.contains("quoteLoaded"));
-    }
-
     void newQuoteStartsAnEmptyDraft()
     {
         QVERIFY(signIn());
@@ -798,7 +810,8 @@ private slots:
     void newQuoteIsResentUnchanged()
     {
         QVERIFY(signIn());
-        commerce->addLine({ { "product_id", "p-7" }, { "quantity", "2" }, { "unit_price_net", "4500" } });
+        commerce->addLine(
+            { { "product_id", "p-7" }, { "quantity", "2" }, { "unit_price_net", "4500" } });
         auto answer = std::make_shared<FakeResponse>(closedWithoutAnswer());
         rig->server.on("POST", kQuotes, [answer](const FakeRequest &) { return *answer; });
         commerce->saveQuote({ { "customer_id", "c-1" }, { "title", "Mutfak dolabı" } });
@@ -838,7 +851,8 @@ private slots:
                     .hasMatch());
         QVERIFY(!body.contains("expected_revision"));
         QCOMPARE(body.value("currency").toString(), "TRY");
-        QCOMPARE(body.value("lines").toList().at(0).toMap().value("unit_price_net").toString(), "4500");
+        QCOMPARE(
+            body.value("lines").toList().at(0).toMap().value("unit_price_net").toString(), "4500");
         // The list is read again with its last filters.
         QCOMPARE(rig->sent().constLast(), "GET /api/v1/quotes?search=&page=1&is_archived=false");
     }
@@ -862,7 +876,8 @@ private slots:
         QCOMPARE(commerce->quote().value("revision").toInt(), 3);
         QCOMPARE(commerce->revisions().at(0).toMap().value("revision").toInt(), 3);
         QCOMPARE(commerce->revisions().size(), 3);
-        QCOMPARE(rig->sent().constLast(), "GET /api/v1/quotes?search=dolap&page=1&status=SENT&is_archived=false");
+        QCOMPARE(rig->sent().constLast(),
+            "GET /api/v1/quotes?search=dolap&page=1&status=SENT&is_archived=false");
     }
 
     void definiteFailuresDropTheWrite_data()
@@ -880,7 +895,8 @@ private slots:
         QFETCH(QString, suffix);
         QVERIFY(signIn());
         QVERIFY(open(quoteRecord("q-1", 2, 2)));
-        const FakeResponse refusal = FakeResponse::error(status, "Teklif kaydedilemedi.", { "title" });
+        const FakeResponse refusal
+            = FakeResponse::error(status, "Teklif kaydedilemedi.", { "title" });
         rig->server.on("PATCH", kQuotes + "/q-1", refusal);
         commerce->saveQuote({});
         QVERIFY(settle());
@@ -907,7 +923,8 @@ private slots:
         commerce->openQuote("q-1");
         commerce->newQuote();
         commerce->addLine({ { "quantity", "1" } });
-        QVERIFY(!commerce->replaceLine(0, commerce->lines().at(0).toMap(), { { "quantity", "1" } }));
+        QVERIFY(
+            !commerce->replaceLine(0, commerce->lines().at(0).toMap(), { { "quantity", "1" } }));
         commerce->removeLine(0);
         commerce->calculate({});
         commerce->saveQuote({});
@@ -970,12 +987,14 @@ private slots:
         commerce->setStatus("SENT");
         QVERIFY(log.isEmpty());
         QVERIFY(open(quoteRecord("q-1", 2, 2)));
-        rig->server.on("PATCH", kQuotes + "/q-1/status", FakeResponse::json(quoteRecord("q-1", 2, 2, "SENT")));
+        rig->server.on(
+            "PATCH", kQuotes + "/q-1/status", FakeResponse::json(quoteRecord("q-1", 2, 2, "SENT")));
         commerce->setStatus("SENT");
         QVERIFY(!commerce->pending());
         QVERIFY(settle());
-        QCOMPARE(rig->sent(), QStringList({ "PATCH /api/v1/quotes/q-1/status",
-                                  "GET /api/v1/quotes?search=&page=1&is_archived=false" }));
+        QCOMPARE(rig->sent(),
+            QStringList({ "PATCH /api/v1/quotes/q-1/status",
+                "GET /api/v1/quotes?search=&page=1&is_archived=false" }));
         QCOMPARE(rig->server.requests().first().json().toObject(),
             QJsonObject({ { "status", "SENT" }, { "expected_revision", 2 } }));
         QCOMPARE(commerce->quote().value("status").toString(), "SENT");
@@ -983,7 +1002,8 @@ private slots:
 
         // A conflict reports the REST client's sentence alone and keeps nothing.
         rig->server.clearRequests();
-        const FakeResponse conflict = FakeResponse::error(409, "Teklif başka bir kullanıcı tarafından değiştirildi.");
+        const FakeResponse conflict
+            = FakeResponse::error(409, "Teklif başka bir kullanıcı tarafından değiştirildi.");
         rig->server.on("PATCH", kQuotes + "/q-1/status", conflict);
         commerce->setStatus("ACCEPTED");
         QVERIFY(settle());
@@ -1005,11 +1025,13 @@ private slots:
         delivered.insert("delivery", QJsonObject { { "delivery_no", "TES-0001" } });
         QTest::newRow("seller") << "SELLER" << accepted << false << "wh-merkez";
         QTest::newRow("sales") << "SALES" << accepted << false << "wh-merkez";
-        QTest::newRow("older revision") << "MASTER" << quoteRecord("q-1", 1, 2, "ACCEPTED") << false << "wh-merkez";
+        QTest::newRow("older revision")
+            << "MASTER" << quoteRecord("q-1", 1, 2, "ACCEPTED") << false << "wh-merkez";
         QTest::newRow("already delivered") << "MASTER" << delivered << false << "wh-merkez";
         QTest::newRow("changed in the editor") << "ADMIN" << accepted << true << "wh-merkez";
         QTest::newRow("no warehouse") << "MANAGER" << accepted << false << "";
-        QTest::newRow("only sent") << "MASTER" << quoteRecord("q-1", 2, 2, "SENT") << false << "wh-merkez";
+        QTest::newRow("only sent")
+            << "MASTER" << quoteRecord("q-1", 2, 2, "SENT") << false << "wh-merkez";
     }
 
     void deliveryIsRefused()
@@ -1065,9 +1087,9 @@ private slots:
         QCOMPARE(sends.size(), 2);
         QCOMPARE(sends.at(1).body, sends.at(0).body);
         const QJsonObject body = sends.at(0).json().toObject();
-        QCOMPARE(body.keys(), QStringList({ "allow_negative_stock", "expected_revision",
-                                  "idempotency_key", "note", "payment_terms", "reference_number",
-                                  "warehouse_id" }));
+        QCOMPARE(body.keys(),
+            QStringList({ "allow_negative_stock", "expected_revision", "idempotency_key", "note",
+                "payment_terms", "reference_number", "warehouse_id" }));
         QCOMPARE(body.value("allow_negative_stock"), QJsonValue(true));
         QCOMPARE(body.value("payment_terms").toObject(), QJsonObject::fromVariantMap(terms));
         QCOMPARE(body.value("warehouse_id").toString(), "wh-merkez");
@@ -1087,7 +1109,8 @@ private slots:
     {
         QVERIFY(signIn("ADMIN"));
         QVERIFY(open(quoteRecord("q-1", 1, 1, "ACCEPTED")));
-        rig->server.on("POST", kQuotes + "/q-1/delivery", FakeResponse::error(409, "Teklif değişti."));
+        rig->server.on(
+            "POST", kQuotes + "/q-1/delivery", FakeResponse::error(409, "Teklif değişti."));
         commerce->deliverQuote("wh-sube", "", "Arka kapıdan teslim");
         QVERIFY(settle());
         const QJsonObject body = rig->server.requests().first().json().toObject();
@@ -1107,8 +1130,10 @@ private slots:
         QTest::addColumn<bool>("archived");
         QTest::addColumn<bool>("replacesOpenQuote");
         QTest::addColumn<QString>("message");
-        QTest::newRow("open quote to the archive") << "q-1" << true << true << "Teklif arşive taşındı.";
-        QTest::newRow("another quote back") << "q-2" << false << false << "Teklif etkin listeye geri alındı.";
+        QTest::newRow("open quote to the archive")
+            << "q-1" << true << true << "Teklif arşive taşındı.";
+        QTest::newRow("another quote back")
+            << "q-2" << false << false << "Teklif etkin listeye geri alındı.";
     }
 
     void archiveAndTakeBack()
@@ -1126,8 +1151,9 @@ private slots:
         QVERIFY(settle());
         const FakeRequest request = rig->server.requests().first();
         const QJsonObject body = request.json().toObject();
-        QCOMPARE(body.keys(), QStringList({ "expected_revision", "expected_visibility_revision",
-                                  "idempotency_key", "is_archived" }));
+        QCOMPARE(body.keys(),
+            QStringList({ "expected_revision", "expected_visibility_revision", "idempotency_key",
+                "is_archived" }));
         QCOMPARE(body.value("is_archived").toBool(), archived);
         QCOMPARE(body.value("expected_revision"), QJsonValue(3));
         QCOMPARE(body.value("expected_visibility_revision"), QJsonValue(5));
@@ -1160,25 +1186,29 @@ private slots:
         QTest::addColumn<QVariantMap>("values");
         QTest::addColumn<QString>("target");
         QTest::addColumn<QJsonObject>("body");
-        QTest::newRow("new card")
-            << ""
-            << QVariantMap { { "name", "  " }, { "type", "PERSON" }, { "phone", "   " },
-                   { "email", " ayse@ornek.com.tr" }, { "city", "" }, { "is_active", true } }
-            << "POST /api/v1/customers"
-            << QJsonObject { { "name", "  " }, { "type", "PERSON" }, { "phone", QJsonValue::Null },
-                   { "email", " ayse@ornek.com.tr" }, { "city", "" },
-                   { "tax_office", QJsonValue::Null }, { "tax_number", QJsonValue::Null },
-                   { "address", QJsonValue::Null } };
+        QTest::newRow("new card") << ""
+                                  << QVariantMap { { "name", "  " }, { "type", "PERSON" },
+                                         { "phone", "   " }, { "email", " ayse@ornek.com.tr" },
+                                         { "city", "" }, { "is_active", true } }
+                                  << "POST /api/v1/customers"
+                                  << QJsonObject { { "name", "  " }, { "type", "PERSON" },
+                                         { "phone", QJsonValue::Null },
+                                         { "email", " ayse@ornek.com.tr" }, { "city", "" },
+                                         { "tax_office", QJsonValue::Null },
+                                         { "tax_number", QJsonValue::Null },
+                                         { "address", QJsonValue::Null } };
         QTest::newRow("archiving a card")
             << "c/7 ş"
             << QVariantMap { { "name", "Ege Cam San. A.Ş." }, { "tax_office", "Bornova" },
-                   { "tax_number", "9876543210" }, { "address", "Kazımdirik Mah.\n372. Sok. No: 4" },
-                   { "is_active", false }, { "expected_updated_at", "2025-03-01T09:30:00+03:00" } }
+                   { "tax_number", "9876543210" },
+                   { "address", "Kazımdirik Mah.\n372. Sok. No: 4" }, { "is_active", false },
+                   { "expected_updated_at", "2025-03-01T09:30:00+03:00" } }
             << "PATCH /api/v1/customers/c%2F7%20%C5%9F"
             << QJsonObject { { "name", "Ege Cam San. A.Ş." }, { "tax_office", "Bornova" },
-                   { "tax_number", "9876543210" }, { "address", "Kazımdirik Mah.\n372. Sok. No: 4" },
-                   { "phone", QJsonValue::Null }, { "email", QJsonValue::Null },
-                   { "is_active", false }, { "expected_updated_at", "2025-03-01T09:30:00+03:00" } };
+                   { "tax_number", "9876543210" },
+                   { "address", "Kazımdirik Mah.\n372. Sok. No: 4" }, { "phone", QJsonValue::Null },
+                   { "email", QJsonValue::Null }, { "is_active", false },
+                   { "expected_updated_at", "2025-03-01T09:30:00+03:00" } };
     }
 
     void customerBodies()
@@ -1202,14 +1232,16 @@ private slots:
         QCOMPARE(savedSpy.size(), 1);
         QCOMPARE(savedSpy.at(0).at(0).toMap(), saved.toVariantMap());
         // The card comes after the change and before the list is asked for.
-        QCOMPARE(log, QStringList({ "changed:busy", "changed", "customerSaved", "changed:busy", "changed" }));
+        QCOMPARE(log,
+            QStringList({ "changed:busy", "changed", "customerSaved", "changed:busy", "changed" }));
         QCOMPARE(commerce->message(), kDone);
     }
 
     void customerFailuresKeepNothing()
     {
         QVERIFY(signIn());
-        const FakeResponse conflict = FakeResponse::error(409, "Kart başka bir kullanıcı tarafından değiştirildi.");
+        const FakeResponse conflict
+            = FakeResponse::error(409, "Kart başka bir kullanıcı tarafından değiştirildi.");
         rig->server.on("PATCH", kCustomers + "/c-1", conflict);
         commerce->saveCustomer("c-1", { { "name", "Anadolu Yapı" } });
         QVERIFY(settle());
@@ -1218,11 +1250,13 @@ private slots:
         QVERIFY(!commerce->pending());
         QCOMPARE(rig->server.requestCount(), 1);
 
-        const FakeResponse refusal = FakeResponse::error(422, "Kart geçersiz.", { "name", "email", "iban" });
+        const FakeResponse refusal
+            = FakeResponse::error(422, "Kart geçersiz.", { "name", "email", "iban" });
         rig->server.on("POST", kCustomers, refusal);
         commerce->saveCustomer("", { { "name", "" } });
         QVERIFY(settle());
-        QCOMPARE(commerce->message(), restSentence(refusal) + " Ad / unvan, E-posta, Form bilgileri");
+        QCOMPARE(
+            commerce->message(), restSentence(refusal) + " Ad / unvan, E-posta, Form bilgileri");
         QVERIFY(!log.contains("customerSaved"));
 
         // "." cannot stand as a path segment: nothing is sent.
@@ -1255,17 +1289,21 @@ private slots:
         QTest::addColumn<QByteArray>("file");
         const QByteArray html = "<html><body>Oturum açın</body></html>";
         const FakeResponse htmlReply = FakeResponse::text(html, "text/html; charset=utf-8");
-        QTest::newRow("a PDF over the old file") << FakeResponse::text(kPdf, "application/pdf") << "teklif.pdf"
-                                  << false << "Teklif PDF dosyası kaydedildi." << kPdf;
-        QTest::newRow("a PDF with parameters") << FakeResponse::text(kPdf, "application/pdf; name=x")
-                                               << "yeni.pdf" << false << "Teklif PDF dosyası kaydedildi." << kPdf;
-        QTest::newRow("web page served as PDF") << FakeResponse::text(html, "application/pdf") << "teklif.pdf"
-                                                << true << "Sunucu geçerli bir PDF döndürmedi."
-                                                << QByteArray("eski");
+        QTest::newRow("a PDF over the old file")
+            << FakeResponse::text(kPdf, "application/pdf") << "teklif.pdf" << false
+            << "Teklif PDF dosyası kaydedildi." << kPdf;
+        QTest::newRow("a PDF with parameters")
+            << FakeResponse::text(kPdf, "application/pdf; name=x") << "yeni.pdf" << false
+            << "Teklif PDF dosyası kaydedildi." << kPdf;
+        QTest::newRow("web page served as PDF")
+            << FakeResponse::text(html, "application/pdf") << "teklif.pdf" << true
+            << "Sunucu geçerli bir PDF döndürmedi." << QByteArray("eski");
         QTest::newRow("web page") << htmlReply << "teklif.pdf" << true
-                                  << restSentence(htmlReply, "application/pdf") << QByteArray("eski");
-        QTest::newRow("missing folder") << FakeResponse::text(kPdf, "application/pdf") << "yok/teklif.pdf"
-                                        << true << kPdfNotSaved << QByteArray("<none>");
+                                  << restSentence(htmlReply, "application/pdf")
+                                  << QByteArray("eski");
+        QTest::newRow("missing folder")
+            << FakeResponse::text(kPdf, "application/pdf") << "yok/teklif.pdf" << true
+            << kPdfNotSaved << QByteArray("<none>");
     }
 
     void savingThePdf()
@@ -1340,7 +1378,8 @@ private slots:
         commerce->savePdf(QUrl::fromLocalFile("/tmp/teklif.pdf"));
         QVERIFY(log.isEmpty());
         QVERIFY(open(quoteRecord("q-1", 1, 1)));
-        for (const char *target : { "https://ornek.com.tr/teklif.pdf", "ftp://depo/teklif.pdf", "teklif.pdf", "" })
+        for (const char *target :
+            { "https://ornek.com.tr/teklif.pdf", "ftp://depo/teklif.pdf", "teklif.pdf", "" })
             commerce->savePdf(QUrl(QString::fromLatin1(target)));
         QVERIFY(log.isEmpty());
         QVERIFY(settle());
@@ -1389,6 +1428,125 @@ private slots:
         // Nothing is left to resend.
         commerce->retryQuote();
         QVERIFY(log.isEmpty());
+    }
+
+    // -- answers of the wrong shape ------------------------------------------
+
+    void wrongShapedAnswersFailAndKeepState_data()
+    {
+        WrongShapes::addColumns();
+        WrongShapes::addRows("customers", AnswerReader::Shape::Envelope);
+        WrongShapes::addRows("quotes", AnswerReader::Shape::Envelope);
+        WrongShapes::addRows("revisions", AnswerReader::Shape::List);
+        WrongShapes::addRows("calculate", AnswerReader::Shape::Object);
+        WrongShapes::addRows("save", AnswerReader::Shape::Object);
+        WrongShapes::addRows("customer save", AnswerReader::Shape::Object);
+    }
+
+    void wrongShapedAnswersFailAndKeepState()
+    {
+        QFETCH(QString, op);
+        QFETCH(QByteArray, body);
+        const FakeResponse wrong = FakeResponse::text(body, "application/json");
+        QVERIFY(signIn());
+        QVERIFY(open(quoteRecord("tkl-1", 2, 2), revisionList({ 2, 1 })));
+        const QVariantList customers = commerce->customers();
+        const QVariantList quotes = commerce->quotes();
+        const QVariantMap quote = commerce->quote();
+        const QVariantList revisions = commerce->revisions();
+        QString suffix;
+
+        if (op == "customers") {
+            rig->server.on("GET", kCustomers, wrong);
+            commerce->loadCustomers();
+        } else if (op == "quotes") {
+            rig->server.on("GET", kQuotes, wrong);
+            commerce->loadQuotes();
+        } else if (op == "revisions") {
+            rig->server.on("GET", kQuotes + "/tkl-1/revisions", wrong);
+            commerce->openQuote("tkl-1");
+        } else if (op == "calculate") {
+            rig->server.on("POST", kQuotes + "/calculate", wrong);
+            commerce->calculate({ { "title", "Mutfak dolabı" } });
+        } else if (op == "save" || op == "customer save") {
+            const bool quoteSave = op == "save";
+            const QString path = quoteSave ? kQuotes + "/tkl-1" : kCustomers + "/c-1";
+            rig->server.on("PATCH", path, wrong);
+            if (quoteSave) {
+                commerce->saveQuote({ { "title", "Mutfak dolabı" } });
+                suffix = kQuoteUncertain;
+            } else {
+                commerce->saveCustomer("c-1", { { "name", "Anadolu Yapı" } });
+            }
+            QVERIFY(settle());
+            QVERIFY(!log.contains("customerSaved"));
+            // The write may have been saved: a quote keeps it to be sent again unchanged.
+            QCOMPARE(commerce->pending(), quoteSave);
+            if (quoteSave) {
+                const QByteArray sent = rig->server.lastRequest().body;
+                rig->server.on("PATCH", path, FakeResponse::json(quoteRecord("tkl-1", 3, 3)));
+                rig->server.clearRequests();
+                commerce->retryQuote();
+                QVERIFY(settle());
+                QCOMPARE(rig->server.requests().value(0).body, sent);
+                QVERIFY(!commerce->pending());
+                QCOMPARE(commerce->quote().value("revision").toInt(), 3);
+                return;
+            }
+        }
+        QVERIFY(settle());
+        QCOMPARE(commerce->message(), WrongShapes::sentence() + suffix);
+        QVERIFY(commerce->failed());
+        QCOMPARE(commerce->customers(), customers);
+        QCOMPARE(commerce->quotes(), quotes);
+        QCOMPARE(commerce->quote(), quote);
+        QCOMPARE(commerce->revisions(), revisions);
+        QVERIFY(!log.contains("customerSaved"));
+    }
+
+    // A failed open never leaves the quote shown before open under the error:
+    // nothing may be saved into it or as a new quote from it.
+    void failedOpenClosesTheOpenQuote_data()
+    {
+        WrongShapes::addColumns();
+        WrongShapes::addRows("open", AnswerReader::Shape::Object);
+        QTest::newRow("open: not found") << "open" << QByteArray();
+    }
+
+    void failedOpenClosesTheOpenQuote()
+    {
+        QFETCH(QByteArray, body);
+        QVERIFY(signIn());
+        QVERIFY(open(quoteRecord("tkl-1", 2, 2), revisionList({ 2, 1 })));
+        QVERIFY(!commerce->lines().isEmpty());
+        rig->server.on("GET", kQuotes + "/tkl-0039",
+            body.isNull() ? FakeResponse::error(404, "Kaynak bulunamadı.")
+                          : FakeResponse::text(body, "application/json"));
+        commerce->openQuote("tkl-0039");
+        QVERIFY(settle());
+        QCOMPARE(commerce->message(),
+            body.isNull() ? QStringLiteral("Kaynak bulunamadı.") : WrongShapes::sentence());
+        QVERIFY(commerce->failed());
+        QVERIFY(commerce->quote().isEmpty());
+        QVERIFY(commerce->lines().isEmpty());
+        QVERIFY(commerce->revisions().isEmpty());
+        QVERIFY(commerce->calculation().isEmpty());
+        QVERIFY(!commerce->dirty());
+        QCOMPARE(log.filter("openFailed").size(), 1);
+        QVERIFY(!log.contains("quoteLoaded"));
+        // The revision list of the quote asked for is not read either.
+        QCOMPARE(rig->server.requests().size(), 1);
+    }
+
+    void listRowsThatAreNoRecordsAreLeftOutAndNotCounted()
+    {
+        rig->server.on("GET", kQuotes,
+            FakeResponse::text(R"({"items":[null,{"id":"q-1"},"q-2",{"id":"q-3"},7],"page":1})",
+                "application/json"));
+        QVERIFY(signIn());
+        QCOMPARE(commerce->quotes().size(), 2);
+        QCOMPARE(commerce->quotes().at(1).toMap().value("id").toString(), QStringLiteral("q-3"));
+        QCOMPARE(commerce->quoteTotal(), 2);
     }
 };
 

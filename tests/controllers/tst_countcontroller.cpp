@@ -1,6 +1,7 @@
 #include "CountController.h"
 #include "SessionRig.h"
 #include "TestSupport.h"
+#include "WrongShapes.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -297,13 +298,14 @@ private slots:
         QVERIFY(rig.counts->failed());
         QCOMPARE(rig.counts->message(), QStringLiteral("Bakımda."));
 
-        // Items that are not a list empty it.
+        // Items that are not a list are a failure too: the list stays.
         rig.server.on(
             "GET", kCounts, FakeResponse::json(QJsonObject { { "items", "yok" }, { "total", 4 } }));
         rig.counts->refresh();
         QVERIFY(rig.idle());
-        QVERIFY(rig.counts->documents().isEmpty());
-        QVERIFY(!rig.counts->failed());
+        QCOMPARE(rig.counts->documents().size(), 2);
+        QVERIFY(rig.counts->failed());
+        QCOMPARE(rig.counts->message(), WrongShapes::sentence());
     }
 
     // -- opening ---------------------------------------------------------------
@@ -338,7 +340,8 @@ private slots:
         QCOMPARE(rig.sent(), QStringList { "GET " + kCounts + "/a%2Fb%3Fc" });
     }
 
-    void openingAnUnknownIdKeepsTheDocument()
+    // Nothing may be counted into the count shown before the one asked for.
+    void openingAnUnknownIdClosesTheDocument()
     {
         Rig rig;
         QVERIFY(rig.signInAs());
@@ -352,7 +355,7 @@ private slots:
         QVERIFY(rig.counts->product().isEmpty());
         QVERIFY(rig.counts->review().isEmpty());
         QVERIFY(rig.idle());
-        QCOMPARE(rig.counts->document(), openCount().toVariantMap());
+        QVERIFY(rig.counts->document().isEmpty());
         QVERIFY(rig.counts->failed());
         QCOMPARE(rig.counts->message(), QStringLiteral("Sayım bulunamadı."));
         QCOMPARE(
@@ -842,6 +845,76 @@ private slots:
         QVERIFY(!rig.counts->busy());
         QVERIFY(!rig.counts->pending());
         QVERIFY(rig.counts->document().isEmpty());
+    }
+
+    // -- answers of the wrong shape ------------------------------------------
+
+    void wrongShapedAnswersFailAndKeepState_data()
+    {
+        WrongShapes::addColumns();
+        WrongShapes::addRows("list", AnswerReader::Shape::Envelope);
+        WrongShapes::addRows("open", AnswerReader::Shape::Object);
+        WrongShapes::addRows("resolve", AnswerReader::Shape::Object);
+        WrongShapes::addRows("preview", AnswerReader::Shape::Object);
+        WrongShapes::addRows("entry", AnswerReader::Shape::Object);
+    }
+
+    void wrongShapedAnswersFailAndKeepState()
+    {
+        QFETCH(QString, op);
+        QFETCH(QByteArray, body);
+        const FakeResponse wrong = FakeResponse::text(body, "application/json");
+        Rig rig;
+        rig.server.on("GET", kCounts, FakeResponse::json(listAnswer(2, 2)));
+        QVERIFY(rig.signInAs());
+        QVERIFY(rig.opened());
+        rig.counts->select(line("p-1", "4.000").toVariantMap());
+        const QVariantList documents = rig.counts->documents();
+        const QVariantMap product = rig.counts->product();
+        QCOMPARE(documents.size(), 2);
+        QVariantMap document = openCount().toVariantMap();
+
+        if (op == "list") {
+            rig.server.on("GET", kCounts, wrong);
+            rig.counts->refresh(1);
+        } else if (op == "open") {
+            rig.server.on("GET", kCounts + "/c-2", wrong);
+            rig.counts->open("c-2");
+            document.clear();
+        } else if (op == "resolve") {
+            rig.server.on("POST", QStringLiteral("/api/v1/products/resolve"), wrong);
+            rig.counts->resolve("KLM-9");
+        } else if (op == "preview") {
+            rig.server.on("POST", kCount + "/preview", wrong);
+            rig.counts->preview();
+        } else if (op == "entry") {
+            rig.server.on("POST", kCount + "/entries", wrong);
+            rig.counts->save("2");
+            QVERIFY(rig.idle());
+            QCOMPARE(rig.counts->message(), WrongShapes::sentence() + kRetryHint);
+            QVERIFY(rig.counts->failed());
+            // The entry may have been recorded: it is held for the same retry.
+            QVERIFY(rig.counts->pending());
+            QCOMPARE(rig.counts->document(), document);
+            const QByteArray sent = rig.server.lastRequest().body;
+            rig.server.on(
+                "POST", kCount + "/entries", FakeResponse::json(entryAnswer("p-1", 4, "2.000")));
+            rig.server.clearRequests();
+            rig.counts->retry();
+            QVERIFY(rig.idle());
+            QCOMPARE(rig.server.lastRequest().body, sent);
+            QVERIFY(!rig.counts->pending());
+            return;
+        }
+        QVERIFY(rig.idle());
+        QCOMPARE(rig.counts->message(), WrongShapes::sentence());
+        QVERIFY(rig.counts->failed());
+        QVERIFY(!rig.counts->pending());
+        QCOMPARE(rig.counts->documents(), documents);
+        QCOMPARE(rig.counts->document(), document);
+        QVERIFY(rig.counts->review().isEmpty());
+        if (op == "list" || op == "resolve")
+            QCOMPARE(rig.counts->product(), product);
     }
 };
 

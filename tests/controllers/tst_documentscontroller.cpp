@@ -3,6 +3,7 @@
 #include "RecordingFileOpener.h"
 #include "SessionRig.h"
 #include "TestSupport.h"
+#include "WrongShapes.h"
 
 #include <QDir>
 #include <QFile>
@@ -282,7 +283,9 @@ private slots:
         QTest::addColumn<int>("kept");
         QTest::addColumn<int>("total");
         QTest::newRow("35 items keep 20") << listOf(35) << 20 << 35;
-        QTest::newRow("no items") << QJsonObject { { "total", 0 } } << 0 << 0;
+        QJsonObject untold = listOf(3);
+        untold.remove("total");
+        QTest::newRow("no total counts the rows") << untold << 3 << 3;
     }
 
     void listAnswerKeepsOnePage()
@@ -1087,6 +1090,94 @@ private slots:
         QCOMPARE(rig.documents->today(), "2026-03-02");
         QCOMPARE(rig.documents->property("today").toString(), "2026-03-02");
         QCOMPARE(rig.log, QStringList());
+    }
+
+    // -- answers of the wrong shape ------------------------------------------
+
+    void wrongShapedAnswersFailAndKeepState_data()
+    {
+        WrongShapes::addColumns();
+        WrongShapes::addRows("list", AnswerReader::Shape::Envelope);
+        WrongShapes::addRows("types", AnswerReader::Shape::Envelope);
+        WrongShapes::addRows("open", AnswerReader::Shape::Object);
+        WrongShapes::addRows("preview", AnswerReader::Shape::Object);
+        WrongShapes::addRows("save", AnswerReader::Shape::Object);
+    }
+
+    void wrongShapedAnswersFailAndKeepState()
+    {
+        QFETCH(QString, op);
+        QFETCH(QByteArray, body);
+        const FakeResponse wrong = FakeResponse::text(body, "application/json");
+        Rig rig;
+        rig.server.on("GET", kDocuments + "/types", FakeResponse::json(typesOf(3)));
+        QVERIFY(rig.signInAs());
+        rig.server.on("GET", kDocuments, FakeResponse::json(listOf(4)));
+        rig.documents->load(QString(), QString(), 1);
+        QVERIFY(rig.idle());
+        const QVariantMap listing = rig.documents->listing();
+        const QVariantList types = rig.documents->types();
+        QCOMPARE(types.size(), 3);
+
+        if (op == "list") {
+            rig.server.on("GET", kDocuments, wrong);
+            rig.documents->load(QString(), QString(), 1);
+        } else if (op == "types") {
+            rig.server.on("GET", kDocuments + "/types", wrong);
+            rig.documents->loadTypes();
+        } else if (op == "open") {
+            QVERIFY(rig.opened(documentOf("forms", "d-1", "DELIVERY_NOTE")));
+            rig.server.on("GET", kDocuments + "/forms/d-2", wrong);
+            rig.documents->open("forms", "d-2");
+        } else if (op == "preview") {
+            rig.server.on("POST", kForms + "/calculate", wrong);
+            rig.documents->preview("SALES_ORDER", orderFields());
+        } else if (op == "save") {
+            QVERIFY(rig.previewed());
+            const QVariantMap calculation = rig.documents->calculation();
+            rig.server.on("POST", kForms, wrong);
+            rig.documents->save();
+            QVERIFY(rig.idle());
+            QCOMPARE(rig.documents->message(), WrongShapes::sentence());
+            QVERIFY(rig.documents->failed());
+            QVERIFY(rig.documents->pending());
+            QVERIFY(!rig.log.contains("saved"));
+            QCOMPARE(rig.documents->calculation(), calculation);
+            const QByteArray sent = rig.server.lastRequest().body;
+            rig.server.on(
+                "POST", kForms, FakeResponse::json(documentOf("forms", "d-9", "SALES_ORDER")));
+            rig.server.clearRequests();
+            rig.documents->retry();
+            QVERIFY(rig.idle());
+            QCOMPARE(rig.server.lastRequest().body, sent);
+            QVERIFY(!rig.documents->pending());
+            QCOMPARE(rig.documents->document().value("id").toString(), QStringLiteral("d-9"));
+            return;
+        }
+        QVERIFY(rig.idle());
+        QCOMPARE(rig.documents->message(), WrongShapes::sentence());
+        QVERIFY(rig.documents->failed());
+        QCOMPARE(rig.documents->listing(), listing);
+        QCOMPARE(rig.documents->types(), types);
+        // A document that could not be read leaves none open.
+        QVERIFY(rig.documents->document().isEmpty());
+        QVERIFY(rig.documents->calculation().isEmpty());
+        QVERIFY(!rig.documents->pending());
+        QVERIFY(!rig.log.contains("documentLoaded"));
+        QVERIFY(!rig.log.contains("previewed"));
+    }
+
+    void listCountsOnlyTheRecordsShown()
+    {
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        rig.server.on("GET", kDocuments,
+            FakeResponse::text(R"({"items":[{"id":"d-1"},null,{"id":"d-2"},"d-3"],"page":1})",
+                "application/json"));
+        rig.documents->load(QString(), QString(), 1);
+        QVERIFY(rig.idle());
+        QCOMPARE(rig.documents->listing().value("items").toList().size(), 2);
+        QCOMPARE(rig.documents->listing().value("total").toInt(), 2);
     }
 };
 

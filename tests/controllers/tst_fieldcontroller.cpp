@@ -5,6 +5,7 @@
 #include "FileSaver.h"
 #include "SessionRig.h"
 #include "TestSupport.h"
+#include "WrongShapes.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -251,25 +252,33 @@ private slots:
         QTest::addColumn<int>("items");
         QTest::addColumn<int>("pages");
         QTest::addColumn<QJsonValue>("page");
+        QTest::addColumn<int>("total");
 
         QJsonObject many = listAnswer(35, 35);
         many.insert("page", 1);
-        QTest::newRow("35 of 35") << many << 20 << 2 << QJsonValue(1);
-        QTest::newRow("no total") << listAnswer(3) << 3 << 1 << QJsonValue(1);
-        QTest::newRow("total 0") << listAnswer(0, 0) << 0 << 1 << QJsonValue(1);
-        QTest::newRow("total 40") << listAnswer(20, 40) << 20 << 2 << QJsonValue(1);
-        QTest::newRow("total 41") << listAnswer(20, 41) << 20 << 3 << QJsonValue(1);
+        QTest::newRow("35 of 35") << many << 20 << 2 << QJsonValue(1) << 35;
+        QTest::newRow("no total counts the rows") << listAnswer(3) << 3 << 1 << QJsonValue(1) << 3;
+        QTest::newRow("total 0") << listAnswer(0, 0) << 0 << 1 << QJsonValue(1) << 0;
+        QTest::newRow("total 40") << listAnswer(20, 40) << 20 << 2 << QJsonValue(1) << 40;
+        QTest::newRow("total 41") << listAnswer(20, 41) << 20 << 3 << QJsonValue(1) << 41;
         QJsonObject serverPages = listAnswer(1, 1);
         serverPages.insert("pages", 9);
         serverPages.insert("page", 4);
         QTest::newRow("the server's pages replaced, its page kept")
-            << serverPages << 1 << 1 << QJsonValue(4);
-        QTest::newRow("total as text") << listAnswer(2, "45") << 2 << 1 << QJsonValue(1);
-        QTest::newRow("negative total") << listAnswer(0, -30) << 0 << 1 << QJsonValue(1);
+            << serverPages << 1 << 1 << QJsonValue(4) << 1;
+        QTest::newRow("total as text counts the rows")
+            << listAnswer(2, "45") << 2 << 1 << QJsonValue(1) << 2;
+        QTest::newRow("negative total") << listAnswer(0, -30) << 0 << 1 << QJsonValue(1) << 0;
+        QJsonObject holes = listAnswer(3, 3);
+        QJsonArray rows = holes.value("items").toArray();
+        rows.replace(1, QJsonValue::Null);
+        holes.insert("items", rows);
+        QTest::newRow("rows that are no records are left out")
+            << holes << 2 << 1 << QJsonValue(1) << 2;
         QTest::newRow("items that are no list")
             << QJsonObject { { "items", QJsonObject { { "a", 1 } } }, { "total", 5 } } << 0 << 1
-            << QJsonValue(1);
-        QTest::newRow("empty answer") << QJsonObject() << 0 << 1 << QJsonValue(1);
+            << QJsonValue(1) << 0;
+        QTest::newRow("empty answer") << QJsonObject() << 0 << 1 << QJsonValue(1) << 0;
     }
 
     void listAnswersKeepOnePage()
@@ -278,13 +287,14 @@ private slots:
         QFETCH(int, items);
         QFETCH(int, pages);
         QFETCH(QJsonValue, page);
+        QFETCH(int, total);
         answer.insert("summary", QJsonObject { { "liters", "41.500" } });
         const QJsonObject list = QJsonObject::fromVariantMap(FieldRules::bounded(answer));
         QCOMPARE(list.value("items").toArray().size(), items);
         QCOMPARE(list.value("pages").toInt(), pages);
         QCOMPARE(list.value("page"), page);
-        // Everything else stays as the server sent it.
-        QCOMPARE(list.value("total"), answer.value("total"));
+        // The total counts what is shown; everything else stays as the server sent it.
+        QCOMPARE(list.value("total").toInt(), total);
         QCOMPARE(
             list.value("summary").toObject().value("liters").toString(), QStringLiteral("41.500"));
         if (items > 0)
@@ -1578,6 +1588,98 @@ private slots:
         rig.field->page(2);
         rig.field->reload();
         QVERIFY(rig.quiet());
+    }
+
+    // -- answers of the wrong shape ------------------------------------------
+
+    void wrongShapedAnswersFailAndKeepState_data()
+    {
+        WrongShapes::addColumns();
+        WrongShapes::addRows("list", AnswerReader::Shape::Envelope);
+        WrongShapes::addRows("work records", AnswerReader::Shape::Envelope);
+        WrongShapes::addRows("open", AnswerReader::Shape::Object);
+        WrongShapes::addRows("preview", AnswerReader::Shape::Object);
+        WrongShapes::addRows("save", AnswerReader::Shape::Object);
+    }
+
+    void wrongShapedAnswersFailAndKeepState()
+    {
+        QFETCH(QString, op);
+        QFETCH(QByteArray, body);
+        const FakeResponse wrong = FakeResponse::text(body, "application/json");
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        QVERIFY(rig.idle());
+        rig.server.on("GET", kField + "teams", FakeResponse::json(listAnswer(3, 3)));
+        rig.field->load("teams", {}, 1);
+        QVERIFY(rig.idle());
+        QVERIFY(rig.opened("work-orders", workOrder(kWork)));
+        const QVariantMap directory = rig.field->directory();
+        QVariantMap work = rig.field->workOrder();
+        QCOMPARE(ids(directory).size(), 3);
+
+        if (op == "list") {
+            rig.server.on("GET", kField + "teams", wrong);
+            rig.field->load("teams", {}, 1);
+            QVERIFY(rig.idle());
+            QVERIFY(rig.field->directory().isEmpty());
+        } else if (op == "work records") {
+            rig.server.on("GET", kField + "work-orders/" + kWork + "/visits", wrong);
+            rig.field->loadWorkRecords("visits");
+        } else if (op == "open") {
+            rig.server.on("GET", kField + "work-orders/" + kOtherWork, wrong);
+            rig.field->open("work-orders", kOtherWork);
+            work.clear();
+        } else if (op == "preview") {
+            rig.server.on("POST", kField + "dispatches/preview", wrong);
+            rig.field->prepareDispatch(visitFields());
+            QVERIFY(rig.idle());
+            QVERIFY(rig.field->preview().isEmpty());
+            QVERIFY(!rig.field->canPost());
+        } else if (op == "save") {
+            rig.server.on("POST", kField + "teams", wrong);
+            rig.field->saveCard(
+                "teams", QVariantMap { { "code", "EK-01" }, { "name", "Montaj 1" } });
+            QVERIFY(rig.idle());
+            QCOMPARE(rig.field->message(), WrongShapes::sentence() + kUncertain);
+            QVERIFY(rig.field->failed());
+            QVERIFY(rig.field->pending());
+            QVERIFY(rig.field->lastSaved().isEmpty());
+            QVERIFY(rig.log.filter("saved").isEmpty());
+            const QByteArray sent = rig.server.lastRequest().body;
+            rig.server.on("POST", kField + "teams",
+                FakeResponse::json(QJsonObject { { "id", kTeam }, { "code", "EK-01" } }));
+            rig.server.clearRequests();
+            rig.field->retry();
+            QVERIFY(rig.idle());
+            QCOMPARE(rig.server.requestsTo(kField + "teams").value(0).body, sent);
+            QVERIFY(!rig.field->pending());
+            return;
+        }
+        QVERIFY(rig.idle());
+        QCOMPARE(rig.field->message(), WrongShapes::sentence());
+        QVERIFY(rig.field->failed());
+        QVERIFY(!rig.field->pending());
+        if (op != "list")
+            QCOMPARE(rig.field->directory(), directory);
+        QCOMPARE(rig.field->workOrder(), work);
+        QVERIFY(ids(rig.field->workRecords()).isEmpty());
+    }
+
+    void listCountsOnlyTheRecordsShown()
+    {
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        QVERIFY(rig.idle());
+        rig.server.on("GET", kField + "teams",
+            FakeResponse::text(
+                R"({"items":[{"id":"r-1"},null,{"id":"r-2"},{"id":"r-3"},{"id":"r-4"},{"id":"r-5"}]})",
+                "application/json"));
+        rig.field->load("teams", {}, 1);
+        QVERIFY(rig.idle());
+        QCOMPARE(ids(rig.field->directory()).size(), 5);
+        QCOMPARE(rig.field->directory().value("total").toInt(), 5);
+        QCOMPARE(rig.field->directory().value("pages").toInt(), 1);
     }
 };
 

@@ -2,6 +2,7 @@
 #include "FinanceController.h"
 #include "SessionRig.h"
 #include "TestSupport.h"
+#include "WrongShapes.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -307,13 +308,13 @@ private slots:
                 return QTest::newRow(qPrintable(instance + QLatin1Char(' ') + name)) << treasury;
             };
             row("35 items kept as the first 20") << QJsonValue(many) << cut;
-            row("no items") << QJsonValue(QJsonObject { { "total", 0 } })
-                            << QJsonObject { { "total", 0 }, { "items", QJsonArray() } };
-            row("items that are no list")
-                << QJsonValue(QJsonObject { { "items", QJsonObject { { "a", 1 } } } })
-                << QJsonObject { { "items", QJsonArray() } };
-            row("an array answer")
-                << QJsonValue(QJsonArray { 1, 2 }) << QJsonObject { { "items", QJsonArray() } };
+            const QJsonArray three = listAnswer(3).value("items").toArray();
+            row("no total counts the rows") << QJsonValue(QJsonObject { { "items", three } })
+                                            << QJsonObject { { "total", 3 }, { "items", three } };
+            row("rows that are no records are left out")
+                << QJsonValue(QJsonObject {
+                       { "items", QJsonArray { 1, three.at(0), "x" } }, { "total", 3 } })
+                << QJsonObject { { "items", QJsonArray { three.at(0) } }, { "total", 1 } };
         });
     }
 
@@ -849,6 +850,95 @@ private slots:
         // Without a clock of its own the controller reads the system's.
         rig.finance->setClock(nullptr);
         QCOMPARE(rig.finance->today(), dateInZone(QDateTime::currentDateTimeUtc(), businessZone()));
+    }
+
+    // -- answers of the wrong shape ------------------------------------------
+
+    void wrongShapedAnswersFailAndKeepState_data()
+    {
+        WrongShapes::addColumns();
+        WrongShapes::addRows("list", AnswerReader::Shape::Envelope);
+        WrongShapes::addRows("events", AnswerReader::Shape::Envelope);
+        WrongShapes::addRows("open", AnswerReader::Shape::Object);
+        WrongShapes::addRows("preview", AnswerReader::Shape::Object);
+        WrongShapes::addRows("save", AnswerReader::Shape::Object);
+    }
+
+    void wrongShapedAnswersFailAndKeepState()
+    {
+        QFETCH(QString, op);
+        QFETCH(QByteArray, body);
+        const FakeResponse wrong = FakeResponse::text(body, "application/json");
+        Rig rig(false);
+        QVERIFY(rig.signInAs());
+        QVERIFY(rig.idle());
+        rig.server.on("GET", rig.base + "accounts", FakeResponse::json(listAnswer(3)));
+        rig.finance->load("accounts", {}, 1);
+        QVERIFY(rig.idle());
+        const QVariantMap listing = rig.finance->listing();
+        QCOMPARE(ids(listing).size(), 3);
+        rig.log.clear();
+
+        if (op == "list") {
+            rig.server.on("GET", rig.base + "accounts", wrong);
+            rig.finance->load("accounts", {}, 1);
+        } else if (op == "events") {
+            rig.server.on("GET", kFinance + "instruments/in-1/events", wrong);
+            rig.finance->loadEvents("in-1");
+        } else if (op == "open") {
+            rig.server.on("GET", rig.base + "accounts/fa-2", wrong);
+            rig.finance->openAccount("fa-2");
+        } else if (op == "preview") {
+            rig.server.on("POST", rig.base + "preview", wrong);
+            rig.finance->preview(paymentFields());
+        } else if (op == "save") {
+            QVERIFY(rig.previewed());
+            const QVariantMap calculation = rig.finance->calculation();
+            rig.server.on("POST", rig.base + "operations", wrong);
+            rig.finance->save();
+            QVERIFY(rig.idle());
+            QCOMPARE(rig.finance->message(), WrongShapes::sentence());
+            QVERIFY(rig.finance->failed());
+            QVERIFY(rig.finance->pending());
+            QCOMPARE(rig.finance->calculation(), calculation);
+            QVERIFY(!rig.log.contains("saved"));
+            const QByteArray sent = rig.operations().constLast().body;
+            rig.server.on("POST", rig.base + "operations", FakeResponse::json(operationAnswer()));
+            rig.finance->retry();
+            QVERIFY(rig.idle());
+            QCOMPARE(rig.operations().size(), 2);
+            QCOMPARE(rig.operations().constLast().body, sent);
+            QVERIFY(!rig.finance->pending());
+            return;
+        }
+        QVERIFY(rig.idle());
+        QCOMPARE(rig.finance->message(), WrongShapes::sentence());
+        QVERIFY(rig.finance->failed());
+        QVERIFY(!rig.finance->pending());
+        // A list read empties the list when it starts; the others leave it.
+        if (op == "list" || op == "open")
+            QVERIFY(rig.finance->listing().isEmpty());
+        else
+            QCOMPARE(rig.finance->listing(), listing);
+        QVERIFY(rig.finance->account().isEmpty());
+        QVERIFY(rig.finance->calculation().isEmpty());
+        QVERIFY(ids(rig.finance->events()).isEmpty());
+        QVERIFY(!rig.log.contains("accountLoaded"));
+        QVERIFY(!rig.log.contains("previewed"));
+    }
+
+    void listCountsOnlyTheRecordsShown()
+    {
+        Rig rig(false);
+        QVERIFY(rig.signInAs());
+        QVERIFY(rig.idle());
+        rig.server.on("GET", rig.base + "accounts",
+            FakeResponse::text(
+                R"({"items":[{"id":"fa-1"},null,{"id":"fa-2"}],"page":1})", "application/json"));
+        rig.finance->load("accounts", {}, 1);
+        QVERIFY(rig.idle());
+        QCOMPARE(ids(rig.finance->listing()), QStringList({ "fa-1", "fa-2" }));
+        QCOMPARE(rig.finance->listing().value("total").toInt(), 2);
     }
 };
 

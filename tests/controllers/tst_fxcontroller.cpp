@@ -1,5 +1,6 @@
 #include "FxController.h"
 #include "SessionRig.h"
+#include "WrongShapes.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -231,15 +232,16 @@ private slots:
         QCOMPARE(rig->server.requestCount("GET", kRates), 1);
     }
 
-    void answerThatIsNoObjectGivesEmptyRates()
+    // A refresh that answers no object fails: the stored rates stay shown.
+    void answerThatIsNoObjectKeepsTheStoredRates()
     {
         rig->server.on("GET", kRates, FakeResponse::json(ratesAnswer("2025-01-30", "35.0000")));
         rig->server.on("POST", kRefresh, FakeResponse::json(QJsonArray { 1 }));
         QVERIFY(rig->signIn());
         QVERIFY(TestSupport::waitUntil(
             [this] { return rig->server.requestCount() == 4 && !fx->ratesBusy(); }));
-        QVERIFY(fx->rates().isEmpty());
-        QVERIFY(fx->rateMessage().isEmpty());
+        QCOMPARE(firstBuy(fx->rates()), QStringLiteral("35.0000"));
+        QCOMPARE(fx->rateMessage(), WrongShapes::sentence() + kSuffix);
     }
 
     void oneRequestAtATime()
@@ -547,6 +549,71 @@ private slots:
         QCOMPARE(saved.count(), 0);
         QVERIFY(!fx->plan().contains("result"));
         QVERIFY(!fx->busy());
+    }
+
+    // -- answers of the wrong shape ------------------------------------------
+
+    void wrongShapedAnswersFailAndKeepState_data()
+    {
+        WrongShapes::addColumns();
+        WrongShapes::addRows("rates", AnswerReader::Shape::Object);
+        WrongShapes::addRows("basis", AnswerReader::Shape::Object);
+        WrongShapes::addRows("plan page", AnswerReader::Shape::Object);
+        WrongShapes::addRows("preview", AnswerReader::Shape::Object);
+    }
+
+    void wrongShapedAnswersFailAndKeepState()
+    {
+        QFETCH(QString, op);
+        QFETCH(QByteArray, body);
+        const FakeResponse wrong = FakeResponse::text(body, "application/json");
+        QVERIFY(signInAs());
+        const QVariantMap rates = fx->rates();
+        QCOMPARE(firstBuy(rates), QStringLiteral("35.1000"));
+
+        if (op == "rates") {
+            rig->server.on("POST", kRefresh, wrong);
+            fx->loadRates(true);
+            QVERIFY(TestSupport::waitUntil([this] { return !fx->ratesBusy(); }));
+            QVERIFY(rig->drained());
+            // The rates shown stay, with the failure and the note that they do.
+            QCOMPARE(fx->rates(), rates);
+            QCOMPARE(fx->rateMessage(), WrongShapes::sentence() + kSuffix);
+            return;
+        }
+        QVariantMap plan;
+        QString suffix;
+        if (op == "basis") {
+            rig->server.on("GET", kBasis, wrong);
+            fx->loadBasis("p-1");
+        } else if (op == "plan page") {
+            QVERIFY(planShown());
+            plan = fx->plan();
+            rig->server.on("GET", kPlan, wrong);
+            fx->loadPlanPage(2);
+        } else if (op == "preview") {
+            rig->server.on("POST", kPreview, wrong);
+            fx->previewPrices({ { "field", "SALE" } });
+            suffix = kUncertain;
+        }
+        QVERIFY(TestSupport::waitUntil([this] { return !fx->busy(); }));
+        QVERIFY(rig->drained());
+        QCOMPARE(fx->message(), WrongShapes::sentence() + suffix);
+        QVERIFY(fx->failed());
+        QCOMPARE(fx->pending(), op == "preview");
+        QVERIFY(fx->basis().isEmpty());
+        QCOMPARE(fx->plan(), plan);
+        QCOMPARE(fx->rates(), rates);
+        if (op == "preview") {
+            const QByteArray sent = rig->server.lastRequest().body;
+            rig->server.on("POST", kPreview, FakeResponse::json(planAnswer()));
+            rig->server.clearRequests();
+            fx->retry();
+            QVERIFY(TestSupport::waitUntil([this] { return !fx->busy(); }));
+            QCOMPARE(rig->server.lastRequest().body, sent);
+            QVERIFY(!fx->pending());
+            QVERIFY(!fx->plan().isEmpty());
+        }
     }
 };
 

@@ -2,6 +2,7 @@
 #include "HrFields.h"
 #include "SessionRig.h"
 #include "TestSupport.h"
+#include "WrongShapes.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -359,12 +360,10 @@ private slots:
             << QByteArray(R"({"items":[],"total":101,"page":3,"page_size":50})") << 0 << 3 << 101
             << 3;
         QTest::newRow("total 0") << QByteArray(R"({"items":[],"total":0})") << 0 << 1 << 0 << 1;
-        QTest::newRow("no page, no total")
-            << QByteArray(R"({"items":[{"id":"e-1"},{"id":"e-2"}]})") << 2 << 1 << 0 << 1;
-        QTest::newRow("items not a list")
-            << QByteArray(R"({"items":{"id":"e-1"},"total":1})") << 0 << 1 << 1 << 1;
-        QTest::newRow("an array instead of an object")
-            << QByteArray(R"([{"id":"e-1"}])") << 0 << 1 << 0 << 1;
+        QTest::newRow("no page, no total counts the rows")
+            << QByteArray(R"({"items":[{"id":"e-1"},{"id":"e-2"}]})") << 2 << 1 << 2 << 1;
+        QTest::newRow("rows that are no records are left out")
+            << QByteArray(R"({"items":[null,{"id":"e-1"},"e-2"],"total":3})") << 1 << 1 << 1 << 1;
     }
 
     void pagesFollowTheAnswer()
@@ -1194,6 +1193,94 @@ private slots:
         // The stored searches went with the session.
         QCOMPARE(sentSorted(), sorted(kStartReads));
         QCOMPARE(hr->employees().size(), 2);
+    }
+
+    // -- answers of the wrong shape ------------------------------------------
+
+    void wrongShapedAnswersFailAndKeepState_data()
+    {
+        WrongShapes::addColumns();
+        WrongShapes::addRows("employees", AnswerReader::Shape::Envelope);
+        WrongShapes::addRows("statement", AnswerReader::Shape::Envelope);
+        WrongShapes::addRows("open", AnswerReader::Shape::Object);
+        WrongShapes::addRows("preview", AnswerReader::Shape::Object);
+        WrongShapes::addRows("post", AnswerReader::Shape::Object);
+    }
+
+    void wrongShapedAnswersFailAndKeepState()
+    {
+        QFETCH(QString, op);
+        QFETCH(QByteArray, body);
+        const FakeResponse wrong = FakeResponse::text(body, "application/json");
+        QVERIFY(openCards(true, false));
+        const QVariantList employees = hr->employees();
+        const QVariantMap statement = hr->statement();
+        QCOMPARE(employees.size(), 2);
+        QCOMPARE(statement.value("items").toList().size(), 1);
+        QVariantMap employee = hr->employee();
+
+        if (op == "employees") {
+            rig->server.on("GET", kHr + "/employees", wrong);
+            hr->loadEmployees();
+        } else if (op == "statement") {
+            rig->server.on("GET", kHr + "/employees/e-1/statement", wrong);
+            hr->history("statement");
+        } else if (op == "open") {
+            rig->server.on("GET", kHr + "/employees/e-2", wrong);
+            hr->openEmployee("e-2");
+            // The card shown before goes with its histories: nothing is
+            // posted for another person than the one asked for.
+            employee.clear();
+        } else if (op == "preview") {
+            rig->server.on("POST", kHr + "/attendance/preview", wrong);
+            hr->preview("attendance", fields({ { "work_date", "2025-03-14" }, { "days", "1" } }));
+            QVERIFY(settled());
+            QVERIFY(!hr->canPost());
+            QVERIFY(hr->calculation().isEmpty());
+        } else if (op == "post") {
+            QVERIFY(prepare());
+            rig->server.on("POST", kHr + "/attendance", wrong);
+            hr->post();
+            QVERIFY(settled());
+            QVERIFY(hr->message().startsWith(WrongShapes::sentence() + ' '));
+            QVERIFY(hr->failed());
+            QVERIFY(hr->pending());
+            QVERIFY(log.filter("saved").isEmpty());
+            const QByteArray sent = rig->server.lastRequest().body;
+            rig->server.on(
+                "POST", kHr + "/attendance", FakeResponse::json(QJsonObject { { "id", "x-1" } }));
+            rig->server.clearRequests();
+            hr->retry();
+            QVERIFY(settled());
+            QCOMPARE(requestOf("POST", kHr + "/attendance").body, sent);
+            QVERIFY(!hr->pending());
+            return;
+        }
+        QVERIFY(settled());
+        QCOMPARE(hr->message(), WrongShapes::sentence());
+        QVERIFY(hr->failed());
+        QVERIFY(!hr->pending());
+        QCOMPARE(hr->employees(), employees);
+        QCOMPARE(hr->employee(), employee);
+        QCOMPARE(hr->statement(), employee.isEmpty() ? QVariantMap() : statement);
+    }
+
+    // A statement counts the rows it shows, whatever its total says.
+    void statementCountsTheRowsShown()
+    {
+        serveStart();
+        serveCards();
+        rig->server.on("GET", kHr + "/employees/e-1/statement",
+            FakeResponse::text(
+                R"({"items":[{"id":"st-1"},null,{"id":"st-2"},{"id":"st-3"},{"id":"st-4"},{"id":"st-5"}],"balance":"1250.00"})",
+                "application/json"));
+        QVERIFY(signIn());
+        hr->openEmployee("e-1");
+        QVERIFY(settled());
+        QCOMPARE(hr->statement().value("items").toList().size(), 5);
+        QCOMPARE(hr->statement().value("total").toInt(), 5);
+        QCOMPARE(hr->pagination().value("statementTotal").toInt(), 5);
+        QCOMPARE(hr->statement().value("balance").toString(), QStringLiteral("1250.00"));
     }
 };
 

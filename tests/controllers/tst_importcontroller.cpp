@@ -3,6 +3,7 @@
 #include "MediaTypes.h"
 #include "SessionRig.h"
 #include "TestSupport.h"
+#include "WrongShapes.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -362,6 +363,11 @@ private slots:
         QTest::newRow("HTTP 500") << FakeResponse::error(500, "Sunucu hatası.")
                                   << QStringLiteral("Sunucu hatası.");
         QTest::newRow("no answer") << closedConnection() << kNoConnection;
+        // A success that cannot be read may still have written the stock.
+        const QString generic = WrongShapes::sentence();
+        QTest::newRow("2xx array") << FakeResponse::text("[]", "application/json") << generic;
+        QTest::newRow("2xx records")
+            << FakeResponse::text(R"([{"created":1}])", "application/json") << generic;
     }
 
     void uncertainApply()
@@ -545,6 +551,29 @@ private slots:
         QCOMPARE(
             TestSupport::contentsOf(rig.dir.filePath("sablon.xlsx")), QByteArray("eski şablon"));
         QCOMPARE(TestSupport::entriesOf(rig.dir.path()), QStringList { "sablon.xlsx" });
+    }
+
+    // -- answers of the wrong shape ------------------------------------------
+
+    void wrongShapedPreviewFails_data()
+    {
+        WrongShapes::addColumns();
+        WrongShapes::addRows("preview", AnswerReader::Shape::Object);
+    }
+
+    void wrongShapedPreviewFails()
+    {
+        QFETCH(QByteArray, body);
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        rig.server.on("POST", kPreviewPath, FakeResponse::text(body, "application/json"));
+        rig.imports->preview(rig.workbook(64), "STOCK", "BALANCE", "SAY-1");
+        QVERIFY(rig.idle());
+        QCOMPARE(rig.imports->message(), WrongShapes::sentence());
+        QVERIFY(rig.imports->failed());
+        QVERIFY(rig.imports->rows().isEmpty());
+        QVERIFY(!rig.imports->canApply());
+        QVERIFY(!rig.imports->pending());
     }
 };
 

@@ -1,4 +1,5 @@
 #include "InventoryRig.h"
+#include "WrongShapes.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -189,17 +190,27 @@ private slots:
         QVERIFY(inventory->notificationError());
     }
 
-    void answersOfAnotherShapeGiveEmptyLists()
+    // An envelope where a bare array is expected, and the other way round:
+    // the chain stops at the first with the generic sentence.
+    void answersOfAnotherShapeStopTheChain()
     {
         serveReference();
-        // An envelope where a bare array is expected, and the other way round.
         rig->server.on(
             "GET", kUnits, FakeResponse::json(envelope({ QJsonObject { { "id", "u1" } } })));
-        rig->server.on("GET", kWarehouses, FakeResponse::json(warehouseList(2)));
         QVERIFY(signInAndSettle());
         QVERIFY(inventory->units().isEmpty());
         QVERIFY(inventory->warehouses().isEmpty());
-        QCOMPARE(inventory->notification(), kMissing);
+        QCOMPARE(inventory->notification(), WrongShapes::sentence());
+        QVERIFY(inventory->notificationError());
+        QCOMPARE(rig->reads(kWarehouses), 0);
+
+        rig->server.on("GET", kUnits,
+            FakeResponse::json(QJsonArray { QJsonObject { { "id", "u1" }, { "code", "ADET" } } }));
+        rig->server.on("GET", kWarehouses, FakeResponse::json(warehouseList(2)));
+        QVERIFY(rig->settle([this] { inventory->reloadReferenceData(); }));
+        QCOMPARE(inventory->units().size(), 1);
+        QVERIFY(inventory->warehouses().isEmpty());
+        QCOMPARE(inventory->notification(), WrongShapes::sentence());
     }
 
     void answerOfAnAbandonedChainIsDropped()
@@ -450,13 +461,14 @@ private slots:
         QVERIFY(!inventory->notificationError());
     }
 
-    void summaryThatIsNoObjectIsEmpty()
+    void summaryThatIsNoObjectFails()
     {
         serveReference();
         rig->server.on("GET", kSummary, FakeResponse::json(QJsonArray { 1, 2 }));
         QVERIFY(signInAndSettle());
         QVERIFY(inventory->summary().isEmpty());
-        QVERIFY(inventory->notification().isEmpty());
+        QCOMPARE(inventory->notification(), WrongShapes::sentence());
+        QVERIFY(inventory->notificationError());
     }
 
     void anOlderSummaryIsDropped()

@@ -1,6 +1,7 @@
 #include "PackagingController.h"
 #include "SessionRig.h"
 #include "TestSupport.h"
+#include "WrongShapes.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -167,20 +168,6 @@ private slots:
         QCOMPARE(rig.api.inFlightCount(), 0);
         QVERIFY(rig.log.isEmpty());
         QVERIFY(rig.server.requests().isEmpty());
-    }
-
-    void anAnswerOtherThanAListStoresAnEmptyList()
-    {
-        Rig rig;
-        QVERIFY(rig.signInAs());
-        QVERIFY(rig.cached("P-1", QJsonArray { packaging("pk-1", "TOP-100") }));
-        rig.server.on("GET", listPath("P-1"),
-            FakeResponse::json(QJsonObject { { "items", QJsonArray { packaging("pk-1", "X") } } }));
-        rig.packagings->load("P-1");
-        QVERIFY(rig.idle());
-        QVERIFY(rig.packagings->catalogs().contains("P-1"));
-        QCOMPARE(rig.packagings->catalogs().value("P-1").toList(), QVariantList());
-        QVERIFY(!rig.packagings->failed());
     }
 
     void aFailedLoadKeepsTheCachedList()
@@ -599,6 +586,61 @@ private slots:
         QVERIFY(rig.cached("P-2", QJsonArray { packaging("pk-3", "KUTU-20") }));
         QCOMPARE(codes(rig.packagings->catalogs().value("P-2")), QStringList { "KUTU-20" });
         QVERIFY(!rig.packagings->busy());
+    }
+
+    // -- answers of the wrong shape ------------------------------------------
+
+    void wrongShapedAnswersFailAndKeepState_data()
+    {
+        WrongShapes::addColumns();
+        WrongShapes::addRows("list", AnswerReader::Shape::List);
+        WrongShapes::addRows("conversion", AnswerReader::Shape::Object);
+        WrongShapes::addRows("create", AnswerReader::Shape::Object);
+    }
+
+    void wrongShapedAnswersFailAndKeepState()
+    {
+        QFETCH(QString, op);
+        QFETCH(QByteArray, body);
+        const FakeResponse wrong = FakeResponse::text(body, "application/json");
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        const QJsonArray kept { packaging("pk-1", "TOP-100") };
+        QVERIFY(rig.cached("P-1", kept));
+
+        if (op == "list") {
+            rig.server.on("GET", listPath("P-1"), wrong);
+            rig.packagings->load("P-1");
+        } else if (op == "conversion") {
+            rig.server.on("POST", kConversion, wrong);
+            rig.packagings->preview("P-1", "2,5", "pk-1", "u-m");
+        } else if (op == "create") {
+            rig.server.on("POST", listPath("P-1"), wrong);
+            rig.packagings->create("P-1", { { "code", "KUTU-20" }, { "base_quantity", "20" } });
+            // A definition that may have been saved is not reported as saved;
+            // the list is read again, and keeps its rows when that read fails.
+            rig.server.on(
+                "GET", listPath("P-1"), FakeResponse::text(R"({"items":[]})", "application/json"));
+        }
+        QVERIFY(rig.idle());
+        QCOMPARE(rig.packagings->message(), WrongShapes::sentence());
+        QVERIFY(rig.packagings->failed());
+        QCOMPARE(rig.packagings->catalogs().value("P-1"), QVariant(kept.toVariantList()));
+        QVERIFY(rig.packagings->conversion().isEmpty());
+        QVERIFY(rig.log.filter("saved").isEmpty());
+        QVERIFY(!rig.log.contains("conversion"));
+    }
+
+    void rowsThatAreNoRecordsAreLeftOut()
+    {
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        rig.server.on("GET", listPath("P-1"),
+            FakeResponse::text(
+                R"([{"id":"pk-1","code":"TOP-100"},null,"KUTU",3])", "application/json"));
+        rig.packagings->load("P-1");
+        QVERIFY(rig.idle());
+        QCOMPARE(codes(rig.packagings->catalogs().value("P-1")), QStringList { "TOP-100" });
     }
 };
 

@@ -1,4 +1,5 @@
 #include "PhotoRig.h"
+#include "WrongShapes.h"
 
 #include <QDir>
 #include <QFile>
@@ -1028,6 +1029,49 @@ private slots:
         QCOMPARE(rig.server.requestCount("PUT", kSettingsPath), 2);
         QVERIFY(!rig.log.contains("saved"));
         QCOMPARE(rig.targetsMatching("/photos"), QStringList());
+    }
+
+    // -- answers of the wrong shape ------------------------------------------
+
+    void wrongShapedAnswersFail_data()
+    {
+        WrongShapes::addColumns();
+        WrongShapes::addRows("gallery", AnswerReader::Shape::Envelope);
+        WrongShapes::addRows("search", AnswerReader::Shape::Object);
+        WrongShapes::addRows("settings", AnswerReader::Shape::Object);
+    }
+
+    void wrongShapedAnswersFail()
+    {
+        QFETCH(QString, op);
+        QFETCH(QByteArray, body);
+        const FakeResponse wrong = FakeResponse::text(body, "application/json");
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        if (op == "gallery") {
+            QVERIFY(rig.opened(galleryAnswer(3)));
+            rig.server.on("GET", kProduct + "/photos", wrong);
+            rig.photos->loadGallery(true);
+        } else {
+            QVERIFY(rig.opened(galleryAnswer(3)));
+            if (op == "search") {
+                rig.server.on("POST", kProduct + "/photo-search", wrong);
+                rig.photos->search("COMMONS", "matkap");
+            } else {
+                rig.server.on("GET", kSettingsPath, wrong);
+                rig.photos->loadSettings();
+            }
+        }
+        QVERIFY(rig.idle());
+        QCOMPARE(rig.photos->message(), WrongShapes::sentence());
+        QVERIFY(rig.photos->failed());
+        QVERIFY(rig.photos->searchResults().isEmpty());
+        QVERIFY(rig.photos->searchSettings().isEmpty());
+        QVERIFY(!rig.log.contains("settingsLoaded"));
+        if (op == "gallery")
+            QVERIFY(rig.photos->gallery().isEmpty());
+        else
+            QCOMPARE(rig.photos->gallery().value("items").toList().size(), 3);
     }
 };
 

@@ -2,6 +2,7 @@
 #include "PosTestAccess.h"
 #include "SessionRig.h"
 #include "TestSupport.h"
+#include "WrongShapes.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -910,6 +911,44 @@ private slots:
         QVERIFY(rig.pos->saleId().isEmpty());
         QCOMPARE(rig.pos->settings().value("revision").toInt(), 4);
         QVERIFY(!PosTestAccess::processStarted(*rig.pos));
+    }
+
+    // -- answers of the wrong shape ------------------------------------------
+
+    void wrongShapedAnswersFail_data()
+    {
+        WrongShapes::addColumns();
+        WrongShapes::addRows("receipt", AnswerReader::Shape::Object);
+        WrongShapes::addRows("claim", AnswerReader::Shape::Object);
+    }
+
+    void wrongShapedAnswersFail()
+    {
+        QFETCH(QString, op);
+        QFETCH(QByteArray, body);
+        const FakeResponse wrong = FakeResponse::text(body, "application/json");
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        if (op == "receipt") {
+            rig.server.on("GET", kSaleReceipt, wrong);
+            rig.pos->setSale("s-1");
+            QVERIFY(rig.idle());
+            QVERIFY(rig.pos->receipt().isEmpty());
+            QVERIFY(!rig.pos->pending());
+        } else {
+            QVERIFY(rig.opened(receiptOf("PREPARED")));
+            rig.feed(kConnected);
+            rig.server.on("POST", kReceipt + "/claim", wrong);
+            rig.pos->send();
+            QVERIFY(TestSupport::waitUntil([&rig] { return !rig.pos->busy(); }));
+            QVERIFY(rig.idle());
+            // A claim that may have been made is never taken as made: the
+            // receipt is unresolved and nothing goes to the device.
+            QCOMPARE(rig.pos->receipt().value("status").toString(), QStringLiteral("UNKNOWN"));
+            QVERIFY(rig.pos->pending());
+        }
+        QCOMPARE(rig.pos->message(), WrongShapes::sentence());
+        QVERIFY(rig.pos->failed());
     }
 };
 

@@ -1,6 +1,7 @@
 #include "ProductDetailsController.h"
 #include "SessionRig.h"
 #include "TestSupport.h"
+#include "WrongShapes.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -371,13 +372,15 @@ private slots:
         QJsonObject twenty = fifty;
         twenty.insert("items", listAnswer(20).value("items"));
         QTest::newRow("50 items keep the first 20") << QJsonValue(fifty) << twenty;
-        QTest::newRow("no items") << QJsonValue(QJsonObject { { "total", 0 } })
-                                  << QJsonObject { { "total", 0 }, { "items", QJsonArray() } };
-        QTest::newRow("items that are no list")
-            << QJsonValue(QJsonObject { { "items", "x" }, { "page", 1 } })
-            << QJsonObject { { "items", QJsonArray() }, { "page", 1 } };
-        QTest::newRow("an array answer")
-            << QJsonValue(QJsonArray { 1, 2 }) << QJsonObject { { "items", QJsonArray() } };
+        QTest::newRow("no total counts the rows")
+            << QJsonValue(QJsonObject { { "items", listAnswer(3).value("items") } })
+            << QJsonObject { { "total", 3 }, { "items", listAnswer(3).value("items") } };
+        QTest::newRow("rows that are no records are left out")
+            << QJsonValue(QJsonObject {
+                   { "items", QJsonArray { 1, QJsonObject { { "id", "r-0" } }, "x" } },
+                   { "total", 3 }, { "page", 1 } })
+            << QJsonObject { { "items", QJsonArray { QJsonObject { { "id", "r-0" } } } },
+                   { "total", 1 }, { "page", 1 } };
     }
 
     void answersKeepOnePage()
@@ -399,10 +402,12 @@ private slots:
         QTest::addColumn<QJsonObject>("answer");
         QTest::addColumn<QString>("page");
         QTest::newRow("no page") << QJsonObject { { "items", QJsonArray() } } << "1";
-        QTest::newRow("page 4") << QJsonObject { { "page", 4 } } << "4";
-        QTest::newRow("page 0") << QJsonObject { { "page", 0 } } << "1";
-        QTest::newRow("page as text") << QJsonObject { { "page", "4" } } << "1";
-        QTest::newRow("fractional page") << QJsonObject { { "page", 2.5 } } << "1";
+        const QJsonArray none;
+        QTest::newRow("page 4") << QJsonObject { { "items", none }, { "page", 4 } } << "4";
+        QTest::newRow("page 0") << QJsonObject { { "items", none }, { "page", 0 } } << "1";
+        QTest::newRow("page as text") << QJsonObject { { "items", none }, { "page", "4" } } << "1";
+        QTest::newRow("fractional page")
+            << QJsonObject { { "items", none }, { "page", 2.5 } } << "1";
     }
 
     void reloadReadsThePageTheListingNames()
@@ -750,6 +755,39 @@ private slots:
         verifyCleared(*rig.details);
         QCOMPARE(rig.api.inFlightCount(), 0);
         QVERIFY(rig.server.requests().isEmpty());
+    }
+
+    // -- answers of the wrong shape ------------------------------------------
+
+    void wrongShapedAnswersFailAndKeepState_data()
+    {
+        WrongShapes::addColumns();
+        WrongShapes::addRows("section", AnswerReader::Shape::Envelope);
+        WrongShapes::addRows("overview", AnswerReader::Shape::Object);
+    }
+
+    void wrongShapedAnswersFailAndKeepState()
+    {
+        QFETCH(QString, op);
+        QFETCH(QByteArray, body);
+        const FakeResponse wrong = FakeResponse::text(body, "application/json");
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        QVERIFY(rig.opened());
+        if (op == "section") {
+            rig.server.on("GET", kProduct + "sales", wrong);
+            rig.details->showSection("sales", 2);
+            QVERIFY(rig.idle());
+            // The failed page keeps only its number, as for any failed read.
+            QCOMPARE(rig.details->listing(), QVariantMap({ { "page", 2 } }));
+            QCOMPARE(rig.details->overview(), overviewAnswer().toVariantMap());
+        } else {
+            rig.server.on("GET", kProduct + "overview", wrong);
+            rig.details->reload();
+            QVERIFY(rig.idle());
+            QVERIFY(rig.details->overview().isEmpty());
+        }
+        QCOMPARE(rig.details->error(), WrongShapes::sentence());
     }
 };
 

@@ -1,6 +1,7 @@
 #include "PurchaseController.h"
 #include "SessionRig.h"
 #include "TestSupport.h"
+#include "WrongShapes.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -594,6 +595,76 @@ private slots:
         QVERIFY(purchases->receipts().isEmpty());
         QCOMPARE(purchases->receiptTotal(), 0);
         QVERIFY(!purchases->busy());
+    }
+
+    // -- answers of the wrong shape ------------------------------------------
+
+    void wrongShapedAnswersFailAndKeepState_data()
+    {
+        WrongShapes::addColumns();
+        WrongShapes::addRows("suppliers", AnswerReader::Shape::Envelope);
+        WrongShapes::addRows("receipts", AnswerReader::Shape::Envelope);
+        WrongShapes::addRows("open", AnswerReader::Shape::Object);
+        WrongShapes::addRows("calculate", AnswerReader::Shape::Object);
+        WrongShapes::addRows("receive", AnswerReader::Shape::Object);
+    }
+
+    void wrongShapedAnswersFailAndKeepState()
+    {
+        QFETCH(QString, op);
+        QFETCH(QByteArray, body);
+        const FakeResponse wrong = FakeResponse::text(body, "application/json");
+        QVERIFY(signIn());
+        const QVariantList suppliers = purchases->suppliers();
+        const QVariantList receipts = purchases->receipts();
+        QCOMPARE(suppliers.size(), 1);
+        QCOMPARE(receipts.size(), 1);
+
+        if (op == "suppliers") {
+            rig->server.on("GET", kSuppliers, wrong);
+            purchases->loadSuppliers();
+        } else if (op == "receipts") {
+            rig->server.on("GET", kReceipts, wrong);
+            purchases->loadReceipts();
+        } else if (op == "open") {
+            rig->server.on("GET", kReceipts + "/pr-1", wrong);
+            purchases->openReceipt("pr-1");
+        } else if (op == "calculate") {
+            rig->server.on("POST", kCalculate, wrong);
+            purchases->newReceipt();
+            purchases->addLine(line("p-1", "3"));
+            purchases->calculate(header());
+        } else if (op == "receive") {
+            QVERIFY(calculated());
+            rig->server.on("POST", kReceipts, wrong);
+            purchases->receive(header());
+            QVERIFY(settle());
+            QCOMPARE(purchases->message(), WrongShapes::sentence() + kUncertain);
+            QVERIFY(purchases->failed());
+            // The receipt may have been recorded: it is held for the same retry.
+            QVERIFY(purchases->pending());
+            QVERIFY(purchases->receipt().isEmpty());
+            QVERIFY(!log.contains("received"));
+            const QByteArray sent = rig->server.lastRequest().body;
+            rig->server.on("POST", kReceipts, FakeResponse::json(recorded()));
+            rig->server.clearRequests();
+            purchases->retry();
+            QVERIFY(settle());
+            QCOMPARE(rig->server.requestsTo(kReceipts).value(0).body, sent);
+            QVERIFY(!purchases->pending());
+            QCOMPARE(purchases->receipt().value("id").toString(), QStringLiteral("pr-9"));
+            return;
+        }
+        QVERIFY(settle());
+        QCOMPARE(purchases->message(), WrongShapes::sentence());
+        QVERIFY(purchases->failed());
+        QVERIFY(!purchases->pending());
+        QCOMPARE(purchases->suppliers(), suppliers);
+        QCOMPARE(purchases->receipts(), receipts);
+        QCOMPARE(purchases->supplierTotal(), 1);
+        QCOMPARE(purchases->receiptTotal(), 1);
+        QVERIFY(purchases->receipt().isEmpty());
+        QVERIFY(purchases->calculation().isEmpty());
     }
 };
 

@@ -1,6 +1,7 @@
 #include "ReferenceController.h"
 #include "SessionRig.h"
 #include "TestSupport.h"
+#include "WrongShapes.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -209,13 +210,9 @@ private slots:
         QTest::newRow("total 20") << QJsonValue(listAnswer(20, 20)) << 20 << 20 << 1;
         QTest::newRow("total 21") << QJsonValue(listAnswer(20, 21)) << 20 << 21 << 2;
         QTest::newRow("25 items show 20") << QJsonValue(listAnswer(25, 25)) << 20 << 25 << 2;
-        QTest::newRow("no total") << QJsonValue(
-            QJsonObject { { "items", listAnswer(2, 0).value("items") } })
-                                  << 2 << 0 << 1;
-        QTest::newRow("items that are no list")
-            << QJsonValue(QJsonObject { { "items", QJsonObject() }, { "total", 41 } }) << 0 << 41
-            << 3;
-        QTest::newRow("an array answer") << QJsonValue(QJsonArray { 1 }) << 0 << 0 << 1;
+        QTest::newRow("no total counts the rows")
+            << QJsonValue(QJsonObject { { "items", listAnswer(2, 0).value("items") } }) << 2 << 2
+            << 1;
     }
 
     void pagesAndRowsFollowTheAnswer()
@@ -421,20 +418,6 @@ private slots:
         QCOMPARE(rig.references->total(), 41);
     }
 
-    void anAnswerThatIsNoObjectSavesAnEmptyRecord()
-    {
-        Rig rig;
-        QVERIFY(rig.signInAs());
-        rig.server.on("POST", kBase + "categories", FakeResponse::json(QJsonArray()));
-        QVariantMap savedRecord { { "stale", true } };
-        QObject::connect(rig.references.get(), &ReferenceController::saved,
-            [&savedRecord](const QVariantMap &record) { savedRecord = record; });
-        rig.references->save({}, { { "name", "Aydınlatma" } });
-        QVERIFY(rig.idle());
-        QVERIFY(savedRecord.isEmpty());
-        QVERIFY(!rig.references->pending());
-    }
-
     void unknownOutcomeKeepsTheWriteForARetry_data()
     {
         QTest::addColumn<FakeResponse>("answer");
@@ -446,6 +429,8 @@ private slots:
         QTest::newRow("success with an empty body") << FakeResponse::empty(200) << kGeneric;
         QTest::newRow("success that is no JSON")
             << FakeResponse::text("kaydedildi", "text/plain") << kGeneric;
+        // A list where the saved record belongs is no success either.
+        QTest::newRow("success that is no record") << FakeResponse::json(QJsonArray()) << kGeneric;
     }
 
     void unknownOutcomeKeepsTheWriteForARetry()
@@ -652,6 +637,72 @@ private slots:
         rig.references->retry();
         QCOMPARE(rig.api.inFlightCount(), 0);
         QVERIFY(rig.sent().isEmpty());
+    }
+
+    // -- answers of the wrong shape ------------------------------------------
+
+    void wrongShapedAnswersFailAndKeepState_data()
+    {
+        WrongShapes::addColumns();
+        WrongShapes::addRows("list", AnswerReader::Shape::Envelope);
+        WrongShapes::addRows("save", AnswerReader::Shape::Object);
+    }
+
+    void wrongShapedAnswersFailAndKeepState()
+    {
+        QFETCH(QString, op);
+        QFETCH(QByteArray, body);
+        const FakeResponse wrong = FakeResponse::text(body, "application/json");
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        rig.server.on("GET", kBase + "units", FakeResponse::json(listAnswer(3, 3)));
+        rig.references->load("units");
+        QVERIFY(rig.idle());
+        const QVariantList rows = rig.references->rows();
+        QCOMPARE(rows.size(), 3);
+
+        if (op == "list") {
+            rig.server.on("GET", kBase + "units", wrong);
+            rig.references->load("units", QString(), 1);
+            QVERIFY(rig.idle());
+            QCOMPARE(rig.references->message(), WrongShapes::sentence());
+            QVERIFY(!rig.references->pending());
+        } else {
+            rig.server.on("PATCH", kBase + "units/unit-m2", wrong);
+            rig.references->save(unitRecord().toVariantMap(),
+                { { "name", "Metre kare" }, { "code", "M2" }, { "decimal_places", 2 } });
+            QVERIFY(rig.idle());
+            QCOMPARE(rig.references->message(), WrongShapes::sentence() + kUncertain);
+            QVERIFY(rig.references->pending());
+            QVERIFY(rig.log.filter("saved").isEmpty());
+        }
+        QVERIFY(rig.references->failed());
+        // A list read empties the rows when it starts; the total stays until
+        // a read succeeds. A write leaves both alone.
+        QCOMPARE(rig.references->rows(), op == "list" ? QVariantList() : rows);
+        QCOMPARE(rig.references->total(), 3);
+        if (op == "save") {
+            const QByteArray sent = rig.writes().constLast().body;
+            rig.server.on("PATCH", kBase + "units/unit-m2", FakeResponse::json(unitRecord()));
+            rig.references->retry();
+            QVERIFY(rig.idle());
+            QCOMPARE(rig.writes().size(), 2);
+            QCOMPARE(rig.writes().constLast().body, sent);
+            QVERIFY(!rig.references->pending());
+        }
+    }
+
+    void listCountsOnlyTheRecordsShown()
+    {
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        rig.server.on("GET", kBase + "units",
+            FakeResponse::text(
+                R"({"items":[{"id":"r-1"},null,{"id":"r-2"}]})", "application/json"));
+        rig.references->load("units");
+        QVERIFY(rig.idle());
+        QCOMPARE(ids(rig.references->rows()), QStringList({ "r-1", "r-2" }));
+        QCOMPARE(rig.references->total(), 2);
     }
 };
 

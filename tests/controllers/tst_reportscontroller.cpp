@@ -2,6 +2,7 @@
 #include "ReportsController.h"
 #include "SessionRig.h"
 #include "TestSupport.h"
+#include "WrongShapes.h"
 
 #include <QDir>
 #include <QFile>
@@ -417,10 +418,17 @@ private slots:
         many.insert("total", 137);
         QTest::newRow("25 rows keep 20")
             << many << 20 << "Rapor hazır · 137 kayıt · Europe/Istanbul";
-        QTest::newRow("no items, no total") << QJsonObject { { "kind", "sales" } } << 0
-                                            << "Rapor hazır · 0 kayıt · Europe/Istanbul";
-        QTest::newRow("items that are no list") << QJsonObject { { "items", "yok" },
-            { "total", 4 } } << 0 << "Rapor hazır · 4 kayıt · Europe/Istanbul";
+        QJsonObject untold = reportOf("sales", 3);
+        untold.remove("total");
+        QTest::newRow("no total counts the rows")
+            << untold << 3 << "Rapor hazır · 3 kayıt · Europe/Istanbul";
+        QJsonObject holes = reportOf("sales", 4);
+        QJsonArray rows = holes.value("items").toArray();
+        rows.replace(1, QJsonValue::Null);
+        rows.replace(3, QStringLiteral("satır"));
+        holes.insert("items", rows);
+        QTest::newRow("rows that are no records")
+            << holes << 2 << "Rapor hazır · 2 kayıt · Europe/Istanbul";
     }
 
     void answerShapes()
@@ -796,6 +804,30 @@ private slots:
         QCOMPARE(rig.reports->property("defaultStart").toString(), start);
         QCOMPARE(rig.reports->property("defaultEnd").toString(), end);
         QCOMPARE(rig.log, QStringList());
+    }
+
+    // -- answers of the wrong shape ------------------------------------------
+
+    // A report whose rows cannot be read is no report: the failure says so
+    // and no count stands over an empty table.
+    void wrongShapedAnswersFail_data()
+    {
+        WrongShapes::addColumns();
+        WrongShapes::addRows("report", AnswerReader::Shape::Envelope);
+    }
+
+    void wrongShapedAnswersFail()
+    {
+        QFETCH(QByteArray, body);
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        rig.server.on("GET", kReports + "/sales", FakeResponse::text(body, "application/json"));
+        rig.reports->load("sales", pageDefaults());
+        QVERIFY(rig.idle());
+        QCOMPARE(rig.reports->message(), WrongShapes::sentence());
+        QVERIFY(rig.reports->failed());
+        QVERIFY(rig.reports->report().isEmpty());
+        QCOMPARE(rig.log.count("loaded"), 0);
     }
 };
 

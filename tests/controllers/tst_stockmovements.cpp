@@ -1,4 +1,5 @@
 #include "InventoryRig.h"
+#include "WrongShapes.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -624,6 +625,94 @@ private slots:
         const QVariantMap labelled = StockMovementsModel::labelled(record);
         QCOMPARE(labelled.value("type_label").toString(), type);
         QCOMPARE(labelled.value("packaging_label").toString(), packaging);
+    }
+
+    // -- answers of the wrong shape ------------------------------------------
+
+    void wrongShapedAnswersFail_data()
+    {
+        WrongShapes::addColumns();
+        WrongShapes::addRows("units", AnswerReader::Shape::List);
+        WrongShapes::addRows("warehouses", AnswerReader::Shape::Envelope);
+        WrongShapes::addRows("products", AnswerReader::Shape::Envelope);
+        WrongShapes::addRows("balances", AnswerReader::Shape::Envelope);
+        WrongShapes::addRows("history", AnswerReader::Shape::Envelope);
+        WrongShapes::addRows("summary", AnswerReader::Shape::Object);
+        WrongShapes::addRows("movement", AnswerReader::Shape::Object);
+    }
+
+    void wrongShapedAnswersFail()
+    {
+        QFETCH(QString, op);
+        QFETCH(QByteArray, body);
+        const FakeResponse wrong = FakeResponse::text(body, "application/json");
+        rig->serveReference();
+        rig->serveProducts(3);
+        rig->serveBalances();
+        serveHistory(2);
+        QVERIFY(signInAs("MASTER", false));
+        const QVariantList units = inventory->units();
+        const QVariantList warehouses = inventory->warehouses();
+        QCOMPARE(warehouses.size(), 2);
+        QCOMPARE(inventory->products()->count(), 3);
+
+        if (op == "units" || op == "warehouses") {
+            rig->server.on("GET", op == "units" ? kUnits : kWarehouses, wrong);
+            QVERIFY(rig->settle([this] { inventory->reloadReferenceData(); }));
+            // What the reference data held stays.
+            QCOMPARE(inventory->units(), units);
+            QCOMPARE(inventory->warehouses(), warehouses);
+        } else if (op == "products" || op == "balances") {
+            rig->server.on("GET", op == "products" ? kProducts : kBalances, wrong);
+            QVERIFY(rig->settle([this] { inventory->searchProducts(QStringLiteral("vida")); }));
+            QCOMPARE(inventory->products()->count(), 0);
+        } else if (op == "history") {
+            rig->server.on("GET", kMovements, wrong);
+            QVERIFY(rig->settle([this] { inventory->showHistory(QStringLiteral("p1")); }));
+            QCOMPARE(inventory->history()->count(), 0);
+        } else if (op == "summary") {
+            const QVariantMap warehouse = warehouses.at(1).toMap();
+            rig->server.on("GET", kSummary, wrong);
+            QVERIFY(rig->settle([this, warehouse] { inventory->chooseWarehouse(warehouse); }));
+            QVERIFY(inventory->summary().isEmpty());
+        } else if (op == "movement") {
+            rig->server.on("POST", kIssues, wrong);
+            QVERIFY(rig->settle([this] { submitIssue(); }));
+            QCOMPARE(inventory->notification(),
+                WrongShapes::sentence() + " Sonuç doğrulanamadı; aynı işlemi yeniden deneyin.");
+            QVERIFY(inventory->notificationError());
+            // The movement may have been recorded: it is kept for the same retry.
+            QVERIFY(inventory->movementPending());
+            const QByteArray sent = rig->last(kIssues).body;
+            rig->server.on("POST", kIssues,
+                FakeResponse::json(QJsonObject { { "id", "m9" }, { "balance_after", "1.500" } }));
+            QVERIFY(rig->settle([this] { inventory->retryMovement(); }));
+            QCOMPARE(rig->server.requestsTo(kIssues).size(), 2);
+            QCOMPARE(rig->last(kIssues).body, sent);
+            QVERIFY(!inventory->movementPending());
+            return;
+        }
+        QCOMPARE(inventory->notification(), WrongShapes::sentence());
+        QVERIFY(inventory->notificationError());
+        QVERIFY(!inventory->movementPending());
+    }
+
+    // A balance that is no decimal string shows as missing, never as a
+    // number read some other way.
+    void balancesThatAreNoDecimalStringsAreMissing()
+    {
+        rig->serveReference();
+        rig->serveProducts(2);
+        rig->server.on("GET", kBalances, [](const FakeRequest &) {
+            return FakeResponse::text(
+                R"({"items":[{"product_id":"p1","quantity":12.5},{"product_id":"p2","quantity":"7.250"},null]})",
+                "application/json");
+        });
+        QVERIFY(signInAs("MASTER", false));
+        QCOMPARE(inventory->products()->count(), 2);
+        QCOMPARE(inventory->products()->at(0).value("quantity").toString(), QString());
+        QCOMPARE(
+            inventory->products()->at(1).value("quantity").toString(), QStringLiteral("7.250"));
     }
 };
 

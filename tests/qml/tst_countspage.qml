@@ -276,6 +276,34 @@ Item {
             compare(page.controller.product.name_snapshot, "Priz", "the count's line is chosen")
         }
 
+        // Count lines that are no records are not drawn, and a value of the
+        // wrong kind shows as missing; the line list comes from the controller.
+        function test_linesOfTheWrongShape() {
+            const odd = Object.assign({}, counted, { "name_snapshot": { "tr": "Kablo" }, "expected_quantity": 10,
+                                                     "difference": ["-1.500"] })
+            openCount(countDocument("WAREHOUSE", [null, odd, "PRZ-1", uncounted]))
+            tryCompare(item("countLines"), "count", 2)
+            tryVerify(() => lineRow(0) !== null)
+            const title = findChild(lineRow(0), "countLineTitle")
+            compare(title.text, "KBL-1")
+            const texts = []
+            for (const name of ["countLineTitle", "countLineState"])
+                texts.push(findChild(lineRow(0), name).text)
+            for (const text of texts) {
+                verify(text.indexOf("[object") < 0, text)
+                verify(text.indexOf("undefined") < 0, text)
+            }
+            // Quantities that are no decimal strings are missing.
+            const cells = findChild(lineRow(0), "countLineCells")
+            const values = []
+            for (let i = 0; i < cells.children.length; ++i) {
+                const value = findChild(cells.children[i], "countQuantityValue")
+                if (value !== null)
+                    values.push(value.text)
+            }
+            compare(values, ["—", "8.500", "—"])
+        }
+
         function test_lineClickOpensItsCount() {
             openCount(countDocument("WAREHOUSE", [counted, uncounted]))
             tryVerify(() => lineRow(0) !== null)

@@ -529,5 +529,47 @@ Item {
             compare(page.editing, false)
             compare(page.taskTitle, "Teklif listesi")
         }
+
+        // A quote that cannot be opened leaves nothing open: no empty "Yeni
+        // teklif" form under a success, and no quote shown before that could
+        // be saved or acted on in place of the one asked for.
+        function test_failedOpen_data() {
+            return [
+                { tag: "array from the list", answer: [], status: 200, fromEditor: false,
+                  message: "Sunucu isteği tamamlayamadı. Yeniden deneyin." },
+                { tag: "not found from the list", answer: null, status: 404, fromEditor: false,
+                  message: "Kaynak bulunamadı." },
+                { tag: "array over an open quote", answer: [], status: 200, fromEditor: true,
+                  message: "Sunucu isteği tamamlayamadı. Yeniden deneyin." },
+                { tag: "not found over an open quote", answer: null, status: 404, fromEditor: true,
+                  message: "Kaynak bulunamadı." }
+            ]
+        }
+        function test_failedOpen(data) {
+            const asked = { "id": "tkl-0039", "quote_no": "TKL-2026-0039", "status": "DRAFT",
+                            "current_revision": 1, "visibility_revision": 1 }
+            if (data.status === 200)
+                backend.route("GET", "/api/v1/quotes/tkl-0039", data.answer)
+            else
+                backend.routeError("GET", "/api/v1/quotes/tkl-0039", data.status, data.message)
+            if (data.fromEditor) {
+                openDraft()
+                verify(control("saveQuoteButton").visible)
+                // The revision choice of the open quote names another record.
+                backend.commerce.openQuote("tkl-0039")
+            } else {
+                page.openRow(asked)
+            }
+            settle()
+            compare(backend.commerce.message, data.message)
+            verify(backend.commerce.failed)
+            compare(page.editing, false)
+            compare(page.taskTitle, "Teklif listesi")
+            compare(page.quote, ({}))
+            compare(backend.commerce.lines.length, 0)
+            verify(!control("saveQuoteButton").visible)
+            verify(control("quoteListSection").visible)
+            compare(backend.requestsTo("/api/v1/quotes/tkl-0039/revisions").length, 0)
+        }
     }
 }

@@ -107,6 +107,13 @@ Item {
                 { tag: "amount as held", column: { key: "total" }, record: { total: "1250.50" }, text: "1250.50" },
                 { tag: "markup stays text", column: { key: "name" }, record: { name: "<b>Bora</b>" },
                   text: "<b>Bora</b>" },
+                { tag: "nested record", column: { key: "name" }, record: { name: { "tr": "Bora" } }, text: "—" },
+                { tag: "list", column: { key: "name" }, record: { name: ["Bora"] }, text: "—" },
+                { tag: "nested record with labels", column: { key: "status", labels: { "DRAFT": "Taslak" } },
+                  record: { status: { "code": "DRAFT" } }, text: "—" },
+                { tag: "nested record as date", column: { key: "issue_date" }, record: { issue_date: {} },
+                  text: "—" },
+                { tag: "not a number", column: { key: "count" }, record: { count: NaN }, text: "—" },
                 { tag: "no record", column: { key: "name" }, record: null, text: "" },
                 { tag: "no column", column: null, record: { name: "x" }, text: "" },
             ]
@@ -194,6 +201,17 @@ Item {
             verify(Qt.colorEqual(row0.color, Theme.panel))
             verify(Qt.colorEqual(row1.color, Theme.background))
             compare(part(table, "Empty").visible, false)
+        }
+
+        // Rows that are no records are not drawn, whether the list is a
+        // JavaScript array or a controller's list.
+        function test_rowsThatAreNoRecords() {
+            const table = make({ columns: scene.quoteColumns,
+                                 rows: [null, scene.quoteRows[0], "T-0002", 7, scene.quoteRows[1], undefined] })
+            waitForItemPolished(table)
+            compare(table.rowList.length, 2)
+            compare(cells(table, 0)[0].text, "T-0001")
+            compare(table.rowList[1], scene.quoteRows[1])
         }
 
         function test_layoutWidths_data() {

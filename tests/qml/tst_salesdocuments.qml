@@ -314,5 +314,38 @@ Item {
             compare(page.step, 0)
             compare(part("eDocumentAlias").text, "")
         }
+
+        // A sale that cannot be opened takes the document shown before off
+        // the screen with its PDF, invoice and e-document actions: none may
+        // run on another document than the one asked for.
+        function test_failedOpenLeavesNothingToActOn_data() {
+            return [
+                { tag: "not found", answer: null, message: "Kaynak bulunamadı." },
+                { tag: "array", answer: [], message: "Sunucu isteği tamamlayamadı. Yeniden deneyin." }
+            ]
+        }
+        function test_failedOpenLeavesNothingToActOn(data) {
+            signIn()
+            backend.route("GET", "/api/v1/sales/fat-0007/e-document", prepared)
+            openDocument(invoice)
+            tryCompare(part("saleResultCard"), "visible", true)
+            verify(part("saleEDocumentPanel").visible)
+            verify(part("saleSavePdf").visible)
+            if (data.answer === null)
+                backend.routeError("GET", "/api/v1/sales/sat-0041", 404, data.message)
+            else
+                backend.route("GET", "/api/v1/sales/sat-0041", data.answer)
+            page.showDocument("sat-0041")
+            idle()
+            compare(page.step, 5)
+            compare(backend.business.document, ({}))
+            compare(backend.business.eDocument, ({}))
+            compare(part("salesBanner").text, data.message)
+            compare(part("salesBanner").severity, "error")
+            verify(!part("saleResultCard").visible)
+            verify(!part("saleSavePdf").visible)
+            verify(!part("saleEDocumentPanel").visible)
+            verify(!part("invoiceSaleButton").visible)
+        }
     }
 }

@@ -619,6 +619,21 @@ Item {
         // -------------------------------------------------------------------
         // Rows kept while the controller announces other changes
 
+        // A price of the wrong kind is an empty field, never "[object Object]"
+        // or a number read as some other amount.
+        function test_pricesOfTheWrongKindAreEmpty() {
+            setup()
+            backend.route("GET", scene.sheetPath, worksheet({ "items": [
+                row("p-1", { "card_price_gross": { "amount": "330.00" }, "cash_price_gross": 315 }),
+                null, "p-3", row("p-2")] }))
+            pick(page.objectName + "Supplier", scene.supplierA)
+            idle()
+            compare(field("sheetCard-p-1").text, "")
+            compare(field("sheetCash-p-1").text, "")
+            compare(field("sheetCard-p-2").text, "330.00")
+            compare(controller().data.items.length, 2)
+        }
+
         function test_typedCellKeepsItsTextWhileThumbnailsArrive() {
             setup()
             const jpeg = Qt.resolvedUrl("../devserver/fixtures/resources/GET/api/v1/products/prd-nym-3x25/photos/ph-nym-kapak/file.jpg")

@@ -5,6 +5,41 @@ import Yarnelit
 TestCase {
     name: "ValueFormat"
 
+    function test_text_data() {
+        return [
+            { tag: "text", value: "Bora İplik", text: "Bora İplik" },
+            { tag: "markup stays text", value: "<b>x</b>", text: "<b>x</b>" },
+            { tag: "zero", value: 0, text: "0" },
+            { tag: "number", value: 12.5, text: "12.5" },
+            { tag: "false", value: false, text: "false" },
+            { tag: "empty text", value: "", text: "—" },
+            { tag: "null", value: null, text: "—" },
+            { tag: "absent", value: undefined, text: "—" },
+            { tag: "record", value: { "amount": "1" }, text: "—" },
+            { tag: "list", value: ["a"], text: "—" },
+            { tag: "not a number", value: NaN, text: "—" },
+            { tag: "infinite", value: Infinity, text: "—" }
+        ]
+    }
+    function test_text(data) {
+        compare(ValueFormat.text(data.value), data.text)
+        compare(ValueFormat.text(data.value, ""), data.text === "—" ? "" : data.text, "with an empty fallback")
+    }
+
+    function test_records_data() {
+        return [
+            { tag: "records", value: [{ "id": 1 }, { "id": 2 }], ids: [1, 2] },
+            { tag: "holes and texts", value: [null, { "id": 1 }, "x", 3, [], undefined, { "id": 2 }], ids: [1, 2] },
+            { tag: "text", value: "abc", ids: [] },
+            { tag: "record", value: { "id": 1 }, ids: [] },
+            { tag: "null", value: null, ids: [] },
+            { tag: "absent", value: undefined, ids: [] }
+        ]
+    }
+    function test_records(data) {
+        compare(ValueFormat.records(data.value).map(record => record.id), data.ids)
+    }
+
     function test_decimal_data() {
         return [
             { tag: "grouping with a long fraction", value: "1234567.891", minimum: 2, expected: "1.234.567,891" },

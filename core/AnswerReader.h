@@ -1,0 +1,58 @@
+#pragma once
+
+#include "ApiResult.h"
+#include "ListEnvelope.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+// Takes from a server answer what a controller needs, in the shape it needs
+// it. Every reading is a pure function of the JSON value: nothing else is
+// looked at and nothing is kept. An answer of the wrong shape is never
+// installed: `checked` turns it into the failure of a 2xx answer that is not
+// usable, so reads keep what they showed and writes stay held as uncertain.
+namespace AnswerReader {
+
+enum class Shape {
+    Object, // one record: a JSON object
+    List, // a bare JSON array
+    Envelope, // a paged list: an object whose "items" is an array
+};
+
+// Whether `data` has `shape` at its top level.
+bool fits(const QJsonValue &data, Shape shape);
+
+// The record, or nothing when `data` is not an object.
+std::optional<QJsonObject> object(const QJsonValue &data);
+// The array, or nothing when `data` is not an array.
+std::optional<QJsonArray> list(const QJsonValue &data);
+// The objects of `values`, in order; anything else in it is left out.
+QJsonArray records(const QJsonArray &values);
+// The paged list: its records (objects only) and a total that counts only
+// records and is never smaller than the records received, so a count never
+// disagrees with the rows shown. Nothing when `data` is not an object or its
+// "items" is not an array.
+std::optional<ListEnvelope> envelope(const QJsonValue &data);
+// The whole paged answer, for screens that read more of it than the list:
+// its "items" and "total" replaced by those of `envelope`.
+std::optional<QJsonObject> envelopeObject(const QJsonValue &data);
+// A decimal string as the server writes amounts ("12.50", "-3", "0"), or
+// nothing for anything else, numbers included: amounts never pass through a
+// binary floating point.
+std::optional<QString> decimal(const QJsonValue &value);
+
+// The result as a controller takes it: a success whose data does not have
+// `shape` becomes a failure with the generic sentence, uncertain like any 2xx
+// answer that cannot be used. Any other result is returned unchanged.
+ApiResult checked(const ApiResult &result, Shape shape);
+
+// `callback` called with the checked result.
+std::function<void(const ApiResult &)> expecting(
+    Shape shape, std::function<void(const ApiResult &)> callback);
+
+} // namespace AnswerReader
