@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -116,6 +117,61 @@ void ClientWindow::click(QQuickItem *item)
 {
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+}
+
+QQuickItem *ClientWindow::shownItem(const QString &objectName, QQuickItem *within) const
+{
+    QObject *root = within ? static_cast<QObject *>(within) : m_window;
+    const QList<QQuickItem *> found = root->findChildren<QQuickItem *>(objectName);
+    for (QQuickItem *candidate : found) {
+        if (candidate->isVisible() && candidate->window() == m_window)
+            return candidate;
+    }
+    return nullptr;
+}
+
+namespace {
+
+// Scrolls every Flickable around `item` so that its middle lies in view.
+void scrollIntoView(QQuickItem *item)
+{
+    for (QQuickItem *node = item->parentItem(); node; node = node->parentItem()) {
+        if (!node->inherits("QQuickFlickable"))
+            continue;
+        auto *content = node->property("contentItem").value<QQuickItem *>();
+        if (!content || !content->isAncestorOf(item))
+            continue;
+        const QPointF middle
+            = item->mapToItem(content, QPointF(item->width() / 2, item->height() / 2));
+        const qreal most = node->property("contentHeight").toReal() - node->height();
+        const qreal top = node->property("contentY").toReal();
+        if (middle.y() < top || middle.y() > top + node->height())
+            node->setProperty(
+                "contentY", qMax<qreal>(0, qMin(middle.y() - node->height() / 2, most)));
+    }
+}
+
+} // namespace
+
+bool ClientWindow::press(QQuickItem *button)
+{
+    if (!button)
+        return false;
+    QPointer<QQuickItem> guard(button);
+    const auto ready = [this, guard] {
+        return guard && guard->isVisible() && guard->isEnabled() && guard->window() == m_window;
+    };
+    if (!QTest::qWaitFor(ready, 3000))
+        return false;
+    scrollIntoView(button);
+    settle();
+    if (!guard)
+        return false;
+    const QPointF middle = button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
+    if (!QRectF(QPointF(0, 0), QSizeF(m_window->size())).contains(middle))
+        return false;
+    click(button);
+    return true;
 }
 
 void ClientWindow::showSlot(int slot)

@@ -46,10 +46,19 @@ public:
     QString screenTitle() const;
     QQuickItem *page(int slot) const;
 
+    // The first item named `objectName` below `within` (the whole window when
+    // null) that is shown; null when there is none.
+    QQuickItem *shownItem(const QString &objectName, QQuickItem *within = nullptr) const;
+    // Presses `button` as a person does: scrolls it into view when a list or a
+    // scrolled page holds it, waits until it can take the click and clicks
+    // its middle. False when it stays hidden, disabled or out of sight.
+    bool press(QQuickItem *button);
+    // A click in the middle of `item`, wherever it is.
+    void click(QQuickItem *item);
+
 private:
     bool waitForSession(int timeoutMs, QString *error);
     QQuickItem *item(const QString &objectName) const;
-    void click(QQuickItem *item);
 
     QQmlApplicationEngine m_engine;
     QQuickWindow *m_window = nullptr;
