@@ -35,7 +35,8 @@ DialogFrame {
         contentWidth: availableWidth
         ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
 
-        ColumnLayout {
+        Column {
+            id: detailFields
             width: scroll.availableWidth
             spacing: 6
 
@@ -45,7 +46,7 @@ DialogFrame {
 
                 ColumnLayout {
                     required property var modelData
-                    Layout.fillWidth: true
+                    width: detailFields.width
                     spacing: 4
 
                     Text {
