@@ -4,9 +4,12 @@
 # and saves a picture of the sign-in page and of every page slot.
 #
 #   scripts/e2e-screens.sh [--build DIR] [--out DIR] [--username NAME] [--password TEXT]
+#                          [--walker PROGRAM] [-- WALKER OPTIONS…]
 #
 # DIR defaults: build/ and build/e2e-screens/. The programs must be built
 # (cmake --build build). Settings go to a temporary folder, never to yours.
+# --walker names another walker of build/tests/devserver that takes the same
+# options (scripts/stress-walk.sh uses it); options after "--" go to it.
 set -eu
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -14,6 +17,7 @@ build="$root/build"
 out=""
 username="yonetici"
 password="yarnelit-gelistirme"
+program="yarnelit-e2e-screens"
 
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -21,12 +25,14 @@ while [ $# -gt 0 ]; do
     --out) out=$2; shift 2 ;;
     --username) username=$2; shift 2 ;;
     --password) password=$2; shift 2 ;;
+    --walker) program=$2; shift 2 ;;
+    --) shift; break ;;
     *) echo "unknown argument: $1" >&2; exit 2 ;;
   esac
 done
 [ -n "$out" ] || out="$build/e2e-screens"
 
-walker="$build/tests/devserver/yarnelit-e2e-screens"
+walker="$build/tests/devserver/$program"
 if [ ! -x "$walker" ]; then
   echo "missing $walker: build first (cmake --build $build)" >&2
   exit 2
@@ -35,8 +41,9 @@ mkdir -p "$out"
 
 status=0
 sh "$root/scripts/with-devserver.sh" --build "$build" --log "$out/devserver.log" -- \
-  sh -c 'QT_QPA_PLATFORM=xcb exec sh "$4" "$0" \
-           --server "$YARNELIT_SERVER_URL" --username "$1" --password "$2" --out "$3"' \
-  "$walker" "$username" "$password" "$out" "$root/scripts/xvfb.sh" || status=$?
+  sh -c 'user=$1 secret=$2 pictures=$3 xvfb=$4; shift 4
+         QT_QPA_PLATFORM=xcb exec sh "$xvfb" "$0" --server "$YARNELIT_SERVER_URL" \
+           --username "$user" --password "$secret" --out "$pictures" "$@"' \
+  "$walker" "$username" "$password" "$out" "$root/scripts/xvfb.sh" "$@" || status=$?
 echo "pictures in $out"
 exit "$status"

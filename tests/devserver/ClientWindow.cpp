@@ -12,6 +12,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
+
 void ClientWindow::prepareApplication()
 {
     Startup::prepareClient();
@@ -121,13 +123,36 @@ void ClientWindow::click(QQuickItem *item)
 
 QQuickItem *ClientWindow::shownItem(const QString &objectName, QQuickItem *within) const
 {
-    QObject *root = within ? static_cast<QObject *>(within) : m_window;
-    const QList<QQuickItem *> found = root->findChildren<QQuickItem *>(objectName);
-    for (QQuickItem *candidate : found) {
-        if (candidate->isVisible() && candidate->window() == m_window)
+    for (QQuickItem *candidate : itemsBelow(within ? within : rootItem())) {
+        if (candidate->objectName() == objectName && candidate->isVisible())
             return candidate;
     }
     return nullptr;
+}
+
+QList<QQuickItem *> ClientWindow::itemsBelow(QQuickItem *root)
+{
+    QList<QQuickItem *> found;
+    if (!root)
+        return found;
+    QList<QQuickItem *> pending = root->childItems();
+    std::reverse(pending.begin(), pending.end());
+    while (!pending.isEmpty()) {
+        QQuickItem *item = pending.takeLast();
+        found << item;
+        const QList<QQuickItem *> children = item->childItems();
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            pending << *it;
+    }
+    return found;
+}
+
+QQuickItem *ClientWindow::rootItem() const
+{
+    QQuickItem *root = m_window->contentItem();
+    while (root && root->parentItem())
+        root = root->parentItem();
+    return root;
 }
 
 namespace {

@@ -22,22 +22,17 @@
 // display (Xvfb).
 #include "AppController.h"
 #include "ClientWindow.h"
-#include "CommerceController.h"
-#include "FieldController.h"
-#include "PhotoController.h"
-#include "ProductDetailsController.h"
-#include "PurchaseController.h"
-#include "ReferenceController.h"
 #include "TestSupport.h"
+#include "WalkSupport.h"
 
 #include <QCommandLineParser>
 #include <QDir>
 #include <QGuiApplication>
-#include <QImage>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTextStream>
-#include <QTimer>
+
+using namespace WalkSupport;
 
 namespace {
 
@@ -53,150 +48,14 @@ QTextStream &err()
     return stream;
 }
 
-// Lets the window render at least one frame of what it now shows.
-void settle(QQuickWindow *window)
+bool save(ClientWindow &client, const QDir &dir, const QString &name)
 {
-    QEventLoop loop;
-    QTimer timer;
-    timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-    QObject::connect(window, &QQuickWindow::frameSwapped, &loop, &QEventLoop::quit);
-    window->requestUpdate();
-    timer.start(1000);
-    loop.exec();
-}
-
-// The list of the finance, the treasury or the document page has arrived.
-template<typename Controller> bool listShown(Controller *controller)
-{
-    return TestSupport::waitUntil(
-        [controller] {
-            return !controller->busy()
-                && !controller->listing().value(QStringLiteral("items")).toList().isEmpty();
-        },
-        15000);
-}
-
-// The commerce page's section `index` is shown with rows in its list.
-bool commerceSectionShown(AppController *backend, QQuickItem *page, int index)
-{
-    page->setProperty("sectionIndex", index);
-    return TestSupport::waitUntil(
-        [backend, index] {
-            CommerceController *commerce = backend->commerce();
-            PurchaseController *purchases = backend->purchases();
-            switch (index) {
-            case 0: return !commerce->busy() && !commerce->customers().isEmpty();
-            case 1: return !commerce->busy() && !commerce->quotes().isEmpty();
-            case 2: return !purchases->busy() && !purchases->suppliers().isEmpty();
-            default: return !purchases->busy() && !purchases->receipts().isEmpty();
-            }
-        },
-        15000);
-}
-
-// The product card shows its overview, its first section and its cover.
-bool productCardShown(AppController *backend)
-{
-    return TestSupport::waitUntil(
-        [backend] {
-            const QString cover = backend->productDetails()
-                                      ->overview()
-                                      .value(QStringLiteral("product"))
-                                      .toMap()
-                                      .value(QStringLiteral("cover_photo_id"))
-                                      .toString();
-            return !backend->productDetails()->busy() && !backend->photos()->busy()
-                && !cover.isEmpty() && !backend->photos()->images().value(cover).toString().isEmpty();
-        },
-        15000);
-}
-
-// The product card's `section` has arrived; its records.
-QVariantList sectionShown(AppController *backend, const QString &section)
-{
-    TestSupport::waitUntil(
-        [backend, section] {
-            return backend->productDetails()->section() == section && !backend->productDetails()->busy();
-        },
-        15000);
-    return backend->productDetails()->listing().value(QStringLiteral("items")).toList();
-}
-
-// The definitions page lists the categories.
-bool definitionsShown(AppController *backend)
-{
-    return TestSupport::waitUntil(
-        [backend] {
-            return !backend->references()->busy() && !backend->references()->rows().isEmpty()
-                && backend->references()->kind() == QStringLiteral("categories");
-        },
-        15000);
-}
-
-// A worksheet page shows its rows, and the covers of its linked products
-// have arrived.
-bool worksheetShown(AppController *backend, QQuickItem *page)
-{
-    CatalogController *catalogs = backend->catalogs();
-    return TestSupport::waitUntil(
-        [catalogs, page] {
-            return page && !catalogs->busy() && catalogs->thumbnails().size() >= 3
-                && !page->property("worksheetRows").toList().isEmpty();
-        },
-        15000);
-}
-
-bool save(QQuickWindow *window, const QDir &dir, const QString &name)
-{
-    settle(window);
-    const QImage image = window->grabWindow();
-    const QString file = dir.filePath(name);
-    if (image.isNull() || !image.save(file)) {
-        err() << "could not save " << file << Qt::endl;
+    if (!client.saveShot(dir.path(), name)) {
+        err() << "could not save " << dir.filePath(name) << Qt::endl;
         return false;
     }
-    out() << "saved " << file << Qt::endl;
+    out() << "saved " << dir.filePath(name) << Qt::endl;
     return true;
-}
-
-QString expectedTitle(const QString &screen)
-{
-    return QStringLiteral("Yarnelit %1 · %2 | ZUV Software").arg(QCoreApplication::applicationVersion(), screen);
-}
-
-// The report book loads when it is first shown; waits for its sales report.
-bool salesReportShown(AppController *backend)
-{
-    ReportsController *reports = backend->reports();
-    return TestSupport::waitUntil(
-        [reports] {
-            return !reports->busy()
-                && reports->report().value(QStringLiteral("kind")).toString()
-                == QLatin1String("sales");
-        },
-        15000);
-}
-
-// The field workspace lists the work orders.
-bool workOrdersShown(AppController *backend)
-{
-    FieldController *field = backend->field();
-    return TestSupport::waitUntil(
-        [field] {
-            const QVariantMap directory = field->directory();
-            return !field->busy()
-                && directory.value(QStringLiteral("kind")) == QLatin1String("work-orders")
-                && !directory.value(QStringLiteral("items")).toList().isEmpty();
-        },
-        15000);
-}
-
-// The product list has arrived.
-bool productsShown(InventoryController *inventory)
-{
-    return TestSupport::waitUntil(
-        [inventory] { return !inventory->busy() && inventory->products()->count() > 0; }, 15000);
 }
 
 } // namespace
@@ -208,13 +67,17 @@ int main(int argc, char **argv)
 
     QCommandLineParser parser;
     parser.addHelpOption();
-    const QCommandLineOption server(QStringLiteral("server"), QStringLiteral("Server address."), QStringLiteral("url"));
+    const QCommandLineOption server(
+        QStringLiteral("server"), QStringLiteral("Server address."), QStringLiteral("url"));
     const QCommandLineOption expectServer(QStringLiteral("expect-server"),
         QStringLiteral("Server address the sign-in page must already show."),
         QStringLiteral("url"));
-    const QCommandLineOption username(QStringLiteral("username"), QStringLiteral("User name."), QStringLiteral("name"));
-    const QCommandLineOption password(QStringLiteral("password"), QStringLiteral("Password."), QStringLiteral("text"));
-    const QCommandLineOption output(QStringLiteral("out"), QStringLiteral("Folder for the pictures."), QStringLiteral("dir"));
+    const QCommandLineOption username(
+        QStringLiteral("username"), QStringLiteral("User name."), QStringLiteral("name"));
+    const QCommandLineOption password(
+        QStringLiteral("password"), QStringLiteral("Password."), QStringLiteral("text"));
+    const QCommandLineOption output(
+        QStringLiteral("out"), QStringLiteral("Folder for the pictures."), QStringLiteral("dir"));
     parser.addOptions({ server, expectServer, username, password, output });
     parser.process(app);
     if (parser.isSet(server) == parser.isSet(expectServer)) {
@@ -248,8 +111,9 @@ int main(int argc, char **argv)
         }
     };
 
-    check(window->title() == expectedTitle(QStringLiteral("Güvenli giriş")), QStringLiteral("sign-in title: ") + window->title());
-    if (!save(window, dir, QStringLiteral("sign-in.png")))
+    check(window->title() == expectedTitle(QStringLiteral("Güvenli giriş")),
+        QStringLiteral("sign-in title: ") + window->title());
+    if (!save(client, dir, QStringLiteral("sign-in.png")))
         return 1;
 
     const bool signedIn = parser.isSet(server)
@@ -259,77 +123,42 @@ int main(int argc, char **argv)
             parser.value(password), 15000, &error);
     if (!signedIn) {
         err() << "sign-in failed: " << error << Qt::endl;
-        save(window, dir, QStringLiteral("sign-in-failed.png"));
+        save(client, dir, QStringLiteral("sign-in-failed.png"));
         return 1;
     }
     out() << "signed in as " << client.backend()->session()->username() << " ("
           << client.backend()->session()->roleLabel() << ")" << Qt::endl;
     // The start page shows the warehouse figures and rates once they arrived.
     AppController *backend = client.backend();
-    check(TestSupport::waitUntil([backend] {
-        return backend->inventory()->ready() && !backend->inventory()->busy() && !backend->fx()->ratesBusy();
-    }, 15000), QStringLiteral("the inventory and the exchange rates load after sign-in"));
+    check(startDataLoaded(backend),
+        QStringLiteral("the inventory and the exchange rates load after sign-in"));
 
     // The cable of the fixtures: its card before page 17's picture, and a receipt below.
-    QVariantMap product;
-    ProductsModel *products = backend->inventory()->products();
-    for (int i = 0; i < products->count(); ++i) {
-        if (products->at(i).value(QStringLiteral("id")) == QStringLiteral("prd-nym-3x25"))
-            product = products->at(i);
-    }
+    const QVariantMap product = fixtureProduct(backend);
     check(!product.isEmpty(), QStringLiteral("the product list holds the cable"));
     // The price worksheet opens on a fixture catalog, as the catalogs page's
     // request does; the shelf count gets a supplier and a warehouse.
-    if (QQuickItem *sheet = client.page(24)) {
-        const QVariantMap catalog { { QStringLiteral("id"), QStringLiteral("cat-oztas-2026") },
-            { QStringLiteral("supplier_id"), QStringLiteral("sup-anadolu-elektrik") },
-            { QStringLiteral("manufacturer_id"), QStringLiteral("man-oztas-kablo") },
-            { QStringLiteral("manufacturer_name"), QStringLiteral("Anadolu Elektrik Toptan A.Ş.") } };
-        QMetaObject::invokeMethod(
-            sheet, "beginCatalog", Q_ARG(QVariant, catalog), Q_ARG(QVariant, QVariant()));
-    }
-    if (QQuickItem *shelf = client.page(25)) {
-        shelf->setProperty("supplier",
-            QVariantMap { { QStringLiteral("id"), QStringLiteral("sup-anadolu-elektrik") },
-                { QStringLiteral("name"), QStringLiteral("Anadolu Elektrik Toptan A.Ş.") } });
-        shelf->setProperty("warehouse",
-            QVariantMap { { QStringLiteral("id"), QStringLiteral("wh-merkez") },
-                { QStringLiteral("name"), QStringLiteral("Merkez depo") } });
-    }
+    prepareFixturePages(client);
 
     for (int slot = 0; slot < 27; ++slot) {
         if (slot == 17) {
             QMetaObject::invokeMethod(window, "openProductCard", Q_ARG(QVariant, product));
-            check(productCardShown(backend), QStringLiteral("the cable's card loads with its cover"));
+            check(
+                productCardShown(backend), QStringLiteral("the cable's card loads with its cover"));
         }
         client.showSlot(slot);
         QQuickItem *page = client.page(slot);
         const QString title = client.screenTitle();
-        out() << QStringLiteral("slot %1: %2").arg(slot, 2, 10, QLatin1Char('0')).arg(title) << Qt::endl;
+        out() << QStringLiteral("slot %1: %2").arg(slot, 2, 10, QLatin1Char('0')).arg(title)
+              << Qt::endl;
         check(page && page->isVisible(), QStringLiteral("slot %1 is shown").arg(slot));
-        check(window->title() == expectedTitle(title), QStringLiteral("slot %1 window title: %2").arg(slot).arg(window->title()));
-        if (slot == 1)
-            check(productsShown(backend->inventory()), QStringLiteral("slot 1 lists the products"));
-        if (slot == 8)
-            check(commerceSectionShown(backend, page, 0), QStringLiteral("slot 8 lists the customers"));
-        if (slot == 15)
-            check(salesReportShown(backend),
-                QStringLiteral("the report book shows the sales report"));
-        if (slot == 16)
-            check(workOrdersShown(backend), QStringLiteral("slot 16 lists the work orders"));
-        if (slot == 18)
-            check(listShown(backend->documents()),
-                QStringLiteral("slot 18 lists the documents"));
-        if (slot == 20)
-            check(listShown(backend->finance()), QStringLiteral("slot 20 lists the current accounts"));
-        if (slot == 21)
-            check(definitionsShown(backend), QStringLiteral("slot 21 lists the categories"));
-        if (slot == 22)
-            check(listShown(backend->treasury()), QStringLiteral("slot 22 lists the treasury accounts"));
-        if (slot == 24 || slot == 25)
-            check(worksheetShown(backend, page),
-                QStringLiteral("slot %1 shows the worksheet with photos").arg(slot));
-        if (!save(window, dir, QStringLiteral("slot-%1.png").arg(slot, 2, 10, QLatin1Char('0'))))
+        check(window->title() == expectedTitle(title),
+            QStringLiteral("slot %1 window title: %2").arg(slot).arg(window->title()));
+        QString loads;
+        const bool loaded = page && slotLoaded(backend, page, slot, &loads);
+        if (!loads.isEmpty())
+            check(loaded, QStringLiteral("slot %1 %2").arg(slot).arg(loads));
+        if (!save(client, dir, QStringLiteral("slot-%1.png").arg(slot, 2, 10, QLatin1Char('0'))))
             return 1;
         if (slot == 8) {
             // Quotes, suppliers and purchases, each with its list.
@@ -337,7 +166,7 @@ int main(int argc, char **argv)
             for (int section = 1; section < 4; ++section) {
                 check(commerceSectionShown(backend, page, section),
                     QStringLiteral("slot 8 lists the %1").arg(QLatin1String(names[section])));
-                if (!save(window, dir, QStringLiteral("slot-08-section-%1.png").arg(section)))
+                if (!save(client, dir, QStringLiteral("slot-08-section-%1.png").arg(section)))
                     return 1;
             }
             page->setProperty("sectionIndex", 0);
@@ -349,7 +178,7 @@ int main(int argc, char **argv)
             check(!lines.isEmpty(), QStringLiteral("the cable's purchases load"));
             if (!lines.isEmpty())
                 QMetaObject::invokeMethod(page, "openRecord", Q_ARG(QVariant, lines.last()));
-            if (!save(window, dir, QStringLiteral("record-slot-17.png")))
+            if (!save(client, dir, QStringLiteral("record-slot-17.png")))
                 return 1;
             QMetaObject::invokeMethod(page, "closeRecord");
             QMetaObject::invokeMethod(page, "chooseTab", Q_ARG(QVariant, 0));
@@ -359,99 +188,116 @@ int main(int argc, char **argv)
 
     // A receipt of a fixture product through the main window's product
     // command, on the manual path with the product's packagings offered.
-    QMetaObject::invokeMethod(window, "productAction",
-        Q_ARG(QVariant, QStringLiteral("receipt")), Q_ARG(QVariant, product));
+    QMetaObject::invokeMethod(window, "productAction", Q_ARG(QVariant, QStringLiteral("receipt")),
+        Q_ARG(QVariant, product));
     QQuickItem *movementPage = client.page(2);
     check(movementPage && movementPage->isVisible(),
         QStringLiteral("the receipt command shows the stock movement page"));
-    check(TestSupport::waitUntil([backend] {
-        return !backend->packaging()->busy() && !backend->productDetails()->busy();
-    }, 15000), QStringLiteral("the cable's packagings load"));
+    check(TestSupport::waitUntil(
+              [backend] {
+                  return !backend->packaging()->busy() && !backend->productDetails()->busy();
+              },
+              15000),
+        QStringLiteral("the cable's packagings load"));
     if (movementPage)
         QMetaObject::invokeMethod(movementPage, "chooseManual", Q_ARG(QVariant, true));
     check(movementPage && movementPage->property("step").toInt() == 1,
         QStringLiteral("the receipt of the cable waits for its details"));
-    if (!save(window, dir, QStringLiteral("receipt-slot-02.png")))
+    if (!save(client, dir, QStringLiteral("receipt-slot-02.png")))
         return 1;
 
     // The cable's card in the product editor, through the same command.
-    QMetaObject::invokeMethod(window, "productAction",
-        Q_ARG(QVariant, QStringLiteral("edit")), Q_ARG(QVariant, product));
+    QMetaObject::invokeMethod(
+        window, "productAction", Q_ARG(QVariant, QStringLiteral("edit")), Q_ARG(QVariant, product));
     QQuickItem *editPage = client.page(5);
-    check(editPage && editPage->isVisible(), QStringLiteral("the edit command shows the product editor"));
+    check(editPage && editPage->isVisible(),
+        QStringLiteral("the edit command shows the product editor"));
     check(editPage && editPage->property("skuText").toString() == QStringLiteral("KBL-NYM-325"),
         QStringLiteral("the editor holds the cable"));
     check(TestSupport::waitUntil([backend] { return !backend->packaging()->busy(); }, 15000),
         QStringLiteral("the cable's packagings load in the editor"));
-    if (!save(window, dir, QStringLiteral("edit-slot-05.png")))
+    if (!save(client, dir, QStringLiteral("edit-slot-05.png")))
         return 1;
 
     // The narrow layout keeps the page shown.
     client.showSlot(14);
     check(client.resize(420, 820), QStringLiteral("the window takes the narrow size"));
     check(window->property("narrow").toBool(), QStringLiteral("a 420-pixel window is narrow"));
-    check(client.page(14) && client.page(14)->isVisible(), QStringLiteral("the about page stays in the narrow layout"));
-    if (!save(window, dir, QStringLiteral("narrow-slot-14.png")))
+    check(client.page(14) && client.page(14)->isVisible(),
+        QStringLiteral("the about page stays in the narrow layout"));
+    if (!save(client, dir, QStringLiteral("narrow-slot-14.png")))
         return 1;
     // The products as cards, and the cable in the editor in one column.
     client.showSlot(1);
-    check(client.page(1) && client.page(1)->isVisible(), QStringLiteral("the product list stays in the narrow layout"));
-    check(productsShown(backend->inventory()), QStringLiteral("the narrow product list lists the products"));
-    if (!save(window, dir, QStringLiteral("narrow-slot-01.png")))
+    check(client.page(1) && client.page(1)->isVisible(),
+        QStringLiteral("the product list stays in the narrow layout"));
+    check(productsShown(backend->inventory()),
+        QStringLiteral("the narrow product list lists the products"));
+    if (!save(client, dir, QStringLiteral("narrow-slot-01.png")))
         return 1;
     client.showSlot(5);
-    check(client.page(5) && client.page(5)->isVisible(), QStringLiteral("the editor stays in the narrow layout"));
-    if (!save(window, dir, QStringLiteral("narrow-edit-slot-05.png")))
+    check(client.page(5) && client.page(5)->isVisible(),
+        QStringLiteral("the editor stays in the narrow layout"));
+    if (!save(client, dir, QStringLiteral("narrow-edit-slot-05.png")))
         return 1;
     // A list page: the stock movements with their balance on a line of its own.
     client.showSlot(3);
-    check(client.page(3) && client.page(3)->isVisible(), QStringLiteral("the stock history stays in the narrow layout"));
-    if (!save(window, dir, QStringLiteral("narrow-slot-03.png")))
+    check(client.page(3) && client.page(3)->isVisible(),
+        QStringLiteral("the stock history stays in the narrow layout"));
+    if (!save(client, dir, QStringLiteral("narrow-slot-03.png")))
         return 1;
     client.showSlot(2);
     check(client.page(2) && client.page(2)->isVisible(),
         QStringLiteral("the receipt stays in the narrow layout"));
-    if (!save(window, dir, QStringLiteral("narrow-receipt-slot-02.png")))
+    if (!save(client, dir, QStringLiteral("narrow-receipt-slot-02.png")))
         return 1;
     // Staff and pay: the employee list, one person a row.
     client.showSlot(11);
-    check(TestSupport::waitUntil([backend] {
-        return !backend->hr()->employees().isEmpty() && !backend->hr()->busy();
-    }, 15000), QStringLiteral("the employee list loads"));
-    check(client.page(11) && client.page(11)->isVisible(), QStringLiteral("the HR page stays in the narrow layout"));
-    if (!save(window, dir, QStringLiteral("narrow-slot-11.png")))
+    check(TestSupport::waitUntil(
+              [backend] { return !backend->hr()->employees().isEmpty() && !backend->hr()->busy(); },
+              15000),
+        QStringLiteral("the employee list loads"));
+    check(client.page(11) && client.page(11)->isVisible(),
+        QStringLiteral("the HR page stays in the narrow layout"));
+    if (!save(client, dir, QStringLiteral("narrow-slot-11.png")))
         return 1;
     // A task page: the Excel import's inputs in one column.
     client.showSlot(6);
     check(client.page(6) && client.page(6)->isVisible(),
         QStringLiteral("the Excel import stays in the narrow layout"));
-    if (!save(window, dir, QStringLiteral("narrow-slot-06.png")))
+    if (!save(client, dir, QStringLiteral("narrow-slot-06.png")))
         return 1;
 
     // The product card: its overview above the stock by warehouse.
     client.showSlot(17);
-    check(client.page(17) && client.page(17)->isVisible(), QStringLiteral("the product card stays in the narrow layout"));
-    if (!save(window, dir, QStringLiteral("narrow-slot-17.png")))
+    check(client.page(17) && client.page(17)->isVisible(),
+        QStringLiteral("the product card stays in the narrow layout"));
+    if (!save(client, dir, QStringLiteral("narrow-slot-17.png")))
         return 1;
     // The definitions: the kinds two by two above the categories.
     client.showSlot(21);
-    check(definitionsShown(backend), QStringLiteral("the narrow definitions page lists the categories"));
-    if (!save(window, dir, QStringLiteral("narrow-slot-21.png")))
+    check(definitionsShown(backend),
+        QStringLiteral("the narrow definitions page lists the categories"));
+    if (!save(client, dir, QStringLiteral("narrow-slot-21.png")))
         return 1;
 
     // The quotes, one row above the other.
     client.showSlot(8);
-    check(client.page(8) && client.page(8)->isVisible(), QStringLiteral("the commerce page stays in the narrow layout"));
-    check(commerceSectionShown(backend, client.page(8), 1), QStringLiteral("the narrow commerce page lists the quotes"));
-    if (!save(window, dir, QStringLiteral("narrow-slot-08.png")))
+    check(client.page(8) && client.page(8)->isVisible(),
+        QStringLiteral("the commerce page stays in the narrow layout"));
+    check(commerceSectionShown(backend, client.page(8), 1),
+        QStringLiteral("the narrow commerce page lists the quotes"));
+    if (!save(client, dir, QStringLiteral("narrow-slot-08.png")))
         return 1;
     client.page(8)->setProperty("sectionIndex", 0);
 
     // The current accounts, one row above the other.
     client.showSlot(20);
-    check(client.page(20) && client.page(20)->isVisible(), QStringLiteral("the finance page stays in the narrow layout"));
-    check(listShown(backend->finance()), QStringLiteral("the narrow finance page lists the current accounts"));
-    if (!save(window, dir, QStringLiteral("narrow-slot-20.png")))
+    check(client.page(20) && client.page(20)->isVisible(),
+        QStringLiteral("the finance page stays in the narrow layout"));
+    check(listShown(backend->finance()),
+        QStringLiteral("the narrow finance page lists the current accounts"));
+    if (!save(client, dir, QStringLiteral("narrow-slot-20.png")))
         return 1;
 
     // The report book: one summary line in place of the metric cards.
@@ -460,13 +306,15 @@ int main(int argc, char **argv)
         QStringLiteral("the report book stays in the narrow layout"));
     check(
         salesReportShown(backend), QStringLiteral("the narrow report book shows the sales report"));
-    if (!save(window, dir, QStringLiteral("narrow-slot-15.png")))
+    if (!save(client, dir, QStringLiteral("narrow-slot-15.png")))
         return 1;
     // The cash, bank and card accounts.
     client.showSlot(22);
-    check(client.page(22) && client.page(22)->isVisible(), QStringLiteral("the treasury page stays in the narrow layout"));
-    check(listShown(backend->treasury()), QStringLiteral("the narrow treasury page lists its accounts"));
-    if (!save(window, dir, QStringLiteral("narrow-slot-22.png")))
+    check(client.page(22) && client.page(22)->isVisible(),
+        QStringLiteral("the treasury page stays in the narrow layout"));
+    check(listShown(backend->treasury()),
+        QStringLiteral("the narrow treasury page lists its accounts"));
+    if (!save(client, dir, QStringLiteral("narrow-slot-22.png")))
         return 1;
     // The document list, one document a row with its kind under its number.
     client.showSlot(18);
@@ -474,7 +322,7 @@ int main(int argc, char **argv)
         QStringLiteral("the document centre stays in the narrow layout"));
     check(listShown(backend->documents()),
         QStringLiteral("the narrow document centre lists the documents"));
-    if (!save(window, dir, QStringLiteral("narrow-slot-18.png")))
+    if (!save(client, dir, QStringLiteral("narrow-slot-18.png")))
         return 1;
 
     // The work orders, one order a row with its customer under its title.
@@ -483,7 +331,7 @@ int main(int argc, char **argv)
         QStringLiteral("the field workspace stays in the narrow layout"));
     check(workOrdersShown(backend),
         QStringLiteral("the narrow field workspace lists the work orders"));
-    if (!save(window, dir, QStringLiteral("narrow-slot-16.png")))
+    if (!save(client, dir, QStringLiteral("narrow-slot-16.png")))
         return 1;
 
     // The worksheets scroll sideways in a narrow window.
@@ -493,10 +341,11 @@ int main(int argc, char **argv)
             QStringLiteral("slot %1 stays in the narrow layout").arg(slot));
         check(worksheetShown(backend, client.page(slot)),
             QStringLiteral("the narrow slot %1 shows the worksheet").arg(slot));
-        if (!save(window, dir, QStringLiteral("narrow-slot-%1.png").arg(slot)))
+        if (!save(client, dir, QStringLiteral("narrow-slot-%1.png").arg(slot)))
             return 1;
     }
 
-    out() << (failures == 0 ? "all checks passed" : "checks failed: ") << (failures ? QString::number(failures) : QString()) << Qt::endl;
+    out() << (failures == 0 ? "all checks passed" : "checks failed: ")
+          << (failures ? QString::number(failures) : QString()) << Qt::endl;
     return failures == 0 ? 0 : 1;
 }
