@@ -21,12 +21,10 @@ bool readJson(const QString &file, QJsonDocument *document, QString *error)
         *error = QStringLiteral("%1: cannot be read").arg(file);
         return false;
     }
-    QJsonParseError parse {};
+    QJsonParseError parse{};
     *document = QJsonDocument::fromJson(in.readAll(), &parse);
     if (parse.error != QJsonParseError::NoError) {
-        *error = QStringLiteral("%1: %2 at offset %3")
-                     .arg(file, parse.errorString())
-                     .arg(parse.offset);
+        *error = QStringLiteral("%1: %2 at offset %3").arg(file, parse.errorString()).arg(parse.offset);
         return false;
     }
     return true;
@@ -79,9 +77,8 @@ void DevServer::setKeepRequestLog(bool keep)
 {
     disconnect(m_logCleaner);
     if (!keep) {
-        m_logCleaner = connect(
-            &m_server, &FakeServer::requestReceived, this, [this] { m_server.clearRequests(); },
-            Qt::QueuedConnection);
+        m_logCleaner = connect(&m_server, &FakeServer::requestReceived, this,
+            [this] { m_server.clearRequests(); }, Qt::QueuedConnection);
     }
 }
 
@@ -128,8 +125,7 @@ bool DevServer::loadAccounts(const QString &file, QString *error)
         const QString password = account.value(QLatin1String("password")).toString();
         const QJsonObject profile = account.value(QLatin1String("profile")).toObject();
         if (username.isEmpty() || password.isEmpty() || profile.isEmpty()) {
-            *error = QStringLiteral("%1: every account needs username, password and profile")
-                         .arg(file);
+            *error = QStringLiteral("%1: every account needs username, password and profile").arg(file);
             return false;
         }
         m_accounts.insert(username, Account { password, profile });

@@ -18,8 +18,8 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationName(QStringLiteral("yarnelit-devserver"));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Serves sign-in, the profile and fixture resources to the Yarnelit client."));
+    parser.setApplicationDescription(
+        QStringLiteral("Serves sign-in, the profile and fixture resources to the Yarnelit client."));
     parser.addHelpOption();
     const QCommandLineOption fixtures(QStringLiteral("fixtures"),
         QStringLiteral("Fixture folder (accounts.json, resources/)."), QStringLiteral("dir"),

@@ -67,17 +67,13 @@ int main(int argc, char **argv)
 
     QCommandLineParser parser;
     parser.addHelpOption();
-    const QCommandLineOption server(
-        QStringLiteral("server"), QStringLiteral("Server address."), QStringLiteral("url"));
+    const QCommandLineOption server(QStringLiteral("server"), QStringLiteral("Server address."), QStringLiteral("url"));
     const QCommandLineOption expectServer(QStringLiteral("expect-server"),
         QStringLiteral("Server address the sign-in page must already show."),
         QStringLiteral("url"));
-    const QCommandLineOption username(
-        QStringLiteral("username"), QStringLiteral("User name."), QStringLiteral("name"));
-    const QCommandLineOption password(
-        QStringLiteral("password"), QStringLiteral("Password."), QStringLiteral("text"));
-    const QCommandLineOption output(
-        QStringLiteral("out"), QStringLiteral("Folder for the pictures."), QStringLiteral("dir"));
+    const QCommandLineOption username(QStringLiteral("username"), QStringLiteral("User name."), QStringLiteral("name"));
+    const QCommandLineOption password(QStringLiteral("password"), QStringLiteral("Password."), QStringLiteral("text"));
+    const QCommandLineOption output(QStringLiteral("out"), QStringLiteral("Folder for the pictures."), QStringLiteral("dir"));
     parser.addOptions({ server, expectServer, username, password, output });
     parser.process(app);
     if (parser.isSet(server) == parser.isSet(expectServer)) {
@@ -111,8 +107,7 @@ int main(int argc, char **argv)
         }
     };
 
-    check(window->title() == expectedTitle(QStringLiteral("Güvenli giriş")),
-        QStringLiteral("sign-in title: ") + window->title());
+    check(window->title() == expectedTitle(QStringLiteral("Güvenli giriş")), QStringLiteral("sign-in title: ") + window->title());
     if (!save(client, dir, QStringLiteral("sign-in.png")))
         return 1;
 
@@ -143,17 +138,14 @@ int main(int argc, char **argv)
     for (int slot = 0; slot < 27; ++slot) {
         if (slot == 17) {
             QMetaObject::invokeMethod(window, "openProductCard", Q_ARG(QVariant, product));
-            check(
-                productCardShown(backend), QStringLiteral("the cable's card loads with its cover"));
+            check(productCardShown(backend), QStringLiteral("the cable's card loads with its cover"));
         }
         client.showSlot(slot);
         QQuickItem *page = client.page(slot);
         const QString title = client.screenTitle();
-        out() << QStringLiteral("slot %1: %2").arg(slot, 2, 10, QLatin1Char('0')).arg(title)
-              << Qt::endl;
+        out() << QStringLiteral("slot %1: %2").arg(slot, 2, 10, QLatin1Char('0')).arg(title) << Qt::endl;
         check(page && page->isVisible(), QStringLiteral("slot %1 is shown").arg(slot));
-        check(window->title() == expectedTitle(title),
-            QStringLiteral("slot %1 window title: %2").arg(slot).arg(window->title()));
+        check(window->title() == expectedTitle(title), QStringLiteral("slot %1 window title: %2").arg(slot).arg(window->title()));
         QString loads;
         const bool loaded = page && slotLoaded(backend, page, slot, &loads);
         if (!loads.isEmpty())
@@ -188,17 +180,14 @@ int main(int argc, char **argv)
 
     // A receipt of a fixture product through the main window's product
     // command, on the manual path with the product's packagings offered.
-    QMetaObject::invokeMethod(window, "productAction", Q_ARG(QVariant, QStringLiteral("receipt")),
-        Q_ARG(QVariant, product));
+    QMetaObject::invokeMethod(window, "productAction",
+        Q_ARG(QVariant, QStringLiteral("receipt")), Q_ARG(QVariant, product));
     QQuickItem *movementPage = client.page(2);
     check(movementPage && movementPage->isVisible(),
         QStringLiteral("the receipt command shows the stock movement page"));
-    check(TestSupport::waitUntil(
-              [backend] {
-                  return !backend->packaging()->busy() && !backend->productDetails()->busy();
-              },
-              15000),
-        QStringLiteral("the cable's packagings load"));
+    check(TestSupport::waitUntil([backend] {
+        return !backend->packaging()->busy() && !backend->productDetails()->busy();
+    }, 15000), QStringLiteral("the cable's packagings load"));
     if (movementPage)
         QMetaObject::invokeMethod(movementPage, "chooseManual", Q_ARG(QVariant, true));
     check(movementPage && movementPage->property("step").toInt() == 1,
@@ -207,11 +196,10 @@ int main(int argc, char **argv)
         return 1;
 
     // The cable's card in the product editor, through the same command.
-    QMetaObject::invokeMethod(
-        window, "productAction", Q_ARG(QVariant, QStringLiteral("edit")), Q_ARG(QVariant, product));
+    QMetaObject::invokeMethod(window, "productAction",
+        Q_ARG(QVariant, QStringLiteral("edit")), Q_ARG(QVariant, product));
     QQuickItem *editPage = client.page(5);
-    check(editPage && editPage->isVisible(),
-        QStringLiteral("the edit command shows the product editor"));
+    check(editPage && editPage->isVisible(), QStringLiteral("the edit command shows the product editor"));
     check(editPage && editPage->property("skuText").toString() == QStringLiteral("KBL-NYM-325"),
         QStringLiteral("the editor holds the cable"));
     check(TestSupport::waitUntil([backend] { return !backend->packaging()->busy(); }, 15000),
@@ -223,27 +211,22 @@ int main(int argc, char **argv)
     client.showSlot(14);
     check(client.resize(420, 820), QStringLiteral("the window takes the narrow size"));
     check(window->property("narrow").toBool(), QStringLiteral("a 420-pixel window is narrow"));
-    check(client.page(14) && client.page(14)->isVisible(),
-        QStringLiteral("the about page stays in the narrow layout"));
+    check(client.page(14) && client.page(14)->isVisible(), QStringLiteral("the about page stays in the narrow layout"));
     if (!save(client, dir, QStringLiteral("narrow-slot-14.png")))
         return 1;
     // The products as cards, and the cable in the editor in one column.
     client.showSlot(1);
-    check(client.page(1) && client.page(1)->isVisible(),
-        QStringLiteral("the product list stays in the narrow layout"));
-    check(productsShown(backend->inventory()),
-        QStringLiteral("the narrow product list lists the products"));
+    check(client.page(1) && client.page(1)->isVisible(), QStringLiteral("the product list stays in the narrow layout"));
+    check(productsShown(backend->inventory()), QStringLiteral("the narrow product list lists the products"));
     if (!save(client, dir, QStringLiteral("narrow-slot-01.png")))
         return 1;
     client.showSlot(5);
-    check(client.page(5) && client.page(5)->isVisible(),
-        QStringLiteral("the editor stays in the narrow layout"));
+    check(client.page(5) && client.page(5)->isVisible(), QStringLiteral("the editor stays in the narrow layout"));
     if (!save(client, dir, QStringLiteral("narrow-edit-slot-05.png")))
         return 1;
     // A list page: the stock movements with their balance on a line of its own.
     client.showSlot(3);
-    check(client.page(3) && client.page(3)->isVisible(),
-        QStringLiteral("the stock history stays in the narrow layout"));
+    check(client.page(3) && client.page(3)->isVisible(), QStringLiteral("the stock history stays in the narrow layout"));
     if (!save(client, dir, QStringLiteral("narrow-slot-03.png")))
         return 1;
     client.showSlot(2);
@@ -253,12 +236,10 @@ int main(int argc, char **argv)
         return 1;
     // Staff and pay: the employee list, one person a row.
     client.showSlot(11);
-    check(TestSupport::waitUntil(
-              [backend] { return !backend->hr()->employees().isEmpty() && !backend->hr()->busy(); },
-              15000),
-        QStringLiteral("the employee list loads"));
-    check(client.page(11) && client.page(11)->isVisible(),
-        QStringLiteral("the HR page stays in the narrow layout"));
+    check(TestSupport::waitUntil([backend] {
+        return !backend->hr()->employees().isEmpty() && !backend->hr()->busy();
+    }, 15000), QStringLiteral("the employee list loads"));
+    check(client.page(11) && client.page(11)->isVisible(), QStringLiteral("the HR page stays in the narrow layout"));
     if (!save(client, dir, QStringLiteral("narrow-slot-11.png")))
         return 1;
     // A task page: the Excel import's inputs in one column.
@@ -270,33 +251,27 @@ int main(int argc, char **argv)
 
     // The product card: its overview above the stock by warehouse.
     client.showSlot(17);
-    check(client.page(17) && client.page(17)->isVisible(),
-        QStringLiteral("the product card stays in the narrow layout"));
+    check(client.page(17) && client.page(17)->isVisible(), QStringLiteral("the product card stays in the narrow layout"));
     if (!save(client, dir, QStringLiteral("narrow-slot-17.png")))
         return 1;
     // The definitions: the kinds two by two above the categories.
     client.showSlot(21);
-    check(definitionsShown(backend),
-        QStringLiteral("the narrow definitions page lists the categories"));
+    check(definitionsShown(backend), QStringLiteral("the narrow definitions page lists the categories"));
     if (!save(client, dir, QStringLiteral("narrow-slot-21.png")))
         return 1;
 
     // The quotes, one row above the other.
     client.showSlot(8);
-    check(client.page(8) && client.page(8)->isVisible(),
-        QStringLiteral("the commerce page stays in the narrow layout"));
-    check(commerceSectionShown(backend, client.page(8), 1),
-        QStringLiteral("the narrow commerce page lists the quotes"));
+    check(client.page(8) && client.page(8)->isVisible(), QStringLiteral("the commerce page stays in the narrow layout"));
+    check(commerceSectionShown(backend, client.page(8), 1), QStringLiteral("the narrow commerce page lists the quotes"));
     if (!save(client, dir, QStringLiteral("narrow-slot-08.png")))
         return 1;
     client.page(8)->setProperty("sectionIndex", 0);
 
     // The current accounts, one row above the other.
     client.showSlot(20);
-    check(client.page(20) && client.page(20)->isVisible(),
-        QStringLiteral("the finance page stays in the narrow layout"));
-    check(listShown(backend->finance()),
-        QStringLiteral("the narrow finance page lists the current accounts"));
+    check(client.page(20) && client.page(20)->isVisible(), QStringLiteral("the finance page stays in the narrow layout"));
+    check(listShown(backend->finance()), QStringLiteral("the narrow finance page lists the current accounts"));
     if (!save(client, dir, QStringLiteral("narrow-slot-20.png")))
         return 1;
 
@@ -310,10 +285,8 @@ int main(int argc, char **argv)
         return 1;
     // The cash, bank and card accounts.
     client.showSlot(22);
-    check(client.page(22) && client.page(22)->isVisible(),
-        QStringLiteral("the treasury page stays in the narrow layout"));
-    check(listShown(backend->treasury()),
-        QStringLiteral("the narrow treasury page lists its accounts"));
+    check(client.page(22) && client.page(22)->isVisible(), QStringLiteral("the treasury page stays in the narrow layout"));
+    check(listShown(backend->treasury()), QStringLiteral("the narrow treasury page lists its accounts"));
     if (!save(client, dir, QStringLiteral("narrow-slot-22.png")))
         return 1;
     // The document list, one document a row with its kind under its number.
@@ -345,7 +318,6 @@ int main(int argc, char **argv)
             return 1;
     }
 
-    out() << (failures == 0 ? "all checks passed" : "checks failed: ")
-          << (failures ? QString::number(failures) : QString()) << Qt::endl;
+    out() << (failures == 0 ? "all checks passed" : "checks failed: ") << (failures ? QString::number(failures) : QString()) << Qt::endl;
     return failures == 0 ? 0 : 1;
 }

@@ -25,18 +25,16 @@ private:
         QJsonObject object;
     };
 
-    Answer send(const QByteArray &method, const QString &path,
-        const QJsonObject &body = QJsonObject(), const QByteArray &token = QByteArray())
+    Answer send(const QByteArray &method, const QString &path, const QJsonObject &body = QJsonObject(),
+                const QByteArray &token = QByteArray())
     {
         QNetworkRequest request(m_server.url().resolved(QUrl(path)));
-        request.setHeader(
-            QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
         if (!token.isEmpty())
             request.setRawHeader("Authorization", "Bearer " + token);
         QNetworkReply *reply = method == "GET"
             ? m_network.get(request)
-            : m_network.sendCustomRequest(
-                request, method, QJsonDocument(body).toJson(QJsonDocument::Compact));
+            : m_network.sendCustomRequest(request, method, QJsonDocument(body).toJson(QJsonDocument::Compact));
         QSignalSpy finished(reply, &QNetworkReply::finished);
         if (!reply->isFinished())
             finished.wait(5000);
@@ -98,18 +96,12 @@ private slots:
         QTest::addColumn<QString>("username");
         QTest::addColumn<QString>("password");
         QTest::addColumn<int>("status");
-        QTest::newRow("master") << "yonetici"
-                                << "yarnelit-gelistirme" << 200;
-        QTest::newRow("seller") << "satis"
-                                << "yarnelit-gelistirme" << 200;
-        QTest::newRow("wrong password") << "yonetici"
-                                        << "yanlis" << 401;
-        QTest::newRow("password of another case") << "yonetici"
-                                                  << "Yarnelit-gelistirme" << 401;
-        QTest::newRow("unknown user") << "kimse"
-                                      << "yarnelit-gelistirme" << 401;
-        QTest::newRow("empty") << ""
-                               << "" << 401;
+        QTest::newRow("master") << "yonetici" << "yarnelit-gelistirme" << 200;
+        QTest::newRow("seller") << "satis" << "yarnelit-gelistirme" << 200;
+        QTest::newRow("wrong password") << "yonetici" << "yanlis" << 401;
+        QTest::newRow("password of another case") << "yonetici" << "Yarnelit-gelistirme" << 401;
+        QTest::newRow("unknown user") << "kimse" << "yarnelit-gelistirme" << 401;
+        QTest::newRow("empty") << "" << "" << 401;
     }
 
     void signInChecksTheAccount()
@@ -124,26 +116,20 @@ private slots:
             QVERIFY(answer.object.value(QLatin1String("access_token")).toString().size() >= 32);
             QVERIFY(answer.object.value(QLatin1String("expires_in")).toInt() > 0);
         } else {
-            QCOMPARE(answer.object.value(QLatin1String("error"))
-                         .toObject()
-                         .value(QLatin1String("message"))
-                         .toString(),
-                QStringLiteral("Kullanıcı adı veya parola hatalı."));
+            QCOMPARE(answer.object.value(QLatin1String("error")).toObject().value(QLatin1String("message")).toString(),
+                     QStringLiteral("Kullanıcı adı veya parola hatalı."));
         }
     }
 
     void profileBelongsToTheToken()
     {
-        const QByteArray master
-            = signIn(QStringLiteral("yonetici"), QStringLiteral("yarnelit-gelistirme"));
-        const QByteArray seller
-            = signIn(QStringLiteral("satis"), QStringLiteral("yarnelit-gelistirme"));
+        const QByteArray master = signIn(QStringLiteral("yonetici"), QStringLiteral("yarnelit-gelistirme"));
+        const QByteArray seller = signIn(QStringLiteral("satis"), QStringLiteral("yarnelit-gelistirme"));
         QVERIFY(master != seller);
         const Answer mine = send("GET", QStringLiteral("/api/v1/auth/me"), {}, master);
         QCOMPARE(mine.status, 200);
         QCOMPARE(mine.object.value(QLatin1String("role")).toString(), QStringLiteral("MASTER"));
-        QCOMPARE(
-            mine.object.value(QLatin1String("username")).toString(), QStringLiteral("yonetici"));
+        QCOMPARE(mine.object.value(QLatin1String("username")).toString(), QStringLiteral("yonetici"));
         const Answer theirs = send("GET", QStringLiteral("/api/v1/auth/me"), {}, seller);
         QCOMPARE(theirs.object.value(QLatin1String("role")).toString(), QStringLiteral("SELLER"));
         QCOMPARE(send("GET", QStringLiteral("/api/v1/auth/me")).status, 401);
@@ -152,11 +138,9 @@ private slots:
 
     void resourcesNeedASession()
     {
-        const QByteArray token
-            = signIn(QStringLiteral("depo"), QStringLiteral("yarnelit-gelistirme"));
+        const QByteArray token = signIn(QStringLiteral("depo"), QStringLiteral("yarnelit-gelistirme"));
         QCOMPARE(send("GET", QStringLiteral("/api/v1/users?page=1&page_size=20")).status, 401);
-        const Answer users
-            = send("GET", QStringLiteral("/api/v1/users?page=1&page_size=20"), {}, token);
+        const Answer users = send("GET", QStringLiteral("/api/v1/users?page=1&page_size=20"), {}, token);
         QCOMPARE(users.status, 200);
         QCOMPARE(users.object.value(QLatin1String("total")).toInt(), 4);
         QCOMPARE(users.object.value(QLatin1String("items")).toArray().size(), 4);
@@ -241,8 +225,7 @@ private slots:
         const QByteArray token
             = signIn(QStringLiteral("yonetici"), QStringLiteral("yarnelit-gelistirme"));
         const Answer preview = send("POST",
-            QStringLiteral(
-                "/api/v1/imports/preview?kind=STOCK&mode=BALANCE&document_reference=S-1"),
+            QStringLiteral("/api/v1/imports/preview?kind=STOCK&mode=BALANCE&document_reference=S-1"),
             {}, token);
         QCOMPARE(preview.status, 200);
         QStringList operations;
@@ -338,10 +321,8 @@ private slots:
         QVERIFY(server.listen());
         server.setKeepRequestLog(false);
         QNetworkRequest request(server.url().resolved(QUrl(QStringLiteral("/api/v1/auth/login"))));
-        request.setHeader(
-            QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-        QNetworkReply *reply
-            = m_network.post(request, R"({"username":"depo","password":"yarnelit-gelistirme"})");
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+        QNetworkReply *reply = m_network.post(request, R"({"username":"depo","password":"yarnelit-gelistirme"})");
         QSignalSpy finished(reply, &QNetworkReply::finished);
         QVERIFY(finished.wait(5000));
         reply->deleteLater();
@@ -357,18 +338,12 @@ private slots:
         const QString account = QStringLiteral(
             R"([{"username":"a","password":"b","profile":{"id":"1","username":"a","role":"USER"}}])");
         QTest::newRow("missing accounts") << QString() << QString() << QString() << "accounts.json";
-        QTest::newRow("accounts not a list")
-            << "{}" << QString() << QString() << "list of accounts";
+        QTest::newRow("accounts not a list") << "{}" << QString() << QString() << "list of accounts";
         QTest::newRow("account without password")
             << R"([{"username":"a","profile":{"id":"1"}}])" << QString() << QString() << "password";
-        QTest::newRow("broken resource") << account << "GET/api/v1/users.json"
-                                         << "{"
-                                         << "users.json";
-        QTest::newRow("resource outside a method folder") << account << "users.json"
-                                                          << "{}"
-                                                          << "method";
-        QTest::newRow("valid") << account << "GET/api/v1/users.json"
-                               << "{}" << QString();
+        QTest::newRow("broken resource") << account << "GET/api/v1/users.json" << "{" << "users.json";
+        QTest::newRow("resource outside a method folder") << account << "users.json" << "{}" << "method";
+        QTest::newRow("valid") << account << "GET/api/v1/users.json" << "{}" << QString();
     }
 
     void fixtureFoldersAreChecked()

@@ -55,7 +55,10 @@ private slots:
         QVERIFY2(m_client->load(&error), qPrintable(error));
     }
 
-    void cleanupTestCase() { m_client.reset(); }
+    void cleanupTestCase()
+    {
+        m_client.reset();
+    }
 
     void signInPageBeforeSignIn()
     {
@@ -67,11 +70,8 @@ private slots:
     void refusedSignInStaysOnTheSignInPage()
     {
         QString error;
-        QVERIFY(!m_client->signIn(
-            m_server.url(), QStringLiteral("yonetici"), QStringLiteral("yanlis"), 5000, &error));
-        QCOMPARE(error,
-            QStringLiteral(
-                "Kullanıcı adı veya parola hatalı. Bilgilerinizi kontrol edip yeniden deneyin."));
+        QVERIFY(!m_client->signIn(m_server.url(), QStringLiteral("yonetici"), QStringLiteral("yanlis"), 5000, &error));
+        QCOMPARE(error, QStringLiteral("Kullanıcı adı veya parola hatalı. Bilgilerinizi kontrol edip yeniden deneyin."));
         QCOMPARE(m_client->window()->title(), windowTitle(QStringLiteral("Güvenli giriş")));
         QVERIFY(!item("workspace")->isVisible());
     }
@@ -80,16 +80,14 @@ private slots:
     {
         QString error;
         QVERIFY2(m_client->signIn(m_server.url(), QStringLiteral("yonetici"),
-                     QStringLiteral("yarnelit-gelistirme"), 5000, &error),
-            qPrintable(error));
+                     QStringLiteral("yarnelit-gelistirme"), 5000, &error), qPrintable(error));
         QCOMPARE(m_client->window()->property("pageIndex").toInt(), 0);
         QVERIFY(item("workspace")->isVisible());
         QVERIFY(m_client->page(0)->isVisible());
         QVERIFY(!item("loginButton")->isVisible());
         QCOMPARE(m_client->screenTitle(), QStringLiteral("Başlangıç"));
         QCOMPARE(m_client->window()->title(), windowTitle(QStringLiteral("Başlangıç")));
-        QCOMPARE(
-            item("currentScreenTitle")->property("text").toString(), QStringLiteral("Başlangıç"));
+        QCOMPARE(item("currentScreenTitle")->property("text").toString(), QStringLiteral("Başlangıç"));
     }
 
     void startPageShowsTheServersFigures()
@@ -99,15 +97,13 @@ private slots:
         QTRY_VERIFY(!backend->fx()->ratesBusy());
         m_client->showSlot(0);
         const auto figure = [this](const char *name) {
-            QQuickItem *value
-                = item(name)->findChild<QQuickItem *>(QStringLiteral("summaryFigureValue"));
+            QQuickItem *value = item(name)->findChild<QQuickItem *>(QStringLiteral("summaryFigureValue"));
             return value ? value->property("text").toString() : QString();
         };
         QCOMPARE(figure("summaryActiveProducts"), QStringLiteral("1284"));
         QCOMPARE(figure("summaryCriticalProducts"), QStringLiteral("17"));
         QCOMPARE(figure("summaryMovementCount"), QStringLiteral("342"));
-        QCOMPARE(item("currencyRatesTitle")->property("text").toString(),
-            QStringLiteral("TCMB · 31.01.2025"));
+        QCOMPARE(item("currencyRatesTitle")->property("text").toString(), QStringLiteral("TCMB · 31.01.2025"));
         QCOMPARE(backend->inventory()->warehouseId(), QStringLiteral("wh-merkez"));
         QVERIFY(backend->inventory()->notification().isEmpty());
     }
@@ -139,8 +135,7 @@ private slots:
         QObject *header = m_client->window()->property("activeHeader").value<QObject *>();
         QVERIFY(header);
         header->setProperty("title", QString());
-        QCOMPARE(
-            m_client->window()->title(), windowTitle(QStringLiteral("Yarnelit çalışma alanı")));
+        QCOMPARE(m_client->window()->title(), windowTitle(QStringLiteral("Yarnelit çalışma alanı")));
         header->setProperty("title", QStringLiteral("Yarnelit hakkında"));
         QCOMPARE(m_client->window()->title(), windowTitle(QStringLiteral("Yarnelit hakkında")));
     }
