@@ -5,6 +5,7 @@
 #include "WalkSupport.h"
 
 #include <QDir>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>

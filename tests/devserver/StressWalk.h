@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QHash>
-#include <QPointer>
 #include <QSet>
 #include <QSize>
 #include <QString>
