@@ -226,22 +226,24 @@ Item {
             contentHeight: cards.implicitHeight
             boundsBehavior: Flickable.StopAtBounds
 
-            GridLayout {
+            CellGrid {
                 id: cards
                 width: parent.width
                 columns: view.page.width < 650 ? 1 : view.page.width < 1000 ? 2 : 3
                 columnSpacing: 6
                 rowSpacing: 6
+                itemCount: documentKinds.count
 
                 Repeater {
+                    id: documentKinds
                     model: view.page.typeList()
 
                     WorkspaceCard {
                         required property var modelData
+                        required property int index
                         readonly property string kind: view.page.textOf(modelData.kind)
                         objectName: "createDocument" + kind
-                        Layout.fillWidth: true
-                        Layout.preferredWidth: 1
+                        width: cards.cellWidth(index)
                         heading: view.page.textOf(modelData.name)
                         purpose: view.page.documentPurposes[kind] || "Belge bilgilerini adım adım hazırlayın."
                         iconName: "quote"

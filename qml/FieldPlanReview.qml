@@ -32,17 +32,25 @@ ColumnLayout {
                   ? "Plan kaydedildiğinde aşağıdaki ekip kadrosu ve müşteri adresi korunacak. Bu adım stok, puantaj veya satış oluşturmaz."
                   : "Saatleri, ekip üyelerini veya aracı değiştirip yeniden kontrol edin. Çakışan görev kaydedilemez."
     }
-    Repeater {
-        model: review.page.step === 2 && review.dispatch ? review.conflicts : []
-        FeedbackBanner {
-            required property var modelData
-            required property int index
-            objectName: "fieldConflict" + index
-            Layout.fillWidth: true
-            severity: "warning"
-            title: "Çakışan görev · " + review.page.text(modelData.dispatch_no)
-            text: DateFormat.display(modelData.period) + "\n" + review.page.text(modelData.team_name) + " · "
-                  + review.page.text(modelData.plate)
+    Column {
+        id: conflictList
+        Layout.fillWidth: true
+        visible: conflictBanners.count > 0
+        spacing: review.spacing
+
+        Repeater {
+            id: conflictBanners
+            model: review.page.step === 2 && review.dispatch ? review.conflicts : []
+            FeedbackBanner {
+                required property var modelData
+                required property int index
+                objectName: "fieldConflict" + index
+                width: conflictList.width
+                severity: "warning"
+                title: "Çakışan görev · " + review.page.text(modelData.dispatch_no)
+                text: DateFormat.display(modelData.period) + "\n" + review.page.text(modelData.team_name) + " · "
+                      + review.page.text(modelData.plate)
+            }
         }
     }
     OutcomeCard {

@@ -110,19 +110,22 @@ ColumnLayout {
                 visible: account.page.step === 2
                 spacing: 6
 
-                GridLayout {
+                CellGrid {
+                    id: historyButtons
                     Layout.fillWidth: true
                     columns: account.width < 600 ? 2 : 4
                     columnSpacing: 6
                     rowSpacing: 6
+                    itemCount: historySections.count
 
                     Repeater {
+                        id: historySections
                         model: account.sectionButtons
                         delegate: ActionButton {
                             required property var modelData
+                            required property int index
                             objectName: "hrHistory" + modelData.index
-                            Layout.fillWidth: true
-                            Layout.preferredWidth: 1
+                            width: historyButtons.cellWidth(index)
                             text: modelData.text
                             primary: account.page.sectionIndex === modelData.index
                             enabled: !account.page.locked

@@ -325,19 +325,23 @@ Item {
                 { "label": "Adres", "value": directory.textOf(directory.job, "address") }]
         }
 
-        GridLayout {
+        CellGrid {
+            id: sectionButtons
             Layout.fillWidth: true
             visible: directory.employeeCard
             columns: directory.narrow ? 2 : 4
             columnSpacing: 6
             rowSpacing: 6
+            itemCount: sectionButtonRepeater.count
 
             Repeater {
+                id: sectionButtonRepeater
                 model: directory.sections
                 delegate: ActionButton {
                     required property var modelData
+                    required property int index
                     objectName: "hrSection_" + modelData.key
-                    Layout.fillWidth: true
+                    width: sectionButtons.cellWidth(index)
                     text: modelData.label
                     primary: directory.section === modelData.key
                     enabled: !directory.locked

@@ -178,27 +178,97 @@ Item {
         }
     }
 
-    GridLayout {
+    // The rows sit on a plain item and are placed by `placement`: a Qt Quick
+    // layout arranging while the Repeater replaces its rows (new fields, a
+    // change of columns) can read a row already freed, which crashes in a real
+    // window. The placement is that of a grid of one or two columns: rows flow
+    // left to right, then down; a text area takes a whole line; hidden rows
+    // take no cell; a line is as high as its highest row.
+    Item {
         id: grid
+
+        readonly property int columns: hrForm.width < 640 ? 1 : 2
+        readonly property int columnSpacing: 8
+        readonly property int rowSpacing: 6
+        // Raised whenever the Repeater adds or removes a row.
+        property int built: 0
+        readonly property var placement: {
+            built
+            const spans = []
+            const heights = []
+            for (let i = 0; i < repeater.count; ++i) {
+                const row = repeater.itemAt(i)
+                const shown = row !== null && (!row.field.advanced || hrForm.showAdvanced)
+                spans.push(!shown ? 0 : row.kind === "textarea" ? columns : 1)
+                heights.push(row !== null ? row.implicitHeight : 0)
+            }
+            return hrForm.placeCells(spans, heights, columns, width, columnSpacing, rowSpacing)
+        }
+
         width: hrForm.width
-        columns: hrForm.width < 640 ? 1 : 2
-        columnSpacing: 8
-        rowSpacing: 6
+        implicitHeight: placement.height
 
         Repeater {
             id: repeater
             model: hrForm.fields
             onCountChanged: hrForm.noteChange()
+            onItemAdded: grid.built += 1
+            onItemRemoved: grid.built += 1
 
             delegate: FieldRow {
+                required property int index
+                readonly property var cell: grid.placement.cells[index] || ({ "x": 0, "y": 0, "width": 0 })
                 form: hrForm
-                Layout.fillWidth: true
-                Layout.alignment: Qt.AlignTop
-                // Both columns share the width alike, whatever the editors'
-                // own widths.
-                Layout.preferredWidth: 1
-                Layout.columnSpan: kind === "textarea" ? grid.columns : 1
+                x: cell.x
+                y: cell.y
+                width: cell.width
             }
         }
+    }
+
+    // Places cells of the given column spans (0 for a hidden row) in a grid of
+    // `columns` columns of equal width, flowing left to right, then down; each
+    // line is as high as its highest cell. Columns that no cell reaches take
+    // no room. Returns the cells' x, y and width and the grid's height.
+    function placeCells(spans, heights, columns, width, columnSpacing, rowSpacing) {
+        const slots = []
+        let line = 0
+        let column = 0
+        let used = 0
+        for (let i = 0; i < spans.length; ++i) {
+            const span = Math.min(spans[i], columns)
+            if (span <= 0) {
+                slots.push(null)
+                continue
+            }
+            if (column + span > columns) {
+                line += 1
+                column = 0
+            }
+            slots.push({ "line": line, "column": column, "span": span })
+            used = Math.max(used, column + span)
+            column += span
+            if (column >= columns) {
+                line += 1
+                column = 0
+            }
+        }
+        const lineHeights = []
+        for (let i = 0; i < slots.length; ++i) {
+            if (slots[i])
+                lineHeights[slots[i].line] = Math.max(lineHeights[slots[i].line] || 0, heights[i])
+        }
+        const tops = []
+        let height = 0
+        for (let l = 0; l < lineHeights.length; ++l) {
+            tops.push(l === 0 ? 0 : height + rowSpacing)
+            height = tops[l] + (lineHeights[l] || 0)
+        }
+        const cellWidth = used > 0 ? Math.max(0, (width - columnSpacing * (used - 1)) / used) : 0
+        const cells = slots.map(slot => slot === null ? { "x": 0, "y": 0, "width": 0 }
+            : { "x": slot.column * (cellWidth + columnSpacing),
+                "y": tops[slot.line],
+                "width": cellWidth * slot.span + columnSpacing * (slot.span - 1) })
+        return { "cells": cells, "height": height }
     }
 }

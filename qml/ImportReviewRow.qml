@@ -65,13 +65,15 @@ Rectangle {
             font.pixelSize: 11
             color: Theme.muted
         }
-        GridLayout {
+        CellGrid {
+            id: quantities
             objectName: "importRowQuantities"
             Layout.fillWidth: true
             visible: !row.inError && row.stock
             columns: row.width < 500 ? 1 : 3
             columnSpacing: 8
             rowSpacing: 4
+            itemCount: 3
 
             Repeater {
                 model: [
@@ -81,7 +83,8 @@ Rectangle {
                 ]
                 delegate: ColumnLayout {
                     required property var modelData
-                    Layout.fillWidth: true
+                    required property int index
+                    width: quantities.cellWidth(index)
                     spacing: 2
                     Text {
                         text: modelData.label

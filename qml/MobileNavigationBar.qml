@@ -51,9 +51,10 @@ Rectangle {
     Layout.preferredHeight: 60
     color: Theme.panel
 
-    RowLayout {
+    // Tabs of equal width on a positioner, their edges on whole pixels.
+    Row {
+        id: tabRow
         anchors.fill: parent
-        spacing: 0
 
         Repeater {
             model: bar.tabs.length
@@ -61,10 +62,9 @@ Rectangle {
             MobileNavigationTab {
                 required property int index
                 objectName: "mobileNav" + index
-                Layout.fillWidth: true
-                Layout.fillHeight: true
-                Layout.preferredWidth: 0
-                Layout.minimumWidth: 0
+                width: Math.round(tabRow.width * (index + 1) / bar.tabs.length)
+                       - Math.round(tabRow.width * index / bar.tabs.length)
+                height: tabRow.height
                 text: bar.tabs[index].text
                 iconName: bar.tabs[index].icon
                 selected: bar.selectedIndex === index

@@ -194,40 +194,49 @@ ColumnLayout {
         color: Theme.ink
     }
 
-    Repeater {
-        model: panel._editing ? panel.departments : []
-        delegate: Rectangle {
-            required property int index
-            required property var modelData
-            objectName: "posDepartmentRow"
-            Layout.fillWidth: true
-            implicitHeight: rowContent.implicitHeight + 8
-            color: index % 2 === 0 ? Theme.paper : Theme.raised
-            border.color: Theme.line
+    Column {
+        id: departmentRows
+        objectName: "posDepartmentRows"
+        Layout.fillWidth: true
+        visible: departmentRepeater.count > 0
+        spacing: panel.spacing
 
-            RowLayout {
-                id: rowContent
-                anchors.fill: parent
-                anchors.leftMargin: 8
-                anchors.rightMargin: 4
-                anchors.topMargin: 4
-                anchors.bottomMargin: 4
-                spacing: 6
+        Repeater {
+            id: departmentRepeater
+            model: panel._editing ? panel.departments : []
+            delegate: Rectangle {
+                required property int index
+                required property var modelData
+                objectName: "posDepartmentRow"
+                width: departmentRows.width
+                implicitHeight: rowContent.implicitHeight + 8
+                color: index % 2 === 0 ? Theme.paper : Theme.raised
+                border.color: Theme.line
 
-                Text {
-                    objectName: "posDepartmentText"
-                    Layout.fillWidth: true
-                    text: "%" + panel._text(modelData.tax_rate) + " → Kısım " + panel._text(modelData.section_no)
-                    textFormat: Text.PlainText
-                    wrapMode: Text.Wrap
-                    font.family: Theme.monoFont
-                    font.pixelSize: 14
-                    color: Theme.ink
-                }
-                ActionButton {
-                    objectName: "posDepartmentRemove"
-                    text: "Kaldır"
-                    onClicked: panel.removeDepartment(index)
+                RowLayout {
+                    id: rowContent
+                    anchors.fill: parent
+                    anchors.leftMargin: 8
+                    anchors.rightMargin: 4
+                    anchors.topMargin: 4
+                    anchors.bottomMargin: 4
+                    spacing: 6
+
+                    Text {
+                        objectName: "posDepartmentText"
+                        Layout.fillWidth: true
+                        text: "%" + panel._text(modelData.tax_rate) + " → Kısım " + panel._text(modelData.section_no)
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        font.family: Theme.monoFont
+                        font.pixelSize: 14
+                        color: Theme.ink
+                    }
+                    ActionButton {
+                        objectName: "posDepartmentRemove"
+                        text: "Kaldır"
+                        onClicked: panel.removeDepartment(index)
+                    }
                 }
             }
         }

@@ -261,15 +261,20 @@ Item {
             border.color: Theme.line
             radius: 8
 
-            GridLayout {
+            CellGrid {
                 id: summary
-                anchors.fill: parent
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.top: parent.top
                 anchors.margins: 10
                 columns: 3
                 columnSpacing: 10
+                rowSpacing: 5
+                itemCount: 3
+                verticalItemAlignment: Grid.AlignTop
 
                 // A fixed model: a new overview changes the texts, never the
-                // items, which a layout being arranged could still point at.
+                // items.
                 Repeater {
                     model: [
                         { "label": "TOPLAM STOK · TÜM DEPOLAR", "key": "total_stock" },
@@ -278,11 +283,10 @@ Item {
                     ]
                     delegate: ColumnLayout {
                         required property var modelData
+                        required property int index
                         readonly property string value: view.page.value(view.overview[modelData.key])
                             + (modelData.key === "total_stock" ? " " + view.unitCode : "")
-                        Layout.fillWidth: true
-                        Layout.preferredWidth: 1
-                        Layout.alignment: Qt.AlignTop
+                        width: summary.cellWidth(index)
                         spacing: 2
 
                         Text {

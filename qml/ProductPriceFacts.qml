@@ -93,13 +93,14 @@ ColumnLayout {
         cache: false
     }
 
-    RowLayout {
+    CellGrid {
+        id: priceCards
         Layout.fillWidth: true
-        spacing: 8
+        columns: 2
+        columnSpacing: 8
+        itemCount: 2
 
-        // The model never changes, so new prices never replace the cards: a
-        // layout whose items are swapped while it is being arranged can keep
-        // pointing at the removed ones.
+        // The model never changes, so new prices never replace the cards.
         Repeater {
             model: [
                 { name: "card", title: "Kart fiyatı" },
@@ -108,14 +109,14 @@ ColumnLayout {
             delegate: Rectangle {
                 id: priceCard
                 required property var modelData
+                required property int index
                 readonly property var shown: modelData.name === "card"
                     ? panel.shownPrice(panel.prices && panel.prices.card_price_gross,
                                        panel.prices && panel.prices.card_price_net)
                     : panel.shownPrice(panel.prices && panel.prices.cash_price_gross,
                                        panel.prices && panel.prices.cash_price_net)
                 objectName: "priceFactsCard_" + modelData.name
-                Layout.fillWidth: true
-                Layout.preferredWidth: 1
+                width: priceCards.cellWidth(index)
                 implicitHeight: cardColumn.implicitHeight + 20
                 radius: 8
                 color: Theme.paper

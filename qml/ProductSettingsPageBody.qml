@@ -87,21 +87,24 @@ Item {
             }
         }
 
-        GridLayout {
+        CellGrid {
+            id: referenceKinds
             objectName: "referenceKinds"
             Layout.fillWidth: true
             columns: view.narrow ? 2 : 4
             columnSpacing: 6
             rowSpacing: 6
+            itemCount: referenceKindButtons.count
 
             Repeater {
+                id: referenceKindButtons
                 model: view.page.sections
 
                 ActionButton {
                     required property var modelData
+                    required property int index
                     objectName: "referenceTab_" + modelData.key
-                    Layout.fillWidth: true
-                    Layout.preferredWidth: 1
+                    width: referenceKinds.cellWidth(index)
                     text: modelData.title
                     primary: modelData.key === view.kind
                     enabled: view.page.idle

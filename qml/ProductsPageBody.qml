@@ -117,24 +117,32 @@ Item {
             visible: !view.page.narrow
             color: Theme.ink
 
-            RowLayout {
+            // The headings on a positioner: the fixed columns keep their
+            // widths and the product column takes the rest.
+            Row {
+                id: headings
+                readonly property var columns: [
+                    { "label": "STOK KODU", "width": 145 },
+                    { "label": "ÜRÜN / KATEGORİ", "width": -1 },
+                    { "label": "BAKİYE", "width": 116 },
+                    { "label": "NET / TRY", "width": 116 },
+                    { "label": "", "width": 182 }
+                ]
+                readonly property real fixedWidth: columns.reduce(
+                    (sum, column) => sum + Math.max(0, column.width), spacing * (columns.length - 1))
                 anchors.fill: parent
                 anchors.leftMargin: 8
                 anchors.rightMargin: 8
                 spacing: 8
 
                 Repeater {
-                    model: [
-                        { "label": "STOK KODU", "width": 145 },
-                        { "label": "ÜRÜN / KATEGORİ", "width": -1 },
-                        { "label": "BAKİYE", "width": 116 },
-                        { "label": "NET / TRY", "width": 116 },
-                        { "label": "", "width": 182 }
-                    ]
+                    model: headings.columns
                     delegate: Text {
                         required property var modelData
-                        Layout.preferredWidth: modelData.width
-                        Layout.fillWidth: modelData.width < 0
+                        width: modelData.width < 0 ? Math.max(0, headings.width - headings.fixedWidth)
+                                                   : modelData.width
+                        height: headings.height
+                        verticalAlignment: Text.AlignVCenter
                         text: modelData.label
                         textFormat: Text.PlainText
                         font.family: Theme.monoFont

@@ -94,20 +94,28 @@ Rectangle {
             nextStep: "Teslimin malzeme çıkışları kaydedildi. Aynı teklif ikinci kez teslim edilmez; aşağıda önceki ve sonraki stok bakiyeleri görünür."
         }
 
-        Repeater {
-            model: section.delivered ? section.deliveryLines : []
-            Text {
-                required property var modelData
-                objectName: "quoteDeliveryLine"
-                Layout.fillWidth: true
-                text: section.textOf(modelData.sku) + " · \u2212" + section.textOf(modelData.quantity) + " "
-                      + section.textOf(modelData.unit) + "\n" + section.textOf(modelData.balance_before) + " → "
-                      + section.textOf(modelData.balance_after) + " " + section.textOf(modelData.unit)
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
-                font.family: Theme.monoFont
-                font.pixelSize: 12
-                color: Theme.ink
+        Column {
+            id: deliveryLines
+            Layout.fillWidth: true
+            visible: deliveryLineRepeater.count > 0
+            spacing: content.spacing
+
+            Repeater {
+                id: deliveryLineRepeater
+                model: section.delivered ? section.deliveryLines : []
+                Text {
+                    required property var modelData
+                    objectName: "quoteDeliveryLine"
+                    width: deliveryLines.width
+                    text: section.textOf(modelData.sku) + " · \u2212" + section.textOf(modelData.quantity) + " "
+                          + section.textOf(modelData.unit) + "\n" + section.textOf(modelData.balance_before) + " → "
+                          + section.textOf(modelData.balance_after) + " " + section.textOf(modelData.unit)
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    font.family: Theme.monoFont
+                    font.pixelSize: 12
+                    color: Theme.ink
+                }
             }
         }
 

@@ -36,7 +36,8 @@ DialogFrame {
         contentWidth: availableWidth
         ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
 
-        ColumnLayout {
+        Column {
+            id: detailFields
             width: scroll.availableWidth
             spacing: 6
 
@@ -46,7 +47,7 @@ DialogFrame {
 
                 ColumnLayout {
                     required property var modelData
-                    Layout.fillWidth: true
+                    width: detailFields.width
                     spacing: 4
 
                     Text {

@@ -61,9 +61,12 @@ DialogFrame {
                 text: "01 / DÖNEM · İki tarih de dahil · Türkiye saati"
             }
 
-            RowLayout {
+            CellGrid {
+                id: presets
                 Layout.fillWidth: true
-                spacing: 6
+                columns: 3
+                columnSpacing: 6
+                itemCount: 3
 
                 Repeater {
                     model: ["Bugün", "Bu ay", "Son 30 gün"]
@@ -71,7 +74,7 @@ DialogFrame {
                         required property string modelData
                         required property int index
                         objectName: "reportPreset" + index
-                        Layout.fillWidth: true
+                        width: presets.cellWidth(index)
                         text: modelData
                         onClicked: dialog.page.preset(index)
                     }
@@ -156,32 +159,39 @@ DialogFrame {
                 }
             }
 
-            Repeater {
-                model: [
-                    { name: "reportWarehouse", kind: "warehouses", record: "warehouse",
-                      title: "Depo ara · seçilmezse tüm depolar" },
-                    { name: "reportProduct", kind: "products", record: "product",
-                      title: "Ürün ara · seçilmezse tüm ürünler" },
-                    { name: "reportCategory", kind: "categories", record: "category", title: "Kategori ara" },
-                    { name: "reportCustomer", kind: "customers", record: "customer", title: "Müşteri ara" },
-                    { name: "reportProject", kind: "jobs", record: "project",
-                      title: "İş / proje ara · yalnız bağlı teklif teslimleri" },
-                ]
+            // The pickers; the warehouse and product pickers are always shown.
+            Column {
+                id: pickers
+                Layout.fillWidth: true
+                spacing: 8
 
-                SearchPicker {
-                    required property var modelData
-                    objectName: modelData.name
-                    Layout.fillWidth: true
-                    visible: dialog.pickerShown(modelData.record)
-                    lookup: dialog.page.lookup
-                    kind: modelData.kind
-                    title: modelData.title
-                    clearable: true
-                    initialSelection: dialog.page[modelData.record]
-                    followInitial: true
-                    onPicked: record => {
-                        dialog.page[modelData.record] = record
-                        dialog.page.dirty = true
+                Repeater {
+                    model: [
+                        { name: "reportWarehouse", kind: "warehouses", record: "warehouse",
+                          title: "Depo ara · seçilmezse tüm depolar" },
+                        { name: "reportProduct", kind: "products", record: "product",
+                          title: "Ürün ara · seçilmezse tüm ürünler" },
+                        { name: "reportCategory", kind: "categories", record: "category", title: "Kategori ara" },
+                        { name: "reportCustomer", kind: "customers", record: "customer", title: "Müşteri ara" },
+                        { name: "reportProject", kind: "jobs", record: "project",
+                          title: "İş / proje ara · yalnız bağlı teklif teslimleri" },
+                    ]
+
+                    SearchPicker {
+                        required property var modelData
+                        objectName: modelData.name
+                        width: pickers.width
+                        visible: dialog.pickerShown(modelData.record)
+                        lookup: dialog.page.lookup
+                        kind: modelData.kind
+                        title: modelData.title
+                        clearable: true
+                        initialSelection: dialog.page[modelData.record]
+                        followInitial: true
+                        onPicked: record => {
+                            dialog.page[modelData.record] = record
+                            dialog.page.dirty = true
+                        }
                     }
                 }
             }

@@ -53,19 +53,27 @@ DialogFrame {
             width: scroll.availableWidth
             spacing: 8
 
-            Repeater {
-                model: dialog.listOf(dialog.report.summary)
-                Text {
-                    required property var modelData
-                    objectName: "reportScopeSummary"
-                    Layout.fillWidth: true
-                    text: dialog.textOf(modelData.label) + ": " + dialog.textOf(modelData.value) + "\n"
-                          + dialog.textOf(modelData.hint)
-                    textFormat: Text.PlainText
-                    wrapMode: Text.Wrap
-                    font.family: Theme.bodyFont
-                    font.pixelSize: 13
-                    color: Theme.ink
+            Column {
+                id: summaryLines
+                Layout.fillWidth: true
+                visible: summaryRepeater.count > 0
+                spacing: 8
+
+                Repeater {
+                    id: summaryRepeater
+                    model: dialog.listOf(dialog.report.summary)
+                    Text {
+                        required property var modelData
+                        objectName: "reportScopeSummary"
+                        width: summaryLines.width
+                        text: dialog.textOf(modelData.label) + ": " + dialog.textOf(modelData.value) + "\n"
+                              + dialog.textOf(modelData.hint)
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        font.family: Theme.bodyFont
+                        font.pixelSize: 13
+                        color: Theme.ink
+                    }
                 }
             }
 
@@ -82,18 +90,26 @@ DialogFrame {
                 color: Theme.accent
             }
 
-            Repeater {
-                model: dialog.listOf(dialog.report.notes)
-                Text {
-                    required property var modelData
-                    objectName: "reportScopeNote"
-                    Layout.fillWidth: true
-                    text: dialog.textOf(modelData)
-                    textFormat: Text.PlainText
-                    wrapMode: Text.Wrap
-                    font.family: Theme.bodyFont
-                    font.pixelSize: 12
-                    color: Theme.muted
+            Column {
+                id: noteLines
+                Layout.fillWidth: true
+                visible: noteRepeater.count > 0
+                spacing: 8
+
+                Repeater {
+                    id: noteRepeater
+                    model: dialog.listOf(dialog.report.notes)
+                    Text {
+                        required property var modelData
+                        objectName: "reportScopeNote"
+                        width: noteLines.width
+                        text: dialog.textOf(modelData)
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        font.family: Theme.bodyFont
+                        font.pixelSize: 12
+                        color: Theme.muted
+                    }
                 }
             }
 

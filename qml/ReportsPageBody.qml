@@ -157,20 +157,23 @@ Item {
             }
         }
 
-        GridLayout {
+        CellGrid {
+            id: reportMetrics
             objectName: "reportMetrics"
             Layout.fillWidth: true
             visible: view.page.ready && !view.page.narrow
             columns: 4
             columnSpacing: 6
             rowSpacing: 6
+            itemCount: metricCards.count
 
             Repeater {
+                id: metricCards
                 model: view.summary
                 ReportMetricCard {
                     required property var modelData
-                    Layout.fillWidth: true
-                    Layout.preferredWidth: 1
+                    required property int index
+                    width: reportMetrics.cellWidth(index)
                     label: modelData.label
                     value: modelData.value
                     hint: modelData.hint

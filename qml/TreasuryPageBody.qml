@@ -213,23 +213,26 @@ Item {
                   : ""
         }
 
-        GridLayout {
+        CellGrid {
+            id: treasuryTiles
             objectName: "treasuryTiles"
             Layout.fillWidth: true
             visible: view.page.profile
             columns: view.page.narrow ? 2 : 4
             columnSpacing: 6
             rowSpacing: 6
+            itemCount: tileRepeater.count
 
             Repeater {
+                id: tileRepeater
                 model: view.tiles
 
                 Rectangle {
                     required property var modelData
+                    required property int index
                     objectName: "treasuryTile_" + modelData.key
-                    Layout.fillWidth: true
-                    Layout.preferredWidth: 1
-                    Layout.preferredHeight: view.page.narrow ? 68 : 76
+                    width: treasuryTiles.cellWidth(index)
+                    height: view.page.narrow ? 68 : 76
                     radius: 6
                     color: Theme.panel
                     border.color: Theme.line

@@ -172,12 +172,14 @@ Item {
             color: Theme.muted
         }
 
-        GridLayout {
+        CellGrid {
+            id: ledgerTiles
             objectName: "vehicleLedgerTiles"
             Layout.fillWidth: true
             columns: view.page.narrow ? 2 : 4
             columnSpacing: 8
             rowSpacing: 8
+            itemCount: 4
 
             Repeater {
                 model: [
@@ -190,11 +192,11 @@ Item {
                 Rectangle {
                     id: tile
                     required property var modelData
+                    required property int index
                     readonly property var figure: view.page.summary[modelData.key]
                     readonly property string value: view.page.present(figure) ? String(figure) : ValueFormat.missing
                     objectName: "vehicleLedgerTile_" + modelData.key
-                    Layout.fillWidth: true
-                    Layout.preferredWidth: 1
+                    width: ledgerTiles.cellWidth(index)
                     implicitHeight: 65
                     color: Theme.paper
                     border.color: Theme.line

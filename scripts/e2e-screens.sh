@@ -5,9 +5,12 @@
 # when the development server had no answer for a request of the walk.
 #
 #   scripts/e2e-screens.sh [--build DIR] [--out DIR] [--username NAME] [--password TEXT]
+#                          [--walker PROGRAM] [-- WALKER OPTIONS…]
 #
 # DIR defaults: build/ and build/e2e-screens/. The programs must be built
 # (cmake --build build). Settings go to a temporary folder, never to yours.
+# --walker names another walker of build/tests/devserver that takes the same
+# options (scripts/stress-walk.sh uses it); options after "--" go to it.
 set -eu
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -15,6 +18,7 @@ build="$root/build"
 out=""
 username="yonetici"
 password="yarnelit-gelistirme"
+program="yarnelit-e2e-screens"
 
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -22,12 +26,14 @@ while [ $# -gt 0 ]; do
     --out) out=$2; shift 2 ;;
     --username) username=$2; shift 2 ;;
     --password) password=$2; shift 2 ;;
+    --walker) program=$2; shift 2 ;;
+    --) shift; break ;;
     *) echo "unknown argument: $1" >&2; exit 2 ;;
   esac
 done
 [ -n "$out" ] || out="$build/e2e-screens"
 
-walker="$build/tests/devserver/yarnelit-e2e-screens"
+walker="$build/tests/devserver/$program"
 if [ ! -x "$walker" ]; then
   echo "missing $walker: build first (cmake --build $build)" >&2
   exit 2
@@ -40,9 +46,10 @@ status=0
 # over the socket file of a display that a client elsewhere still uses.
 sh "$root/scripts/xvfb.sh" sh "$root/scripts/with-devserver.sh" --build "$build" \
   --log "$out/devserver.log" -- \
-  sh -c 'QT_QPA_PLATFORM=xcb exec "$0" \
-           --server "$YARNELIT_SERVER_URL" --username "$1" --password "$2" --out "$3"' \
-  "$walker" "$username" "$password" "$out" || status=$?
+  sh -c 'user=$1 secret=$2 pictures=$3; shift 3
+         QT_QPA_PLATFORM=xcb exec "$0" --server "$YARNELIT_SERVER_URL" \
+           --username "$user" --password "$secret" --out "$pictures" "$@"' \
+  "$walker" "$username" "$password" "$out" "$@" || status=$?
 # Every screen found what it asked for: the server names each request it
 # had no resource for.
 if grep '^MISSING ' "$out/devserver.log" >&2; then

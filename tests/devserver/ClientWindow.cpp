@@ -9,10 +9,13 @@
 #include <QEventLoop>
 #include <QJSEngine>
 #include <QQmlEngine>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
 #include <QTimer>
+
+#include <algorithm>
 
 void ClientWindow::prepareApplication()
 {
@@ -201,6 +204,84 @@ bool ClientWindow::answerChooser(const QString &objectName, const QUrl &file)
               ->evaluate(QStringLiteral("(function (file) { return function () { return file } })"))
               .call({ QJSValue(file.toString()) });
     return chooser->setProperty("answer", QVariant::fromValue(answer));
+}
+
+QQuickItem *ClientWindow::shownItem(const QString &objectName, QQuickItem *within) const
+{
+    for (QQuickItem *candidate : itemsBelow(within ? within : rootItem())) {
+        if (candidate->objectName() == objectName && candidate->isVisible())
+            return candidate;
+    }
+    return nullptr;
+}
+
+QList<QQuickItem *> ClientWindow::itemsBelow(QQuickItem *root)
+{
+    QList<QQuickItem *> found;
+    if (!root)
+        return found;
+    QList<QQuickItem *> pending = root->childItems();
+    std::reverse(pending.begin(), pending.end());
+    while (!pending.isEmpty()) {
+        QQuickItem *item = pending.takeLast();
+        found << item;
+        const QList<QQuickItem *> children = item->childItems();
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            pending << *it;
+    }
+    return found;
+}
+
+QQuickItem *ClientWindow::rootItem() const
+{
+    QQuickItem *root = m_window->contentItem();
+    while (root && root->parentItem())
+        root = root->parentItem();
+    return root;
+}
+
+namespace {
+
+// Scrolls every Flickable around `item` so that its middle lies in view.
+void scrollIntoView(QQuickItem *item)
+{
+    for (QQuickItem *node = item->parentItem(); node; node = node->parentItem()) {
+        if (!node->inherits("QQuickFlickable"))
+            continue;
+        auto *content = node->property("contentItem").value<QQuickItem *>();
+        if (!content || !content->isAncestorOf(item))
+            continue;
+        const QPointF middle
+            = item->mapToItem(content, QPointF(item->width() / 2, item->height() / 2));
+        const qreal most = node->property("contentHeight").toReal() - node->height();
+        const qreal top = node->property("contentY").toReal();
+        if (middle.y() < top || middle.y() > top + node->height())
+            node->setProperty(
+                "contentY", qMax<qreal>(0, qMin(middle.y() - node->height() / 2, most)));
+    }
+}
+
+} // namespace
+
+bool ClientWindow::press(QQuickItem *button)
+{
+    if (!button)
+        return false;
+    QPointer<QQuickItem> guard(button);
+    const auto ready = [this, guard] {
+        return guard && guard->isVisible() && guard->isEnabled() && guard->window() == m_window;
+    };
+    if (!QTest::qWaitFor(ready, 3000))
+        return false;
+    scrollIntoView(button);
+    settle();
+    if (!guard)
+        return false;
+    const QPointF middle = button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
+    if (!QRectF(QPointF(0, 0), QSizeF(m_window->size())).contains(middle))
+        return false;
+    click(button);
+    return true;
 }
 
 void ClientWindow::showSlot(int slot)

@@ -59,9 +59,23 @@ public:
     // the platform's dialog, as the user choosing that file.
     bool answerChooser(const QString &objectName, const QUrl &file);
 
+    // The first item named `objectName` below `within` (the whole window,
+    // open dialogs included, when null) that is shown; null when there is none.
+    QQuickItem *shownItem(const QString &objectName, QQuickItem *within = nullptr) const;
+    // Every item drawn below `root`, in the order they are drawn: also those
+    // that a Repeater or a list made, which have no QObject parent.
+    static QList<QQuickItem *> itemsBelow(QQuickItem *root);
+    // The window's top item: the pages and the open dialogs are below it.
+    QQuickItem *rootItem() const;
+    // Presses `button` as a person does: scrolls it into view when a list or a
+    // scrolled page holds it, waits until it can take the click and clicks
+    // its middle. False when it stays hidden, disabled or out of sight.
+    bool press(QQuickItem *button);
+    // A click in the middle of `item`, wherever it is.
+    void click(QQuickItem *item);
+
 private:
     bool waitForSession(int timeoutMs, QString *error);
-    void click(QQuickItem *item);
     static QQuickItem *itemAt(QQuickItem *item, const QPointF &scenePoint);
 
     QQmlApplicationEngine m_engine;

@@ -22,20 +22,17 @@
 // display (Xvfb).
 #include "AppController.h"
 #include "ClientWindow.h"
-#include "FieldController.h"
-#include "PhotoController.h"
-#include "ProductDetailsController.h"
-#include "ReferenceController.h"
 #include "TestSupport.h"
+#include "WalkSupport.h"
 
 #include <QCommandLineParser>
 #include <QDir>
 #include <QGuiApplication>
-#include <QImage>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTextStream>
-#include <QTimer>
+
+using namespace WalkSupport;
 
 namespace {
 
@@ -51,193 +48,14 @@ QTextStream &err()
     return stream;
 }
 
-// Lets the window render at least one frame of what it now shows.
-void settle(QQuickWindow *window)
+bool save(ClientWindow &client, const QDir &dir, const QString &name)
 {
-    QEventLoop loop;
-    QTimer timer;
-    timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-    QObject::connect(window, &QQuickWindow::frameSwapped, &loop, &QEventLoop::quit);
-    window->requestUpdate();
-    timer.start(1000);
-    loop.exec();
-}
-
-// The list of the finance, the treasury or the document page has arrived.
-template<typename Controller> bool listShown(Controller *controller)
-{
-    return TestSupport::waitUntil(
-        [controller] {
-            return !controller->busy()
-                && !controller->listing().value(QStringLiteral("items")).toList().isEmpty();
-        },
-        15000);
-}
-
-// The first item named `name` in the item tree under `root`, delegates of
-// views included (they have no QObject parent).
-QQuickItem *shownItem(QQuickItem *root, const QString &name)
-{
-    if (!root)
-        return nullptr;
-    if (root->objectName() == name)
-        return root;
-    for (QQuickItem *child : root->childItems()) {
-        if (QQuickItem *found = shownItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
-
-// `item` is on screen: visible with all its parents, with a size, and at
-// least partly inside the window.
-bool onScreen(QQuickItem *item)
-{
-    if (!item || !item->isVisible() || item->width() <= 0 || item->height() <= 0 || !item->window())
-        return false;
-    const QRectF area = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
-    return area.intersects(QRectF(0, 0, item->window()->width(), item->window()->height()));
-}
-
-// `item` lies whole inside the window: nothing of it is cut off or hidden
-// below the fold.
-bool wholeOnScreen(QQuickItem *item)
-{
-    if (!onScreen(item))
-        return false;
-    const QRectF area = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
-    return QRectF(0, 0, item->window()->width(), item->window()->height()).contains(area);
-}
-
-// The commerce page shows its section `index` as a list: the section's
-// table is on screen with its first row, and the screen title is the list's.
-// What the controller holds does not count: a page may hold a list and show
-// an empty form over it.
-bool commerceSectionShown(ClientWindow &client, QQuickItem *page, int index)
-{
-    static const char *const tables[]
-        = { "customerTable", "quoteTable", "supplierTable", "purchaseTable" };
-    static const char *const titles[]
-        = { "Müşteri defteri", "Teklif listesi", "Tedarikçi defteri", "Satın alma ve stok girişi" };
-    page->setProperty("sectionIndex", index);
-    const QString table = QLatin1String(tables[index]);
-    const QString title = QString::fromUtf8(titles[index]);
-    const bool shown = TestSupport::waitUntil(
-        [&] {
-            QQuickItem *rows = shownItem(page, table + QStringLiteral("List"));
-            return onScreen(rows) && rows->property("count").toInt() > 0
-                && onScreen(shownItem(page, table + QStringLiteral("Open0")))
-                && client.screenTitle() == title;
-        },
-        15000);
-    if (!shown)
-        err() << "section " << index << " shows \"" << client.screenTitle() << "\"" << Qt::endl;
-    return shown;
-}
-
-// The product card shows its overview, its first section and its cover.
-bool productCardShown(AppController *backend)
-{
-    return TestSupport::waitUntil(
-        [backend] {
-            const QString cover = backend->productDetails()
-                                      ->overview()
-                                      .value(QStringLiteral("product"))
-                                      .toMap()
-                                      .value(QStringLiteral("cover_photo_id"))
-                                      .toString();
-            return !backend->productDetails()->busy() && !backend->photos()->busy()
-                && !cover.isEmpty() && !backend->photos()->images().value(cover).toString().isEmpty();
-        },
-        15000);
-}
-
-// The product card's `section` has arrived; its records.
-QVariantList sectionShown(AppController *backend, const QString &section)
-{
-    TestSupport::waitUntil(
-        [backend, section] {
-            return backend->productDetails()->section() == section && !backend->productDetails()->busy();
-        },
-        15000);
-    return backend->productDetails()->listing().value(QStringLiteral("items")).toList();
-}
-
-// The definitions page lists the categories.
-bool definitionsShown(AppController *backend)
-{
-    return TestSupport::waitUntil(
-        [backend] {
-            return !backend->references()->busy() && !backend->references()->rows().isEmpty()
-                && backend->references()->kind() == QStringLiteral("categories");
-        },
-        15000);
-}
-
-// A worksheet page shows its rows, and the covers of its linked products
-// have arrived.
-bool worksheetShown(AppController *backend, QQuickItem *page)
-{
-    CatalogController *catalogs = backend->catalogs();
-    return TestSupport::waitUntil(
-        [catalogs, page] {
-            return page && !catalogs->busy() && catalogs->thumbnails().size() >= 3
-                && !page->property("worksheetRows").toList().isEmpty();
-        },
-        15000);
-}
-
-bool save(QQuickWindow *window, const QDir &dir, const QString &name)
-{
-    settle(window);
-    const QImage image = window->grabWindow();
-    const QString file = dir.filePath(name);
-    if (image.isNull() || !image.save(file)) {
-        err() << "could not save " << file << Qt::endl;
+    if (!client.saveShot(dir.path(), name)) {
+        err() << "could not save " << dir.filePath(name) << Qt::endl;
         return false;
     }
-    out() << "saved " << file << Qt::endl;
+    out() << "saved " << dir.filePath(name) << Qt::endl;
     return true;
-}
-
-QString expectedTitle(const QString &screen)
-{
-    return QStringLiteral("Yarnelit %1 · %2 | ZUV Software").arg(QCoreApplication::applicationVersion(), screen);
-}
-
-// The report book loads when it is first shown; waits for its sales report.
-bool salesReportShown(AppController *backend)
-{
-    ReportsController *reports = backend->reports();
-    return TestSupport::waitUntil(
-        [reports] {
-            return !reports->busy()
-                && reports->report().value(QStringLiteral("kind")).toString()
-                == QLatin1String("sales");
-        },
-        15000);
-}
-
-// The field workspace lists the work orders.
-bool workOrdersShown(AppController *backend)
-{
-    FieldController *field = backend->field();
-    return TestSupport::waitUntil(
-        [field] {
-            const QVariantMap directory = field->directory();
-            return !field->busy()
-                && directory.value(QStringLiteral("kind")) == QLatin1String("work-orders")
-                && !directory.value(QStringLiteral("items")).toList().isEmpty();
-        },
-        15000);
-}
-
-// The product list has arrived.
-bool productsShown(InventoryController *inventory)
-{
-    return TestSupport::waitUntil(
-        [inventory] { return !inventory->busy() && inventory->products()->count() > 0; }, 15000);
 }
 
 } // namespace
@@ -290,7 +108,7 @@ int main(int argc, char **argv)
     };
 
     check(window->title() == expectedTitle(QStringLiteral("Güvenli giriş")), QStringLiteral("sign-in title: ") + window->title());
-    if (!save(window, dir, QStringLiteral("sign-in.png")))
+    if (!save(client, dir, QStringLiteral("sign-in.png")))
         return 1;
 
     const bool signedIn = parser.isSet(server)
@@ -300,43 +118,22 @@ int main(int argc, char **argv)
             parser.value(password), 15000, &error);
     if (!signedIn) {
         err() << "sign-in failed: " << error << Qt::endl;
-        save(window, dir, QStringLiteral("sign-in-failed.png"));
+        save(client, dir, QStringLiteral("sign-in-failed.png"));
         return 1;
     }
     out() << "signed in as " << client.backend()->session()->username() << " ("
           << client.backend()->session()->roleLabel() << ")" << Qt::endl;
     // The start page shows the warehouse figures and rates once they arrived.
     AppController *backend = client.backend();
-    check(TestSupport::waitUntil([backend] {
-        return backend->inventory()->ready() && !backend->inventory()->busy() && !backend->fx()->ratesBusy();
-    }, 15000), QStringLiteral("the inventory and the exchange rates load after sign-in"));
+    check(startDataLoaded(backend),
+        QStringLiteral("the inventory and the exchange rates load after sign-in"));
 
     // The cable of the fixtures: its card before page 17's picture, and a receipt below.
-    QVariantMap product;
-    ProductsModel *products = backend->inventory()->products();
-    for (int i = 0; i < products->count(); ++i) {
-        if (products->at(i).value(QStringLiteral("id")) == QStringLiteral("prd-nym-3x25"))
-            product = products->at(i);
-    }
+    const QVariantMap product = fixtureProduct(backend);
     check(!product.isEmpty(), QStringLiteral("the product list holds the cable"));
     // The price worksheet opens on a fixture catalog, as the catalogs page's
     // request does; the shelf count gets a supplier and a warehouse.
-    if (QQuickItem *sheet = client.page(24)) {
-        const QVariantMap catalog { { QStringLiteral("id"), QStringLiteral("cat-oztas-2026") },
-            { QStringLiteral("supplier_id"), QStringLiteral("sup-anadolu-elektrik") },
-            { QStringLiteral("manufacturer_id"), QStringLiteral("man-oztas-kablo") },
-            { QStringLiteral("manufacturer_name"), QStringLiteral("Anadolu Elektrik Toptan A.Ş.") } };
-        QMetaObject::invokeMethod(
-            sheet, "beginCatalog", Q_ARG(QVariant, catalog), Q_ARG(QVariant, QVariant()));
-    }
-    if (QQuickItem *shelf = client.page(25)) {
-        shelf->setProperty("supplier",
-            QVariantMap { { QStringLiteral("id"), QStringLiteral("sup-anadolu-elektrik") },
-                { QStringLiteral("name"), QStringLiteral("Anadolu Elektrik Toptan A.Ş.") } });
-        shelf->setProperty("warehouse",
-            QVariantMap { { QStringLiteral("id"), QStringLiteral("wh-merkez") },
-                { QStringLiteral("name"), QStringLiteral("Merkez depo") } });
-    }
+    prepareFixturePages(client);
 
     for (int slot = 0; slot < 27; ++slot) {
         if (slot == 17) {
@@ -349,31 +146,14 @@ int main(int argc, char **argv)
         out() << QStringLiteral("slot %1: %2").arg(slot, 2, 10, QLatin1Char('0')).arg(title) << Qt::endl;
         check(page && page->isVisible(), QStringLiteral("slot %1 is shown").arg(slot));
         check(window->title() == expectedTitle(title), QStringLiteral("slot %1 window title: %2").arg(slot).arg(window->title()));
-        if (slot == 1)
-            check(productsShown(backend->inventory()), QStringLiteral("slot 1 lists the products"));
-        if (slot == 8)
-            check(commerceSectionShown(client, page, 0), QStringLiteral("slot 8 lists the customers"));
-        if (slot == 15)
-            check(salesReportShown(backend),
-                QStringLiteral("the report book shows the sales report"));
-        if (slot == 16)
-            check(workOrdersShown(backend), QStringLiteral("slot 16 lists the work orders"));
-        if (slot == 18)
-            check(listShown(backend->documents()),
-                QStringLiteral("slot 18 lists the documents"));
-        if (slot == 20)
-            check(listShown(backend->finance()), QStringLiteral("slot 20 lists the current accounts"));
-        if (slot == 21)
-            check(definitionsShown(backend), QStringLiteral("slot 21 lists the categories"));
-        if (slot == 22)
-            check(listShown(backend->treasury()), QStringLiteral("slot 22 lists the treasury accounts"));
-        if (slot == 24 || slot == 25)
-            check(worksheetShown(backend, page),
-                QStringLiteral("slot %1 shows the worksheet with photos").arg(slot));
+        QString loads;
+        const bool loaded = page && slotLoaded(client, page, slot, &loads);
+        if (!loads.isEmpty())
+            check(loaded, QStringLiteral("slot %1 %2").arg(slot).arg(loads));
         if (slot == 24)
-            check(wholeOnScreen(shownItem(page, QStringLiteral("previewSupplierPricesButton"))),
+            check(wholeOnScreen(client.shownItem(QStringLiteral("previewSupplierPricesButton"), page)),
                 QStringLiteral("slot 24 shows \"Fiyatları hesapla\" in the window"));
-        if (!save(window, dir, QStringLiteral("slot-%1.png").arg(slot, 2, 10, QLatin1Char('0'))))
+        if (!save(client, dir, QStringLiteral("slot-%1.png").arg(slot, 2, 10, QLatin1Char('0'))))
             return 1;
         if (slot == 8) {
             // Quotes, suppliers and purchases, each with its list.
@@ -381,7 +161,7 @@ int main(int argc, char **argv)
             for (int section = 1; section < 4; ++section) {
                 check(commerceSectionShown(client, page, section),
                     QStringLiteral("slot 8 lists the %1").arg(QLatin1String(names[section])));
-                if (!save(window, dir, QStringLiteral("slot-08-section-%1.png").arg(section)))
+                if (!save(client, dir, QStringLiteral("slot-08-section-%1.png").arg(section)))
                     return 1;
             }
             page->setProperty("sectionIndex", 0);
@@ -393,7 +173,7 @@ int main(int argc, char **argv)
             check(!lines.isEmpty(), QStringLiteral("the cable's purchases load"));
             if (!lines.isEmpty())
                 QMetaObject::invokeMethod(page, "openRecord", Q_ARG(QVariant, lines.last()));
-            if (!save(window, dir, QStringLiteral("record-slot-17.png")))
+            if (!save(client, dir, QStringLiteral("record-slot-17.png")))
                 return 1;
             QMetaObject::invokeMethod(page, "closeRecord");
             QMetaObject::invokeMethod(page, "chooseTab", Q_ARG(QVariant, 0));
@@ -415,7 +195,7 @@ int main(int argc, char **argv)
         QMetaObject::invokeMethod(movementPage, "chooseManual", Q_ARG(QVariant, true));
     check(movementPage && movementPage->property("step").toInt() == 1,
         QStringLiteral("the receipt of the cable waits for its details"));
-    if (!save(window, dir, QStringLiteral("receipt-slot-02.png")))
+    if (!save(client, dir, QStringLiteral("receipt-slot-02.png")))
         return 1;
 
     // The cable's card in the product editor, through the same command.
@@ -427,7 +207,7 @@ int main(int argc, char **argv)
         QStringLiteral("the editor holds the cable"));
     check(TestSupport::waitUntil([backend] { return !backend->packaging()->busy(); }, 15000),
         QStringLiteral("the cable's packagings load in the editor"));
-    if (!save(window, dir, QStringLiteral("edit-slot-05.png")))
+    if (!save(client, dir, QStringLiteral("edit-slot-05.png")))
         return 1;
 
     // The narrow layout keeps the page shown.
@@ -435,27 +215,27 @@ int main(int argc, char **argv)
     check(client.resize(420, 820), QStringLiteral("the window takes the narrow size"));
     check(window->property("narrow").toBool(), QStringLiteral("a 420-pixel window is narrow"));
     check(client.page(14) && client.page(14)->isVisible(), QStringLiteral("the about page stays in the narrow layout"));
-    if (!save(window, dir, QStringLiteral("narrow-slot-14.png")))
+    if (!save(client, dir, QStringLiteral("narrow-slot-14.png")))
         return 1;
     // The products as cards, and the cable in the editor in one column.
     client.showSlot(1);
     check(client.page(1) && client.page(1)->isVisible(), QStringLiteral("the product list stays in the narrow layout"));
     check(productsShown(backend->inventory()), QStringLiteral("the narrow product list lists the products"));
-    if (!save(window, dir, QStringLiteral("narrow-slot-01.png")))
+    if (!save(client, dir, QStringLiteral("narrow-slot-01.png")))
         return 1;
     client.showSlot(5);
     check(client.page(5) && client.page(5)->isVisible(), QStringLiteral("the editor stays in the narrow layout"));
-    if (!save(window, dir, QStringLiteral("narrow-edit-slot-05.png")))
+    if (!save(client, dir, QStringLiteral("narrow-edit-slot-05.png")))
         return 1;
     // A list page: the stock movements with their balance on a line of its own.
     client.showSlot(3);
     check(client.page(3) && client.page(3)->isVisible(), QStringLiteral("the stock history stays in the narrow layout"));
-    if (!save(window, dir, QStringLiteral("narrow-slot-03.png")))
+    if (!save(client, dir, QStringLiteral("narrow-slot-03.png")))
         return 1;
     client.showSlot(2);
     check(client.page(2) && client.page(2)->isVisible(),
         QStringLiteral("the receipt stays in the narrow layout"));
-    if (!save(window, dir, QStringLiteral("narrow-receipt-slot-02.png")))
+    if (!save(client, dir, QStringLiteral("narrow-receipt-slot-02.png")))
         return 1;
     // Staff and pay: the employee list, one person a row.
     client.showSlot(11);
@@ -463,31 +243,31 @@ int main(int argc, char **argv)
         return !backend->hr()->employees().isEmpty() && !backend->hr()->busy();
     }, 15000), QStringLiteral("the employee list loads"));
     check(client.page(11) && client.page(11)->isVisible(), QStringLiteral("the HR page stays in the narrow layout"));
-    if (!save(window, dir, QStringLiteral("narrow-slot-11.png")))
+    if (!save(client, dir, QStringLiteral("narrow-slot-11.png")))
         return 1;
     // A task page: the Excel import's inputs in one column.
     client.showSlot(6);
     check(client.page(6) && client.page(6)->isVisible(),
         QStringLiteral("the Excel import stays in the narrow layout"));
-    if (!save(window, dir, QStringLiteral("narrow-slot-06.png")))
+    if (!save(client, dir, QStringLiteral("narrow-slot-06.png")))
         return 1;
 
     // The product card: its overview above the stock by warehouse.
     client.showSlot(17);
     check(client.page(17) && client.page(17)->isVisible(), QStringLiteral("the product card stays in the narrow layout"));
-    if (!save(window, dir, QStringLiteral("narrow-slot-17.png")))
+    if (!save(client, dir, QStringLiteral("narrow-slot-17.png")))
         return 1;
     // The definitions: the kinds two by two above the categories.
     client.showSlot(21);
     check(definitionsShown(backend), QStringLiteral("the narrow definitions page lists the categories"));
-    if (!save(window, dir, QStringLiteral("narrow-slot-21.png")))
+    if (!save(client, dir, QStringLiteral("narrow-slot-21.png")))
         return 1;
 
     // The quotes, one row above the other.
     client.showSlot(8);
     check(client.page(8) && client.page(8)->isVisible(), QStringLiteral("the commerce page stays in the narrow layout"));
     check(commerceSectionShown(client, client.page(8), 1), QStringLiteral("the narrow commerce page lists the quotes"));
-    if (!save(window, dir, QStringLiteral("narrow-slot-08.png")))
+    if (!save(client, dir, QStringLiteral("narrow-slot-08.png")))
         return 1;
     client.page(8)->setProperty("sectionIndex", 0);
 
@@ -495,7 +275,7 @@ int main(int argc, char **argv)
     client.showSlot(20);
     check(client.page(20) && client.page(20)->isVisible(), QStringLiteral("the finance page stays in the narrow layout"));
     check(listShown(backend->finance()), QStringLiteral("the narrow finance page lists the current accounts"));
-    if (!save(window, dir, QStringLiteral("narrow-slot-20.png")))
+    if (!save(client, dir, QStringLiteral("narrow-slot-20.png")))
         return 1;
 
     // The report book: one summary line in place of the metric cards.
@@ -504,13 +284,13 @@ int main(int argc, char **argv)
         QStringLiteral("the report book stays in the narrow layout"));
     check(
         salesReportShown(backend), QStringLiteral("the narrow report book shows the sales report"));
-    if (!save(window, dir, QStringLiteral("narrow-slot-15.png")))
+    if (!save(client, dir, QStringLiteral("narrow-slot-15.png")))
         return 1;
     // The cash, bank and card accounts.
     client.showSlot(22);
     check(client.page(22) && client.page(22)->isVisible(), QStringLiteral("the treasury page stays in the narrow layout"));
     check(listShown(backend->treasury()), QStringLiteral("the narrow treasury page lists its accounts"));
-    if (!save(window, dir, QStringLiteral("narrow-slot-22.png")))
+    if (!save(client, dir, QStringLiteral("narrow-slot-22.png")))
         return 1;
     // The document list, one document a row with its kind under its number.
     client.showSlot(18);
@@ -518,7 +298,7 @@ int main(int argc, char **argv)
         QStringLiteral("the document centre stays in the narrow layout"));
     check(listShown(backend->documents()),
         QStringLiteral("the narrow document centre lists the documents"));
-    if (!save(window, dir, QStringLiteral("narrow-slot-18.png")))
+    if (!save(client, dir, QStringLiteral("narrow-slot-18.png")))
         return 1;
 
     // The work orders, one order a row with its customer under its title.
@@ -527,7 +307,7 @@ int main(int argc, char **argv)
         QStringLiteral("the field workspace stays in the narrow layout"));
     check(workOrdersShown(backend),
         QStringLiteral("the narrow field workspace lists the work orders"));
-    if (!save(window, dir, QStringLiteral("narrow-slot-16.png")))
+    if (!save(client, dir, QStringLiteral("narrow-slot-16.png")))
         return 1;
 
     // The worksheets scroll sideways in a narrow window.
@@ -539,9 +319,9 @@ int main(int argc, char **argv)
             QStringLiteral("the narrow slot %1 shows the worksheet").arg(slot));
         const QString action = slot == 24 ? QStringLiteral("previewSupplierPricesButton")
                                           : QStringLiteral("previewShelfButton");
-        check(wholeOnScreen(shownItem(client.page(slot), action)),
+        check(wholeOnScreen(client.shownItem(action, client.page(slot))),
             QStringLiteral("the narrow slot %1 shows its action in the window").arg(slot));
-        if (!save(window, dir, QStringLiteral("narrow-slot-%1.png").arg(slot)))
+        if (!save(client, dir, QStringLiteral("narrow-slot-%1.png").arg(slot)))
             return 1;
     }
 

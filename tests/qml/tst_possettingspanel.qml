@@ -77,14 +77,20 @@ Item {
             item("posTaxRate").text = rate
             click(item("posAddDepartment"))
             // The new rows are laid out before the next click.
+            settle()
+        }
+        // The panel and its rows have been laid out.
+        function settle() {
             waitForItemPolished(panel)
+            waitForItemPolished(item("posDepartmentRows"))
         }
         // The rows in their order, by their delegate's index.
         function rowItems() {
+            const rows = item("posDepartmentRows")
             const found = []
-            for (let i = 0; i < panel.children.length; ++i)
-                if (panel.children[i].objectName === "posDepartmentRow")
-                    found.push(panel.children[i])
+            for (let i = 0; i < rows.children.length; ++i)
+                if (rows.children[i].objectName === "posDepartmentRow")
+                    found.push(rows.children[i])
             return found.sort((a, b) => a.index - b.index)
         }
 
@@ -136,7 +142,7 @@ Item {
                 keyClick(character)
             compare(item("posTaxRate").text, data.typed)
             click(item("posAddDepartment"))
-            waitForItemPolished(panel)
+            settle()
             compare(panel.departments, [{ tax_rate: data.stored, section_no: 42 }])
             compare(item("posTaxRate").text, "")
             // The section stays for the next row.
@@ -159,7 +165,7 @@ Item {
             item("posTaxRate").text = "8"
             compare(add.enabled, false)
             // Removing any row makes room again.
-            waitForItemPolished(panel)
+            settle()
             click(findChild(rowItems()[3], "posDepartmentRemove"))
             compare(panel.departments.length, 19)
             compare(panel.departments[3].tax_rate, "4")
@@ -215,7 +221,7 @@ Item {
                 verify(!shown(name), name + " is hidden")
             compare(rowTexts(), [])
             verify(!shown("posSettingsCancelWizard"))
-            waitForItemPolished(panel)
+            settle()
             compare(item("posSettingsSteps").height, 0)
             const card = item("posSettingsReview")
             verify(card.visible)

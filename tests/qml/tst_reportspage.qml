@@ -109,6 +109,8 @@ Item {
             click("reportFiltersButton")
             const dialog = child("reportFiltersDialog")
             tryCompare(dialog, "opened", true)
+            // The preset buttons stand where they are drawn before a click.
+            waitForItemPolished(dialogChild(dialog, "reportPreset0").parent)
             return dialog
         }
         function dialogChild(dialog, name) {

@@ -1,0 +1,220 @@
+#include "WalkSupport.h"
+
+#include "AppController.h"
+#include "ClientWindow.h"
+#include "CommerceController.h"
+#include "FieldController.h"
+#include "PhotoController.h"
+#include "ProductDetailsController.h"
+#include "PurchaseController.h"
+#include "ReferenceController.h"
+
+#include <QCoreApplication>
+#include <QQuickItem>
+
+namespace WalkSupport {
+
+QString expectedTitle(const QString &screen)
+{
+    return QStringLiteral("Yarnelit %1 · %2 | ZUV Software")
+        .arg(QCoreApplication::applicationVersion(), screen);
+}
+
+bool startDataLoaded(AppController *backend)
+{
+    return TestSupport::waitUntil(
+        [backend] {
+            return backend->inventory()->ready() && !backend->inventory()->busy()
+                && !backend->fx()->ratesBusy();
+        },
+        15000);
+}
+
+QVariantMap fixtureProduct(AppController *backend)
+{
+    ProductsModel *products = backend->inventory()->products();
+    for (int i = 0; i < products->count(); ++i) {
+        if (products->at(i).value(QStringLiteral("id")) == QStringLiteral("prd-nym-3x25"))
+            return products->at(i);
+    }
+    return {};
+}
+
+void prepareFixturePages(ClientWindow &client)
+{
+    if (QQuickItem *sheet = client.page(24)) {
+        const QVariantMap catalog { { QStringLiteral("id"), QStringLiteral("cat-oztas-2026") },
+            { QStringLiteral("supplier_id"), QStringLiteral("sup-anadolu-elektrik") },
+            { QStringLiteral("manufacturer_id"), QStringLiteral("man-oztas-kablo") },
+            { QStringLiteral("manufacturer_name"),
+                QStringLiteral("Anadolu Elektrik Toptan A.Ş.") } };
+        QMetaObject::invokeMethod(
+            sheet, "beginCatalog", Q_ARG(QVariant, catalog), Q_ARG(QVariant, QVariant()));
+    }
+    if (QQuickItem *shelf = client.page(25)) {
+        shelf->setProperty("supplier",
+            QVariantMap { { QStringLiteral("id"), QStringLiteral("sup-anadolu-elektrik") },
+                { QStringLiteral("name"), QStringLiteral("Anadolu Elektrik Toptan A.Ş.") } });
+        shelf->setProperty("warehouse",
+            QVariantMap { { QStringLiteral("id"), QStringLiteral("wh-merkez") },
+                { QStringLiteral("name"), QStringLiteral("Merkez depo") } });
+    }
+}
+
+bool slotLoaded(ClientWindow &client, QQuickItem *page, int slot, QString *what)
+{
+    AppController *backend = client.backend();
+    switch (slot) {
+    case 1:
+        *what = QStringLiteral("lists the products");
+        return productsShown(backend->inventory());
+    case 8:
+        *what = QStringLiteral("lists the customers");
+        return commerceSectionShown(client, page, 0);
+    case 15:
+        *what = QStringLiteral("shows the sales report");
+        return salesReportShown(backend);
+    case 16:
+        *what = QStringLiteral("lists the work orders");
+        return workOrdersShown(backend);
+    case 17:
+        *what = QStringLiteral("shows the cable's card with its cover");
+        return productCardShown(backend);
+    case 18:
+        *what = QStringLiteral("lists the documents");
+        return listShown(backend->documents());
+    case 20:
+        *what = QStringLiteral("lists the current accounts");
+        return listShown(backend->finance());
+    case 21:
+        *what = QStringLiteral("lists the categories");
+        return definitionsShown(backend);
+    case 22:
+        *what = QStringLiteral("lists the treasury accounts");
+        return listShown(backend->treasury());
+    case 24:
+    case 25:
+        *what = QStringLiteral("shows the worksheet with photos");
+        return worksheetShown(backend, page);
+    default:
+        what->clear();
+        return true;
+    }
+}
+
+bool onScreen(QQuickItem *item)
+{
+    if (!item || !item->isVisible() || item->width() <= 0 || item->height() <= 0 || !item->window())
+        return false;
+    const QRectF area = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    return area.intersects(QRectF(0, 0, item->window()->width(), item->window()->height()));
+}
+
+bool wholeOnScreen(QQuickItem *item)
+{
+    if (!onScreen(item))
+        return false;
+    const QRectF area = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    return QRectF(0, 0, item->window()->width(), item->window()->height()).contains(area);
+}
+
+bool commerceSectionShown(ClientWindow &client, QQuickItem *page, int index)
+{
+    static const char *const tables[]
+        = { "customerTable", "quoteTable", "supplierTable", "purchaseTable" };
+    static const char *const titles[]
+        = { "Müşteri defteri", "Teklif listesi", "Tedarikçi defteri", "Satın alma ve stok girişi" };
+    page->setProperty("sectionIndex", index);
+    const QString table = QLatin1String(tables[index]);
+    const QString title = QString::fromUtf8(titles[index]);
+    return TestSupport::waitUntil(
+        [&] {
+            QQuickItem *rows = client.shownItem(table + QStringLiteral("List"), page);
+            return onScreen(rows) && rows->property("count").toInt() > 0
+                && onScreen(client.shownItem(table + QStringLiteral("Open0"), page))
+                && client.screenTitle() == title;
+        },
+        15000);
+}
+
+bool productCardShown(AppController *backend)
+{
+    return TestSupport::waitUntil(
+        [backend] {
+            const QString cover = backend->productDetails()
+                                      ->overview()
+                                      .value(QStringLiteral("product"))
+                                      .toMap()
+                                      .value(QStringLiteral("cover_photo_id"))
+                                      .toString();
+            return !backend->productDetails()->busy() && !backend->photos()->busy()
+                && !cover.isEmpty()
+                && !backend->photos()->images().value(cover).toString().isEmpty();
+        },
+        15000);
+}
+
+QVariantList sectionShown(AppController *backend, const QString &section)
+{
+    TestSupport::waitUntil(
+        [backend, section] {
+            return backend->productDetails()->section() == section
+                && !backend->productDetails()->busy();
+        },
+        15000);
+    return backend->productDetails()->listing().value(QStringLiteral("items")).toList();
+}
+
+bool definitionsShown(AppController *backend)
+{
+    return TestSupport::waitUntil(
+        [backend] {
+            return !backend->references()->busy() && !backend->references()->rows().isEmpty()
+                && backend->references()->kind() == QStringLiteral("categories");
+        },
+        15000);
+}
+
+bool worksheetShown(AppController *backend, QQuickItem *page)
+{
+    CatalogController *catalogs = backend->catalogs();
+    return TestSupport::waitUntil(
+        [catalogs, page] {
+            return page && !catalogs->busy() && catalogs->thumbnails().size() >= 3
+                && !page->property("worksheetRows").toList().isEmpty();
+        },
+        15000);
+}
+
+bool salesReportShown(AppController *backend)
+{
+    ReportsController *reports = backend->reports();
+    return TestSupport::waitUntil(
+        [reports] {
+            return !reports->busy()
+                && reports->report().value(QStringLiteral("kind")).toString()
+                == QLatin1String("sales");
+        },
+        15000);
+}
+
+bool workOrdersShown(AppController *backend)
+{
+    FieldController *field = backend->field();
+    return TestSupport::waitUntil(
+        [field] {
+            const QVariantMap directory = field->directory();
+            return !field->busy()
+                && directory.value(QStringLiteral("kind")) == QLatin1String("work-orders")
+                && !directory.value(QStringLiteral("items")).toList().isEmpty();
+        },
+        15000);
+}
+
+bool productsShown(InventoryController *inventory)
+{
+    return TestSupport::waitUntil(
+        [inventory] { return !inventory->busy() && inventory->products()->count() > 0; }, 15000);
+}
+
+} // namespace WalkSupport

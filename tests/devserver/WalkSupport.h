@@ -1,0 +1,75 @@
+#pragma once
+
+#include "TestSupport.h"
+
+#include <QString>
+#include <QVariantList>
+#include <QVariantMap>
+
+class AppController;
+class ClientWindow;
+class InventoryController;
+class QQuickItem;
+
+// What the walks over the client's main window share: the fixture records
+// they open and the waits for what a page slot loads when it is shown.
+namespace WalkSupport {
+
+// The window title that names `screen`.
+QString expectedTitle(const QString &screen);
+
+// The inventory and the exchange rates have arrived after the sign-in.
+bool startDataLoaded(AppController *backend);
+
+// The cable of the fixtures, as the product list holds it (empty when the
+// list lacks it).
+QVariantMap fixtureProduct(AppController *backend);
+
+// Gives the pages that show a chosen record one from the fixtures: the price
+// worksheet opens on a catalog, the shelf count gets a supplier and a
+// warehouse.
+void prepareFixturePages(ClientWindow &client);
+
+// Waits until page slot `slot` shows what it loads when it is first shown;
+// `what` tells what that is ("lists the products"), and stays empty for a
+// slot that loads nothing worth the wait (then the answer is true at once).
+bool slotLoaded(ClientWindow &client, QQuickItem *page, int slot, QString *what);
+
+// The list of the finance, the treasury or the document page has arrived.
+template<typename Controller> bool listShown(Controller *controller)
+{
+    return TestSupport::waitUntil(
+        [controller] {
+            return !controller->busy()
+                && !controller->listing().value(QStringLiteral("items")).toList().isEmpty();
+        },
+        15000);
+}
+
+// `item` is on screen: visible with all its parents, with a size, and at
+// least partly inside the window.
+bool onScreen(QQuickItem *item);
+// `item` lies whole inside the window: nothing of it is cut off or hidden
+// below the fold.
+bool wholeOnScreen(QQuickItem *item);
+// The commerce page shows its section `index` as a list: the section's
+// table is on screen with its first row, and the screen title is the list's.
+// What the controller holds does not count: a page may hold a list and show
+// an empty form over it.
+bool commerceSectionShown(ClientWindow &client, QQuickItem *page, int index);
+// The product card shows its overview, its first section and its cover.
+bool productCardShown(AppController *backend);
+// The product card's `section` has arrived; its records.
+QVariantList sectionShown(AppController *backend, const QString &section);
+// The definitions page lists the categories.
+bool definitionsShown(AppController *backend);
+// A worksheet page shows its rows, and the covers of its linked products.
+bool worksheetShown(AppController *backend, QQuickItem *page);
+// The report book shows the sales report.
+bool salesReportShown(AppController *backend);
+// The field workspace lists the work orders.
+bool workOrdersShown(AppController *backend);
+// The product list has arrived.
+bool productsShown(InventoryController *inventory);
+
+} // namespace WalkSupport

@@ -1,0 +1,125 @@
+// yarnelit-stress-walk: signs in to a running development server through the
+// client's main window and walks every page slot, its sections and tabs and
+// the dialogs and forms its buttons open, resizing each between the wide and
+// the narrow window (StressWalk). Meant for a real display (Xvfb, xcb):
+// Qt Quick's layouts crash only there.
+//
+//   yarnelit-stress-walk --server URL --username NAME --password TEXT
+//                        [--out DIR] [--rounds N] [--slot N]…
+//
+// Every warning that Qt or QML prints about a layout or a null item is
+// printed again, with the stop shown at the time, and counted. Exits 0 when
+// the walk ends with every step done, 1 when a step failed, and dies with
+// the client when the client crashes.
+#include "AppController.h"
+#include "ClientWindow.h"
+#include "StressWalk.h"
+
+#include <QCommandLineParser>
+#include <QGuiApplication>
+#include <QRegularExpression>
+#include <QTextStream>
+
+namespace {
+
+QTextStream &out()
+{
+    static QTextStream stream(stdout);
+    return stream;
+}
+
+StressWalk *g_walk = nullptr;
+int g_layoutWarnings = 0;
+QtMessageHandler g_previousHandler = nullptr;
+
+// Warnings about a layout or about a null or missing item.
+bool aboutLayoutOrNull(const QString &message)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("layout|null|undefined|destroyed|deleted|binding loop"),
+        QRegularExpression::CaseInsensitiveOption);
+    return pattern.match(message).hasMatch();
+}
+
+void printLayoutWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type != QtDebugMsg && type != QtInfoMsg && aboutLayoutOrNull(message)) {
+        ++g_layoutWarnings;
+        out() << "WARNING at " << (g_walk ? g_walk->current() : QString()) << ": " << message
+              << Qt::endl;
+    }
+    if (g_previousHandler)
+        g_previousHandler(type, context, message);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    ClientWindow::prepareApplication();
+
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    const QCommandLineOption server(
+        QStringLiteral("server"), QStringLiteral("Server address."), QStringLiteral("url"));
+    const QCommandLineOption username(
+        QStringLiteral("username"), QStringLiteral("User name."), QStringLiteral("name"));
+    const QCommandLineOption password(
+        QStringLiteral("password"), QStringLiteral("Password."), QStringLiteral("text"));
+    const QCommandLineOption output(QStringLiteral("out"),
+        QStringLiteral("Folder for a picture of every stop, wide and narrow."),
+        QStringLiteral("dir"));
+    const QCommandLineOption rounds(QStringLiteral("rounds"),
+        QStringLiteral("Times each stop goes to the narrow size and back (default 3)."),
+        QStringLiteral("n"), QStringLiteral("3"));
+    const QCommandLineOption onlySlots(QStringLiteral("slot"),
+        QStringLiteral("Walk only this page slot (may be given more than once)."),
+        QStringLiteral("n"));
+    parser.addOptions({ server, username, password, output, rounds, onlySlots });
+    parser.process(app);
+    for (const auto &option : { server, username, password }) {
+        if (!parser.isSet(option)) {
+            out() << "missing --" << option.names().constFirst() << Qt::endl;
+            return 2;
+        }
+    }
+
+    g_previousHandler = qInstallMessageHandler(printLayoutWarnings);
+    ClientWindow client;
+    QString error;
+    if (!client.load(&error)) {
+        out() << error << Qt::endl;
+        return 1;
+    }
+    if (!client.signIn(QUrl(parser.value(server)), parser.value(username), parser.value(password),
+            15000, &error)) {
+        out() << "sign-in failed: " << error << Qt::endl;
+        return 1;
+    }
+    out() << "signed in as " << client.backend()->session()->username() << " ("
+          << client.backend()->session()->roleLabel() << ")" << Qt::endl;
+
+    StressWalk walk(client, out());
+    g_walk = &walk;
+    walk.setResizeRounds(parser.value(rounds).toInt());
+    if (parser.isSet(output))
+        walk.setPictures(parser.value(output), parser.value(username) + QLatin1Char('-'));
+    bool passed = true;
+    if (parser.isSet(onlySlots)) {
+        walk.prepare();
+        for (const QString &slot : parser.values(onlySlots))
+            walk.walkSlot(slot.toInt());
+        passed = walk.failures().isEmpty();
+    } else {
+        passed = walk.walk();
+    }
+    g_walk = nullptr;
+
+    out() << "walked " << walk.stops() << " stops as " << parser.value(username) << "; "
+          << g_layoutWarnings << " warnings about a layout or a null item" << Qt::endl;
+    const QStringList failures = walk.failures();
+    for (const QString &failure : failures)
+        out() << "FAILED: " << failure << Qt::endl;
+    return passed ? 0 : 1;
+}
