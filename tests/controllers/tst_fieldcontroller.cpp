@@ -26,8 +26,9 @@ const QString kUncertain
 const QString kBadTimes = QStringLiteral("Tarihi GG.AA.YYYY, saatleri SS:DD biçiminde girin. "
                                          "Bitiş aynı gün içinde başlangıçtan sonra olmalı.");
 const QString kGeneric = QStringLiteral("Sunucu isteği tamamlayamadı. Yeniden deneyin.");
-const QString kNoConnection = QStringLiteral(
-    "Sunucuya bağlanılamadı. Adresi, bağlantıyı ve HTTPS sertifikasını kontrol edin.");
+const QString kUnknownOutcome = QStringLiteral("Sunucudan yanıt alınamadı; işlem kaydedilmiş "
+                                               "olabilir. Listeyi kontrol edin ya da aynı isteği "
+                                               "tekrar deneyin.");
 const QString kPdfSaved
     = QStringLiteral("Servis raporu PDF olarak kaydedildi. Dosyayı açarak yazdırabilirsiniz.");
 const QString kPdfNotSaved = QStringLiteral("PDF kaydedilemedi.");
@@ -969,7 +970,7 @@ private slots:
 
         FakeResponse closed = FakeResponse::empty(200);
         closed.delivery = FakeResponse::Delivery::CloseWithoutReply;
-        QTest::newRow("no answer") << closed << kNoConnection;
+        QTest::newRow("no answer") << closed << kUnknownOutcome;
         QTest::newRow("server error")
             << FakeResponse::error(500, QStringLiteral("Geçici sunucu hatası."))
             << QStringLiteral("Geçici sunucu hatası.");
@@ -977,7 +978,7 @@ private slots:
             << FakeResponse::error(402, QStringLiteral("Lisans süresi doldu."))
             << QStringLiteral("Lisans süresi doldu.");
         QTest::newRow("success that is no JSON")
-            << FakeResponse::text("kaydedildi", "text/plain") << kGeneric;
+            << FakeResponse::text("kaydedildi", "text/plain") << kUnknownOutcome;
     }
 
     void uncertainOutcomeKeepsTheWriteForARetry()

@@ -19,8 +19,9 @@ const QString kPreviewReady
     = QStringLiteral("Önizleme hazır; kişi, dönem, net tutar ve bakiyeyi kontrol edin.");
 const QString kAdvice
     = QStringLiteral(" Aynı isteği tekrar dene ile tamamlayın; yeni kayıt girmeyin.");
-const QString kNoConnection = QStringLiteral(
-    "Sunucuya bağlanılamadı. Adresi, bağlantıyı ve HTTPS sertifikasını kontrol edin.");
+const QString kUnknownOutcome = QStringLiteral("Sunucudan yanıt alınamadı; işlem kaydedilmiş "
+                                               "olabilir. Listeyi kontrol edin ya da aynı isteği "
+                                               "tekrar deneyin.");
 
 const QStringList kStartReads { "GET /api/v1/hr/context",
     "GET /api/v1/hr/employees?search=&page_number=1", "GET /api/v1/hr/jobs?search=&page_number=1",
@@ -949,7 +950,7 @@ private slots:
     {
         QTest::addColumn<FakeResponse>("first");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no answer") << noAnswer() << kNoConnection + kAdvice;
+        QTest::newRow("no answer") << noAnswer() << kUnknownOutcome + kAdvice;
         QTest::newRow("server error")
             << FakeResponse::error(500, "Veritabanı meşgul.") << "Veritabanı meşgul." + kAdvice;
         QTest::newRow("payment required")
