@@ -83,19 +83,27 @@ void BusinessController::call(const QByteArray &method, const QString &path,
         return;
     ++m_busyCount;
     emit changed();
-    api()->request(method, path, body, this, [this, onSuccess, path](const ApiResult &result) {
-        --m_busyCount;
-        m_failed = !result.ok;
-        m_message = result.ok ? QString() : result.message;
-        if (result.ok) {
-            onSuccess(result.data.toObject());
-        } else if (result.uncertain && path.endsWith(QLatin1String("/send"))) {
-            // The integrator may have the document: never send it twice.
-            m_eDocument.insert(QStringLiteral("status"), QStringLiteral("UNKNOWN"));
-            m_message += kDoNotResend;
-        }
-        finish();
-    });
+    const bool read = method == QByteArrayView("GET");
+    api()->request(
+        method, path, body, this, [this, onSuccess, path, read](const ApiResult &result) {
+            --m_busyCount;
+            if (read) {
+                // What the last write said stays, held or not.
+                readAnswered(result, m_failed, m_message);
+            } else {
+                writeAnswered();
+                m_failed = !result.ok;
+                m_message = result.ok ? QString() : result.message;
+            }
+            if (result.ok) {
+                onSuccess(result.data.toObject());
+            } else if (result.uncertain && path.endsWith(QLatin1String("/send"))) {
+                // The integrator may have the document: never send it twice.
+                m_eDocument.insert(QStringLiteral("status"), QStringLiteral("UNKNOWN"));
+                m_message += kDoNotResend;
+            }
+            finish();
+        });
 }
 
 // ---------------------------------------------------------------------------
@@ -204,6 +212,7 @@ void BusinessController::sendPending()
     finish();
     api()->request("POST", m_pendingPath, m_pendingBody, this, [this](const ApiResult &result) {
         --m_busyCount;
+        writeAnswered();
         m_failed = !result.ok;
         m_message = result.ok ? kDocumentSaved : result.message;
         if (result.ok) {
@@ -242,6 +251,7 @@ void BusinessController::clearDraft()
     m_draft = QJsonObject();
     m_calculation.clear();
     m_message.clear();
+    writeAnswered();
     emit changed();
 }
 
@@ -296,8 +306,7 @@ void BusinessController::readEDocument(const QString &documentPath)
             m_eDocument = result.data.toObject().toVariantMap();
         } else if (result.status != 404) {
             // 404: the invoice has no electronic document yet.
-            m_failed = true;
-            m_message = result.message;
+            readAnswered(result, m_failed, m_message);
         }
         finish();
     });
@@ -317,6 +326,8 @@ void BusinessController::savePdf(const QUrl &file)
         "GET", path, QByteArray(), QByteArray(), "application/pdf", this,
         [this, file](const ApiResult &result) {
             --m_busyCount;
+            // The saved file is the user's own outcome: the reads after it keep it.
+            writeAnswered();
             m_failed = !result.ok;
             m_message = result.message;
             if (result.ok) {
@@ -395,6 +406,7 @@ void BusinessController::dropSessionState()
     m_pendingBody = QJsonObject();
     m_pendingPath.clear();
     m_message.clear();
+    writeAnswered();
     finish();
     emit reset();
 }

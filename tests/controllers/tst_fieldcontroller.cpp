@@ -846,12 +846,12 @@ private slots:
             QVariantMap { { "employee_id", "em-4" }, { "end_date", "" }, { "duty", "LEADER" } },
             kMembership);
         QVERIFY(rig.held(2));
-        // The success sentence lasts until the reads that follow answer.
+        // The success sentence outlives the reads that follow.
         QCOMPARE(rig.field->message(), kSaved);
         QCOMPARE(rig.log.count("saved memberships"), 1);
         rig.server.releaseAll();
         QVERIFY(rig.idle());
-        QVERIFY(rig.field->message().isEmpty());
+        QCOMPARE(rig.field->message(), kSaved);
         QStringList sent = rig.sent();
         QCOMPARE(
             sent.takeFirst(), "PUT /api/v1/field/teams/" + kTeam + "/memberships/" + kMembership);

@@ -680,7 +680,9 @@ private slots:
         rig.finance->load("accounts");
         QVERIFY(rig.idle());
         QVERIFY(rig.finance->pending());
-        QVERIFY(!rig.finance->failed());
+        // The held write's sentence stays through the reads that succeed.
+        QVERIFY(rig.finance->failed());
+        QCOMPARE(rig.finance->message(), message);
 
         rig.server.on("POST", rig.base + "operations", FakeResponse::json(operationAnswer()));
         rig.log.clear();

@@ -793,10 +793,10 @@ private slots:
                 "GET /api/v1/hr/jobs/j-1" }));
         QCOMPARE(log.count("saved:employee"), 1);
         QCOMPARE(savedRecords.value(0).toMap().value("id").toString(), QStringLiteral("e-1"));
-        // Saved comes after the follow-up reads left, which then emptied the report.
+        // Saved comes after the follow-up reads left, which keep the save's word.
         QVERIFY(busyAtSaved);
         QVERIFY(log.indexOf("saved:employee") < log.indexOf("employeeLoaded"));
-        QVERIFY(hr->message().isEmpty());
+        QCOMPARE(hr->message(), QStringLiteral("İK kaydı kaydedildi."));
         QVERIFY(!hr->failed());
         QVERIFY(!hr->pending());
         QCOMPARE(hr->employee().value("id").toString(), QStringLiteral("e-1"));
