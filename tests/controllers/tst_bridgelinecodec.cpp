@@ -1,5 +1,6 @@
 #include "BridgeLineCodec.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
@@ -124,10 +125,59 @@ private slots:
         QCOMPARE(codec.buffered(), leftOver);
     }
 
+    // A line of the largest allowed size that trickles in one byte per read:
+    // each read must look only at the byte it brought. Searching the whole
+    // buffer again on every read searches half a terabyte for this, many
+    // seconds even on a fast machine; reading only the new bytes takes well
+    // under a second, even in a sanitizer build.
+    void longLineInSmallReadsTakesLinearTime()
+    {
+        const QByteArray ready = R"({"event":"ready","protocol":1})";
+        const QByteArray line = lineOfSize(ready, BridgeLineCodec::MaxBufferBytes);
+        BridgeLineCodec codec;
+        QElapsedTimer clock;
+        clock.start();
+        QList<QJsonObject> received;
+        for (qsizetype i = 0; i < line.size(); ++i) {
+            received += codec.feed(QByteArray::fromRawData(line.constData() + i, 1)).events;
+            if (i % 4096 == 0 && clock.elapsed() > 10000)
+                QFAIL(qPrintable(
+                    QStringLiteral("only %1 of %2 bytes read after 10 s").arg(i).arg(line.size())));
+        }
+        QCOMPARE(compact(received), QStringList { QString::fromUtf8(ready) });
+        QCOMPARE(codec.buffered(), qsizetype(0));
+    }
+
+    // A line that waits over several reads is still found after a clear or an
+    // overflow has dropped what was searched before.
+    void searchStartsAfresh_data()
+    {
+        QTest::addColumn<Reads>("reads");
+        QTest::addColumn<QStringList>("events");
+        const QByteArray ack = R"({"event":"ack"})";
+        QTest::newRow("after an overflow") << Reads { QByteArray(100, ' '),
+            QByteArray(BridgeLineCodec::MaxBufferBytes, ' '), ack + '\n' }
+                                           << QStringList { QString::fromUtf8(ack) };
+        QTest::newRow("after complete lines") << Reads { ack + "\n  ", "   ",
+            ack + '\n' } << QStringList { QString::fromUtf8(ack), QString::fromUtf8(ack) };
+    }
+
+    void searchStartsAfresh()
+    {
+        QFETCH(Reads, reads);
+        QFETCH(QStringList, events);
+        BridgeLineCodec codec;
+        QList<QJsonObject> received;
+        for (const QByteArray &read : reads)
+            received += codec.feed(read).events;
+        QCOMPARE(compact(received), events);
+    }
+
     void clearDropsAnUnfinishedLine()
     {
         BridgeLineCodec codec;
         QVERIFY(codec.feed(R"({"event":"ready",)").events.isEmpty());
+        QVERIFY(codec.feed("   ").events.isEmpty());
         codec.clear();
         const BridgeLineCodec::Batch batch = codec.feed(R"({"event":"ack"})"
                                                         "\n");
