@@ -5,6 +5,8 @@
 #include <QJsonDocument>
 #include <QTest>
 
+#include <limits>
+
 namespace {
 
 using Reads = QList<QByteArray>;
@@ -125,27 +127,34 @@ private slots:
         QCOMPARE(codec.buffered(), leftOver);
     }
 
-    // A line of the largest allowed size that trickles in one byte per read:
-    // each read must look only at the byte it brought. Searching the whole
-    // buffer again on every read searches half a terabyte for this, many
-    // seconds even on a fast machine; reading only the new bytes takes well
-    // under a second, even in a sanitizer build.
-    void longLineInSmallReadsTakesLinearTime()
+    // A read costs the same however long the unfinished line before it is:
+    // only the bytes it brought are searched for a line feed. Searching the
+    // whole buffer again would make each small read after almost a megabyte
+    // of line some ten times dearer than after none, and a line that
+    // trickles in byte by byte quadratic in its length. The best of several
+    // rounds is compared, so a busy machine does not decide.
+    void smallReadCostsTheSameAfterALongUnfinishedLine()
     {
-        const QByteArray ready = R"({"event":"ready","protocol":1})";
-        const QByteArray line = lineOfSize(ready, BridgeLineCodec::MaxBufferBytes);
-        BridgeLineCodec codec;
-        QElapsedTimer clock;
-        clock.start();
-        QList<QJsonObject> received;
-        for (qsizetype i = 0; i < line.size(); ++i) {
-            received += codec.feed(QByteArray::fromRawData(line.constData() + i, 1)).events;
-            if (i % 4096 == 0 && clock.elapsed() > 10000)
-                QFAIL(qPrintable(
-                    QStringLiteral("only %1 of %2 bytes read after 10 s").arg(i).arg(line.size())));
+        const QByteArray oneByte(1, ' ');
+        const auto reads = [&oneByte](qsizetype waiting) {
+            BridgeLineCodec codec;
+            codec.feed(QByteArray(waiting, ' '));
+            QElapsedTimer clock;
+            clock.start();
+            for (int i = 0; i < 2000; ++i)
+                codec.feed(oneByte);
+            return clock.nsecsElapsed();
+        };
+        qint64 afterNothing = std::numeric_limits<qint64>::max();
+        qint64 afterLongLine = std::numeric_limits<qint64>::max();
+        for (int round = 0; round < 5; ++round) {
+            afterNothing = qMin(afterNothing, reads(0));
+            afterLongLine = qMin(afterLongLine, reads(BridgeLineCodec::MaxBufferBytes - 4096));
         }
-        QCOMPARE(compact(received), QStringList { QString::fromUtf8(ready) });
-        QCOMPARE(codec.buffered(), qsizetype(0));
+        QVERIFY2(afterLongLine < 3 * afterNothing,
+            qPrintable(QStringLiteral("2000 reads took %1 µs after a long line, %2 µs after none")
+                           .arg(afterLongLine / 1000)
+                           .arg(afterNothing / 1000)));
     }
 
     // A line that waits over several reads is still found after a clear or an
