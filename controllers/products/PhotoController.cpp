@@ -196,7 +196,7 @@ void PhotoController::loadGallery(bool archived, int page)
             loadThumbnails();
         } else {
             m_gallery.clear();
-            fail(outcome.message);
+            readAnswered(outcome, m_failed, m_message);
         }
         emit changed();
     });
@@ -257,7 +257,7 @@ void PhotoController::viewPhoto(const QString &photoId)
             if (outcome.ok)
                 m_selectedImage = imageData(outcome.raw);
             else
-                fail(outcome.message);
+                readAnswered(outcome, m_failed, m_message);
             emit changed();
         },
         ApiClient::DefaultDeadlineMs);
@@ -340,6 +340,7 @@ void PhotoController::sendWrite()
 
 void PhotoController::handleWrite(const ApiResult &outcome)
 {
+    writeAnswered();
     m_busy = false;
     m_failed = !outcome.ok;
     const bool keep = !outcome.ok && outcome.uncertain;
@@ -417,7 +418,7 @@ void PhotoController::search(const QString &provider, const QString &query)
                 return;
             m_busy = false;
             if (!outcome.ok) {
-                fail(outcome.message);
+                readAnswered(outcome, m_failed, m_message);
                 emit changed();
                 return;
             }
@@ -518,7 +519,7 @@ void PhotoController::loadBatchPage(int page)
             if (outcome.ok)
                 m_batch = outcome.data.toObject().toVariantMap();
             else
-                fail(outcome.message);
+                readAnswered(outcome, m_failed, m_message);
             emit changed();
         });
 }
@@ -595,7 +596,7 @@ void PhotoController::loadSettings()
                 m_searchSettings = outcome.data.toObject().toVariantMap();
                 emit settingsLoaded();
             } else {
-                fail(outcome.message);
+                readAnswered(outcome, m_failed, m_message);
             }
             emit changed();
         });

@@ -78,10 +78,16 @@ Item {
             tryVerify(() => grid.itemAtIndex(index) !== null)
             return grid.itemAtIndex(index)
         }
+        // Opens the viewer on the photo of the tile at `index`: the click
+        // waits until the gallery has placed its tiles, so it lands on that
+        // tile and not on one still sliding into place.
         function openViewer(index) {
-            mouseClick(tile(index))
+            const target = tile(index)
+            waitForItemPolished(part("productPhotoGallery"))
+            mouseClick(target)
             const viewer = findChild(panel, "productPhotoDialog")
             tryCompare(viewer, "opened", true)
+            compare(viewer.photo.id, "ph-" + index, "the viewer shows the photo pressed")
             return viewer
         }
         function openSearch() {
@@ -196,6 +202,39 @@ Item {
             compare(sent[1].body, sent[0].body, "the same request again")
             compare(sent[1].json.action, "COVER")
             verify(!retry.visible)
+        }
+
+        // A read that fails while the cover choice is held (here the full
+        // picture, answered after the write was lost) is told after the held
+        // sentence, which stays first with its retry.
+        function test_failedReadKeepsTheHeldSentenceFirst() {
+            shown(photos(2))
+            const filePath = photosPath + "/ph-1/file"
+            backend.route("GET", filePath, null, { "error": "Dosya okunamadı.", "status": 500, "held": true })
+            const viewer = openViewer(1)
+            tryVerify(() => backend.requests().some(r => r.target === filePath) && backend.heldCount() > 0, 15000, "the picture is asked for and held")
+            backend.route("POST", photosPath + "/ph-1/action", null, { "hangUp": true })
+            const cover = findChild(viewer.contentItem, "productPhotoCoverButton")
+            tryVerify(() => cover.enabled, 15000)
+            waitForItemPolished(cover.parent)
+            mouseClick(cover)
+            tryVerify(() => backend.photos.pending && !backend.photos.busy, 15000)
+            const held = backend.photos.message
+            verify(held.startsWith("Sunucudan yanıt alınamadı; işlem kaydedilmiş olabilir."), held)
+
+            backend.releaseAll()
+            tryVerify(() => backend.photos.message !== held, 15000)
+            compare(backend.photos.message, held + "\nDosya okunamadı.")
+            const banner = findChild(viewer.contentItem, "productPhotoDialogBanner")
+            compare(banner.severity, "pending")
+            verify(banner.text.startsWith(held), banner.text)
+            const retry = findChild(viewer.contentItem, "productPhotoDialogRetry")
+            verify(retry.visible)
+
+            backend.route("POST", photosPath + "/ph-1/action", { "kind": "COVER", "version": 6 })
+            waitForItemPolished(retry.parent)
+            mouseClick(retry)
+            tryCompare(backend.photos, "pending", false, 15000)
         }
 
         function test_pager_data() {
