@@ -61,9 +61,11 @@ void AreaController::requestList(PagedList &list, const QString &resource, const
                 emit changed();
                 return;
             }
-            // A list read keeps what the last write said: a failure shows
-            // until the next read answers, after a held write's sentence.
-            readAnswered(result);
+            // A good list read leaves what was said in place; a failure is
+            // shown, after a held write's sentence while one is pending, and
+            // a good read then brings that sentence back alone.
+            if (!result.ok || pending())
+                readAnswered(result);
             if (result.ok) {
                 const int lastPage = list.accept(result.data, pageSize);
                 if (reloadAt && lastPage > 0)
