@@ -1,6 +1,8 @@
 #include "AreaController.h"
 
+#include "ApiClient.h"
 #include "ApiResult.h"
+#include "PagedList.h"
 #include "SessionManager.h"
 
 AreaController::AreaController(ApiClient *api, SessionManager *session, QObject *parent)
@@ -8,7 +10,70 @@ AreaController::AreaController(ApiClient *api, SessionManager *session, QObject 
     , m_api(api)
     , m_session(session)
 {
-    connect(session, &SessionManager::signedOut, this, [this] { dropSessionState(); });
+    connect(session, &SessionManager::signedOut, this, [this] {
+        endSession();
+        dropSessionState();
+    });
+}
+
+void AreaController::send(const QByteArray &method, const QString &path, const QJsonObject &body,
+    const Answer &answer, AnswerReader::Shape shape)
+{
+    const quint64 sessionNumber = m_sessionNumber;
+    ++m_requests;
+    emit changed();
+    m_api->request(
+        method, path, body, this, [this, sessionNumber, answer, shape](const ApiResult &reply) {
+            if (sessionNumber != m_sessionNumber)
+                return;
+            --m_requests;
+            answer(AnswerReader::checked(reply, shape));
+        });
+}
+
+void AreaController::transfer(const QByteArray &method, const QString &path, const QByteArray &body,
+    const QByteArray &contentType, const QByteArray &acceptedType, const Answer &answer,
+    int deadlineMs)
+{
+    const quint64 sessionNumber = m_sessionNumber;
+    ++m_requests;
+    emit changed();
+    m_api->transfer(
+        method, path, body, contentType, acceptedType, this,
+        [this, sessionNumber, answer](const ApiResult &reply) {
+            if (sessionNumber != m_sessionNumber)
+                return;
+            --m_requests;
+            answer(reply);
+        },
+        deadlineMs);
+}
+
+void AreaController::requestList(PagedList &list, const QString &resource, const QString &search,
+    int page, const QString &filters, int pageSize, const std::function<void(int)> &reloadAt)
+{
+    const QString query = list.begin(search, page) + filters;
+    const int generation = list.generation;
+    send(
+        "GET", resource + QLatin1Char('?') + query, QJsonObject(),
+        [this, &list, generation, pageSize, reloadAt](const ApiResult &result) {
+            if (generation != list.generation) {
+                emit changed();
+                return;
+            }
+            // A good list read leaves what was said in place; a failure is
+            // shown, after a held write's sentence while one is pending, and
+            // a good read then brings that sentence back alone.
+            if (!result.ok || pending())
+                readAnswered(result);
+            if (result.ok) {
+                const int lastPage = list.accept(result.data, pageSize);
+                if (reloadAt && lastPage > 0)
+                    reloadAt(lastPage);
+            }
+            emit changed();
+        },
+        AnswerReader::Shape::Envelope);
 }
 
 bool AreaController::setPending(bool pending)
@@ -20,47 +85,54 @@ bool AreaController::setPending(bool pending)
     return true;
 }
 
-void AreaController::readStarts(bool &failed, QString &message)
+void AreaController::setOutcome(bool failed, const QString &message)
+{
+    m_failed = failed;
+    m_message = message;
+}
+
+void AreaController::writeOutcome(const ApiResult &result, const QString &done)
+{
+    writeAnswered();
+    setOutcome(!result.ok, result.ok ? done : result.message);
+}
+
+void AreaController::readStarts()
 {
     if (!m_readShown || m_pending)
         return;
-    failed = false;
-    message.clear();
+    setOutcome(false, QString());
     m_readShown = false;
 }
 
-void AreaController::readAnswered(const ApiResult &result, bool &failed, QString &message)
+void AreaController::readAnswered(const ApiResult &result)
 {
     if (result.ok) {
         // What the last write said comes back; a read says nothing of its own.
-        if (m_readShown) {
-            failed = m_heldFailed;
-            message = m_heldMessage;
-        }
+        if (m_readShown)
+            setOutcome(m_heldFailed, m_heldMessage);
     } else if (m_pending) {
         // The held write's sentence stays first: its outcome is still unknown.
         if (!m_readShown) {
-            m_heldFailed = failed;
-            m_heldMessage = message;
+            m_heldFailed = m_failed;
+            m_heldMessage = m_message;
         }
-        failed = true;
-        message = m_heldMessage.isEmpty() ? result.message
-                                          : m_heldMessage + QLatin1Char('\n') + result.message;
+        setOutcome(true,
+            m_heldMessage.isEmpty() ? result.message
+                                    : m_heldMessage + QLatin1Char('\n') + result.message);
         m_readShown = true;
         return;
     } else {
-        failed = true;
-        message = result.message;
+        setOutcome(true, result.message);
     }
     m_readShown = !result.ok;
     m_heldFailed = false;
     m_heldMessage.clear();
 }
 
-void AreaController::readSays(const QString &sentence, bool &failed, QString &message)
+void AreaController::readSays(const QString &sentence)
 {
-    failed = false;
-    message = sentence;
+    setOutcome(false, sentence);
     m_readShown = true;
     m_heldFailed = false;
     m_heldMessage.clear();
@@ -71,6 +143,13 @@ void AreaController::writeAnswered()
     m_readShown = false;
     m_heldFailed = false;
     m_heldMessage.clear();
+}
+
+void AreaController::endSession()
+{
+    ++m_sessionNumber;
+    m_requests = 0;
+    writeAnswered();
 }
 
 void AreaController::dropSessionState()

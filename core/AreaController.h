@@ -1,15 +1,23 @@
 #pragma once
 
+#include "AnswerReader.h"
+
+#include <QJsonObject>
 #include <QObject>
+#include <QString>
 #include <QtQml/qqmlregistration.h>
+
+#include <functional>
 
 class ApiClient;
 class SessionManager;
 struct ApiResult;
+struct PagedList;
 
 // What the controllers of the business areas share: the REST client and the
-// session they were given, the one change signal, and the pending write that
-// a controller holds while the outcome of a write is not yet known. Every
+// session they were given, the one change signal, the requests in flight,
+// the outcome shown (`failed`, `message`), and the pending write that a
+// controller holds while the outcome of a write is not yet known. Every
 // controller drops its state when the session ends.
 class AreaController : public QObject
 {
@@ -18,10 +26,15 @@ class AreaController : public QObject
     Q_PROPERTY(bool pending READ pending NOTIFY changed)
 
 public:
+    using Answer = std::function<void(const ApiResult &)>;
+
     AreaController(ApiClient *api, SessionManager *session, QObject *parent = nullptr);
 
     // A write is held because its outcome is not yet known.
     bool pending() const { return m_pending; }
+    // The outcome shown: whether it is a failure, and its sentence.
+    bool failed() const { return m_failed; }
+    QString message() const { return m_message; }
 
 signals:
     void changed();
@@ -30,8 +43,37 @@ protected:
     ApiClient *api() const { return m_api; }
     SessionManager *session() const { return m_session; }
 
+    // Sends one request and counts it in `requesting` until it is answered;
+    // the count is announced. `answer` runs with the count already lowered,
+    // an answer of another shape than `shape` being a failure. An answer to
+    // a request of an earlier session never runs.
+    void send(const QByteArray &method, const QString &path, const QJsonObject &body,
+        const Answer &answer, AnswerReader::Shape shape = AnswerReader::Shape::Object);
+    // Raw bytes up or a file down, counted like `send`; the answer is not read.
+    void transfer(const QByteArray &method, const QString &path, const QByteArray &body,
+        const QByteArray &contentType, const QByteArray &acceptedType, const Answer &answer,
+        int deadlineMs);
+    // Requests sent through `send` or `transfer` and not yet answered.
+    bool requesting() const { return m_requests > 0; }
+
+    // Asks for one page of `resource` ("search=…&page=…" followed by
+    // `filters`) into `list`; only the newest request's answer is taken. A
+    // failure is shown like a read's; a success says nothing of its own.
+    // When the list shrank under the user, `reloadAt` is called with its
+    // last page.
+    void requestList(PagedList &list, const QString &resource, const QString &search, int page,
+        const QString &filters, int pageSize, const std::function<void(int lastPage)> &reloadAt);
+
     // Returns whether the state changed, which has then been announced.
     bool setPending(bool pending);
+
+    // Show an outcome, or a part of it; they announce nothing.
+    void setOutcome(bool failed, const QString &message);
+    void setFailed(bool failed) { m_failed = failed; }
+    void setMessage(const QString &message) { m_message = message; }
+    // A write's answer becomes the outcome shown: `done` for a success, the
+    // answer's sentence for a failure.
+    void writeOutcome(const ApiResult &result, const QString &done);
 
     // Whose outcome the controller shows in its `failed` and `message`. A
     // write's outcome (saved, refused, or not known) belongs to that write
@@ -40,25 +82,34 @@ protected:
     // write's sentence, which stays.
     //
     // A read is sent: a read's failure shown so far goes.
-    void readStarts(bool &failed, QString &message);
+    void readStarts();
     // The outcome shown is a read's, which the next read replaces.
     bool readOutcomeShown() const { return m_readShown; }
     // A read's answer.
-    void readAnswered(const ApiResult &result, bool &failed, QString &message);
+    void readAnswered(const ApiResult &result);
     // A read's own sentence (a preview is ready), replaced by the next read.
-    void readSays(const QString &sentence, bool &failed, QString &message);
+    void readSays(const QString &sentence);
     // A write's outcome is about to be shown.
     void writeAnswered();
-    // Drops the controller's state at the end of a session. Not named
-    // "reset": several controllers have a signal of that name.
+    // Drops the controller's state at the end of a session, after the
+    // requests in flight were forgotten. Not named "reset":
+    // several controllers have a signal of that name.
     virtual void dropSessionState();
 
 private:
     friend class ControllerTestAccess;
 
+    // The session ended: the answers to its requests are dropped.
+    void endSession();
+
     ApiClient *m_api = nullptr;
     SessionManager *m_session = nullptr;
     bool m_pending = false;
+    bool m_failed = false;
+    QString m_message;
+    int m_requests = 0;
+    // Raised at each end of a session; answers of an older one are dropped.
+    quint64 m_sessionNumber = 0;
     // The message shown is a read's; under it, what a held write said.
     bool m_readShown = false;
     bool m_heldFailed = false;

@@ -113,7 +113,7 @@ void CatalogController::noteRead(const ApiResult &result)
 {
     // A read's success keeps what the last write said, and while a write is
     // held its sentence stays ahead of any read's failure.
-    readAnswered(result, m_failed, m_message);
+    readAnswered(result);
 }
 
 void CatalogController::syncPending()
@@ -154,7 +154,7 @@ void CatalogController::load(
 
     const quint64 generation = ++m_listGeneration;
     m_busy = true;
-    readStarts(m_failed, m_message);
+    readStarts();
     m_data.clear();
     emit changed();
     api()->request("GET", path + QLatin1Char('?') + query, QJsonObject(), this,
@@ -201,7 +201,7 @@ void CatalogController::loadWorksheet(const QString &catalogId, const QString &s
     m_data.clear();
     m_thumbnails.clear();
     m_busy = true;
-    readStarts(m_failed, m_message);
+    readStarts();
     emit changed();
     api()->request("GET", path + QStringLiteral("/worksheet?") + query.join(QLatin1Char('&')),
         QJsonObject(), this, [this, generation](const ApiResult &reply) {
@@ -309,7 +309,7 @@ void CatalogController::resolveCode(const QString &code)
     const quint64 generation = ++m_resolveGeneration;
     m_prices.clear();
     m_busy = true;
-    readStarts(m_failed, m_message);
+    readStarts();
     emit changed();
     api()->request("POST", QStringLiteral("/api/v1/products/resolve"),
         QJsonObject { { QStringLiteral("code"), code.trimmed() } }, this,
@@ -430,8 +430,7 @@ void CatalogController::previewShelf(const QVariantMap &values)
 void CatalogController::refuseFile(const QString &sentence)
 {
     writeAnswered();
-    m_failed = true;
-    m_message = sentence;
+    setOutcome(true, sentence);
     emit changed();
 }
 
@@ -488,7 +487,7 @@ void CatalogController::planPage(int page)
         return;
     const quint64 generation = ++m_listGeneration;
     m_busy = true;
-    readStarts(m_failed, m_message);
+    readStarts();
     emit changed();
     api()->request("GET",
         kBase + QStringLiteral("/plans/") + segment + QStringLiteral("?page=")
@@ -572,8 +571,7 @@ void CatalogController::sendWrite()
 {
     const quint64 generation = ++m_writeGeneration;
     m_busy = true;
-    m_failed = false;
-    m_message.clear();
+    setOutcome(false, QString());
     writeAnswered();
     syncPending();
     emit changed();
@@ -595,10 +593,9 @@ void CatalogController::handleWrite(const ApiResult &result)
         dropWrite();
         applySuccess(kind, result.data.toObject());
     } else {
-        m_failed = true;
-        m_message = result.message;
+        setOutcome(true, result.message);
         if (result.uncertain)
-            m_message += kUncertain;
+            setMessage(message() + kUncertain);
         else
             dropWrite();
     }
@@ -636,17 +633,17 @@ void CatalogController::applySuccess(const QString &kind, const QJsonObject &rep
             }
             m_data.insert(QStringLiteral("items"), items);
         }
-        m_message = kDiscountSaved;
+        setMessage(kDiscountSaved);
         emit supplierDiscountSaved(answer);
     } else if (kind == kLinkWrite) {
-        m_message = kLinked;
+        setMessage(kLinked);
         emit saved();
     } else if (kind == kAppliedWrite) {
         m_plan.insert(QStringLiteral("result"), answer);
         m_plan.insert(QStringLiteral("can_apply"), false);
-        m_message = reply.value(QLatin1String("kind")).toString() == QLatin1String("QUICK_STOCK")
-            ? kShelfCounted + reply.value(QLatin1String("count_no")).toVariant().toString()
-            : kApplied;
+        setMessage(reply.value(QLatin1String("kind")).toString() == QLatin1String("QUICK_STOCK")
+                ? kShelfCounted + reply.value(QLatin1String("count_no")).toVariant().toString()
+                : kApplied);
         emit saved();
     }
 }
@@ -664,6 +661,7 @@ void CatalogController::dropWrite()
 
 void CatalogController::dropSessionState()
 {
+    setOutcome(false, QString());
     ++m_listGeneration;
     ++m_pricesGeneration;
     ++m_exampleGeneration;
@@ -676,11 +674,9 @@ void CatalogController::dropSessionState()
     m_example.clear();
     m_prices.clear();
     m_thumbnails.clear();
-    m_message.clear();
     writeAnswered();
     dropWrite();
     m_busy = false;
-    m_failed = false;
     m_pageSize = DefaultPageSize;
     emit changed();
 }

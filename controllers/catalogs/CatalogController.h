@@ -59,9 +59,7 @@ public:
     QVariantMap example() const { return m_example; }
     QVariantMap prices() const { return m_prices; }
     QVariantMap thumbnails() const { return m_thumbnails; }
-    QString message() const { return m_message; }
     bool busy() const { return m_busy; }
-    bool failed() const { return m_failed; }
     int pageSize() const { return m_pageSize; }
 
     // A list or plan answer as it is kept: an object's "items" cut to its own
@@ -164,7 +162,6 @@ private:
     QVariantMap m_example;
     QVariantMap m_prices;
     QVariantMap m_thumbnails;
-    QString m_message;
     KeptWrite m_write;
     // Reply generations: an answer counts only while its number is current.
     // `load` and `planPage` share the list generation.
@@ -175,6 +172,5 @@ private:
     quint64 m_writeGeneration = 0;
     quint64 m_resolveGeneration = 0;
     bool m_busy = false;
-    bool m_failed = false;
     int m_pageSize = DefaultPageSize;
 };

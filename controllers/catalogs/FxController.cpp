@@ -123,8 +123,7 @@ void FxController::loadBasis(const QString &productId)
                 m_basis = result.data.toObject().toVariantMap();
                 emit basisLoaded();
             } else {
-                m_message = result.message;
-                m_failed = true;
+                setOutcome(true, result.message);
             }
             emit changed();
         });
@@ -147,8 +146,7 @@ void FxController::loadPlanPage(int page)
             if (result.ok) {
                 m_plan = result.data.toObject().toVariantMap();
             } else {
-                m_message = result.message;
-                m_failed = true;
+                setOutcome(true, result.message);
             }
             emit changed();
         });
@@ -160,8 +158,7 @@ void FxController::resetPlan()
         return;
     m_plan.clear();
     m_result.clear();
-    m_message.clear();
-    m_failed = false;
+    setOutcome(false, QString());
     emit changed();
 }
 
@@ -221,7 +218,7 @@ void FxController::send()
     if (!pending() || m_busy || !signedIn())
         return;
     m_busy = true;
-    m_failed = false;
+    setFailed(false);
     const quint64 sessionNumber = m_sessionGeneration;
     emit changed();
     api()->request(m_write.method, m_write.path, m_write.body, this,
@@ -235,7 +232,7 @@ void FxController::handleWrite(const ApiResult &result)
 {
     m_busy = false;
     const bool keep = !result.ok && result.uncertain;
-    m_failed = !result.ok;
+    setFailed(!result.ok);
     const QString kind = m_write.kind;
     if (!keep)
         m_write = KeptWrite {};
@@ -245,21 +242,21 @@ void FxController::handleWrite(const ApiResult &result)
         m_result = answer;
         if (kind == kPreviewWrite) {
             m_plan = answer;
-            m_message = kPreviewReady;
+            setMessage(kPreviewReady);
         } else if (kind == kBasisWrite) {
             m_basis = answer;
-            m_message = kBasisSaved;
+            setMessage(kBasisSaved);
             emit basisLoaded();
             emit saved();
         } else if (kind == kPricesWrite) {
             m_plan.insert(QStringLiteral("result"), answer);
-            m_message = kPricesUpdated.arg(answer.value(QStringLiteral("updated")).toLongLong());
+            setMessage(kPricesUpdated.arg(answer.value(QStringLiteral("updated")).toLongLong()));
             emit saved();
         }
     } else {
-        m_message = result.message;
+        setMessage(result.message);
         if (keep)
-            m_message += kUncertain;
+            setMessage(message() + kUncertain);
     }
     emit changed();
 }
@@ -269,6 +266,7 @@ void FxController::handleWrite(const ApiResult &result)
 
 void FxController::dropSessionState()
 {
+    setOutcome(false, QString());
     ++m_sessionGeneration;
     ++m_ratesGeneration;
     ++m_basisGeneration;
@@ -278,10 +276,8 @@ void FxController::dropSessionState()
     m_result.clear();
     m_write = KeptWrite {};
     m_rateMessage.clear();
-    m_message.clear();
     m_ratesBusy = false;
     m_busy = false;
-    m_failed = false;
     setPendingQuietly(false);
     emit changed();
     emit ratesChanged();

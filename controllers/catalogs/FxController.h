@@ -44,9 +44,7 @@ public:
     QVariantMap basis() const { return m_basis; }
     // The answer of the last successful write.
     QVariantMap result() const { return m_result; }
-    QString message() const { return m_message; }
     bool busy() const { return m_busy; }
-    bool failed() const { return m_failed; }
 
     // A writing role, nothing in flight and no write held.
     bool writable() const;
@@ -98,11 +96,9 @@ private:
     QVariantMap m_basis;
     QVariantMap m_result;
     QString m_rateMessage;
-    QString m_message;
     KeptWrite m_write;
     bool m_ratesBusy = false;
     bool m_busy = false;
-    bool m_failed = false;
     // An answer counts only while the numbers it was sent under are current.
     quint64 m_sessionGeneration = 0;
     quint64 m_ratesGeneration = 0;

@@ -92,30 +92,14 @@ bool CommerceController::canCommerce() const
 // Requests and outcomes
 // ---------------------------------------------------------------------------
 
-void CommerceController::send(const QByteArray &method, const QString &path,
-    const QJsonObject &body, const Handler &handler, AnswerReader::Shape shape)
-{
-    ++m_busyCount;
-    emit changed();
-    // The REST client runs each answer at most once and never one sent before
-    // the last sign-in or sign-out, which zeroes the count.
-    api()->request(method, path, body, this,
-        AnswerReader::expecting(shape, [this, handler](const ApiResult &result) {
-            --m_busyCount;
-            handler(result);
-        }));
-}
-
 void CommerceController::applyOutcome(const ApiResult &result)
 {
-    writeAnswered();
-    m_failed = !result.ok;
-    m_message = result.ok ? kDone : result.message;
+    writeOutcome(result, kDone);
     if (result.status != 422)
         return;
     const QStringList labels = invalidFieldLabels(result.data);
     if (!labels.isEmpty())
-        m_message += QLatin1Char(' ') + labels.join(QStringLiteral(", "));
+        setMessage(message() + QLatin1Char(' ') + labels.join(QStringLiteral(", ")));
 }
 
 QStringList CommerceController::invalidFieldLabels(const QJsonValue &data)
@@ -150,35 +134,6 @@ QStringList CommerceController::invalidFieldLabels(const QJsonValue &data)
     return labels;
 }
 
-void CommerceController::requestList(PagedList &list, const QString &resource,
-    const QString &search, int page, const QString &filters,
-    const std::function<void(int)> &reloadAt)
-{
-    const QString query = list.begin(search, page) + filters;
-    const int generation = list.generation;
-    send(
-        "GET", resource + QLatin1Char('?') + query, QJsonObject(),
-        [this, &list, generation, reloadAt](const ApiResult &result) {
-            if (generation != list.generation) {
-                emit changed();
-                return;
-            }
-            // A good list read leaves what was said in place; a failure is
-            // shown, after a held write's sentence while one is pending, and
-            // a good read then brings that sentence back alone.
-            if (!result.ok || pending())
-                readAnswered(result, m_failed, m_message);
-            if (result.ok) {
-                // The list shrank under the user: show its last page instead.
-                const int lastPage = list.accept(result.data, PageSize);
-                if (lastPage > 0)
-                    reloadAt(lastPage);
-            }
-            emit changed();
-        },
-        AnswerReader::Shape::Envelope);
-}
-
 // ---------------------------------------------------------------------------
 // Customers
 // ---------------------------------------------------------------------------
@@ -192,7 +147,7 @@ void CommerceController::loadCustomers(const QString &search, int page, const QS
     const QString filters = activity.isEmpty()
         ? QString()
         : QStringLiteral("&is_active=") + ApiPath::queryValue(activity);
-    requestList(m_customers, kCustomers, search, page, filters,
+    requestList(m_customers, kCustomers, search, page, filters, PageSize,
         [this](int lastPage) { loadCustomers(m_customerSearch, lastPage, m_customerActivity); });
 }
 
@@ -238,7 +193,7 @@ void CommerceController::loadQuotes(
         filters += QStringLiteral("&status=") + ApiPath::queryValue(status);
     filters += QStringLiteral("&is_archived=")
         + ApiPath::queryValue(archive.isEmpty() ? QStringLiteral("false") : archive);
-    requestList(m_quotes, kQuotes, search, page, filters, [this](int lastPage) {
+    requestList(m_quotes, kQuotes, search, page, filters, PageSize, [this](int lastPage) {
         loadQuotes(m_quoteSearch, lastPage, m_quoteStatus, m_quoteArchive);
     });
 }
@@ -299,8 +254,7 @@ void CommerceController::newQuote()
     m_calculation.clear();
     m_lines.clear();
     m_revisions.clear();
-    m_message.clear();
-    m_failed = false;
+    setOutcome(false, QString());
     m_dirty = false;
     emit changed();
     emit quoteLoaded();
@@ -362,8 +316,7 @@ void CommerceController::addLine(const QVariantMap &values)
     if (!idle())
         return;
     if (m_lines.size() >= MaxLines) {
-        m_failed = true;
-        m_message = kLineLimit;
+        setOutcome(true, kLineLimit);
         emit changed();
         return;
     }
@@ -588,11 +541,11 @@ void CommerceController::handlePending(const ApiResult &result)
             const QVariant id = answer.value(QLatin1String("id")).toVariant();
             if (!id.isNull() && id == m_quote.value(QStringLiteral("id")))
                 m_quote = answer.toVariantMap();
-            m_message = answer.value(QLatin1String("is_archived")).toBool() ? kArchived : kRestored;
+            setMessage(answer.value(QLatin1String("is_archived")).toBool() ? kArchived : kRestored);
             emit visibilitySaved();
         } else if (m_pendingIsDelivery) {
             m_quote.insert(QStringLiteral("delivery"), answer.toVariantMap());
-            m_message = kDelivered;
+            setMessage(kDelivered);
             emit delivered();
         } else {
             acceptQuote(answer);
@@ -600,11 +553,11 @@ void CommerceController::handlePending(const ApiResult &result)
         m_pendingIsDelivery = false;
         reloadQuotes();
     } else if (result.uncertain) {
-        m_message += m_pendingIsDelivery ? kDeliveryUncertain : kQuoteUncertain;
+        setMessage(message() + (m_pendingIsDelivery ? kDeliveryUncertain : kQuoteUncertain));
     } else {
         dropPending();
         if (result.status == 409)
-            m_message += kConflict;
+            setMessage(message() + kConflict);
     }
     emit changed();
 }
@@ -622,18 +575,14 @@ void CommerceController::savePdf(const QUrl &file)
         return;
     const QString path = kQuotes + QLatin1Char('/') + segment + QStringLiteral("/pdf?revision=")
         + QString::number(m_quote.value(QStringLiteral("revision")).toInt());
-    ++m_busyCount;
-    emit changed();
-    api()->transfer(
-        "GET", path, QByteArray(), "application/json", "application/pdf", this,
+    transfer(
+        "GET", path, QByteArray(), "application/json", "application/pdf",
         [this, file](const ApiResult &result) {
-            --m_busyCount;
             applyOutcome(result);
             if (result.ok) {
                 const bool isPdf = result.raw.startsWith("%PDF-");
                 const bool saved = isPdf && m_saver->save(file, result.raw);
-                m_failed = !saved;
-                m_message = saved ? kPdfSaved : (isPdf ? kPdfNotSaved : kNotPdf);
+                setOutcome(!saved, saved ? kPdfSaved : (isPdf ? kPdfNotSaved : kNotPdf));
             }
             emit changed();
         },
@@ -646,9 +595,9 @@ void CommerceController::savePdf(const QUrl &file)
 
 void CommerceController::dropSessionState()
 {
+    setMessage(QString());
     ++m_customers.generation;
     ++m_quotes.generation;
-    m_busyCount = 0;
     m_customers.items.clear();
     m_quotes.items.clear();
     m_lines.clear();
@@ -658,7 +607,6 @@ void CommerceController::dropSessionState()
     m_pendingBody = QJsonObject();
     m_dirty = false;
     m_pendingIsDelivery = false;
-    m_message.clear();
     AreaController::dropSessionState();
     emit changed();
     emit quoteLoaded();

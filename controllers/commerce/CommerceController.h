@@ -56,9 +56,7 @@ public:
     QVariantList revisions() const { return m_revisions; }
     QVariantMap quote() const { return m_quote; }
     QVariantMap calculation() const { return m_calculation; }
-    QString message() const { return m_message; }
-    bool failed() const { return m_failed; }
-    bool busy() const { return m_busyCount > 0; }
+    bool busy() const { return requesting(); }
     bool deliveryPending() const { return pending() && m_pendingIsDelivery; }
     bool dirty() const { return m_dirty; }
     int customerTotal() const { return m_customers.total; }
@@ -119,17 +117,9 @@ protected:
     void dropSessionState() override;
 
 private:
-    using Handler = std::function<void(const ApiResult &)>;
-
     bool canCommerce() const;
     bool idle() const { return !busy() && !pending(); }
 
-    // Sends one request; an answer of another shape than `shape` is a failure.
-    void send(const QByteArray &method, const QString &path, const QJsonObject &body,
-        const Handler &handler, AnswerReader::Shape shape = AnswerReader::Shape::Object);
-    // Asks for one page of `resource`; `filters` follow search and page.
-    void requestList(PagedList &list, const QString &resource, const QString &search, int page,
-        const QString &filters, const std::function<void(int lastPage)> &reloadAt);
     void reloadQuotes();
     void applyOutcome(const ApiResult &result);
 
@@ -155,14 +145,11 @@ private:
     QString m_customerActivity = QStringLiteral("true");
     QString m_quoteStatus;
     QString m_quoteArchive = QStringLiteral("false");
-    QString m_message;
     QString m_customerSearch;
     QString m_quoteSearch;
     QString m_pendingPath;
     QByteArray m_pendingMethod;
     QJsonObject m_pendingBody;
-    bool m_failed = false;
     bool m_dirty = false;
     bool m_pendingIsDelivery = false;
-    int m_busyCount = 0;
 };

@@ -59,55 +59,6 @@ bool PurchaseController::canPurchase() const
 // Requests and outcomes
 // ---------------------------------------------------------------------------
 
-void PurchaseController::send(const QByteArray &method, const QString &path,
-    const QJsonObject &body, const Handler &handler, AnswerReader::Shape shape)
-{
-    ++m_busyCount;
-    emit changed();
-    // The REST client runs each answer at most once and never one sent before
-    // the last sign-in or sign-out, which zeroes the count.
-    api()->request(method, path, body, this,
-        AnswerReader::expecting(shape, [this, handler](const ApiResult &result) {
-            --m_busyCount;
-            handler(result);
-        }));
-}
-
-void PurchaseController::result(const ApiResult &result)
-{
-    writeAnswered();
-    m_failed = !result.ok;
-    m_message = result.ok ? kDone : result.message;
-}
-
-void PurchaseController::requestList(PagedList &list, const QString &resource,
-    const QString &search, int page, const QString &filters,
-    const std::function<void(int)> &reloadAt)
-{
-    const QString query = list.begin(search, page) + filters;
-    const int generation = list.generation;
-    send(
-        "GET", resource + QLatin1Char('?') + query, QJsonObject(),
-        [this, &list, generation, reloadAt](const ApiResult &answer) {
-            if (generation != list.generation) {
-                emit changed();
-                return;
-            }
-            // A good list read leaves what was said in place; a failure is
-            // shown, after a held write's sentence while one is pending, and
-            // a good read then brings that sentence back alone.
-            if (!answer.ok || pending())
-                readAnswered(answer, m_failed, m_message);
-            if (answer.ok) {
-                const int lastPage = list.accept(answer.data, PageSize);
-                if (reloadAt && lastPage > 0)
-                    reloadAt(lastPage);
-            }
-            emit changed();
-        },
-        AnswerReader::Shape::Envelope);
-}
-
 // ---------------------------------------------------------------------------
 // Suppliers
 // ---------------------------------------------------------------------------
@@ -122,7 +73,7 @@ void PurchaseController::loadSuppliers(const QString &search, int page, const QS
         ? QString()
         : QStringLiteral("&is_active=") + ApiPath::queryValue(activity);
     // The list shrank under the user: show its last page instead.
-    requestList(m_suppliers, kSuppliers, search, page, filters,
+    requestList(m_suppliers, kSuppliers, search, page, filters, PageSize,
         [this](int lastPage) { loadSuppliers(m_supplierSearch, lastPage, m_supplierActivity); });
 }
 
@@ -147,7 +98,7 @@ void PurchaseController::saveSupplier(const QString &id, const QVariantMap &fiel
     if (id.isEmpty())
         body.remove(QLatin1String("is_active"));
     send(id.isEmpty() ? "POST" : "PATCH", path, body, [this](const ApiResult &answer) {
-        result(answer);
+        writeOutcome(answer, kDone);
         emit changed();
         if (!answer.ok)
             return;
@@ -166,7 +117,7 @@ void PurchaseController::loadReceipts(const QString &search, int page)
         return;
     m_receiptSearch = search;
     // A page past the end stays as it is: the table offers the pages before it.
-    requestList(m_receipts, kReceipts, search, page, QString(), nullptr);
+    requestList(m_receipts, kReceipts, search, page, QString(), PageSize, nullptr);
 }
 
 void PurchaseController::openReceipt(const QString &id)
@@ -178,7 +129,7 @@ void PurchaseController::openReceipt(const QString &id)
         return;
     send("GET", kReceipts + QLatin1Char('/') + segment, QJsonObject(),
         [this](const ApiResult &answer) {
-            result(answer);
+            writeOutcome(answer, kDone);
             if (answer.ok) {
                 m_lines.clear();
                 acceptReceipt(answer.data.toObject());
@@ -196,8 +147,7 @@ void PurchaseController::newReceipt()
     m_receipt.clear();
     m_calculation.clear();
     m_lines.clear();
-    m_message.clear();
-    m_failed = false;
+    setOutcome(false, QString());
     emit changed();
     emit receiptLoaded();
 }
@@ -241,8 +191,7 @@ void PurchaseController::addLine(const QVariantMap &fields)
     if (!drafting() || !canPurchase())
         return;
     if (m_lines.size() >= MaxLines) {
-        m_failed = true;
-        m_message = kLineLimit;
+        setOutcome(true, kLineLimit);
         emit changed();
         return;
     }
@@ -292,10 +241,10 @@ void PurchaseController::calculate(const QVariantMap &fields)
         return;
     send("POST", kReceipts + QStringLiteral("/calculate"), payload(fields),
         [this](const ApiResult &answer) {
-            result(answer);
+            writeOutcome(answer, kDone);
             if (answer.ok) {
                 m_calculation = answer.data.toObject().toVariantMap();
-                m_message = kPreview;
+                setMessage(kPreview);
             } else {
                 m_calculation.clear();
             }
@@ -335,11 +284,11 @@ void PurchaseController::retry()
 
 void PurchaseController::handleRecording(const ApiResult &answer)
 {
-    result(answer);
+    writeOutcome(answer, kDone);
     if (answer.ok) {
         m_pendingBody = QJsonObject();
         setPending(false);
-        m_message = kReceived;
+        setMessage(kReceived);
         acceptReceipt(answer.data.toObject());
         emit changed();
         emit received();
@@ -349,7 +298,7 @@ void PurchaseController::handleRecording(const ApiResult &answer)
         return;
     }
     if (answer.uncertain) {
-        m_message += kUncertain;
+        setMessage(message() + kUncertain);
     } else {
         m_pendingBody = QJsonObject();
         setPending(false);
@@ -364,17 +313,15 @@ void PurchaseController::handleRecording(const ApiResult &answer)
 
 void PurchaseController::dropSessionState()
 {
+    setOutcome(false, QString());
     ++m_suppliers.generation;
     ++m_receipts.generation;
-    m_busyCount = 0;
     m_suppliers = PagedList { {}, 1, 0, m_suppliers.generation };
     m_receipts = PagedList { {}, 1, 0, m_receipts.generation };
     m_lines.clear();
     m_calculation.clear();
     m_receipt.clear();
     m_pendingBody = QJsonObject();
-    m_message.clear();
-    m_failed = false;
     AreaController::dropSessionState();
     emit changed();
     emit receiptLoaded();

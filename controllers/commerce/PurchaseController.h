@@ -49,9 +49,7 @@ public:
     QVariantList lines() const { return m_lines; }
     QVariantMap calculation() const { return m_calculation; }
     QVariantMap receipt() const { return m_receipt; }
-    QString message() const { return m_message; }
-    bool failed() const { return m_failed; }
-    bool busy() const { return m_busyCount > 0; }
+    bool busy() const { return requesting(); }
     int supplierTotal() const { return m_suppliers.total; }
     int supplierPage() const { return m_suppliers.page; }
     int supplierPages() const;
@@ -97,18 +95,9 @@ protected:
     void dropSessionState() override;
 
 private:
-    using Handler = std::function<void(const ApiResult &)>;
-
     bool canPurchase() const;
     bool idle() const { return !busy() && !pending(); }
     bool drafting() const { return idle() && m_receipt.isEmpty(); }
-
-    // Sends one request; an answer of another shape than `shape` is a failure.
-    void send(const QByteArray &method, const QString &path, const QJsonObject &body,
-        const Handler &handler, AnswerReader::Shape shape = AnswerReader::Shape::Object);
-    void requestList(PagedList &list, const QString &resource, const QString &search, int page,
-        const QString &filters, const std::function<void(int lastPage)> &reloadAt);
-    void result(const ApiResult &result);
 
     // The body of a calculation or recording: the header fields with the
     // draft's lines.
@@ -124,9 +113,6 @@ private:
     QVariantMap m_receipt;
     QJsonObject m_pendingBody;
     QString m_supplierActivity = QStringLiteral("true");
-    QString m_message;
     QString m_supplierSearch;
     QString m_receiptSearch;
-    int m_busyCount = 0;
-    bool m_failed = false;
 };

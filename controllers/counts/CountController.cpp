@@ -79,15 +79,14 @@ void CountController::finish(const ApiResult &result)
     m_busy = false;
     // A read says nothing of its own when it succeeds: what the last write
     // said stays, as the apply's sentence does while the list is read again.
-    readAnswered(result, m_failed, m_message);
+    readAnswered(result);
 }
 
 void CountController::finishWrite(const ApiResult &result)
 {
     m_busy = false;
     writeAnswered();
-    m_failed = !result.ok;
-    m_message = result.ok ? kDone : result.message;
+    setOutcome(!result.ok, result.ok ? kDone : result.message);
 }
 
 // ---------------------------------------------------------------------------
@@ -207,8 +206,7 @@ void CountController::preview()
             if (result.ok) {
                 m_review = result.data.toObject().toVariantMap();
                 readSays(
-                    m_review.value(QStringLiteral("can_apply")).toBool() ? kReady : kCheckLines,
-                    m_failed, m_message);
+                    m_review.value(QStringLiteral("can_apply")).toBool() ? kReady : kCheckLines);
             }
             emit changed();
         });
@@ -319,13 +317,13 @@ void CountController::handleWrite(const QString &path, const ApiResult &result)
             emit documentLoaded();
             emit productSelected();
             if (path.endsWith(QLatin1String("/apply"))) {
-                m_message = kApplied;
+                setMessage(kApplied);
                 emit applied();
             }
             readList(m_page);
         }
     } else if (result.uncertain) {
-        m_message += kRetryHint;
+        setMessage(message() + kRetryHint);
     } else {
         m_review.clear();
     }
@@ -372,14 +370,13 @@ void CountController::dropPending()
 
 void CountController::dropSessionState()
 {
+    setOutcome(false, QString());
     m_busy = false;
-    m_failed = false;
     m_documents.clear();
     m_document.clear();
     m_review.clear();
     m_product.clear();
     dropPending();
-    m_message.clear();
     writeAnswered();
     m_page = 1;
     m_total = 0;

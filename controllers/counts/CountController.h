@@ -48,8 +48,6 @@ public:
     QVariantMap review() const { return m_review; }
     // The product being counted: a product record, or its count line.
     QVariantMap product() const { return m_product; }
-    QString message() const { return m_message; }
-    bool failed() const { return m_failed; }
     bool busy() const { return m_busy; }
     int page() const { return m_page; }
     int pages() const;
@@ -107,9 +105,7 @@ private:
     QVariantMap m_product;
     QJsonObject m_pendingBody;
     QString m_pendingPath;
-    QString m_message;
     bool m_busy = false;
-    bool m_failed = false;
     int m_page = 1;
     int m_total = 0;
 };

@@ -98,25 +98,20 @@ void DocumentsController::call(const QByteArray &method, const QString &path,
 {
     if (!session()->authenticated() || !session()->canCommerce())
         return;
-    const int sessionNumber = m_sessionGeneration;
-    ++m_busyCount;
-    emit changed();
-    api()->request(method, path, body, this,
-        [this, sessionNumber, handler, current, shape](const ApiResult &answer) {
-            if (sessionNumber != m_sessionGeneration)
-                return;
-            const ApiResult result = AnswerReader::checked(answer, shape);
-            --m_busyCount;
+    send(
+        method, path, body,
+        [this, handler, current](const ApiResult &result) {
             if (current && !current()) {
                 emit changed();
                 return;
             }
             // Reads and previews: what the last write said stays, held or not.
-            readAnswered(result, m_failed, m_message);
+            readAnswered(result);
             if (result.ok)
                 handler(result.data.toObject());
             emit changed();
-        });
+        },
+        shape);
 }
 
 void DocumentsController::loadTypes()
@@ -219,8 +214,7 @@ void DocumentsController::clearDraft()
     ++m_exportGeneration;
     m_document.clear();
     m_exportResult.clear();
-    m_message.clear();
-    m_failed = false;
+    setOutcome(false, QString());
     writeAnswered();
     emit changed();
 }
@@ -272,25 +266,15 @@ void DocumentsController::keepWrite(const QString &path, const QJsonObject &body
 
 void DocumentsController::sendPending()
 {
-    const int sessionNumber = m_sessionGeneration;
     const bool formsPath = m_pendingPath.startsWith(kForms);
-    ++m_busyCount;
     notePending();
-    emit changed();
-    api()->request("POST", m_pendingPath, m_pendingBody, this,
-        [this, sessionNumber, formsPath](const ApiResult &result) {
-            if (sessionNumber == m_sessionGeneration)
-                handlePending(
-                    AnswerReader::checked(result, AnswerReader::Shape::Object), formsPath);
-        });
+    send("POST", m_pendingPath, m_pendingBody,
+        [this, formsPath](const ApiResult &result) { handlePending(result, formsPath); });
 }
 
 void DocumentsController::handlePending(const ApiResult &result, bool formsPath)
 {
-    --m_busyCount;
-    writeAnswered();
-    m_failed = !result.ok;
-    m_message = result.ok ? kSaved : result.message;
+    writeOutcome(result, kSaved);
     if (result.ok) {
         m_document = result.data.toObject().toVariantMap();
         // The sales resources answer with the sale; it belongs to that family.
@@ -336,21 +320,15 @@ void DocumentsController::savePdf(const QUrl &url)
     const QString segment = ApiPath::segment(id);
     if (!kFamilies.contains(family) || segment.isEmpty())
         return;
-    const int sessionNumber = m_sessionGeneration;
     const int generation = ++m_exportGeneration;
     const QString documentNo = m_document.value(QStringLiteral("document_no")).toString();
     m_exportResult.clear();
-    ++m_busyCount;
-    emit changed();
-    api()->transfer(
+    transfer(
         "GET",
         kDocuments + QLatin1Char('/') + ApiPath::segment(family) + QLatin1Char('/') + segment
             + QStringLiteral("/pdf"),
-        QByteArray(), QByteArray(), "application/pdf", this,
-        [this, sessionNumber, generation, id, url, documentNo](const ApiResult &result) {
-            if (sessionNumber != m_sessionGeneration)
-                return;
-            --m_busyCount;
+        QByteArray(), QByteArray(), "application/pdf",
+        [this, generation, id, url, documentNo](const ApiResult &result) {
             // Another document was opened meanwhile: this PDF is not wanted.
             if (generation != m_exportGeneration
                 || m_document.value(QStringLiteral("id")).toString() != id) {
@@ -368,14 +346,12 @@ void DocumentsController::handlePdf(
     // The saved file is the user's own outcome: the reads after it keep it.
     writeAnswered();
     if (!result.ok || !result.raw.startsWith("%PDF-")) {
-        m_failed = true;
-        m_message = result.ok ? kNotPdf : result.message;
+        setOutcome(true, result.ok ? kNotPdf : result.message);
         emit changed();
         return;
     }
     const bool written = m_saver->save(url, result.raw);
-    m_failed = !written;
-    m_message = written ? kPdfSaved : kPdfNotWritten;
+    setOutcome(!written, written ? kPdfSaved : kPdfNotWritten);
     if (written) {
         m_exportResult = QVariantMap {
             { QStringLiteral("url"), url },
@@ -400,8 +376,7 @@ void DocumentsController::openPdf()
     const QUrl url = m_exportResult.value(QStringLiteral("url")).toUrl();
     if (url.isEmpty() || m_opener->open(url))
         return;
-    m_failed = true;
-    m_message = kPdfNotOpened;
+    setOutcome(true, kPdfNotOpened);
     emit changed();
 }
 
@@ -411,12 +386,11 @@ void DocumentsController::openPdf()
 
 void DocumentsController::dropSessionState()
 {
-    ++m_sessionGeneration;
+    setOutcome(false, QString());
     ++m_listGeneration;
     ++m_openGeneration;
     ++m_previewGeneration;
     ++m_exportGeneration;
-    m_busyCount = 0;
     m_types.clear();
     m_listing.clear();
     m_document.clear();
@@ -426,8 +400,6 @@ void DocumentsController::dropSessionState()
     m_pendingBody = QJsonObject();
     m_draftPath.clear();
     m_pendingPath.clear();
-    m_message.clear();
-    m_failed = false;
     writeAnswered();
     notePending();
     emit changed();

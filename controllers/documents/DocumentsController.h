@@ -64,9 +64,7 @@ public:
     QVariantMap calculation() const { return m_calculation; }
     // The last PDF written: "url", "file_name", "document_no", "bytes".
     QVariantMap exportResult() const { return m_exportResult; }
-    bool busy() const { return m_busyCount > 0; }
-    bool failed() const { return m_failed; }
-    QString message() const { return m_message; }
+    bool busy() const { return requesting(); }
     // The business day, the machine's local date as "yyyy-MM-dd".
     QString today() const;
 
@@ -141,13 +139,9 @@ private:
     QJsonObject m_pendingBody;
     QString m_draftPath;
     QString m_pendingPath;
-    QString m_message;
-    int m_busyCount = 0;
     // Raised at every sign-out; an answer of an older session is ignored.
-    int m_sessionGeneration = 0;
     int m_listGeneration = 0;
     int m_openGeneration = 0;
     int m_previewGeneration = 0;
     int m_exportGeneration = 0;
-    bool m_failed = false;
 };

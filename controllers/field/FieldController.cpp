@@ -9,6 +9,7 @@
 #include "SessionManager.h"
 
 #include <QDateTime>
+#include <QSignalBlocker>
 #include <QStringList>
 #include <QUuid>
 
@@ -96,29 +97,23 @@ void FieldController::ask(const QByteArray &method, const QString &channel, cons
     std::function<void()> onFailure)
 {
     const int sequence = ++m_channels[channel];
-    const int sessionNumber = m_sessionGeneration;
-    ++m_readCount;
-    emit changed();
-    api()->request(method, path, body, this,
-        [this, channel, sequence, sessionNumber, answered, handler, shape, onFailure](
-            const ApiResult &answer) {
-            if (sessionNumber != m_sessionGeneration)
-                return;
-            const ApiResult outcome = AnswerReader::checked(answer, shape);
-            --m_readCount;
+    send(
+        method, path, body,
+        [this, channel, sequence, answered, handler, onFailure](const ApiResult &outcome) {
             if (m_channels.value(channel) == sequence) {
                 // A read's success keeps what the last write said, unless the
                 // read (a preview) has a sentence of its own.
-                readAnswered(outcome, m_failed, m_message);
+                readAnswered(outcome);
                 if (outcome.ok && !answered.isEmpty())
-                    readSays(answered, m_failed, m_message);
+                    readSays(answered);
                 if (outcome.ok)
                     handler(outcome.data.toObject());
                 else if (onFailure)
                     onFailure();
             }
             emit changed();
-        });
+        },
+        shape);
 }
 
 void FieldController::context()
@@ -242,7 +237,7 @@ void FieldController::loadWorkRecords(const QString &kind, int page)
 
 bool FieldController::writeAllowed() const
 {
-    return m_readCount == 0 && !m_sending && !holdsWrite() && roleGatePasses();
+    return !busy() && !holdsWrite() && roleGatePasses();
 }
 
 void FieldController::mutate(
@@ -261,30 +256,25 @@ void FieldController::mutate(
 
 void FieldController::retry()
 {
-    if (m_readCount > 0 || m_sending || !holdsWrite() || !roleGatePasses())
+    if (busy() || !holdsWrite() || !roleGatePasses())
         return;
     sendPending();
 }
 
 void FieldController::sendPending()
 {
-    m_sending = true;
-    if (!syncPending())
-        emit changed();
-    const int sessionNumber = m_sessionGeneration;
-    api()->request(m_pendingMethod, m_pendingPath, m_pendingBody, this,
-        [this, sessionNumber](const ApiResult &outcome) {
-            if (sessionNumber == m_sessionGeneration)
-                handleWrite(AnswerReader::checked(outcome, AnswerReader::Shape::Object));
-        });
+    {
+        // `send` announces the held write with the request.
+        const QSignalBlocker quiet(this);
+        syncPending();
+    }
+    send(m_pendingMethod, m_pendingPath, m_pendingBody,
+        [this](const ApiResult &outcome) { handleWrite(outcome); });
 }
 
 void FieldController::handleWrite(const ApiResult &outcome)
 {
-    m_sending = false;
-    writeAnswered();
-    m_failed = !outcome.ok;
-    m_message = outcome.ok ? kSaved : outcome.message;
+    writeOutcome(outcome, kSaved);
     const QString kind = m_pendingKind;
     if (outcome.ok || !outcome.uncertain) {
         m_pendingKind.clear();
@@ -294,7 +284,7 @@ void FieldController::handleWrite(const ApiResult &outcome)
         // A saved or refused write leaves nothing prepared to post again.
         dropPrepared();
     } else {
-        m_message += kUncertain;
+        setMessage(message() + kUncertain);
     }
     // Handlers of `saved` already see that no write is held.
     syncPending();
@@ -431,8 +421,8 @@ void FieldController::prepareDispatch(const QVariantMap &fields)
     dropPrepared();
     if (!FieldRules::visitTimesValid(fields)) {
         // Refused before it is asked, the preview is told like a failed read.
-        readSays(kBadVisitTimes, m_failed, m_message);
-        m_failed = true;
+        readSays(kBadVisitTimes);
+        setFailed(true);
         emit changed();
         return;
     }
@@ -511,26 +501,18 @@ void FieldController::saveWorkPdf(const QUrl &file)
     const QString work = workOrderSegment();
     if (busy() || holdsWrite() || work.isEmpty() || !FileSaver::accepts(file) || !roleGatePasses())
         return;
-    const int sessionNumber = m_sessionGeneration;
-    ++m_readCount;
-    emit changed();
-    api()->transfer(
+    transfer(
         "GET", kWorkOrders + work + QStringLiteral("/report.pdf"), QByteArray(), QByteArray(),
-        "application/pdf", this,
-        [this, file, sessionNumber](const ApiResult &outcome) {
-            if (sessionNumber != m_sessionGeneration)
-                return;
-            --m_readCount;
+        "application/pdf",
+        [this, file](const ApiResult &outcome) {
             // The saved report is the user's own outcome: the reads after it keep it.
             writeAnswered();
             if (!outcome.ok) {
-                m_failed = true;
-                m_message = outcome.message;
+                setOutcome(true, outcome.message);
             } else {
                 const bool saved
                     = outcome.raw.startsWith("%PDF") && m_saver->save(file, outcome.raw);
-                m_failed = !saved;
-                m_message = saved ? kPdfSaved : kPdfNotSaved;
+                setOutcome(!saved, saved ? kPdfSaved : kPdfNotSaved);
             }
             emit changed();
         },
@@ -541,10 +523,7 @@ void FieldController::saveWorkPdf(const QUrl &file)
 
 void FieldController::dropSessionState()
 {
-    ++m_sessionGeneration;
-    m_readCount = 0;
-    m_failed = false;
-    m_sending = false;
+    setOutcome(false, QString());
     m_directory.clear();
     m_team.clear();
     m_vehicle.clear();
@@ -564,7 +543,6 @@ void FieldController::dropSessionState()
     m_pendingKind.clear();
     m_listKind.clear();
     m_membershipTeam.clear();
-    m_message.clear();
     m_channels.clear();
     const bool announced = pending();
     AreaController::dropSessionState();

@@ -64,9 +64,7 @@ public:
     QVariantMap lastSaved() const { return m_lastSaved; }
     // The business day, "yyyy-MM-dd".
     QString today() const { return m_today; }
-    QString message() const { return m_message; }
-    bool busy() const { return m_readCount > 0 || m_sending; }
-    bool failed() const { return m_failed; }
+    bool busy() const { return requesting(); }
     // A prepared request that may be posted now.
     bool canPost() const;
 
@@ -177,17 +175,9 @@ private:
     QByteArray m_pendingMethod;
     QString m_listKind;
     QString m_today;
-    QString m_message;
     QString m_pendingKind;
     QString m_pendingPath;
     QString m_membershipTeam;
     QString m_preparedPath;
     QString m_preparedKind;
-    // Reads, previews and report downloads in flight.
-    int m_readCount = 0;
-    // Raised at every sign-out; an answer counts only under the number of its request.
-    int m_sessionGeneration = 0;
-    bool m_failed = false;
-    // The pending write is on the wire.
-    bool m_sending = false;
 };

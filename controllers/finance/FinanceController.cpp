@@ -7,6 +7,7 @@
 #include "SessionManager.h"
 
 #include <QJsonArray>
+#include <QSignalBlocker>
 #include <QUuid>
 
 namespace {
@@ -93,27 +94,22 @@ bool FinanceController::roleGatePasses() const
 void FinanceController::read(
     const QString &path, Current current, Handler handler, AnswerReader::Shape shape)
 {
-    const int sessionNumber = m_sessionGeneration;
-    ++m_busyCount;
     // A read's failure is no longer current but stays in view until the
     // answer; a write's outcome, held or not, stays as it is.
     if (readOutcomeShown() && !pending())
-        m_failed = false;
-    emit changed();
-    api()->request("GET", path, QJsonObject(), this,
-        [this, sessionNumber, current, handler, shape](const ApiResult &answer) {
-            if (sessionNumber != m_sessionGeneration)
-                return;
-            const ApiResult outcome = AnswerReader::checked(answer, shape);
-            --m_busyCount;
+        setFailed(false);
+    send(
+        "GET", path, QJsonObject(),
+        [this, current, handler](const ApiResult &outcome) {
             if (current()) {
                 // A held write's sentence stays, whatever the reads do meanwhile.
-                readAnswered(outcome, m_failed, m_message);
+                readAnswered(outcome);
                 if (outcome.ok)
                     handler(outcome.data.toObject());
             }
             emit changed();
-        });
+        },
+        shape);
 }
 
 void FinanceController::load(const QString &section, const QVariantMap &filters, int page)
@@ -196,7 +192,7 @@ void FinanceController::openAccount(const QString &id)
 
 void FinanceController::preview(const QVariantMap &fields)
 {
-    if (m_busyCount > 0 || !m_pendingBody.isEmpty() || !roleGatePasses())
+    if (busy() || !m_pendingBody.isEmpty() || !roleGatePasses())
         return;
     m_draft = QJsonObject::fromVariantMap(fields);
     // Only the server's preview answer gives the hash a save may carry.
@@ -205,35 +201,26 @@ void FinanceController::preview(const QVariantMap &fields)
         QStringLiteral("idempotency_key"), QUuid::createUuid().toString(QUuid::WithoutBraces));
     m_calculation.clear();
     m_result.clear();
-    m_failed = false;
-    m_message.clear();
-    const int sessionNumber = m_sessionGeneration;
-    ++m_busyCount;
-    emit changed();
-    api()->request("POST", m_basePath + QStringLiteral("preview"), m_draft, this,
-        [this, sessionNumber](const ApiResult &reply) {
-            const ApiResult outcome = AnswerReader::checked(reply, AnswerReader::Shape::Object);
-            if (sessionNumber != m_sessionGeneration)
-                return;
-            --m_busyCount;
-            // A preview writes nothing: it is answered like a read.
-            readAnswered(outcome, m_failed, m_message);
-            if (outcome.ok) {
-                const QJsonObject answer = outcome.data.toObject();
-                m_calculation = answer.toVariantMap();
-                if (hasHash(answer))
-                    m_draft.insert(kExpectedHash, answer.value(kExpectedHash));
-                emit previewed();
-            } else {
-                m_draft = QJsonObject();
-            }
-            emit changed();
-        });
+    setOutcome(false, QString());
+    send("POST", m_basePath + QStringLiteral("preview"), m_draft, [this](const ApiResult &outcome) {
+        // A preview writes nothing: it is answered like a read.
+        readAnswered(outcome);
+        if (outcome.ok) {
+            const QJsonObject answer = outcome.data.toObject();
+            m_calculation = answer.toVariantMap();
+            if (hasHash(answer))
+                m_draft.insert(kExpectedHash, answer.value(kExpectedHash));
+            emit previewed();
+        } else {
+            m_draft = QJsonObject();
+        }
+        emit changed();
+    });
 }
 
 void FinanceController::save()
 {
-    if (m_busyCount > 0 || !m_pendingBody.isEmpty() || !hasHash(m_draft) || !roleGatePasses())
+    if (busy() || !m_pendingBody.isEmpty() || !hasHash(m_draft) || !roleGatePasses())
         return;
     m_pendingBody = m_draft;
     sendPending();
@@ -241,30 +228,25 @@ void FinanceController::save()
 
 void FinanceController::retry()
 {
-    if (m_busyCount > 0 || m_pendingBody.isEmpty() || !roleGatePasses())
+    if (busy() || m_pendingBody.isEmpty() || !roleGatePasses())
         return;
     sendPending();
 }
 
 void FinanceController::sendPending()
 {
-    const int sessionNumber = m_sessionGeneration;
-    ++m_busyCount;
-    if (!setPending(!m_pendingBody.isEmpty()))
-        emit changed();
-    api()->request("POST", m_basePath + QStringLiteral("operations"), m_pendingBody, this,
-        [this, sessionNumber](const ApiResult &outcome) {
-            if (sessionNumber == m_sessionGeneration)
-                handleOperation(AnswerReader::checked(outcome, AnswerReader::Shape::Object));
-        });
+    {
+        // `send` announces the held write with the request.
+        const QSignalBlocker quiet(this);
+        setPending(!m_pendingBody.isEmpty());
+    }
+    send("POST", m_basePath + QStringLiteral("operations"), m_pendingBody,
+        [this](const ApiResult &outcome) { handleOperation(outcome); });
 }
 
 void FinanceController::handleOperation(const ApiResult &outcome)
 {
-    --m_busyCount;
-    writeAnswered();
-    m_failed = !outcome.ok;
-    m_message = outcome.ok ? kSaved : outcome.message;
+    writeOutcome(outcome, kSaved);
     // An unknown outcome keeps the write, its draft and its calculation for a retry.
     if (outcome.ok || !outcome.uncertain) {
         if (outcome.ok)
@@ -283,20 +265,18 @@ void FinanceController::handleOperation(const ApiResult &outcome)
 
 void FinanceController::clearDraft()
 {
-    if (m_busyCount > 0 || !m_pendingBody.isEmpty())
+    if (busy() || !m_pendingBody.isEmpty())
         return;
     m_draft = QJsonObject();
     m_calculation.clear();
     m_result.clear();
-    m_failed = false;
-    m_message.clear();
+    setOutcome(false, QString());
     emit changed();
 }
 
 void FinanceController::dropSessionState()
 {
-    ++m_sessionGeneration;
-    m_busyCount = 0;
+    setOutcome(false, QString());
     m_listing.clear();
     m_account.clear();
     m_calculation.clear();
@@ -304,8 +284,6 @@ void FinanceController::dropSessionState()
     m_events.clear();
     m_draft = QJsonObject();
     m_pendingBody = QJsonObject();
-    m_failed = false;
-    m_message.clear();
     const bool announced = pending();
     AreaController::dropSessionState();
     if (!announced)

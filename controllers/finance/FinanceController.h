@@ -59,9 +59,7 @@ public:
     QVariantMap result() const { return m_result; }
     // The last current allocations of a settlement or events of an instrument.
     QVariantMap events() const { return m_events; }
-    bool busy() const { return m_busyCount > 0; }
-    bool failed() const { return m_failed; }
-    QString message() const { return m_message; }
+    bool busy() const { return requesting(); }
     // The business day, "yyyy-MM-dd", in Turkey's time.
     QString today() const;
 
@@ -120,13 +118,9 @@ private:
     QJsonObject m_draft;
     QJsonObject m_pendingBody;
     // Raised at every sign-out; an answer counts only under the number of its request.
-    int m_sessionGeneration = 0;
-    int m_busyCount = 0;
     // Raised by every list load and account opening.
     int m_listGeneration = 0;
     int m_accountGeneration = 0;
     // Allocations and instrument events share one map and so one number.
     int m_eventsGeneration = 0;
-    bool m_failed = false;
-    QString m_message;
 };

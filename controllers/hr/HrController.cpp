@@ -69,7 +69,7 @@ bool HrController::writeBlocked() const
 
 bool HrController::idle() const
 {
-    return m_readsInFlight == 0 && !writeBlocked();
+    return !requesting() && !writeBlocked();
 }
 
 QString HrController::employeeId() const
@@ -93,22 +93,20 @@ void HrController::read(const QString &channel, const QString &path, const Handl
     const quint64 number = ++m_lastRead;
     m_newest.insert(channel, number);
     // What a write said stays: the reads that follow it do not wipe it.
-    readStarts(m_failed, m_message);
-    ++m_readsInFlight;
-    emit changed();
-    api()->request("GET", path, QJsonObject(), this,
-        [this, channel, number, handler, shape, onFailure](const ApiResult &answer) {
-            const ApiResult result = AnswerReader::checked(answer, shape);
-            m_readsInFlight = qMax(0, m_readsInFlight - 1);
+    readStarts();
+    send(
+        "GET", path, QJsonObject(),
+        [this, channel, number, handler, onFailure](const ApiResult &result) {
             if (m_newest.value(channel) == number) {
-                readAnswered(result, m_failed, m_message);
+                readAnswered(result);
                 if (result.ok)
                     handler(result.data.toObject());
                 else if (onFailure)
                     onFailure();
             }
             emit changed();
-        });
+        },
+        shape);
 }
 
 // A list read: `target` takes the items, or `statement` the whole answer when it is null.
@@ -401,12 +399,8 @@ void HrController::preview(const QString &kind, const QVariantMap &fields)
     body.insert(QLatin1String("job_id"),
         linked && !jobId().isEmpty() ? QJsonValue(jobId()) : QJsonValue(QJsonValue::Null));
 
-    ++m_readsInFlight;
-    emit changed();
-    api()->request("POST", kBase + QLatin1Char('/') + kind + QStringLiteral("/preview"), body, this,
-        [this, kind, body](const ApiResult &result) {
-            handlePreview(kind, body, AnswerReader::checked(result, AnswerReader::Shape::Object));
-        });
+    send("POST", kBase + QLatin1Char('/') + kind + QStringLiteral("/preview"), body,
+        [this, kind, body](const ApiResult &result) { handlePreview(kind, body, result); });
 }
 
 // The answer is taken whenever it arrives: a caller that dropped the preview
@@ -414,9 +408,8 @@ void HrController::preview(const QString &kind, const QVariantMap &fields)
 void HrController::handlePreview(
     const QString &kind, const QJsonObject &sent, const ApiResult &result)
 {
-    m_readsInFlight = qMax(0, m_readsInFlight - 1);
     // A preview writes nothing: it is answered like a read.
-    readAnswered(result, m_failed, m_message);
+    readAnswered(result);
     if (result.ok) {
         const QJsonObject answer = result.data.toObject();
         m_calculation = answer.toVariantMap();
@@ -424,7 +417,7 @@ void HrController::handlePreview(
         m_prepared.body = sent;
         m_prepared.body.insert(
             QLatin1String("expected_hash"), answer.value(QLatin1String("expected_hash")));
-        readSays(kPreviewReady, m_failed, m_message);
+        readSays(kPreviewReady);
     }
     emit changed();
 }
@@ -482,23 +475,18 @@ void HrController::startWrite(
 
 void HrController::retry()
 {
-    if (m_readsInFlight > 0 || m_writing || m_write.path.isEmpty() || !allowed())
+    if (busy() || m_write.path.isEmpty() || !allowed())
         return;
     m_writing = true;
-    emit changed();
     const QString kind = m_write.kind;
-    api()->request(
-        m_write.method, m_write.path, m_write.body, this, [this, kind](const ApiResult &result) {
-            handleWrite(kind, AnswerReader::checked(result, AnswerReader::Shape::Object));
-        });
+    send(m_write.method, m_write.path, m_write.body,
+        [this, kind](const ApiResult &result) { handleWrite(kind, result); });
 }
 
 void HrController::handleWrite(const QString &kind, const ApiResult &result)
 {
     m_writing = false;
-    writeAnswered();
-    m_failed = !result.ok;
-    m_message = result.ok ? kSaved : result.message;
+    writeOutcome(result, kSaved);
     if (!result.uncertain) {
         m_write = Write();
         setPending(false);
@@ -525,7 +513,7 @@ void HrController::handleWrite(const QString &kind, const ApiResult &result)
         emit saved(kind, record);
     } else if (result.uncertain) {
         // The write may have taken effect: only the same request may complete it.
-        m_message += kRetryAdvice;
+        setMessage(message() + kRetryAdvice);
     } else {
         dropPrepared();
         emit changed();
@@ -538,8 +526,7 @@ void HrController::handleWrite(const QString &kind, const ApiResult &result)
 
 void HrController::dropSessionState()
 {
-    m_readsInFlight = 0;
-    m_failed = false;
+    setOutcome(false, QString());
     m_writing = false;
     m_employees.clear();
     m_jobs.clear();
@@ -558,7 +545,6 @@ void HrController::dropSessionState()
     m_write = Write();
     m_newest.clear();
     m_today.clear();
-    m_message.clear();
     m_employeeSearch.clear();
     m_jobSearch.clear();
     AreaController::dropSessionState();

@@ -70,9 +70,7 @@ public:
     QVariantMap pagination() const { return m_pagination; }
     // The business day as the server states it (yyyy-MM-dd).
     QString today() const { return m_today; }
-    QString message() const { return m_message; }
-    bool failed() const { return m_failed; }
-    bool busy() const { return m_readsInFlight > 0 || m_writing; }
+    bool busy() const { return requesting(); }
     bool canPost() const;
 
     // Reads. None but `loadCustomers` starts while a write is out or pending.
@@ -176,14 +174,11 @@ private:
     QVariantMap m_calculation;
     QVariantMap m_pagination;
     QString m_today;
-    QString m_message;
-    bool m_failed = false;
 
     // Channel name → number of its newest read. Numbers come from one counter
     // that never restarts, so no answer can match a read of a later session.
     QHash<QString, quint64> m_newest;
     quint64 m_lastRead = 0;
-    int m_readsInFlight = 0;
     bool m_writing = false;
     QString m_employeeSearch;
     QString m_jobSearch;

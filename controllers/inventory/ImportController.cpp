@@ -90,8 +90,7 @@ void ImportController::clear()
     m_errors.clear();
     m_summary.clear();
     m_planBase.clear();
-    m_message.clear();
-    m_failed = false;
+    setOutcome(false, QString());
 }
 
 void ImportController::reset()
@@ -116,16 +115,14 @@ void ImportController::preview(
         name = file.toString();
     QFile in(name);
     if (trimmed.isEmpty() || name.isEmpty() || !in.open(QIODevice::ReadOnly)) {
-        m_failed = true;
-        m_message = kChooseFile;
+        setOutcome(true, kChooseFile);
         emit changed();
         return;
     }
     const QByteArray bytes = in.read(WorkbookLimitBytes + 1);
     in.close();
     if (bytes.size() > WorkbookLimitBytes || !bytes.startsWith("PK")) {
-        m_failed = true;
-        m_message = kBadWorkbook;
+        setOutcome(true, kBadWorkbook);
         emit changed();
         return;
     }
@@ -148,7 +145,7 @@ void ImportController::preview(
 void ImportController::handlePreview(const ApiResult &outcome)
 {
     m_busy = false;
-    m_failed = !outcome.ok;
+    setFailed(!outcome.ok);
     if (outcome.ok) {
         const QJsonObject answer = outcome.data.toObject();
         m_rows
@@ -162,10 +159,9 @@ void ImportController::handlePreview(const ApiResult &outcome)
         const bool applicable = answer.value(QStringLiteral("can_apply")).toBool()
             && m_errors.isEmpty() && !m_rows.isEmpty();
         m_importId = applicable ? segment : QString();
-        m_failed = !m_errors.isEmpty();
-        m_message = m_errors.isEmpty() ? kPreviewReady : kRowsInError;
+        setOutcome(!m_errors.isEmpty(), m_errors.isEmpty() ? kPreviewReady : kRowsInError);
     } else {
-        m_message = outcome.message;
+        setMessage(outcome.message);
     }
     emit changed();
     if (outcome.ok)
@@ -188,7 +184,7 @@ void ImportController::apply()
 void ImportController::handleApply(const ApiResult &outcome)
 {
     m_busy = false;
-    m_failed = !outcome.ok;
+    setFailed(!outcome.ok);
     if (outcome.ok) {
         const QJsonObject answer = outcome.data.toObject();
         const qint64 created = answer.value(QStringLiteral("created")).toInteger();
@@ -198,7 +194,7 @@ void ImportController::handleApply(const ApiResult &outcome)
         m_summary = { { QStringLiteral("created"), created },
             { QStringLiteral("updated"), updated }, { QStringLiteral("movements"), movements },
             { QStringLiteral("replayed"), replayed } };
-        m_message = replayed ? kReplayed : kApplied.arg(created).arg(updated).arg(movements);
+        setMessage(replayed ? kReplayed : kApplied.arg(created).arg(updated).arg(movements));
         m_importId.clear();
         emit applied();
         setPending(false);
@@ -206,9 +202,9 @@ void ImportController::handleApply(const ApiResult &outcome)
         return;
     }
     setPending(outcome.uncertain);
-    m_message = outcome.message;
+    setMessage(outcome.message);
     if (pending())
-        m_message += kUncertain;
+        setMessage(message() + kUncertain);
     else
         m_importId.clear();
     emit changed();
@@ -229,16 +225,15 @@ void ImportController::downloadTemplate(const QUrl &file)
 void ImportController::handleTemplate(const ApiResult &outcome, const QUrl &file)
 {
     m_busy = false;
-    m_failed = true;
+    setFailed(true);
     if (!outcome.ok) {
-        m_message = outcome.message;
+        setMessage(outcome.message);
     } else if (!outcome.raw.startsWith("PK")) {
-        m_message = kNoTemplate;
+        setMessage(kNoTemplate);
     } else if (m_saver->save(file, outcome.raw)) {
-        m_failed = false;
-        m_message = kTemplateSaved;
+        setOutcome(false, kTemplateSaved);
     } else {
-        m_message = kTemplateNotSaved;
+        setMessage(kTemplateNotSaved);
     }
     emit changed();
 }

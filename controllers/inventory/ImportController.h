@@ -47,8 +47,6 @@ public:
     // What was asked for and what the preview would do: counts of rows,
     // product cards, stock rows, products and warehouses.
     QVariantMap plan() const;
-    QString message() const { return m_message; }
-    bool failed() const { return m_failed; }
 
     Q_INVOKABLE void preview(
         const QUrl &file, const QString &kind, const QString &mode, const QString &reference);
@@ -72,8 +70,6 @@ private:
 
     FileSaver *m_saver = nullptr;
     bool m_busy = false;
-    bool m_failed = false;
-    QString m_message;
     QString m_importId;
     QVariantList m_rows;
     QVariantList m_errors;

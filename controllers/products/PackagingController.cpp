@@ -63,8 +63,7 @@ void PackagingController::load(const QString &productId)
                         productId, AnswerReader::records(result.data.toArray()).toVariantList());
                 } else {
                     // The cached list stays as it was.
-                    m_failed = true;
-                    m_message = result.message;
+                    setOutcome(true, result.message);
                 }
             }
             emit changed();
@@ -117,10 +116,9 @@ void PackagingController::setActive(
 void PackagingController::finishWrite(
     const QString &productId, const ApiResult &result, bool reloadOnSuccess)
 {
-    m_failed = !result.ok;
-    m_message = result.ok ? QString() : result.message;
+    setOutcome(!result.ok, result.ok ? QString() : result.message);
     if (result.ok && !reloadOnSuccess) {
-        m_message = QStringLiteral("Ambalaj tanımı kaydedildi.");
+        setMessage(QStringLiteral("Ambalaj tanımı kaydedildi."));
         emit saved();
     }
     if (result.ok || result.uncertain)
@@ -138,7 +136,7 @@ void PackagingController::preview(const QString &productId, const QString &quant
         return;
     const int generation = ++m_conversionGeneration;
     m_conversion.clear();
-    m_message.clear();
+    setMessage(QString());
     QJsonObject body { { QStringLiteral("product_id"), productId },
         { QStringLiteral("quantity"), InventoryController::decimalText(quantity) } };
     if (!packagingId.isEmpty())
@@ -151,8 +149,7 @@ void PackagingController::preview(const QString &productId, const QString &quant
                 emit changed();
                 return;
             }
-            m_failed = !result.ok;
-            m_message = result.ok ? QString() : result.message;
+            setOutcome(!result.ok, result.ok ? QString() : result.message);
             if (result.ok)
                 m_conversion = result.data.toObject().toVariantMap();
             emit changed();
@@ -165,13 +162,12 @@ void PackagingController::preview(const QString &productId, const QString &quant
 
 void PackagingController::dropSessionState()
 {
+    setOutcome(false, QString());
     m_requestCount = 0;
     ++m_conversionGeneration;
     m_catalogs.clear();
     m_conversion.clear();
     m_loadGenerations.clear();
-    m_message.clear();
-    m_failed = false;
     emit catalogsChanged();
     emit changed();
 }

@@ -39,10 +39,8 @@ public:
     QVariantMap catalogs() const { return m_catalogs; }
     // The answer of the latest successful conversion preview.
     QVariantMap conversion() const { return m_conversion; }
-    QString message() const { return m_message; }
     // A request of any kind is outstanding.
     bool busy() const { return m_requestCount > 0; }
-    bool failed() const { return m_failed; }
 
     // Reads the product's packagings; sent also while busy, and only the
     // latest read of a product may store its list.
@@ -78,8 +76,6 @@ private:
     QVariantMap m_catalogs;
     QVariantMap m_conversion;
     QHash<QString, int> m_loadGenerations;
-    QString m_message;
     int m_requestCount = 0;
     int m_conversionGeneration = 0;
-    bool m_failed = false;
 };

@@ -129,8 +129,7 @@ QString PhotoController::batchSegment() const
 
 void PhotoController::fail(const QString &message)
 {
-    m_message = message;
-    m_failed = true;
+    setOutcome(true, message);
 }
 
 void PhotoController::publish(bool pendingNow)
@@ -164,9 +163,9 @@ void PhotoController::openProduct(const QString &id)
     m_selectedImage.clear();
     m_searchResults.clear();
     m_searchImages.clear();
-    m_message.clear();
+    setMessage(QString());
     m_result.clear();
-    m_failed = false;
+    setFailed(false);
     loadGallery(false, 1);
 }
 
@@ -325,8 +324,7 @@ void PhotoController::sendWrite()
     if (m_busy || m_write.kind.isEmpty() || !signedIn())
         return;
     m_busy = true;
-    m_failed = false;
-    m_message = kSending;
+    setOutcome(false, kSending);
     publish(true);
     const quint64 product = m_now.product;
     api()->transfer(
@@ -342,13 +340,13 @@ void PhotoController::handleWrite(const ApiResult &outcome)
 {
     writeAnswered();
     m_busy = false;
-    m_failed = !outcome.ok;
+    setFailed(!outcome.ok);
     const bool keep = !outcome.ok && outcome.uncertain;
     const QString kind = m_write.kind;
     if (!keep)
         dropWrite();
     if (!outcome.ok) {
-        m_message = keep ? outcome.message + kUncertain : outcome.message;
+        setMessage(keep ? outcome.message + kUncertain : outcome.message);
         publish(keep);
         return;
     }
@@ -358,27 +356,27 @@ void PhotoController::handleWrite(const ApiResult &outcome)
         m_searchSettings = m_result;
         publish(false);
         emit settingsLoaded();
-        m_message = kSettingsSaved;
+        setMessage(kSettingsSaved);
         emit changed();
         return;
     }
     if (kind == kPreview) {
         m_batch = m_result;
-        m_failed = !m_batch.value(QStringLiteral("errors")).toList().isEmpty();
-        m_message = isTrue(m_batch.value(QStringLiteral("can_apply"))) ? kZipReady : kZipHasErrors;
+        setOutcome(!m_batch.value(QStringLiteral("errors")).toList().isEmpty(),
+            isTrue(m_batch.value(QStringLiteral("can_apply"))) ? kZipReady : kZipHasErrors);
         publish(false);
         emit previewed();
         return;
     }
     if (kind == kZip) {
         m_batch.insert(QStringLiteral("result"), m_result);
-        m_message = kZipApplied.arg(answer.value(QStringLiteral("added")).toInteger())
-                        .arg(answer.value(QStringLiteral("product_count")).toInteger());
+        setMessage(kZipApplied.arg(answer.value(QStringLiteral("added")).toInteger())
+                       .arg(answer.value(QStringLiteral("product_count")).toInteger()));
         publish(false);
         emit saved();
         return;
     }
-    m_message = kPhotosSaved;
+    setMessage(kPhotosSaved);
     publish(false);
     emit saved();
     loadGallery(m_archived, 1);
@@ -404,8 +402,7 @@ void PhotoController::search(const QString &provider, const QString &query)
     m_searchResults.clear();
     m_searchImages.clear();
     m_busy = true;
-    m_message.clear();
-    m_failed = false;
+    setOutcome(false, QString());
     emit changed();
 
     const QJsonObject body { { QStringLiteral("provider"), provider },
@@ -429,7 +426,7 @@ void PhotoController::search(const QString &provider, const QString &query)
                 AnswerReader::records(found.value(QLatin1String("items")).toArray()));
             m_searchResults = found.toVariantMap();
             if (m_searchResults.value(QStringLiteral("items")).toList().isEmpty())
-                m_message = kNothingFound;
+                setMessage(kNothingFound);
             loadSearchThumbnails();
             emit changed();
         });
@@ -543,8 +540,7 @@ void PhotoController::resetImport()
         return;
     m_batch.clear();
     m_result.clear();
-    m_message.clear();
-    m_failed = false;
+    setOutcome(false, QString());
     emit changed();
 }
 
@@ -566,8 +562,7 @@ void PhotoController::saveMapping(const QUrl &file, const QString &search)
             if (!outcome.ok) {
                 fail(outcome.message);
             } else if (m_saver->save(file, outcome.raw)) {
-                m_failed = false;
-                m_message = kMappingSaved;
+                setOutcome(false, kMappingSaved);
             } else {
                 fail(kMappingNotSaved);
             }
@@ -623,6 +618,7 @@ void PhotoController::saveSettings(
 
 void PhotoController::dropSessionState()
 {
+    setOutcome(false, QString());
     ++m_now.product;
     ++m_now.gallery;
     ++m_now.search;
@@ -636,9 +632,7 @@ void PhotoController::dropSessionState()
     m_searchSettings.clear();
     m_result.clear();
     m_selectedImage.clear();
-    m_message.clear();
     m_busy = false;
-    m_failed = false;
     m_archived = false;
     dropWrite();
     publish(false);

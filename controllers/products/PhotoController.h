@@ -72,9 +72,7 @@ public:
     QVariantMap batch() const { return m_batch; }
     QVariantMap searchSettings() const { return m_searchSettings; }
     QVariantMap result() const { return m_result; }
-    QString message() const { return m_message; }
     bool busy() const { return m_busy; }
-    bool failed() const { return m_failed; }
     bool archived() const { return m_archived; }
 
     // The body of the pending write, sharing its buffer (a test hook: a copy
@@ -174,9 +172,7 @@ private:
     QVariantMap m_batch;
     QVariantMap m_searchSettings;
     QVariantMap m_result;
-    QString m_message;
     bool m_busy = false;
-    bool m_failed = false;
     bool m_archived = false;
     FileSaver *m_saver = nullptr;
     Stamp m_now;

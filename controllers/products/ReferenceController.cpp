@@ -58,8 +58,7 @@ void ReferenceController::load(const QString &kind, const QString &search, int p
     m_page = qMax(1, page);
     m_rows.clear();
     m_busy = true;
-    m_message.clear();
-    m_failed = false;
+    setOutcome(false, QString());
     emit changed();
     const QString path = InventoryController::queryPath(kBase + kind,
         { { QStringLiteral("search"), m_search },
@@ -82,8 +81,7 @@ void ReferenceController::handleList(const ApiResult &outcome)
         m_total = envelope.total;
     } else {
         // The last known total stays until a read succeeds.
-        m_failed = true;
-        m_message = outcome.message;
+        setOutcome(true, outcome.message);
     }
     emit changed();
 }
@@ -132,8 +130,7 @@ void ReferenceController::sendWrite()
 {
     const quint64 generation = ++m_generation;
     m_busy = true;
-    m_message.clear();
-    m_failed = false;
+    setOutcome(false, QString());
     if (!setPending(!m_write.path.isEmpty()))
         emit changed();
     api()->transfer(
@@ -157,10 +154,9 @@ void ReferenceController::handleWrite(const ApiResult &outcome)
         load(m_kind, m_search, m_page);
         return;
     }
-    m_failed = true;
-    m_message = outcome.message;
+    setOutcome(true, outcome.message);
     if (outcome.uncertain)
-        m_message += kUncertain;
+        setMessage(message() + kUncertain);
     else
         m_write = Write();
     if (!setPending(!m_write.path.isEmpty()))
@@ -169,23 +165,21 @@ void ReferenceController::handleWrite(const ApiResult &outcome)
 
 void ReferenceController::clearMessage()
 {
-    m_message.clear();
-    m_failed = false;
+    setOutcome(false, QString());
     emit changed();
 }
 
 void ReferenceController::dropSessionState()
 {
+    setOutcome(false, QString());
     ++m_generation;
     m_rows.clear();
     m_search.clear();
     m_kind = kCategories;
-    m_message.clear();
     m_write = Write();
     m_page = 1;
     m_total = 0;
     m_busy = false;
-    m_failed = false;
     if (!setPending(!m_write.path.isEmpty()))
         emit changed();
 }

@@ -40,12 +40,10 @@ public:
     QString kind() const { return m_kind; }
     // Trimmed and cut to 128 characters, as sent.
     QString search() const { return m_search; }
-    QString message() const { return m_message; }
     int page() const { return m_page; }
     int total() const { return m_total; }
     int pages() const;
     bool busy() const { return m_busy; }
-    bool failed() const { return m_failed; }
 
     // Reads one page of "categories", "warehouses", "units" or "tax-rates";
     // a newer read replaces one still under way.
@@ -79,11 +77,9 @@ private:
     QVariantList m_rows;
     QString m_kind;
     QString m_search;
-    QString m_message;
     int m_page = 1;
     int m_total = 0;
     bool m_busy = false;
-    bool m_failed = false;
     Write m_write;
     // Raised by every read, every send of a write and every sign-out; an
     // answer counts only under the number of its request.

@@ -166,8 +166,7 @@ void ReportsController::load(const QString &kind, const QVariantMap &filters, in
         return;
     }
     m_loading = true;
-    m_failed = false;
-    m_message.clear();
+    setOutcome(false, QString());
     emit changed();
     const quint64 generation = m_generation;
     api()->request("GET", path(qMax(1, page)), QJsonObject(), this,
@@ -189,8 +188,7 @@ void ReportsController::handleReport(const ApiResult &result)
     if (items.size() > PageSize)
         items.resize(PageSize);
     m_report.insert(QStringLiteral("items"), items);
-    m_failed = false;
-    m_message = kReady.arg(m_report.value(QStringLiteral("total")).toInt());
+    setOutcome(false, kReady.arg(m_report.value(QStringLiteral("total")).toInt()));
     emit changed();
     emit loaded();
 }
@@ -221,8 +219,7 @@ void ReportsController::save(const QString &format, const QUrl &url)
         return;
     m_exportResult.clear();
     m_exporting = true;
-    m_failed = false;
-    m_message = kExporting;
+    setOutcome(false, kExporting);
     emit changed();
     const quint64 generation = m_generation;
     api()->transfer(
@@ -251,7 +248,7 @@ void ReportsController::handleExport(
         return;
     }
     const QString upper = format.toUpper();
-    m_failed = false;
+    setFailed(false);
     m_exportResult = QVariantMap {
         { QStringLiteral("file_name"), url.fileName(QUrl::FullyDecoded) },
         { QStringLiteral("url"), url },
@@ -259,7 +256,7 @@ void ReportsController::handleExport(
         { QStringLiteral("kind"), m_kind },
         { QStringLiteral("period_label"), m_report.value(QStringLiteral("period_label")) },
     };
-    m_message = kWritten.arg(upper);
+    setMessage(kWritten.arg(upper));
     emit changed();
     emit fileSaved(url);
 }
@@ -270,20 +267,18 @@ void ReportsController::handleExport(
 
 void ReportsController::fail(const QString &message)
 {
-    m_failed = true;
-    m_message = message;
+    setOutcome(true, message);
     emit changed();
 }
 
 void ReportsController::dropSessionState()
 {
+    setOutcome(false, QString());
     ++m_generation;
     m_report.clear();
     m_exportResult.clear();
     m_filters.clear();
     m_kind.clear();
-    m_message.clear();
-    m_failed = false;
     m_loading = false;
     m_exporting = false;
     emit changed();

@@ -52,8 +52,6 @@ public:
     // The last file written: "file_name", "url", "format", "kind", "period_label".
     QVariantMap exportResult() const { return m_exportResult; }
     bool busy() const { return m_loading || m_exporting; }
-    bool failed() const { return m_failed; }
-    QString message() const { return m_message; }
     // The first day of the business month and the business day, in Turkey's
     // time, "yyyy-MM-dd".
     QString defaultStart() const;
@@ -103,9 +101,7 @@ private:
     QVariantMap m_filters;
     QVariantMap m_exportResult;
     QString m_kind;
-    QString m_message;
     quint64 m_generation = 0;
     bool m_loading = false;
     bool m_exporting = false;
-    bool m_failed = false;
 };

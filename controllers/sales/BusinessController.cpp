@@ -6,6 +6,7 @@
 #include "FileSaver.h"
 #include "SessionManager.h"
 
+#include <QSignalBlocker>
 #include <QUrlQuery>
 #include <QUuid>
 
@@ -83,20 +84,15 @@ void BusinessController::call(const QByteArray &method, const QString &path,
 {
     if (!session()->authenticated() || path.isEmpty())
         return;
-    ++m_busyCount;
-    emit changed();
     const bool read = method == QByteArrayView("GET");
-    api()->request(method, path, body, this,
-        [this, onSuccess, onFailure, path, shape, read](const ApiResult &answer) {
-            const ApiResult result = AnswerReader::checked(answer, shape);
-            --m_busyCount;
+    send(
+        method, path, body,
+        [this, onSuccess, onFailure, path, read](const ApiResult &result) {
             if (read) {
                 // What the last write said stays, held or not.
-                readAnswered(result, m_failed, m_message);
+                readAnswered(result);
             } else {
-                writeAnswered();
-                m_failed = !result.ok;
-                m_message = result.ok ? QString() : result.message;
+                writeOutcome(result, QString());
             }
             if (result.ok) {
                 onSuccess(result.data.toObject());
@@ -105,10 +101,11 @@ void BusinessController::call(const QByteArray &method, const QString &path,
             } else if (result.uncertain && path.endsWith(QLatin1String("/send"))) {
                 // The integrator may have the document: never send it twice.
                 m_eDocument.insert(QStringLiteral("status"), QStringLiteral("UNKNOWN"));
-                m_message += kDoNotResend;
+                setMessage(message() + kDoNotResend);
             }
             finish();
-        });
+        },
+        shape);
 }
 
 // ---------------------------------------------------------------------------
@@ -143,7 +140,7 @@ void BusinessController::saveCompany(const QVariantMap &profile, const QVariantM
     }
     call("PUT", kCompanySettings, body, [this](const QJsonObject &answer) {
         m_company = answer.toVariantMap();
-        m_message = kCompanySaved;
+        setMessage(kCompanySaved);
         emit companyLoaded();
     });
 }
@@ -154,10 +151,10 @@ void BusinessController::testConnection()
         return;
     call("POST", kIntegrationTest, QJsonObject(), [this](const QJsonObject &answer) {
         const bool connected = answer.value(QStringLiteral("connected")) == QJsonValue(true);
-        m_failed = !connected;
-        m_message = connected
-            ? kConnected + answer.value(QStringLiteral("environment")).toVariant().toString()
-            : kNotConnected;
+        setOutcome(!connected,
+            connected
+                ? kConnected + answer.value(QStringLiteral("environment")).toVariant().toString()
+                : kNotConnected);
     });
 }
 
@@ -213,14 +210,13 @@ void BusinessController::retry()
 
 void BusinessController::sendPending()
 {
-    ++m_busyCount;
-    finish();
-    api()->request("POST", m_pendingPath, m_pendingBody, this, [this](const ApiResult &answer) {
-        const ApiResult result = AnswerReader::checked(answer, AnswerReader::Shape::Object);
-        --m_busyCount;
-        writeAnswered();
-        m_failed = !result.ok;
-        m_message = result.ok ? kDocumentSaved : result.message;
+    {
+        // `send` announces the held write with the request.
+        const QSignalBlocker quiet(this);
+        setPending(!m_pendingPath.isEmpty());
+    }
+    send("POST", m_pendingPath, m_pendingBody, [this](const ApiResult &result) {
+        writeOutcome(result, kDocumentSaved);
         if (result.ok) {
             m_document = result.data.toObject().toVariantMap();
             m_eDocument.clear();
@@ -256,7 +252,7 @@ void BusinessController::clearDraft()
     m_eDocument.clear();
     m_draft = QJsonObject();
     m_calculation.clear();
-    m_message.clear();
+    setMessage(QString());
     writeAnswered();
     emit changed();
 }
@@ -319,16 +315,12 @@ void BusinessController::readEDocument(const QString &documentPath)
 {
     if (documentPath.isEmpty())
         return;
-    // Announced with the answer of the document read that starts it.
-    ++m_busyCount;
-    api()->request("GET", documentPath, QJsonObject(), this, [this](const ApiResult &answer) {
-        const ApiResult result = AnswerReader::checked(answer, AnswerReader::Shape::Object);
-        --m_busyCount;
+    send("GET", documentPath, QJsonObject(), [this](const ApiResult &result) {
         if (result.ok) {
             m_eDocument = result.data.toObject().toVariantMap();
         } else if (result.status != 404) {
             // 404: the invoice has no electronic document yet.
-            readAnswered(result, m_failed, m_message);
+            readAnswered(result);
         }
         finish();
     });
@@ -342,22 +334,16 @@ void BusinessController::savePdf(const QUrl &file)
     const QString path = documentPath(QStringLiteral("/pdf"));
     if (path.isEmpty())
         return;
-    ++m_busyCount;
-    finish();
-    api()->transfer(
-        "GET", path, QByteArray(), QByteArray(), "application/pdf", this,
+    transfer(
+        "GET", path, QByteArray(), QByteArray(), "application/pdf",
         [this, file](const ApiResult &result) {
-            --m_busyCount;
             // The saved file is the user's own outcome: the reads after it keep it.
-            writeAnswered();
-            m_failed = !result.ok;
-            m_message = result.message;
+            writeOutcome(result, result.message);
             if (result.ok) {
                 // Only a PDF replaces the user's file.
                 const bool isPdf = result.raw.startsWith("%PDF-");
                 const bool written = isPdf && m_saver->save(file, result.raw);
-                m_failed = !written;
-                m_message = written ? kPdfSaved : (isPdf ? kPdfNotSaved : kNotPdf);
+                setOutcome(!written, written ? kPdfSaved : (isPdf ? kPdfNotSaved : kNotPdf));
             }
             finish();
         },
@@ -378,7 +364,7 @@ void BusinessController::prepareEDocument(const QString &kind, const QString &al
     call("POST", documentPath(QStringLiteral("/e-document")), body,
         [this](const QJsonObject &answer) {
             m_eDocument = answer.toVariantMap();
-            m_message = kEDocumentPrepared;
+            setMessage(kEDocumentPrepared);
         });
 }
 
@@ -390,7 +376,7 @@ void BusinessController::sendEDocument(bool confirmLive)
         { QStringLiteral("confirm_live"), confirmLive } };
     call("POST", eDocumentPath(QStringLiteral("/send")), body, [this](const QJsonObject &answer) {
         m_eDocument = answer.toVariantMap();
-        m_message = kSendOutcome + answer.value(QStringLiteral("status")).toVariant().toString();
+        setMessage(kSendOutcome + answer.value(QStringLiteral("status")).toVariant().toString());
     });
 }
 
@@ -414,11 +400,10 @@ void BusinessController::setDocument(const QVariantMap &document)
 
 void BusinessController::dropSessionState()
 {
-    m_busyCount = 0;
+    setOutcome(false, QString());
     m_total = 0;
     m_page = 1;
     ++m_generation;
-    m_failed = false;
     m_company.clear();
     m_calculation.clear();
     m_document.clear();
@@ -427,7 +412,6 @@ void BusinessController::dropSessionState()
     m_draft = QJsonObject();
     m_pendingBody = QJsonObject();
     m_pendingPath.clear();
-    m_message.clear();
     writeAnswered();
     finish();
     emit reset();

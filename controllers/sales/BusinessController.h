@@ -59,9 +59,7 @@ public:
     QVariantList documents() const { return m_documents; }
     int total() const { return m_total; }
     int page() const { return m_page; }
-    bool busy() const { return m_busyCount > 0; }
-    bool failed() const { return m_failed; }
-    QString message() const { return m_message; }
+    bool busy() const { return requesting(); }
 
     Q_INVOKABLE void loadCompany();
     // "MASTER" only. The account is sent only when one of its two fields is
@@ -144,11 +142,8 @@ private:
     // The write whose outcome is not yet known; always a POST.
     QJsonObject m_pendingBody;
     QString m_pendingPath;
-    QString m_message;
-    int m_busyCount = 0;
     int m_total = 0;
     int m_page = 1;
     // Raised by every list load and at sign-out; an older list answer is dropped.
     int m_generation = 0;
-    bool m_failed = false;
 };

@@ -1,6 +1,6 @@
 #include "BusinessController.h"
+#include "ControllerRig.h"
 #include "FailingFileSaver.h"
-#include "SessionRig.h"
 #include "TestSupport.h"
 #include "WrongShapes.h"
 
@@ -46,7 +46,7 @@ QJsonObject companySettings(int revision, bool credentials)
 }
 
 // The controller on the shared core, with a log of its signals.
-struct Rig : SessionRig
+struct Rig : ControllerRig
 {
     explicit Rig(FileSaver *fileSaver = nullptr)
     {
@@ -54,30 +54,15 @@ struct Rig : SessionRig
             &api, session.get(), fileSaver ? fileSaver : &saver);
         server.on("GET", kSettings, FakeResponse::json(companySettings(7, true)));
         server.on("GET", kProfile, FakeResponse::json(QJsonObject { { "legal_name", "Firma" } }));
-        auto note = [this](const char *name) {
-            return [this, name] { log << QString::fromLatin1(name); };
-        };
-        QObject::connect(business.get(), &BusinessController::changed, note("changed"));
-        QObject::connect(business.get(), &BusinessController::companyLoaded, note("companyLoaded"));
-        QObject::connect(business.get(), &BusinessController::previewed, note("previewed"));
-        QObject::connect(
-            business.get(), &BusinessController::documentLoaded, note("documentLoaded"));
-        QObject::connect(business.get(), &BusinessController::saved, note("saved"));
-        QObject::connect(business.get(), &BusinessController::reset, note("reset"));
+        note(business.get(), &BusinessController::changed, "changed");
+        note(business.get(), &BusinessController::companyLoaded, "companyLoaded");
+        note(business.get(), &BusinessController::previewed, "previewed");
+        note(business.get(), &BusinessController::documentLoaded, "documentLoaded");
+        note(business.get(), &BusinessController::saved, "saved");
+        note(business.get(), &BusinessController::reset, "reset");
     }
 
     ~Rig() { business.reset(); }
-
-    // Signs in and waits for the company load; logs start empty afterwards.
-    bool signInAs(const QString &role = QStringLiteral("MASTER"))
-    {
-        serveSignIn(FakeAccount { role });
-        if (!signIn() || !drained())
-            return false;
-        server.clearRequests();
-        log.clear();
-        return true;
-    }
 
     // A successful preview: the draft is ready to save.
     bool previewed()
@@ -88,9 +73,7 @@ struct Rig : SessionRig
         business->preview(saleFields());
         if (!drained() || business->calculation().isEmpty())
             return false;
-        server.clearRequests();
-        log.clear();
-        return true;
+        return logsCleared();
     }
 
     // Opens document `id` of `kind`; an invoice's e-document read answers `eDocument`.
@@ -102,16 +85,13 @@ struct Rig : SessionRig
         business->openDocument(id);
         if (!drained() || business->document().value("id") != id)
             return false;
-        server.clearRequests();
-        log.clear();
-        return true;
+        return logsCleared();
     }
 
     QJsonObject lastBody() const { return server.lastRequest().json().toObject(); }
 
     FileSaver saver;
     std::unique_ptr<BusinessController> business;
-    QStringList log;
 };
 
 } // namespace

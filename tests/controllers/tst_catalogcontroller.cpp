@@ -1,5 +1,5 @@
 #include "CatalogController.h"
-#include "SessionRig.h"
+#include "ControllerRig.h"
 #include "TestSupport.h"
 #include "WrongShapes.h"
 
@@ -75,11 +75,12 @@ FakeResponse closedWithoutReply()
 }
 
 // The controller on the shared core, with a log of its signals.
-struct Rig : SessionRig
+struct Rig : ControllerRig
 {
     Rig()
     {
         catalogs = std::make_unique<CatalogController>(&api, session.get());
+        busy = [this] { return catalogs->busy(); };
         server.setFallback([](const FakeRequest &) {
             return FakeResponse::json(QJsonObject { { "items", QJsonArray() } });
         });
@@ -97,16 +98,6 @@ struct Rig : SessionRig
     {
         serveSignIn(FakeAccount { role });
         return signIn();
-    }
-
-    bool idle()
-    {
-        return TestSupport::waitUntil([this] { return !catalogs->busy(); }) && drained();
-    }
-
-    bool held(int count)
-    {
-        return TestSupport::waitUntil([this, count] { return server.heldCount() == count; });
     }
 
     // A price preview answered with `answer`, waited for.
@@ -136,7 +127,6 @@ struct Rig : SessionRig
     }
 
     std::unique_ptr<CatalogController> catalogs;
-    QStringList log;
     QVariantList discountResults;
 };
 

@@ -20,6 +20,10 @@
 
 namespace {
 
+using TestSupport::contentsOf;
+using TestSupport::entriesOf;
+using TestSupport::writeFile;
+
 const QString kCustomers = QStringLiteral("/api/v1/customers");
 const QString kQuotes = QStringLiteral("/api/v1/quotes");
 const QString kDone = QStringLiteral("İşlem tamamlandı.");
@@ -110,23 +114,6 @@ QString restSentence(const FakeResponse &response, const QByteArray &accepted = 
 QVariantMap json(const FakeRequest &request)
 {
     return request.json().toObject().toVariantMap();
-}
-
-QStringList entriesOf(const QString &path)
-{
-    return QDir(path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray contentsOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
 }
 
 } // namespace

@@ -1,5 +1,5 @@
+#include "ControllerRig.h"
 #include "CountController.h"
-#include "SessionRig.h"
 #include "TestSupport.h"
 #include "WrongShapes.h"
 
@@ -12,6 +12,8 @@
 #include <memory>
 
 namespace {
+
+using TestSupport::isKey;
 
 const QString kCounts = QStringLiteral("/api/v1/stock-counts");
 const QString kCount = QStringLiteral("/api/v1/stock-counts/c-1");
@@ -79,43 +81,19 @@ QStringList productIds(const QVariantMap &document)
     return ids;
 }
 
-bool isKey(const QJsonValue &value)
-{
-    const QString text = value.toString();
-    return !QUuid::fromString(text).isNull() && !text.startsWith(QLatin1Char('{'));
-}
-
 // The controller on the shared core, with a log of its signals. The list
 // answers an empty page unless a test routes it.
-struct Rig : SessionRig
+struct Rig : ControllerRig
 {
     Rig()
     {
         counts = std::make_unique<CountController>(&api, session.get());
+        busy = [this] { return counts->busy(); };
         server.on("GET", kCounts, FakeResponse::json(listAnswer(0, 0)));
-        auto note = [this](const char *name) {
-            return [this, name] { log << QString::fromLatin1(name); };
-        };
-        QObject::connect(counts.get(), &CountController::changed, note("changed"));
-        QObject::connect(counts.get(), &CountController::documentLoaded, note("documentLoaded"));
-        QObject::connect(counts.get(), &CountController::productSelected, note("productSelected"));
-        QObject::connect(counts.get(), &CountController::applied, note("applied"));
-    }
-
-    // Signs in and waits for the first list; logs start empty afterwards.
-    bool signInAs(const QString &role = QStringLiteral("MASTER"))
-    {
-        serveSignIn(FakeAccount { role });
-        if (!signIn() || !idle())
-            return false;
-        server.clearRequests();
-        log.clear();
-        return true;
-    }
-
-    bool idle()
-    {
-        return TestSupport::waitUntil([this] { return !counts->busy(); }) && drained();
+        note(counts.get(), &CountController::changed, "changed");
+        note(counts.get(), &CountController::documentLoaded, "documentLoaded");
+        note(counts.get(), &CountController::productSelected, "productSelected");
+        note(counts.get(), &CountController::applied, "applied");
     }
 
     // Opens `document` as the server answers it; logs start empty afterwards.
@@ -126,9 +104,7 @@ struct Rig : SessionRig
         counts->open(document.value("id").toString());
         if (!idle() || counts->document() != document.toVariantMap())
             return false;
-        server.clearRequests();
-        log.clear();
-        return true;
+        return logsCleared();
     }
 
     bool reviewed(const QJsonObject &answer = reviewAnswer())
@@ -137,9 +113,7 @@ struct Rig : SessionRig
         counts->preview();
         if (!idle() || counts->review() != answer.toVariantMap())
             return false;
-        server.clearRequests();
-        log.clear();
-        return true;
+        return logsCleared();
     }
 
     QList<FakeRequest> writes(const QString &suffix) const
@@ -156,7 +130,6 @@ struct Rig : SessionRig
     }
 
     std::unique_ptr<CountController> counts;
-    QStringList log;
 };
 
 } // namespace

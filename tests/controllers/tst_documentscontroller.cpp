@@ -1,7 +1,7 @@
+#include "ControllerRig.h"
 #include "DocumentsController.h"
 #include "FailingFileSaver.h"
 #include "RecordingFileOpener.h"
-#include "SessionRig.h"
 #include "TestSupport.h"
 #include "WrongShapes.h"
 
@@ -18,6 +18,12 @@
 #include <memory>
 
 namespace {
+
+using TestSupport::contentsOf;
+using TestSupport::entriesOf;
+using TestSupport::isKey;
+using TestSupport::utc;
+using TestSupport::writeFile;
 
 const QString kDocuments = QStringLiteral("/api/v1/documents");
 const QString kForms = QStringLiteral("/api/v1/documents/forms");
@@ -72,78 +78,26 @@ QJsonObject calculationAnswer(const QString &hash = QStringLiteral("h-1"))
     return answer;
 }
 
-QByteArray contentsOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QStringList entriesOf(const QString &path)
-{
-    return QDir(path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
-}
-
-bool isKey(const QJsonValue &value)
-{
-    const QString text = value.toString();
-    return !QUuid::fromString(text).isNull() && !text.startsWith(QLatin1Char('{'));
-}
-
-QDateTime utc(const char *text)
-{
-    return QDateTime::fromString(QString::fromLatin1(text), Qt::ISODate);
-}
-
 // The controller on the shared core, with a log of its signals. Requests
 // without a route get an empty list.
-struct Rig : SessionRig
+struct Rig : ControllerRig
 {
     explicit Rig(FileSaver *fileSaver = nullptr)
         : saver(fileSaver ? fileSaver : &plainSaver)
     {
         documents = std::make_unique<DocumentsController>(&api, session.get(), saver, &opener);
+        busy = [this] { return documents->busy(); };
         server.setFallback([](const FakeRequest &) {
             return FakeResponse::json(QJsonObject { { "items", QJsonArray() } });
         });
-        auto note = [this](const char *name) {
-            return [this, name] { log << QString::fromLatin1(name); };
-        };
-        QObject::connect(documents.get(), &DocumentsController::changed, note("changed"));
-        QObject::connect(documents.get(), &DocumentsController::previewed, note("previewed"));
-        QObject::connect(
-            documents.get(), &DocumentsController::documentLoaded, note("documentLoaded"));
+        note(documents.get(), &DocumentsController::changed, "changed");
+        note(documents.get(), &DocumentsController::previewed, "previewed");
+        note(documents.get(), &DocumentsController::documentLoaded, "documentLoaded");
         QObject::connect(documents.get(), &DocumentsController::saved,
             [this] { log << (documents->pending() ? "saved while pending" : "saved"); });
-        QObject::connect(documents.get(), &DocumentsController::reset, note("reset"));
+        note(documents.get(), &DocumentsController::reset, "reset");
         QObject::connect(documents.get(), &DocumentsController::fileSaved,
             [this](const QUrl &url) { savedFiles << url; });
-    }
-
-    // Signs in and waits for the types; both logs start empty afterwards.
-    bool signInAs(const QString &role = QStringLiteral("MASTER"))
-    {
-        serveSignIn(FakeAccount { role });
-        if (!signIn() || !idle())
-            return false;
-        server.clearRequests();
-        log.clear();
-        return true;
-    }
-
-    bool idle()
-    {
-        return TestSupport::waitUntil([this] { return !documents->busy(); }) && drained();
-    }
-
-    bool held(int count)
-    {
-        return TestSupport::waitUntil([this, count] { return server.heldCount() == count; });
     }
 
     // Opens `record` as the server answers it; logs start empty afterwards.
@@ -155,9 +109,7 @@ struct Rig : SessionRig
         documents->open(family, id);
         if (!idle() || documents->document().isEmpty())
             return false;
-        server.clearRequests();
-        log.clear();
-        return true;
+        return logsCleared();
     }
 
     // Previews a sales order against `answer`; logs start empty afterwards.
@@ -167,9 +119,7 @@ struct Rig : SessionRig
         documents->preview("SALES_ORDER", orderFields());
         if (!idle() || documents->calculation().isEmpty())
             return false;
-        server.clearRequests();
-        log.clear();
-        return true;
+        return logsCleared();
     }
 
     // Every state a refused call must leave alone.
@@ -184,7 +134,6 @@ struct Rig : SessionRig
     FileSaver *saver;
     RecordingFileOpener opener;
     std::unique_ptr<DocumentsController> documents;
-    QStringList log;
     QList<QUrl> savedFiles;
 };
 

@@ -1,9 +1,9 @@
 #include "BusinessDay.h"
+#include "ControllerRig.h"
 #include "FailingFileSaver.h"
 #include "FieldController.h"
 #include "FieldRules.h"
 #include "FileSaver.h"
-#include "SessionRig.h"
 #include "TestSupport.h"
 #include "WrongShapes.h"
 
@@ -103,12 +103,13 @@ bool isWriteKey(const QJsonValue &value)
 // The controller on the shared core, with a log of its signals. Every
 // request without a route gets an empty list. Reports are saved by the
 // client's saver unless the test gives another.
-struct Rig : SessionRig
+struct Rig : ControllerRig
 {
     explicit Rig(FileSaver *fileSaver = nullptr)
     {
         field = std::make_unique<FieldController>(
             &api, session.get(), fileSaver ? fileSaver : &saver);
+        busy = [this] { return field->busy(); };
         server.setFallback([](const FakeRequest &) {
             return FakeResponse::json(QJsonObject { { "items", QJsonArray() } });
         });
@@ -130,16 +131,6 @@ struct Rig : SessionRig
     {
         serveSignIn(FakeAccount { role });
         return signIn();
-    }
-
-    bool idle()
-    {
-        return TestSupport::waitUntil([this] { return !field->busy(); }) && drained();
-    }
-
-    bool held(int count)
-    {
-        return TestSupport::waitUntil([this, count] { return server.heldCount() == count; });
     }
 
     // Opens a record of `kind` that the server answers with `record`, and waits.
@@ -182,7 +173,6 @@ struct Rig : SessionRig
 
     FileSaver saver;
     std::unique_ptr<FieldController> field;
-    QStringList log;
     QList<QVariantMap> savedRecords;
 };
 

@@ -1,6 +1,6 @@
 #include "BusinessDay.h"
+#include "ControllerRig.h"
 #include "FinanceController.h"
-#include "SessionRig.h"
 #include "TestSupport.h"
 #include "WrongShapes.h"
 
@@ -13,6 +13,8 @@
 #include <memory>
 
 namespace {
+
+using TestSupport::utc;
 
 const QString kFinance = QStringLiteral("/api/v1/finance/");
 const QString kTreasury = QStringLiteral("/api/v1/treasury/");
@@ -67,19 +69,15 @@ QJsonObject operationAnswer()
         { "instrument_event_count", 0 } };
 }
 
-QDateTime utc(const char *text)
-{
-    return QDateTime::fromString(QString::fromLatin1(text), Qt::ISODate);
-}
-
 // One instance of the controller on the shared core, with a log of its
 // signals. Every request without a route gets an empty list.
-struct Rig : SessionRig
+struct Rig : ControllerRig
 {
     explicit Rig(bool treasury)
         : base(treasury ? kTreasury : kFinance)
     {
         finance = std::make_unique<FinanceController>(&api, session.get(), nullptr, treasury);
+        busy = [this] { return finance->busy(); };
         server.setFallback([](const FakeRequest &) {
             return FakeResponse::json(QJsonObject { { "items", QJsonArray() } });
         });
@@ -97,16 +95,6 @@ struct Rig : SessionRig
     {
         serveSignIn(FakeAccount { role });
         return signIn();
-    }
-
-    bool idle()
-    {
-        return TestSupport::waitUntil([this] { return !finance->busy(); }) && drained();
-    }
-
-    bool held(int count)
-    {
-        return TestSupport::waitUntil([this, count] { return server.heldCount() == count; });
     }
 
     // Previews the payment against an answer and waits for it.
@@ -130,7 +118,6 @@ struct Rig : SessionRig
 
     const QString base;
     std::unique_ptr<FinanceController> finance;
-    QStringList log;
 };
 
 void addInstanceRows(const std::function<void(bool, const QString &)> &rows)

@@ -1,5 +1,5 @@
+#include "ControllerRig.h"
 #include "PackagingController.h"
-#include "SessionRig.h"
 #include "TestSupport.h"
 #include "WrongShapes.h"
 
@@ -44,11 +44,12 @@ QJsonObject conversionAnswer(const QString &productId)
 // The controller on the shared core, with a log of its signals. Every list
 // without a route of its own answers one packaging whose code is the
 // product's id as the server read it.
-struct Rig : SessionRig
+struct Rig : ControllerRig
 {
     Rig()
     {
         packagings = std::make_unique<PackagingController>(&api, session.get());
+        busy = [this] { return packagings->busy(); };
         server.setFallback([](const FakeRequest &request) {
             const QStringList parts = request.path.split('/');
             if (request.method == "GET" && parts.size() == 6 && parts.at(5) == "packagings")
@@ -71,16 +72,6 @@ struct Rig : SessionRig
         return signIn();
     }
 
-    bool idle()
-    {
-        return TestSupport::waitUntil([this] { return !packagings->busy(); }) && drained();
-    }
-
-    bool held(int count)
-    {
-        return TestSupport::waitUntil([this, count] { return server.heldCount() == count; });
-    }
-
     // Loads `productId` with `answer` and forgets what was sent and logged.
     bool cached(const QString &productId, const QJsonArray &answer)
     {
@@ -95,7 +86,6 @@ struct Rig : SessionRig
     QStringList cachedIds() const { return packagings->catalogs().keys(); }
 
     std::unique_ptr<PackagingController> packagings;
-    QStringList log;
 };
 
 } // namespace

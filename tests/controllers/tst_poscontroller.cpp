@@ -1,6 +1,6 @@
+#include "ControllerRig.h"
 #include "PosController.h"
 #include "PosTestAccess.h"
-#include "SessionRig.h"
 #include "TestSupport.h"
 #include "WrongShapes.h"
 
@@ -73,35 +73,18 @@ QByteArray resultLine(const QJsonObject &answer)
 }
 
 // The controller on the shared core, with a log of its signals.
-struct Rig : SessionRig
+struct Rig : ControllerRig
 {
     Rig()
     {
         pos = std::make_unique<PosController>(&api, session.get());
         server.on("GET", kSettings, FakeResponse::json(settingsOf(4)));
-        auto note = [this](const char *name) {
-            return [this, name] { log << QString::fromLatin1(name); };
-        };
-        QObject::connect(pos.get(), &PosController::changed, note("changed"));
-        QObject::connect(pos.get(), &PosController::settingsLoaded, note("settingsLoaded"));
-        QObject::connect(pos.get(), &PosController::reset, note("reset"));
+        note(pos.get(), &PosController::changed, "changed");
+        note(pos.get(), &PosController::settingsLoaded, "settingsLoaded");
+        note(pos.get(), &PosController::reset, "reset");
     }
 
     ~Rig() { pos.reset(); }
-
-    // Signs in and waits for the settings; logs start empty afterwards.
-    bool signInAs(const QString &role = QStringLiteral("MASTER"))
-    {
-        serveSignIn(FakeAccount { role });
-        if (!signIn() || !idle())
-            return false;
-        server.clearRequests();
-        log.clear();
-        return true;
-    }
-
-    // Every answer on its way has been handled.
-    bool idle() { return drained(); }
 
     // Opens sale "s-1" whose receipt the server answers with `receipt`.
     bool opened(const QJsonObject &receipt)
@@ -110,9 +93,7 @@ struct Rig : SessionRig
         pos->setSale("s-1");
         if (!idle() || pos->receipt().value("status") != receipt.value("status").toVariant())
             return false;
-        server.clearRequests();
-        log.clear();
-        return true;
+        return logsCleared();
     }
 
     void feed(const QByteArray &bytes) { PosTestAccess::feedOutput(*pos, bytes); }
@@ -132,9 +113,7 @@ struct Rig : SessionRig
         if (!TestSupport::waitUntil([this] { return pos->receipt().value("status") == "SENDING"; })
             || !drained())
             return false;
-        server.clearRequests();
-        log.clear();
-        return true;
+        return logsCleared();
     }
 
     QString attempt() const { return pos->receipt().value("attempt_id").toString(); }
@@ -147,7 +126,6 @@ struct Rig : SessionRig
     }
 
     std::unique_ptr<PosController> pos;
-    QStringList log;
 };
 
 bool isAttemptId(const QString &text)

@@ -1,5 +1,5 @@
+#include "ControllerRig.h"
 #include "ProductDetailsController.h"
-#include "SessionRig.h"
 #include "TestSupport.h"
 #include "WrongShapes.h"
 
@@ -40,11 +40,12 @@ QJsonObject overviewAnswer()
 
 // The controller on the shared core. Every request without a route of its
 // own gets an empty list; the open product "P-1" answers its overview.
-struct Rig : SessionRig
+struct Rig : ControllerRig
 {
     Rig()
     {
         details = std::make_unique<ProductDetailsController>(&api, session.get());
+        busy = [this] { return details->busy(); };
         server.setFallback([](const FakeRequest &) {
             return FakeResponse::json(QJsonObject { { "items", QJsonArray() } });
         });
@@ -56,16 +57,6 @@ struct Rig : SessionRig
     {
         serveSignIn(FakeAccount { role });
         return signIn();
-    }
-
-    bool idle()
-    {
-        return TestSupport::waitUntil([this] { return !details->busy(); }) && drained();
-    }
-
-    bool held(int count)
-    {
-        return TestSupport::waitUntil([this, count] { return server.heldCount() == count; });
     }
 
     // Opens "P-1", waits for both reads and forgets what was sent so far.

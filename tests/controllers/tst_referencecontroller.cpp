@@ -1,5 +1,5 @@
+#include "ControllerRig.h"
 #include "ReferenceController.h"
-#include "SessionRig.h"
 #include "TestSupport.h"
 #include "WrongShapes.h"
 
@@ -51,11 +51,12 @@ FakeResponse noReply()
 
 // The controller on the shared core, with a log of its signals. Every list
 // without a route of its own answers one empty page.
-struct Rig : SessionRig
+struct Rig : ControllerRig
 {
     Rig()
     {
         references = std::make_unique<ReferenceController>(&api, session.get());
+        busy = [this] { return references->busy(); };
         server.setFallback(
             [](const FakeRequest &) { return FakeResponse::json(listAnswer(0, 0)); });
         QObject::connect(references.get(), &ReferenceController::changed,
@@ -71,16 +72,6 @@ struct Rig : SessionRig
     {
         serveSignIn(FakeAccount { role });
         return signIn();
-    }
-
-    bool idle()
-    {
-        return TestSupport::waitUntil([this] { return !references->busy(); }) && drained();
-    }
-
-    bool held(int count)
-    {
-        return TestSupport::waitUntil([this, count] { return server.heldCount() == count; });
     }
 
     // The writes of reference records, oldest first.
@@ -107,7 +98,6 @@ struct Rig : SessionRig
     }
 
     std::unique_ptr<ReferenceController> references;
-    QStringList log;
 };
 
 } // namespace

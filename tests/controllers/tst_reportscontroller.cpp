@@ -1,6 +1,6 @@
+#include "ControllerRig.h"
 #include "FailingFileSaver.h"
 #include "ReportsController.h"
-#include "SessionRig.h"
 #include "TestSupport.h"
 #include "WrongShapes.h"
 
@@ -14,6 +14,11 @@
 #include <memory>
 
 namespace {
+
+using TestSupport::contentsOf;
+using TestSupport::entriesOf;
+using TestSupport::utc;
+using TestSupport::writeFile;
 
 const QString kReports = QStringLiteral("/api/v1/reports");
 const QString kBadPeriod = QStringLiteral("Tarihleri GG.AA.YYYY biçiminde girin; başlangıç ≤ "
@@ -49,69 +54,24 @@ QJsonObject reportOf(const QString &kind, int rows, int page = 1)
         { "pages", 3 }, { "period_label", "01.03.2026 - 31.03.2026" } };
 }
 
-QByteArray contentsOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QStringList entriesOf(const QString &path)
-{
-    return QDir(path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
-}
-
-QDateTime utc(const char *text)
-{
-    return QDateTime::fromString(QString::fromLatin1(text), Qt::ISODate);
-}
-
 // The controller on the shared core, with a log of its signals. Every report
 // request without a route of its own gets a sales report of three rows.
-struct Rig : SessionRig
+struct Rig : ControllerRig
 {
     explicit Rig(FileSaver *fileSaver = nullptr)
         : saver(fileSaver ? fileSaver : &plainSaver)
     {
         reports = std::make_unique<ReportsController>(&api, session.get(), saver);
+        busy = [this] { return reports->busy(); };
         server.setFallback([](const FakeRequest &request) {
             const QString kind = request.path.section('/', 4, 4);
             return FakeResponse::json(reportOf(kind, 3, request.queryValue("page").toInt()));
         });
-        auto note = [this](const char *name) {
-            return [this, name] { log << QString::fromLatin1(name); };
-        };
-        QObject::connect(reports.get(), &ReportsController::changed, note("changed"));
-        QObject::connect(reports.get(), &ReportsController::loaded, note("loaded"));
-        QObject::connect(reports.get(), &ReportsController::reset, note("reset"));
+        note(reports.get(), &ReportsController::changed, "changed");
+        note(reports.get(), &ReportsController::loaded, "loaded");
+        note(reports.get(), &ReportsController::reset, "reset");
         QObject::connect(reports.get(), &ReportsController::fileSaved,
             [this](const QUrl &url) { savedFiles << url; });
-    }
-
-    // Signs in; the request and signal logs start empty afterwards.
-    bool signInAs(const QString &role = QStringLiteral("MASTER"))
-    {
-        serveSignIn(FakeAccount { role });
-        if (!signIn() || !drained())
-            return false;
-        server.clearRequests();
-        log.clear();
-        return true;
-    }
-
-    bool idle()
-    {
-        return TestSupport::waitUntil([this] { return !reports->busy(); }) && drained();
-    }
-
-    bool held(int count)
-    {
-        return TestSupport::waitUntil([this, count] { return server.heldCount() == count; });
     }
 
     // Shows page `page` of `kind` with the default filters; logs start empty.
@@ -120,9 +80,7 @@ struct Rig : SessionRig
         reports->load(kind, pageDefaults(), page);
         if (!idle() || reports->report().isEmpty())
             return false;
-        server.clearRequests();
-        log.clear();
-        return true;
+        return logsCleared();
     }
 
     // The page number of every report request sent, in order.
@@ -145,7 +103,6 @@ struct Rig : SessionRig
     FileSaver plainSaver;
     FileSaver *saver;
     std::unique_ptr<ReportsController> reports;
-    QStringList log;
     QList<QUrl> savedFiles;
 };
 

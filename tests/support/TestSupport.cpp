@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include <QUuid>
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -48,6 +50,17 @@ QByteArray contentsOf(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
+}
+
+QDateTime utc(const char *text)
+{
+    return QDateTime::fromString(QString::fromLatin1(text), Qt::ISODate);
+}
+
+bool isKey(const QJsonValue &value)
+{
+    const QString text = value.toString();
+    return !QUuid::fromString(text).isNull() && !text.startsWith(QLatin1Char('{'));
 }
 
 } // namespace TestSupport

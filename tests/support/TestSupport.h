@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
+#include <QJsonValue>
 #include <QString>
 #include <QStringList>
 
@@ -20,5 +22,10 @@ bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 5000);
 QStringList entriesOf(const QString &folder);
 bool writeFile(const QString &path, const QByteArray &bytes);
 QByteArray contentsOf(const QString &path);
+
+// A time written in ISO 8601 ("2026-03-02T09:00:00Z").
+QDateTime utc(const char *text);
+// An idempotency key as the client writes them: a UUID without braces.
+bool isKey(const QJsonValue &value);
 
 } // namespace TestSupport
