@@ -195,7 +195,7 @@ void PhotoController::loadGallery(bool archived, int page)
             loadThumbnails();
         } else {
             m_gallery.clear();
-            readAnswered(outcome, m_failed, m_message);
+            readAnswered(outcome);
         }
         emit changed();
     });
@@ -256,7 +256,7 @@ void PhotoController::viewPhoto(const QString &photoId)
             if (outcome.ok)
                 m_selectedImage = imageData(outcome.raw);
             else
-                readAnswered(outcome, m_failed, m_message);
+                readAnswered(outcome);
             emit changed();
         },
         ApiClient::DefaultDeadlineMs);
@@ -415,7 +415,7 @@ void PhotoController::search(const QString &provider, const QString &query)
                 return;
             m_busy = false;
             if (!outcome.ok) {
-                readAnswered(outcome, m_failed, m_message);
+                readAnswered(outcome);
                 emit changed();
                 return;
             }
@@ -516,7 +516,7 @@ void PhotoController::loadBatchPage(int page)
             if (outcome.ok)
                 m_batch = outcome.data.toObject().toVariantMap();
             else
-                readAnswered(outcome, m_failed, m_message);
+                readAnswered(outcome);
             emit changed();
         });
 }
@@ -591,7 +591,7 @@ void PhotoController::loadSettings()
                 m_searchSettings = outcome.data.toObject().toVariantMap();
                 emit settingsLoaded();
             } else {
-                readAnswered(outcome, m_failed, m_message);
+                readAnswered(outcome);
             }
             emit changed();
         });
