@@ -1,9 +1,9 @@
 #!/bin/sh
 # Fuzzes every parser of outside input with libFuzzer: server replies, list
-# answers, server profiles from a file or a QR text, discovery answers one by
-# one and as the list of one search, the server runtime's event lines, the
-# cash-register bridge's lines, pictures for the code reader and the trusted
-# CA file.
+# answers and the shape checks of the area controllers, server profiles from
+# a file or a QR text, discovery answers one by one and as the list of one
+# search, the server runtime's event lines, the cash-register bridge's lines,
+# pictures for the code reader and the trusted CA file.
 #
 #   scripts/fuzz.sh [SECONDS] [TARGET…] [-- FLAG…]
 #                       each named target (default: all) fuzzes for SECONDS

@@ -7,6 +7,9 @@
 #   scripts/xvfb.sh [--screen WxHxD] COMMAND [ARGUMENTS…]
 #
 # The command finds the display in DISPLAY. Default screen: 1600x1200x24.
+# YARNELIT_XVFB_PRELOAD names libraries to preload into the command (not into
+# Xvfb): the sanitizer build keeps Mesa's GL driver loaded this way until the
+# leak check at exit has looked at the memory the driver holds.
 set -eu
 
 screen="1600x1200x24"
@@ -48,6 +51,9 @@ while ! grep -q . "$dir/display" 2>/dev/null; do
 done
 DISPLAY=":$(head -n 1 "$dir/display")"
 export DISPLAY
+if [ -n "${YARNELIT_XVFB_PRELOAD:-}" ]; then
+  set -- env "LD_PRELOAD=$YARNELIT_XVFB_PRELOAD${LD_PRELOAD:+ $LD_PRELOAD}" "$@"
+fi
 status=0
 "$@" || status=$?
 exit "$status"

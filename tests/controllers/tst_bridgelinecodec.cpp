@@ -132,13 +132,17 @@ private slots:
     // whole buffer again would make each small read after almost a megabyte
     // of line some ten times dearer than after none, and a line that
     // trickles in byte by byte quadratic in its length. The best of several
-    // rounds is compared, so a busy machine does not decide.
+    // rounds is compared, so a busy machine does not decide. The first read
+    // after the long line grows the buffer, once, by copying it (a sanitizer
+    // build's allocator always copies, and that alone costs more than
+    // thousands of small reads): it happens before the clock starts.
     void smallReadCostsTheSameAfterALongUnfinishedLine()
     {
         const QByteArray oneByte(1, ' ');
         const auto reads = [&oneByte](qsizetype waiting) {
             BridgeLineCodec codec;
             codec.feed(QByteArray(waiting, ' '));
+            codec.feed(oneByte);
             QElapsedTimer clock;
             clock.start();
             for (int i = 0; i < 2000; ++i)

@@ -25,9 +25,9 @@
 #include "TestSupport.h"
 #include "WalkSupport.h"
 
+#include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
-#include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTextStream>
@@ -62,7 +62,9 @@ bool save(ClientWindow &client, const QDir &dir, const QString &name)
 
 int main(int argc, char **argv)
 {
-    QGuiApplication app(argc, argv);
+    // A widget application, as under QTEST_MAIN: the library links Qt
+    // Widgets, so the mouse helpers of QTest take qApp as a QApplication.
+    QApplication app(argc, argv);
     ClientWindow::prepareApplication();
 
     QCommandLineParser parser;

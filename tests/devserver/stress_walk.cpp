@@ -15,8 +15,8 @@
 #include "ClientWindow.h"
 #include "StressWalk.h"
 
+#include <QApplication>
 #include <QCommandLineParser>
-#include <QGuiApplication>
 #include <QRegularExpression>
 #include <QTextStream>
 
@@ -56,7 +56,9 @@ void printLayoutWarnings(QtMsgType type, const QMessageLogContext &context, cons
 
 int main(int argc, char **argv)
 {
-    QGuiApplication app(argc, argv);
+    // A widget application, as under QTEST_MAIN: the library links Qt
+    // Widgets, so the mouse helpers of QTest take qApp as a QApplication.
+    QApplication app(argc, argv);
     ClientWindow::prepareApplication();
 
     QCommandLineParser parser;

@@ -4,6 +4,10 @@
 // leaked object is a class of the project. The leak check of a sanitizer
 // build must report all three with the suppressions of tests/sanitize in
 // force; "sanitizer_reports_project_leaks" fails otherwise.
+//
+// With --window the QML handler runs once a window has been drawn on the
+// display, as in the tests on a real display: the leaks must still be
+// reported, and nothing else.
 
 #include "BridgeLineCodec.h"
 #include "ServerEventLines.h"
@@ -44,7 +48,21 @@ class LeakFromQml : public QObject
 {
     Q_OBJECT
 public:
-    Q_INVOKABLE void leak() { leakFromQmlHandler(); }
+    Q_INVOKABLE void leak()
+    {
+        leakFromQmlHandler();
+        lastLeak = nullptr;
+    }
+
+    // The last leak, from the event loop, then the end.
+    Q_INVOKABLE void finish()
+    {
+        QTimer::singleShot(0, [] {
+            leakFromEventLoop();
+            lastLeak = nullptr;
+            QCoreApplication::quit();
+        });
+    }
 
 private:
     __attribute__((noinline)) static void leakFromQmlHandler()
@@ -61,23 +79,25 @@ int main(int argc, char **argv)
     leakFromMain();
     lastLeak = nullptr;
 
+    const QByteArray qml = QCoreApplication::arguments().contains(QStringLiteral("--window"))
+        ? "import QtQuick\n"
+          "Window {\n"
+          "    property bool drawn: false\n"
+          "    width: 240; height: 120; visible: true; color: \"white\"\n"
+          "    Text { anchors.centerIn: parent; text: \"Sızıntı denemesi\" }\n"
+          "    onFrameSwapped: if (!drawn) { drawn = true; probe.leak(); probe.finish() }\n"
+          "}\n"
+        : "import QtQml\nQtObject { Component.onCompleted: { probe.leak(); probe.finish() } }\n";
     LeakFromQml fromQml;
     QQmlEngine engine;
     engine.rootContext()->setContextProperty(QStringLiteral("probe"), &fromQml);
     QQmlComponent component(&engine);
-    component.setData("import QtQml\nQtObject { Component.onCompleted: probe.leak() }", QUrl());
+    component.setData(qml, QUrl());
     std::unique_ptr<QObject> object(component.create());
     if (!object) {
         std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
         return 2;
     }
-    lastLeak = nullptr;
-
-    QTimer::singleShot(0, [] {
-        leakFromEventLoop();
-        lastLeak = nullptr;
-        QCoreApplication::quit();
-    });
     return application.exec();
 }
 
