@@ -293,6 +293,10 @@ Item {
 
             backend.route("POST", "/api/v1/hr/employees", { "id": "emp-9", "full_name": "Selin Ak" })
             backend.route("GET", "/api/v1/hr/employees/emp-9", { "id": "emp-9", "full_name": "Selin Ak" })
+            // Under load the dialog may still be placing its footer: press the
+            // retry where it stands once placed and enabled.
+            tryVerify(() => retry.enabled, 15000)
+            waitForItemPolished(retry.parent)
             mouseClick(retry)
             tryCompare(backend.hr, "pending", false, 15000)
             const sent = backend.requestsTo("/api/v1/hr/employees").filter(request => request.method === "POST")
