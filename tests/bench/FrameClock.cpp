@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <ctime>
+#include <sys/resource.h>
 #include <memory>
 
 namespace FrameClock {
@@ -17,6 +18,17 @@ qint64 nowNs()
     timespec now {};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+qint64 threadCpuNs()
+{
+    rusage usage {};
+    if (getrusage(RUSAGE_THREAD, &usage) != 0)
+        return -1;
+    const auto ns = [](const timeval &time) {
+        return qint64(time.tv_sec) * 1000000000 + qint64(time.tv_usec) * 1000;
+    };
+    return ns(usage.ru_utime) + ns(usage.ru_stime);
 }
 
 qint64 peakResidentKib()

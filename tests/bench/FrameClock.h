@@ -14,6 +14,11 @@ namespace FrameClock {
 // CLOCK_MONOTONIC in nanoseconds; comparable between processes.
 qint64 nowNs();
 
+// The CPU time (user and system) that the calling thread has used so far
+// (getrusage RUSAGE_THREAD), in nanoseconds. Unlike the clock it does not grow
+// while other processes of a busy machine have the core.
+qint64 threadCpuNs();
+
 // The process's peak resident memory so far (VmHWM), in KiB; -1 if unknown.
 qint64 peakResidentKib();
 
