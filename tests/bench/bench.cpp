@@ -288,13 +288,13 @@ bool Bench::signInAndPages()
         return median(all);
     };
     // The median and the slowest slot of one kind of visit against its budget.
-    auto addRows = [&](const QByteArray &kind, const QString &what, const QString &slots,
+    auto addRows = [&](const QByteArray &kind, const QString &what, const QString &slotNames,
                        double budgetMs, const QString &budgetName) {
         const std::map<int, QList<double>> &perSlot = visits[kind];
         int worstSlot = -1;
         const double worst = slowest(perSlot, &worstSlot);
         const QString reference = msText(budgetMs) + budgetName;
-        m_rows.append({ QStringLiteral("%1, median of %2").arg(what, slots),
+        m_rows.append({ QStringLiteral("%1, median of %2").arg(what, slotNames),
             msText(middle(perSlot)), reference, middle(perSlot) / budgetMs,
             QStringLiteral("≤ 1.0×"), 1.0 });
         m_rows.append({ QStringLiteral("%1, slowest (slot %2)").arg(what).arg(worstSlot),

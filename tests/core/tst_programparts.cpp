@@ -5,6 +5,7 @@
 #include "TestBarcodes.h"
 
 #include <QFile>
+#include <QCameraDevice>
 #include <QMediaDevices>
 #include <QProcess>
 #include <QSignalSpy>
