@@ -10,8 +10,8 @@ int runYarnelitServer(int argc, char **argv)
 {
     using Entry = int (*)(int, char **);
     QString error;
-    const auto entry = reinterpret_cast<Entry>(ProgramPart::resolve(
-        QLatin1String(ProgramPart::kServer), "yarnelitServerMain", &error));
+    const auto entry = reinterpret_cast<Entry>(
+        ProgramPart::resolve(QLatin1String(ProgramPart::kServer), "yarnelitServerMain", &error));
     if (!entry) {
         const QString message
             = QStringLiteral("Sunucu yöneticisi açılamadı: bileşeni %1. Yarnelit'i yeniden kurun.")

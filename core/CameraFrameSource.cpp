@@ -43,8 +43,8 @@ bool CameraFrameSource::hasVideoInput() const
     QObject *camera = feed();
     bool present = false;
     if (camera)
-        QMetaObject::invokeMethod(camera, "hasVideoInput", Qt::DirectConnection,
-            Q_RETURN_ARG(bool, present));
+        QMetaObject::invokeMethod(
+            camera, "hasVideoInput", Qt::DirectConnection, Q_RETURN_ARG(bool, present));
     return present;
 }
 
@@ -74,7 +74,7 @@ QImage CameraFrameSource::latestFrame() const
 {
     QImage image;
     if (m_feed)
-        QMetaObject::invokeMethod(m_feed.data(), "latestFrame", Qt::DirectConnection,
-            Q_RETURN_ARG(QImage, image));
+        QMetaObject::invokeMethod(
+            m_feed.data(), "latestFrame", Qt::DirectConnection, Q_RETURN_ARG(QImage, image));
     return image;
 }

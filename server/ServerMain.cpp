@@ -1,7 +1,7 @@
 #include "ServerMain.h"
 
-#include "ServerWindow.h"
 #include "Appearance.h"
+#include "ServerWindow.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

@@ -294,9 +294,9 @@ bool Bench::signInAndPages()
         int worstSlot = -1;
         const double worst = slowest(perSlot, &worstSlot);
         const QString reference = msText(budgetMs) + budgetName;
-        m_rows.append({ QStringLiteral("%1, median of %2").arg(what, slotNames),
-            msText(middle(perSlot)), reference, middle(perSlot) / budgetMs,
-            QStringLiteral("≤ 1.0×"), 1.0 });
+        m_rows.append(
+            { QStringLiteral("%1, median of %2").arg(what, slotNames), msText(middle(perSlot)),
+                reference, middle(perSlot) / budgetMs, QStringLiteral("≤ 1.0×"), 1.0 });
         m_rows.append({ QStringLiteral("%1, slowest (slot %2)").arg(what).arg(worstSlot),
             msText(worst), reference, worst / budgetMs, QStringLiteral("≤ 1.0×"), 1.0 });
     };
@@ -304,7 +304,8 @@ bool Bench::signInAndPages()
     const QString frame = QStringLiteral(" (one frame)");
     const QString firstSlots = QStringLiteral("slots 1–26");
     const QString allSlots = QStringLiteral("27 slots");
-    addRows("first", QStringLiteral("First visit of a page"), firstSlots, kFirstVisitBudgetMs, budget);
+    addRows(
+        "first", QStringLiteral("First visit of a page"), firstSlots, kFirstVisitBudgetMs, budget);
     addRows("firstcpu", QStringLiteral("First visit of a page, CPU time"), firstSlots,
         kFirstVisitBudgetMs, budget);
     addRows("repeat", QStringLiteral("Repeated visit of a page"), allSlots, kFrameBudgetMs, frame);
@@ -315,8 +316,8 @@ bool Bench::signInAndPages()
         return perSlot.count(slot) ? median(perSlot.at(slot)) : -1.0;
     };
     for (const auto &[slot, values] : visits["repeat"])
-        m_pages[slot] = { slotMedian("first", slot), slotMedian("firstcpu", slot),
-            median(values), slotMedian("repeatcpu", slot) };
+        m_pages[slot] = { slotMedian("first", slot), slotMedian("firstcpu", slot), median(values),
+            slotMedian("repeatcpu", slot) };
     return true;
 }
 

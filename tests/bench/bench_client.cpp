@@ -62,8 +62,8 @@ Visit visit(QQuickWindow *window, int slot)
     QMetaObject::invokeMethod(window, "navigate", Q_ARG(QVariant, QVariant(slot)));
     if (window->property("pageIndex").toInt() != slot)
         return {};
-    const qint64 frame = FrameClock::waitForNextFrame(window);
-    const qint64 cpuEnd = FrameClock::threadCpuNs();
+    qint64 cpuEnd = -1;
+    const qint64 frame = FrameClock::waitForNextFrame(window, 5000, &cpuEnd);
     if (frame < 0)
         return {};
     return { frame - start, cpuStart < 0 || cpuEnd < 0 ? -1 : cpuEnd - cpuStart };

@@ -4,8 +4,8 @@
 #include "ScannerFakes.h"
 #include "TestBarcodes.h"
 
-#include <QFile>
 #include <QCameraDevice>
+#include <QFile>
 #include <QMediaDevices>
 #include <QProcess>
 #include <QSignalSpy>
@@ -87,9 +87,9 @@ void TestProgramParts::clientStartsWithoutWidgetsOrMultimedia()
     client.waitForFinished(5000);
 
     QVERIFY2(maps(libraries, QStringLiteral("libQt6Quick.so")), qPrintable(libraries.join(' ')));
-    for (const char *absent : { "libQt6Widgets.so", "libQt6Multimedia.so",
-             "libQt6MultimediaQuick.so", "libpulse.so", "libyarnelit-server.so",
-             "libyarnelit-camera.so" })
+    for (const char *absent :
+        { "libQt6Widgets.so", "libQt6Multimedia.so", "libQt6MultimediaQuick.so", "libpulse.so",
+            "libyarnelit-server.so", "libyarnelit-camera.so" })
         QVERIFY2(!maps(libraries, QLatin1String(absent)), absent);
 }
 
@@ -122,9 +122,10 @@ void TestProgramParts::serverModeWithoutItsPartSaysSo()
     QCOMPARE(manager.exitStatus(), QProcess::NormalExit);
     QCOMPARE(manager.exitCode(), 1);
     const QString said = QString::fromLocal8Bit(manager.readAllStandardError());
-    QVERIFY2(said.contains(QStringLiteral("Sunucu yöneticisi açılamadı: bileşeni \"%1\" bulunamadı. "
-                                          "Yarnelit'i yeniden kurun.")
-                               .arg(folder.filePath(QStringLiteral("libyarnelit-server.so")))),
+    QVERIFY2(
+        said.contains(QStringLiteral("Sunucu yöneticisi açılamadı: bileşeni \"%1\" bulunamadı. "
+                                     "Yarnelit'i yeniden kurun.")
+                          .arg(folder.filePath(QStringLiteral("libyarnelit-server.so")))),
         qPrintable(said));
 }
 
