@@ -27,6 +27,7 @@ Item {
     // ensureWizard()); null before.
     readonly property Item wizard: wizardArea.item
     property bool wizardBuilt: false
+    Component.onCompleted: wizardBuilt = page.mode === "create"
     readonly property bool wizardDirty: wizard !== null && wizard.dirty
     property string reverseReason: ""
 
@@ -267,13 +268,19 @@ Item {
 
         // The wizard: built when a document is first prepared and kept, so
         // that the list alone shows at the page's first visit.
+        Connections {
+            target: view.page
+            function onModeChanged() {
+                if (view.page.mode === "create")
+                    view.wizardBuilt = true
+            }
+        }
         Loader {
             id: wizardArea
             Layout.fillWidth: true
             Layout.fillHeight: true
             visible: view.page.mode === "create"
             active: view.wizardBuilt || view.page.mode === "create"
-            onLoaded: view.wizardBuilt = true
 
             sourceComponent: DocumentWizard {
                 page: view.page

@@ -21,6 +21,7 @@ Item {
     // first started or opened; null before.
     readonly property Item draft: draftArea.item
     property bool draftBuilt: false
+    Component.onCompleted: draftBuilt = page.step >= 1
     readonly property string currency: draft ? draft.fx.currency : "TRY"
     readonly property bool reviewStep: page.step === 3
     readonly property bool documentStep: page.step >= 4 && page.present(document.id)
@@ -136,6 +137,8 @@ Item {
     Connections {
         target: view.page
         function onStepChanged() {
+            if (view.page.step >= 1)
+                view.draftBuilt = true
             // The line editor belongs to the draft.
             if (!view.page.inDraft)
                 lineEditorLoader.close()
@@ -249,7 +252,6 @@ Item {
             Layout.fillHeight: true
             visible: view.page.step >= 1
             active: view.draftBuilt || view.page.step >= 1
-            onLoaded: view.draftBuilt = true
 
             function ensure() {
                 view.draftBuilt = true
