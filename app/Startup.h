@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Appearance.h"
+
 #include <QString>
 #include <QUrl>
 
@@ -7,16 +9,6 @@ class QQmlApplicationEngine;
 
 // The program's entry: chooses between the client and the server manager.
 int runYarnelit(int &argc, char **argv);
-
-// Registers the embedded family (Regular, Medium, SemiBold and Bold faces)
-// once per process and makes it the application font (10 points). Returns the
-// family name.
-QString installYarnelitFonts();
-
-// Installs Qt's Turkish catalogs, embedded in the program, so that Qt's own
-// texts (standard dialog buttons, file dialogs, message boxes) read in
-// Turkish. Once per application object; both modes call it after creating it.
-void installYarnelitTranslations();
 
 namespace Startup {
 

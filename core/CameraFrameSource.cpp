@@ -1,10 +1,8 @@
 #include "CameraFrameSource.h"
 
-#include <QCamera>
-#include <QCameraDevice>
-#include <QMediaCaptureSession>
-#include <QMediaDevices>
-#include <QVideoSink>
+#include "ProgramPart.h"
+
+#include <QMetaObject>
 
 CameraFrameSource::CameraFrameSource(QObject *parent)
     : FrameSource(parent)
@@ -13,48 +11,70 @@ CameraFrameSource::CameraFrameSource(QObject *parent)
 
 CameraFrameSource::~CameraFrameSource()
 {
-    // The session refers to the camera: it goes first.
-    m_captureSession.reset();
-    m_camera.reset();
+    // The part's camera releases its capture session before the camera.
+    delete m_feed.data();
+}
+
+QObject *CameraFrameSource::feed() const
+{
+    if (m_tried)
+        return m_feed.data();
+    m_tried = true;
+
+    using Create = QObject *(*)(QObject *);
+    QString error;
+    const auto create = reinterpret_cast<Create>(
+        ProgramPart::resolve(QLatin1String(ProgramPart::kCamera), "yarnelitCreateCamera", &error));
+    if (!create) {
+        m_reason = QStringLiteral(
+            "Kamera bileşeni %1. Fotoğraftan veya klavye okuyucudan okuyabilirsiniz.")
+                       .arg(error);
+        return nullptr;
+    }
+    auto *self = const_cast<CameraFrameSource *>(this);
+    m_feed = create(nullptr);
+    connect(m_feed.data(), SIGNAL(errorOccurred(QString)), self, SIGNAL(errorOccurred(QString)));
+    connect(m_feed.data(), SIGNAL(frameArrived()), self, SIGNAL(frameArrived()));
+    return m_feed.data();
 }
 
 bool CameraFrameSource::hasVideoInput() const
 {
-    return !QMediaDevices::videoInputs().isEmpty();
+    QObject *camera = feed();
+    bool present = false;
+    if (camera)
+        QMetaObject::invokeMethod(
+            camera, "hasVideoInput", Qt::DirectConnection, Q_RETURN_ARG(bool, present));
+    return present;
 }
 
-void CameraFrameSource::activate(QVideoSink *sink)
+QString CameraFrameSource::unavailableReason() const
 {
-    const QList<QCameraDevice> inputs = QMediaDevices::videoInputs();
-    if (inputs.isEmpty())
-        return;
-    QCameraDevice device = QMediaDevices::defaultVideoInput();
-    for (const QCameraDevice &input : inputs) {
-        if (input.position() == QCameraDevice::BackFace) {
-            device = input;
-            break;
-        }
-    }
+    feed();
+    return m_reason;
+}
 
-    if (!m_camera) {
-        m_camera = std::make_unique<QCamera>();
-        m_captureSession = std::make_unique<QMediaCaptureSession>();
-        m_captureSession->setCamera(m_camera.get());
-        connect(m_camera.get(), &QCamera::errorOccurred, this,
-            [this](QCamera::Error error, const QString &text) {
-                if (error != QCamera::NoError)
-                    emit errorOccurred(text);
-            });
+void CameraFrameSource::activate(QObject *sink)
+{
+    if (QObject *camera = feed()) {
+        bool shown = false;
+        QMetaObject::invokeMethod(camera, "activate", Qt::DirectConnection,
+            Q_RETURN_ARG(bool, shown), Q_ARG(QObject *, sink));
     }
-    m_camera->setCameraDevice(device);
-    m_captureSession->setVideoSink(sink);
-    m_camera->setActive(true);
 }
 
 void CameraFrameSource::deactivate()
 {
-    if (m_camera)
-        m_camera->setActive(false);
-    if (m_captureSession)
-        m_captureSession->setVideoSink(nullptr);
+    // Nothing to turn off before the part was ever needed.
+    if (m_feed)
+        QMetaObject::invokeMethod(m_feed.data(), "deactivate", Qt::DirectConnection);
+}
+
+QImage CameraFrameSource::latestFrame() const
+{
+    QImage image;
+    if (m_feed)
+        QMetaObject::invokeMethod(
+            m_feed.data(), "latestFrame", Qt::DirectConnection, Q_RETURN_ARG(QImage, image));
+    return image;
 }

@@ -2,13 +2,12 @@
 
 #include "FrameSource.h"
 
-#include <memory>
+#include <QPointer>
 
-class QCamera;
-class QMediaCaptureSession;
-
-// The platform's camera through Qt Multimedia. The camera and its capture
-// session are made on the first activation and kept for later scans.
+// The platform's camera. Qt Multimedia lives in the camera part of the
+// program (ProgramPart::kCamera), which is loaded the first time the scanner
+// asks for a camera; the client starts without it. Without the part there is
+// no camera, and unavailableReason() says why.
 class CameraFrameSource : public FrameSource
 {
     Q_OBJECT
@@ -18,10 +17,19 @@ public:
     ~CameraFrameSource() override;
 
     bool hasVideoInput() const override;
-    void activate(QVideoSink *sink) override;
+    QString unavailableReason() const override;
+    void activate(QObject *sink) override;
     void deactivate() override;
+    QImage latestFrame() const override;
+
+    // The part is loaded and its camera made.
+    bool loaded() const { return m_feed != nullptr; }
 
 private:
-    std::unique_ptr<QCamera> m_camera;
-    std::unique_ptr<QMediaCaptureSession> m_captureSession;
+    // The part's camera, loaded on first use; null when the part is missing.
+    QObject *feed() const;
+
+    mutable QPointer<QObject> m_feed;
+    mutable bool m_tried = false;
+    mutable QString m_reason;
 };

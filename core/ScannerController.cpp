@@ -11,8 +11,6 @@
 #include <QImageReader>
 #include <QSignalBlocker>
 #include <QtConcurrent/QtConcurrentRun>
-#include <QVideoFrame>
-#include <QVideoSink>
 
 namespace {
 
@@ -84,7 +82,9 @@ ScannerController::~ScannerController()
 void ScannerController::start(QObject *sink)
 {
     stop();
-    m_sink = qobject_cast<QVideoSink *>(sink);
+    // The video output's QVideoSink, known by its class name: Qt Multimedia
+    // is the camera part's, not the client's.
+    m_sink = sink && sink->inherits("QVideoSink") ? sink : nullptr;
     if (!m_sink) {
         fail(kNoSink);
         return;
@@ -121,9 +121,7 @@ void ScannerController::stop()
     m_permissionPending = false;
     QObject::disconnect(m_frameConnection);
     m_frameConnection = {};
-    m_frameSource->deactivate();
-    if (m_sink)
-        m_sink->setVideoFrame(QVideoFrame()); // the picture goes blank
+    m_frameSource->deactivate(); // the picture goes blank
     m_sink.clear();
     emit changed();
 }
@@ -193,11 +191,12 @@ void ScannerController::activateCamera()
         return;
     }
     if (!m_frameSource->hasVideoInput()) {
-        fail(kNoCamera);
+        const QString reason = m_frameSource->unavailableReason();
+        fail(reason.isEmpty() ? kNoCamera : reason);
         return;
     }
     m_frameConnection = connect(
-        m_sink.data(), &QVideoSink::videoFrameChanged, this, &ScannerController::handleFrame);
+        m_frameSource.get(), &FrameSource::frameArrived, this, &ScannerController::handleFrame);
     m_frameSource->activate(m_sink.data());
 }
 
@@ -212,15 +211,19 @@ void ScannerController::handlePermission(quint64 epoch, bool granted)
         fail(kPermissionRefused);
 }
 
-void ScannerController::handleFrame(const QVideoFrame &frame)
+void ScannerController::handleFrame()
 {
     if (!m_active || m_decoding)
         return;
     const qint64 now = m_clock();
-    if (now - m_lastFrameAt < FrameIntervalMs || !frame.isValid())
+    if (now - m_lastFrameAt < FrameIntervalMs)
+        return;
+    // Only the pictures that are read are converted.
+    const QImage image = m_frameSource->latestFrame();
+    if (image.isNull())
         return;
     m_lastFrameAt = now;
-    decode(frame.toImage());
+    decode(image);
 }
 
 void ScannerController::decode(const QImage &image)

@@ -18,8 +18,6 @@
 #include <functional>
 #include <memory>
 
-class QVideoFrame;
-class QVideoSink;
 class SessionManager;
 
 // What the scanner takes from the platform. Anything left empty is the real
@@ -79,7 +77,7 @@ private:
     void activateCamera();
     void decode(const QImage &image);
     void fail(const QString &message);
-    void handleFrame(const QVideoFrame &frame);
+    void handleFrame();
     void handlePermission(quint64 epoch, bool granted);
     void handleDecoded();
     void handleApplicationState(Qt::ApplicationState state);
@@ -90,7 +88,7 @@ private:
     std::unique_ptr<FrameSource> m_frameSource;
     std::unique_ptr<ApplicationState> m_applicationState;
     std::function<qint64()> m_clock;
-    QPointer<QVideoSink> m_sink;
+    QPointer<QObject> m_sink;
     QMetaObject::Connection m_frameConnection;
     QFutureWatcher<QStringList> m_watcher;
     qint64 m_lastFrameAt = 0;

@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import QtQuick.Templates as T
-import QtMultimedia
 import Yarnelit
 
 // Reads one QR code or barcode, live from the camera or from a picture, over
@@ -15,6 +14,12 @@ Dialog {
     required property ScannerController controller
 
     signal codeScanned(string code)
+
+    // Starts the camera into the picture area, which is built at the first start.
+    function startCamera() {
+        cameraView.active = true
+        dialog.controller.start(cameraView.item ? cameraView.item.videoSink : null)
+    }
 
     parent: T.Overlay.overlay
     anchors.centerIn: parent
@@ -78,10 +83,14 @@ Dialog {
             radius: 8
             clip: true
 
-            VideoOutput {
-                id: videoOutput
+            // The camera's picture. Qt Multimedia is loaded with it, at the
+            // first start of a camera, not with the client.
+            Loader {
+                id: cameraView
+                objectName: "cameraView"
                 anchors.fill: parent
-                fillMode: VideoOutput.PreserveAspectFit
+                active: false
+                source: "CameraView.qml"
             }
         }
 
@@ -102,7 +111,7 @@ Dialog {
                 if (dialog.controller.active)
                     dialog.controller.stop()
                 else
-                    dialog.controller.start(videoOutput.videoSink)
+                    dialog.startCamera()
             }
         }
 

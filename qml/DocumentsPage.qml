@@ -196,25 +196,25 @@ Item {
 
     // The wizard's body, preview and line editor.
     function fields() {
-        return body.ensure().wizard.fields()
+        return body.ensure().ensureWizard().fields()
     }
     function next() {
-        body.ensure().wizard.next()
+        body.ensure().ensureWizard().next()
     }
     function lineFields() {
-        return body.ensure().wizard.lineFields()
+        return body.ensure().ensureWizard().lineFields()
     }
     function resetLine() {
-        body.ensure().wizard.resetLine()
+        body.ensure().ensureWizard().resetLine()
     }
     function beginLine() {
-        body.ensure().wizard.beginLine()
+        body.ensure().ensureWizard().beginLine()
     }
     function editLine(index) {
-        body.ensure().wizard.editLine(index)
+        body.ensure().ensureWizard().editLine(index)
     }
     function addLine() {
-        body.ensure().wizard.addLine()
+        body.ensure().ensureWizard().addLine()
     }
 
     onVisibleChanged: {

@@ -23,8 +23,12 @@ Item {
     readonly property bool reversible: page.session.canWrite
                                        && (recordKind === "COLLECTION" || recordKind === "PAYMENT")
                                        && !page.present(record.reversed_by)
-    readonly property alias wizard: wizard
-    readonly property bool wizardDirty: wizard.dirty
+    // The creation wizard, built when a document is first prepared (see
+    // ensureWizard()); null before.
+    readonly property Item wizard: wizardArea.item
+    property bool wizardBuilt: false
+    Component.onCompleted: wizardBuilt = page.mode === "create"
+    readonly property bool wizardDirty: wizard !== null && wizard.dirty
     property string reverseReason: ""
 
     readonly property string screenTitle: {
@@ -70,8 +74,14 @@ Item {
         discard.open()
     }
 
+    // The wizard, built now if it was not yet.
+    function ensureWizard() {
+        wizardBuilt = true
+        return wizardArea.item
+    }
+
     function startWizard(kind, source) {
-        wizard.start(kind, source)
+        ensureWizard().start(kind, source)
     }
 
     function savePdf() {
@@ -95,7 +105,8 @@ Item {
 
     // The page went out of sight: the line editor closes, keeping its fields.
     function pageHidden() {
-        wizard.closeEditor()
+        if (wizard)
+            wizard.closeEditor()
     }
 
     // The session ended: every question closes, every field empties.
@@ -104,7 +115,8 @@ Item {
         reverse.close()
         discard.close()
         reverseReason = ""
-        wizard.clearAll()
+        if (wizard)
+            wizard.clearAll()
     }
 
     ColumnLayout {
@@ -254,13 +266,25 @@ Item {
             }
         }
 
-        // The wizard.
-        DocumentWizard {
-            id: wizard
+        // The wizard: built when a document is first prepared and kept, so
+        // that the list alone shows at the page's first visit.
+        Connections {
+            target: view.page
+            function onModeChanged() {
+                if (view.page.mode === "create")
+                    view.wizardBuilt = true
+            }
+        }
+        Loader {
+            id: wizardArea
             Layout.fillWidth: true
             Layout.fillHeight: true
             visible: view.page.mode === "create"
-            page: view.page
+            active: view.wizardBuilt || view.page.mode === "create"
+
+            sourceComponent: DocumentWizard {
+                page: view.page
+            }
         }
 
         // One document.

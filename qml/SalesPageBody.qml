@@ -17,7 +17,12 @@ Item {
     readonly property BusinessController controller: page.controller
     readonly property var calculation: page.record(controller.calculation)
     readonly property var document: page.record(controller.document)
-    readonly property string currency: saleFx.currency
+    // The draft, its review and the saved document, built when a sale is
+    // first started or opened; null before.
+    readonly property Item draft: draftArea.item
+    property bool draftBuilt: false
+    Component.onCompleted: draftBuilt = page.step >= 1
+    readonly property string currency: draft ? draft.fx.currency : "TRY"
     readonly property bool reviewStep: page.step === 3
     readonly property bool documentStep: page.step >= 4 && page.present(document.id)
     readonly property bool foreignSummary: page.step === 3 || page.step >= 4
@@ -53,19 +58,22 @@ Item {
             return page.kind === "PROFORMA" ? "Proformayı kaydet" : "Satışı kaydet"
         return page.lines.length > 0 ? "Toplamı hesapla" : "Ürün ekle"
     }
-    readonly property bool nextEnabled: !page.locked && saleFx.valid && page.present(page.customer.id)
+    readonly property bool nextEnabled: !page.locked && draft !== null && draft.fx.valid
+                                        && page.present(page.customer.id)
                                         && (page.kind === "PROFORMA"
-                                            || (page.present(page.warehouse.id) && saleTerms.valid))
+                                            || (page.present(page.warehouse.id) && draft.terms.valid))
 
     function fxValues() {
-        return saleFx.values()
+        return draftArea.ensure().fx.values()
     }
     function termsValues() {
-        return saleTerms.values()
+        return draftArea.ensure().terms.values()
     }
     function resetDraftEditors() {
-        saleTerms.reset()
-        saleFx.reset()
+        if (!draft)
+            return
+        draft.terms.reset()
+        draft.fx.reset()
     }
 
     function lineEditor() {
@@ -106,7 +114,8 @@ Item {
         discard.open()
     }
     function revealLine(index) {
-        draftLines.reveal(index)
+        if (draft)
+            draft.lines.reveal(index)
     }
 
     function reload(number) {
@@ -121,16 +130,22 @@ Item {
         searchDelay.stop()
         search.clear()
         calculator.close()
-        documentPanel.closeAll()
+        if (draft)
+            draft.documents.closeAll()
     }
 
     Connections {
         target: view.page
         function onStepChanged() {
+            if (view.page.step >= 1)
+                view.draftBuilt = true
             // The line editor belongs to the draft.
             if (!view.page.inDraft)
                 lineEditorLoader.close()
-            Qt.callLater(() => scroll.contentItem.contentY = 0)
+            Qt.callLater(() => {
+                if (view.draft)
+                    view.draft.contentItem.contentY = 0
+            })
         }
     }
 
@@ -228,234 +243,251 @@ Item {
             }
         }
 
-        ScrollView {
-            id: scroll
-            objectName: "saleScroll"
+        // Built at the first step past the list and kept, so that the list
+        // alone shows at the page's first visit.
+        Loader {
+            id: draftArea
+            objectName: "saleDraftArea"
             Layout.fillWidth: true
             Layout.fillHeight: true
             visible: view.page.step >= 1
-            clip: true
-            contentWidth: availableWidth
-            ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
+            active: view.draftBuilt || view.page.step >= 1
 
-            ColumnLayout {
-                width: scroll.availableWidth
-                spacing: 8
+            function ensure() {
+                view.draftBuilt = true
+                return item
+            }
 
-                PaymentTermsSummary {
-                    objectName: "saleTermsLine"
-                    Layout.fillWidth: true
-                    // The shown document's terms: a proforma's are unreviewed by design.
-                    active: view.reviewStep ? view.page.kind === "SALE"
-                                            : view.documentStep && (view.document.kind === "SALE"
-                                                                    || view.document.kind === "INVOICE")
-                    terms: view.reviewStep ? view.calculation.payment_terms : view.page.savedSnapshot.payment_terms
-                }
+            sourceComponent: ScrollView {
+                id: scroll
+                objectName: "saleScroll"
+                readonly property alias fx: saleFx
+                readonly property alias terms: saleTerms
+                readonly property alias lines: draftLines
+                readonly property alias documents: documentPanel
+                clip: true
+                contentWidth: availableWidth
+                ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
 
-                // The draft form.
-                GridLayout {
-                    Layout.fillWidth: true
-                    visible: view.page.inDraft
-                    enabled: !view.page.locked
-                    columns: view.width < 650 ? 1 : 2
-                    columnSpacing: 6
-                    rowSpacing: 6
-
-                    SearchPicker {
-                        objectName: "saleCustomerPicker"
-                        Layout.fillWidth: true
-                        lookup: view.page.lookup
-                        kind: "customers"
-                        title: "Müşteri seç"
-                        followInitial: true
-                        initialSelection: view.page.customer
-                        onPicked: record => {
-                            view.page.customer = record
-                            view.page.draftEdited()
-                        }
-                    }
-                    SearchPicker {
-                        objectName: "saleWarehousePicker"
-                        Layout.fillWidth: true
-                        visible: view.page.kind === "SALE"
-                        lookup: view.page.lookup
-                        kind: "warehouses"
-                        title: "Depo seç"
-                        followInitial: true
-                        initialSelection: view.page.warehouse
-                        onPicked: record => {
-                            view.page.warehouse = record
-                            view.page.draftEdited()
-                        }
-                    }
-                    FormCheckBox {
-                        id: moreBox
-                        objectName: "saleMoreDetails"
-                        Layout.fillWidth: true
-                        Layout.columnSpan: parent.columns
-                        text: "Diğer bilgiler"
-                    }
-                    FxEditor {
-                        id: saleFx
-                        Layout.fillWidth: true
-                        Layout.columnSpan: parent.columns
-                        visible: moreBox.checked
-                        prefix: "saleFx"
-                        controller: view.page.fx
-                        lineCount: view.page.lines.length
-                        enabled: !view.page.locked
-                        onEdited: view.page.draftEdited()
-                    }
-                    FormField {
-                        id: titleField
-                        objectName: "saleTitle"
-                        Layout.fillWidth: true
-                        Layout.columnSpan: parent.columns
-                        visible: moreBox.checked
-                        placeholderText: "Belge açıklaması"
-                        maximumLength: 255
-                        text: view.page.draftTitle
-                        onTextEdited: {
-                            view.page.draftTitle = text
-                            view.page.draftEdited()
-                        }
-                    }
-                }
-
-                // The lines block.
                 ColumnLayout {
-                    Layout.fillWidth: true
-                    visible: view.page.inDraft
-                    enabled: !view.page.locked
-                    spacing: 6
+                    width: scroll.availableWidth
+                    spacing: 8
 
-                    Text {
-                        objectName: "proformaContext"
+                    PaymentTermsSummary {
+                        objectName: "saleTermsLine"
                         Layout.fillWidth: true
-                        visible: view.page.kind === "PROFORMA"
-                        text: view.page.textOf(view.page.customer.name) + " · "
-                              + (view.page.present(view.page.warehouse.name) ? String(view.page.warehouse.name)
-                                                                            : "Stok değiştirmez")
-                        textFormat: Text.PlainText
-                        wrapMode: Text.Wrap
-                        font.family: Theme.bodyFont
-                        font.pixelSize: 13
-                        color: Theme.muted
+                        // The shown document's terms: a proforma's are unreviewed by design.
+                        active: view.reviewStep ? view.page.kind === "SALE"
+                                                : view.documentStep && (view.document.kind === "SALE"
+                                                                        || view.document.kind === "INVOICE")
+                        terms: view.reviewStep ? view.calculation.payment_terms : view.page.savedSnapshot.payment_terms
                     }
 
-                    Flow {
+                    // The draft form.
+                    GridLayout {
                         Layout.fillWidth: true
-                        spacing: 8
+                        visible: view.page.inDraft
+                        enabled: !view.page.locked
+                        columns: view.width < 650 ? 1 : 2
+                        columnSpacing: 6
+                        rowSpacing: 6
 
-                        ActionButton {
-                            objectName: "openSaleLineEditor"
-                            primary: true
-                            iconName: "plus"
-                            text: "Ürün ekle"
-                            enabled: !view.page.locked && view.page.lines.length < view.page.maxLines
-                            onClicked: view.page.beginLine()
-                        }
-                        FormField {
-                            id: quickCode
-                            objectName: "quickSaleBarcode"
-                            width: Math.min(360, Math.max(200, view.width - 320))
-                            placeholderText: "Barkodu okut / ürün kodu + Enter"
-                            maximumLength: 160
-                            onAccepted: {
-                                const code = text
-                                clear()
-                                view.page.scanCode(code)
+                        SearchPicker {
+                            objectName: "saleCustomerPicker"
+                            Layout.fillWidth: true
+                            lookup: view.page.lookup
+                            kind: "customers"
+                            title: "Müşteri seç"
+                            followInitial: true
+                            initialSelection: view.page.customer
+                            onPicked: record => {
+                                view.page.customer = record
+                                view.page.draftEdited()
                             }
                         }
-                        ActionButton {
-                            objectName: "quickSaleCamera"
-                            iconName: "barcode"
-                            text: "Kamera"
+                        SearchPicker {
+                            objectName: "saleWarehousePicker"
+                            Layout.fillWidth: true
+                            visible: view.page.kind === "SALE"
+                            lookup: view.page.lookup
+                            kind: "warehouses"
+                            title: "Depo seç"
+                            followInitial: true
+                            initialSelection: view.page.warehouse
+                            onPicked: record => {
+                                view.page.warehouse = record
+                                view.page.draftEdited()
+                            }
+                        }
+                        FormCheckBox {
+                            id: moreBox
+                            objectName: "saleMoreDetails"
+                            Layout.fillWidth: true
+                            Layout.columnSpan: parent.columns
+                            text: "Diğer bilgiler"
+                        }
+                        FxEditor {
+                            id: saleFx
+                            Layout.fillWidth: true
+                            Layout.columnSpan: parent.columns
+                            visible: moreBox.checked
+                            prefix: "saleFx"
+                            controller: view.page.fx
+                            lineCount: view.page.lines.length
                             enabled: !view.page.locked
-                            onClicked: view.openScanner()
+                            onEdited: view.page.draftEdited()
+                        }
+                        FormField {
+                            id: titleField
+                            objectName: "saleTitle"
+                            Layout.fillWidth: true
+                            Layout.columnSpan: parent.columns
+                            visible: moreBox.checked
+                            placeholderText: "Belge açıklaması"
+                            maximumLength: 255
+                            text: view.page.draftTitle
+                            onTextEdited: {
+                                view.page.draftTitle = text
+                                view.page.draftEdited()
+                            }
                         }
                     }
 
-                    Text {
-                        objectName: "saleLineCount"
+                    // The lines block.
+                    ColumnLayout {
                         Layout.fillWidth: true
-                        text: view.page.lines.length + " / 100 satır"
-                        textFormat: Text.PlainText
-                        font.family: Theme.bodyFont
-                        font.pixelSize: 12
-                        color: Theme.muted
+                        visible: view.page.inDraft
+                        enabled: !view.page.locked
+                        spacing: 6
+
+                        Text {
+                            objectName: "proformaContext"
+                            Layout.fillWidth: true
+                            visible: view.page.kind === "PROFORMA"
+                            text: view.page.textOf(view.page.customer.name) + " · "
+                                  + (view.page.present(view.page.warehouse.name) ? String(view.page.warehouse.name)
+                                                                                : "Stok değiştirmez")
+                            textFormat: Text.PlainText
+                            wrapMode: Text.Wrap
+                            font.family: Theme.bodyFont
+                            font.pixelSize: 13
+                            color: Theme.muted
+                        }
+
+                        Flow {
+                            Layout.fillWidth: true
+                            spacing: 8
+
+                            ActionButton {
+                                objectName: "openSaleLineEditor"
+                                primary: true
+                                iconName: "plus"
+                                text: "Ürün ekle"
+                                enabled: !view.page.locked && view.page.lines.length < view.page.maxLines
+                                onClicked: view.page.beginLine()
+                            }
+                            FormField {
+                                id: quickCode
+                                objectName: "quickSaleBarcode"
+                                width: Math.min(360, Math.max(200, view.width - 320))
+                                placeholderText: "Barkodu okut / ürün kodu + Enter"
+                                maximumLength: 160
+                                onAccepted: {
+                                    const code = text
+                                    clear()
+                                    view.page.scanCode(code)
+                                }
+                            }
+                            ActionButton {
+                                objectName: "quickSaleCamera"
+                                iconName: "barcode"
+                                text: "Kamera"
+                                enabled: !view.page.locked
+                                onClicked: view.openScanner()
+                            }
+                        }
+
+                        Text {
+                            objectName: "saleLineCount"
+                            Layout.fillWidth: true
+                            text: view.page.lines.length + " / 100 satır"
+                            textFormat: Text.PlainText
+                            font.family: Theme.bodyFont
+                            font.pixelSize: 12
+                            color: Theme.muted
+                        }
+
+                        DocumentLines {
+                            id: draftLines
+                            objectName: "saleDraftLines"
+                            Layout.fillWidth: true
+                            currency: saleFx.currency
+                            lines: view.draftRows
+                            editable: true
+                            canEdit: true
+                            locked: view.page.locked
+                            onEditRequested: index => view.page.editLine(index)
+                            onRemoveRequested: index => view.page.removeLine(index)
+                        }
+                    }
+
+                    FxSummary {
+                        objectName: "saleFxSummary"
+                        Layout.fillWidth: true
+                        visible: view.foreignSummary && currency !== ""
+                        snapshot: view.reviewStep ? view.page.record(view.calculation.fx_snapshot)
+                                                  : view.page.record(view.page.savedSnapshot.fx_snapshot)
+                        tryTotal: view.page.textOf(view.reviewStep ? view.calculation.grand_total
+                                                                   : view.document.grand_total)
+                    }
+
+                    OutcomeCard {
+                        objectName: "saleReviewSummary"
+                        Layout.fillWidth: true
+                        visible: view.reviewStep
+                        iconName: view.page.kind === "SALE" ? "cart" : "quote"
+                        badge: "KAYDETMEDEN ÖNCE KONTROL"
+                        title: view.page.kind === "SALE" ? "Satış özeti" : "Proforma özeti"
+                        subtitle: "KDV dahil toplam"
+                        facts: [
+                            { "label": "Müşteri", "value": view.page.record(view.calculation.customer_snapshot).name },
+                            { "label": "Çıkış deposu", "value": view.page.present(view.calculation.warehouse_name)
+                                                                ? String(view.calculation.warehouse_name)
+                                                                : "Stok işlemi yok" }
+                        ]
+                        totals: view.page.moneyRows(view.calculation)
+                        amount: ValueFormat.money(view.calculation.grand_total)
+                        amountLabel: "GENEL TOPLAM"
+                        nextStep: view.page.kind === "PROFORMA"
+                                  ? "Proforma stok değiştirmez. PDF olarak kaydedebilirsiniz."
+                                  : saleTerms.deferred ? "Satış kaydedilecek. Ödeme daha sonra alınacak."
+                                                       : "Satış ve ödemenin tamamı kaydedilecek."
+                    }
+
+                    PaymentTermsEditor {
+                        id: saleTerms
+                        Layout.fillWidth: true
+                        visible: view.page.kind === "SALE" && view.page.inDraft
+                        enabled: !view.page.locked
+                        prefix: "saleTerms"
+                        lookup: view.page.lookup
+                        onEdited: view.page.draftEdited()
                     }
 
                     DocumentLines {
-                        id: draftLines
-                        objectName: "saleDraftLines"
+                        objectName: "saleCalculatedLines"
                         Layout.fillWidth: true
+                        visible: view.reviewStep
                         currency: saleFx.currency
-                        lines: view.draftRows
-                        editable: true
-                        canEdit: true
-                        locked: view.page.locked
-                        onEditRequested: index => view.page.editLine(index)
-                        onRemoveRequested: index => view.page.removeLine(index)
+                        lines: Lists.items(view.calculation.lines)
                     }
-                }
 
-                FxSummary {
-                    objectName: "saleFxSummary"
-                    Layout.fillWidth: true
-                    visible: view.foreignSummary && currency !== ""
-                    snapshot: view.reviewStep ? view.page.record(view.calculation.fx_snapshot)
-                                              : view.page.record(view.page.savedSnapshot.fx_snapshot)
-                    tryTotal: view.page.textOf(view.reviewStep ? view.calculation.grand_total
-                                                               : view.document.grand_total)
-                }
-
-                OutcomeCard {
-                    objectName: "saleReviewSummary"
-                    Layout.fillWidth: true
-                    visible: view.reviewStep
-                    iconName: view.page.kind === "SALE" ? "cart" : "quote"
-                    badge: "KAYDETMEDEN ÖNCE KONTROL"
-                    title: view.page.kind === "SALE" ? "Satış özeti" : "Proforma özeti"
-                    subtitle: "KDV dahil toplam"
-                    facts: [
-                        { "label": "Müşteri", "value": view.page.record(view.calculation.customer_snapshot).name },
-                        { "label": "Çıkış deposu", "value": view.page.present(view.calculation.warehouse_name)
-                                                            ? String(view.calculation.warehouse_name)
-                                                            : "Stok işlemi yok" }
-                    ]
-                    totals: view.page.moneyRows(view.calculation)
-                    amount: ValueFormat.money(view.calculation.grand_total)
-                    amountLabel: "GENEL TOPLAM"
-                    nextStep: view.page.kind === "PROFORMA"
-                              ? "Proforma stok değiştirmez. PDF olarak kaydedebilirsiniz."
-                              : saleTerms.deferred ? "Satış kaydedilecek. Ödeme daha sonra alınacak."
-                                                   : "Satış ve ödemenin tamamı kaydedilecek."
-                }
-
-                PaymentTermsEditor {
-                    id: saleTerms
-                    Layout.fillWidth: true
-                    visible: view.page.kind === "SALE" && view.page.inDraft
-                    enabled: !view.page.locked
-                    prefix: "saleTerms"
-                    lookup: view.page.lookup
-                    onEdited: view.page.draftEdited()
-                }
-
-                DocumentLines {
-                    objectName: "saleCalculatedLines"
-                    Layout.fillWidth: true
-                    visible: view.reviewStep
-                    currency: saleFx.currency
-                    lines: Lists.items(view.calculation.lines)
-                }
-
-                SaleDocumentPanel {
-                    id: documentPanel
-                    Layout.fillWidth: true
-                    visible: view.documentStep
-                    page: view.page
+                    SaleDocumentPanel {
+                        id: documentPanel
+                        Layout.fillWidth: true
+                        visible: view.documentStep
+                        page: view.page
+                    }
                 }
             }
         }

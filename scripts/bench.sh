@@ -33,7 +33,7 @@ if [ "$build_first" -eq 1 ]; then
   if [ ! -f "$build/CMakeCache.txt" ]; then
     cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
   fi
-  cmake --build "$build" --parallel --target yarnelit-bench yarnelit-devserver
+  cmake --build "$build" --parallel "$(sh "$root/scripts/jobs.sh")" --target yarnelit-bench yarnelit-devserver
 fi
 type=$(sed -n 's/^CMAKE_BUILD_TYPE:STRING=//p' "$build/CMakeCache.txt")
 [ "$type" = "Release" ] || echo "note: $build is a ${type:-default} build; the bench's figures are meant for Release" >&2

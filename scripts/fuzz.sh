@@ -47,7 +47,7 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
   CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DYARNELIT_FUZZ=ON >/dev/null
 fi
-cmake --build "$build" --parallel
+cmake --build "$build" --parallel "$(sh "$root/scripts/jobs.sh")"
 
 # The reports of the sanitizers name the place of a fault.
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"

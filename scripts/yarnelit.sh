@@ -22,7 +22,8 @@
 #
 # demo keeps nothing: its settings live in a temporary folder, and closing
 # the client stops the development server.
-#   --build DIR  use this build tree instead of build-release/
+#   --build DIR  use this build tree, as it is, instead of build-release/:
+#                nothing is built there
 #   --walk DIR   no person at the window: the screen walk signs in through
 #                the sign-in page and saves its pictures in DIR
 set -eu
@@ -79,9 +80,9 @@ build_tree() {
     cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" $configure_options
   fi
   if [ $# -gt 0 ]; then
-    cmake --build "$dir" --parallel --target "$@"
+    cmake --build "$dir" --parallel "$(sh "$root/scripts/jobs.sh")" --target "$@"
   else
-    cmake --build "$dir" --parallel
+    cmake --build "$dir" --parallel "$(sh "$root/scripts/jobs.sh")"
   fi
 }
 
@@ -126,7 +127,13 @@ case "$command" in
       exit 1
     fi
     install_missing
-    if [ -n "$walk" ]; then
+    if [ "$dir" != "$release_build" ]; then
+      # A tree that was given is used as it is: the demo builds nothing
+      # there (a test runs the demo on the build it tests).
+      for program in yarnelit tests/devserver/yarnelit-devserver; do
+        [ -x "$dir/$program" ] || { echo "yarnelit demo: $dir/$program is missing; build it first" >&2; exit 1; }
+      done
+    elif [ -n "$walk" ]; then
       build_tree "$dir" Release yarnelit yarnelit-devserver yarnelit-e2e-screens
     else
       build_tree "$dir" Release yarnelit yarnelit-devserver

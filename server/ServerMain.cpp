@@ -1,12 +1,12 @@
 #include "ServerMain.h"
 
+#include "Appearance.h"
 #include "ServerWindow.h"
-#include "Startup.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 
-int runYarnelitServer(int argc, char **argv)
+int runServerManager(int argc, char **argv)
 {
     QApplication app(argc, argv);
     installYarnelitFonts();
@@ -35,4 +35,9 @@ int runYarnelitServer(int argc, char **argv)
     ServerWindow window(parser.value(project), !parser.isSet(noStart));
     window.show();
     return app.exec();
+}
+
+int yarnelitServerMain(int argc, char **argv)
+{
+    return runServerManager(argc, argv);
 }

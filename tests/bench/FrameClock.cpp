@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QPointer>
 #include <QQuickWindow>
+#include <QThread>
 #include <QTimer>
 
 #include <atomic>
@@ -19,6 +20,16 @@ qint64 nowNs()
     return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
+qint64 threadCpuNs()
+{
+    // The thread's CPU clock: user and system time to the nanosecond, where
+    // getrusage(RUSAGE_THREAD) counts in scheduler ticks of 4 ms.
+    timespec used {};
+    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &used) != 0)
+        return -1;
+    return qint64(used.tv_sec) * 1000000000 + used.tv_nsec;
+}
+
 qint64 peakResidentKib()
 {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -32,12 +43,13 @@ qint64 peakResidentKib()
     return -1;
 }
 
-void onNextFrame(QQuickWindow *window, std::function<void(qint64)> done)
+void onNextFrame(QQuickWindow *window, std::function<void(qint64)> done, qint64 *cpuAtFrame)
 {
     struct Pending
     {
         std::atomic_bool synchronized { false };
         std::atomic_bool fired { false };
+        std::atomic<qint64> cpuAtFrame { -1 };
         QMetaObject::Connection sync;
         QMetaObject::Connection swap;
     };
@@ -47,15 +59,21 @@ void onNextFrame(QQuickWindow *window, std::function<void(qint64)> done)
         [pending] { pending->synchronized = true; }, Qt::DirectConnection);
     pending->swap = QObject::connect(
         window, &QQuickWindow::frameSwapped, window,
-        [window, pending, done = std::move(done)] {
+        [window, pending, cpuAtFrame, done = std::move(done)] {
             if (!pending->synchronized || pending->fired.exchange(true))
                 return;
             const qint64 at = nowNs();
+            // Offscreen the frame is drawn on the GUI thread: its CPU time
+            // then is the visit's, without what the loop does after it.
+            if (QThread::currentThread() == window->thread())
+                pending->cpuAtFrame = threadCpuNs();
             QMetaObject::invokeMethod(
                 window,
-                [pending, done, at] {
+                [pending, done, at, cpuAtFrame] {
                     QObject::disconnect(pending->sync);
                     QObject::disconnect(pending->swap);
+                    if (cpuAtFrame)
+                        *cpuAtFrame = pending->cpuAtFrame;
                     done(at);
                 },
                 Qt::QueuedConnection);
@@ -63,7 +81,7 @@ void onNextFrame(QQuickWindow *window, std::function<void(qint64)> done)
         Qt::DirectConnection);
 }
 
-qint64 waitForNextFrame(QQuickWindow *window, int timeoutMs)
+qint64 waitForNextFrame(QQuickWindow *window, int timeoutMs, qint64 *cpuAtFrame)
 {
     struct Wait
     {
@@ -73,11 +91,14 @@ qint64 waitForNextFrame(QQuickWindow *window, int timeoutMs)
     auto wait = std::make_shared<Wait>();
     QEventLoop loop;
     wait->loop = &loop;
-    onNextFrame(window, [wait](qint64 at) {
-        wait->at = at;
-        if (wait->loop)
-            wait->loop->quit();
-    });
+    onNextFrame(
+        window,
+        [wait](qint64 at) {
+            wait->at = at;
+            if (wait->loop)
+                wait->loop->quit();
+        },
+        cpuAtFrame);
     QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
     window->requestUpdate();
     loop.exec();

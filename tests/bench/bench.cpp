@@ -10,7 +10,8 @@
 //   process is spawned to its first frame, and its peak memory then.
 // - With a server (the development server): sign-in to the first frame of
 //   the start page, and the first and a repeated visit of every page slot,
-//   N client processes.
+//   N client processes; each visit by the clock and by the CPU time of the
+//   client's GUI thread, which a busy machine does not inflate.
 // - A list reply of about 15 MiB from a local server in another thread,
 //   decoded by `ApiClient` and by a plain QNetworkAccessManager read with a
 //   QJsonDocument parse, N times each, in turn.
@@ -207,7 +208,11 @@ private:
     int m_runs;
     QDir m_dir;
     QList<Row> m_rows;
-    std::map<int, std::pair<double, double>> m_pages; // slot → first, repeated (ms)
+    struct PageVisits
+    {
+        double first = -1, firstCpu = -1, repeated = -1, repeatedCpu = -1; // ms
+    };
+    std::map<int, PageVisits> m_pages;
 };
 
 bool Bench::startUp()
@@ -244,7 +249,8 @@ bool Bench::signInAndPages()
         m_parser.value(QStringLiteral("username")), QStringLiteral("--password"),
         m_parser.value(QStringLiteral("password")), QStringLiteral("--pages") };
     QList<double> signIn;
-    std::map<int, QList<double>> first, repeated;
+    std::map<QByteArray, std::map<int, QList<double>>> visits; // kind → slot → ms
+    const QList<QByteArray> kinds { "first", "firstcpu", "repeat", "repeatcpu" };
     for (int i = 0; i < m_runs; ++i) {
         const Run run = runProgram(program("yarnelit-bench-client"), arguments);
         const auto signedIn = run.value("signin");
@@ -252,7 +258,7 @@ bool Bench::signInAndPages()
             return false;
         signIn.append(ms(*signedIn));
         for (auto it = run.lines.constBegin(); it != run.lines.constEnd(); ++it) {
-            if ((it.key() != "first" && it.key() != "repeat") || it->size() != 2)
+            if (!kinds.contains(it.key()) || it->size() != 2)
                 continue;
             const int slot = it->at(0).toInt();
             const qint64 ns = it->at(1).toLongLong();
@@ -260,15 +266,14 @@ bool Bench::signInAndPages()
                 std::fprintf(stderr, "slot %d: the page did not show or no frame came\n", slot);
                 return false;
             }
-            (it.key() == "first" ? first : repeated)[slot].append(ms(ns));
+            visits[it.key()][slot].append(ms(ns));
         }
     }
     m_rows.append({ QStringLiteral("Sign-in to the start page's first frame"),
         msText(median(signIn)), QStringLiteral("—"), -1, QString(), -1 });
-
-    auto slowest = [](const std::map<int, QList<double>> &visits, int *slot) {
+    auto slowest = [](const std::map<int, QList<double>> &perSlot, int *slot) {
         double worst = -1;
-        for (const auto &[number, values] : visits) {
+        for (const auto &[number, values] : perSlot) {
             if (median(values) > worst) {
                 worst = median(values);
                 *slot = number;
@@ -276,30 +281,43 @@ bool Bench::signInAndPages()
         }
         return worst;
     };
-    auto middle = [](const std::map<int, QList<double>> &visits) {
+    auto middle = [](const std::map<int, QList<double>> &perSlot) {
         QList<double> all;
-        for (const auto &[number, values] : visits)
+        for (const auto &[number, values] : perSlot)
             all.append(median(values));
         return median(all);
     };
-    int firstSlot = -1, repeatSlot = -1;
-    const double firstWorst = slowest(first, &firstSlot);
-    const double repeatWorst = slowest(repeated, &repeatSlot);
+    // The median and the slowest slot of one kind of visit against its budget.
+    auto addRows = [&](const QByteArray &kind, const QString &what, const QString &slotNames,
+                       double budgetMs, const QString &budgetName) {
+        const std::map<int, QList<double>> &perSlot = visits[kind];
+        int worstSlot = -1;
+        const double worst = slowest(perSlot, &worstSlot);
+        const QString reference = msText(budgetMs) + budgetName;
+        m_rows.append(
+            { QStringLiteral("%1, median of %2").arg(what, slotNames), msText(middle(perSlot)),
+                reference, middle(perSlot) / budgetMs, QStringLiteral("≤ 1.0×"), 1.0 });
+        m_rows.append({ QStringLiteral("%1, slowest (slot %2)").arg(what).arg(worstSlot),
+            msText(worst), reference, worst / budgetMs, QStringLiteral("≤ 1.0×"), 1.0 });
+    };
     const QString budget = QStringLiteral(" (budget)");
-    m_rows.append({ QStringLiteral("First visit of a page, median of slots 1–26"),
-        msText(middle(first)), msText(kFirstVisitBudgetMs) + budget,
-        middle(first) / kFirstVisitBudgetMs, QStringLiteral("≤ 1.0×"), 1.0 });
-    m_rows.append({ QStringLiteral("First visit of a page, slowest (slot %1)").arg(firstSlot),
-        msText(firstWorst), msText(kFirstVisitBudgetMs) + budget, firstWorst / kFirstVisitBudgetMs,
-        QStringLiteral("≤ 1.0×"), 1.0 });
-    m_rows.append({ QStringLiteral("Repeated visit of a page, median of 27 slots"),
-        msText(middle(repeated)), msText(kFrameBudgetMs) + QStringLiteral(" (one frame)"),
-        middle(repeated) / kFrameBudgetMs, QStringLiteral("≤ 1.0×"), 1.0 });
-    m_rows.append({ QStringLiteral("Repeated visit of a page, slowest (slot %1)").arg(repeatSlot),
-        msText(repeatWorst), msText(kFrameBudgetMs) + QStringLiteral(" (one frame)"),
-        repeatWorst / kFrameBudgetMs, QStringLiteral("≤ 1.0×"), 1.0 });
-    for (const auto &[slot, values] : repeated)
-        m_pages[slot] = { first.count(slot) ? median(first.at(slot)) : -1, median(values) };
+    const QString frame = QStringLiteral(" (one frame)");
+    const QString firstSlots = QStringLiteral("slots 1–26");
+    const QString allSlots = QStringLiteral("27 slots");
+    addRows(
+        "first", QStringLiteral("First visit of a page"), firstSlots, kFirstVisitBudgetMs, budget);
+    addRows("firstcpu", QStringLiteral("First visit of a page, CPU time"), firstSlots,
+        kFirstVisitBudgetMs, budget);
+    addRows("repeat", QStringLiteral("Repeated visit of a page"), allSlots, kFrameBudgetMs, frame);
+    addRows("repeatcpu", QStringLiteral("Repeated visit of a page, CPU time"), allSlots,
+        kFrameBudgetMs, frame);
+    auto slotMedian = [&visits](const QByteArray &kind, int slot) {
+        const auto &perSlot = visits[kind];
+        return perSlot.count(slot) ? median(perSlot.at(slot)) : -1.0;
+    };
+    for (const auto &[slot, values] : visits["repeat"])
+        m_pages[slot] = { slotMedian("first", slot), slotMedian("firstcpu", slot), median(values),
+            slotMedian("repeatcpu", slot) };
     return true;
 }
 
@@ -419,10 +437,12 @@ void Bench::print() const
             qPrintable(row.goal.isEmpty() ? QStringLiteral("—") : row.goal));
     }
     if (m_parser.isSet(QStringLiteral("per-page")) && !m_pages.empty()) {
-        std::printf("\n| slot | first visit | repeated visit |\n|---|---|---|\n");
+        std::printf("\n| slot | first visit | its CPU time | repeated visit | its CPU time |\n"
+                    "|---|---|---|---|---|\n");
         for (const auto &[slot, visits] : m_pages)
-            std::printf("| %d | %s | %s |\n", slot, qPrintable(msText(visits.first)),
-                qPrintable(msText(visits.second)));
+            std::printf("| %d | %s | %s | %s | %s |\n", slot, qPrintable(msText(visits.first)),
+                qPrintable(msText(visits.firstCpu)), qPrintable(msText(visits.repeated)),
+                qPrintable(msText(visits.repeatedCpu)));
     }
     std::fflush(stdout);
 }

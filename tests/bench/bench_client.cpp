@@ -45,16 +45,34 @@ bool waitUntil(const std::function<bool()> &condition, int timeoutMs)
     return true;
 }
 
-// Opens `slot` through the window's route call and returns the time to the
-// next frame, or -1 when the page did not change or no frame came.
-qint64 visit(QQuickWindow *window, int slot)
+struct Visit
 {
+    qint64 wallNs = -1;
+    qint64 cpuNs = -1;
+};
+
+// Opens `slot` through the window's route call and returns the time to the
+// next frame and the GUI thread's CPU time until then (offscreen, Qt Quick
+// renders on the GUI thread, so drawing the frame counts); -1 when the page
+// did not change or no frame came.
+Visit visit(QQuickWindow *window, int slot)
+{
+    const qint64 cpuStart = FrameClock::threadCpuNs();
     const qint64 start = FrameClock::nowNs();
     QMetaObject::invokeMethod(window, "navigate", Q_ARG(QVariant, QVariant(slot)));
     if (window->property("pageIndex").toInt() != slot)
-        return -1;
-    const qint64 frame = FrameClock::waitForNextFrame(window);
-    return frame < 0 ? -1 : frame - start;
+        return {};
+    qint64 cpuEnd = -1;
+    const qint64 frame = FrameClock::waitForNextFrame(window, 5000, &cpuEnd);
+    if (frame < 0)
+        return {};
+    return { frame - start, cpuStart < 0 || cpuEnd < 0 ? -1 : cpuEnd - cpuStart };
+}
+
+void print(const char *key, int slot, const Visit &visit)
+{
+    print(key, slot, visit.wallNs);
+    print(QByteArray(key).append("cpu").constData(), slot, visit.cpuNs);
 }
 
 // Signs in, then visits the pages; returns the exit code.

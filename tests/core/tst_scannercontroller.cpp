@@ -2,6 +2,7 @@
 
 #include "ApiClient.h"
 #include "CameraFrameSource.h"
+#include "ProgramPart.h"
 #include "ScannerController.h"
 #include "ScannerFakes.h"
 #include "SessionManager.h"
@@ -478,6 +479,8 @@ void TestScannerController::noCameraOnThisMachine()
     FakeScannerSeams fakes;
     ScannerSeams seams = fakes.take();
     seams.frameSource = std::make_unique<CameraFrameSource>();
+    // The camera part, from the build's folder rather than this test's.
+    ProgramPart::setDirectory(QStringLiteral(YARNELIT_TEST_BINARY_DIR));
     ScannerController scanner(nullptr, nullptr, std::move(seams));
     QVideoSink sink;
 

@@ -25,6 +25,18 @@ Item {
         session: backend.session
     }
 
+    Component {
+        id: freshPage
+        DocumentsPage {
+            width: root.width
+            height: root.height
+            controller: backend.documents
+            lookup: backend.lookup
+            inventory: backend.inventory
+            session: backend.session
+        }
+    }
+
     SignalSpy {
         id: legacySpy
         target: page
@@ -244,6 +256,29 @@ Item {
             loadsReceived(1)
             settle()
             compare(backend.requestsTo("/api/v1/documents/types").length, 1)
+        }
+
+        // The page first shows its list alone: the creation wizard is built
+        // when a document is first prepared, and kept.
+        function test_wizardBuiltWhenADocumentIsFirstPrepared() {
+            page.visible = false
+            const fresh = createTemporaryObject(freshPage, root)
+            fresh.showList()
+            settle()
+            tryVerify(() => findChild(fresh, "accountingDetailView") !== null)
+            compare(findChild(fresh, "accountingWizard"), null)
+            compare(fresh.dirty, false)
+
+            fresh.start("COLLECTION")
+            compare(fresh.mode, "create")
+            const wizard = findChild(fresh, "accountingWizard")
+            verify(wizard !== null)
+            verify(wizard.visible)
+
+            fresh.showList()
+            settle()
+            compare(findChild(fresh, "accountingWizard"), wizard, "kept")
+            verify(!wizard.visible)
         }
 
         function test_chooseCards() {

@@ -133,6 +133,12 @@ TestCase {
         compare(Theme.inWorkspace, false)
         const workspace = findChild(window.contentItem, "workspace")
         compare(workspace.visible, false)
+        // Nothing of the workspace is built before the first sign-in: no
+        // page slot, navigation or top bar, and so none of their types load.
+        compare(window.workspaceParts, null)
+        for (const name of ["workspacePages", "workspaceSidebar", "workspaceTopBar", "workspaceLayout"])
+            compare(findChild(window, name), null, name)
+        compare(window.activePage, undefined)
         const login = findChild(window.contentItem, "loginButton")
         verify(login !== null)
         compare(login.visible, true)
@@ -203,10 +209,15 @@ TestCase {
         compare(window.findHeader(tree.redirected), null)
     }
 
-    // Before sign-in nothing of the workspace is built: no page body (so no
-    // page header either), no navigation, top bar or bottom bar, none of
-    // their dialogs; the pages' roots hold their contract only.
-    function test_workspaceNotBuiltBeforeSignIn() {
+    // Before sign-in nothing of the workspace is built (above). Built, as at
+    // the first sign-in, it has its 27 slots, but no page body (so no page
+    // header either) before a page is shown, and its dialogs are not open.
+    function test_workspaceBuiltWithoutPageBodies() {
+        for (const name of ["workspaceSidebar", "workspaceTopBar", "mobileNavigation", "workspaceMenu",
+                            "mobileSidebar", "navigationSearchDialog", "logoutConfirm"])
+            compare(findChild(window, name), null, name)
+        window.buildWorkspace()
+        verify(window.workspaceParts !== null)
         const pages = findChild(window.contentItem, "workspacePages")
         compare(pages.children.length, 27)
         for (let slot = 0; slot < 27; ++slot) {
@@ -215,9 +226,10 @@ TestCase {
             compare(window.currentScreenTitle, "Yarnelit çalışma alanı")
         }
         window.pageIndex = 0
-        for (const name of ["workspaceSidebar", "workspaceTopBar", "mobileNavigation", "workspaceMenu",
-                            "mobileSidebar", "navigationSearchDialog", "logoutConfirm"])
-            compare(findChild(window, name), null, name)
+        for (const name of ["workspaceMenu", "navigationSearchDialog", "logoutConfirm"]) {
+            const dialog = findChild(window, name)
+            verify(!dialog || !dialog.visible, name)
+        }
     }
 
     function test_refreshAvailable_data() {
@@ -236,6 +248,7 @@ TestCase {
     }
 
     function test_refreshAvailable(data) {
+        window.buildWorkspace()
         window.pageIndex = data.slot
         compare(window.inventoryScreen, data.slot === 0 || data.slot === 1 || data.slot === 3)
         compare(window.refreshAvailable, data.available)
@@ -244,6 +257,7 @@ TestCase {
     }
 
     function test_pagesWithoutARefresh() {
+        window.buildWorkspace()
         // The quick shelf count offers no refresh before a supplier is chosen.
         window.pageIndex = 25
         verify(!window.activePage.canRefresh)
@@ -256,12 +270,14 @@ TestCase {
     }
 
     function test_workingWarehouseWithoutWarehouses() {
+        window.buildWorkspace()
         compare(JSON.stringify(window.workingWarehouse), "{}")
         window.pageIndex = 12
         compare(JSON.stringify(window.activePage.defaultWarehouse), "{}")
     }
 
     function test_areaAndDestinationFollowThePage() {
+        window.buildWorkspace()
         window.pageIndex = 0
         compare(window.currentArea, "")
         compare(window.currentDestination, null)

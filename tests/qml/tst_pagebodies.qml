@@ -130,16 +130,14 @@ Item {
             verify(lazy.ensure() === dialog, "kept")
         }
 
-        // The main window builds the bodies of its pages as they are first
-        // shown: the start page at sign-in, every other page at its first
-        // visit, each once; a sign-out keeps them.
+        // The main window builds its pages at the first sign-in and the body
+        // of each as it is first shown: the start page at sign-in, every other
+        // page at its first visit, each once; a sign-out keeps them.
         function test_mainWindowBuildsPagesAsTheyAreShown() {
             const window = createTemporaryObject(mainComponent, null)
             const app = findChild(window, "appController")
-            const pages = findChild(window.contentItem, "workspacePages")
-            const header = slot => window.findHeader(pages.children[slot])
-            for (let slot = 0; slot < 27; ++slot)
-                compare(header(slot), null, "slot " + slot + " before sign-in")
+            compare(findChild(window.contentItem, "workspacePages"), null, "no page before sign-in")
+            const header = slot => window.findHeader(findChild(window.contentItem, "workspacePages").children[slot])
 
             server.route("POST", "/api/v1/auth/login", { access_token: "tok-bodies", expires_in: 900 })
             server.route("GET", "/api/v1/auth/me", { username: "ayse", role: "MASTER", id: "u-1", hr_access: true })

@@ -56,6 +56,8 @@ TestCase {
         verify(window !== null)
         backend = findChild(window, "appController")
         verify(backend !== null)
+        // The workspace as the first sign-in builds it.
+        window.buildWorkspace()
     }
 
     function cleanupTestCase() {

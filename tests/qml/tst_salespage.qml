@@ -30,6 +30,20 @@ Item {
         defaultWarehouse: ({ "id": "wh-merkez", "name": "Merkez depo" })
     }
 
+    Component {
+        id: freshPage
+        SalesPage {
+            anchors.fill: parent
+            catalogs: backend.catalogs
+            scanner: backend.scanner
+            fx: backend.fx
+            pos: backend.pos
+            lookup: backend.lookup
+            controller: backend.business
+            session: backend.session
+        }
+    }
+
     TestCase {
         name: "SalesPage"
         when: windowShown
@@ -120,6 +134,30 @@ Item {
                 discard.close()
             backend.clearRoutes()
             backend.clearRequests()
+        }
+
+        // The page first shows its document list alone: the draft's form,
+        // review and document panel are built when the first sale starts and
+        // kept for the next one.
+        function test_draftBuiltAtTheFirstSale() {
+            signIn()
+            page.visible = false
+            const fresh = createTemporaryObject(freshPage, root)
+            tryVerify(() => findChild(fresh, "salesView") !== null)
+            compare(findChild(fresh, "saleScroll"), null)
+            compare(findChild(fresh, "saleDraftLines"), null)
+            compare(fresh.currency, "TRY")
+
+            fresh.startUnchecked("SALE")
+            compare(fresh.step, 1)
+            const scroll = findChild(fresh, "saleScroll")
+            verify(scroll !== null)
+            verify(scroll.visible)
+            verify(findChild(fresh, "saleDraftLines") !== null)
+
+            fresh.step = 0
+            compare(findChild(fresh, "saleScroll"), scroll, "kept")
+            verify(!scroll.visible)
         }
 
         function test_nextWithoutLinesOpensTheEditor() {

@@ -1,4 +1,5 @@
 #include "FakeServerProject.h"
+#include "ServerMain.h"
 #include "ServerWindow.h"
 #include "Startup.h"
 
@@ -19,7 +20,7 @@
 
 // The question and about boxes of the "--server" window speak Turkish: Qt's
 // own button texts come from Qt's Turkish catalog. The window is run as the
-// executable runs it: this test starts its own binary in the server mode,
+// server mode runs it: this test starts its own binary as the server manager,
 // where a probe opens both boxes and reports their buttons on standard output.
 
 namespace {
@@ -162,7 +163,7 @@ int main(int argc, char **argv)
 {
     // Started by the test above as the server manager itself.
     if (Startup::selectsServerMode(argc, argv))
-        return runYarnelit(argc, argv);
+        return runServerManager(argc, argv);
     QApplication app(argc, argv);
     TestServerDialogs test;
     QTEST_SET_MAIN_SOURCE_PATH

@@ -22,17 +22,28 @@ void FakeCameraPermission::answer(bool granted)
         deliver(granted);
 }
 
-void FakeFrameSource::activate(QVideoSink *target)
+void FakeFrameSource::activate(QObject *target)
 {
-    sink = target;
+    sink = qobject_cast<QVideoSink *>(target);
     on = true;
     ++activations;
+    if (sink)
+        frames = connect(sink, &QVideoSink::videoFrameChanged, this, &FrameSource::frameArrived);
 }
 
 void FakeFrameSource::deactivate()
 {
     on = false;
+    QObject::disconnect(frames);
+    if (sink)
+        sink->setVideoFrame(QVideoFrame());
     sink.clear();
+}
+
+QImage FakeFrameSource::latestFrame() const
+{
+    const QVideoFrame frame = sink ? sink->videoFrame() : QVideoFrame();
+    return frame.isValid() ? frame.toImage() : QImage();
 }
 
 bool FakeFrameSource::show(const QImage &image)

@@ -29,15 +29,18 @@ private:
     std::function<void(bool)> pending;
 };
 
-// A camera that shows whatever picture the test hands it.
+// A camera that shows whatever picture the test hands it. Like the camera
+// part, it reports the pictures its sink shows and blanks the sink when it
+// turns off.
 class FakeFrameSource : public FrameSource
 {
     Q_OBJECT
 
 public:
     bool hasVideoInput() const override { return videoInput; }
-    void activate(QVideoSink *target) override;
+    void activate(QObject *target) override;
     void deactivate() override;
+    QImage latestFrame() const override;
 
     // Puts the picture into the sink, as a camera would; false when the camera is off.
     bool show(const QImage &image);
@@ -47,6 +50,9 @@ public:
     bool on = false;
     int activations = 0;
     QPointer<QVideoSink> sink;
+
+private:
+    QMetaObject::Connection frames;
 };
 
 // The application's state as the test sets it.

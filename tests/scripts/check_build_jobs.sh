@@ -1,0 +1,54 @@
+#!/bin/sh
+# Fails when a script could start an unbounded build:
+# - every `cmake --build` in scripts/ passes --parallel with the count of
+#   scripts/jobs.sh;
+# - that count is at least 1 and at most the cores the process may use
+#   (two cores here through taskset, when it is there);
+# - `yarnelit.sh demo --build DIR` builds nothing in DIR: a tree without the
+#   programs is refused with a message, and cmake never runs.
+set -u
+root=$1
+status=0
+
+unbounded=$(grep -n 'cmake --build' "$root"/scripts/*.sh | grep -v '^[^:]*:[0-9]*: *#' \
+  | grep -v -- '--parallel "$(sh "$root/scripts/jobs.sh")"' | grep -v 'echo ')
+if [ -n "$unbounded" ]; then
+  echo "a build without the machine's job count:"
+  echo "$unbounded"
+  status=1
+fi
+
+jobs=$(sh "$root/scripts/jobs.sh")
+cores=$(nproc)
+if [ "$jobs" -lt 1 ] || [ "$jobs" -gt "$cores" ]; then
+  echo "jobs.sh gives $jobs on $cores cores"
+  status=1
+fi
+if command -v taskset >/dev/null 2>&1 && [ "$cores" -ge 2 ]; then
+  two=$(taskset -c 0,1 sh "$root/scripts/jobs.sh")
+  if [ "$two" -gt 2 ]; then
+    echo "jobs.sh gives $two on two cores"
+    status=1
+  fi
+fi
+
+# A fake cmake on the PATH records any call.
+tree=$(mktemp -d)
+bin=$(mktemp -d)
+trap 'rm -rf "$tree" "$bin"' EXIT
+printf 'CMAKE_BUILD_TYPE:STRING=Debug\n' >"$tree/CMakeCache.txt"
+printf '#!/bin/sh\necho "cmake $*" >>"%s/called"\nexit 3\n' "$bin" >"$bin/cmake"
+chmod +x "$bin/cmake"
+output=$(PATH="$bin:$PATH" DISPLAY=:0 sh "$root/scripts/yarnelit.sh" demo --build "$tree" 2>&1)
+code=$?
+if [ -f "$bin/called" ]; then
+  echo "demo --build ran: $(cat "$bin/called")"
+  status=1
+fi
+case "$code:$output" in
+  1:*"$tree/yarnelit is missing; build it first"*) ;;
+  *) echo "demo --build on a tree without programs ended with $code: $output"; status=1 ;;
+esac
+
+[ "$status" -eq 0 ] && echo "build job counts and the demo's tree: ok"
+exit $status
