@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Dialogs
 import QtTest
+import YarnelitTest
 import Yarnelit
 
 // Qt's own texts in a Turkish interface: the standard buttons of the logout
@@ -35,6 +36,8 @@ Rectangle {
             mouseMove(scene, 2, 2)
             waitForRendering(scene)
             grabImage(scene.Window.window.contentItem).save(testArtifacts + "/" + name + ".png")
+            const unfit = FitCheck.check(scene.Window.window.contentItem, name)
+            verify(unfit.length === 0, unfit.join("\n"))
         }
         // The text of every visible button under `item`.
         function buttonTexts(item) {

@@ -163,6 +163,32 @@ Item {
             verify(!findChild(viewer.contentItem, "productPhotoRemoveButton").visible)
         }
 
+        // An action pressed in the viewer whose outcome is unknown says so
+        // in the viewer, not only in the panel's banner under the overlay.
+        function test_uncertainActionInTheViewer() {
+            shown(photos(2))
+            let viewer = openViewer(1)
+            const message = findChild(viewer.contentItem, "productPhotoDialogMessage")
+            verify(message !== null)
+            compare(message.visible, false)
+            backend.route("POST", photosPath + "/ph-1/action", {}, { "hangUp": true })
+            Clicks.press(this, findChild(viewer.contentItem, "productPhotoCoverButton"))
+            tryCompare(backend.photos, "pending", true, 15000)
+            tryCompare(backend.photos, "busy", false)
+            compare(viewer.opened, true)
+            tryCompare(message, "visible", true)
+            compare(message.text, backend.photos.message)
+            compare(message.severity, "pending")
+            // Opened again, the viewer starts without the earlier outcome.
+            viewer.close()
+            tryCompare(viewer, "visible", false)
+            viewer = openViewer(0)
+            compare(message.visible, false)
+            backend.route("POST", photosPath + "/ph-1/action", { "kind": "COVER", "version": 6 })
+            backend.photos.retry()
+            tryCompare(backend.photos, "pending", false, 15000)
+        }
+
         function test_pager_data() {
             return [
                 { tag: "20 photos", total: 20, pager: false },
