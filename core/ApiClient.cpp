@@ -12,6 +12,9 @@
 
 namespace {
 
+// Set on a reply once its whole request has been written to the connection.
+const char kRequestWritten[] = "yarnelitRequestWritten";
+
 const QString kFormatMessage = QStringLiteral("Sunucu adresini https://sunucu:port biçiminde girin.");
 const QString kHttpsMessage = QStringLiteral(
     "Ağ bağlantısında HTTPS gereklidir. HTTP yalnız desktop localhost testinde kullanılabilir.");
@@ -250,6 +253,15 @@ void ApiClient::send(const QByteArray &method, const QString &path, const QByteA
     connect(reply, &QNetworkReply::readyRead, reply,
             [reply, guard] { guard(reply->bytesAvailable(), -1); });
     m_inFlight.insert(reply);
+    // What the transport knows of a request that gets no answer: whether it
+    // left whole, and so may have been carried out. The last body byte
+    // written tells it as well, for a protocol that does not say so.
+    connect(reply, &QNetworkReply::requestSent, reply,
+        [reply] { reply->setProperty(kRequestWritten, true); });
+    connect(reply, &QNetworkReply::uploadProgress, reply, [reply](qint64 sent, qint64 total) {
+        if (total > 0 && sent >= total)
+            reply->setProperty(kRequestWritten, true);
+    });
 
     auto *deadline = new QTimer(reply);
     deadline->setSingleShot(true);
@@ -277,6 +289,9 @@ void ApiClient::handleFinished(QNetworkReply *reply, const Pending &pending)
     if (reply->isOpen())
         finished.body = reply->readAll();
     finished.contentTypeHeader = reply->rawHeader("Content-Type");
+    // The sign-in, the one request sent without authorization, changes no
+    // record: whatever became of it, signing in again is safe.
+    finished.requestWritten = pending.authorized && reply->property(kRequestWritten).toBool();
 
     const ApiResult result = ApiResult::fromReply(finished, pending.acceptedType, pending.method);
     pending.callback(result);

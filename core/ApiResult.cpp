@@ -116,6 +116,19 @@ bool ApiResult::isUncertain(int status, bool ok, QByteArrayView method)
     return status >= 200 && status <= 299 && !ok;
 }
 
+bool ApiResult::isOutcomeUnknown(const Reply &reply, bool ok, QByteArrayView method)
+{
+    if (ok || method == QByteArrayView("GET") || !reply.requestWritten)
+        return false;
+    return reply.status == 0 || (reply.status >= 200 && reply.status <= 299);
+}
+
+QString ApiResult::unknownOutcomeMessage()
+{
+    return QStringLiteral("Sunucudan yanıt alınamadı; işlem kaydedilmiş olabilir. Listeyi kontrol "
+                          "edin ya da aynı isteği tekrar deneyin.");
+}
+
 QString ApiResult::defaultMessage(int status)
 {
     if (status >= 300 && status <= 399)
@@ -189,7 +202,11 @@ ApiResult ApiResult::fromReply(const Reply &reply, QByteArrayView acceptedType, 
             result.message = result.message.isEmpty() ? sentence : result.message + QLatin1Char(' ') + sentence;
     }
 
-    if (result.message.isEmpty() && !result.ok)
-        result.message = defaultMessage(reply.status);
+    if (result.message.isEmpty() && !result.ok) {
+        // A write that may have been carried out must not read as a failure
+        // to connect, or the user enters it a second time.
+        result.message = isOutcomeUnknown(reply, result.ok, method) ? unknownOutcomeMessage()
+                                                                    : defaultMessage(reply.status);
+    }
     return result;
 }

@@ -24,6 +24,9 @@ struct ApiResult
         bool networkError = false;
         QByteArray body;
         QByteArray contentTypeHeader; // the raw "Content-Type" value, empty when missing
+        // The whole request reached the connection, so the server may have
+        // carried it out.
+        bool requestWritten = false;
     };
 
     // Fills a record from a finished reply by the client's reply rules.
@@ -33,7 +36,13 @@ struct ApiResult
     static bool isUsable(const QByteArray &body, bool usableJson, QByteArrayView contentType,
                          QByteArrayView acceptedType);
     static bool isUncertain(int status, bool ok, QByteArrayView method);
+    // A write that may have been carried out although no usable answer came
+    // back: it left whole, and its answer was lost or came with a success
+    // status and a body that could not be read.
+    static bool isOutcomeUnknown(const Reply &reply, bool ok, QByteArrayView method);
     static QString defaultMessage(int status);
+    // The sentence of a write whose outcome is unknown.
+    static QString unknownOutcomeMessage();
     // "Kontrol edin: …." for the "error.fields" of a 422 body, or "" when no field is known.
     static QString fieldErrorSentence(const QJsonValue &fields);
     // Turkish label of a server field name, "" when unknown.

@@ -22,7 +22,6 @@ const QString kCompact = QStringLiteral("navigation/compact");
 const QString kFavorites = QStringLiteral("navigation/favorites");
 const QString kSaveFolders = QStringLiteral("saveFolders/");
 
-constexpr qsizetype kMaxCaFileBytes = 65536;
 constexpr int kMaxFavorites = 8;
 constexpr int kMaxServerName = 64;
 
@@ -270,8 +269,8 @@ QString AppSettings::importTrustedCa(const QUrl &file)
     QFile source(file.isLocalFile() ? file.toLocalFile() : file.toString());
     if (!source.open(QIODevice::ReadOnly))
         return tr8("Sertifika dosyası okunamadı.");
-    const QByteArray bytes = source.read(kMaxCaFileBytes + 1);
-    if (bytes.size() > kMaxCaFileBytes)
+    const QByteArray bytes = source.read(MaxCaFileBytes + 1);
+    if (bytes.size() > MaxCaFileBytes)
         return tr8("Tek bir PEM biçiminde CA sertifikası seçin (en fazla 64 KB).");
     const QList<QSslCertificate> certificates = QSslCertificate::fromData(bytes, QSsl::Pem);
     if (certificates.size() != 1)

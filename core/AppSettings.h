@@ -35,6 +35,9 @@ class AppSettings : public QObject
             navigationChanged)
 
 public:
+    // The largest trusted CA file that is read.
+    static constexpr qsizetype MaxCaFileBytes = 65536;
+
     // `installDir` is the folder searched for the installed server profile;
     // empty means the folder of the executable.
     explicit AppSettings(QObject *parent = nullptr, const QString &installDir = QString());

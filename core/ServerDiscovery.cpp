@@ -106,29 +106,26 @@ void ServerDiscovery::readAnswers()
             break;
         datagram.truncate(int(read));
 
-        if (!m_searchTimer.isActive() || datagram.size() > MaxAnswerBytes)
+        if (!m_searchTimer.isActive() || !addAnswer(&m_servers, datagram, m_nonce))
             continue;
-        const std::optional<QVariantMap> entry = acceptAnswer(datagram, m_nonce);
-        if (!entry)
-            continue;
-
-        const QString url = entry->value(QStringLiteral("url")).toString();
-        if (m_servers.size() >= MaxServers)
-            continue;
-        bool known = false;
-        for (const QVariant &server : std::as_const(m_servers)) {
-            if (server.toMap().value(QStringLiteral("url")).toString() == url) {
-                known = true;
-                break;
-            }
-        }
-        if (known)
-            continue;
-
-        m_servers.append(*entry);
         m_message = kFound.arg(m_servers.size());
         emit changed();
     }
+}
+
+bool ServerDiscovery::addAnswer(
+    QVariantList *servers, const QByteArray &datagram, const QString &nonce)
+{
+    const std::optional<QVariantMap> entry = acceptAnswer(datagram, nonce);
+    if (!entry || servers->size() >= MaxServers)
+        return false;
+    const QString url = entry->value(QStringLiteral("url")).toString();
+    for (const QVariant &server : std::as_const(*servers)) {
+        if (server.toMap().value(QStringLiteral("url")).toString() == url)
+            return false;
+    }
+    servers->append(*entry);
+    return true;
 }
 
 QByteArray ServerDiscovery::queryDatagram(const QString &nonce)

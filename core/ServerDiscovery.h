@@ -68,6 +68,10 @@ public:
     // Checks one answer against the search's nonce; gives the entry ("name", "url") or nothing.
     static std::optional<QVariantMap> acceptAnswer(
         const QByteArray &datagram, const QString &nonce);
+    // Appends the entry of one answer to `servers` unless the answer is
+    // refused, its address is listed already or the list is full; true when
+    // it was appended.
+    static bool addAnswer(QVariantList *servers, const QByteArray &datagram, const QString &nonce);
     // The first `length` UTF-16 units, one less when a surrogate pair would be split.
     static QString cutText(const QString &text, int length);
 

@@ -15,6 +15,9 @@ DialogFrame {
     readonly property var entry: page.entry
     readonly property bool linked: present(entry.product_id)
     readonly property bool priced: entry.unit_price !== undefined && entry.unit_price !== null
+    // The link was sent from this opening and its answer is awaited.
+    readonly property bool linkAwaited: linkSent && page.confirmingLink
+    property bool linkSent: false
     readonly property var warnings: Lists.items(entry.warnings)
 
     signal ruleRequested()
@@ -29,11 +32,13 @@ DialogFrame {
     function prepare() {
         picker.selection = page.linkedProduct
         acknowledged.checked = false
+        linkSent = false
     }
 
     function link() {
         page.controller.link(page.entry, page.linkedProduct)
         page.confirmingLink = true
+        linkSent = true
     }
 
     objectName: "catalogEntryDialog"
@@ -54,6 +59,26 @@ DialogFrame {
         ColumnLayout {
             width: scroll.availableWidth
             spacing: 8
+
+            // The link sent from here: a refusal, or a link whose outcome is not
+            // known, which the same request's retry completes.
+            FeedbackBanner {
+                objectName: "catalogEntryOutcome"
+                Layout.fillWidth: true
+                visible: dialog.linkAwaited && text !== ""
+                text: dialog.page.controller.failed || dialog.page.controller.pending
+                      ? dialog.page.controller.message : ""
+                severity: dialog.page.controller.pending ? "pending" : "error"
+            }
+            ActionButton {
+                objectName: "catalogEntryRetry"
+                Layout.fillWidth: true
+                visible: dialog.linkAwaited && dialog.page.controller.pending
+                enabled: !dialog.page.controller.busy
+                wrapText: true
+                text: "Aynı işlemi tekrar kontrol et"
+                onClicked: dialog.page.controller.retry()
+            }
 
             OutcomeCard {
                 objectName: "catalogEntryCard"

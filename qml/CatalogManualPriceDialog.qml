@@ -149,11 +149,22 @@ DialogFrame {
                 ]
                 nextStep: "Kaydetmeden önce yeni tutarları kontrol edin."
             }
+            // A write whose outcome is not known is held, not failed; the same
+            // request's retry is here, where the user is.
             FeedbackBanner {
                 objectName: "catalogManualBanner"
                 Layout.fillWidth: true
                 text: dialog.controller.message
-                severity: dialog.controller.failed ? "error" : "info"
+                severity: dialog.controller.pending ? "pending" : dialog.controller.failed ? "error" : "info"
+            }
+            ActionButton {
+                objectName: "catalogManualRetry"
+                Layout.fillWidth: true
+                visible: dialog.controller.pending
+                enabled: !dialog.controller.busy
+                wrapText: true
+                text: "Aynı işlemi tekrar kontrol et"
+                onClicked: dialog.controller.retry()
             }
         }
     }

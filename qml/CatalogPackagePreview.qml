@@ -82,7 +82,17 @@ DialogFrame {
             objectName: "catalogPackageBanner"
             Layout.fillWidth: true
             text: dialog.controller.message
-            severity: dialog.controller.failed ? "error" : "info"
+            // A write whose outcome is not known is held, not failed.
+            severity: dialog.controller.pending ? "pending" : dialog.controller.failed ? "error" : "info"
+        }
+        ActionButton {
+            objectName: "catalogPackageRetry"
+            Layout.fillWidth: true
+            visible: dialog.controller.pending
+            enabled: !dialog.controller.busy
+            wrapText: true
+            text: "Aynı işlemi tekrar kontrol et"
+            onClicked: dialog.controller.retry()
         }
     }
 }

@@ -269,11 +269,22 @@ DialogFrame {
                 text: "Ürüne özel kural genel kuralın önüne geçer. Kural kaydı ürün fiyatlarını değiştirmez; toplu veya tekli önizlemeyi onaylayın."
             }
 
+            // A write whose outcome is not known is held, not failed; the same
+            // request's retry is here, where the user is.
             FeedbackBanner {
                 objectName: "supplierRuleBanner"
                 Layout.fillWidth: true
                 text: dialog.controller.message
-                severity: dialog.controller.failed ? "error" : "info"
+                severity: dialog.controller.pending ? "pending" : dialog.controller.failed ? "error" : "info"
+            }
+            ActionButton {
+                objectName: "supplierRuleRetry"
+                Layout.fillWidth: true
+                visible: dialog.controller.pending
+                enabled: !dialog.controller.busy
+                wrapText: true
+                text: "Aynı işlemi tekrar kontrol et"
+                onClicked: dialog.controller.retry()
             }
         }
     }

@@ -4,7 +4,8 @@ import Yarnelit
 
 // The counted total of the chosen product. The page saves it through the
 // count controller and closes the editor once the save is answered; a failed
-// save leaves it open with the error and the typed quantity.
+// save leaves it open with the error and the typed quantity, and a save whose
+// outcome is not known leaves it pending, with the same request's retry.
 LineEntryDialog {
     id: editor
 
@@ -42,14 +43,16 @@ LineEntryDialog {
     submitObjectName: "saveCountLineButton"
     busy: controller.busy
     pending: controller.pending
+    retryAvailable: true
     dirty: quantity.text !== page.countLineBaseline
-    errorText: controller.failed ? controller.message : ""
+    errorText: controller.failed || controller.pending ? controller.message : ""
     valid: page.openDocument && field("product_id") !== "" && quantity.text.trim() !== ""
 
     onSubmitRequested: {
         page.savingLine = true
         controller.save(quantity.text)
     }
+    onRetryRequested: controller.retry()
     onCancelled: quantity.text = page.countLineBaseline
 
     Text {

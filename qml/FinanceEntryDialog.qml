@@ -155,7 +155,8 @@ LineEntryDialog {
     pending: controller.pending
     dirty: page.dirty
     valid: !page.locked && (action !== "LOAN" || page.installments.length > 0)
-    errorText: page.formError !== "" ? page.formError : controller.failed ? controller.message : ""
+    errorText: page.formError !== "" ? page.formError
+             : controller.failed || controller.pending ? controller.message : ""
     retryAvailable: true
     preferredWidth: 720
     preferredHeight: 760

@@ -393,7 +393,8 @@ Item {
             total: Number(view.listing.total) || 0
             page: Number(view.listing.page) || 1
             pages: Math.max(1, Math.ceil(total / 20))
-            busy: view.page.locked
+            // Reads go on while a write is held: the rows shown are what arrived.
+            busy: view.controller.busy
             openText: view.openText
             emptyTitle: "Bu görünümde kayıt yok"
             emptyHint: view.page.section === "dues" ? "Açık borç / alacak veya bu filtreye uyan vade yok."

@@ -181,7 +181,7 @@ LineEntryDialog {
     }
     errorText: selectionError !== "" ? selectionError
              : formMessage !== "" ? formMessage
-             : controller.failed ? controller.message : ""
+             : controller.failed || controller.pending ? controller.message : ""
     errorTitle: selectionError !== "" || formMessage !== "" ? "Bilgileri kontrol edin" : ""
 
     onRetryRequested: controller.retry()

@@ -96,8 +96,9 @@ Item {
         FeedbackBanner {
             objectName: "hrBanner"
             Layout.fillWidth: true
-            visible: view.controller.failed || view.controller.pending
-            text: visible ? view.controller.message : ""
+            // What the last operation said, a saved correction included: the
+            // reads that follow a write keep its sentence.
+            text: view.controller.message
             title: view.controller.busy ? "İşlem sürüyor" : "Personel işlemi"
             severity: view.controller.pending ? "pending" : view.controller.failed ? "error" : "info"
         }

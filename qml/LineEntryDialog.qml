@@ -169,12 +169,14 @@ DialogFrame {
                 font.pixelSize: 12
                 color: Theme.muted
             }
+            // A held write is not a failure: its outcome is not known yet, and
+            // the retry below completes it.
             FeedbackBanner {
                 objectName: "entryErrorBanner"
                 width: parent.width
                 text: dialog.errorText
-                title: dialog.errorTitle
-                severity: "error"
+                title: dialog.pending ? "" : dialog.errorTitle
+                severity: dialog.pending ? "pending" : "error"
             }
             ActionButton {
                 objectName: dialog.prefix + "Retry"

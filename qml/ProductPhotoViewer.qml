@@ -34,6 +34,29 @@ DialogFrame {
         anchors.fill: parent
         spacing: 6
 
+        // What became of a cover, restore or removal sent from here: one whose
+        // outcome is not known is held, and the same request's retry is here.
+        Column {
+            Layout.fillWidth: true
+            spacing: 6
+
+            FeedbackBanner {
+                objectName: "productPhotoDialogBanner"
+                width: parent.width
+                text: viewer.host.controller.pending || viewer.host.controller.failed
+                      ? viewer.host.controller.message : ""
+                severity: viewer.host.bannerSeverity
+            }
+            ActionButton {
+                objectName: "productPhotoDialogRetry"
+                width: parent.width
+                visible: viewer.host.controller.pending
+                enabled: !viewer.host.controller.busy
+                text: "Aynı işlemi tekrar dene"
+                onClicked: viewer.host.controller.retry()
+            }
+        }
+
         Image {
             objectName: "productPhotoFull"
             Layout.fillWidth: true

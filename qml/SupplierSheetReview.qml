@@ -134,8 +134,18 @@ DialogFrame {
             objectName: "sheetReviewBanner"
             Layout.fillWidth: true
             text: dialog.page.controller.message
-            severity: dialog.page.controller.failed ? "error" : "info"
+            // A write whose outcome is not known is held, not failed.
+            severity: dialog.page.controller.pending ? "pending" : dialog.page.controller.failed ? "error" : "info"
             visible: text !== ""
+        }
+        ActionButton {
+            objectName: "sheetReviewRetry"
+            Layout.fillWidth: true
+            visible: dialog.page.controller.pending
+            enabled: !dialog.page.controller.busy
+            wrapText: true
+            text: "Aynı işlemi tekrar kontrol et"
+            onClicked: dialog.page.controller.retry()
         }
     }
 }

@@ -420,7 +420,8 @@ Item {
             total: Number(view.listing.total) || 0
             page: Number(view.listing.page) || 1
             pages: Math.max(1, Math.ceil(total / 20))
-            busy: view.page.locked
+            // Reads go on while a write is held: the rows shown are what arrived.
+            busy: view.controller.busy
             openText: view.page.profile ? "Aç" : "Defteri aç"
             emptyTitle: "Bu kapsamda hareket bulunamadı"
             emptyHint: "Alış ve cari ödeme kaydettiğinizde bağlantılı hareketler burada görünür."
@@ -511,7 +512,7 @@ Item {
             busy: view.controller.busy
             pending: view.controller.pending
             dirty: entryForm.dirty || destination.currentValue !== ""
-            errorText: view.controller.failed ? view.controller.message : ""
+            errorText: view.controller.failed || view.controller.pending ? view.controller.message : ""
             retryAvailable: true
             onSubmitRequested: view.submitEntry()
             onRetryRequested: view.controller.retry()

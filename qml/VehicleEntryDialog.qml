@@ -65,10 +65,12 @@ LineEntryDialog {
     valid: page.present(page.selectedVehicle.id) && page.attachAllowed
     busy: page.controller.busy
     pending: page.controller.pending
-    errorText: page.controller.failed ? page.controller.message : ""
+    retryAvailable: true
+    errorText: page.controller.failed || page.controller.pending ? page.controller.message : ""
     dirty: form.dirty || page.entryContext() !== page.initialContext
 
     onSubmitRequested: page.check()
+    onRetryRequested: page.controller.retry()
     onCancelled: page.controller.invalidate()
 
     SearchPicker {

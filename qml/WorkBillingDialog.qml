@@ -64,10 +64,12 @@ LineEntryDialog {
     valid: terms.valid
     busy: page.controller.busy
     pending: page.controller.pending
-    errorText: page.controller.failed ? page.controller.message : ""
+    retryAvailable: true
+    errorText: page.controller.failed || page.controller.pending ? page.controller.message : ""
     dirty: false
 
     onSubmitRequested: submit()
+    onRetryRequested: page.controller.retry()
     onCancelled: page.controller.invalidate()
 
     FieldCaption {

@@ -63,11 +63,13 @@ LineEntryDialog {
     submitText: "İş dosyasını aç"
     busy: page.controller.busy
     pending: page.controller.pending
-    errorText: page.controller.failed ? page.controller.message : ""
+    retryAvailable: true
+    errorText: page.controller.failed || page.controller.pending ? page.controller.message : ""
     dirty: form.dirty || page.present(page.selectedCustomer.id)
     valid: page.present(page.selectedCustomer.id) && titleText.trim() !== ""
 
     onSubmitRequested: submit()
+    onRetryRequested: page.controller.retry()
     onCancelled: page.controller.invalidate()
 
     SearchPicker {

@@ -114,10 +114,12 @@ LineEntryDialog {
            && (!priced || linePricing.valid)
     busy: page.controller.busy
     pending: page.controller.pending
-    errorText: page.controller.failed ? page.controller.message : ""
+    retryAvailable: true
+    errorText: page.controller.failed || page.controller.pending ? page.controller.message : ""
     dirty: form.dirty || page.present(page.selectedVehicle.id) || page.present(page.selectedProduct.id)
 
     onSubmitRequested: page.submitEntry()
+    onRetryRequested: page.controller.retry()
     onCancelled: page.controller.invalidate()
 
     Text {

@@ -14,7 +14,9 @@ DialogFrame {
     objectName: "workStatusDialog"
     title: page.workStates[page.nextState] || "Durum"
     preferredWidth: 560
-    rejectText: "Vazgeç"
+    // A change whose outcome is not known stays with the controller: leaving
+    // drops nothing, and the retry here or on the page completes it.
+    rejectText: page.controller.pending ? "Ekrandan çık" : "Vazgeç"
     rejectObjectName: "workStatusBack"
     footerButtons: ActionButton {
         objectName: "workStatusSave"
@@ -43,6 +45,7 @@ DialogFrame {
             objectName: "workStatusReason"
             Layout.fillWidth: true
             Layout.preferredHeight: 140
+            enabled: !dialog.page.controller.pending
             // A typed or pasted text beyond the limit is cut at once.
             onTextChanged: {
                 if (length > dialog.reasonLimit)
@@ -50,10 +53,19 @@ DialogFrame {
             }
         }
         FeedbackBanner {
+            objectName: "workStatusBanner"
             Layout.fillWidth: true
-            visible: dialog.page.controller.failed
+            visible: dialog.page.controller.failed || dialog.page.controller.pending
             text: dialog.page.controller.message
-            severity: "error"
+            severity: dialog.page.controller.pending ? "pending" : "error"
+        }
+        ActionButton {
+            objectName: "workStatusRetry"
+            Layout.fillWidth: true
+            visible: dialog.page.controller.pending
+            enabled: !dialog.page.controller.busy
+            text: "Aynı kaydı kontrol et / tekrar dene"
+            onClicked: dialog.page.controller.retry()
         }
         Item { Layout.fillHeight: true }
     }

@@ -78,10 +78,12 @@ LineEntryDialog {
     valid: page.present(page.selectedTeam.id) && page.present(page.selectedVehicle.id)
     busy: page.controller.busy
     pending: page.controller.pending
-    errorText: page.controller.failed ? page.controller.message : ""
+    retryAvailable: true
+    errorText: page.controller.failed || page.controller.pending ? page.controller.message : ""
     dirty: form.dirty || page.present(page.selectedTeam.id)
 
     onSubmitRequested: submit()
+    onRetryRequested: page.controller.retry()
     onCancelled: page.controller.invalidate()
 
     SearchPicker {

@@ -6,6 +6,9 @@
 #       client together, the server already chosen on the sign-in page
 #   scripts/yarnelit.sh test [ctest arguments…]
 #       build everything and run the whole test suite
+#   scripts/yarnelit.sh sanitize [ctest arguments…]
+#       build everything with AddressSanitizer and UndefinedBehaviorSanitizer
+#       (build-asan/) and run the test suite there, leak checks on
 #   scripts/yarnelit.sh run
 #       start the client against your company's server
 #
@@ -27,6 +30,7 @@ set -eu
 cd "$(dirname "$0")/.."
 root=$(pwd)
 debug_build="$root/build"
+sanitize_build="$root/build-asan"
 release_build="$root/build-release"
 
 packages="cmake ninja-build ccache g++ lld pkg-config
@@ -63,13 +67,16 @@ install_missing() {
   fi
 }
 
-# Configures DIR with build type TYPE when it is new, then builds TARGETS
-# (everything when none are given).
+# Configures DIR with build type TYPE (and the cache entries of
+# $configure_options) when it is new, then builds TARGETS (everything when
+# none are given).
+configure_options=""
 build_tree() {
   dir=$1 type=$2
   shift 2
   if [ ! -f "$dir/CMakeCache.txt" ]; then
-    cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type"
+    # shellcheck disable=SC2086
+    cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" $configure_options
   fi
   if [ $# -gt 0 ]; then
     cmake --build "$dir" --parallel --target "$@"
@@ -153,8 +160,18 @@ case "$command" in
       sh "$root/scripts/loopback.sh" sh "$root/scripts/fuzz.sh" --ci
     fi
     ;;
+  sanitize)
+    install_missing
+    # The tests of this tree run with the leak check on and with the
+    # suppressions of tests/sanitize, which hide only leaks inside Qt,
+    # fontconfig and GIO; a leak of the project's own code fails its test.
+    configure_options="-DYARNELIT_SANITIZE=ON"
+    build_tree "$sanitize_build" Debug
+    exec sh "$root/scripts/loopback.sh" ctest --test-dir "$sanitize_build" --output-on-failure \
+      --parallel "$(nproc)" "$@"
+    ;;
   *)
-    echo "usage: $0 demo [--build DIR] [--walk DIR] | test [ctest arguments…] | run" >&2
+    echo "usage: $0 demo [--build DIR] [--walk DIR] | test [ctest arguments…] | sanitize [ctest arguments…] | run" >&2
     exit 2
     ;;
 esac

@@ -109,16 +109,11 @@ bool CatalogController::roleGatePasses() const
     return session()->canWrite();
 }
 
-void CatalogController::noteFailure(const ApiResult &result)
+void CatalogController::noteRead(const ApiResult &result)
 {
-    m_failed = true;
-    m_message = result.message;
-}
-
-void CatalogController::startBusy()
-{
-    m_busy = true;
-    m_failed = false;
+    // A read's success keeps what the last write said, and while a write is
+    // held its sentence stays ahead of any read's failure.
+    readAnswered(result, m_failed, m_message);
 }
 
 void CatalogController::syncPending()
@@ -158,9 +153,9 @@ void CatalogController::load(
         query += QLatin1Char('&') + item(QStringLiteral("status"), status);
 
     const quint64 generation = ++m_listGeneration;
-    startBusy();
+    m_busy = true;
+    readStarts(m_failed, m_message);
     m_data.clear();
-    m_message.clear();
     emit changed();
     api()->request("GET", path + QLatin1Char('?') + query, QJsonObject(), this,
         [this, generation](const ApiResult &reply) {
@@ -170,9 +165,8 @@ void CatalogController::load(
             m_busy = false;
             if (result.ok) {
                 m_data = boundedPage(result.data);
-            } else {
-                noteFailure(result);
             }
+            noteRead(result);
             emit changed();
         });
 }
@@ -206,8 +200,8 @@ void CatalogController::loadWorksheet(const QString &catalogId, const QString &s
     const quint64 generation = ++m_listGeneration;
     m_data.clear();
     m_thumbnails.clear();
-    startBusy();
-    m_message.clear();
+    m_busy = true;
+    readStarts(m_failed, m_message);
     emit changed();
     api()->request("GET", path + QStringLiteral("/worksheet?") + query.join(QLatin1Char('&')),
         QJsonObject(), this, [this, generation](const ApiResult &reply) {
@@ -223,9 +217,8 @@ void CatalogController::loadWorksheet(const QString &catalogId, const QString &s
                     fetchThumbnail(entry.value(QStringLiteral("product_id")).toString(),
                         entry.value(QStringLiteral("cover_photo_id")).toString(), current, false);
                 }
-            } else {
-                noteFailure(result);
             }
+            noteRead(result);
             emit changed();
         });
 }
@@ -270,9 +263,8 @@ void CatalogController::calculate(const QVariantMap &values)
             if (result.ok) {
                 m_example = result.data.toObject().toVariantMap();
                 emit calculated(m_example);
-            } else {
-                noteFailure(result);
             }
+            noteRead(result);
             emit changed();
         });
 }
@@ -304,9 +296,8 @@ void CatalogController::loadPrices(const QString &productId)
                     m_prices.value(QStringLiteral("product_id")).toString(),
                     m_prices.value(QStringLiteral("cover_photo_id")).toString(),
                     [this, generation] { return generation == m_pricesGeneration; }, true);
-            } else {
-                noteFailure(result);
             }
+            noteRead(result);
             emit changed();
         });
 }
@@ -317,8 +308,8 @@ void CatalogController::resolveCode(const QString &code)
         return;
     const quint64 generation = ++m_resolveGeneration;
     m_prices.clear();
-    m_message.clear();
-    startBusy();
+    m_busy = true;
+    readStarts(m_failed, m_message);
     emit changed();
     api()->request("POST", QStringLiteral("/api/v1/products/resolve"),
         QJsonObject { { QStringLiteral("code"), code.trimmed() } }, this,
@@ -329,9 +320,8 @@ void CatalogController::resolveCode(const QString &code)
             m_busy = false;
             if (result.ok) {
                 emit productResolved(result.data.toObject().toVariantMap());
-            } else {
-                noteFailure(result);
             }
+            noteRead(result);
             emit changed();
         });
 }
@@ -366,9 +356,8 @@ void CatalogController::loadRule(const QString &supplierId, const QString &manuf
                 return;
             if (result.ok) {
                 m_rule = result.data.toObject().toVariantMap();
-            } else {
-                noteFailure(result);
             }
+            noteRead(result);
             emit changed();
         });
 }
@@ -440,6 +429,7 @@ void CatalogController::previewShelf(const QVariantMap &values)
 
 void CatalogController::refuseFile(const QString &sentence)
 {
+    writeAnswered();
     m_failed = true;
     m_message = sentence;
     emit changed();
@@ -497,7 +487,8 @@ void CatalogController::planPage(int page)
     if (segment.isEmpty())
         return;
     const quint64 generation = ++m_listGeneration;
-    startBusy();
+    m_busy = true;
+    readStarts(m_failed, m_message);
     emit changed();
     api()->request("GET",
         kBase + QStringLiteral("/plans/") + segment + QStringLiteral("?page=")
@@ -515,9 +506,8 @@ void CatalogController::planPage(int page)
             }
             if (result.ok) {
                 m_plan = boundedPage(result.data);
-            } else {
-                noteFailure(result);
             }
+            noteRead(result);
             emit changed();
         });
 }
@@ -581,8 +571,10 @@ void CatalogController::retry()
 void CatalogController::sendWrite()
 {
     const quint64 generation = ++m_writeGeneration;
-    startBusy();
+    m_busy = true;
+    m_failed = false;
     m_message.clear();
+    writeAnswered();
     syncPending();
     emit changed();
     api()->transfer(
@@ -597,6 +589,7 @@ void CatalogController::sendWrite()
 void CatalogController::handleWrite(const ApiResult &result)
 {
     m_busy = false;
+    writeAnswered();
     if (result.ok) {
         const QString kind = m_write.kind;
         dropWrite();
@@ -684,6 +677,7 @@ void CatalogController::dropSessionState()
     m_prices.clear();
     m_thumbnails.clear();
     m_message.clear();
+    writeAnswered();
     dropWrite();
     m_busy = false;
     m_failed = false;

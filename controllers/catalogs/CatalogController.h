@@ -135,10 +135,8 @@ private:
 
     bool signedIn() const;
     bool roleGatePasses() const;
-    // A read that failed: `failed` and the REST client's sentence.
-    void noteFailure(const ApiResult &result);
-    // Sets `busy` and clears `failed` in one step.
-    void startBusy();
+    // A read's answer in `failed` and `message`.
+    void noteRead(const ApiResult &result);
     // A JSON write with a fresh idempotency key in its body.
     void write(
         const QString &suffix, QJsonObject values, const QString &kind, const QByteArray &method);

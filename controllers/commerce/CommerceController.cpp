@@ -108,6 +108,7 @@ void CommerceController::send(const QByteArray &method, const QString &path,
 
 void CommerceController::applyOutcome(const ApiResult &result)
 {
+    writeAnswered();
     m_failed = !result.ok;
     m_message = result.ok ? kDone : result.message;
     if (result.status != 422)
@@ -162,13 +163,14 @@ void CommerceController::requestList(PagedList &list, const QString &resource,
                 emit changed();
                 return;
             }
+            // A list read keeps what the last write said: a failure shows
+            // until the next read answers, after a held write's sentence.
+            readAnswered(result, m_failed, m_message);
             if (result.ok) {
                 // The list shrank under the user: show its last page instead.
                 const int lastPage = list.accept(result.data, PageSize);
                 if (lastPage > 0)
                     reloadAt(lastPage);
-            } else {
-                applyOutcome(result);
             }
             emit changed();
         },

@@ -75,6 +75,7 @@ void PurchaseController::send(const QByteArray &method, const QString &path,
 
 void PurchaseController::result(const ApiResult &result)
 {
+    writeAnswered();
     m_failed = !result.ok;
     m_message = result.ok ? kDone : result.message;
 }
@@ -92,12 +93,13 @@ void PurchaseController::requestList(PagedList &list, const QString &resource,
                 emit changed();
                 return;
             }
+            // A list read keeps what the last write said: a failure shows
+            // until the next read answers, after a held write's sentence.
+            readAnswered(answer, m_failed, m_message);
             if (answer.ok) {
                 const int lastPage = list.accept(answer.data, PageSize);
                 if (reloadAt && lastPage > 0)
                     reloadAt(lastPage);
-            } else {
-                result(answer);
             }
             emit changed();
         },

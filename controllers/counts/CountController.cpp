@@ -77,6 +77,15 @@ bool CountController::documentIsOpen() const
 void CountController::finish(const ApiResult &result)
 {
     m_busy = false;
+    // A read says nothing of its own when it succeeds: what the last write
+    // said stays, as the apply's sentence does while the list is read again.
+    readAnswered(result, m_failed, m_message);
+}
+
+void CountController::finishWrite(const ApiResult &result)
+{
+    m_busy = false;
+    writeAnswered();
     m_failed = !result.ok;
     m_message = result.ok ? kDone : result.message;
 }
@@ -197,8 +206,9 @@ void CountController::preview()
             finish(result);
             if (result.ok) {
                 m_review = result.data.toObject().toVariantMap();
-                m_message
-                    = m_review.value(QStringLiteral("can_apply")).toBool() ? kReady : kCheckLines;
+                readSays(
+                    m_review.value(QStringLiteral("can_apply")).toBool() ? kReady : kCheckLines,
+                    m_failed, m_message);
             }
             emit changed();
         });
@@ -296,7 +306,7 @@ void CountController::sendPending()
 
 void CountController::handleWrite(const QString &path, const ApiResult &result)
 {
-    finish(result);
+    finishWrite(result);
     if (!result.uncertain)
         dropPending();
     if (result.ok) {
@@ -370,6 +380,7 @@ void CountController::dropSessionState()
     m_product.clear();
     dropPending();
     m_message.clear();
+    writeAnswered();
     m_page = 1;
     m_total = 0;
     emit changed();

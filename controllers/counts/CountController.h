@@ -89,8 +89,9 @@ private:
     QString documentPath() const;
     bool documentIsOpen() const;
 
-    // The first step of every answer.
+    // The first step of every read's answer, and of every write's.
     void finish(const ApiResult &result);
+    void finishWrite(const ApiResult &result);
     void readList(int page);
     void choose(const QVariantMap &product);
     // Stores a write as the pending write and sends it.

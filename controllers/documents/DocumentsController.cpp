@@ -111,8 +111,8 @@ void DocumentsController::call(const QByteArray &method, const QString &path,
                 emit changed();
                 return;
             }
-            m_failed = !result.ok;
-            m_message = result.ok ? QString() : result.message;
+            // Reads and previews: what the last write said stays, held or not.
+            readAnswered(result, m_failed, m_message);
             if (result.ok)
                 handler(result.data.toObject());
             emit changed();
@@ -221,6 +221,7 @@ void DocumentsController::clearDraft()
     m_exportResult.clear();
     m_message.clear();
     m_failed = false;
+    writeAnswered();
     emit changed();
 }
 
@@ -287,6 +288,7 @@ void DocumentsController::sendPending()
 void DocumentsController::handlePending(const ApiResult &result, bool formsPath)
 {
     --m_busyCount;
+    writeAnswered();
     m_failed = !result.ok;
     m_message = result.ok ? kSaved : result.message;
     if (result.ok) {
@@ -363,6 +365,8 @@ void DocumentsController::savePdf(const QUrl &url)
 void DocumentsController::handlePdf(
     const ApiResult &result, const QUrl &url, const QString &documentNo)
 {
+    // The saved file is the user's own outcome: the reads after it keep it.
+    writeAnswered();
     if (!result.ok || !result.raw.startsWith("%PDF-")) {
         m_failed = true;
         m_message = result.ok ? kNotPdf : result.message;
@@ -424,6 +428,7 @@ void DocumentsController::dropSessionState()
     m_pendingPath.clear();
     m_message.clear();
     m_failed = false;
+    writeAnswered();
     notePending();
     emit changed();
     emit reset();

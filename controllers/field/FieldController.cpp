@@ -107,8 +107,11 @@ void FieldController::ask(const QByteArray &method, const QString &channel, cons
             const ApiResult outcome = AnswerReader::checked(answer, shape);
             --m_readCount;
             if (m_channels.value(channel) == sequence) {
-                m_failed = !outcome.ok;
-                m_message = outcome.ok ? answered : outcome.message;
+                // A read's success keeps what the last write said, unless the
+                // read (a preview) has a sentence of its own.
+                readAnswered(outcome, m_failed, m_message);
+                if (outcome.ok && !answered.isEmpty())
+                    readSays(answered, m_failed, m_message);
                 if (outcome.ok)
                     handler(outcome.data.toObject());
                 else if (onFailure)
@@ -279,6 +282,7 @@ void FieldController::sendPending()
 void FieldController::handleWrite(const ApiResult &outcome)
 {
     m_sending = false;
+    writeAnswered();
     m_failed = !outcome.ok;
     m_message = outcome.ok ? kSaved : outcome.message;
     const QString kind = m_pendingKind;
@@ -426,8 +430,9 @@ void FieldController::prepareDispatch(const QVariantMap &fields)
         return;
     dropPrepared();
     if (!FieldRules::visitTimesValid(fields)) {
+        // Refused before it is asked, the preview is told like a failed read.
+        readSays(kBadVisitTimes, m_failed, m_message);
         m_failed = true;
-        m_message = kBadVisitTimes;
         emit changed();
         return;
     }
@@ -516,6 +521,8 @@ void FieldController::saveWorkPdf(const QUrl &file)
             if (sessionNumber != m_sessionGeneration)
                 return;
             --m_readCount;
+            // The saved report is the user's own outcome: the reads after it keep it.
+            writeAnswered();
             if (!outcome.ok) {
                 m_failed = true;
                 m_message = outcome.message;

@@ -95,7 +95,10 @@ void FinanceController::read(
 {
     const int sessionNumber = m_sessionGeneration;
     ++m_busyCount;
-    m_failed = false;
+    // A read's failure is no longer current but stays in view until the
+    // answer; a write's outcome, held or not, stays as it is.
+    if (readOutcomeShown() && !pending())
+        m_failed = false;
     emit changed();
     api()->request("GET", path, QJsonObject(), this,
         [this, sessionNumber, current, handler, shape](const ApiResult &answer) {
@@ -104,8 +107,8 @@ void FinanceController::read(
             const ApiResult outcome = AnswerReader::checked(answer, shape);
             --m_busyCount;
             if (current()) {
-                m_failed = !outcome.ok;
-                m_message = outcome.ok ? QString() : outcome.message;
+                // A held write's sentence stays, whatever the reads do meanwhile.
+                readAnswered(outcome, m_failed, m_message);
                 if (outcome.ok)
                     handler(outcome.data.toObject());
             }
@@ -213,8 +216,8 @@ void FinanceController::preview(const QVariantMap &fields)
             if (sessionNumber != m_sessionGeneration)
                 return;
             --m_busyCount;
-            m_failed = !outcome.ok;
-            m_message = outcome.ok ? QString() : outcome.message;
+            // A preview writes nothing: it is answered like a read.
+            readAnswered(outcome, m_failed, m_message);
             if (outcome.ok) {
                 const QJsonObject answer = outcome.data.toObject();
                 m_calculation = answer.toVariantMap();
@@ -259,6 +262,7 @@ void FinanceController::sendPending()
 void FinanceController::handleOperation(const ApiResult &outcome)
 {
     --m_busyCount;
+    writeAnswered();
     m_failed = !outcome.ok;
     m_message = outcome.ok ? kSaved : outcome.message;
     // An unknown outcome keeps the write, its draft and its calculation for a retry.

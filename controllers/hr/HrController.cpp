@@ -92,8 +92,8 @@ void HrController::read(const QString &channel, const QString &path, const Handl
         return;
     const quint64 number = ++m_lastRead;
     m_newest.insert(channel, number);
-    m_failed = false;
-    m_message.clear();
+    // What a write said stays: the reads that follow it do not wipe it.
+    readStarts(m_failed, m_message);
     ++m_readsInFlight;
     emit changed();
     api()->request("GET", path, QJsonObject(), this,
@@ -101,14 +101,11 @@ void HrController::read(const QString &channel, const QString &path, const Handl
             const ApiResult result = AnswerReader::checked(answer, shape);
             m_readsInFlight = qMax(0, m_readsInFlight - 1);
             if (m_newest.value(channel) == number) {
-                if (result.ok) {
+                readAnswered(result, m_failed, m_message);
+                if (result.ok)
                     handler(result.data.toObject());
-                } else {
-                    m_failed = true;
-                    m_message = result.message;
-                    if (onFailure)
-                        onFailure();
-                }
+                else if (onFailure)
+                    onFailure();
             }
             emit changed();
         });
@@ -418,7 +415,8 @@ void HrController::handlePreview(
     const QString &kind, const QJsonObject &sent, const ApiResult &result)
 {
     m_readsInFlight = qMax(0, m_readsInFlight - 1);
-    m_failed = !result.ok;
+    // A preview writes nothing: it is answered like a read.
+    readAnswered(result, m_failed, m_message);
     if (result.ok) {
         const QJsonObject answer = result.data.toObject();
         m_calculation = answer.toVariantMap();
@@ -426,9 +424,7 @@ void HrController::handlePreview(
         m_prepared.body = sent;
         m_prepared.body.insert(
             QLatin1String("expected_hash"), answer.value(QLatin1String("expected_hash")));
-        m_message = kPreviewReady;
-    } else {
-        m_message = result.message;
+        readSays(kPreviewReady, m_failed, m_message);
     }
     emit changed();
 }
@@ -500,6 +496,7 @@ void HrController::retry()
 void HrController::handleWrite(const QString &kind, const ApiResult &result)
 {
     m_writing = false;
+    writeAnswered();
     m_failed = !result.ok;
     m_message = result.ok ? kSaved : result.message;
     if (!result.uncertain) {

@@ -8,12 +8,13 @@ BridgeLineCodec::Batch BridgeLineCodec::feed(const QByteArray &bytes)
     Batch batch;
     m_buffer.append(bytes);
     if (m_buffer.size() > MaxBufferBytes) {
-        m_buffer.clear();
+        clear();
         batch.overflowed = true;
         return batch;
     }
     qsizetype start = 0;
-    for (qsizetype end = m_buffer.indexOf('\n'); end >= 0; end = m_buffer.indexOf('\n', start)) {
+    for (qsizetype end = m_buffer.indexOf('\n', m_searched); end >= 0;
+         end = m_buffer.indexOf('\n', start)) {
         QJsonParseError error;
         const QJsonDocument line = QJsonDocument::fromJson(
             QByteArray::fromRawData(m_buffer.constData() + start, end - start), &error);
@@ -22,6 +23,8 @@ BridgeLineCodec::Batch BridgeLineCodec::feed(const QByteArray &bytes)
         start = end + 1;
     }
     m_buffer.remove(0, start);
+    // What is left is the start of a line: it holds no line feed.
+    m_searched = m_buffer.size();
     return batch;
 }
 

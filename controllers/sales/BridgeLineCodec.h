@@ -13,7 +13,9 @@
 //
 // The reader holds the bytes of an unfinished line between reads. It never
 // holds more than `MaxBufferBytes`: a read that takes the buffer past that is
-// thrown away whole, complete lines included.
+// thrown away whole, complete lines included. Each read is searched for line
+// feeds only in the bytes it brought, so a long line that arrives in many
+// small reads costs time in proportion to its length.
 class BridgeLineCodec
 {
 public:
@@ -30,7 +32,11 @@ public:
     // Appends `bytes` and takes every complete line out of the buffer. Lines
     // that are empty, not JSON or JSON other than an object are skipped.
     Batch feed(const QByteArray &bytes);
-    void clear() { m_buffer.clear(); }
+    void clear()
+    {
+        m_buffer.clear();
+        m_searched = 0;
+    }
     // Bytes after the last line feed, waiting for the rest of their line.
     qsizetype buffered() const { return m_buffer.size(); }
 
@@ -47,4 +53,6 @@ public:
 
 private:
     QByteArray m_buffer;
+    // The first bytes of the buffer that are known to hold no line feed.
+    qsizetype m_searched = 0;
 };

@@ -85,12 +85,19 @@ void BusinessController::call(const QByteArray &method, const QString &path,
         return;
     ++m_busyCount;
     emit changed();
+    const bool read = method == QByteArrayView("GET");
     api()->request(method, path, body, this,
-        [this, onSuccess, onFailure, path, shape](const ApiResult &answer) {
+        [this, onSuccess, onFailure, path, shape, read](const ApiResult &answer) {
             const ApiResult result = AnswerReader::checked(answer, shape);
             --m_busyCount;
-            m_failed = !result.ok;
-            m_message = result.ok ? QString() : result.message;
+            if (read) {
+                // What the last write said stays, held or not.
+                readAnswered(result, m_failed, m_message);
+            } else {
+                writeAnswered();
+                m_failed = !result.ok;
+                m_message = result.ok ? QString() : result.message;
+            }
             if (result.ok) {
                 onSuccess(result.data.toObject());
             } else if (onFailure) {
@@ -211,6 +218,7 @@ void BusinessController::sendPending()
     api()->request("POST", m_pendingPath, m_pendingBody, this, [this](const ApiResult &answer) {
         const ApiResult result = AnswerReader::checked(answer, AnswerReader::Shape::Object);
         --m_busyCount;
+        writeAnswered();
         m_failed = !result.ok;
         m_message = result.ok ? kDocumentSaved : result.message;
         if (result.ok) {
@@ -249,6 +257,7 @@ void BusinessController::clearDraft()
     m_draft = QJsonObject();
     m_calculation.clear();
     m_message.clear();
+    writeAnswered();
     emit changed();
 }
 
@@ -319,8 +328,7 @@ void BusinessController::readEDocument(const QString &documentPath)
             m_eDocument = result.data.toObject().toVariantMap();
         } else if (result.status != 404) {
             // 404: the invoice has no electronic document yet.
-            m_failed = true;
-            m_message = result.message;
+            readAnswered(result, m_failed, m_message);
         }
         finish();
     });
@@ -340,6 +348,8 @@ void BusinessController::savePdf(const QUrl &file)
         "GET", path, QByteArray(), QByteArray(), "application/pdf", this,
         [this, file](const ApiResult &result) {
             --m_busyCount;
+            // The saved file is the user's own outcome: the reads after it keep it.
+            writeAnswered();
             m_failed = !result.ok;
             m_message = result.message;
             if (result.ok) {
@@ -418,6 +428,7 @@ void BusinessController::dropSessionState()
     m_pendingBody = QJsonObject();
     m_pendingPath.clear();
     m_message.clear();
+    writeAnswered();
     finish();
     emit reset();
 }

@@ -29,8 +29,10 @@ inline const QString kSending = QStringLiteral("Fotoğraf işlemi sunucuda işle
 inline const QString kUncertain
     = QStringLiteral(" Sonuç belirsiz. Aynı işlem kimliğiyle Tekrar dene seçin.");
 inline const QString kGeneric = QStringLiteral("Sunucu isteği tamamlayamadı. Yeniden deneyin.");
-inline const QString kNoConnection = QStringLiteral(
-    "Sunucuya bağlanılamadı. Adresi, bağlantıyı ve HTTPS sertifikasını kontrol edin.");
+inline const QString kUnknownOutcome
+    = QStringLiteral("Sunucudan yanıt alınamadı; işlem kaydedilmiş "
+                     "olabilir. Listeyi kontrol edin ya da aynı isteği "
+                     "tekrar deneyin.");
 inline const QString kUuid
     = QStringLiteral("[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}");
 

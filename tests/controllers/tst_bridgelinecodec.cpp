@@ -1,8 +1,11 @@
 #include "BridgeLineCodec.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
+
+#include <limits>
 
 namespace {
 
@@ -124,10 +127,66 @@ private slots:
         QCOMPARE(codec.buffered(), leftOver);
     }
 
+    // A read costs the same however long the unfinished line before it is:
+    // only the bytes it brought are searched for a line feed. Searching the
+    // whole buffer again would make each small read after almost a megabyte
+    // of line some ten times dearer than after none, and a line that
+    // trickles in byte by byte quadratic in its length. The best of several
+    // rounds is compared, so a busy machine does not decide.
+    void smallReadCostsTheSameAfterALongUnfinishedLine()
+    {
+        const QByteArray oneByte(1, ' ');
+        const auto reads = [&oneByte](qsizetype waiting) {
+            BridgeLineCodec codec;
+            codec.feed(QByteArray(waiting, ' '));
+            QElapsedTimer clock;
+            clock.start();
+            for (int i = 0; i < 2000; ++i)
+                codec.feed(oneByte);
+            return clock.nsecsElapsed();
+        };
+        qint64 afterNothing = std::numeric_limits<qint64>::max();
+        qint64 afterLongLine = std::numeric_limits<qint64>::max();
+        for (int round = 0; round < 5; ++round) {
+            afterNothing = qMin(afterNothing, reads(0));
+            afterLongLine = qMin(afterLongLine, reads(BridgeLineCodec::MaxBufferBytes - 4096));
+        }
+        QVERIFY2(afterLongLine < 3 * afterNothing,
+            qPrintable(QStringLiteral("2000 reads took %1 µs after a long line, %2 µs after none")
+                           .arg(afterLongLine / 1000)
+                           .arg(afterNothing / 1000)));
+    }
+
+    // A line that waits over several reads is still found after a clear or an
+    // overflow has dropped what was searched before.
+    void searchStartsAfresh_data()
+    {
+        QTest::addColumn<Reads>("reads");
+        QTest::addColumn<QStringList>("events");
+        const QByteArray ack = R"({"event":"ack"})";
+        QTest::newRow("after an overflow") << Reads { QByteArray(100, ' '),
+            QByteArray(BridgeLineCodec::MaxBufferBytes, ' '), ack + '\n' }
+                                           << QStringList { QString::fromUtf8(ack) };
+        QTest::newRow("after complete lines") << Reads { ack + "\n  ", "   ",
+            ack + '\n' } << QStringList { QString::fromUtf8(ack), QString::fromUtf8(ack) };
+    }
+
+    void searchStartsAfresh()
+    {
+        QFETCH(Reads, reads);
+        QFETCH(QStringList, events);
+        BridgeLineCodec codec;
+        QList<QJsonObject> received;
+        for (const QByteArray &read : reads)
+            received += codec.feed(read).events;
+        QCOMPARE(compact(received), events);
+    }
+
     void clearDropsAnUnfinishedLine()
     {
         BridgeLineCodec codec;
         QVERIFY(codec.feed(R"({"event":"ready",)").events.isEmpty());
+        QVERIFY(codec.feed("   ").events.isEmpty());
         codec.clear();
         const BridgeLineCodec::Batch batch = codec.feed(R"({"event":"ack"})"
                                                         "\n");

@@ -22,8 +22,9 @@ namespace {
 const QString kBase = QStringLiteral("/api/v1/catalogs");
 const QString kUncertain = QStringLiteral(" Sonuç belirsiz; aynı işlemle tekrar kontrol edin.");
 const QString kGeneric = QStringLiteral("Sunucu isteği tamamlayamadı. Yeniden deneyin.");
-const QString kNoConnection = QStringLiteral(
-    "Sunucuya bağlanılamadı. Adresi, bağlantıyı ve HTTPS sertifikasını kontrol edin.");
+const QString kUnknownOutcome = QStringLiteral("Sunucudan yanıt alınamadı; işlem kaydedilmiş "
+                                               "olabilir. Listeyi kontrol edin ya da aynı isteği "
+                                               "tekrar deneyin.");
 const QString kJsonUnreadable
     = QStringLiteral("Katalog JSON dosyası okunamadı veya 25 MB sınırını aşıyor.");
 const QString kJsonInvalid = QStringLiteral("Geçerli Yarnelit katalog JSON dosyası seçin.");
@@ -416,7 +417,7 @@ private slots:
         for (const bool upload : { false, true }) {
             const QString what = upload ? "file upload: " : "json write: ";
             QTest::newRow(qPrintable(what + "no answer"))
-                << upload << closedWithoutReply() << kNoConnection;
+                << upload << closedWithoutReply() << kUnknownOutcome;
             QTest::newRow(qPrintable(what + "server error"))
                 << upload << FakeResponse::error(500, "Geçici sunucu hatası.")
                 << "Geçici sunucu hatası.";
@@ -424,7 +425,7 @@ private slots:
                 << upload << FakeResponse::error(402, "Lisans süresi doldu.")
                 << "Lisans süresi doldu.";
             QTest::newRow(qPrintable(what + "success that is no JSON"))
-                << upload << FakeResponse::text("tamam", "text/plain") << kGeneric;
+                << upload << FakeResponse::text("tamam", "text/plain") << kUnknownOutcome;
         }
     }
 

@@ -1178,6 +1178,31 @@ private slots:
         QVERIFY(!log.contains("visibilitySaved"));
     }
 
+    // The held write's sentence stays through the list reads that follow:
+    // a failed read shows after it, a successful one leaves it as it was.
+    void heldSentenceOutlivesListReads()
+    {
+        QVERIFY(signIn("SELLER"));
+        rig->server.on("PATCH", kQuotes + "/q-1/visibility", closedWithoutAnswer());
+        commerce->setQuoteArchived(quoteRow("q-1").toVariantMap(), true);
+        QVERIFY(settle());
+        QVERIFY(commerce->pending());
+        const QString held = commerce->message();
+        QVERIFY(held.endsWith(kQuoteUncertain));
+
+        rig->server.on("GET", kCustomers, FakeResponse::error(503, "Liste okunamadı."));
+        commerce->loadCustomers();
+        QVERIFY(settle());
+        QVERIFY(commerce->failed());
+        QCOMPARE(commerce->message(), held + QStringLiteral("\nListe okunamadı."));
+
+        rig->server.on("GET", kCustomers, FakeResponse::json(listOf({}, 0)));
+        commerce->loadCustomers();
+        QVERIFY(settle());
+        QVERIFY(commerce->pending());
+        QCOMPARE(commerce->message(), held);
+    }
+
     // -- customers ---------------------------------------------------------------
 
     void customerBodies_data()

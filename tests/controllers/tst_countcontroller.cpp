@@ -251,7 +251,8 @@ private slots:
         QCOMPARE(rig.counts->documents().size(), 3);
         QCOMPARE(rig.counts->pages(), 3);
         QVERIFY(!rig.counts->failed());
-        QCOMPARE(rig.counts->message(), kDone);
+        // A read says nothing of its own.
+        QCOMPARE(rig.counts->message(), QString());
     }
 
     void pagesFollowTheTotal_data()
@@ -681,7 +682,8 @@ private slots:
 
         rig.server.releaseAll();
         QVERIFY(rig.idle());
-        QCOMPARE(rig.counts->message(), kDone);
+        // The list read that follows keeps the apply's sentence.
+        QCOMPARE(rig.counts->message(), kApplied);
         QCOMPARE(rig.counts->pages(), 2);
         QCOMPARE(rig.log.count("applied"), 1);
         QCOMPARE(rig.log.mid(0, 5),

@@ -27,8 +27,9 @@ const QString kUncertain
 const QString kBadTimes = QStringLiteral("Tarihi GG.AA.YYYY, saatleri SS:DD biçiminde girin. "
                                          "Bitiş aynı gün içinde başlangıçtan sonra olmalı.");
 const QString kGeneric = QStringLiteral("Sunucu isteği tamamlayamadı. Yeniden deneyin.");
-const QString kNoConnection = QStringLiteral(
-    "Sunucuya bağlanılamadı. Adresi, bağlantıyı ve HTTPS sertifikasını kontrol edin.");
+const QString kUnknownOutcome = QStringLiteral("Sunucudan yanıt alınamadı; işlem kaydedilmiş "
+                                               "olabilir. Listeyi kontrol edin ya da aynı isteği "
+                                               "tekrar deneyin.");
 const QString kPdfSaved
     = QStringLiteral("Servis raporu PDF olarak kaydedildi. Dosyayı açarak yazdırabilirsiniz.");
 const QString kPdfNotSaved = QStringLiteral("PDF kaydedilemedi.");
@@ -855,12 +856,12 @@ private slots:
             QVariantMap { { "employee_id", "em-4" }, { "end_date", "" }, { "duty", "LEADER" } },
             kMembership);
         QVERIFY(rig.held(2));
-        // The success sentence lasts until the reads that follow answer.
+        // The success sentence outlives the reads that follow.
         QCOMPARE(rig.field->message(), kSaved);
         QCOMPARE(rig.log.count("saved memberships"), 1);
         rig.server.releaseAll();
         QVERIFY(rig.idle());
-        QVERIFY(rig.field->message().isEmpty());
+        QCOMPARE(rig.field->message(), kSaved);
         QStringList sent = rig.sent();
         QCOMPARE(
             sent.takeFirst(), "PUT /api/v1/field/teams/" + kTeam + "/memberships/" + kMembership);
@@ -979,7 +980,7 @@ private slots:
 
         FakeResponse closed = FakeResponse::empty(200);
         closed.delivery = FakeResponse::Delivery::CloseWithoutReply;
-        QTest::newRow("no answer") << closed << kNoConnection;
+        QTest::newRow("no answer") << closed << kUnknownOutcome;
         QTest::newRow("server error")
             << FakeResponse::error(500, QStringLiteral("Geçici sunucu hatası."))
             << QStringLiteral("Geçici sunucu hatası.");
@@ -987,7 +988,7 @@ private slots:
             << FakeResponse::error(402, QStringLiteral("Lisans süresi doldu."))
             << QStringLiteral("Lisans süresi doldu.");
         QTest::newRow("success that is no JSON")
-            << FakeResponse::text("kaydedildi", "text/plain") << kGeneric;
+            << FakeResponse::text("kaydedildi", "text/plain") << kUnknownOutcome;
     }
 
     void uncertainOutcomeKeepsTheWriteForARetry()

@@ -18,8 +18,9 @@ const QString kFinance = QStringLiteral("/api/v1/finance/");
 const QString kTreasury = QStringLiteral("/api/v1/treasury/");
 const QString kSaved = QStringLiteral("İşlem ve bağlantılı defter kayıtları kaydedildi.");
 const QString kGeneric = QStringLiteral("Sunucu isteği tamamlayamadı. Yeniden deneyin.");
-const QString kNoConnection = QStringLiteral(
-    "Sunucuya bağlanılamadı. Adresi, bağlantıyı ve HTTPS sertifikasını kontrol edin.");
+const QString kUnknownOutcome = QStringLiteral("Sunucudan yanıt alınamadı; işlem kaydedilmiş "
+                                               "olabilir. Listeyi kontrol edin ya da aynı isteği "
+                                               "tekrar deneyin.");
 
 QJsonObject listAnswer(int count, const QString &prefix = QStringLiteral("r"))
 {
@@ -639,14 +640,14 @@ private slots:
             auto row = [&](const char *name) -> QTestData & {
                 return QTest::newRow(qPrintable(instance + QLatin1Char(' ') + name)) << treasury;
             };
-            row("no answer") << closed << kNoConnection;
+            row("no answer") << closed << kUnknownOutcome;
             row("server error") << FakeResponse::error(500, QStringLiteral("Geçici sunucu hatası."))
                                 << QStringLiteral("Geçici sunucu hatası.");
             row("payment required")
                 << FakeResponse::error(402, QStringLiteral("Lisans süresi doldu."))
                 << QStringLiteral("Lisans süresi doldu.");
             row("success that is no JSON")
-                << FakeResponse::text("kaydedildi", "text/plain") << kGeneric;
+                << FakeResponse::text("kaydedildi", "text/plain") << kUnknownOutcome;
         });
     }
 
@@ -680,7 +681,9 @@ private slots:
         rig.finance->load("accounts");
         QVERIFY(rig.idle());
         QVERIFY(rig.finance->pending());
-        QVERIFY(!rig.finance->failed());
+        // The held write's sentence stays through the reads that succeed.
+        QVERIFY(rig.finance->failed());
+        QCOMPARE(rig.finance->message(), message);
 
         rig.server.on("POST", rig.base + "operations", FakeResponse::json(operationAnswer()));
         rig.log.clear();

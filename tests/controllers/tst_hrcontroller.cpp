@@ -20,8 +20,9 @@ const QString kPreviewReady
     = QStringLiteral("Önizleme hazır; kişi, dönem, net tutar ve bakiyeyi kontrol edin.");
 const QString kAdvice
     = QStringLiteral(" Aynı isteği tekrar dene ile tamamlayın; yeni kayıt girmeyin.");
-const QString kNoConnection = QStringLiteral(
-    "Sunucuya bağlanılamadı. Adresi, bağlantıyı ve HTTPS sertifikasını kontrol edin.");
+const QString kUnknownOutcome = QStringLiteral("Sunucudan yanıt alınamadı; işlem kaydedilmiş "
+                                               "olabilir. Listeyi kontrol edin ya da aynı isteği "
+                                               "tekrar deneyin.");
 
 const QStringList kStartReads { "GET /api/v1/hr/context",
     "GET /api/v1/hr/employees?search=&page_number=1", "GET /api/v1/hr/jobs?search=&page_number=1",
@@ -791,10 +792,10 @@ private slots:
                 "GET /api/v1/hr/jobs/j-1" }));
         QCOMPARE(log.count("saved:employee"), 1);
         QCOMPARE(savedRecords.value(0).toMap().value("id").toString(), QStringLiteral("e-1"));
-        // Saved comes after the follow-up reads left, which then emptied the report.
+        // Saved comes after the follow-up reads left, which keep the save's word.
         QVERIFY(busyAtSaved);
         QVERIFY(log.indexOf("saved:employee") < log.indexOf("employeeLoaded"));
-        QVERIFY(hr->message().isEmpty());
+        QCOMPARE(hr->message(), QStringLiteral("İK kaydı kaydedildi."));
         QVERIFY(!hr->failed());
         QVERIFY(!hr->pending());
         QCOMPARE(hr->employee().value("id").toString(), QStringLiteral("e-1"));
@@ -948,7 +949,7 @@ private slots:
     {
         QTest::addColumn<FakeResponse>("first");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no answer") << noAnswer() << kNoConnection + kAdvice;
+        QTest::newRow("no answer") << noAnswer() << kUnknownOutcome + kAdvice;
         QTest::newRow("server error")
             << FakeResponse::error(500, "Veritabanı meşgul.") << "Veritabanı meşgul." + kAdvice;
         QTest::newRow("payment required")

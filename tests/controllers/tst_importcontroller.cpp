@@ -26,8 +26,9 @@ const QString kPreviewReady
 const QString kReplayed = QStringLiteral("Belge daha önce uygulanmış; tekrar stok yazılmadı.");
 const QString kUncertain = QStringLiteral(" Sonuç belirsiz. Aynı aktarımı yeniden deneyin.");
 const QString kTemplateNotSaved = QStringLiteral("Dosya kaydedilemedi; başka bir konum seçin.");
-const QString kNoConnection = QStringLiteral(
-    "Sunucuya bağlanılamadı. Adresi, bağlantıyı ve HTTPS sertifikasını kontrol edin.");
+const QString kUnknownOutcome = QStringLiteral("Sunucudan yanıt alınamadı; işlem kaydedilmiş "
+                                               "olabilir. Listeyi kontrol edin ya da aynı isteği "
+                                               "tekrar deneyin.");
 constexpr qint64 kLimit = 5242880;
 
 QJsonObject stockRow(const QString &sku, const QString &warehouse, const QString &operation)
@@ -362,7 +363,7 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("HTTP 500") << FakeResponse::error(500, "Sunucu hatası.")
                                   << QStringLiteral("Sunucu hatası.");
-        QTest::newRow("no answer") << closedConnection() << kNoConnection;
+        QTest::newRow("no answer") << closedConnection() << kUnknownOutcome;
         // A success that cannot be read may still have written the stock.
         const QString generic = WrongShapes::sentence();
         QTest::newRow("2xx array") << FakeResponse::text("[]", "application/json") << generic;

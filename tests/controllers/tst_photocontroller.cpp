@@ -623,12 +623,12 @@ private slots:
         QTest::newRow("server error")
             << FakeResponse::error(500, QStringLiteral("Geçici sunucu hatası."))
             << QStringLiteral("Geçici sunucu hatası.");
-        QTest::newRow("connection closed") << closedConnection() << kNoConnection;
+        QTest::newRow("connection closed") << closedConnection() << kUnknownOutcome;
         QTest::newRow("payment required")
             << FakeResponse::error(402, QStringLiteral("Lisans süresi doldu."))
             << QStringLiteral("Lisans süresi doldu.");
         QTest::newRow("success that is no JSON")
-            << FakeResponse::text("tamam", "text/plain") << kGeneric;
+            << FakeResponse::text("tamam", "text/plain") << kUnknownOutcome;
     }
 
     void unknownOutcomeKeepsTheWriteForARetry()

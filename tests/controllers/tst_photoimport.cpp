@@ -351,7 +351,7 @@ private slots:
         rig.photos->applyZip();
         QVERIFY(rig.idle());
         QVERIFY(rig.photos->pending());
-        QCOMPARE(rig.photos->message(), kNoConnection + kUncertain);
+        QCOMPARE(rig.photos->message(), kUnknownOutcome + kUncertain);
         QVERIFY(!rig.photos->batch().contains("result"));
 
         rig.server.on("POST", kImport + "zip-1/apply",

@@ -506,6 +506,33 @@ private slots:
         QVERIFY(!purchases->pending());
     }
 
+    // A held write's sentence belongs to that write: a list read that fails
+    // meanwhile shows after it, and the next read that succeeds leaves the
+    // held sentence alone again.
+    void heldSentenceOutlivesListReads()
+    {
+        QVERIFY(signIn());
+        QVERIFY(calculated());
+        rig->server.on("POST", kReceipts, FakeResponse::hangUp());
+        purchases->receive(header());
+        QVERIFY(settle());
+        QVERIFY(purchases->pending());
+        const QString held = purchases->message();
+        QVERIFY(held.endsWith(kUncertain));
+
+        rig->server.on("GET", kSuppliers, FakeResponse::error(500, "Liste okunamadı."));
+        purchases->loadSuppliers();
+        QVERIFY(settle());
+        QVERIFY(purchases->failed());
+        QCOMPARE(purchases->message(), held + QStringLiteral("\nListe okunamadı."));
+
+        rig->server.on("GET", kSuppliers, FakeResponse::json(listOf({}, 0)));
+        purchases->loadSuppliers();
+        QVERIFY(settle());
+        QVERIFY(purchases->pending());
+        QCOMPARE(purchases->message(), held);
+    }
+
     void definiteFailureDropsWriteAndCalculation()
     {
         QVERIFY(signIn());

@@ -15,8 +15,9 @@ namespace {
 const QString kBase = QStringLiteral("/api/v1/reference-data/");
 const QString kUncertain = QStringLiteral(" Sonuç belirsiz; aynı işlemi tekrar kontrol edin.");
 const QString kGeneric = QStringLiteral("Sunucu isteği tamamlayamadı. Yeniden deneyin.");
-const QString kNoConnection = QStringLiteral(
-    "Sunucuya bağlanılamadı. Adresi, bağlantıyı ve HTTPS sertifikasını kontrol edin.");
+const QString kUnknownOutcome = QStringLiteral("Sunucudan yanıt alınamadı; işlem kaydedilmiş "
+                                               "olabilir. Listeyi kontrol edin ya da aynı isteği "
+                                               "tekrar deneyin.");
 
 QJsonObject listAnswer(int count, int total, const QString &prefix = QStringLiteral("r"))
 {
@@ -422,13 +423,13 @@ private slots:
     {
         QTest::addColumn<FakeResponse>("answer");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no reply at all") << noReply() << kNoConnection;
+        QTest::newRow("no reply at all") << noReply() << kUnknownOutcome;
         QTest::newRow("server error")
             << FakeResponse::error(500, QStringLiteral("Geçici sunucu hatası."))
             << QStringLiteral("Geçici sunucu hatası.");
-        QTest::newRow("success with an empty body") << FakeResponse::empty(200) << kGeneric;
+        QTest::newRow("success with an empty body") << FakeResponse::empty(200) << kUnknownOutcome;
         QTest::newRow("success that is no JSON")
-            << FakeResponse::text("kaydedildi", "text/plain") << kGeneric;
+            << FakeResponse::text("kaydedildi", "text/plain") << kUnknownOutcome;
         // A list where the saved record belongs is no success either.
         QTest::newRow("success that is no record") << FakeResponse::json(QJsonArray()) << kGeneric;
     }

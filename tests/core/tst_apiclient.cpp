@@ -34,6 +34,13 @@ struct Results
     }
 };
 
+const QString kNoConnection = QStringLiteral(
+    "Sunucuya bağlanılamadı. Adresi, bağlantıyı ve HTTPS sertifikasını kontrol edin.");
+const QString kUnknownOutcome = QStringLiteral("Sunucudan yanıt alınamadı; işlem kaydedilmiş "
+                                               "olabilir. Listeyi kontrol edin ya da aynı isteği "
+                                               "tekrar deneyin.");
+const QString kGeneric = QStringLiteral("Sunucu isteği tamamlayamadı. Yeniden deneyin.");
+
 quint16 closedPort()
 {
     QTcpServer probe;
@@ -75,6 +82,8 @@ private slots:
     void closedMidBodyIsUncertain();
     void writeWithoutAnswerIsSentOnce_data();
     void writeWithoutAnswerIsSentOnce();
+    void sentenceByFailureKind_data();
+    void sentenceByFailureKind();
     void download_data();
     void download();
     void expiredSignalFollowsCallback();
@@ -421,9 +430,12 @@ void TestApiClient::outcomeOverHttp_data()
     const QString generic = QStringLiteral("Sunucu isteği tamamlayamadı. Yeniden deneyin.");
     const QByteArray json = "application/json";
     QTest::newRow("200 array") << QByteArray("GET") << 200 << QByteArray("[]") << json << true << false << QString();
-    QTest::newRow("200 empty") << QByteArray("POST") << 200 << QByteArray() << json << false << true << generic;
-    QTest::newRow("200 html") << QByteArray("POST") << 200 << QByteArray("<html>") << QByteArray("text/html")
-                              << false << true << generic;
+    QTest::newRow("200 empty") << QByteArray("POST") << 200 << QByteArray() << json << false << true
+                               << kUnknownOutcome;
+    QTest::newRow("200 html") << QByteArray("POST") << 200 << QByteArray("<html>")
+                              << QByteArray("text/html") << false << true << kUnknownOutcome;
+    QTest::newRow("200 html to a read") << QByteArray("GET") << 200 << QByteArray("<html>")
+                                        << QByteArray("text/html") << false << true << generic;
     QTest::newRow("402 get") << QByteArray("GET") << 402 << QByteArray() << QByteArray() << false << false << generic;
     QTest::newRow("402 post") << QByteArray("POST") << 402 << QByteArray() << QByteArray() << false << true << generic;
     QTest::newRow("404") << QByteArray("GET") << 404
@@ -555,9 +567,10 @@ void TestApiClient::writeWithoutAnswerIsSentOnce()
     QCOMPARE(unanswered.status, 0);
     QVERIFY(!unanswered.ok);
     QVERIFY(unanswered.uncertain);
-    QCOMPARE(unanswered.message,
-        QStringLiteral(
-            "Sunucuya bağlanılamadı. Adresi, bağlantıyı ve HTTPS sertifikasını kontrol edin."));
+    // A write that left whole may have been carried out. Qt says so once a
+    // body is written; of a request without one it says nothing, and the
+    // client sends none.
+    QCOMPARE(unanswered.message, transfer && body.isEmpty() ? kNoConnection : kUnknownOutcome);
 
     // The caller's own retry goes out, once, on a new connection.
     send();
@@ -565,6 +578,111 @@ void TestApiClient::writeWithoutAnswerIsSentOnce()
     QCOMPARE(server.requestCount("POST", path), 2);
     QVERIFY(results.list.at(1).ok);
     QCOMPARE(server.requests().at(1).body, server.requests().at(0).body);
+}
+
+// What the user reads when no usable answer comes back depends on what the
+// transport knows: a request that never left could not connect; a write
+// that left whole may have been carried out, and saying "could not connect"
+// would invite the same entry a second time. Reads keep the plain sentences.
+void TestApiClient::sentenceByFailureKind_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<bool>("transfer");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("message");
+
+    struct Kind
+    {
+        const char *name;
+        int status;
+        QString write; // the sentence of a write
+        QString read; // the sentence of a read
+    };
+    const QList<Kind> kinds = {
+        { "refused", 0, kNoConnection, kNoConnection },
+        { "untrusted certificate", 0, kNoConnection, kNoConnection },
+        { "closed after the request", 0, kUnknownOutcome, kNoConnection },
+        { "reset after the request", 0, kUnknownOutcome, kNoConnection },
+        { "closed mid-body", 200, kUnknownOutcome, kGeneric },
+        { "empty success", 200, kUnknownOutcome, kGeneric },
+        { "server error", 500, kGeneric, kGeneric },
+        // The sign-in changes no record: signing in again is safe.
+        { "sign-in closed after the request", 0, kNoConnection, kNoConnection },
+    };
+    const QList<QByteArray> methods = { "GET", "POST", "PUT", "PATCH", "DELETE" };
+    for (const Kind &kind : kinds) {
+        for (const QByteArray &method : methods) {
+            const QString &message = method == "GET" ? kind.read : kind.write;
+            QTest::addRow("%s, %s", kind.name, method.constData())
+                << QString::fromLatin1(kind.name) << method << false << kind.status << message;
+        }
+        if (QByteArray(kind.name).startsWith("sign-in"))
+            continue;
+        QTest::addRow("%s, upload", kind.name)
+            << QString::fromLatin1(kind.name) << QByteArray("POST") << true << kind.status
+            << kind.write;
+        QTest::addRow("%s, download", kind.name)
+            << QString::fromLatin1(kind.name) << QByteArray("GET") << true << kind.status
+            << kind.read;
+    }
+}
+
+void TestApiClient::sentenceByFailureKind()
+{
+    QFETCH(QString, kind);
+    QFETCH(QByteArray, method);
+    QFETCH(bool, transfer);
+
+    FakeServer server;
+    const bool tls = kind == QLatin1String("untrusted certificate");
+    QVERIFY(tls ? server.listenTls() : server.listen());
+    const QString path = QStringLiteral("/api/v1/stock-movements");
+    FakeResponse response = FakeResponse::json(QJsonObject { { "id", "m-1" } });
+    const bool signIn = kind.startsWith(QLatin1String("sign-in"));
+    if (kind == QLatin1String("closed after the request") || signIn)
+        response = FakeResponse::hangUp(FakeResponse::Delivery::CloseWithoutReply);
+    else if (kind == QLatin1String("reset after the request"))
+        response = FakeResponse::hangUp(FakeResponse::Delivery::ResetWithoutReply);
+    else if (kind == QLatin1String("closed mid-body"))
+        response.delivery = FakeResponse::Delivery::CloseMidBody;
+    else if (kind == QLatin1String("empty success"))
+        response = FakeResponse::text(QByteArray(), "application/json");
+    else if (kind == QLatin1String("server error"))
+        response = FakeResponse::empty(500);
+    server.on(method, path, response);
+
+    ApiClient client;
+    if (kind == QLatin1String("refused"))
+        QVERIFY(client.setServerUrl(QStringLiteral("http://127.0.0.1:%1").arg(closedPort())));
+    else
+        QVERIFY(client.setServerUrl(server.address()));
+    Results results;
+    if (signIn) {
+        client.request(
+            method, path, QJsonObject { { "username", "ayse" } }, this, results.collect(), false);
+    } else if (transfer) {
+        const bool upload = method != "GET";
+        client.transfer(method, path, upload ? QByteArray(R"({"quantity":"5"})") : QByteArray(),
+            upload ? QByteArray("application/json") : QByteArray(), "application/json", this,
+            results.collect(), 60000);
+    } else {
+        client.request(method, path, QJsonObject { { "quantity", "5" } }, this, results.collect());
+    }
+    QVERIFY(results.waitFor(1));
+    const ApiResult &result = results.list.first();
+    QTEST(result.status, "status");
+    QVERIFY(!result.ok);
+    QVERIFY(result.uncertain);
+    QTEST(result.message, "message");
+    // A request that never left reached nothing; a write goes out once (a
+    // read that gets no answer the network library may send again itself).
+    if (kind == QLatin1String("refused") || tls)
+        QCOMPARE(server.requestCount(), 0);
+    else if (method != "GET")
+        QCOMPARE(server.requestCount(), 1);
+    else
+        QVERIFY(server.requestCount() >= 1);
 }
 
 void TestApiClient::download_data()

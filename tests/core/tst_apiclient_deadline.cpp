@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 
 #include <QElapsedTimer>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QTest>
@@ -16,6 +17,7 @@ private slots:
     // Nothing is read from the aborted reply.
     void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral("device not open"))); }
     void deadlineEndsATrickle();
+    void deadlineBeforeTheAnswer();
 };
 
 void TestApiClientDeadline::deadlineEndsATrickle()
@@ -41,6 +43,40 @@ void TestApiClientDeadline::deadlineEndsATrickle()
     QCOMPARE(results.first().status, 200);
     QVERIFY(!results.first().ok);
     QVERIFY(results.first().uncertain);
+}
+
+// The server read both requests and holds its answers past the deadline: the
+// write may have been carried out, and says so; the read could not connect.
+void TestApiClientDeadline::deadlineBeforeTheAnswer()
+{
+    FakeServer server;
+    QVERIFY(server.listen());
+    const QString path = QStringLiteral("/api/v1/finance/operations");
+    server.on("POST", path, FakeResponse::json(QJsonObject { { "id", "op-1" } }).held());
+    server.on("GET", path, FakeResponse::json(QJsonObject { { "items", QJsonArray() } }).held());
+
+    ApiClient client;
+    QVERIFY(client.setServerUrl(server.address()));
+    QMap<QByteArray, ApiResult> results;
+    for (const QByteArray &method : { QByteArray("POST"), QByteArray("GET") }) {
+        client.request(method, path, QJsonObject { { "amount", "10.00" } }, this,
+            [&results, method](const ApiResult &result) { results.insert(method, result); });
+    }
+    QVERIFY(server.waitForRequests(2));
+    QVERIFY(TestSupport::waitUntil([&] { return results.size() == 2; }, 40000));
+    server.releaseAll();
+
+    const ApiResult write = results.value("POST");
+    QCOMPARE(write.status, 0);
+    QVERIFY(write.uncertain);
+    QCOMPARE(write.message,
+        QStringLiteral("Sunucudan yanıt alınamadı; işlem kaydedilmiş olabilir. Listeyi kontrol "
+                       "edin ya da aynı isteği tekrar deneyin."));
+    const ApiResult read = results.value("GET");
+    QCOMPARE(read.status, 0);
+    QCOMPARE(read.message,
+        QStringLiteral(
+            "Sunucuya bağlanılamadı. Adresi, bağlantıyı ve HTTPS sertifikasını kontrol edin."));
 }
 
 QTEST_GUILESS_MAIN(TestApiClientDeadline)

@@ -13,6 +13,9 @@ const QString kNoConnection = QStringLiteral(
     "Sunucuya bağlanılamadı. Adresi, bağlantıyı ve HTTPS sertifikasını kontrol edin.");
 const QString kRedirect = QStringLiteral("Sunucu yönlendirme döndürüyor. Doğrudan API adresini girin.");
 const QString kExpired = QStringLiteral("Oturumunuzun süresi doldu. Yeniden giriş yapın.");
+const QString kUnknownOutcome = QStringLiteral("Sunucudan yanıt alınamadı; işlem kaydedilmiş "
+                                               "olabilir. Listeyi kontrol edin ya da aynı isteği "
+                                               "tekrar deneyin.");
 
 QByteArray errorBody(const QString &message, const QStringList &fields = {})
 {
@@ -33,6 +36,8 @@ class TestApiResult : public QObject
 private slots:
     void outcome_data();
     void outcome();
+    void noStatusSentence_data();
+    void noStatusSentence();
     void successCarriesServerMessage();
     void fieldNaming_data();
     void fieldNaming();
@@ -65,9 +70,12 @@ void TestApiResult::outcome_data()
         << 200 << false << QByteArray("[1]") << QByteArray("text/html") << json << QByteArray("GET")
         << true << false << QString();
     QTest::newRow("200 empty body") << 200 << false << QByteArray() << json << json
-                                    << QByteArray("POST") << false << true << kGeneric;
+                                    << QByteArray("POST") << false << true << kUnknownOutcome;
     QTest::newRow("204 empty body") << 204 << false << QByteArray() << QByteArray() << json
-                                    << QByteArray("PUT") << false << true << kGeneric;
+                                    << QByteArray("PUT") << false << true << kUnknownOutcome;
+    QTest::newRow("204 empty body to a read")
+        << 204 << false << QByteArray() << QByteArray() << json << QByteArray("GET") << false
+        << true << kGeneric;
     QTest::newRow("2xx scalar json") << 200 << false << QByteArray("42") << json << json
                                      << QByteArray("GET") << false << true << kGeneric;
     QTest::newRow("2xx network error after headers")
@@ -137,13 +145,53 @@ void TestApiResult::outcome()
     QFETCH(QByteArray, accepted);
     QFETCH(QByteArray, method);
 
-    const ApiResult result =
-        ApiResult::fromReply({status, networkError, body, contentType}, accepted, method);
+    // Whatever carried a status had its request read.
+    ApiResult::Reply reply { status, networkError, body, contentType };
+    reply.requestWritten = status != 0;
+    const ApiResult result = ApiResult::fromReply(reply, accepted, method);
     QCOMPARE(result.status, status);
     QTEST(result.ok, "ok");
     QTEST(result.uncertain, "uncertain");
     QTEST(result.message, "message");
     QCOMPARE(result.raw, body);
+}
+
+// Without an HTTP status, a write that left whole may have been carried out;
+// one that never left, and every read, could not connect.
+void TestApiResult::noStatusSentence_data()
+{
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<bool>("written");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("post never left") << QByteArray("POST") << false << kNoConnection;
+    QTest::newRow("post written") << QByteArray("POST") << true << kUnknownOutcome;
+    QTest::newRow("put written") << QByteArray("PUT") << true << kUnknownOutcome;
+    QTest::newRow("patch written") << QByteArray("PATCH") << true << kUnknownOutcome;
+    QTest::newRow("delete written") << QByteArray("DELETE") << true << kUnknownOutcome;
+    QTest::newRow("lower-case get is a write") << QByteArray("get") << true << kUnknownOutcome;
+    QTest::newRow("get never left") << QByteArray("GET") << false << kNoConnection;
+    QTest::newRow("get written") << QByteArray("GET") << true << kNoConnection;
+}
+
+void TestApiResult::noStatusSentence()
+{
+    QFETCH(QByteArray, method);
+    QFETCH(bool, written);
+
+    ApiResult::Reply reply;
+    reply.networkError = true;
+    reply.requestWritten = written;
+    const ApiResult result = ApiResult::fromReply(reply, "application/json", method);
+    QCOMPARE(result.status, 0);
+    QVERIFY(!result.ok);
+    QVERIFY(result.uncertain);
+    QTEST(result.message, "message");
+
+    // The server's own sentence, where a body carried one, still comes first.
+    reply.body = errorBody(QStringLiteral("Bakımdayız."));
+    QCOMPARE(ApiResult::fromReply(reply, "application/json", method).message,
+        QStringLiteral("Bakımdayız."));
 }
 
 void TestApiResult::successCarriesServerMessage()

@@ -11,8 +11,10 @@
 namespace {
 
 // A few bytes that a text conversion would damage: a zero byte, CR LF and
-// bytes that are no valid UTF-8.
-const QByteArray kBytes = QByteArray("%PDF-1.4\r\n\x00\xff\xfe gövde\n%%EOF", 29);
+// bytes that are no valid UTF-8. The length comes from the literal itself
+// (less its closing zero), so the zero byte inside does not cut it short.
+constexpr char kLiteral[] = "%PDF-1.4\r\n\x00\xff\xfe gövde\n%%EOF";
+const QByteArray kBytes = QByteArray(kLiteral, sizeof kLiteral - 1);
 
 QByteArray contentsOf(const QString &path)
 {
@@ -44,6 +46,13 @@ private:
     }
 
 private slots:
+    void fixtureHoldsTheWholeDocument()
+    {
+        QVERIFY(kBytes.startsWith("%PDF-1.4\r\n"));
+        QVERIFY(kBytes.endsWith("\n%%EOF"));
+        QVERIFY(kBytes.contains('\0'));
+    }
+
     void init()
     {
         dir = std::make_unique<QTemporaryDir>();

@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QQuickItem>
+#include <QQuickWindow>
 
 namespace WalkSupport {
 

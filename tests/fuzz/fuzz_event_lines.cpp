@@ -1,20 +1,58 @@
+#include "FuzzChunks.h"
 #include "FuzzInput.h"
+#include "FuzzTarget.h"
 #include "ServerEvent.h"
 #include "ServerEventLines.h"
 
 // The server runtime's standard output, read in chunks whose sizes come from
 // the input, each whole line turned into an event as the window does.
+
+namespace {
+
+FuzzTarget::Seeds limitSeeds()
+{
+    const qsizetype limit = ServerEventLines::BufferLimit;
+    const QByteArray event = R"({"phase":"ready","message":"Sunucu hazır","changed":true})";
+    const QByteArray after = R"({"phase":"health","message":"Sağlık denetimi"})"
+                             "\n";
+    return {
+        // One line that fills the buffer exactly, its line feed included.
+        { QStringLiteral("line-at-limit"),
+            FuzzChunks::encode(FuzzTarget::padded(event, limit - 1) + '\n' + after) },
+        // One byte more: the buffer is emptied, the next line is read.
+        { QStringLiteral("line-past-limit"),
+            FuzzChunks::encode(FuzzTarget::padded(event, limit) + '\n' + after) },
+    };
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    FuzzTarget::setUp(argc, argv, 2 * ServerEventLines::BufferLimit + 8192, limitSeeds);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     FuzzInput input(data, size);
     ServerEventLines lines;
     while (!input.atEnd()) {
-        const size_t chunk = input.word() % 4096 + 1;
-        for (const QJsonObject &object : lines.feed(input.take(chunk))) {
+        const QByteArray chunk = input.take(size_t(FuzzChunks::chunkSize(input.word())));
+        const bool overflows
+            = lines.pending().size() + chunk.size() > ServerEventLines::BufferLimit;
+        for (const QJsonObject &object : lines.feed(chunk)) {
             const auto event = ServerEvent::fromJson(object);
             if (event)
                 (void)ServerEvent::cutMessage(event->message);
         }
+        if (overflows) {
+            FuzzTarget::pastLimit("runtime output buffer over 65536 bytes");
+            FuzzTarget::require(lines.pending().isEmpty(), "an overflow empties the buffer");
+        }
+        FuzzTarget::require(lines.pending().size() <= ServerEventLines::BufferLimit,
+            "the buffer stays within its limit");
+        FuzzTarget::require(!lines.pending().contains('\n'), "no whole line is left behind");
     }
     return 0;
 }

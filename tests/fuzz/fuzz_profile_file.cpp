@@ -1,3 +1,4 @@
+#include "FuzzTarget.h"
 #include "ServerProfile.h"
 
 #include <QDir>
@@ -6,6 +7,28 @@
 #include <QUrl>
 
 // A ".yclient" file a user picks: the bytes are the file.
+
+namespace {
+
+FuzzTarget::Seeds limitSeeds()
+{
+    const qsizetype limit = ServerProfile::MaxDocumentBytes;
+    // A valid profile with blanks after the object, which JSON allows.
+    const QByteArray valid = FuzzTarget::fileOf(YARNELIT_FUZZ_CORPUS, "fuzz_profile_file/valid");
+    return {
+        { QStringLiteral("valid-at-limit"), FuzzTarget::padded(valid, limit) },
+        { QStringLiteral("valid-past-limit"), FuzzTarget::padded(valid, limit + 1) },
+    };
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    FuzzTarget::setUp(argc, argv, ServerProfile::MaxDocumentBytes + 4096, limitSeeds);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static QTemporaryDir folder;
@@ -19,9 +42,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString source = QUrl::fromLocalFile(path).toString();
     QByteArray bytes;
     QJsonObject document;
-    if (ServerProfile::read(source, &bytes, &document).isEmpty()) {
+    const QString error = ServerProfile::read(source, &bytes, &document);
+    if (error.isEmpty()) {
         const QVariantMap shown = ServerProfile::inspect(source);
         (void)shown.value(QStringLiteral("sha256"));
+    }
+    if (qsizetype(size) > ServerProfile::MaxDocumentBytes) {
+        FuzzTarget::pastLimit("profile file over 65536 bytes");
+        FuzzTarget::require(!error.isEmpty(), "a profile over 64 KB is refused");
     }
     return 0;
 }

@@ -302,6 +302,70 @@ Item {
             compare(reloads.length, 1)
             compare(reloads[0].query.page, "2")
             verify(!page.confirmingLink)
+            // The list read after the link keeps the link's word.
+            compare(child("catalogBanner").text, "Üretici kodu ürünle eşleştirildi.")
+            verify(child("catalogBanner").visible)
+            compare(child("catalogBanner").severity, "info")
+        }
+
+        // A write whose answer never came: the connection closes once the
+        // request is read; every later arrival gets `answer`.
+        function hangUpFirst(method, path, answer) {
+            backend.routeFunction(method, path, request => (
+                backend.requestsTo(path).filter(sent => sent.method === method).length === 1
+                    ? { "hangUp": true } : { "json": answer }))
+        }
+        function sentTwice(method, path) {
+            const sent = backend.requestsTo(path).filter(request => request.method === method)
+            compare(sent.length, 2)
+            compare(sent[1].body, sent[0].body, "the same request again")
+            return sent
+        }
+
+        // The link held in the entry dialog: said as not known, not failed,
+        // with the same request's retry where the user is.
+        function test_heldLinkRetriesInTheEntryDialog() {
+            setup()
+            openEntries()
+            const dialog = openEntry(0)
+            click("catalogLinkAcknowledged")
+            const path = "/api/v1/catalogs/entries/e-linked/product"
+            hangUpFirst("PUT", path, { id: "e-linked" })
+            click("catalogLink")
+            idle()
+            verify(controller().pending)
+            verify(dialog.opened)
+            const banner = child("catalogEntryOutcome")
+            verify(banner.visible)
+            compare(banner.severity, "pending")
+            compare(banner.heading, "Sonuç henüz doğrulanmadı")
+            verify(banner.text.startsWith("Sunucudan yanıt alınamadı; işlem kaydedilmiş olabilir."), banner.text)
+            const retry = child("catalogEntryRetry")
+            verify(retry.visible)
+            verify(retry.enabled)
+            backend.clearRequests()
+            backend.route("PUT", path, { id: "e-linked" })
+            click("catalogEntryRetry")
+            idle()
+            tryCompare(dialog, "opened", false, 15000)
+            verify(!page.locked)
+            compare(loads().length, 1, "the page is read again")
+            compare(child("catalogBanner").text, "Üretici kodu ürünle eşleştirildi.")
+        }
+
+        function test_heldLinkSendsTheSameKey() {
+            setup()
+            openEntries()
+            openEntry(0)
+            click("catalogLinkAcknowledged")
+            const path = "/api/v1/catalogs/entries/e-linked/product"
+            hangUpFirst("PUT", path, { id: "e-linked" })
+            click("catalogLink")
+            idle()
+            click("catalogEntryRetry")
+            idle()
+            const sent = sentTwice("PUT", path)
+            compare(sent[1].json.idempotency_key, sent[0].json.idempotency_key)
         }
 
         function test_uncertainLinkStaysLockedUntilItsRetrySucceeds() {
@@ -490,6 +554,33 @@ Item {
             dialog.close()
         }
 
+        function test_heldRuleSaveRetriesInItsDialog() {
+            setup()
+            openEntries()
+            page.supplier = { id: "sup-anadolu", name: "Anadolu Elektrik" }
+            backend.route("GET", rulePath, savedRule)
+            const dialog = openRuleFromEntry()
+            idle()
+            hangUpFirst("PUT", rulePath, { rule: savedRule })
+            click("supplierRuleSave")
+            idle()
+            verify(controller().pending)
+            verify(dialog.opened)
+            const banner = child("supplierRuleBanner")
+            compare(banner.severity, "pending")
+            compare(banner.heading, "Sonuç henüz doğrulanmadı")
+            const retry = child("supplierRuleRetry")
+            verify(retry.visible)
+            verify(retry.enabled)
+            click("supplierRuleRetry")
+            idle()
+            verify(!controller().pending)
+            const sent = sentTwice("PUT", rulePath)
+            compare(sent[1].json.idempotency_key, sent[0].json.idempotency_key)
+            verify(!retry.visible)
+            dialog.close()
+        }
+
         // ------------------------------------------------------------------
         // Manual price
 
@@ -532,6 +623,37 @@ Item {
             dialog.close()
         }
 
+        function test_heldManualPreviewRetriesInItsDialog() {
+            setup()
+            openEntries()
+            click("catalogMorePrices")
+            click("catalogManualPrice")
+            const dialog = opened("catalogManualDialog")
+            backend.route("GET", "/api/v1/products/prd-nym-3x25/sale-prices",
+                          { product_id: "prd-nym-3x25", price_version: 4 })
+            child("catalogManualTax").choose({ id: "tax-20", name: "KDV %20" })
+            child("catalogManualProduct").choose({ id: "prd-nym-3x25", name: "NYM kablo", sale_price_net: "27.9000" })
+            tryVerify(() => child("catalogManualPreview").enabled, 15000)
+            const path = "/api/v1/catalogs/manual-prices/preview"
+            hangUpFirst("POST", path, { id: "plan-m", kind: "MANUAL", can_apply: true, expected_hash: "h", total: 1,
+                                        items: [{ "new": { card_price_gross: "33.48", cash_price_gross: "31.80" } }] })
+            click("catalogManualPreview")
+            idle()
+            verify(controller().pending)
+            const banner = child("catalogManualBanner")
+            compare(banner.severity, "pending")
+            compare(banner.heading, "Sonuç henüz doğrulanmadı")
+            verify(child("catalogManualRetry").visible)
+            click("catalogManualRetry")
+            idle()
+            verify(!controller().pending)
+            const sent = sentTwice("POST", path)
+            compare(sent[1].json.idempotency_key, sent[0].json.idempotency_key)
+            verify(child("catalogManualSummary").visible)
+            verify(child("catalogManualApply").enabled)
+            dialog.close()
+        }
+
         // ------------------------------------------------------------------
         // Catalog package and catalog update
 
@@ -570,6 +692,34 @@ Item {
             idle()
             compare(loads().length, 1)
             compare(loads()[0].query.page, "1")
+        }
+
+        function test_heldPackageApplyRetriesInThePreview() {
+            setup()
+            openEntries()
+            backend.route("POST", "/api/v1/catalogs/packages/preview",
+                          { id: "plan-k", kind: "CATALOG_PACKAGE", can_apply: true, expected_hash: "h", total: 1,
+                            page: 1, page_size: 20, parameters: { version: "2026.1", products: 420, photos: 310 },
+                            items: [{ name: "NOAS", products: 420, title: "NOAS 2026", warnings: [] }] })
+            const path = "/api/v1/catalogs/packages/plan-k/apply"
+            hangUpFirst("POST", path, { catalogs: 1 })
+            child("catalogPackageChooser").answer = () => backend.writeFile("noas.ycat", "PK paket")
+            click("catalogPackageUpload")
+            const preview = opened("catalogPackagePreview")
+            click("catalogPackageApply")
+            idle()
+            verify(controller().pending)
+            verify(preview.opened)
+            const banner = child("catalogPackageBanner")
+            compare(banner.severity, "pending")
+            compare(banner.heading, "Sonuç henüz doğrulanmadı")
+            verify(child("catalogPackageRetry").visible)
+            click("catalogPackageRetry")
+            idle()
+            verify(!controller().pending)
+            const sent = sentTwice("POST", path)
+            compare(sent[1].json.idempotency_key, sent[0].json.idempotency_key)
+            compare(child("catalogPackageClose").text, "Kapat")
         }
 
         function test_updateFileGoesToPdfOrJson_data() {

@@ -363,6 +363,80 @@ Item {
             compare(lineRow(0).contentItem.record.counted_quantity, "9.250")
         }
 
+        // A save whose answer never came is held in the editor itself: its
+        // banner says the outcome is not known, and its retry sends the same
+        // request with the same key.
+        function test_heldSaveRetriesInTheEditor() {
+            openCount(countDocument("WAREHOUSE", [counted]))
+            page.controller.select(counted)
+            editorOpened()
+            backend.routeFunction("POST", "/api/v1/stock-counts/cnt-1/entries", request => (
+                backend.requestsTo("/api/v1/stock-counts/cnt-1/entries").length === 1
+                    ? { "hangUp": true }
+                    : { "json": { "revision": 4,
+                                  "line": Object.assign({}, counted, { "counted_quantity": "9.250" }) } }))
+            typeQuantity("9,25")
+            press(inFooter(editor(), "saveCountLineButton"))
+            tryCompare(page.controller, "pending", true)
+            settle()
+            verify(editor().visible)
+            const banner = findChild(editor().contentItem, "entryErrorBanner")
+            compare(banner.severity, "pending")
+            compare(banner.heading, "Sonuç henüz doğrulanmadı")
+            verify(banner.text.startsWith("Sunucudan yanıt alınamadı; işlem kaydedilmiş olabilir."), banner.text)
+            const retry = findChild(editor().contentItem, "countLineEditorRetry")
+            verify(retry.visible)
+            verify(retry.enabled)
+
+            press(retry)
+            tryCompare(page, "savingLine", false)
+            verify(!editor().visible)
+            const sent = backend.requestsTo("/api/v1/stock-counts/cnt-1/entries")
+            compare(sent.length, 2)
+            compare(sent[1].body, sent[0].body, "the same write again")
+            compare(sent[1].json.idempotency_key, sent[0].json.idempotency_key)
+            compare(lineRow(0).contentItem.record.counted_quantity, "9.250")
+        }
+
+        // A message belongs to the operation that said it: reads say nothing
+        // of their own, and the apply's sentence outlives the list read after it.
+        function test_readsKeepTheWritesSentence() {
+            const banner = item("countsBanner")
+            compare(backend.counts.message, "", "the first list read says nothing")
+            verify(!banner.visible)
+            openCount(countDocument("WAREHOUSE", [counted]))
+            compare(backend.counts.message, "", "nor does opening a count")
+            verify(!banner.visible)
+
+            backend.route("POST", "/api/v1/stock-counts/cnt-1/preview", {
+                "can_apply": true, "revision": 3, "expected_hash": "h-3", "errors": [],
+                "lines": [Object.assign({ "current_quantity": "10.000" }, counted)] })
+            press(item("previewCountButton"))
+            settle()
+            backend.route("POST", "/api/v1/stock-counts/cnt-1/apply",
+                          Object.assign(countDocument("WAREHOUSE", [counted]), { "state": "APPLIED", "revision": 4 }))
+            backend.clearRequests()
+            press(item("applyCountButton"))
+            answerYes("countApplyConfirm")
+            settle()
+            compare(backend.requestsTo("/api/v1/stock-counts").length, 1, "the list was read again")
+            compare(backend.counts.message, "Sayım tamamlandı. Farklar stok hareketi olarak kaydedildi.")
+            verify(banner.visible)
+            compare(banner.severity, "info")
+
+            // A failed read says so, and the next read that succeeds clears it.
+            backend.routeError("GET", "/api/v1/stock-counts", 503, "Liste okunamadı.")
+            backend.counts.refresh(1)
+            settle()
+            compare(backend.counts.message, "Liste okunamadı.")
+            compare(banner.severity, "error")
+            backend.route("GET", "/api/v1/stock-counts", { "items": [], "total": 0 })
+            backend.counts.refresh(1)
+            settle()
+            compare(backend.counts.message, "")
+            verify(!banner.visible)
+        }
+
         function test_definiteSaveFailureShowsItsMessage() {
             openCount(countDocument("WAREHOUSE", [counted]))
             page.controller.select(counted)

@@ -340,6 +340,35 @@ Item {
             entryDialog().cancelEntry()
         }
 
+        // A ledger entry whose answer never came is held in its entry dialog,
+        // not failed, with the same request's retry there.
+        function test_heldEntryRetriesInItsDialog() {
+            backend.routeFunction("POST", listing, request => (
+                backend.requestsTo(listing).filter(sent => sent.method === "POST").length === 1
+                    ? { "hangUp": true } : { "json": fixture.saved }))
+            showLedgerTab()
+            fuelReview()
+            Clicks.press(this, inDialog(review(), "vehicleEntryConfirm"))
+            tryVerify(() => backend.field.pending && !backend.field.busy, 15000)
+            tryVerify(() => !review().opened, 15000)
+            verify(entryDialog().opened)
+            const banner = inDialog(entryDialog(), "entryErrorBanner")
+            compare(banner.severity, "pending")
+            compare(banner.heading, "Sonuç henüz doğrulanmadı")
+            const retry = inDialog(entryDialog(), "vehicleEntryRetry")
+            verify(retry.visible)
+            tryVerify(() => retry.enabled, 15000)
+            Clicks.press(this, retry)
+            waitOpened(details)
+            verify(!entryDialog().opened)
+            const posted = backend.requestsTo(listing).filter(sent => sent.method === "POST")
+            compare(posted.length, 2)
+            compare(posted[1].body, posted[0].body, "the same request again")
+            compare(posted[1].json.idempotency_key, posted[0].json.idempotency_key)
+            fixture.settle(this)
+            details().close()
+        }
+
         function test_saveShowsTheEntryAndReloads() {
             showLedgerTab()
             fuelReview()

@@ -393,14 +393,34 @@ Item {
             editor("amount").text = "100"
             submitted()
             tryCompare(child("financeReview"), "opened", true, 15000)
-            backend.routeError("POST", "/api/v1/finance/operations", 503, "Sunucu yanıt vermedi.")
+            backend.route("POST", "/api/v1/finance/operations", null, { "hangUp": true })
             mouseClick(child("financeReviewConfirm"))
             settle()
             verify(page.controller.pending)
             verify(page.editing)
+
+            // Shown again, the page reopens the entry held, not failed, with
+            // the same request's retry inside.
+            page.visible = false
+            page.visible = true
+            const dialog = entryDialog()
+            tryCompare(dialog, "opened", true, 15000)
+            const banner = child("entryErrorBanner")
+            compare(banner.severity, "pending")
+            compare(banner.heading, "Sonuç henüz doğrulanmadı")
+            verify(banner.text.startsWith("Sunucudan yanıt alınamadı; işlem kaydedilmiş olabilir."), banner.text)
+            const retry = child("financeEntryRetry")
+            tryVerify(() => retry.visible && retry.enabled, 15000)
+            waitForItemPolished(retry.parent)
+            waitForRendering(dialog.contentItem)
             backend.route("POST", "/api/v1/finance/operations", result)
-            page.controller.retry()
-            tryCompare(child("financeResultDialog"), "opened", true, 15000)
+            mouseClick(retry)
+            tryVerify(() => !page.controller.pending, 15000)
+            tryVerify(() => child("financeResultDialog") !== null && child("financeResultDialog").opened, 15000)
+            const sent = backend.requestsTo("/api/v1/finance/operations")
+            compare(sent.length, 2)
+            compare(sent[1].body, sent[0].body, "the same write again")
+            compare(sent[1].json.idempotency_key, sent[0].json.idempotency_key)
             child("financeResultDialog").close()
         }
 

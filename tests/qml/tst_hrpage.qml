@@ -417,6 +417,11 @@ Item {
             fixture.settle(this)
             compare(page.step, 2, "the account stays")
             compare(inDialog(dialog, "hrReversalReason").text, "")
+            // The employee and its histories read again keep the correction's word.
+            const banner = part("hrBanner")
+            verify(banner.visible)
+            compare(banner.text, "İK kaydı kaydedildi.")
+            compare(banner.severity, "info")
         }
 
         function test_noCorrectionOfVoidReversedOrReversalRows() {
@@ -474,6 +479,10 @@ Item {
             verify(part("resumeHrOperation").visible)
 
             backend.route("POST", "/api/v1/hr/employees/emp-1/rates", { "id": "rt-12" })
+            // The closed dialogs' shade no longer takes the press.
+            tryCompare(operation(), "visible", false)
+            tryCompare(leave, "visible", false)
+            waitForItemPolished(part("retryHrButton").parent)
             mouseClick(part("retryHrButton"))
             waitOpened(result)
             compare(page.step, 4)

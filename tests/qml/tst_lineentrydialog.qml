@@ -246,6 +246,13 @@ Item {
             dialog.errorTitle = "Kalem eklenemedi"
             compare(banner.heading, "Kalem eklenemedi")
             compare(banner.width, dialog.contentItem.width)
+
+            // A held write's sentence is not a failure: its outcome is not known.
+            dialog.pending = true
+            compare(banner.severity, "pending")
+            compare(banner.heading, "Sonuç henüz doğrulanmadı")
+            dialog.pending = false
+            compare(banner.heading, "Kalem eklenemedi")
         }
 
         function test_leaveDialog() {

@@ -53,8 +53,10 @@ TestCase {
         server.route("GET", "/api/v1/auth/me", { username: "ayse", role: role, id: "u-1" })
         app.session.login(server.serverAddress, "ayse", "parola")
         tryCompare(app.session, "authenticated", true)
-        // The company read of the sign-in keeps the sales page locked until it answers.
+        // The reads of the sign-in (the company, the point-of-sale settings)
+        // keep the sales page locked until they answer.
         tryCompare(app.business, "busy", false, 15000)
+        tryCompare(page(12), "locked", false, 15000)
     }
 
     function open(role) {

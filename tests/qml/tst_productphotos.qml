@@ -163,30 +163,39 @@ Item {
             verify(!findChild(viewer.contentItem, "productPhotoRemoveButton").visible)
         }
 
-        // An action pressed in the viewer whose outcome is unknown says so
-        // in the viewer, not only in the panel's banner under the overlay.
-        function test_uncertainActionInTheViewer() {
+        // A cover choice whose answer never came is held in the viewer, not
+        // failed, with the same request's retry in the viewer itself.
+        function test_heldActionRetriesInTheViewer() {
             shown(photos(2))
-            let viewer = openViewer(1)
-            const message = findChild(viewer.contentItem, "productPhotoDialogMessage")
-            verify(message !== null)
-            compare(message.visible, false)
-            backend.route("POST", photosPath + "/ph-1/action", {}, { "hangUp": true })
-            Clicks.press(this, findChild(viewer.contentItem, "productPhotoCoverButton"))
-            tryCompare(backend.photos, "pending", true, 15000)
-            tryCompare(backend.photos, "busy", false)
-            compare(viewer.opened, true)
-            tryCompare(message, "visible", true)
-            compare(message.text, backend.photos.message)
-            compare(message.severity, "pending")
-            // Opened again, the viewer starts without the earlier outcome.
-            viewer.close()
-            tryCompare(viewer, "visible", false)
-            viewer = openViewer(0)
-            compare(message.visible, false)
-            backend.route("POST", photosPath + "/ph-1/action", { "kind": "COVER", "version": 6 })
-            backend.photos.retry()
+            const viewer = openViewer(1)
+            const path = photosPath + "/ph-1/action"
+            backend.routeFunction("POST", path, request => (
+                backend.requestsTo(path).length === 1 ? { "hangUp": true } : { "json": { "kind": "COVER", "version": 6 } }))
+            const cover = findChild(viewer.contentItem, "productPhotoCoverButton")
+            const remove = findChild(viewer.contentItem, "productPhotoRemoveButton")
+            tryVerify(() => cover.enabled, 15000)
+            // The row of actions places its buttons side by side first.
+            waitForItemPolished(cover.parent)
+            tryVerify(() => cover.x + cover.width <= remove.x, 15000)
+            mouseClick(cover)
+            tryVerify(() => backend.photos.pending && !backend.photos.busy, 15000)
+            verify(viewer.opened)
+            const banner = findChild(viewer.contentItem, "productPhotoDialogBanner")
+            verify(banner.visible)
+            compare(banner.severity, "pending")
+            compare(banner.heading, "Sonuç henüz doğrulanmadı")
+            verify(banner.text.startsWith("Sunucudan yanıt alınamadı; işlem kaydedilmiş olabilir."), banner.text)
+            const retry = findChild(viewer.contentItem, "productPhotoDialogRetry")
+            verify(retry.visible)
+            verify(retry.enabled)
+            waitForItemPolished(retry.parent)
+            mouseClick(retry)
             tryCompare(backend.photos, "pending", false, 15000)
+            const sent = backend.requestsTo(path)
+            compare(sent.length, 2)
+            compare(sent[1].body, sent[0].body, "the same request again")
+            compare(sent[1].json.action, "COVER")
+            verify(!retry.visible)
         }
 
         function test_pager_data() {

@@ -558,6 +558,42 @@ Item {
             compare(page.savedResult.updated, 2)
         }
 
+        // The apply held in the review: said as not known, not failed, with
+        // the same request's retry in the review itself.
+        function test_heldApplyRetriesInTheReview() {
+            setup()
+            chooseSupplier()
+            backend.route("POST", scene.previewPath, pricePlan("plan-1"))
+            page.confirmAfterPreview = true
+            page.preview()
+            tryVerify(() => reviewDialog() !== null && reviewDialog().opened, 15000)
+            idle()
+            const applyPath = "/api/v1/catalogs/prices/plan-1/apply"
+            backend.routeFunction("POST", applyPath, request => (
+                backend.requestsTo(applyPath).length === 1
+                    ? { "hangUp": true } : { "json": { "kind": "PRICES", "updated": 2 } }))
+            mouseClick(confirmButton())
+            idle()
+            verify(controller().pending)
+            verify(reviewDialog().opened)
+            const banner = findChild(reviewDialog(), "sheetReviewBanner")
+            compare(banner.severity, "pending")
+            compare(banner.heading, "Sonuç henüz doğrulanmadı")
+            verify(banner.text.startsWith("Sunucudan yanıt alınamadı; işlem kaydedilmiş olabilir."), banner.text)
+            verify(!confirmButton().enabled)
+            const retry = findChild(reviewDialog(), "sheetReviewRetry")
+            verify(retry.visible && retry.enabled)
+            waitForItemPolished(retry.parent)
+            mouseClick(retry)
+            idle()
+            const sent = backend.requestsTo(applyPath)
+            compare(sent.length, 2)
+            compare(sent[1].body, sent[0].body)
+            compare(sent[1].json.idempotency_key, sent[0].json.idempotency_key)
+            verify(!page.locked)
+            compare(page.savedResult.updated, 2)
+        }
+
         // -------------------------------------------------------------------
         // Exchange rates
 

@@ -489,6 +489,85 @@ Item {
             tryCompare(control("treasuryResult"), "opened", true)
         }
 
+        // A save whose answer never came: the connection closes once the
+        // request is read. Every later arrival is saved.
+        function holdSave() {
+            backend.routeFunction("POST", "/api/v1/treasury/operations", request => (
+                requestsTo("operations").length === 1
+                    ? { "hangUp": true }
+                    : { "json": { "id": "op-9", "kind": "INCOME", "entries": [{ "id": "m-9" }] } }))
+            beginWith("INCOME", { "amount": "10", "description": "Faiz geliri" })
+            submit()
+            settle()
+            tryCompare(control("treasuryReview"), "opened", true)
+            mouseClick(control("treasuryReviewConfirm"))
+            settle()
+            verify(backend.treasury.pending)
+        }
+
+        // The held save's sentence stays, whatever searches answer meanwhile,
+        // and the table tells what it has rather than loading for ever.
+        function test_pendingSentenceOutlivesTheReads() {
+            openLedger()
+            holdSave()
+            const banner = control("treasuryBanner")
+            const held = backend.treasury.message
+            verify(held.indexOf("işlem kaydedilmiş olabilir") >= 0, held)
+            compare(banner.visible, true)
+            compare(banner.severity, "pending")
+
+            control("treasurySearch").text = "kira"
+            page.searchEdited("kira")
+            tryVerify(() => requestsTo("accounts/t-1/entries").length === 1)
+            settle()
+            compare(backend.treasury.message, held)
+            compare(banner.visible, true)
+            compare(banner.text, held)
+            verify(control("treasuryRetry").visible)
+            const footer = findChild(control("treasuryTable"), "treasuryTablePaginationSummary")
+            compare(footer.text, "Sayfa 1 / 2 · 30 kayıt")
+
+            // A read that fails meanwhile is told after the held sentence,
+            // and goes with the next read that succeeds.
+            backend.routeError("GET", "/api/v1/treasury/accounts/t-1/entries", 500, "Defter okunamadı.")
+            page.refreshPage()
+            settle()
+            compare(backend.treasury.message, held + "\nDefter okunamadı.")
+            compare(banner.severity, "pending")
+            backend.routeFunction("GET", "/api/v1/treasury/accounts/t-1/entries", request => ({
+                "json": { "items": movements, "total": 30, "page": 1, "summary": summary }
+            }))
+            page.refreshPage()
+            settle()
+            compare(backend.treasury.message, held)
+        }
+
+        // Shown again, the page reopens the entry in its held state; its own
+        // retry sends the same request with the same key.
+        function test_heldEntryRetriesInItsDialog() {
+            openLedger()
+            holdSave()
+            page.visible = false
+            page.visible = true
+            const dialog = control("treasuryEntryDialog")
+            tryCompare(dialog, "opened", true)
+            const banner = findChild(dialog.contentItem, "entryErrorBanner")
+            compare(banner.severity, "pending")
+            compare(banner.heading, "Sonuç henüz doğrulanmadı")
+            compare(banner.text, backend.treasury.message)
+            const retry = control("treasuryEntryRetry")
+            verify(retry.visible)
+            waitForItemPolished(retry.parent)
+            waitForRendering(dialog.contentItem)
+            mouseClick(retry)
+            settle()
+            const sent = requestsTo("operations")
+            compare(sent.length, 2)
+            compare(sent[1].body, sent[0].body)
+            compare(sent[1].json.idempotency_key, sent[0].json.idempotency_key)
+            verify(!backend.treasury.pending)
+        }
+
         function test_narrowOperationsAndFilters() {
             openLedger()
             page.width = 480

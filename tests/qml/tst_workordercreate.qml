@@ -193,6 +193,37 @@ Item {
             compare(backend.requestCount, 1, "the saved order is shown without a second read")
         }
 
+        // A creation whose answer never came stays in its dialog as held, not
+        // failed; the dialog's retry sends the same request with the same key.
+        function test_heldCreationRetriesInTheDialog() {
+            backend.routeFunction("POST", "/api/v1/field/work-orders", request => (
+                posts("/api/v1/field/work-orders").length === 1 ? { "hangUp": true } : { "json": created }))
+            beginWork("Ataşehir ofis klima montajı")
+            const dialog = createDialog()
+            inDialog(dialog, "workCustomer").choose(plaza)
+            Clicks.press(this, inDialog(dialog, "workCreateAdd"))
+            tryVerify(() => backend.field.pending && !backend.field.busy, 15000)
+            fixture.settle(this)
+            verify(dialog.opened)
+            const banner = inDialog(dialog, "entryErrorBanner")
+            compare(banner.severity, "pending")
+            compare(banner.heading, "Sonuç henüz doğrulanmadı")
+            verify(banner.text.startsWith("Sunucudan yanıt alınamadı; işlem kaydedilmiş olabilir."), banner.text)
+            compare(inDialog(dialog, "workCreateCancel").text, "Ekrandan çık")
+            const retry = inDialog(dialog, "workCreateRetry")
+            verify(retry.visible)
+            tryVerify(() => retry.enabled, 15000)
+
+            Clicks.press(this, retry)
+            waitClosed("workCreateDialog")
+            const sent = posts("/api/v1/field/work-orders")
+            compare(sent.length, 2)
+            compare(sent[1].body, sent[0].body, "the same request again")
+            compare(JSON.parse(sent[1].body).idempotency_key, JSON.parse(sent[0].body).idempotency_key)
+            verify(ordersPage.detailMode)
+            compare(findChild(ordersPage, "pageHeader").title, "SAH-2025-0052")
+        }
+
         function test_endBeforeStartIsRefused() {
             beginWork("Ataşehir ofis klima montajı")
             inDialog(createDialog(), "workCustomer").choose(plaza)

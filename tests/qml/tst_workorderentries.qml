@@ -487,6 +487,44 @@ Item {
             compare(ordersPage.work.revision, 7, "the reread order")
         }
 
+        // An entry whose answer never came stays in its dialog as held, not
+        // failed: the banner says the outcome is not known, and the dialog's
+        // retry sends the same request with the same key. Its success then
+        // goes the way of a first-time save.
+        function test_heldEntryRetriesInTheDialog() {
+            backend.routeFunction("POST", orderPath + "/entries", request => (
+                backend.requestsTo(orderPath + "/entries").filter(sent => sent.method === "POST").length === 1
+                    ? { "hangUp": true }
+                    : { "json": { "entry": { "id": "fe-9", "action": "USE" },
+                                  "work_order": Object.assign({}, opened, { "revision": 8 }) } }))
+            showSection(2)
+            prepared("USE")
+            preview()
+            tryVerify(() => part("workReview").opened, 15000)
+            Clicks.press(this, findChild(part("workReview").footer, "workReviewConfirm"))
+            tryVerify(() => backend.field.pending && !backend.field.busy, 15000)
+            tryVerify(() => !part("workReview").opened, 15000)
+            verify(dialog().opened, "the entry stays where the user is")
+            const banner = field("entryErrorBanner")
+            compare(banner.severity, "pending")
+            compare(banner.heading, "Sonuç henüz doğrulanmadı")
+            verify(banner.text.startsWith("Sunucudan yanıt alınamadı; işlem kaydedilmiş olabilir."), banner.text)
+            compare(findChild(dialog().footer, "workEntryCancel").text, "Ekrandan çık")
+            const retry = field("workEntryRetry")
+            verify(retry.visible)
+            tryVerify(() => retry.enabled, 15000)
+
+            Clicks.press(this, retry)
+            tryVerify(() => !dialog().opened, 15000)
+            fixture.settle(this)
+            const posted = backend.requestsTo(orderPath + "/entries").filter(request => request.method === "POST")
+            compare(posted.length, 2)
+            compare(posted[1].body, posted[0].body, "the same request again")
+            compare(JSON.parse(posted[1].body).idempotency_key, JSON.parse(posted[0].body).idempotency_key)
+            verify(!backend.field.pending)
+            compare(backend.field.message, "Saha kaydı kaydedildi.", "the reads after the save keep its sentence")
+        }
+
         function test_cancelDropsThePreview() {
             prepared("USE")
             preview()

@@ -234,6 +234,43 @@ Item {
             compare(part("workStatusLine").text, "Beklemede · Moda Apartmanı & Yönetimi")
         }
 
+        // A status change whose answer never came stays in its dialog as
+        // held, not failed; the dialog's retry sends the same request.
+        function test_heldStatusRetriesInTheDialog() {
+            openOrder()
+            const path = "/api/v1/field/work-orders/0b5e2c7a-1d4f-4c3e-9a61-7f2d8e4b9c10/status"
+            backend.routeFunction("POST", path, request => (
+                backend.requestsTo(path).length === 1
+                    ? { "hangUp": true }
+                    : { "json": Object.assign({}, opened, { "status": "WAITING", "revision": 5 }) }))
+            ordersPage.askStatus("WAITING")
+            waitOpened("workStatusDialog")
+            const dialog = part("workStatusDialog")
+            findChild(dialog.contentItem, "workStatusReason").text = "Parça bekleniyor"
+            Clicks.press(this, findChild(dialog.footer, "workStatusSave"))
+            tryVerify(() => backend.field.pending && !backend.field.busy, 15000)
+            verify(dialog.opened)
+            const banner = findChild(dialog.contentItem, "workStatusBanner")
+            verify(banner.visible)
+            compare(banner.severity, "pending")
+            compare(banner.heading, "Sonuç henüz doğrulanmadı")
+            compare(banner.text, backend.field.message)
+            verify(!findChild(dialog.contentItem, "workStatusReason").enabled)
+            verify(!findChild(dialog.footer, "workStatusSave").enabled)
+            compare(findChild(dialog.footer, "workStatusBack").text, "Ekrandan çık")
+            const retry = findChild(dialog.contentItem, "workStatusRetry")
+            verify(retry.visible)
+            tryVerify(() => retry.enabled, 15000)
+
+            Clicks.press(this, retry)
+            tryVerify(() => !dialog.opened, 15000)
+            const sent = backend.requestsTo(path)
+            compare(sent.length, 2)
+            compare(sent[1].body, sent[0].body, "the same request again")
+            compare(JSON.parse(sent[1].body).idempotency_key, JSON.parse(sent[0].body).idempotency_key)
+            verify(!backend.field.pending)
+        }
+
         function test_pendingWriteLeavesOnlyTheRetry() {
             openOrder()
             backend.routeFunction("POST", "/api/v1/field/work-orders/0b5e2c7a-1d4f-4c3e-9a61-7f2d8e4b9c10/status",

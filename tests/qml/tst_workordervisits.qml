@@ -285,6 +285,52 @@ Item {
             compare(part("workRecords").rows.length, 2)
         }
 
+        // A visit or a billing whose answer never came stays in its dialog as
+        // held, not failed; the dialog's retry sends the same request with the
+        // same key, and its success closes the dialog as a first save would.
+        function test_heldWriteRetriesInItsDialog_data() {
+            return [
+                { tag: "visit", prefix: "workVisit", path: "/api/v1/field/dispatches" },
+                { tag: "billing", prefix: "workBilling", path: orderPath + "/billing" }
+            ]
+        }
+        function test_heldWriteRetriesInItsDialog(data) {
+            const posts = () => sent(data.path).filter(request => request.method === "POST")
+            const answer = data.tag === "visit" ? savedVisit : billed
+            backend.routeFunction("POST", data.path, request => (
+                posts().length === 1 ? { "hangUp": true } : { "json": answer }))
+            let dialog = null
+            if (data.tag === "visit") {
+                openOrder()
+                dialog = beginVisit()
+            } else {
+                dialog = beginBilling()
+            }
+            press(inDialog(dialog, data.prefix + "Add"))
+            waitOpened("workReview")
+            fixture.settle(this)
+            press(findChild(part("workReview").footer, "workReviewConfirm"))
+            tryVerify(() => backend.field.pending && !backend.field.busy, 15000)
+            verify(dialog.opened, "the dialog stays where the user is")
+            const banner = inDialog(dialog, "entryErrorBanner")
+            compare(banner.severity, "pending")
+            compare(banner.heading, "Sonuç henüz doğrulanmadı")
+            verify(banner.text.startsWith("Sunucudan yanıt alınamadı; işlem kaydedilmiş olabilir."), banner.text)
+            compare(inDialog(dialog, data.prefix + "Cancel").text, "Ekrandan çık")
+            const retry = inDialog(dialog, data.prefix + "Retry")
+            verify(retry.visible)
+            tryVerify(() => retry.enabled, 15000)
+
+            press(retry)
+            tryVerify(() => !dialog.opened, 15000)
+            fixture.settle(this)
+            const posted = posts()
+            compare(posted.length, 2)
+            compare(posted[1].body, posted[0].body, "the same request again")
+            compare(posted[1].json.idempotency_key, posted[0].json.idempotency_key)
+            verify(!backend.field.pending)
+        }
+
         function test_cancelDropsThePreview() {
             openOrder()
             const review = previewVisit()

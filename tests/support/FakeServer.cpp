@@ -400,9 +400,22 @@ FakeResponse FakeServer::route(const FakeRequest &request) const
     return m_fallback(request);
 }
 
+void FakeServer::hangUpOnce(const QByteArray &method, const QString &path)
+{
+    m_hangUps.append({ method, path });
+}
+
 void FakeServer::dispatch(Connection *connection, const FakeRequest &request)
 {
-    const FakeResponse response = route(request);
+    FakeResponse response = route(request);
+    // The route has run, as if the request was carried out; its answer is lost.
+    for (qsizetype i = 0; i < m_hangUps.size(); ++i) {
+        if (m_hangUps.at(i).first == request.method && m_hangUps.at(i).second == request.path) {
+            m_hangUps.removeAt(i);
+            response = FakeResponse::hangUp();
+            break;
+        }
+    }
     std::shared_ptr<Connection> owner;
     for (const auto &candidate : std::as_const(m_connections)) {
         if (candidate.get() == connection)

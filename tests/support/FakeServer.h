@@ -101,6 +101,9 @@ public:
     void on(const QByteArray &method, const QString &path, Handler handler);
     // Answers for requests that match no route (default: 404 with an error body).
     void setFallback(Handler handler);
+    // The next request for `method` `path` runs its route, as if carried out,
+    // and then gets no answer: the connection is closed.
+    void hangUpOnce(const QByteArray &method, const QString &path);
     void clearRoutes();
 
     QList<FakeRequest> requests() const { return m_requests; }
@@ -146,6 +149,7 @@ private:
     QList<Route> m_routes;
     Handler m_fallback;
     QList<FakeRequest> m_requests;
+    QList<QPair<QByteArray, QString>> m_hangUps;
     QList<std::shared_ptr<Connection>> m_connections;
     struct Held
     {

@@ -1,0 +1,269 @@
+#include "AppController.h"
+#include "ClientWindow.h"
+#include "DevServer.h"
+#include "TestSupport.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+// Writes whose answer never came, in the main window against the development
+// server: the server carries out the write and the connection closes before
+// its answer. What the user reads says the outcome is not known, never that
+// the server could not be reached, and the same request's retry stands where
+// the user is. The pictures are written to test-artifacts/held-writes/ in the
+// build folder.
+class TestHeldWriteScreens : public QObject
+{
+    Q_OBJECT
+
+private:
+    DevServer m_server;
+    std::unique_ptr<ClientWindow> m_client;
+
+    // The item named `name` among the items shown under `parent`.
+    static QQuickItem *within(QQuickItem *parent, const char *name)
+    {
+        if (!parent)
+            return nullptr;
+        const QList<QQuickItem *> children = parent->childItems();
+        for (QQuickItem *child : children) {
+            if (child->objectName() == QLatin1String(name))
+                return child;
+        }
+        for (QQuickItem *child : children) {
+            if (QQuickItem *found = within(child, name))
+                return found;
+        }
+        return nullptr;
+    }
+    QQuickItem *item(const char *name) const
+    {
+        if (auto *found = m_client->window()->findChild<QQuickItem *>(QLatin1String(name)))
+            return found;
+        return within(m_client->window()->contentItem(), name);
+    }
+    // A popup's content lives in the window's overlay, under the popup.
+    QObject *popup(const char *name) const
+    {
+        return m_client->window()->findChild<QObject *>(QLatin1String(name));
+    }
+    QQuickItem *inPopup(const char *popupName, const char *name) const
+    {
+        QObject *frame = popup(popupName);
+        if (!frame)
+            return nullptr;
+        if (auto *found = frame->findChild<QQuickItem *>(QLatin1String(name)))
+            return found;
+        for (const char *part : { "contentItem", "footer" }) {
+            auto *root = frame->property(part).value<QQuickItem *>();
+            if (QQuickItem *found = within(root, name))
+                return found;
+        }
+        return nullptr;
+    }
+    bool opened(const char *popupName) const
+    {
+        return QTest::qWaitFor([this, popupName] {
+            QObject *frame = popup(popupName);
+            return frame && frame->property("opened").toBool();
+        });
+    }
+
+    // A press in the middle of `target`, once it takes presses.
+    void press(QQuickItem *target) const
+    {
+        QVERIFY(target);
+        QTRY_VERIFY(target->isVisible() && target->isEnabled());
+        m_client->settle();
+        const QPointF centre
+            = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+        QTest::mouseClick(m_client->window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    }
+    // Types plain ASCII `text` key by key into `field`.
+    void type(QQuickItem *field, const char *text) const
+    {
+        QVERIFY(field);
+        field->forceActiveFocus();
+        for (const char *c = text; *c; ++c)
+            QTest::keyClick(m_client->window(), *c);
+    }
+
+    void save(const QString &name) const
+    {
+        QVERIFY(m_client->saveShot(
+            QStringLiteral(YARNELIT_TEST_BINARY_DIR "/test-artifacts/held-writes"), name));
+    }
+
+    // The requests of `method` `path` the server read; the last two carry
+    // the same body.
+    void sameRequestTwice(const QByteArray &method, const QString &path)
+    {
+        QList<FakeRequest> sent;
+        for (const FakeRequest &request : m_server.server().requestsTo(path)) {
+            if (request.method == method)
+                sent.append(request);
+        }
+        QCOMPARE(sent.size(), 2);
+        QCOMPARE(sent.at(1).body, sent.at(0).body);
+    }
+
+    static void verifyUnknownOutcome(const QString &text)
+    {
+        QVERIFY2(text.contains(QStringLiteral("işlem kaydedilmiş olabilir")), qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("bağlanılamadı")), qPrintable(text));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        ClientWindow::prepareApplication();
+        QString error;
+        QVERIFY2(m_server.load(DevServer::defaultFixtures(), &error), qPrintable(error));
+        QVERIFY(m_server.listen());
+        m_client = std::make_unique<ClientWindow>();
+        QVERIFY2(m_client->load(&error), qPrintable(error));
+        QVERIFY2(m_client->signIn(m_server.url(), QStringLiteral("yonetici"),
+                     QStringLiteral("yarnelit-gelistirme"), 5000, &error),
+            qPrintable(error));
+        QVERIFY(m_client->resize(1280, 900));
+    }
+
+    void cleanupTestCase() { m_client.reset(); }
+
+    // A counted quantity: the line editor stays, held, with its own retry.
+    void countEntry()
+    {
+        const QString path = QStringLiteral("/api/v1/stock-counts/cnt-0007/entries");
+        m_client->showSlot(10);
+        CountController *counts = m_client->backend()->counts();
+        QTRY_VERIFY(!counts->busy());
+        counts->open(QStringLiteral("cnt-0007"));
+        QTRY_VERIFY(!counts->busy());
+        QCOMPARE(
+            counts->document().value(QStringLiteral("id")).toString(), QStringLiteral("cnt-0007"));
+        QQuickItem *lines = item("countLines");
+        QVERIFY(lines);
+        QQuickItem *row = nullptr;
+        for (int frame = 0; frame < 50 && !row; ++frame) {
+            m_client->settle();
+            QMetaObject::invokeMethod(
+                lines, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, row), Q_ARG(int, 2));
+        }
+        QVERIFY(row);
+        QMetaObject::invokeMethod(row, "clicked");
+        QVERIFY(opened("countLineEditorDialog"));
+        QQuickItem *quantity = inPopup("countLineEditorDialog", "countQuantity");
+        QVERIFY(quantity);
+        quantity->setProperty("text", QStringLiteral("20,5"));
+
+        m_server.server().hangUpOnce("POST", path);
+        press(inPopup("countLineEditorDialog", "saveCountLineButton"));
+        QTRY_VERIFY(counts->pending() && !counts->busy());
+        verifyUnknownOutcome(counts->message());
+        QQuickItem *retry = inPopup("countLineEditorDialog", "countLineEditorRetry");
+        QVERIFY(retry && retry->isVisible());
+        QCOMPARE(inPopup("countLineEditorDialog", "entryErrorBanner")->property("severity"),
+            QVariant(QStringLiteral("pending")));
+        save(QStringLiteral("count-entry-held.png"));
+
+        press(retry);
+        QTRY_VERIFY(!counts->pending() && !counts->busy());
+        QTRY_VERIFY(!popup("countLineEditorDialog")->property("visible").toBool());
+        sameRequestTwice("POST", path);
+        save(QStringLiteral("count-entry-retried.png"));
+    }
+
+    // A work order's status: the status dialog stays, held, with its retry.
+    void workOrderStatus()
+    {
+        const QString id = QStringLiteral("9e8d7c6b-5a49-4382-a1f0-e9d8c7b6a501");
+        const QString path = QStringLiteral("/api/v1/field/work-orders/") + id + "/status";
+        m_client->showSlot(16);
+        FieldController *field = m_client->backend()->field();
+        QQuickItem *orders = item("workOrdersPage");
+        QVERIFY(orders);
+        QTRY_VERIFY(orders->isVisible() && !field->busy());
+        const QVariant work = QVariantMap { { QStringLiteral("id"), id } };
+        QMetaObject::invokeMethod(orders, "openWork", Q_ARG(QVariant, work));
+        QTRY_VERIFY(orders->property("detailMode").toBool() && !field->busy());
+        QMetaObject::invokeMethod(orders, "askStatus", Q_ARG(QVariant, QStringLiteral("WAITING")));
+        QVERIFY(opened("workStatusDialog"));
+        type(inPopup("workStatusDialog", "workStatusReason"), "Parca bekleniyor");
+
+        m_server.server().hangUpOnce("POST", path);
+        press(inPopup("workStatusDialog", "workStatusSave"));
+        QTRY_VERIFY(field->pending() && !field->busy());
+        verifyUnknownOutcome(field->message());
+        QCOMPARE(inPopup("workStatusDialog", "workStatusBanner")->property("severity"),
+            QVariant(QStringLiteral("pending")));
+        save(QStringLiteral("work-status-held.png"));
+
+        press(inPopup("workStatusDialog", "workStatusRetry"));
+        QTRY_VERIFY(!field->pending() && !field->busy());
+        QTRY_VERIFY(!popup("workStatusDialog")->property("opened").toBool());
+        sameRequestTwice("POST", path);
+        save(QStringLiteral("work-status-retried.png"));
+    }
+
+    // A treasury income: the page says the save is held, keeps saying it
+    // while the ledger is searched, and reopens the entry with its retry.
+    void treasuryIncome()
+    {
+        const QString path = QStringLiteral("/api/v1/treasury/operations");
+        m_client->showSlot(22);
+        FinanceController *treasury = m_client->backend()->treasury();
+        QQuickItem *page = item("treasuryPage");
+        QVERIFY(page);
+        QTRY_VERIFY(page->isVisible() && !treasury->busy());
+        const QVariant account
+            = QVariantMap { { QStringLiteral("id"), QStringLiteral("ta-0001") } };
+        QMetaObject::invokeMethod(page, "openRow", Q_ARG(QVariant, account));
+        QTRY_VERIFY(page->property("profile").toBool() && !treasury->busy());
+        QMetaObject::invokeMethod(
+            page, "begin", Q_ARG(QVariant, QStringLiteral("INCOME")), Q_ARG(QVariant, QVariant()));
+        QVERIFY(opened("treasuryEntryDialog"));
+        QQuickItem *amount = inPopup("treasuryEntryDialog", "treasuryForm_amount");
+        QQuickItem *description = inPopup("treasuryEntryDialog", "treasuryForm_description");
+        QVERIFY(amount && description);
+        amount->setProperty("text", QStringLiteral("750"));
+        description->setProperty("text", QStringLiteral("Hurda kablo satışı"));
+        press(inPopup("treasuryEntryDialog", "treasuryEntrySubmit"));
+        QVERIFY(opened("treasuryReview"));
+
+        m_server.server().hangUpOnce("POST", path);
+        press(inPopup("treasuryReview", "treasuryReviewConfirm"));
+        QTRY_VERIFY(treasury->pending() && !treasury->busy());
+        const QString held = treasury->message();
+        verifyUnknownOutcome(held);
+        save(QStringLiteral("treasury-held.png"));
+
+        // A search answered meanwhile leaves the held sentence shown.
+        QQuickItem *search = item("treasurySearch");
+        type(search, "kira");
+        QTRY_VERIFY(m_server.server()
+                        .requestsTo(QStringLiteral("/api/v1/treasury/accounts/ta-0001/entries"))
+                        .size()
+            >= 2);
+        QTRY_VERIFY(!treasury->busy());
+        QCOMPARE(treasury->message(), held);
+        QVERIFY(item("treasuryBanner")->isVisible());
+        save(QStringLiteral("treasury-held-after-search.png"));
+
+        // Shown again, the page reopens the entry held, with its own retry.
+        m_client->showSlot(20);
+        m_client->showSlot(22);
+        QVERIFY(opened("treasuryEntryDialog"));
+        save(QStringLiteral("treasury-entry-held.png"));
+        press(inPopup("treasuryEntryDialog", "treasuryEntryRetry"));
+        QTRY_VERIFY(!treasury->pending() && !treasury->busy());
+        sameRequestTwice("POST", path);
+        save(QStringLiteral("treasury-retried.png"));
+    }
+};
+
+QTEST_MAIN(TestHeldWriteScreens)
+
+#include "tst_heldwritescreens.moc"

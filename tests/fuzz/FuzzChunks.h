@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QByteArray>
+#include <QtEndian>
+
+// Inputs for the targets that read a stream in chunks: each chunk is a 16-bit
+// length word (big-endian, the length less one modulo 4096) and its bytes.
+namespace FuzzChunks {
+
+constexpr qsizetype MaxChunk = 4096;
+
+inline qsizetype chunkSize(quint16 word)
+{
+    return word % MaxChunk + 1;
+}
+
+// `stream` cut into chunks of the largest size, as one input.
+inline QByteArray encode(const QByteArray &stream)
+{
+    QByteArray input;
+    input.reserve(stream.size() + stream.size() / MaxChunk * 2 + 2);
+    for (qsizetype at = 0; at < stream.size(); at += MaxChunk) {
+        const QByteArray chunk = stream.mid(at, MaxChunk);
+        char word[2];
+        qToBigEndian(quint16(chunk.size() - 1), word);
+        input.append(word, 2).append(chunk);
+    }
+    return input;
+}
+
+} // namespace FuzzChunks

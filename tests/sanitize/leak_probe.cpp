@@ -1,0 +1,84 @@
+// Leaks on purpose, in the places where a leak of the project's own code can
+// sit: called straight from main, from a timer of Qt's event loop (which on
+// this platform runs inside GLib's main loop) and from a QML handler. Each
+// leaked object is a class of the project. The leak check of a sanitizer
+// build must report all three with the suppressions of tests/sanitize in
+// force; "sanitizer_reports_project_leaks" fails otherwise.
+
+#include "BridgeLineCodec.h"
+#include "ServerEventLines.h"
+
+#include <QGuiApplication>
+#include <QObject>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QTimer>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+// Written so the compiler cannot prove the pointer unused and drop the leak;
+// overwritten after each leak so that nothing still points at it.
+volatile void *lastLeak = nullptr;
+
+__attribute__((noinline)) void leakFromMain()
+{
+    auto *codec = new BridgeLineCodec;
+    codec->feed("a line still waiting for its line feed");
+    lastLeak = codec;
+}
+
+__attribute__((noinline)) void leakFromEventLoop()
+{
+    auto *lines = new ServerEventLines;
+    lines->feed("{\"phase\":");
+    lastLeak = lines;
+}
+
+} // namespace
+
+class LeakFromQml : public QObject
+{
+    Q_OBJECT
+public:
+    Q_INVOKABLE void leak() { leakFromQmlHandler(); }
+
+private:
+    __attribute__((noinline)) static void leakFromQmlHandler()
+    {
+        auto *codec = new BridgeLineCodec;
+        codec->feed("{");
+        lastLeak = codec;
+    }
+};
+
+int main(int argc, char **argv)
+{
+    QGuiApplication application(argc, argv);
+    leakFromMain();
+    lastLeak = nullptr;
+
+    LeakFromQml fromQml;
+    QQmlEngine engine;
+    engine.rootContext()->setContextProperty(QStringLiteral("probe"), &fromQml);
+    QQmlComponent component(&engine);
+    component.setData("import QtQml\nQtObject { Component.onCompleted: probe.leak() }", QUrl());
+    std::unique_ptr<QObject> object(component.create());
+    if (!object) {
+        std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+        return 2;
+    }
+    lastLeak = nullptr;
+
+    QTimer::singleShot(0, [] {
+        leakFromEventLoop();
+        lastLeak = nullptr;
+        QCoreApplication::quit();
+    });
+    return application.exec();
+}
+
+#include "leak_probe.moc"
