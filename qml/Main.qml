@@ -37,6 +37,11 @@ ApplicationWindow {
     palette.mid: Theme.line
     palette.toolTipBase: Theme.ink
     palette.toolTipText: Theme.accentText
+    // Qt's own dialogs draw their disabled buttons from these.
+    palette.disabled.button: Theme.disabled
+    palette.disabled.buttonText: Theme.disabledText
+    palette.disabled.windowText: Theme.disabledText
+    palette.disabled.text: Theme.disabledText
 
     title: "Yarnelit" + (Qt.application.version ? " " + Qt.application.version : "") + " · "
            + (backend.session.authenticated ? currentScreenTitle : "Güvenli giriş")

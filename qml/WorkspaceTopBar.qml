@@ -189,6 +189,8 @@ Rectangle {
             enabled: bar.favoriteEditable
             width: 40
             height: Math.min(40, row.height)
+            // The 22 px star needs the button's height, not its padding.
+            padding: 2
             text: bar.favorite ? "★" : "☆"
             font.pixelSize: 22
             Accessible.name: bar.favoriteText

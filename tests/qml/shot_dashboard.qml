@@ -69,8 +69,8 @@ TestCase {
         tryVerify(() => bottomBar.visible && bottomBar.mapToItem(pages.parent, 0, 0).y >= pages.y + pages.height)
         waitForRendering(window.contentItem)
         grabImage(window.contentItem.parent).save(testArtifacts + "/start-page-narrow.png")
-        const unfit = FitCheck.check(window.contentItem.parent, "start-page-narrow")
-        verify(unfit.length === 0, unfit.join("\n"))
+        const unfitNarrow = FitCheck.check(window.contentItem.parent, "start-page-narrow")
+        verify(unfitNarrow.length === 0, unfitNarrow.join("\n"))
         app.session.logout()
     }
 }

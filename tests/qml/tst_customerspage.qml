@@ -251,6 +251,7 @@ Item {
             backend.routeError("GET", "/api/v1/customers", 500, "Liste okunamadı.")
             page.reload(1)
             tryVerify(() => backend.commerce.message !== "", 15000)
+            backend.route("GET", "/api/v1/customers", { "items": [card], "total": 1 })
             settle()
             openCard(card)
             const banner = control("customerEditorMessage")

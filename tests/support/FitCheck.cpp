@@ -13,6 +13,8 @@ namespace {
 
 // Half a pixel of rounding on either side is not a fault.
 constexpr qreal slack = 1.5;
+// Beyond any window.
+constexpr qreal far = 1e7;
 
 bool isA(const QObject *object, const char *className)
 {
@@ -259,7 +261,10 @@ public:
     QStringList run()
     {
         const QRectF whole(0, 0, m_window->width(), m_window->height());
-        visit(m_window->contentItem(), Clip { whole, whole, whole, nullptr, nullptr, nullptr });
+        // Only a clipping item or a scrolled view bounds what can be
+        // reached; what lies beyond the window's edge is lost.
+        const QRectF unbounded(-far, -far, 2 * far, 2 * far);
+        visit(m_window->contentItem(), Clip { whole, unbounded, whole, nullptr, nullptr, nullptr });
         overlaps();
         return m_findings;
     }
@@ -295,17 +300,15 @@ private:
             clip.reachable &= box;
             const bool sideways = item->property("contentWidth").toReal() > item->width() + 0.5;
             const bool upDown = item->property("contentHeight").toReal() > item->height() + 0.5;
-            if (item->clip() && (sideways || upDown)) {
-                // Undo the cut in the direction the view scrolls.
-                const QRectF before = clip.hard | box;
-                if (sideways) {
-                    clip.hard.setLeft(before.left());
-                    clip.hard.setRight(before.right());
-                }
-                if (upDown) {
-                    clip.hard.setTop(before.top());
-                    clip.hard.setBottom(before.bottom());
-                }
+            // Undo the cut in the direction the view scrolls, whether the
+            // view clips or the scroll view around it does.
+            if (sideways) {
+                clip.hard.setLeft(-far);
+                clip.hard.setRight(far);
+            }
+            if (upDown) {
+                clip.hard.setTop(-far);
+                clip.hard.setBottom(far);
             }
         }
         const bool control = isControl(item);
@@ -440,7 +443,7 @@ private:
                         .arg(seen.name(), background.name()));
         }
 
-        if (!clip.control)
+        if (!clip.control && !isControl(item))
             m_marks[clip.layer].append({ item, visible, true });
     }
 
@@ -502,7 +505,13 @@ private:
                     const QRectF both = a.rect & b.rect;
                     if (both.width() <= slack || both.height() <= slack)
                         continue;
-                    if (holds(a.item, b.item) || holds(b.item, a.item))
+                    if (a.item == b.item || holds(a.item, b.item) || holds(b.item, a.item))
+                        continue;
+                    // A control laid into another on purpose, such as the
+                    // calendar button at a date field's end or a clear
+                    // button in a search field, lies wholly inside it.
+                    if ((!a.text && a.rect.adjusted(-slack, -slack, slack, slack).contains(b.rect))
+                        || (!b.text && b.rect.adjusted(-slack, -slack, slack, slack).contains(a.rect)))
                         continue;
                     const QString textA = a.text ? shownText(a.item) : controlText(a.item);
                     const QString textB = b.text ? shownText(b.item) : controlText(b.item);
