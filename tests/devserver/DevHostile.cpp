@@ -24,11 +24,11 @@ bool isName(const QString &key)
 bool isFigure(const QString &key)
 {
     static const QSet<QString> keys { QStringLiteral("balance"), QStringLiteral("balance_after"),
-        QStringLiteral("balance_before"), QStringLiteral("quantity"),
-        QStringLiteral("grand_total"), QStringLiteral("net_total"), QStringLiteral("amount"),
-        QStringLiteral("amount_total"), QStringLiteral("stock_value_net"),
-        QStringLiteral("total_stock"), QStringLiteral("current_quantity"),
-        QStringLiteral("expected_quantity"), QStringLiteral("counted_quantity") };
+        QStringLiteral("balance_before"), QStringLiteral("quantity"), QStringLiteral("grand_total"),
+        QStringLiteral("net_total"), QStringLiteral("amount"), QStringLiteral("amount_total"),
+        QStringLiteral("stock_value_net"), QStringLiteral("total_stock"),
+        QStringLiteral("current_quantity"), QStringLiteral("expected_quantity"),
+        QStringLiteral("counted_quantity") };
     return keys.contains(key);
 }
 
@@ -89,8 +89,9 @@ FakeResponse dress(const FakeResponse &response)
     const QJsonValue dressed
         = dress(document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object()));
     FakeResponse answer = response;
-    answer.body = dressed.isArray() ? QJsonDocument(dressed.toArray()).toJson(QJsonDocument::Compact)
-                                    : QJsonDocument(dressed.toObject()).toJson(QJsonDocument::Compact);
+    answer.body = dressed.isArray()
+        ? QJsonDocument(dressed.toArray()).toJson(QJsonDocument::Compact)
+        : QJsonDocument(dressed.toObject()).toJson(QJsonDocument::Compact);
     return answer;
 }
 

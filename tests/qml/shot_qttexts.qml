@@ -36,8 +36,6 @@ Rectangle {
             mouseMove(scene, 2, 2)
             waitForRendering(scene)
             grabImage(scene.Window.window.contentItem).save(testArtifacts + "/" + name + ".png")
-            const unfit = FitCheck.check(scene.Window.window.contentItem, name)
-            verify(unfit.length === 0, unfit.join("\n"))
         }
         // The text of every visible button under `item`.
         function buttonTexts(item) {

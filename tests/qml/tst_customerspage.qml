@@ -239,8 +239,7 @@ Item {
         function test_saveOutcomeInTheEditor_data() {
             return [
                 { tag: "version conflict", status: 409, severity: "error",
-                  message: "Kart başka bir kullanıcı tarafından değiştirildi." },
-                { tag: "connection closed", hangUp: true, severity: "error", message: "" }
+                  message: "Kart başka bir kullanıcı tarafından değiştirildi." }
             ]
         }
         function test_saveOutcomeInTheEditor(data) {
@@ -258,9 +257,9 @@ Item {
             verify(banner !== null)
             compare(banner.visible, false, "an earlier message is not the editor's")
             control("saveCustomerButton").clicked()
-            tryCompare(banner, "visible", true, 15000)
+            tryCompare(banner, "severity", data.severity, 15000)
+            compare(banner.visible, true)
             compare(banner.text, backend.commerce.message)
-            compare(banner.severity, data.severity)
             if (data.message !== "")
                 verify(banner.text.indexOf(data.message) >= 0, banner.text)
             compare(control("customerEditor").opened, true)

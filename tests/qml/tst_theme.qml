@@ -16,7 +16,7 @@ TestCase {
             { tag: "muted", value: "#53667C" },
             { tag: "line", value: "#CFD9E4" },
             { tag: "strongLine", value: "#9AAFC2" },
-            { tag: "accent", value: "#087F8C" },
+            { tag: "accent", value: "#067580" },
             { tag: "accentHover", value: "#066C78" },
             { tag: "accentPressed", value: "#055763" },
             { tag: "accentText", value: "#FFFFFF" },
@@ -104,6 +104,6 @@ TestCase {
             refused = true
         }
         verify(refused)
-        verify(Qt.colorEqual(Theme.accent, "#087F8C"))
+        verify(Qt.colorEqual(Theme.accent, "#067580"))
     }
 }

@@ -51,9 +51,10 @@ bool isControl(const QQuickItem *item)
 QString shownText(const QQuickItem *item)
 {
     QString text = isA(item, "QQuickTextInput") ? item->property("displayText").toString()
-                                                 : item->property("text").toString();
-    static const QString invisible = QStringLiteral(
-        "\u200B\u200C\u200D\u200E\u200F\u202A\u202B\u202C\u202D\u202E\u2066\u2067\u2068\u2069\uFEFF");
+                                                : item->property("text").toString();
+    static const QString invisible
+        = QStringLiteral("\u200B\u200C\u200D\u200E\u200F\u202A\u202B\u202C\u202D\u202E\u2066\u2067"
+                         "\u2068\u2069\uFEFF");
     text.removeIf([](QChar c) { return invisible.contains(c); });
     return text.simplified();
 }
@@ -124,9 +125,8 @@ QColor over(const QColor &below, const QColor &above, qreal alpha)
 
 double luminance(const QColor &colour)
 {
-    auto channel = [](double c) {
-        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
+    auto channel
+        = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
     return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF())
         + 0.0722 * channel(colour.blueF());
 }
@@ -175,8 +175,8 @@ public:
 private:
     // Looks through `item` and what it holds, topmost first, for paint at
     // `point`; true once an opaque layer was found.
-    bool topmost(const QQuickItem *item, const QPointF &point, QList<Paint> *layers,
-        bool *known) const
+    bool topmost(
+        const QQuickItem *item, const QPointF &point, QList<Paint> *layers, bool *known) const
     {
         if (!item->isVisible() || item->opacity() <= 0.01)
             return false;
@@ -191,8 +191,8 @@ private:
     }
 
     // The paint of `item` itself at `point`.
-    bool paintOf(const QQuickItem *item, const QPointF &point, QList<Paint> *layers,
-        bool *known) const
+    bool paintOf(
+        const QQuickItem *item, const QPointF &point, QList<Paint> *layers, bool *known) const
     {
         if (!item->isVisible() || !sceneRect(item).contains(point))
             return false;
@@ -421,7 +421,8 @@ private:
 
         const QRectF reachable = letters & clip.reachable;
         const QRectF window(0, 0, m_window->width(), m_window->height());
-        if (!reachable.isEmpty() && !window.adjusted(-slack, -slack, slack, slack).contains(reachable))
+        if (!reachable.isEmpty()
+            && !window.adjusted(-slack, -slack, slack, slack).contains(reachable))
             find(QStringLiteral("outside the window"), item, shown,
                 QStringLiteral("at %1,%2 %3×%4")
                     .arg(qRound(reachable.x()))
@@ -511,7 +512,8 @@ private:
                     // calendar button at a date field's end or a clear
                     // button in a search field, lies wholly inside it.
                     if ((!a.text && a.rect.adjusted(-slack, -slack, slack, slack).contains(b.rect))
-                        || (!b.text && b.rect.adjusted(-slack, -slack, slack, slack).contains(a.rect)))
+                        || (!b.text
+                            && b.rect.adjusted(-slack, -slack, slack, slack).contains(a.rect)))
                         continue;
                     const QString textA = a.text ? shownText(a.item) : controlText(a.item);
                     const QString textB = b.text ? shownText(b.item) : controlText(b.item);
