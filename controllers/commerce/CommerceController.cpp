@@ -163,9 +163,11 @@ void CommerceController::requestList(PagedList &list, const QString &resource,
                 emit changed();
                 return;
             }
-            // A list read keeps what the last write said: a failure shows
-            // until the next read answers, after a held write's sentence.
-            readAnswered(result, m_failed, m_message);
+            // A good list read leaves what was said in place; a failure is
+            // shown, after a held write's sentence while one is pending, and
+            // a good read then brings that sentence back alone.
+            if (!result.ok || pending())
+                readAnswered(result, m_failed, m_message);
             if (result.ok) {
                 // The list shrank under the user: show its last page instead.
                 const int lastPage = list.accept(result.data, PageSize);

@@ -93,9 +93,11 @@ void PurchaseController::requestList(PagedList &list, const QString &resource,
                 emit changed();
                 return;
             }
-            // A list read keeps what the last write said: a failure shows
-            // until the next read answers, after a held write's sentence.
-            readAnswered(answer, m_failed, m_message);
+            // A good list read leaves what was said in place; a failure is
+            // shown, after a held write's sentence while one is pending, and
+            // a good read then brings that sentence back alone.
+            if (!answer.ok || pending())
+                readAnswered(answer, m_failed, m_message);
             if (answer.ok) {
                 const int lastPage = list.accept(answer.data, PageSize);
                 if (reloadAt && lastPage > 0)
