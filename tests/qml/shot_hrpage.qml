@@ -3,9 +3,10 @@ import QtTest
 import Yarnelit
 import YarnelitTest
 
-// Pictures of a month's payroll on the HR page as a person sees them: the
-// review with the balances before and after, and the result card, saved in
-// the artifacts folder.
+// Pictures of the HR page as a person sees them: a month's payroll review
+// with the balances before and after, the result card, and an employee's
+// account history with its correction buttons, saved in the artifacts
+// folder.
 Rectangle {
     id: scene
     width: 1280
@@ -105,6 +106,19 @@ Rectangle {
             waitOpened("hrOperationResult")
             fixture.settle(this)
             save("hr-payroll-result")
+        }
+
+        // Every posted row offers its correction under its whole name.
+        function test_accountHistory_data() {
+            return [{ tag: "wide", width: 1280, suffix: "" }, { tag: "narrow", width: 420, suffix: "-narrow" }]
+        }
+        function test_accountHistory(data) {
+            resizeScene(data.width, 860)
+            page.chooseTask(7, false)
+            tryVerify(() => part("hrCorrect0") !== null && part("hrCorrect0").visible)
+            fixture.settle(this)
+            compare(part("hrCorrect0").text, "Düzelt")
+            save("hr-account-history" + data.suffix)
         }
 
         function test_narrowReview() {
