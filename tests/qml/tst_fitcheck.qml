@@ -101,6 +101,25 @@ Rectangle {
         }
     }
     Component {
+        id: coveredPanel
+        Item {
+            Text { objectName: "below"; x: 10; y: 10; width: 40; text: "Alttaki panelin uzun başlığı" }
+            Rectangle {
+                x: 0; y: 0; width: 300; height: 100
+                color: "#F2F5F9"
+                Text { objectName: "above"; x: 10; y: 10; text: "Fiyat ayrıntıları" }
+            }
+        }
+    }
+    Component {
+        id: halfCoveredText
+        Item {
+            Text { objectName: "below"; x: 10; y: 10; text: "12500,000 KUTU" }
+            Rectangle { x: 40; y: 0; width: 300; height: 100; color: "#F2F5F9"
+                Text { objectName: "above"; x: 10; y: 12; text: "1.250,00 TRY" } }
+        }
+    }
+    Component {
         id: cleanRow
         Row {
             x: 10; y: 10
@@ -131,6 +150,9 @@ Rectangle {
                 { tag: "tool tip in its own background colour", scene: darkTip,
                   finds: ["low contrast in the tool tip of menuButton"] },
                 { tag: "a scrolled list's edge", scene: scrolledList, finds: [] },
+                { tag: "texts hidden whole under an opaque panel above them", scene: coveredPanel, finds: [] },
+                { tag: "a text partly under a panel", scene: halfCoveredText,
+                  finds: ["overlaps: below «12500,000 KUTU» (with above «1.250,00 TRY»"] },
                 { tag: "a clean row", scene: cleanRow, finds: [] }
             ]
         }

@@ -248,6 +248,70 @@ struct Clip
     const QQuickItem *control = nullptr;
 };
 
+// What an opaque item painted later hides: a panel laid over another, a
+// page over the one below it. A person sees nothing of an item that such a
+// cover holds whole.
+class Covers
+{
+public:
+    explicit Covers(QQuickWindow *window)
+    {
+        const QRectF whole(0, 0, window->width(), window->height());
+        collect(window->contentItem(), whole);
+    }
+
+    // True when a cover painted after `item` and all it holds lies over the
+    // part of it that shows.
+    bool hides(const QQuickItem *item, const QRectF &shown) const
+    {
+        const int after = m_last.value(item, -1);
+        if (after < 0 || shown.isEmpty())
+            return false;
+        for (const Cover &cover : m_covers) {
+            if (cover.order > after
+                && cover.rect.adjusted(-slack, -slack, slack, slack).contains(shown))
+                return true;
+        }
+        return false;
+    }
+
+private:
+    struct Cover
+    {
+        QRectF rect;
+        int order = 0;
+    };
+
+    static bool opaque(const QQuickItem *item)
+    {
+        if (!isA(item, "QQuickRectangle") || item->property("gradient").value<QObject *>())
+            return false;
+        return item->property("color").value<QColor>().alphaF() >= 0.99
+            && effectiveOpacity(item) >= 0.99;
+    }
+
+    void collect(const QQuickItem *item, QRectF shown)
+    {
+        if (!item->isVisible() || item->opacity() <= 0.01)
+            return;
+        m_order.insert(item, int(m_order.size()));
+        const QRectF box = sceneRect(item);
+        if (item->clip())
+            shown &= box;
+        if (opaque(item) && !(box & shown).isEmpty())
+            m_covers.append({ box & shown, m_order.value(item) });
+        const QList<QQuickItem *> children = paintOrder(item);
+        for (const QQuickItem *child : children)
+            collect(child, shown);
+        m_last.insert(item, int(m_order.size()) - 1);
+    }
+
+    // Paint order of each item, and the last of the items it holds.
+    QHash<const QQuickItem *, int> m_order;
+    QHash<const QQuickItem *, int> m_last;
+    QList<Cover> m_covers;
+};
+
 class Walker
 {
 public:
@@ -255,6 +319,7 @@ public:
         : m_window(window)
         , m_where(where)
         , m_backdrop(window)
+        , m_covers(window)
     {
     }
 
@@ -311,15 +376,19 @@ private:
                 clip.hard.setBottom(far);
             }
         }
+        // Hidden whole under an opaque item painted above it; what it holds
+        // may still show beyond it.
+        const bool hidden = m_covers.hides(item, box & clip.shown);
         const bool control = isControl(item);
-        if (control && !clip.control) {
+        if (control && !clip.control && !hidden) {
             const QRectF shown = box & clip.shown;
             if (shown.width() > slack && shown.height() > slack)
                 m_marks[clip.layer].append({ item, shown, false });
         }
-        if (isText(item))
+        if (isText(item) && !hidden)
             text(item, clip);
-        toolTips(item);
+        if (!hidden)
+            toolTips(item);
         if (control)
             clip.control = item;
         const QList<QQuickItem *> children = item->childItems();
@@ -538,6 +607,7 @@ private:
     QQuickWindow *m_window;
     QString m_where;
     Backdrop m_backdrop;
+    Covers m_covers;
     QStringList m_findings;
     QSet<QString> m_seen;
     QSet<const QObject *> m_tips;
