@@ -2,7 +2,8 @@ pragma Singleton
 import QtQuick
 
 // The client's look: two flags of interface state, the colours of its one
-// light scheme and its font roles. Only the two flags are writable.
+// light scheme, the window palette made of them and its font roles. Only the
+// two flags are writable.
 QtObject {
     // True while a user is signed in; bound by the main window only.
     property bool inWorkspace: false
@@ -38,4 +39,26 @@ QtObject {
     // amounts line up in columns without a monospace face.
     readonly property string bodyFont: "Google Sans Flex"
     readonly property string monoFont: bodyFont
+
+    // Gives a window the client's palette, which its controls and Qt's own
+    // dialogs shown in it draw from; disabled texts stay readable.
+    function applyPalette(palette) {
+        palette.highlight = selection
+        palette.text = ink
+        palette.windowText = ink
+        palette.base = paper
+        palette.window = background
+        palette.button = panel
+        palette.buttonText = ink
+        palette.placeholderText = muted
+        palette.highlightedText = ink
+        palette.light = panel
+        palette.mid = line
+        palette.toolTipBase = ink
+        palette.toolTipText = accentText
+        palette.disabled.button = disabled
+        palette.disabled.buttonText = disabledText
+        palette.disabled.windowText = disabledText
+        palette.disabled.text = disabledText
+    }
 }
