@@ -94,6 +94,11 @@ Rectangle {
 
             Text {
                 objectName: "productRowName"
+                // Cut short, the whole text shows on hover.
+                HoverHandler { id: nameHover }
+                ToolTip.visible: nameHover.hovered && truncated
+                ToolTip.text: text
+                ToolTip.delay: 500
                 width: parent.width
                 text: row.text(row.productName)
                 textFormat: Text.PlainText
@@ -111,6 +116,11 @@ Rectangle {
             }
             Text {
                 objectName: "productRowCategory"
+                // Cut short, the whole text shows on hover.
+                HoverHandler { id: categoryHover }
+                ToolTip.visible: categoryHover.hovered && truncated
+                ToolTip.text: text
+                ToolTip.delay: 500
                 width: parent.width
                 text: row.categoryLine
                 textFormat: Text.PlainText

@@ -132,6 +132,11 @@ Rectangle {
             }
             Text {
                 objectName: "currentScreenTitle"
+                // Cut short, the whole text shows on hover.
+                HoverHandler { id: titleHover }
+                ToolTip.visible: titleHover.hovered && truncated
+                ToolTip.text: text
+                ToolTip.delay: 500
                 width: parent.width
                 text: bar.screenTitle
                 textFormat: Text.PlainText

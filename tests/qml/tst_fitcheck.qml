@@ -36,6 +36,28 @@ Rectangle {
         }
     }
     Component {
+        id: elidedWithMarkedTip
+        Text {
+            objectName: "cut"
+            x: 10; y: 10; width: 60
+            text: "\u200F" + root.longText
+            elide: Text.ElideRight
+            ToolTip.text: text
+            ToolTip.visible: false
+        }
+    }
+    Component {
+        id: elidedBackLabel
+        Text {
+            objectName: "cut"
+            x: 10; y: 10; width: 60
+            text: "‹ Kasa, banka ve kart hesapları"
+            elide: Text.ElideRight
+            ToolTip.text: "Önceki ekran: Kasa, banka ve kart hesapları"
+            ToolTip.visible: false
+        }
+    }
+    Component {
         id: overflowingText
         Rectangle {
             x: 10; y: 10; width: 60; height: 20
@@ -138,6 +160,8 @@ Rectangle {
             return [
                 { tag: "elided", scene: elidedText, finds: ["elided: cut «" + root.longText + "»"] },
                 { tag: "elided with the whole text on hover", scene: elidedWithTip, finds: [] },
+                { tag: "elided, the tip with a direction mark", scene: elidedWithMarkedTip, finds: [] },
+                { tag: "elided back label, the tip naming its words", scene: elidedBackLabel, finds: [] },
                 { tag: "wider than its box", scene: overflowingText,
                   finds: ["wider than its box: cut «123456789012,345 MT»"] },
                 { tag: "taller than its box", scene: tallText, finds: ["taller than its box: cut «Bir İki Üç»"] },

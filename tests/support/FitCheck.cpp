@@ -46,17 +46,22 @@ bool isControl(const QQuickItem *item)
     return false;
 }
 
-// What a text shows, with the marks that show nothing (direction marks,
+// A text as it reads, with the marks that show nothing (direction marks,
 // zero-width spaces) left out.
-QString shownText(const QQuickItem *item)
+QString readable(QString text)
 {
-    QString text = isA(item, "QQuickTextInput") ? item->property("displayText").toString()
-                                                : item->property("text").toString();
     static const QString invisible
         = QStringLiteral("\u200B\u200C\u200D\u200E\u200F\u202A\u202B\u202C\u202D\u202E\u2066\u2067"
                          "\u2068\u2069\uFEFF");
     text.removeIf([](QChar c) { return invisible.contains(c); });
     return text.simplified();
+}
+
+// What a text item shows.
+QString shownText(const QQuickItem *item)
+{
+    return readable(isA(item, "QQuickTextInput") ? item->property("displayText").toString()
+                                                 : item->property("text").toString());
 }
 
 QString quoted(const QString &text)
@@ -429,8 +434,12 @@ private:
 
     // The whole text shows on hover: a tool tip of the text or of an item
     // around it (a cell, a row, the control) holds it.
-    static bool wholeOnHover(const QQuickItem *item, const QString &text)
+    static bool wholeOnHover(const QQuickItem *item, QString text)
     {
+        // Marks before the words, such as the arrow of a back button, are
+        // decoration; the tip names what the words say.
+        while (!text.isEmpty() && !text.front().isLetterOrNumber())
+            text.remove(0, 1);
         int levels = 0;
         for (const QQuickItem *at = item; at && levels < 6; at = at->parentItem(), ++levels) {
             const QObjectList children = at->children();
@@ -442,7 +451,7 @@ private:
                     if (const auto *content = child->property("contentItem").value<QQuickItem *>())
                         tip = content->property("text").toString();
                 }
-                if (!tip.isEmpty() && tip.simplified().contains(text))
+                if (!tip.isEmpty() && readable(tip).contains(text))
                     return true;
             }
             if (isA(at, "QQuickPopupItem"))
