@@ -145,7 +145,7 @@ Rectangle {
             verticalAlignment: Text.AlignVCenter
             // A long balance stays whole inside its column: the unit moves to
             // a second line, and a still longer figure is drawn smaller.
-            wrapMode: row.narrow ? Text.NoWrap : Text.Wrap
+            wrapMode: row.narrow ? Text.NoWrap : Text.WordWrap
             fontSizeMode: row.narrow ? Text.FixedSize : Text.Fit
             minimumPixelSize: 8
             font.family: Theme.monoFont
