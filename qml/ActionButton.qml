@@ -18,14 +18,21 @@ Button {
     implicitWidth: Math.max(88, implicitContentWidth + 28)
     implicitHeight: Math.max(44, implicitContentHeight + topPadding + bottomPadding)
 
+    // A label cut short shows whole on hover.
+    ToolTip.visible: hovered && label.truncated
+    ToolTip.text: text
+    ToolTip.delay: 500
+
     font.family: Theme.bodyFont
     font.pixelSize: 13
     font.weight: Font.DemiBold
 
-    // The text fills the row; the icon sits in the text's left padding.
+    // The text fills the row; the icon sits in the text's left padding, or in
+    // the middle of a button without text.
     contentItem: Text {
+        id: label
         objectName: "actionButtonLabel"
-        leftPadding: control.iconName !== "" ? 18 + 8 : 0
+        leftPadding: control.iconName !== "" && control.text !== "" ? 18 + 8 : 0
         text: control.text
         textFormat: Text.PlainText
         font: control.font
@@ -45,7 +52,8 @@ Button {
             width: 18
             height: 18
             // Stays just before the centred text, also in a wide button.
-            x: Math.max(0, Math.floor((parent.width - parent.leftPadding - parent.contentWidth) / 2))
+            x: control.text === "" ? Math.floor((parent.width - width) / 2)
+               : Math.max(0, Math.floor((parent.width - parent.leftPadding - parent.contentWidth) / 2))
             anchors.verticalCenter: parent.verticalCenter
             variant: !control.enabled ? "disabled" : control.filled ? "white" : "light"
         }
@@ -60,7 +68,7 @@ Button {
              : control.down ? Theme.selection : control.hovered ? Theme.raised : Theme.panel
         border.width: control.visualFocus ? 2 : 1
         border.color: control.visualFocus ? Theme.focus
-                    : control.destructive ? Theme.danger
+                    : control.destructive && control.enabled ? Theme.danger
                     : control.primary ? "transparent"
                     : Theme.line
     }

@@ -24,6 +24,12 @@ Item {
     property var selected: ({})
     property var archiveTarget: ({})
     property string initialValues: ""
+    // The controller's last outcome and its severity ("info", "error",
+    // "pending"). The editor shows it once a save was pressed in it, so the
+    // answer to that save is not hidden under the editor's overlay.
+    property string message: ""
+    property string messageSeverity: "info"
+    property bool editorSaveSent: false
 
     readonly property bool editorOpen: editor.opened
     readonly property bool dirty: editorOpen && editor.item.form.loaded
@@ -94,6 +100,7 @@ Item {
         const form = editor.ensure().form
         form.load(selected)
         initialValues = JSON.stringify(form.values())
+        editorSaveSent = false
         editor.open()
     }
 
@@ -103,6 +110,7 @@ Item {
         values.is_active = selected.is_active !== undefined ? selected.is_active : true
         if (!form.validate())
             return
+        editorSaveSent = true
         saveRequested(present(selected.id) ? String(selected.id) : "", values)
     }
 
@@ -283,6 +291,13 @@ Item {
                     width: editorScroll.width
                     spacing: 8
 
+                    FeedbackBanner {
+                        objectName: directory.prefix + "EditorMessage"
+                        Layout.fillWidth: true
+                        text: directory.editorSaveSent ? directory.message : ""
+                        severity: directory.messageSeverity
+                        onTextChanged: if (text !== "") editorScroll.contentY = 0
+                    }
                     Text {
                         objectName: directory.prefix + "EditorLead"
                         Layout.fillWidth: true

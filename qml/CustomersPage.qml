@@ -16,6 +16,8 @@ ContactDirectory {
     page: controller.customerPage
     pages: controller.customerPages
     busy: controller.busy
+    message: controller.message
+    messageSeverity: controller.pending ? "pending" : controller.failed ? "error" : "info"
 
     onSearchRequested: (query, number, activity) => controller.loadCustomers(query, number, activity)
     onSaveRequested: (id, fields) => controller.saveCustomer(id, fields)

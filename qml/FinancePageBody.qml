@@ -423,6 +423,13 @@ Item {
     Menu {
         id: entryMenu
         objectName: "financeEntryMenu"
+        // As wide as its longest entry, so that none is cut short.
+        width: {
+            let widest = 200
+            for (let i = 0; i < count; ++i)
+                widest = Math.max(widest, itemAt(i) ? itemAt(i).implicitWidth : 0)
+            return widest
+        }
 
         MenuItem {
             objectName: "financeEntryInspect"

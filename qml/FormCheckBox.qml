@@ -6,7 +6,7 @@ import QtQuick.Controls.Basic
 CheckBox {
     id: control
 
-    implicitHeight: 44
+    implicitHeight: Math.max(44, implicitContentHeight + topPadding + bottomPadding)
     spacing: 6
 
     indicator: Rectangle {
@@ -39,5 +39,7 @@ CheckBox {
         font: control.font
         color: control.enabled ? Theme.ink : Theme.muted
         verticalAlignment: Text.AlignVCenter
+        // A long sentence wraps inside the control's width.
+        wrapMode: Text.Wrap
     }
 }

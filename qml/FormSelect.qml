@@ -15,7 +15,14 @@ ComboBox {
     font.family: Theme.bodyFont
     font.pixelSize: 13
 
+    // A choice cut short shows whole on hover.
+    hoverEnabled: true
+    ToolTip.visible: hovered && !popup.visible && selectText.truncated
+    ToolTip.text: displayText
+    ToolTip.delay: 500
+
     contentItem: Text {
+        id: selectText
         objectName: "formSelectText"
         leftPadding: 0
         rightPadding: 4

@@ -188,7 +188,6 @@ ColumnLayout {
                             anchors.right: parent.right
                             anchors.verticalCenter: parent.verticalCenter
                             anchors.rightMargin: 8
-                            width: 64
                             visible: account.correctable(rowItem.modelData)
                             enabled: !account.page.locked
                             text: "Düzelt"

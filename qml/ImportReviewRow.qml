@@ -86,9 +86,13 @@ Rectangle {
                     required property int index
                     width: quantities.cellWidth(index)
                     spacing: 2
+                    // Figures end at the cell's right edge, so that the
+                    // digits of one column line up from row to row.
                     Text {
+                        Layout.fillWidth: true
                         text: modelData.label
                         textFormat: Text.PlainText
+                        horizontalAlignment: Text.AlignRight
                         font.family: Theme.bodyFont
                         font.pixelSize: 10
                         color: Theme.muted
@@ -97,7 +101,8 @@ Rectangle {
                         Layout.fillWidth: true
                         text: row.page.text(row.entry[modelData.key])
                         textFormat: Text.PlainText
-                        wrapMode: Text.Wrap
+                        horizontalAlignment: Text.AlignRight
+                        wrapMode: Text.WrapAnywhere
                         font.family: Theme.monoFont
                         font.pixelSize: 13
                         color: Theme.ink

@@ -113,17 +113,19 @@ ColumnLayout {
         color: Theme.ink
     }
 
-    GridLayout {
+    // A positioner, not a grid layout: the cells come and go with the price
+    // mode, and a grid layout of this Qt left them stacked on one another.
+    Flow {
+        id: pricingGrid
         objectName: pricing.prefix + "PricingGrid"
         Layout.fillWidth: true
-        columns: pricing.width < 560 ? 1 : 2
-        columnSpacing: 8
-        rowSpacing: 8
+        readonly property int columns: pricing.width < 560 ? 1 : 2
+        readonly property real cellWidth: Math.floor((width - spacing * (columns - 1)) / columns)
+        spacing: 8
 
         ColumnLayout {
             visible: !pricing.labor && pricing.currency === "TRY"
-            Layout.fillWidth: true
-            Layout.preferredWidth: (parent.width - parent.columnSpacing * (parent.columns - 1)) / parent.columns
+            width: pricingGrid.cellWidth
             spacing: 4
             FieldCaption { text: "Satış fiyatı"; color: Theme.muted }
             FormSelect {
@@ -139,8 +141,7 @@ ColumnLayout {
 
         ColumnLayout {
             visible: pricing.customPrice
-            Layout.fillWidth: true
-            Layout.preferredWidth: (parent.width - parent.columnSpacing * (parent.columns - 1)) / parent.columns
+            width: pricingGrid.cellWidth
             spacing: 4
             FieldCaption { text: "Fiyat · KDV hariç *"; color: Theme.muted }
             FormField {
@@ -158,8 +159,7 @@ ColumnLayout {
         }
 
         ColumnLayout {
-            Layout.fillWidth: true
-            Layout.preferredWidth: (parent.width - parent.columnSpacing * (parent.columns - 1)) / parent.columns
+            width: pricingGrid.cellWidth
             spacing: 4
             FieldCaption { text: "İndirim"; color: Theme.muted }
             FormSelect {
@@ -179,8 +179,7 @@ ColumnLayout {
 
         ColumnLayout {
             visible: presetBox.currentIndex === pricing.otherRate
-            Layout.fillWidth: true
-            Layout.preferredWidth: (parent.width - parent.columnSpacing * (parent.columns - 1)) / parent.columns
+            width: pricingGrid.cellWidth
             spacing: 4
             FieldCaption { text: "İndirim oranı (%)"; color: Theme.muted }
             FormField {

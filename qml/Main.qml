@@ -24,19 +24,7 @@ ApplicationWindow {
     // embedded font's default digits are tabular already.
     font.family: Theme.bodyFont
     font.pixelSize: 14
-    palette.highlight: Theme.selection
-    palette.text: Theme.ink
-    palette.windowText: Theme.ink
-    palette.base: Theme.paper
-    palette.window: Theme.background
-    palette.button: Theme.panel
-    palette.buttonText: Theme.ink
-    palette.placeholderText: Theme.muted
-    palette.highlightedText: Theme.ink
-    palette.light: Theme.panel
-    palette.mid: Theme.line
-    palette.toolTipBase: Theme.ink
-    palette.toolTipText: Theme.accentText
+    Component.onCompleted: Theme.applyPalette(palette)
 
     title: "Yarnelit" + (Qt.application.version ? " " + Qt.application.version : "") + " · "
            + (backend.session.authenticated ? currentScreenTitle : "Güvenli giriş")

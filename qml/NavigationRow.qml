@@ -26,7 +26,8 @@ Button {
     readonly property bool trailingShown: trailingVisible && !compact
     readonly property bool titleElided: title.truncated
     // The title as a tooltip, where the row does not show it whole.
-    readonly property bool tooltipShown: hovered && text !== "" && (compact || titleElided)
+    readonly property bool detailElided: detailText.visible && detailText.truncated
+    readonly property bool tooltipShown: hovered && text !== "" && (compact || titleElided || detailElided)
 
     signal trailingClicked()
 
@@ -46,7 +47,7 @@ Button {
 
     ToolTip.visible: tooltipShown
     ToolTip.delay: 500
-    ToolTip.text: text
+    ToolTip.text: detailElided ? text + "\n" + detail : text
 
     background: Rectangle {
         objectName: "navigationRowBackground"
@@ -107,6 +108,7 @@ Button {
                 color: row.selected ? Theme.accentPressed : Theme.ink
             }
             Text {
+                id: detailText
                 objectName: "navigationRowDetail"
                 visible: row.detail !== ""
                 Layout.fillWidth: true

@@ -17,6 +17,10 @@ Button {
 
     padding: 8
     hoverEnabled: true
+    // A caption cut short shows whole on hover.
+    ToolTip.visible: hovered && (captionText.truncated || detailText.truncated)
+    ToolTip.text: caption + "\n" + detail
+    ToolTip.delay: 500
     Accessible.name: caption + (cover ? " · Kapak fotoğrafı" : "")
 
     background: Rectangle {
@@ -81,6 +85,7 @@ Button {
         }
 
         Text {
+            id: captionText
             objectName: "photoTileCaption"
             Layout.fillWidth: true
             text: tile.caption
@@ -92,6 +97,7 @@ Button {
             color: Theme.ink
         }
         Text {
+            id: detailText
             objectName: "photoTileDetail"
             Layout.fillWidth: true
             text: tile.detail

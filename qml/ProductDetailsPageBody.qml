@@ -364,7 +364,9 @@ Item {
 
                         objectName: "productDetailsTab" + index
                         width: (tabs.width - 7 * tabs.spacing) / 8
-                        height: tabs.height
+                        // The bar centres its buttons on their own height:
+                        // theirs is the strip's, so the top edge shows.
+                        implicitHeight: tabs.height
                         text: modelData
                         enabled: view.page.gatedTabs.indexOf(index) < 0 || view.canWrite
                         onClicked: view.page.chooseTab(index)

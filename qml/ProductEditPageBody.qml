@@ -145,8 +145,12 @@ Item {
                     enabled: !view.controller.saving
                     columns: view.narrow ? 1 : 2
                     columnSpacing: 8
-                    // Every cell takes an even share of the width.
-                    readonly property real cellWidth: (width - columnSpacing * (columns - 1)) / columns
+                    // Every cell takes an even share of the width. The share
+                    // comes from the scrolled area, not from the grid's own
+                    // width: that one changes while the grid arranges, and a
+                    // Qt Quick layout ignores what its cells change then,
+                    // keeping the cells of an earlier width.
+                    readonly property real cellWidth: (scroll.availableWidth - columnSpacing * (columns - 1)) / columns
                     rowSpacing: 8
 
                     ProductEditHeading { text: "01 / MALZEME TANIMI" }
@@ -383,7 +387,7 @@ Item {
                         Layout.fillWidth: true
                         Layout.alignment: Qt.AlignTop
                         Layout.columnSpan: grid.columns
-                        Layout.preferredWidth: grid.width
+                        Layout.preferredWidth: scroll.availableWidth
                         spacing: 4
                         ProductEditCaption { text: "Açıklama" }
                         TextArea {

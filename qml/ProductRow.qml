@@ -94,6 +94,11 @@ Rectangle {
 
             Text {
                 objectName: "productRowName"
+                // Cut short, the whole text shows on hover.
+                HoverHandler { id: nameHover }
+                ToolTip.visible: nameHover.hovered && truncated
+                ToolTip.text: text
+                ToolTip.delay: 500
                 width: parent.width
                 text: row.text(row.productName)
                 textFormat: Text.PlainText
@@ -111,6 +116,11 @@ Rectangle {
             }
             Text {
                 objectName: "productRowCategory"
+                // Cut short, the whole text shows on hover.
+                HoverHandler { id: categoryHover }
+                ToolTip.visible: categoryHover.hovered && truncated
+                ToolTip.text: text
+                ToolTip.delay: 500
                 width: parent.width
                 text: row.categoryLine
                 textFormat: Text.PlainText
@@ -126,10 +136,18 @@ Rectangle {
             Layout.row: 0
             Layout.column: row.narrow ? 1 : 2
             Layout.preferredWidth: row.narrow ? -1 : 116
+            Layout.maximumWidth: row.narrow ? Number.POSITIVE_INFINITY : 116
+            Layout.fillHeight: !row.narrow
             Layout.alignment: row.narrow ? Qt.AlignRight | Qt.AlignVCenter : Qt.AlignLeft | Qt.AlignVCenter
             text: row.balanceLine
             textFormat: Text.PlainText
             horizontalAlignment: row.narrow ? Text.AlignRight : Text.AlignLeft
+            verticalAlignment: Text.AlignVCenter
+            // A long balance stays whole inside its column: the unit moves to
+            // a second line, and a still longer figure is drawn smaller.
+            wrapMode: row.narrow ? Text.NoWrap : Text.WordWrap
+            fontSizeMode: row.narrow ? Text.FixedSize : Text.Fit
+            minimumPixelSize: 8
             font.family: Theme.monoFont
             font.pixelSize: row.narrow ? 17 : 15
             font.weight: Font.DemiBold
@@ -183,6 +201,10 @@ Rectangle {
                         textFormat: Text.PlainText
                         font.family: Theme.bodyFont
                         font.pixelSize: 12
+                        color: Theme.accentText
+                    }
+                    background: Rectangle {
+                        radius: 4
                         color: Theme.ink
                     }
                 }

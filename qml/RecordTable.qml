@@ -171,6 +171,11 @@ Item {
                             width: table.cellWidth(modelData, headerCells.width)
                             text: modelData && !table.isMissing(modelData.label) ? String(modelData.label) : ""
                             textFormat: Text.PlainText
+                            // Cut short, the whole text shows on hover.
+                            HoverHandler { id: headerHover }
+                            ToolTip.visible: headerHover.hovered && truncated
+                            ToolTip.text: text
+                            ToolTip.delay: 500
                             elide: Text.ElideRight
                             font.family: Theme.monoFont
                             font.pixelSize: 10
@@ -250,6 +255,11 @@ Item {
                                     text: table.cell(rowItem.modelData, modelData)
                                     textFormat: Text.PlainText
                                     wrapMode: Text.Wrap
+                                    // Cut short, the whole text shows on hover.
+                                    HoverHandler { id: cellHover }
+                                    ToolTip.visible: cellHover.hovered && truncated
+                                    ToolTip.text: text
+                                    ToolTip.delay: 500
                                     maximumLineCount: table.narrow ? 4 : 2
                                     elide: Text.ElideRight
                                     verticalAlignment: Text.AlignVCenter

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls.Basic
 
 // One plain cell of the supplier worksheet: its value as wrapped plain text
 // in the monospaced face, "Belirlenmedi" when there is none. `format` shows a
@@ -23,6 +24,11 @@ Rectangle {
 
     Text {
         objectName: "sheetCellText"
+        // Cut short, the whole text shows on hover.
+        HoverHandler { id: textHover }
+        ToolTip.visible: textHover.hovered && truncated
+        ToolTip.text: text
+        ToolTip.delay: 500
         anchors.fill: parent
         anchors.margins: 10
         text: cell.shownText

@@ -131,6 +131,11 @@ Rectangle {
 
             Text {
                 objectName: "historyRowName"
+                // Cut short, the whole text shows on hover.
+                HoverHandler { id: nameHover }
+                ToolTip.visible: nameHover.hovered && truncated
+                ToolTip.text: text
+                ToolTip.delay: 500
                 Layout.fillWidth: true
                 Layout.minimumWidth: 0
                 Layout.alignment: Qt.AlignTop

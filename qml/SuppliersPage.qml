@@ -16,6 +16,8 @@ ContactDirectory {
     page: controller.supplierPage
     pages: controller.supplierPages
     busy: controller.busy
+    message: controller.message
+    messageSeverity: controller.pending ? "pending" : controller.failed ? "error" : "info"
 
     onSearchRequested: (query, number, activity) => controller.loadSuppliers(query, number, activity)
     onSaveRequested: (id, fields) => controller.saveSupplier(id, fields)

@@ -132,6 +132,11 @@ Rectangle {
             }
             Text {
                 objectName: "currentScreenTitle"
+                // Cut short, the whole text shows on hover.
+                HoverHandler { id: titleHover }
+                ToolTip.visible: titleHover.hovered && truncated
+                ToolTip.text: text
+                ToolTip.delay: 500
                 width: parent.width
                 text: bar.screenTitle
                 textFormat: Text.PlainText
@@ -189,6 +194,8 @@ Rectangle {
             enabled: bar.favoriteEditable
             width: 40
             height: Math.min(40, row.height)
+            // The 22 px star needs the button's height, not its padding.
+            padding: 2
             text: bar.favorite ? "★" : "☆"
             font.pixelSize: 22
             Accessible.name: bar.favoriteText

@@ -5,12 +5,16 @@
 # when the development server had no answer for a request of the walk.
 #
 #   scripts/e2e-screens.sh [--build DIR] [--out DIR] [--username NAME] [--password TEXT]
-#                          [--walker PROGRAM] [-- WALKER OPTIONS…]
+#                          [--walker PROGRAM] [--hostile] [-- WALKER OPTIONS…]
 #
 # DIR defaults: build/ and build/e2e-screens/. The programs must be built
 # (cmake --build build). Settings go to a temporary folder, never to yours.
 # --walker names another walker of build/tests/devserver that takes the same
 # options (scripts/stress-walk.sh uses it); options after "--" go to it.
+# --hostile walks the hostile fixture set of the development server (long
+# names with "&", markup and right-to-left marks, 15-digit figures). Every
+# picture is checked for texts that are cut, overlap, lie outside the window
+# or are too faint to read (the fit check).
 set -eu
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -19,6 +23,7 @@ out=""
 username="yonetici"
 password="yarnelit-gelistirme"
 program="yarnelit-e2e-screens"
+hostile=""
 
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -27,6 +32,7 @@ while [ $# -gt 0 ]; do
     --username) username=$2; shift 2 ;;
     --password) password=$2; shift 2 ;;
     --walker) program=$2; shift 2 ;;
+    --hostile) hostile=--hostile; shift ;;
     --) shift; break ;;
     *) echo "unknown argument: $1" >&2; exit 2 ;;
   esac
@@ -45,7 +51,7 @@ status=0
 # started inside one would see no other display's socket there and could take
 # over the socket file of a display that a client elsewhere still uses.
 sh "$root/scripts/xvfb.sh" sh "$root/scripts/with-devserver.sh" --build "$build" \
-  --log "$out/devserver.log" -- \
+  --log "$out/devserver.log" $hostile -- \
   sh -c 'user=$1 secret=$2 pictures=$3; shift 3
          QT_QPA_PLATFORM=xcb exec "$0" --server "$YARNELIT_SERVER_URL" \
            --username "$user" --password "$secret" --out "$pictures" "$@"' \

@@ -8,7 +8,7 @@
 # up; warnings about layouts or null items are printed.
 #
 #   scripts/stress-walk.sh [--build DIR] [--out DIR] [--username NAME] [--password TEXT]
-#                          [-- --rounds N --slot N…]
+#                          [--hostile] [-- --rounds N --slot N…]
 #
 # DIR defaults: build/ and build/stress-walk/ (a picture of every stop, wide
 # and narrow). Build first: cmake --build build --target yarnelit-stress-walk
@@ -20,16 +20,18 @@ build="$root/build"
 out=""
 username="yonetici"
 password="yarnelit-gelistirme"
+hostile=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --build) build=$2; shift 2 ;;
     --out) out=$2; shift 2 ;;
     --username) username=$2; shift 2 ;;
     --password) password=$2; shift 2 ;;
+    --hostile) hostile=--hostile; shift ;;
     --) break ;;
     *) echo "unknown argument: $1" >&2; exit 2 ;;
   esac
 done
 [ -n "$out" ] || out="$build/stress-walk"
 exec sh "$root/scripts/e2e-screens.sh" --build "$build" --out "$out" \
-  --username "$username" --password "$password" --walker yarnelit-stress-walk "$@"
+  --username "$username" --password "$password" --walker yarnelit-stress-walk $hostile "$@"

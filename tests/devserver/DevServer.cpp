@@ -1,5 +1,7 @@
 #include "DevServer.h"
 
+#include "DevHostile.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -119,7 +121,7 @@ bool DevServer::load(const QString &fixturesDir, QString *error)
             if (!authorized(request))
                 return FakeResponse::error(401, QStringLiteral("Oturum gerekli."));
             FakeResponse answer;
-            return computed(request, &answer) ? answer : missingAnswer(request);
+            return computed(request, &answer) ? dressed(answer) : missingAnswer(request);
         });
     }
     m_resources.sort();
@@ -135,6 +137,11 @@ bool DevServer::computed(const FakeRequest &request, FakeResponse *response)
 {
     return m_documents.answer(request, response) || m_quotes.answer(request, response)
         || m_stock.answer(request, response);
+}
+
+FakeResponse DevServer::dressed(const FakeResponse &answer) const
+{
+    return m_hostile ? DevHostile::dress(answer) : answer;
 }
 
 FakeResponse DevServer::missingAnswer(const FakeRequest &request)
@@ -250,11 +257,11 @@ bool DevServer::loadResources(const QString &dirPath, QString *error)
                     return FakeResponse::error(401, QStringLiteral("Oturum gerekli."));
                 FakeResponse answer;
                 if (computed(request, &answer))
-                    return answer;
+                    return dressed(answer);
                 for (const Variant &variant : variants) {
                     if (variant.key.isEmpty() || request.queryValue(variant.key) == variant.value
                         || bodyValue(request, variant.key) == variant.value)
-                        return variant.answer;
+                        return dressed(variant.answer);
                 }
                 return missingAnswer(request);
             });

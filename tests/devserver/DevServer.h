@@ -54,6 +54,9 @@ public:
     FakeServer &server() { return m_server; }
     // "METHOD /path" of every resource, sorted.
     QStringList resources() const { return m_resources; }
+    // Serves the hostile fixture set (DevHostile): long names with "&",
+    // markup and right-to-left marks, and 15-digit figures.
+    void setHostile(bool hostile) { m_hostile = hostile; }
     // Forget each request once answered, so a long run keeps no log.
     void setKeepRequestLog(bool keep);
     // "METHOD /path" of every request that no resource answered, in order.
@@ -80,6 +83,7 @@ private:
     bool loadAccounts(const QString &file, QString *error);
     bool loadResources(const QString &dir, QString *error);
     FakeResponse missingAnswer(const FakeRequest &request);
+    FakeResponse dressed(const FakeResponse &answer) const;
     // The computed answer to `request`, when one of the computed parts has it.
     bool computed(const FakeRequest &request, FakeResponse *response);
 
@@ -93,4 +97,5 @@ private:
     DevServerStock m_stock;
     DevServerLists m_lists;
     QMetaObject::Connection m_logCleaner;
+    bool m_hostile = false;
 };

@@ -1,7 +1,10 @@
 // yarnelit-devserver: a development server for the client on 127.0.0.1.
 //
-//   yarnelit-devserver [--fixtures DIR] [--port-file FILE]
+//   yarnelit-devserver [--fixtures DIR] [--port-file FILE] [--hostile]
 //
+// --hostile serves the hostile fixture set: every name and title with a long
+// tail of "&", markup and right-to-left marks, every balance and quantity
+// with 15 digits.
 // It prints its address ("http://127.0.0.1:<port>"), writes the port to FILE
 // when asked, and then one line per request (method and target; never a
 // header or a body), and "MISSING <METHOD> <path>" for each request that no
@@ -27,8 +30,12 @@ int main(int argc, char **argv)
         DevServer::defaultFixtures());
     const QCommandLineOption portFile(QStringLiteral("port-file"),
         QStringLiteral("Write the port to this file once listening."), QStringLiteral("file"));
+    const QCommandLineOption hostile(QStringLiteral("hostile"),
+        QStringLiteral("Serve long names with \"&\", markup and right-to-left marks, "
+                       "and 15-digit figures."));
     parser.addOption(fixtures);
     parser.addOption(portFile);
+    parser.addOption(hostile);
     parser.process(app);
 
     QTextStream out(stdout);
@@ -36,6 +43,7 @@ int main(int argc, char **argv)
 
     DevServer server;
     server.setKeepRequestLog(false);
+    server.setHostile(parser.isSet(hostile));
     QString error;
     if (!server.load(parser.value(fixtures), &error)) {
         err << "yarnelit-devserver: " << error << Qt::endl;

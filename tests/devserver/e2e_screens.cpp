@@ -22,6 +22,7 @@
 // display (Xvfb).
 #include "AppController.h"
 #include "ClientWindow.h"
+#include "FitCheck.h"
 #include "TestSupport.h"
 #include "WalkSupport.h"
 
@@ -48,6 +49,10 @@ QTextStream &err()
     return stream;
 }
 
+int g_unfit = 0;
+
+// Saves a picture of what the window shows, then checks that every text
+// there can be read whole.
 bool save(ClientWindow &client, const QDir &dir, const QString &name)
 {
     if (!client.saveShot(dir.path(), name)) {
@@ -55,6 +60,10 @@ bool save(ClientWindow &client, const QDir &dir, const QString &name)
         return false;
     }
     out() << "saved " << dir.filePath(name) << Qt::endl;
+    const QStringList findings = FitCheck::check(client.window(), name);
+    for (const QString &finding : findings)
+        err() << "UNFIT " << finding << Qt::endl;
+    g_unfit += int(findings.size());
     return true;
 }
 
@@ -327,6 +336,10 @@ int main(int argc, char **argv)
             return 1;
     }
 
+    if (g_unfit > 0) {
+        err() << "FAILED: " << g_unfit << " texts that do not fit, overlap or are hard to read" << Qt::endl;
+        ++failures;
+    }
     out() << (failures == 0 ? "all checks passed" : "checks failed: ") << (failures ? QString::number(failures) : QString()) << Qt::endl;
     return failures == 0 ? 0 : 1;
 }

@@ -7,12 +7,17 @@
 //   yarnelit-stress-walk --server URL --username NAME --password TEXT
 //                        [--out DIR] [--rounds N] [--slot N]…
 //
+// At every stop, wide and narrow, the fit check looks at what the window
+// shows (FitCheck) and prints an UNFIT line for each text that is cut,
+// overlaps another, lies outside the window or is too faint to read.
 // Every warning that Qt or QML prints about a layout or a null item is
 // printed again, with the stop shown at the time, and counted. Exits 0 when
-// the walk ends with every step done, 1 when a step failed, and dies with
+// the walk ends with every step done and every text fit, 1 when a step or
+// the fit check failed, and dies with
 // the client when the client crashes.
 #include "AppController.h"
 #include "ClientWindow.h"
+#include "FitCheck.h"
 #include "StressWalk.h"
 
 #include <QCommandLineParser>
@@ -104,6 +109,18 @@ int main(int argc, char **argv)
 
     StressWalk walk(client, out());
     g_walk = &walk;
+    // Every stop, wide and narrow: each text readable whole.
+    int unfit = 0;
+    walk.setStopHook([&client, &unfit](const StressWalk::Stop &stop) {
+        const QString where = QStringLiteral("%1 (%2, %3×%4)")
+                                  .arg(stop.name, stop.kind)
+                                  .arg(stop.size.width())
+                                  .arg(stop.size.height());
+        const QStringList findings = FitCheck::check(client.window(), where);
+        for (const QString &finding : findings)
+            out() << "UNFIT " << finding << Qt::endl;
+        unfit += int(findings.size());
+    });
     walk.setResizeRounds(parser.value(rounds).toInt());
     if (parser.isSet(output))
         walk.setPictures(parser.value(output), parser.value(username) + QLatin1Char('-'));
@@ -123,5 +140,11 @@ int main(int argc, char **argv)
     const QStringList failures = walk.failures();
     for (const QString &failure : failures)
         out() << "FAILED: " << failure << Qt::endl;
+    if (unfit > 0) {
+        out() << "FAILED: " << unfit
+              << " texts that do not fit, overlap or are hard to read (UNFIT lines above)"
+              << Qt::endl;
+        passed = false;
+    }
     return passed ? 0 : 1;
 }

@@ -1,4 +1,5 @@
 #include "AppController.h"
+#include "FitCheck.h"
 #include "PendingWriteAccess.h"
 #include "QmlSignInBackend.h"
 #include "QmlTestBackend.h"
@@ -38,7 +39,8 @@ public:
 // YARNELIT_TEST_ARTIFACTS, created on demand), and `import YarnelitTest`
 // offers `QmlTestBackend`: the core over a fake server, `SignInBackend`: the
 // same for the sign-in screens, and `PendingWrites`, which flips the pending
-// writes of a window's controllers.
+// writes of a window's controllers, and `FitCheck`, which names every text
+// of a window that a person cannot read whole.
 class QmlTestSetup : public QObject
 {
     Q_OBJECT
@@ -53,6 +55,8 @@ public slots:
         qmlRegisterType<QmlTestBackend>("YarnelitTest", 1, 0, "QmlTestBackend");
         qmlRegisterType<QmlSignInBackend>("YarnelitTest", 1, 0, "SignInBackend");
         qmlRegisterType<PendingWrites>("YarnelitTest", 1, 0, "PendingWrites");
+        qmlRegisterSingletonType<QmlFitCheck>("YarnelitTest", 1, 0, "FitCheck",
+            [](QQmlEngine *, QJSEngine *) -> QObject * { return new QmlFitCheck; });
     }
     void qmlEngineAvailable(QQmlEngine *engine)
     {

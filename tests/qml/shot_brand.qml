@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import QtTest
+import YarnelitTest
 import Yarnelit
 
 // Pictures of the brand marks, the workspace cards (at rest, under the
@@ -96,6 +97,8 @@ Rectangle {
             focusedCard.forceActiveFocus()
             waitForRendering(scene)
             grabImage(scene.Window.contentItem).save(testArtifacts + "/brand-and-cards.png")
+            const unfit = FitCheck.check(scene.Window.contentItem, "brand-and-cards")
+            verify(unfit.length === 0, unfit.join("\n"))
         }
     }
 }

@@ -59,6 +59,8 @@ TestCase {
         mouseMove(window.contentItem, 400, 20)
         waitForRendering(window.contentItem)
         grabImage(window.contentItem.parent).save(testArtifacts + "/start-page-wide.png")
+        const unfit = FitCheck.check(window.contentItem.parent, "start-page-wide")
+        verify(unfit.length === 0, unfit.join("\n"))
 
         window.width = 420
         window.height = 860
@@ -67,6 +69,8 @@ TestCase {
         tryVerify(() => bottomBar.visible && bottomBar.mapToItem(pages.parent, 0, 0).y >= pages.y + pages.height)
         waitForRendering(window.contentItem)
         grabImage(window.contentItem.parent).save(testArtifacts + "/start-page-narrow.png")
+        const unfitNarrow = FitCheck.check(window.contentItem.parent, "start-page-narrow")
+        verify(unfitNarrow.length === 0, unfitNarrow.join("\n"))
         app.session.logout()
     }
 }

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtTest
+import YarnelitTest
 import Yarnelit
 
 // Pictures of the shared document parts: a quote's lines (labour, calculated
@@ -111,6 +112,8 @@ Rectangle {
             mouseMove(scene, 2, 2)
             waitForRendering(scene)
             grabImage(scene.Window.window.contentItem).save(testArtifacts + "/" + name + ".png")
+            const unfit = FitCheck.check(scene.Window.window.contentItem, name)
+            verify(unfit.length === 0, unfit.join("\n"))
         }
         function choose(select, index) {
             select.currentIndex = index

@@ -113,6 +113,8 @@ Item {
             waitForItemPolished(window.contentItem)
             waitForRendering(window.contentItem)
             grabImage(window.contentItem).save(testArtifacts + "/" + name + ".png")
+            const unfit = FitCheck.check(window.contentItem, name)
+            verify(unfit.length === 0, unfit.join("\n"))
             mouseClick(find(dialog.footer, "objectName", "fileChooserCancel"))
             tryCompare(chooser, "asking", false)
         }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import YarnelitTest
 import Yarnelit
 
 // Pictures of the date field with its calendar in each mode and of the
@@ -89,6 +90,8 @@ Rectangle {
             waitForRendering(scene)
             // The whole window, so that dialogs on its overlay are in the picture.
             grabImage(scene.Window.contentItem).save(testArtifacts + "/" + tag + ".png")
+            const unfit = FitCheck.check(scene.Window.contentItem, tag)
+            verify(unfit.length === 0, unfit.join("\n"))
         }
 
         function test_dateFields() {

@@ -3,9 +3,10 @@ import QtTest
 import Yarnelit
 import YarnelitTest
 
-// Pictures of a month's payroll on the HR page as a person sees them: the
-// review with the balances before and after, and the result card, saved in
-// the artifacts folder.
+// Pictures of the HR page as a person sees them: a month's payroll review
+// with the balances before and after, the result card, and an employee's
+// account history with its correction buttons, saved in the artifacts
+// folder.
 Rectangle {
     id: scene
     width: 1280
@@ -62,6 +63,8 @@ Rectangle {
                 settle(scene.Window.window.contentItem)
             waitForRendering(scene)
             grabImage(scene.Window.window.contentItem).save(testArtifacts + "/" + name + ".png")
+            const unfit = FitCheck.check(scene.Window.window.contentItem, name)
+            verify(unfit.length === 0, unfit.join("\n"))
         }
 
         function initTestCase() {
@@ -103,6 +106,19 @@ Rectangle {
             waitOpened("hrOperationResult")
             fixture.settle(this)
             save("hr-payroll-result")
+        }
+
+        // Every posted row offers its correction under its whole name.
+        function test_accountHistory_data() {
+            return [{ tag: "wide", width: 1280, suffix: "" }, { tag: "narrow", width: 420, suffix: "-narrow" }]
+        }
+        function test_accountHistory(data) {
+            resizeScene(data.width, 860)
+            page.chooseTask(7, false)
+            tryVerify(() => part("hrCorrect0") !== null && part("hrCorrect0").visible)
+            fixture.settle(this)
+            compare(part("hrCorrect0").text, "Düzelt")
+            save("hr-account-history" + data.suffix)
         }
 
         function test_narrowReview() {

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import YarnelitTest
 import Yarnelit
 
 // A picture of the form controls in their states and of the whole icon set in
@@ -143,6 +144,8 @@ Rectangle {
             tryCompare(data.focus, "activeFocus", true)
             waitForRendering(scene)
             grabImage(scene).save(testArtifacts + "/" + data.tag + ".png")
+            const unfit = FitCheck.check(scene, data.tag)
+            verify(unfit.length === 0, unfit.join("\n"))
         }
     }
 }

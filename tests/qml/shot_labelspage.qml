@@ -39,6 +39,8 @@ TestCase {
         mouseMove(window.contentItem, 400, 20)
         waitForRendering(window.contentItem)
         grabImage(window.contentItem.parent).save(testArtifacts + "/" + name + ".png")
+        const unfit = FitCheck.check(window.contentItem.parent, name)
+        verify(unfit.length === 0, unfit.join("\n"))
     }
 
     function resize(window, width, height) {

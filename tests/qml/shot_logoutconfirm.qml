@@ -30,6 +30,8 @@ TestCase {
         mouseMove(window.contentItem, 4, 4)
         waitForRendering(window.contentItem)
         grabImage(window.contentItem.parent).save(testArtifacts + "/" + tag + ".png")
+        const unfit = FitCheck.check(window.contentItem.parent, tag)
+        verify(unfit.length === 0, unfit.join("\n"))
         dialog.reject()
         tryCompare(dialog, "visible", false)
     }

@@ -81,6 +81,8 @@ Rectangle {
             const root = scene.Window.contentItem
             waitForRendering(root)
             grabImage(root).save(testArtifacts + "/" + tag + ".png")
+            const unfit = FitCheck.check(root, tag)
+            verify(unfit.length === 0, unfit.join("\n"))
         }
 
         function initTestCase() {

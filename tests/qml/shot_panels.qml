@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import QtTest
+import YarnelitTest
 import Yarnelit
 
 // Pictures of the kit's panels (page header, wizard steps, outcome cards, task
@@ -174,6 +175,8 @@ Rectangle {
         function save(name) {
             waitForRendering(scene)
             grabImage(scene.Window.window.contentItem).save(testArtifacts + "/" + name + ".png")
+            const unfit = FitCheck.check(scene.Window.window.contentItem, name)
+            verify(unfit.length === 0, unfit.join("\n"))
         }
 
         function test_panels() {

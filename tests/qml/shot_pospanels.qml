@@ -79,6 +79,8 @@ Rectangle {
             waitForItemPolished(frame.content)
             waitForRendering(scene)
             grabImage(frame).save(testArtifacts + "/" + name + ".png")
+            const unfit = FitCheck.check(frame, name)
+            verify(unfit.length === 0, unfit.join("\n"))
         }
         function cleanup() {
             if (frame.content)
@@ -130,6 +132,8 @@ Rectangle {
             tryCompare(dialog, "opened", true)
             waitForRendering(scene)
             grabImage(scene.Window.window.contentItem).save(testArtifacts + "/pos-send-confirm.png")
+            const unfit = FitCheck.check(scene.Window.window.contentItem, "pos-send-confirm")
+            verify(unfit.length === 0, unfit.join("\n"))
             dialog.close()
             tryCompare(dialog, "visible", false)
         }

@@ -62,6 +62,8 @@ Rectangle {
                 settle(scene.Window.window.contentItem)
             waitForRendering(scene)
             grabImage(scene.Window.window.contentItem).save(testArtifacts + "/" + name + ".png")
+            const unfit = FitCheck.check(scene.Window.window.contentItem, name)
+            verify(unfit.length === 0, unfit.join("\n"))
         }
 
         function initTestCase() {
@@ -94,6 +96,33 @@ Rectangle {
             const scroll = findChild(page, "productEditorScroll")
             scroll.contentItem.contentY = scroll.contentItem.contentHeight - scroll.contentItem.height
             save("product-editor-packagings-narrow")
+        }
+
+        // A new card lays its cells out for the width it has, from its
+        // first showing on: two even columns when wide, one when narrow,
+        // never the columns of an earlier width.
+        function test_cardColumns_data() {
+            return [
+                { tag: "wide", size: [1280, 900], columns: 2 },
+                { tag: "narrow", size: [420, 800], columns: 1 }
+            ]
+        }
+        function test_cardColumns(data) {
+            resizeScene(data.size[0], data.size[1])
+            page.loadProduct({})
+            tryVerify(() => backend.repliesAwaited() === 0, 15000)
+            const grid = findChild(page, "productEditorGrid")
+            tryCompare(grid, "columns", data.columns)
+            const sku = findChild(page, "editSku").parent
+            const name = findChild(page, "editName").parent
+            const share = (grid.width - grid.columnSpacing * (data.columns - 1)) / data.columns
+            tryVerify(() => Math.abs(sku.width - share) < 1 && Math.abs(name.width - share) < 1, 5000,
+                      "even cells: " + sku.width + " and " + name.width + " for " + share)
+            if (data.columns === 1)
+                compare(name.x, sku.x, "one column")
+            else
+                verify(name.x > sku.x + sku.width, "side by side")
+            save("product-editor-new-" + data.tag)
         }
 
         function test_checkFailed() {

@@ -51,6 +51,8 @@ Rectangle {
                 settle(scene.Window.window.contentItem)
             waitForRendering(scene)
             grabImage(scene.Window.window.contentItem).save(testArtifacts + "/" + name + ".png")
+            const unfit = FitCheck.check(scene.Window.window.contentItem, name)
+            verify(unfit.length === 0, unfit.join("\n"))
         }
 
         function initTestCase() {

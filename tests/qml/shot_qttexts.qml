@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Dialogs
 import QtTest
+import YarnelitTest
 import Yarnelit
 
 // Qt's own texts in a Turkish interface: the standard buttons of the logout
@@ -35,6 +36,8 @@ Rectangle {
             mouseMove(scene, 2, 2)
             waitForRendering(scene)
             grabImage(scene.Window.window.contentItem).save(testArtifacts + "/" + name + ".png")
+            const unfit = FitCheck.check(scene.Window.window.contentItem, name)
+            verify(unfit.length === 0, unfit.join("\n"))
         }
         // The text of every visible button under `item`.
         function buttonTexts(item) {
@@ -43,6 +46,23 @@ Rectangle {
             for (let i = 0; i < item.children.length; ++i)
                 texts = texts.concat(buttonTexts(item.children[i]))
             return texts
+        }
+
+        // The window has the client's palette, as the main window has.
+        function initTestCase() {
+            Theme.applyPalette(scene.Window.window.palette)
+        }
+
+        // The visible button under `item` that reads `text`.
+        function button(item, text) {
+            if (item.visible && item.text === text && typeof item.clicked === "function")
+                return item
+            for (let i = 0; i < item.children.length; ++i) {
+                const found = button(item.children[i], text)
+                if (found)
+                    return found
+            }
+            return null
         }
 
         function test_logoutQuestion() {
@@ -67,8 +87,10 @@ Rectangle {
             verify(texts.indexOf("İptal") >= 0, texts)
             verify(texts.indexOf("Open") < 0 && texts.indexOf("Cancel") < 0, texts)
             save("qt-texts-file-dialog")
-            files.reject()
+            // Closed by its own "İptal", as a person closes it.
+            mouseClick(button(overlay, "İptal"))
             tryCompare(files, "visible", false)
+            tryVerify(() => button(overlay, "Aç") === null, 5000, "the file dialog is gone")
         }
     }
 }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import YarnelitTest
 import Yarnelit
 
 // Pictures of the record table in its wide and narrow layouts, empty and
@@ -121,6 +122,8 @@ Rectangle {
         function save(tag) {
             waitForRendering(scene)
             grabImage(scene).save(testArtifacts + "/" + tag + ".png")
+            const unfit = FitCheck.check(scene, tag)
+            verify(unfit.length === 0, unfit.join("\n"))
         }
 
         function test_tables() {

@@ -114,6 +114,8 @@ Item {
             waitForItemPolished(window.contentItem)
             waitForRendering(window.contentItem)
             grabImage(window.contentItem).save(testArtifacts + "/" + name + ".png")
+            const unfit = FitCheck.check(window.contentItem, name)
+            verify(unfit.length === 0, unfit.join("\n"))
         }
         // Every text the window shows, rows of the list left out (they are
         // file names, sizes and dates).

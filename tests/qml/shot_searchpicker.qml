@@ -90,6 +90,8 @@ Rectangle {
         function save(tag) {
             waitForRendering(scene)
             grabImage(scene).save(testArtifacts + "/" + tag + ".png")
+            const unfit = FitCheck.check(scene, tag)
+            verify(unfit.length === 0, unfit.join("\n"))
         }
         function dialog() {
             return findChild(picker, "productPickerDialog")

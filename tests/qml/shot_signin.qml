@@ -66,6 +66,8 @@ Item {
             for (const image of images)
                 tryVerify(() => image.status !== Image.Loading)
             grabImage(window.contentItem).save(testArtifacts + "/" + name + ".png")
+            const unfit = FitCheck.check(window.contentItem, name)
+            verify(unfit.length === 0, unfit.join("\n"))
         }
         function rememberAyse() {
             compare(backend.settings.selectServer("https://192.168.1.20:8443", "Merkez Depo"), "")

@@ -81,6 +81,8 @@ Rectangle {
         function save(name) {
             settle()
             grabImage(scene.Window.window.contentItem).save(testArtifacts + "/suppliersheet-" + name + ".png")
+            const unfit = FitCheck.check(scene.Window.window.contentItem, "suppliersheet-" + name)
+            verify(unfit.length === 0, unfit.join("\n"))
         }
         function part(name) {
             const found = findChild(page, name)

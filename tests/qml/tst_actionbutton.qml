@@ -64,6 +64,25 @@ Item {
             compare(withIcon.implicitWidth, Math.max(88, withIcon.implicitContentWidth + 28))
         }
 
+        // Without text the icon sits in the middle of the button, in any width.
+        function test_iconWithoutText_data() {
+            return [{ tag: "implicit width", width: undefined }, { tag: "44 px", width: 44 },
+                    { tag: "odd width", width: 61 }, { tag: "wide", width: 200 }]
+        }
+        function test_iconWithoutText(data) {
+            const props = { text: "", iconName: "refresh" }
+            if (data.width !== undefined)
+                props.width = data.width
+            const button = make(props)
+            const icon = part(button, "actionButtonIcon")
+            compare(icon.visible, true)
+            const centre = icon.mapToItem(button, icon.width / 2, icon.height / 2)
+            verify(Math.abs(centre.x - button.width / 2) <= 0.5,
+                   "icon centre " + centre.x + " in a button of " + button.width)
+            verify(Math.abs(centre.y - button.height / 2) <= 0.5,
+                   "icon centre " + centre.y + " in a button of " + button.height)
+        }
+
         function test_longTextElidesOrWraps() {
             const longText = "Bu işlem seçili bütün kayıtları kalıcı olarak arşive taşır"
             const cut = make({ text: longText, width: 120 })
@@ -122,8 +141,10 @@ Item {
                   fill: "dangerHover", text: "accentText", border: "danger", icon: "white", filled: true },
                 { tag: "destructive pressed", props: { destructive: true }, state: "pressed",
                   fill: "dangerHover", text: "accentText", border: "danger", icon: "white", filled: true },
+                // A disabled destructive button loses its red border too: it
+                // must not look like it still takes a press.
                 { tag: "destructive disabled", props: { destructive: true, enabled: false }, state: "rest",
-                  fill: "disabled", text: "disabledText", border: "danger", icon: "disabled", filled: false },
+                  fill: "disabled", text: "disabledText", border: "line", icon: "disabled", filled: false },
             ]
         }
         function test_colours(data) {

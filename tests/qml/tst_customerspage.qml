@@ -233,6 +233,42 @@ Item {
             tryCompare(dialog, "opened", false, 15000)
         }
 
+        // The outcome of a save pressed in the editor shows in the editor,
+        // not only in the page's banner under the dialog's overlay; what the
+        // controller said before the editor opened stays out of it.
+        function test_saveOutcomeInTheEditor_data() {
+            return [
+                { tag: "version conflict", status: 409, severity: "error",
+                  message: "Kart başka bir kullanıcı tarafından değiştirildi." }
+            ]
+        }
+        function test_saveOutcomeInTheEditor(data) {
+            if (data.hangUp)
+                backend.route("PATCH", "/api/v1/customers/cus-anadolu", card, { "hangUp": true })
+            else
+                backend.routeError("PATCH", "/api/v1/customers/cus-anadolu", data.status, data.message)
+            backend.routeError("GET", "/api/v1/customers", 500, "Liste okunamadı.")
+            page.reload(1)
+            tryVerify(() => backend.commerce.message !== "", 15000)
+            backend.route("GET", "/api/v1/customers", { "items": [card], "total": 1 })
+            settle()
+            openCard(card)
+            const banner = control("customerEditorMessage")
+            verify(banner !== null)
+            compare(banner.visible, false, "an earlier message is not the editor's")
+            control("saveCustomerButton").clicked()
+            tryCompare(banner, "severity", data.severity, 15000)
+            compare(banner.visible, true)
+            compare(banner.text, backend.commerce.message)
+            if (data.message !== "")
+                verify(banner.text.indexOf(data.message) >= 0, banner.text)
+            compare(control("customerEditor").opened, true)
+            backend.route("GET", "/api/v1/customers", { "items": [card], "total": 1 })
+            backend.route("PATCH", "/api/v1/customers/cus-anadolu", card, { "held": true })
+            page.clearForm()
+            tryCompare(control("customerEditor"), "opened", false, 15000)
+        }
+
         function test_busyKeepsSearching() {
             openCard(card)
             control("saveCustomerButton").clicked()

@@ -29,6 +29,17 @@ Item {
             verify(Qt.colorEqual(actual, expected), what + ": " + actual + " is not " + expected)
         }
 
+        // A long sentence in a narrow box wraps, and the box grows to hold it.
+        function test_longTextWrapsInside() {
+            const box = make({ "width": 200, "text": "Kaynak ürün, fiyat uyarıları ve temel birim eşleştirmesini kontrol ettim" })
+            const label = part(box, "formCheckBoxLabel")
+            waitForRendering(box)
+            verify(label.lineCount > 1, "wrapped")
+            verify(label.contentWidth <= label.width - label.leftPadding + 1, label.contentWidth + " in " + label.width)
+            verify(box.height >= label.contentHeight + box.topPadding + box.bottomPadding - 1,
+                   label.contentHeight + " in " + box.height)
+        }
+
         function test_layout() {
             const box = make()
             compare(box.implicitHeight, 44)

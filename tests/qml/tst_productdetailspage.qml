@@ -149,6 +149,27 @@ Item {
             backend.clearRequests()
         }
 
+        // Every section tab shows whole in the strip under the stock line,
+        // its top edge included, wide and narrow.
+        function test_tabsShowWholeInTheirStrip_data() {
+            return [{ tag: "wide", width: 1100 }, { tag: "narrow", width: 420 }]
+        }
+        function test_tabsShowWholeInTheirStrip(data) {
+            page.width = data.width
+            opened("MASTER")
+            waitForRendering(page)
+            const strip = part("productDetailsTabStrip")
+            const stock = part("productStockState")
+            const top = strip.mapToItem(page, 0, 0).y
+            verify(top >= stock.mapToItem(page, 0, 0).y + stock.height, "the strip starts under the stock line")
+            for (let i = 0; i < 8; ++i) {
+                const button = tab(i)
+                const at = button.mapToItem(strip, 0, 0)
+                compare(at.y, 0, "tab " + i + " starts at the strip's top")
+                verify(at.y + button.height <= strip.height + 0.5, "tab " + i + " ends inside the strip")
+            }
+        }
+
         function test_1_noProductOpen() {
             signInAs("MASTER")
             backend.productDetails.clear()

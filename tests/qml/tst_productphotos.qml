@@ -173,7 +173,12 @@ Item {
         // failed, with the same request's retry in the viewer itself.
         function test_heldActionRetriesInTheViewer() {
             shown(photos(2))
+            // The viewer reads its picture; that read answers before the
+            // action is sent, so that only the action's sentence shows.
+            backend.route("GET", photosPath + "/ph-1/file", null, { "contentType": "image/jpeg",
+                "bodyFile": Qt.resolvedUrl("../devserver/fixtures/resources/GET/api/v1/products/prd-nym-3x25/photos/ph-nym-kapak/file.jpg") })
             const viewer = openViewer(1)
+            tryVerify(() => backend.photos.selectedImage !== "", 15000)
             const path = photosPath + "/ph-1/action"
             backend.routeFunction("POST", path, request => (
                 backend.requestsTo(path).length === 1 ? { "hangUp": true } : { "json": { "kind": "COVER", "version": 6 } }))

@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Yarnelit
+import YarnelitTest
 
 TestCase {
     id: testCase
@@ -15,7 +16,7 @@ TestCase {
             { tag: "muted", value: "#53667C" },
             { tag: "line", value: "#CFD9E4" },
             { tag: "strongLine", value: "#9AAFC2" },
-            { tag: "accent", value: "#087F8C" },
+            { tag: "accent", value: "#067580" },
             { tag: "accentHover", value: "#066C78" },
             { tag: "accentPressed", value: "#055763" },
             { tag: "accentText", value: "#FFFFFF" },
@@ -24,7 +25,7 @@ TestCase {
             { tag: "selection", value: "#DDF2F0" },
             { tag: "focus", value: "#2563EB" },
             { tag: "disabled", value: "#E5EBF1" },
-            { tag: "disabledText", value: "#6B7C8E" },
+            { tag: "disabledText", value: "#5A6A7C" },
             { tag: "positive", value: "#15754F" },
             { tag: "positiveLight", value: "#E5F3F3" },
             { tag: "danger", value: "#BD3346" },
@@ -36,6 +37,25 @@ TestCase {
     }
     function test_colours(data) {
         verify(Qt.colorEqual(Theme[data.tag], data.value), data.tag + " is " + Theme[data.tag])
+    }
+
+    // Every text colour reads at 4.5:1 or more on the surfaces it is drawn
+    // on, disabled buttons and tool tips included.
+    function test_textContrast_data() {
+        return [
+            ["ink", "panel"], ["ink", "background"], ["ink", "raised"], ["ink", "selection"],
+            ["ink", "accentLight"], ["ink", "warningLight"], ["ink", "dangerLight"],
+            ["muted", "paper"], ["muted", "background"], ["muted", "raised"],
+            ["disabledText", "disabled"], ["disabledText", "paper"],
+            ["accentText", "accent"], ["accentText", "accentHover"], ["accentText", "accentPressed"],
+            ["accentText", "danger"], ["accentText", "dangerHover"], ["accentText", "ink"],
+            ["accent", "paper"], ["danger", "dangerLight"], ["danger", "paper"],
+            ["warning", "warningLight"], ["positive", "positiveLight"]
+        ].map(pair => ({ tag: pair[0] + " on " + pair[1], text: pair[0], surface: pair[1] }))
+    }
+    function test_textContrast(data) {
+        const ratio = FitCheck.contrast(Theme[data.text], Theme[data.surface])
+        verify(ratio >= 4.5, data.tag + ": " + ratio.toFixed(2) + ":1")
     }
 
     function test_fonts() {
@@ -84,6 +104,6 @@ TestCase {
             refused = true
         }
         verify(refused)
-        verify(Qt.colorEqual(Theme.accent, "#087F8C"))
+        verify(Qt.colorEqual(Theme.accent, "#067580"))
     }
 }

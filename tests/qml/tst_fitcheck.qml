@@ -1,0 +1,207 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtTest
+import YarnelitTest
+
+// The fit check on small scenes, one fault each: what it names, and what it
+// leaves alone (a text that elides by design with the whole text on hover, a
+// scrolled list's edge, a clean row of texts).
+Rectangle {
+    id: root
+    width: 400
+    height: 300
+    color: "#FFFFFF"
+
+    readonly property string longText: "Anadolu Yapı Market Ticaret ve Sanayi Limited Şirketi"
+
+    Component {
+        id: elidedText
+        Text {
+            objectName: "cut"
+            x: 10; y: 10; width: 60
+            text: root.longText
+            elide: Text.ElideRight
+        }
+    }
+    Component {
+        id: elidedWithTip
+        Text {
+            id: tipped
+            objectName: "cut"
+            x: 10; y: 10; width: 60
+            text: root.longText
+            elide: Text.ElideRight
+            ToolTip.text: root.longText
+            ToolTip.visible: false
+        }
+    }
+    Component {
+        id: elidedWithMarkedTip
+        Text {
+            objectName: "cut"
+            x: 10; y: 10; width: 60
+            text: "\u200F" + root.longText
+            elide: Text.ElideRight
+            ToolTip.text: text
+            ToolTip.visible: false
+        }
+    }
+    Component {
+        id: elidedBackLabel
+        Text {
+            objectName: "cut"
+            x: 10; y: 10; width: 60
+            text: "‹ Kasa, banka ve kart hesapları"
+            elide: Text.ElideRight
+            ToolTip.text: "Önceki ekran: Kasa, banka ve kart hesapları"
+            ToolTip.visible: false
+        }
+    }
+    Component {
+        id: overflowingText
+        Rectangle {
+            x: 10; y: 10; width: 60; height: 20
+            color: "#FFFFFF"
+            Text { objectName: "cut"; width: 60; text: "123456789012,345 MT" }
+        }
+    }
+    Component {
+        id: tallText
+        Text {
+            objectName: "cut"
+            x: 10; y: 10; width: 200; height: 14
+            text: "Bir\nİki\nÜç"
+        }
+    }
+    Component {
+        id: clippedText
+        Rectangle {
+            objectName: "box"
+            x: 10; y: 10; width: 80; height: 30
+            clip: true
+            Text { objectName: "cut"; y: 20; width: 60; text: "Düzelt" }
+        }
+    }
+    Component {
+        id: overlappingTexts
+        Item {
+            Text { objectName: "balance"; x: 10; y: 10; width: 140; text: "12500,000 KUTU" }
+            Text { objectName: "price"; x: 60; y: 12; width: 140; text: "1.250,00 TRY" }
+        }
+    }
+    Component {
+        id: outsideText
+        Text { objectName: "cut"; x: -40; y: 10; text: "Pencerenin dışında" }
+    }
+    Component {
+        id: faintText
+        Rectangle {
+            x: 10; y: 10; width: 200; height: 40
+            color: "#E5EBF1"
+            Text { objectName: "faint"; x: 4; y: 4; text: "Görevi iptal et"; color: "#A0AAB4" }
+        }
+    }
+    Component {
+        id: darkTip
+        Button {
+            objectName: "menuButton"
+            x: 10; y: 10
+            text: "⋮"
+            ToolTip {
+                contentItem: Text { text: "Ürün işlemleri"; color: "#13273F" }
+                background: Rectangle { color: "#13273F" }
+            }
+        }
+    }
+    Component {
+        id: scrolledList
+        ListView {
+            x: 10; y: 10; width: 200; height: 60
+            clip: true
+            model: 10
+            delegate: Text { width: 200; height: 20; text: "Satır " + index }
+        }
+    }
+    Component {
+        id: coveredPanel
+        Item {
+            Text { objectName: "below"; x: 10; y: 10; width: 40; text: "Alttaki panelin uzun başlığı" }
+            Rectangle {
+                x: 0; y: 0; width: 300; height: 100
+                color: "#F2F5F9"
+                Text { objectName: "above"; x: 10; y: 10; text: "Fiyat ayrıntıları" }
+            }
+        }
+    }
+    Component {
+        id: halfCoveredText
+        Item {
+            Text { objectName: "below"; x: 10; y: 10; text: "12500,000 KUTU" }
+            Rectangle { x: 40; y: 0; width: 300; height: 100; color: "#F2F5F9"
+                Text { objectName: "above"; x: 10; y: 12; text: "1.250,00 TRY" } }
+        }
+    }
+    Component {
+        id: cleanRow
+        Row {
+            x: 10; y: 10
+            spacing: 8
+            Text { text: "Stok kodu" }
+            Text { text: "Bakiye"; color: "#53667C" }
+            Button { text: "Aç" }
+        }
+    }
+
+    TestCase {
+        name: "FitCheck"
+        when: windowShown
+
+        function test_findings_data() {
+            return [
+                { tag: "elided", scene: elidedText, finds: ["elided: cut «" + root.longText + "»"] },
+                { tag: "elided with the whole text on hover", scene: elidedWithTip, finds: [] },
+                { tag: "elided, the tip with a direction mark", scene: elidedWithMarkedTip, finds: [] },
+                { tag: "elided back label, the tip naming its words", scene: elidedBackLabel, finds: [] },
+                { tag: "wider than its box", scene: overflowingText,
+                  finds: ["wider than its box: cut «123456789012,345 MT»"] },
+                { tag: "taller than its box", scene: tallText, finds: ["taller than its box: cut «Bir İki Üç»"] },
+                { tag: "cut by a clipping parent", scene: clippedText, finds: ["cut off: cut «Düzelt» (by box)"] },
+                { tag: "overlapping texts", scene: overlappingTexts,
+                  finds: ["overlaps: balance «12500,000 KUTU» (with price «1.250,00 TRY»"] },
+                { tag: "outside the window", scene: outsideText,
+                  finds: ["outside the window: cut «Pencerenin dışında»"] },
+                { tag: "faint text", scene: faintText, finds: ["low contrast: faint «Görevi iptal et»"] },
+                { tag: "tool tip in its own background colour", scene: darkTip,
+                  finds: ["low contrast in the tool tip of menuButton"] },
+                { tag: "a scrolled list's edge", scene: scrolledList, finds: [] },
+                { tag: "texts hidden whole under an opaque panel above them", scene: coveredPanel, finds: [] },
+                { tag: "a text partly under a panel", scene: halfCoveredText,
+                  finds: ["overlaps: below «12500,000 KUTU» (with above «1.250,00 TRY»"] },
+                { tag: "a clean row", scene: cleanRow, finds: [] }
+            ]
+        }
+        function test_findings(data) {
+            const scene = createTemporaryObject(data.scene, root)
+            verify(scene !== null)
+            waitForRendering(root)
+            const found = FitCheck.check(root, "scene")
+            for (const line of found)
+                verify(line.startsWith("scene: "), line)
+            compare(found.length, data.finds.length, found.join("\n"))
+            for (let i = 0; i < data.finds.length; ++i)
+                verify(found.some(line => line.indexOf(data.finds[i]) >= 0),
+                       "expected “" + data.finds[i] + "” in:\n" + found.join("\n"))
+        }
+
+        function test_contrast_data() {
+            return [
+                { tag: "black on white", a: "#000000", b: "#FFFFFF", ratio: 21 },
+                { tag: "same colour", a: "#13273F", b: "#13273F", ratio: 1 },
+                { tag: "order does not matter", a: "#FFFFFF", b: "#777777", ratio: 4.48 }
+            ]
+        }
+        function test_contrast(data) {
+            fuzzyCompare(FitCheck.contrast(data.a, data.b), data.ratio, 0.01)
+        }
+    }
+}

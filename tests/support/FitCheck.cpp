@@ -1,0 +1,645 @@
+#include "FitCheck.h"
+
+#include <QHash>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSet>
+#include <QtMath>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Half a pixel of rounding on either side is not a fault.
+constexpr qreal slack = 1.5;
+// Beyond any window.
+constexpr qreal far = 1e7;
+
+bool isA(const QObject *object, const char *className)
+{
+    return object && object->inherits(className);
+}
+
+bool isText(const QQuickItem *item)
+{
+    return isA(item, "QQuickText") || isA(item, "QQuickTextInput") || isA(item, "QQuickTextEdit");
+}
+
+bool isInput(const QQuickItem *item)
+{
+    return isA(item, "QQuickTextInput") || isA(item, "QQuickTextEdit");
+}
+
+// Controls that a person presses or types into. Their own parts (label,
+// icon, indicator, background) are laid out by the control; the check looks
+// at the control as one thing.
+bool isControl(const QQuickItem *item)
+{
+    static const char *const kinds[] = { "QQuickAbstractButton", "QQuickComboBox", "QQuickSpinBox",
+        "QQuickSlider", "QQuickRangeSlider", "QQuickTextField", "QQuickTextArea", "QQuickDial",
+        "QQuickTumbler", "QQuickProgressBar" };
+    for (const char *kind : kinds) {
+        if (isA(item, kind))
+            return true;
+    }
+    return false;
+}
+
+// A text as it reads, with the marks that show nothing (direction marks,
+// zero-width spaces) left out.
+QString readable(QString text)
+{
+    static const QString invisible
+        = QStringLiteral("\u200B\u200C\u200D\u200E\u200F\u202A\u202B\u202C\u202D\u202E\u2066\u2067"
+                         "\u2068\u2069\uFEFF");
+    text.removeIf([](QChar c) { return invisible.contains(c); });
+    return text.simplified();
+}
+
+// What a text item shows.
+QString shownText(const QQuickItem *item)
+{
+    return readable(isA(item, "QQuickTextInput") ? item->property("displayText").toString()
+                                                 : item->property("text").toString());
+}
+
+QString quoted(const QString &text)
+{
+    constexpr int most = 80;
+    const QString shown = text.size() > most ? text.left(most - 1) + QChar(0x2026) : text;
+    return QStringLiteral("«") + shown + QStringLiteral("»");
+}
+
+QString typeName(const QObject *object)
+{
+    QString name = QString::fromLatin1(object->metaObject()->className());
+    const qsizetype qml = name.indexOf(QLatin1String("_QML"));
+    if (qml > 0)
+        name.truncate(qml);
+    if (name.startsWith(QLatin1String("QQuick")))
+        name.remove(0, 6);
+    return name;
+}
+
+QRectF sceneRect(const QQuickItem *item)
+{
+    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+}
+
+// "productRowBalance", or "Text in productActionsOpen3 @(812,240)".
+QString nameOf(const QQuickItem *item)
+{
+    if (!item->objectName().isEmpty())
+        return item->objectName();
+    QString name = typeName(item);
+    for (const QQuickItem *up = item->parentItem(); up; up = up->parentItem()) {
+        if (!up->objectName().isEmpty()) {
+            name += QStringLiteral(" in ") + up->objectName();
+            break;
+        }
+    }
+    const QPointF at = item->mapToScene(QPointF(0, 0));
+    return name + QStringLiteral(" @(%1,%2)").arg(qRound(at.x())).arg(qRound(at.y()));
+}
+
+// Children in the order they are painted: by z, then in the order of the list.
+QList<QQuickItem *> paintOrder(const QQuickItem *item)
+{
+    QList<QQuickItem *> children = item->childItems();
+    std::stable_sort(children.begin(), children.end(),
+        [](const QQuickItem *a, const QQuickItem *b) { return a->z() < b->z(); });
+    return children;
+}
+
+qreal effectiveOpacity(const QQuickItem *item)
+{
+    qreal opacity = 1;
+    for (; item; item = item->parentItem())
+        opacity *= item->opacity();
+    return opacity;
+}
+
+QColor over(const QColor &below, const QColor &above, qreal alpha)
+{
+    alpha = std::clamp(alpha, 0.0, 1.0);
+    return QColor::fromRgbF(float(below.redF() * (1 - alpha) + above.redF() * alpha),
+        float(below.greenF() * (1 - alpha) + above.greenF() * alpha),
+        float(below.blueF() * (1 - alpha) + above.blueF() * alpha));
+}
+
+double luminance(const QColor &colour)
+{
+    auto channel
+        = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF())
+        + 0.0722 * channel(colour.blueF());
+}
+
+// What is painted behind a point of the window, found from an item upwards.
+class Backdrop
+{
+public:
+    struct Paint
+    {
+        QColor colour;
+        qreal alpha = 1;
+    };
+
+    explicit Backdrop(QQuickWindow *window)
+        : m_window(window)
+    {
+    }
+
+    // The colour a person sees behind `item` at scene point `point`; false
+    // when a picture or a gradient lies there, which has no one colour.
+    bool behind(const QQuickItem *item, const QPointF &point, QColor *colour) const
+    {
+        QList<Paint> layers; // topmost first
+        bool known = true;
+        bool opaque = false;
+        const QQuickItem *child = item;
+        for (const QQuickItem *parent = item->parentItem(); parent && !opaque && known;
+             child = parent, parent = parent->parentItem()) {
+            const QList<QQuickItem *> siblings = paintOrder(parent);
+            for (qsizetype i = siblings.indexOf(const_cast<QQuickItem *>(child)) - 1;
+                 i >= 0 && !opaque && known; --i)
+                opaque = topmost(siblings.at(i), point, &layers, &known);
+            if (!opaque && known)
+                opaque = paintOf(parent, point, &layers, &known);
+        }
+        if (!known)
+            return false;
+        QColor result = m_window->color();
+        for (auto layer = layers.crbegin(); layer != layers.crend(); ++layer)
+            result = over(result, layer->colour, layer->alpha);
+        *colour = result;
+        return true;
+    }
+
+private:
+    // Looks through `item` and what it holds, topmost first, for paint at
+    // `point`; true once an opaque layer was found.
+    bool topmost(
+        const QQuickItem *item, const QPointF &point, QList<Paint> *layers, bool *known) const
+    {
+        if (!item->isVisible() || item->opacity() <= 0.01)
+            return false;
+        if (item->clip() && !sceneRect(item).contains(point))
+            return false;
+        const QList<QQuickItem *> children = paintOrder(item);
+        for (auto child = children.crbegin(); child != children.crend(); ++child) {
+            if (topmost(*child, point, layers, known) || !*known)
+                return true;
+        }
+        return paintOf(item, point, layers, known);
+    }
+
+    // The paint of `item` itself at `point`.
+    bool paintOf(
+        const QQuickItem *item, const QPointF &point, QList<Paint> *layers, bool *known) const
+    {
+        if (!item->isVisible() || !sceneRect(item).contains(point))
+            return false;
+        if (isA(item, "QQuickRectangle")) {
+            if (item->property("gradient").value<QObject *>()) {
+                *known = false;
+                return true;
+            }
+            const QColor colour = item->property("color").value<QColor>();
+            const qreal alpha = colour.alphaF() * effectiveOpacity(item);
+            if (alpha <= 0.01)
+                return false;
+            layers->append({ colour, alpha });
+            return alpha >= 0.99;
+        }
+        if (isA(item, "QQuickImage") || isA(item, "QQuickPaintedItem")
+            || isA(item, "QQuickShaderEffect") || isA(item, "QQuickCanvasItem")) {
+            // An icon is small and sits beside texts, not behind them; a
+            // picture wider than a line of text is a backdrop of many colours.
+            if (item->width() > 48 && item->height() > 48) {
+                *known = false;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    QQuickWindow *m_window;
+};
+
+struct Mark
+{
+    QQuickItem *item = nullptr;
+    QRectF rect;
+    bool text = false;
+};
+
+struct Clip
+{
+    // What the window shows of the subtree: clipping parents and the window.
+    QRectF shown;
+    // The same, with scrolled views cutting off what lies beyond their
+    // viewport (that part is reached by scrolling).
+    QRectF reachable;
+    // Only the clipping that cuts for good: clipping parents, and scrolled
+    // views in the directions they cannot scroll.
+    QRectF hard;
+    const QQuickItem *hardBy = nullptr;
+    // The open dialog, menu or tool tip the subtree belongs to; null for the
+    // window's own content.
+    const QQuickItem *layer = nullptr;
+    // The nearest control holding the subtree.
+    const QQuickItem *control = nullptr;
+};
+
+// What an opaque item painted later hides: a panel laid over another, a
+// page over the one below it. A person sees nothing of an item that such a
+// cover holds whole.
+class Covers
+{
+public:
+    explicit Covers(QQuickWindow *window)
+    {
+        const QRectF whole(0, 0, window->width(), window->height());
+        collect(window->contentItem(), whole);
+    }
+
+    // True when a cover painted after `item` and all it holds lies over the
+    // part of it that shows.
+    bool hides(const QQuickItem *item, const QRectF &shown) const
+    {
+        const int after = m_last.value(item, -1);
+        if (after < 0 || shown.isEmpty())
+            return false;
+        for (const Cover &cover : m_covers) {
+            if (cover.order > after
+                && cover.rect.adjusted(-slack, -slack, slack, slack).contains(shown))
+                return true;
+        }
+        return false;
+    }
+
+private:
+    struct Cover
+    {
+        QRectF rect;
+        int order = 0;
+    };
+
+    static bool opaque(const QQuickItem *item)
+    {
+        if (!isA(item, "QQuickRectangle") || item->property("gradient").value<QObject *>())
+            return false;
+        return item->property("color").value<QColor>().alphaF() >= 0.99
+            && effectiveOpacity(item) >= 0.99;
+    }
+
+    void collect(const QQuickItem *item, QRectF shown)
+    {
+        if (!item->isVisible() || item->opacity() <= 0.01)
+            return;
+        m_order.insert(item, int(m_order.size()));
+        const QRectF box = sceneRect(item);
+        if (item->clip())
+            shown &= box;
+        if (opaque(item) && !(box & shown).isEmpty())
+            m_covers.append({ box & shown, m_order.value(item) });
+        const QList<QQuickItem *> children = paintOrder(item);
+        for (const QQuickItem *child : children)
+            collect(child, shown);
+        m_last.insert(item, int(m_order.size()) - 1);
+    }
+
+    // Paint order of each item, and the last of the items it holds.
+    QHash<const QQuickItem *, int> m_order;
+    QHash<const QQuickItem *, int> m_last;
+    QList<Cover> m_covers;
+};
+
+class Walker
+{
+public:
+    Walker(QQuickWindow *window, const QString &where)
+        : m_window(window)
+        , m_where(where)
+        , m_backdrop(window)
+        , m_covers(window)
+    {
+    }
+
+    QStringList run()
+    {
+        const QRectF whole(0, 0, m_window->width(), m_window->height());
+        // Only a clipping item or a scrolled view bounds what can be
+        // reached; what lies beyond the window's edge is lost.
+        const QRectF unbounded(-far, -far, 2 * far, 2 * far);
+        visit(m_window->contentItem(), Clip { whole, unbounded, whole, nullptr, nullptr, nullptr });
+        overlaps();
+        return m_findings;
+    }
+
+private:
+    void find(const QString &what, const QQuickItem *item, const QString &text,
+        const QString &detail = QString())
+    {
+        QString line = m_where + QStringLiteral(": ") + what + QStringLiteral(": ") + nameOf(item)
+            + QLatin1Char(' ') + quoted(text);
+        if (!detail.isEmpty())
+            line += QStringLiteral(" (") + detail + QLatin1Char(')');
+        if (!m_seen.contains(line)) {
+            m_seen.insert(line);
+            m_findings.append(line);
+        }
+    }
+
+    void visit(QQuickItem *item, Clip clip)
+    {
+        if (!item->isVisible() || item->opacity() <= 0.01)
+            return;
+        const QRectF box = sceneRect(item);
+        if (isA(item, "QQuickPopupItem") || isA(item, "QQuickOverlay"))
+            clip.layer = item;
+        if (item->clip()) {
+            clip.shown &= box;
+            clip.reachable &= box;
+            clip.hard &= box;
+            clip.hardBy = item;
+        }
+        if (isA(item, "QQuickFlickable")) {
+            clip.reachable &= box;
+            const bool sideways = item->property("contentWidth").toReal() > item->width() + 0.5;
+            const bool upDown = item->property("contentHeight").toReal() > item->height() + 0.5;
+            // Undo the cut in the direction the view scrolls, whether the
+            // view clips or the scroll view around it does.
+            if (sideways) {
+                clip.hard.setLeft(-far);
+                clip.hard.setRight(far);
+            }
+            if (upDown) {
+                clip.hard.setTop(-far);
+                clip.hard.setBottom(far);
+            }
+        }
+        // Hidden whole under an opaque item painted above it; what it holds
+        // may still show beyond it.
+        const bool hidden = m_covers.hides(item, box & clip.shown);
+        const bool control = isControl(item);
+        if (control && !clip.control && !hidden) {
+            const QRectF shown = box & clip.shown;
+            if (shown.width() > slack && shown.height() > slack)
+                m_marks[clip.layer].append({ item, shown, false });
+        }
+        if (isText(item) && !hidden)
+            text(item, clip);
+        if (!hidden)
+            toolTips(item);
+        if (control)
+            clip.control = item;
+        const QList<QQuickItem *> children = item->childItems();
+        for (QQuickItem *child : children)
+            visit(child, clip);
+    }
+
+    // Where a text's letters are, in the scene.
+    static QRectF ink(const QQuickItem *item)
+    {
+        const qreal width = item->width();
+        const qreal height = item->height();
+        const qreal left = item->property("leftPadding").toReal();
+        const qreal right = item->property("rightPadding").toReal();
+        const qreal top = item->property("topPadding").toReal();
+        const qreal bottom = item->property("bottomPadding").toReal();
+        if (isInput(item))
+            return item->mapRectToScene(
+                QRectF(left, top, width - left - right, height - top - bottom));
+        qreal contentWidth = item->property("contentWidth").toReal();
+        const qreal contentHeight = item->property("contentHeight").toReal();
+        if (item->property("elide").toInt() != 0)
+            contentWidth = std::min(contentWidth, width - left - right);
+        const int horizontal = item->property("effectiveHorizontalAlignment").toInt();
+        const int vertical = item->property("verticalAlignment").toInt();
+        qreal x = left;
+        if (horizontal & Qt::AlignRight)
+            x = width - right - contentWidth;
+        else if (horizontal & Qt::AlignHCenter)
+            x = left + (width - left - right - contentWidth) / 2;
+        qreal y = top;
+        if (vertical & Qt::AlignBottom)
+            y = height - bottom - contentHeight;
+        else if (vertical & Qt::AlignVCenter)
+            y = top + (height - top - bottom - contentHeight) / 2;
+        return item->mapRectToScene(QRectF(x, y, contentWidth, contentHeight));
+    }
+
+    // The whole text shows on hover: a tool tip of the text or of an item
+    // around it (a cell, a row, the control) holds it.
+    static bool wholeOnHover(const QQuickItem *item, QString text)
+    {
+        // Marks before the words, such as the arrow of a back button, are
+        // decoration; the tip names what the words say.
+        while (!text.isEmpty() && !text.front().isLetterOrNumber())
+            text.remove(0, 1);
+        int levels = 0;
+        for (const QQuickItem *at = item; at && levels < 6; at = at->parentItem(), ++levels) {
+            const QObjectList children = at->children();
+            for (const QObject *child : children) {
+                QString tip;
+                if (isA(child, "QQuickToolTipAttached") || isA(child, "QQuickToolTip"))
+                    tip = child->property("text").toString();
+                if (tip.isEmpty() && isA(child, "QQuickToolTip")) {
+                    if (const auto *content = child->property("contentItem").value<QQuickItem *>())
+                        tip = content->property("text").toString();
+                }
+                if (!tip.isEmpty() && readable(tip).contains(text))
+                    return true;
+            }
+            if (isA(at, "QQuickPopupItem"))
+                break;
+        }
+        return false;
+    }
+
+    void text(QQuickItem *item, const Clip &clip)
+    {
+        const QString shown = shownText(item);
+        if (shown.isEmpty())
+            return;
+        const QRectF letters = ink(item);
+        const QRectF visible = letters & clip.shown;
+        if (visible.width() <= 0.5 || visible.height() <= 0.5)
+            return;
+
+        if (!isInput(item)) {
+            const qreal width = item->width() - item->property("leftPadding").toReal()
+                - item->property("rightPadding").toReal();
+            const qreal height = item->height() - item->property("topPadding").toReal()
+                - item->property("bottomPadding").toReal();
+            const qreal contentWidth = item->property("contentWidth").toReal();
+            const qreal contentHeight = item->property("contentHeight").toReal();
+            if (item->property("truncated").toBool()) {
+                if (!wholeOnHover(item, shown))
+                    find(QStringLiteral("elided"), item, shown,
+                        QStringLiteral("%1 px wide").arg(qRound(item->width())));
+            } else if (contentWidth > width + slack) {
+                find(QStringLiteral("wider than its box"), item, shown,
+                    QStringLiteral("%1 px in %2 px").arg(qRound(contentWidth)).arg(qRound(width)));
+            } else if (contentHeight > height + slack) {
+                find(QStringLiteral("taller than its box"), item, shown,
+                    QStringLiteral("%1 px in %2 px")
+                        .arg(qRound(contentHeight))
+                        .arg(qRound(height)));
+            }
+        }
+        const QRectF kept = letters & clip.hard;
+        if (clip.hardBy
+            && (kept.width() < letters.width() - slack || kept.height() < letters.height() - slack))
+            find(QStringLiteral("cut off"), item, shown,
+                QStringLiteral("by %1").arg(nameOf(clip.hardBy)));
+
+        const QRectF reachable = letters & clip.reachable;
+        const QRectF window(0, 0, m_window->width(), m_window->height());
+        if (!reachable.isEmpty()
+            && !window.adjusted(-slack, -slack, slack, slack).contains(reachable))
+            find(QStringLiteral("outside the window"), item, shown,
+                QStringLiteral("at %1,%2 %3×%4")
+                    .arg(qRound(reachable.x()))
+                    .arg(qRound(reachable.y()))
+                    .arg(qRound(reachable.width()))
+                    .arg(qRound(reachable.height())));
+
+        const QColor colour = item->property("color").value<QColor>();
+        QColor background;
+        if (m_backdrop.behind(item, visible.center(), &background)) {
+            // Opacity applies to each layer on its own: the text over a
+            // half-transparent button over the panel.
+            const QColor seen = over(background, colour, colour.alphaF() * effectiveOpacity(item));
+            const double ratio = FitCheck::contrast(seen, background);
+            if (ratio < FitCheck::minimumContrast)
+                find(QStringLiteral("low contrast"), item, shown,
+                    QStringLiteral("%1:1, %2 on %3")
+                        .arg(ratio, 0, 'f', 2)
+                        .arg(seen.name(), background.name()));
+        }
+
+        if (!clip.control && !isControl(item))
+            m_marks[clip.layer].append({ item, visible, true });
+    }
+
+    // Tool tips show only on hover; their colours are checked whenever the
+    // item that owns one is shown.
+    void toolTips(const QQuickItem *item)
+    {
+        const QObjectList children = item->children();
+        for (const QObject *child : children) {
+            const QObject *tip = nullptr;
+            if (isA(child, "QQuickToolTip"))
+                tip = child;
+            else if (isA(child, "QQuickToolTipAttached")
+                && !child->property("text").toString().isEmpty())
+                tip = child->property("toolTip").value<QObject *>();
+            if (!tip || m_tips.contains(tip))
+                continue;
+            m_tips.insert(tip);
+            const auto *content = tip->property("contentItem").value<QQuickItem *>();
+            const auto *background = tip->property("background").value<QQuickItem *>();
+            if (!isA(content, "QQuickText") || !isA(background, "QQuickRectangle"))
+                continue;
+            const QColor text = content->property("color").value<QColor>();
+            const QColor behind
+                = over(m_window->color(), background->property("color").value<QColor>(),
+                    background->property("color").value<QColor>().alphaF());
+            const QColor seen = over(behind, text, text.alphaF());
+            const double ratio = FitCheck::contrast(seen, behind);
+            if (ratio < FitCheck::minimumContrast) {
+                QString shown = child->property("text").toString();
+                if (shown.isEmpty())
+                    shown = content->property("text").toString();
+                find(QStringLiteral("low contrast in the tool tip of %1").arg(nameOf(item)),
+                    content, shown,
+                    QStringLiteral("%1:1, %2 on %3")
+                        .arg(ratio, 0, 'f', 2)
+                        .arg(seen.name(), behind.name()));
+            }
+        }
+    }
+
+    static bool holds(const QQuickItem *outer, const QQuickItem *inner)
+    {
+        for (const QQuickItem *at = inner->parentItem(); at; at = at->parentItem()) {
+            if (at == outer)
+                return true;
+        }
+        return false;
+    }
+
+    void overlaps()
+    {
+        for (auto layer = m_marks.cbegin(); layer != m_marks.cend(); ++layer) {
+            const QList<Mark> &marks = layer.value();
+            for (qsizetype i = 0; i < marks.size(); ++i) {
+                for (qsizetype j = i + 1; j < marks.size(); ++j) {
+                    const Mark &a = marks.at(i);
+                    const Mark &b = marks.at(j);
+                    const QRectF both = a.rect & b.rect;
+                    if (both.width() <= slack || both.height() <= slack)
+                        continue;
+                    if (a.item == b.item || holds(a.item, b.item) || holds(b.item, a.item))
+                        continue;
+                    // A control laid into another on purpose, such as the
+                    // calendar button at a date field's end or a clear
+                    // button in a search field, lies wholly inside it.
+                    if ((!a.text && a.rect.adjusted(-slack, -slack, slack, slack).contains(b.rect))
+                        || (!b.text
+                            && b.rect.adjusted(-slack, -slack, slack, slack).contains(a.rect)))
+                        continue;
+                    const QString textA = a.text ? shownText(a.item) : controlText(a.item);
+                    const QString textB = b.text ? shownText(b.item) : controlText(b.item);
+                    find(QStringLiteral("overlaps"), a.item, textA,
+                        QStringLiteral("with %1 %2, %3×%4 px")
+                            .arg(nameOf(b.item), quoted(textB))
+                            .arg(qRound(both.width()))
+                            .arg(qRound(both.height())));
+                }
+            }
+        }
+    }
+
+    static QString controlText(const QQuickItem *control)
+    {
+        const QString text = control->property("text").toString();
+        if (!text.isEmpty())
+            return text.simplified();
+        return control->property("displayText").toString().simplified();
+    }
+
+    QQuickWindow *m_window;
+    QString m_where;
+    Backdrop m_backdrop;
+    Covers m_covers;
+    QStringList m_findings;
+    QSet<QString> m_seen;
+    QSet<const QObject *> m_tips;
+    QHash<const QQuickItem *, QList<Mark>> m_marks;
+};
+
+} // namespace
+
+QStringList FitCheck::check(QQuickWindow *window, const QString &where)
+{
+    if (!window || !window->contentItem())
+        return { where + QStringLiteral(": no window") };
+    return Walker(window, where).run();
+}
+
+double FitCheck::contrast(const QColor &a, const QColor &b)
+{
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QStringList QmlFitCheck::check(QQuickItem *item, const QString &where) const
+{
+    return FitCheck::check(item ? item->window() : nullptr, where);
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QColor>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class QQuickItem;
+class QQuickWindow;
+
+// Looks at what a window shows as a person would and names every text that a
+// person cannot read whole:
+// - a text that is elided, or whose content is wider or taller than its box,
+//   or that a clipping parent cuts (a text that elides by design and shows its
+//   whole text on hover, through a tool tip, passes; a scrolled view's edge
+//   cuts nothing, the person scrolls);
+// - two texts or controls of one layer (the window, or one open dialog or
+//   menu) that overlap, where neither holds the other and they are not parts
+//   of one control;
+// - a text that lies partly outside the window;
+// - a text whose colour against the nearest opaque background behind it (its
+//   own background or its parents' rectangles, with every opacity on the way)
+//   has a contrast ratio under 4.5:1; tool tips are checked too, although
+//   they show only on hover.
+// Each finding is one line: "where: what: object «text» (detail)", the object
+// named by its objectName, or by its type and position.
+class FitCheck
+{
+public:
+    static QStringList check(QQuickWindow *window, const QString &where);
+
+    // WCAG 2 contrast ratio of two opaque colours, 1 to 21.
+    static double contrast(const QColor &a, const QColor &b);
+    static constexpr double minimumContrast = 4.5;
+};
+
+// The check for Qt Quick tests: `FitCheck.check(item, "picture name")` looks
+// at the window that shows `item` and returns the findings.
+class QmlFitCheck : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+    Q_INVOKABLE QStringList check(QQuickItem *item, const QString &where) const;
+    Q_INVOKABLE double contrast(const QColor &a, const QColor &b) const
+    {
+        return FitCheck::contrast(a, b);
+    }
+};
