@@ -3,6 +3,7 @@
 #include "AppController.h"
 #include "ClientWindow.h"
 #include "CommerceController.h"
+#include "DevServer.h"
 #include "FieldController.h"
 #include "PhotoController.h"
 #include "ProductDetailsController.h"
@@ -14,6 +15,23 @@
 #include <QQuickWindow>
 
 namespace WalkSupport {
+
+bool startClient(DevServer &server, std::unique_ptr<ClientWindow> &client, QString *error,
+    const QString &account, int signInMs)
+{
+    ClientWindow::prepareApplication();
+    if (!server.load(DevServer::defaultFixtures(), error))
+        return false;
+    if (!server.listen()) {
+        *error = QStringLiteral("the development server cannot listen");
+        return false;
+    }
+    client = std::make_unique<ClientWindow>();
+    if (!client->load(error))
+        return false;
+    return account.isEmpty()
+        || client->signIn(server.url(), account, QStringLiteral("yarnelit-gelistirme"), signInMs, error);
+}
 
 QString expectedTitle(const QString &screen)
 {

@@ -6,14 +6,23 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <memory>
+
 class AppController;
 class ClientWindow;
+class DevServer;
 class InventoryController;
 class QQuickItem;
 
 // What the walks over the client's main window share: the fixture records
 // they open and the waits for what a page slot loads when it is shown.
 namespace WalkSupport {
+
+// Starts the development server on its fixtures and the client's window
+// against it; with an `account`, signs in as that development user. Says what
+// failed in `error`.
+bool startClient(DevServer &server, std::unique_ptr<ClientWindow> &client, QString *error,
+    const QString &account = QString(), int signInMs = 5000);
 
 // The window title that names `screen`.
 QString expectedTitle(const QString &screen);

@@ -25,8 +25,8 @@
 #include "TestSupport.h"
 #include "WalkSupport.h"
 
-#include <QApplication>
 #include <QCommandLineParser>
+#include <QGuiApplication>
 #include <QDir>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -62,9 +62,9 @@ bool save(ClientWindow &client, const QDir &dir, const QString &name)
 
 int main(int argc, char **argv)
 {
-    // A widget application, as under QTEST_MAIN: the library links Qt
-    // Widgets, so the mouse helpers of QTest take qApp as a QApplication.
-    QApplication app(argc, argv);
+    // A plain GUI application: the library links no Qt Widgets, so the mouse
+    // helpers of QTest take qApp as the QGuiApplication it is.
+    QGuiApplication app(argc, argv);
     ClientWindow::prepareApplication();
 
     QCommandLineParser parser;

@@ -15,8 +15,8 @@
 #include "ClientWindow.h"
 #include "StressWalk.h"
 
-#include <QApplication>
 #include <QCommandLineParser>
+#include <QGuiApplication>
 #include <QRegularExpression>
 #include <QTextStream>
 
@@ -56,9 +56,9 @@ void printLayoutWarnings(QtMsgType type, const QMessageLogContext &context, cons
 
 int main(int argc, char **argv)
 {
-    // A widget application, as under QTEST_MAIN: the library links Qt
-    // Widgets, so the mouse helpers of QTest take qApp as a QApplication.
-    QApplication app(argc, argv);
+    // A plain GUI application: the library links no Qt Widgets, so the mouse
+    // helpers of QTest take qApp as the QGuiApplication it is.
+    QGuiApplication app(argc, argv);
     ClientWindow::prepareApplication();
 
     QCommandLineParser parser;

@@ -1,5 +1,6 @@
 #include "AppController.h"
 #include "ClientWindow.h"
+#include "WalkSupport.h"
 #include "DevServer.h"
 #include "InventoryController.h"
 #include "ProductsModel.h"
@@ -163,14 +164,8 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_files.isValid());
-        ClientWindow::prepareApplication();
         QString error;
-        QVERIFY2(m_server.load(DevServer::defaultFixtures(), &error), qPrintable(error));
-        QVERIFY(m_server.listen());
-        m_client = std::make_unique<ClientWindow>();
-        QVERIFY2(m_client->load(&error), qPrintable(error));
-        QVERIFY2(m_client->signIn(m_server.url(), QStringLiteral("yonetici"),
-                     QStringLiteral("yarnelit-gelistirme"), 10000, &error),
+        QVERIFY2(WalkSupport::startClient(m_server, m_client, &error, QStringLiteral("yonetici"), 10000),
             qPrintable(error));
         QVERIFY(TestSupport::waitUntil(
             [this] { return backend()->inventory()->ready() && !backend()->inventory()->busy(); }));

@@ -1,5 +1,6 @@
 #include "AppController.h"
 #include "ClientWindow.h"
+#include "WalkSupport.h"
 #include "DevServer.h"
 #include "TestSupport.h"
 
@@ -119,14 +120,8 @@ private:
 private slots:
     void initTestCase()
     {
-        ClientWindow::prepareApplication();
         QString error;
-        QVERIFY2(m_server.load(DevServer::defaultFixtures(), &error), qPrintable(error));
-        QVERIFY(m_server.listen());
-        m_client = std::make_unique<ClientWindow>();
-        QVERIFY2(m_client->load(&error), qPrintable(error));
-        QVERIFY2(m_client->signIn(m_server.url(), QStringLiteral("yonetici"),
-                     QStringLiteral("yarnelit-gelistirme"), 5000, &error),
+        QVERIFY2(WalkSupport::startClient(m_server, m_client, &error, QStringLiteral("yonetici")),
             qPrintable(error));
         QVERIFY(m_client->resize(1280, 900));
     }

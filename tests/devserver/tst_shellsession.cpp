@@ -1,5 +1,6 @@
 #include "AppController.h"
 #include "ClientWindow.h"
+#include "WalkSupport.h"
 #include "DevServer.h"
 #include "PendingWriteAccess.h"
 
@@ -47,12 +48,8 @@ private:
 private slots:
     void initTestCase()
     {
-        ClientWindow::prepareApplication();
         QString error;
-        QVERIFY2(m_server.load(DevServer::defaultFixtures(), &error), qPrintable(error));
-        QVERIFY(m_server.listen());
-        m_client = std::make_unique<ClientWindow>();
-        QVERIFY2(m_client->load(&error), qPrintable(error));
+        QVERIFY2(WalkSupport::startClient(m_server, m_client, &error), qPrintable(error));
     }
 
     void cleanupTestCase()
