@@ -1,0 +1,170 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtTest
+import Yarnelit
+import YarnelitTest
+import "../support"
+
+// Page bodies and dialogs built when they are first needed: the kit's
+// PageBody and LazyDialog on their own, and the main window, whose pages
+// build their bodies the first time each is shown and keep them.
+Item {
+    id: scene
+    width: 800
+    height: 600
+
+    Component {
+        id: pageComponent
+        Item {
+            id: page
+            property string label: "ilk"
+            readonly property alias body: fileBody
+            readonly property alias inPlace: inPlaceBody
+            readonly property alias dialog: lazyDialog
+            anchors.fill: parent
+
+            PageBody {
+                id: fileBody
+                file: Qt.resolvedUrl("../support/PageBodyProbe.qml")
+            }
+            PageBody {
+                id: inPlaceBody
+                Text {
+                    objectName: "inPlaceText"
+                    text: page.label
+                }
+            }
+            LazyDialog {
+                id: lazyDialog
+                Dialog {
+                    objectName: "probeDialog"
+                    width: 200
+                    height: 100
+                }
+            }
+        }
+    }
+
+    Component {
+        id: holderComponent
+        Item {
+            visible: false
+        }
+    }
+
+    Component {
+        id: mainComponent
+        Main {}
+    }
+
+    QmlTestBackend {
+        id: server
+    }
+
+    TestCase {
+        name: "PageBodies"
+        when: windowShown
+
+        function hiddenPage() {
+            return createTemporaryObject(pageComponent, scene, { visible: false })
+        }
+
+        function test_bodyBuiltWhenFirstShownAndKept() {
+            const page = hiddenPage()
+            verify(!page.body.built)
+            compare(findChild(page, "probeBody"), null)
+            compare(findChild(page, "inPlaceText"), null)
+
+            page.visible = true
+            verify(page.body.built)
+            const body = findChild(page, "probeBody")
+            verify(body !== null)
+            compare(body.page, page, "the body's file gets the page")
+            compare(findChild(body, "probeText").text, "ilk")
+            compare(findChild(page, "inPlaceText").text, "ilk")
+            compare(body.width, page.width, "the body fills the page")
+
+            page.visible = false
+            page.label = "ikinci"
+            page.visible = true
+            verify(findChild(page, "probeBody") === body, "kept, not built again")
+            compare(findChild(body, "probeText").text, "ikinci")
+        }
+
+        // A parent that is hidden hides the page too: shown means on screen.
+        function test_bodyWaitsForAHiddenParent() {
+            const holder = createTemporaryObject(holderComponent, null)
+            const page = pageComponent.createObject(holder)
+            verify(!page.body.built)
+            holder.parent = scene
+            verify(!page.body.built)
+            holder.visible = true
+            verify(page.body.built)
+        }
+
+        // An entry function can build the body before the page is shown.
+        function test_ensureBuildsAHiddenBody() {
+            const page = hiddenPage()
+            const body = page.body.ensure()
+            verify(body !== null)
+            compare(body.objectName, "probeBody")
+            verify(page.body.ensure() === body)
+            verify(!page.inPlace.built, "only the body asked for")
+        }
+
+        function test_lazyDialog() {
+            const page = createTemporaryObject(pageComponent, scene)
+            const lazy = page.dialog
+            verify(!lazy.built)
+            compare(lazy.opened, false)
+            lazy.close()
+            verify(!lazy.built, "closing a dialog never opened builds nothing")
+            compare(findChild(page, "probeDialog"), null)
+
+            lazy.open()
+            const dialog = findChild(page, "probeDialog")
+            verify(dialog !== null)
+            tryCompare(lazy, "opened", true)
+            lazy.close()
+            tryCompare(dialog, "visible", false)
+            compare(lazy.opened, false)
+            verify(lazy.ensure() === dialog, "kept")
+        }
+
+        // The main window builds its pages at the first sign-in and the body
+        // of each as it is first shown: the start page at sign-in, every other
+        // page at its first visit, each once; a sign-out keeps them.
+        function test_mainWindowBuildsPagesAsTheyAreShown() {
+            const window = createTemporaryObject(mainComponent, null)
+            const app = findChild(window, "appController")
+            compare(findChild(window.contentItem, "workspacePages"), null, "no page before sign-in")
+            const header = slot => window.findHeader(findChild(window.contentItem, "workspacePages").children[slot])
+
+            server.route("POST", "/api/v1/auth/login", { access_token: "tok-bodies", expires_in: 900 })
+            server.route("GET", "/api/v1/auth/me", { username: "ayse", role: "MASTER", id: "u-1", hr_access: true })
+            app.session.login(server.serverAddress, "ayse", "parola")
+            tryCompare(app.session, "authenticated", true)
+            verify(header(0) !== null, "the start page shows at sign-in")
+            for (let slot = 1; slot < 27; ++slot)
+                compare(header(slot), null, "slot " + slot + " not shown yet")
+
+            window.navigate(7)
+            const users = header(7)
+            verify(users !== null)
+            compare(users.title, "Kullanıcı defteri")
+            compare(window.currentScreenTitle, "Kullanıcı defteri")
+            compare(header(4), null)
+            window.navigate(4)
+            window.navigate(7)
+            verify(header(7) === users, "a repeated visit builds nothing")
+
+            app.session.logout()
+            tryCompare(app.session, "authenticated", false)
+            app.session.login(server.serverAddress, "ayse", "parola")
+            tryCompare(app.session, "authenticated", true)
+            window.navigate(7)
+            verify(header(7) === users, "kept across sessions")
+            app.session.logout()
+        }
+    }
+}
