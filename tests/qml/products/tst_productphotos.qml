@@ -176,7 +176,7 @@ Item {
             // The viewer reads its picture; that read answers before the
             // action is sent, so that only the action's sentence shows.
             backend.route("GET", photosPath + "/ph-1/file", null, { "contentType": "image/jpeg",
-                "bodyFile": Qt.resolvedUrl("../devserver/fixtures/resources/GET/api/v1/products/prd-nym-3x25/photos/ph-nym-kapak/file.jpg") })
+                "bodyFile": Qt.resolvedUrl("../../devserver/fixtures/resources/GET/api/v1/products/prd-nym-3x25/photos/ph-nym-kapak/file.jpg") })
             const viewer = openViewer(1)
             tryVerify(() => backend.photos.selectedImage !== "", 15000)
             const path = photosPath + "/ph-1/action"
