@@ -1,14 +1,13 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
-import QtQuick.Templates as T
 import Yarnelit
 
 // Reads one QR code or barcode, live from the camera or from a picture, over
 // the client's one code reader. The dialog keeps no state: what it shows
 // follows the reader's `active`, `busy` and `message`. Only the instance on
 // screen acts on a read code: it closes, then reports the code unchanged.
-Dialog {
+DialogFrame {
     id: dialog
 
     required property ScannerController controller
@@ -21,14 +20,14 @@ Dialog {
         dialog.controller.start(cameraView.item ? cameraView.item.videoSink : null)
     }
 
-    parent: T.Overlay.overlay
-    anchors.centerIn: parent
-    width: parent ? Math.min(450, parent.width - 32) : 450
-    height: parent ? Math.min(590, parent.height - 32) : 590
-    modal: true
+    // It keeps 32 pixels free on each side of the overlay, not the usual 24.
+    preferredWidth: 450
+    preferredHeight: 590
+    width: parent ? Math.min(preferredWidth, parent.width - 32) : preferredWidth
+    height: parent ? Math.min(preferredHeight, parent.height - 32) : preferredHeight
     title: "QR / barkod oku"
-    standardButtons: Dialog.Close
-    padding: 12
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    rejectText: "Kapat"
 
     onClosed: {
         pictureChooser.close()
@@ -43,32 +42,6 @@ Dialog {
             dialog.close()
             dialog.codeScanned(code)
         }
-    }
-
-    background: Rectangle {
-        color: Theme.panel
-        border.color: Theme.line
-        radius: 8
-    }
-
-    // The platform's own Close button, drawn as the client's buttons are.
-    footer: DialogButtonBox {
-        padding: 12
-        topPadding: 0
-        background: Item {}
-        delegate: ActionButton {}
-    }
-
-    header: Label {
-        text: dialog.title
-        textFormat: Text.PlainText
-        elide: Text.ElideRight
-        padding: 12
-        bottomPadding: 0
-        font.family: Theme.bodyFont
-        font.pixelSize: 15
-        font.bold: true
-        color: Theme.ink
     }
 
     ColumnLayout {

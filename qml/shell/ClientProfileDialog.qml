@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
-import QtQuick.Templates as T
 import Yarnelit
 
 // Takes a server set-up profile from a ".yclient" file or a server QR code,
@@ -9,7 +8,7 @@ import Yarnelit
 // chosen one and its certificate authority the trusted one. The settings
 // read, check and store; the dialog only shows their answers. It always opens
 // empty unless its opener inspected a profile first.
-Dialog {
+DialogFrame {
     id: dialog
 
     required property AppSettings settings
@@ -59,13 +58,21 @@ Dialog {
     }
 
     objectName: "clientProfileDialog"
-    parent: T.Overlay.overlay
-    anchors.centerIn: parent
-    width: parent ? Math.min(660, parent.width - 24) : 660
-    height: parent ? Math.min(720, parent.height - 24) : 720
-    modal: true
+    preferredWidth: 660
+    preferredHeight: 720
     title: "Sunucu kurulum profili"
-    padding: 12
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    // "Vazgeç" rejects (and so closes); "Bu sunucuyu kullan" closes only
+    // after a successful import.
+    rejectText: "Vazgeç"
+    rejectObjectName: "cancelClientProfileButton"
+    footerButtons: ActionButton {
+        objectName: "applyClientProfileButton"
+        text: "Bu sunucuyu kullan"
+        primary: true
+        enabled: dialog.previewOk
+        onClicked: dialog.applyProfile()
+    }
 
     onClosed: {
         profileChooser.close()
@@ -73,24 +80,6 @@ Dialog {
         source = ""
         preview = ({})
         message = ""
-    }
-
-    background: Rectangle {
-        color: Theme.panel
-        border.color: Theme.line
-        radius: 8
-    }
-
-    header: Label {
-        text: dialog.title
-        textFormat: Text.PlainText
-        elide: Text.ElideRight
-        padding: 12
-        bottomPadding: 0
-        font.family: Theme.bodyFont
-        font.pixelSize: 15
-        font.bold: true
-        color: Theme.ink
     }
 
     ColumnLayout {
@@ -152,35 +141,6 @@ Dialog {
                     { label: "Kurulum kimliği", value: String(dialog.preview.installation_id) }
                 ] : []
                 nextStep: "Bu sunucuyu kullan dediğinizde yalnız Yarnelit bağlantısı ve uygulamaya özel sertifika ayarı değişir. Windows/Android kök sertifika deposu değiştirilmez. Mevcut kayıtlı parolanız başka sunucuya taşınmaz."
-            }
-        }
-    }
-
-    // "Vazgeç" rejects (and so closes); "Bu sunucuyu kullan" closes only
-    // after a successful import.
-    footer: Item {
-        implicitHeight: footerRow.implicitHeight + 16
-        RowLayout {
-            id: footerRow
-            anchors.fill: parent
-            anchors.leftMargin: 12
-            anchors.rightMargin: 12
-            anchors.topMargin: 6
-            anchors.bottomMargin: 10
-            spacing: 6
-
-            Item { Layout.fillWidth: true }
-            ActionButton {
-                objectName: "cancelClientProfileButton"
-                text: "Vazgeç"
-                onClicked: dialog.reject()
-            }
-            ActionButton {
-                objectName: "applyClientProfileButton"
-                text: "Bu sunucuyu kullan"
-                primary: true
-                enabled: dialog.previewOk
-                onClicked: dialog.applyProfile()
             }
         }
     }

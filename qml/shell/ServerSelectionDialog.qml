@@ -8,7 +8,7 @@ import Yarnelit
 // server (`chooseRequested`); the page answers through `connectionError` and
 // closes the chooser on success. Opening starts a network search, closing
 // ends it.
-Dialog {
+DialogFrame {
     id: dialog
 
     required property AppSettings settings
@@ -32,12 +32,15 @@ Dialog {
     }
 
     objectName: "serverSelectionDialog"
-    anchors.centerIn: parent
-    width: parent ? Math.min(parent.width - 24, 540) : 540
-    height: parent ? Math.min(parent.height - 32, 680) : 680
-    modal: true
+    preferredWidth: 540
+    preferredHeight: 680
+    height: parent ? Math.min(preferredHeight, parent.height - 32) : preferredHeight
     title: "İşletme sunucusunu seçin"
-    padding: 8
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    leftPadding: 8
+    rightPadding: 8
+    rejectText: "Vazgeç"
+    rejectObjectName: "cancelServerSelection"
 
     onAboutToShow: {
         server.text = settings.serverHost
@@ -45,24 +48,6 @@ Dialog {
         discovery.start()
     }
     onClosed: discovery.stop()
-
-    background: Rectangle {
-        color: Theme.panel
-        border.color: Theme.line
-        radius: 8
-    }
-
-    header: Label {
-        text: dialog.title
-        textFormat: Text.PlainText
-        elide: Text.ElideRight
-        padding: 12
-        bottomPadding: 4
-        font.family: Theme.bodyFont
-        font.pixelSize: 15
-        font.bold: true
-        color: Theme.ink
-    }
 
     ScrollView {
         id: scroll
@@ -193,13 +178,6 @@ Dialog {
                 settings: dialog.settings
                 visible: dialog.caExpanded
                 enabled: !dialog.session.busy
-            }
-
-            ActionButton {
-                objectName: "cancelServerSelection"
-                Layout.fillWidth: true
-                text: "Vazgeç"
-                onClicked: dialog.close()
             }
         }
     }

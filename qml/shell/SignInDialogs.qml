@@ -13,8 +13,10 @@ Item {
     readonly property alias profileDialog: profileDialog
     readonly property alias aboutDialog: aboutDialog
 
+    // The server chooser and the about box are centred on the page.
     ServerSelectionDialog {
         id: serverDialog
+        parent: dialogs
         settings: dialogs.page.settings
         discovery: dialogs.page.discovery
         session: dialogs.page.session
@@ -36,29 +38,15 @@ Item {
         onProfileImported: dialogs.page.profileImported()
     }
 
-    Dialog {
+    DialogFrame {
         id: aboutDialog
         objectName: "loginAboutDialog"
-        anchors.centerIn: parent
-        width: Math.min(dialogs.page.width - 24, 680)
-        height: Math.min(dialogs.page.height - 24, 620)
-        modal: true
+        parent: dialogs
+        preferredWidth: 680
+        preferredHeight: 620
         title: "Yarnelit hakkında"
-        standardButtons: Dialog.Close
-        padding: 12
-
-        background: Rectangle {
-            color: Theme.panel
-            border.color: Theme.line
-            radius: 8
-        }
-
-        footer: DialogButtonBox {
-            padding: 12
-            topPadding: 0
-            background: Item {}
-            delegate: ActionButton {}
-        }
+        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+        rejectText: "Kapat"
 
         AboutPage {
             anchors.fill: parent

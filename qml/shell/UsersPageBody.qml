@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Yarnelit
-import QtQuick.Templates as T
 
 // What the users page shows: the account list with its search and pager,
 // the account editor and its review and discard questions. Built when the
@@ -222,7 +221,7 @@ Item {
     LazyDialog {
         id: editor
 
-        Dialog {
+        DialogFrame {
             id: form
             objectName: "accountEditor"
 
@@ -285,18 +284,18 @@ Item {
 
             Component.onCompleted: accountBaseline = JSON.stringify(accountFields())
 
-            parent: T.Overlay.overlay
-            anchors.centerIn: parent
-            width: parent ? Math.min(660, parent.width - 24) : 660
-            height: parent ? Math.min(650, parent.height - 24) : 650
-            modal: true
-            focus: true
+            preferredWidth: 660
+            preferredHeight: 650
             closePolicy: Popup.NoAutoClose
             title: view.existing ? "Hesap ve yetkiler" : "Yeni hesap"
-            leftPadding: 12
-            rightPadding: 12
+            titleObjectName: "accountEditorTitle"
             topPadding: 8
-            bottomPadding: 0
+            // "Kapat" and Escape ask first when the editor holds changes.
+            guardedReject: true
+            rejectText: "Kapat"
+            rejectObjectName: "closeAccountEditor"
+
+            onRejectRequested: view.requestClose()
 
             onAboutToShow: editorScroll.contentY = 0
             onOpened: {
@@ -307,32 +306,9 @@ Item {
             }
             onClosed: passwordField.clear()
 
-            background: Rectangle {
-                color: Theme.panel
-                border.color: Theme.line
-                radius: 8
-            }
-
-            header: Label {
-                objectName: "accountEditorTitle"
-                text: form.title
-                textFormat: Text.PlainText
-                elide: Text.ElideRight
-                padding: 12
-                bottomPadding: 0
-                font.family: Theme.bodyFont
-                font.pixelSize: 15
-                font.bold: true
-                color: Theme.ink
-            }
-
-            contentItem: FocusScope {
+            FocusScope {
                 id: editorContent
-
-                Keys.onEscapePressed: function(event) {
-                    event.accepted = true
-                    view.requestClose()
-                }
+                anchors.fill: parent
 
                 Flickable {
                     id: editorScroll
@@ -567,28 +543,6 @@ Item {
                             }
                         }
                     }
-                }
-            }
-
-            footer: FocusScope {
-                implicitHeight: closeButton.implicitHeight + 18
-
-                Keys.onEscapePressed: function(event) {
-                    event.accepted = true
-                    view.requestClose()
-                }
-
-                ActionButton {
-                    id: closeButton
-                    objectName: "closeAccountEditor"
-                    anchors.left: parent.left
-                    anchors.right: parent.right
-                    anchors.top: parent.top
-                    anchors.leftMargin: 12
-                    anchors.rightMargin: 12
-                    anchors.topMargin: 6
-                    text: "Kapat"
-                    onClicked: view.requestClose()
                 }
             }
         }

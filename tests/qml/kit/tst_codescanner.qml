@@ -62,6 +62,7 @@ Item {
         }
         // The dialogs go before the reader they show.
         function cleanup() {
+            Theme.inWorkspace = false
             host.destroy()
             wait(0)
         }
@@ -170,6 +171,18 @@ Item {
                 keyClick(Qt.Key_Escape)
             else
                 mouseClick(host.contentItem, 5, 5)
+            tryCompare(dialog, "visible", false)
+            compare(backend.scanner.active, false)
+            compare(backend.cameraOn(), false)
+        }
+
+        // Signing out closes a scanner left open over a page, and with it
+        // the camera.
+        function test_sessionEndClosesAndStopsTheCamera() {
+            Theme.inWorkspace = true
+            openDialog()
+            startCamera()
+            Theme.inWorkspace = false
             tryCompare(dialog, "visible", false)
             compare(backend.scanner.active, false)
             compare(backend.cameraOn(), false)

@@ -142,5 +142,13 @@ Item {
             tryCompare(backend.scanner, "active", false)
             save("signin-code-scanner")
         }
+
+        function test_aboutDialog() {
+            show(1280, 900)
+            mouseClick(child("loginAboutButton"))
+            const dialog = child("loginAboutDialog")
+            tryCompare(dialog, "opened", true)
+            save("signin-about")
+        }
     }
 }

@@ -594,6 +594,38 @@ Item {
             }
         }
 
+        // Every dialog of the page rejects from the left of its footer, in
+        // view however long its body is (a short window, the certificate
+        // section unfolded), and that button closes it.
+        function test_dialogsRejectFromTheFooter_data() {
+            return [
+                { tag: "server chooser", opener: "chooseServerButton", dialog: "serverSelectionDialog",
+                  reject: "cancelServerSelection", text: "Vazgeç" },
+                { tag: "server profile", opener: "openClientProfileButton", dialog: "clientProfileDialog",
+                  reject: "cancelClientProfileButton", text: "Vazgeç" },
+                { tag: "about", opener: "loginAboutButton", dialog: "loginAboutDialog",
+                  reject: "dialogReject", text: "Kapat" },
+            ]
+        }
+        function test_dialogsRejectFromTheFooter(data) {
+            makePage()
+            page.caExpanded = true
+            click(data.opener)
+            const dialog = child(data.dialog)
+            tryCompare(dialog, "opened", true)
+            root.height = 520
+            tryCompare(dialog, "height", 520 - (data.tag === "server chooser" ? 32 : 24))
+            const reject = findChild(dialog.footer, data.reject)
+            verify(reject !== null, "the reject button is in the footer")
+            compare(reject.text, data.text)
+            settle(reject)
+            const at = reject.mapToItem(dialog.background, 0, 0)
+            verify(at.y >= 0 && at.y + reject.height <= dialog.height, "the reject button is in view")
+            verify(at.x + reject.width < dialog.width / 2, "the reject button is at the left")
+            click(reject)
+            tryCompare(dialog, "visible", false)
+        }
+
         function test_aboutDialog() {
             makePage()
             click("loginAboutButton")
