@@ -10,7 +10,6 @@
 // reported, and nothing else.
 
 #include "BridgeLineCodec.h"
-#include "ServerEventLines.h"
 
 #include <QGuiApplication>
 #include <QObject>
@@ -37,9 +36,9 @@ __attribute__((noinline)) void leakFromMain()
 
 __attribute__((noinline)) void leakFromEventLoop()
 {
-    auto *lines = new ServerEventLines;
-    lines->feed("{\"phase\":");
-    lastLeak = lines;
+    auto *codec = new BridgeLineCodec;
+    codec->feed("{\"phase\":");
+    lastLeak = codec;
 }
 
 } // namespace
