@@ -8,7 +8,7 @@
 
 namespace {
 
-FuzzTarget::Seeds limitSeeds()
+FuzzTarget::Seeds edgeInputs()
 {
     const qsizetype limit = BridgeLineCodec::MaxBufferBytes;
     const QByteArray event = R"({"event":"device","connected":true,"terminal_id":"AV123"})";
@@ -26,7 +26,7 @@ FuzzTarget::Seeds limitSeeds()
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    FuzzTarget::setUp(argc, argv, BridgeLineCodec::MaxBufferBytes + 65536, limitSeeds);
+    FuzzTarget::setUp(argc, argv, BridgeLineCodec::MaxBufferBytes + 65536, edgeInputs);
     return 0;
 }
 

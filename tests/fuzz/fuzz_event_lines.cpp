@@ -9,7 +9,7 @@
 
 namespace {
 
-FuzzTarget::Seeds limitSeeds()
+FuzzTarget::Seeds edgeInputs()
 {
     const qsizetype limit = ServerEventLines::BufferLimit;
     const QByteArray event = R"({"phase":"ready","message":"Sunucu hazır","changed":true})";
@@ -29,7 +29,7 @@ FuzzTarget::Seeds limitSeeds()
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    FuzzTarget::setUp(argc, argv, 2 * ServerEventLines::BufferLimit + 8192, limitSeeds);
+    FuzzTarget::setUp(argc, argv, 2 * ServerEventLines::BufferLimit + 8192, edgeInputs);
     return 0;
 }
 

@@ -7,7 +7,7 @@ namespace {
 
 const QByteArray kPrefix = "yarnelit:client:";
 
-FuzzTarget::Seeds limitSeeds()
+FuzzTarget::Seeds edgeInputs()
 {
     const qsizetype textLimit = ServerProfile::MaxQrTextLength;
     const qsizetype documentLimit = ServerProfile::MaxDocumentBytes;
@@ -35,7 +35,7 @@ FuzzTarget::Seeds limitSeeds()
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    FuzzTarget::setUp(argc, argv, ServerProfile::MaxQrTextLength + 4096, limitSeeds);
+    FuzzTarget::setUp(argc, argv, ServerProfile::MaxQrTextLength + 4096, edgeInputs);
     return 0;
 }
 
