@@ -135,37 +135,12 @@ QJsonObject DevServerDocuments::calculation(const QJsonObject &body) const
     return m_pricing.calculate(body, kind, dispatchSource(body, kind));
 }
 
-QJsonObject DevServerDocuments::saveSale(const QJsonObject &body, const QString &kind)
+// A document saved in `family` ("sales" or "forms"): the server's own
+// calculation of the body, numbered, with the company's name, the keys of
+// `copied` taken from the body and those of `extra` in its snapshot.
+QJsonObject DevServerDocuments::saveDocument(const QString &family, const QJsonObject &body,
+    const QString &kind, std::initializer_list<const char *> copied, const QJsonObject &extra)
 {
-    QJsonObject calculation = m_pricing.calculate(body, kind, dispatchSource(body, kind));
-    QString id;
-    const QString number = nextNumber(kind, &id);
-    QJsonObject snapshot = calculation;
-    snapshot.remove(QStringLiteral("expected_hash"));
-    snapshot.insert(QStringLiteral("company"),
-        QJsonObject { { QStringLiteral("legal_name"),
-            m_fixtures.object(kApi + QStringLiteral("/company/profile"))
-                .value(QStringLiteral("legal_name")) } });
-    snapshot.insert(QStringLiteral("title"), body.value(QStringLiteral("title")));
-    snapshot.insert(QStringLiteral("negative_stock"), QJsonArray());
-    const QJsonObject saved {
-        { QStringLiteral("family"), QStringLiteral("sales") },
-        { QStringLiteral("id"), id },
-        { QStringLiteral("kind"), kind },
-        { QStringLiteral("document_no"), number },
-        { QStringLiteral("grand_total"), calculation.value(QStringLiteral("grand_total")) },
-        { QStringLiteral("reversed_by"), QJsonValue::Null },
-        { QStringLiteral("created_at"), kNow },
-        { QStringLiteral("snapshot"), snapshot },
-    };
-    m_created.insert(QStringLiteral("sales/") + id, saved);
-    m_order.append(QStringLiteral("sales/") + id);
-    return saved;
-}
-
-QJsonObject DevServerDocuments::saveForm(const QJsonObject &body)
-{
-    const QString kind = text(body, QStringLiteral("kind"));
     const QJsonObject calculation = m_pricing.calculate(body, kind, dispatchSource(body, kind));
     QString id;
     const QString number = nextNumber(kind, &id);
@@ -175,13 +150,14 @@ QJsonObject DevServerDocuments::saveForm(const QJsonObject &body)
         QJsonObject { { QStringLiteral("legal_name"),
             m_fixtures.object(kApi + QStringLiteral("/company/profile"))
                 .value(QStringLiteral("legal_name")) } });
-    for (const char *key :
-        { "title", "shipment_at", "plate", "driver", "receiver", "shipping_address" }) {
+    for (const char *key : copied) {
         if (body.contains(QLatin1String(key)))
             snapshot.insert(QLatin1String(key), body.value(QLatin1String(key)));
     }
+    for (auto it = extra.begin(); it != extra.end(); ++it)
+        snapshot.insert(it.key(), it.value());
     const QJsonObject saved {
-        { QStringLiteral("family"), QStringLiteral("forms") },
+        { QStringLiteral("family"), family },
         { QStringLiteral("id"), id },
         { QStringLiteral("kind"), kind },
         { QStringLiteral("document_no"), number },
@@ -190,9 +166,21 @@ QJsonObject DevServerDocuments::saveForm(const QJsonObject &body)
         { QStringLiteral("created_at"), kNow },
         { QStringLiteral("snapshot"), snapshot },
     };
-    m_created.insert(QStringLiteral("forms/") + id, saved);
-    m_order.append(QStringLiteral("forms/") + id);
+    m_created.insert(family + QLatin1Char('/') + id, saved);
+    m_order.append(family + QLatin1Char('/') + id);
     return saved;
+}
+
+QJsonObject DevServerDocuments::saveSale(const QJsonObject &body, const QString &kind)
+{
+    return saveDocument(QStringLiteral("sales"), body, kind, { "title" },
+        { { QStringLiteral("negative_stock"), QJsonArray() } });
+}
+
+QJsonObject DevServerDocuments::saveForm(const QJsonObject &body)
+{
+    return saveDocument(QStringLiteral("forms"), body, text(body, QStringLiteral("kind")),
+        { "title", "shipment_at", "plate", "driver", "receiver", "shipping_address" });
 }
 
 // A purchase received into stock: the supplier, the warehouse and the

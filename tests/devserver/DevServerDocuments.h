@@ -33,6 +33,8 @@ private:
     QJsonObject calculation(const QJsonObject &body) const;
     QJsonObject dispatchSource(const QJsonObject &body, const QString &kind) const;
     QJsonObject record(const QString &family, const QString &id) const;
+    QJsonObject saveDocument(const QString &family, const QJsonObject &body, const QString &kind,
+        std::initializer_list<const char *> copied, const QJsonObject &extra = QJsonObject());
     QJsonObject saveSale(const QJsonObject &body, const QString &kind);
     QJsonObject saveForm(const QJsonObject &body);
     QJsonObject invoiceFromSale(const QJsonObject &sale);
