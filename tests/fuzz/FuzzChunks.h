@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FuzzTarget.h"
+
 #include <QByteArray>
 #include <QtEndian>
 
@@ -26,6 +28,18 @@ inline QByteArray encode(const QByteArray &stream)
         input.append(word, 2).append(chunk);
     }
     return input;
+}
+
+// The edge inputs of a line reader whose buffer holds `limit` bytes: one line
+// (`line` padded) that fills the buffer exactly, its line feed included, and
+// one a byte longer, each followed by the line `after`, which the reader must
+// still read.
+inline FuzzTarget::Seeds lineEdges(const QByteArray &line, const QByteArray &after, qsizetype limit)
+{
+    return {
+        { QStringLiteral("line-at-limit"), encode(FuzzTarget::padded(line, limit - 1) + '\n' + after) },
+        { QStringLiteral("line-past-limit"), encode(FuzzTarget::padded(line, limit) + '\n' + after) },
+    };
 }
 
 } // namespace FuzzChunks

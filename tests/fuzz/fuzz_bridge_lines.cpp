@@ -10,16 +10,10 @@ namespace {
 
 FuzzTarget::Seeds edgeInputs()
 {
-    const qsizetype limit = BridgeLineCodec::MaxBufferBytes;
-    const QByteArray event = R"({"event":"device","connected":true,"terminal_id":"AV123"})";
-    const QByteArray after = R"({"event":"ready","protocol":1})"
-                             "\n";
-    return {
-        { QStringLiteral("line-at-limit"),
-            FuzzChunks::encode(FuzzTarget::padded(event, limit - 1) + '\n' + after) },
-        { QStringLiteral("line-past-limit"),
-            FuzzChunks::encode(FuzzTarget::padded(event, limit) + '\n' + after) },
-    };
+    return FuzzChunks::lineEdges(R"({"event":"device","connected":true,"terminal_id":"AV123"})",
+        R"({"event":"ready","protocol":1})"
+        "\n",
+        BridgeLineCodec::MaxBufferBytes);
 }
 
 } // namespace

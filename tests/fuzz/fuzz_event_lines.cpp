@@ -11,18 +11,11 @@ namespace {
 
 FuzzTarget::Seeds edgeInputs()
 {
-    const qsizetype limit = ServerEventLines::BufferLimit;
-    const QByteArray event = R"({"phase":"ready","message":"Sunucu hazır","changed":true})";
-    const QByteArray after = R"({"phase":"health","message":"Sağlık denetimi"})"
-                             "\n";
-    return {
-        // One line that fills the buffer exactly, its line feed included.
-        { QStringLiteral("line-at-limit"),
-            FuzzChunks::encode(FuzzTarget::padded(event, limit - 1) + '\n' + after) },
-        // One byte more: the buffer is emptied, the next line is read.
-        { QStringLiteral("line-past-limit"),
-            FuzzChunks::encode(FuzzTarget::padded(event, limit) + '\n' + after) },
-    };
+    // Past the limit the buffer is emptied and the next line is read.
+    return FuzzChunks::lineEdges(R"({"phase":"ready","message":"Sunucu hazır","changed":true})",
+        R"({"phase":"health","message":"Sağlık denetimi"})"
+        "\n",
+        ServerEventLines::BufferLimit);
 }
 
 } // namespace
