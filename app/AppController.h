@@ -84,6 +84,7 @@ public:
     ReportsController *reports() { return &m_reports; }
     PosController *pos() { return &m_pos; }
     AppSettings *settings() { return &m_settings; }
+    ApiClient *api() { return &m_api; }
     SessionManager *session() { return &m_session; }
     InventoryController *inventory() { return &m_inventory; }
     ProductDetailsController *productDetails() { return &m_productDetails; }

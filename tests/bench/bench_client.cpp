@@ -51,12 +51,22 @@ struct Visit
     qint64 cpuNs = -1;
 };
 
+// Waits until no request of the client is in flight and the answers that
+// came in are on screen, so that a visit pays only for its own page.
+void settle(QQuickWindow *window, ApiClient *api)
+{
+    waitUntil([api] { return api->inFlightCount() == 0; }, 15000);
+    QCoreApplication::processEvents();
+    FrameClock::waitForNextFrame(window, 5000);
+}
+
 // Opens `slot` through the window's route call and returns the time to the
 // next frame and the GUI thread's CPU time until then (offscreen, Qt Quick
 // renders on the GUI thread, so drawing the frame counts); -1 when the page
 // did not change or no frame came.
-Visit visit(QQuickWindow *window, int slot)
+Visit visit(QQuickWindow *window, ApiClient *api, int slot)
 {
+    settle(window, api);
     const qint64 cpuStart = FrameClock::threadCpuNs();
     const qint64 start = FrameClock::nowNs();
     QMetaObject::invokeMethod(window, "navigate", Q_ARG(QVariant, QVariant(slot)));
@@ -121,9 +131,9 @@ int walk(QQuickWindow *window, const QCommandLineParser &parser)
         15000);
 
     for (int slot = 1; slot < kSlots; ++slot)
-        print("first", slot, visit(window, slot));
+        print("first", slot, visit(window, backend->api(), slot));
     for (int slot = 0; slot < kSlots; ++slot)
-        print("repeat", slot, visit(window, slot));
+        print("repeat", slot, visit(window, backend->api(), slot));
     return 0;
 }
 
