@@ -32,7 +32,7 @@ Rectangle {
 
     visible: text.length > 0
     implicitWidth: 320
-    implicitHeight: row.implicitHeight + 16
+    implicitHeight: content.item ? content.item.row.implicitHeight + 16 : 16
     Layout.minimumWidth: 0
 
     color: severity === "error" ? Theme.dangerLight
@@ -50,81 +50,107 @@ Rectangle {
         color: banner.tone
     }
 
-    Row {
-        id: row
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.top: parent.top
-        anchors.margins: 8
-        spacing: 6
+    // What the banner says is built the first time it has something to say:
+    // most banners of a page stay empty, and a page builds dozens of them.
+    // Once built it stays, so a message that comes back shows at once.
+    Loader {
+        id: content
+        anchors.fill: parent
+        active: false
+        sourceComponent: contentComponent
+    }
+    onTextChanged: {
+        if (text.length > 0)
+            content.active = true
+    }
+    Component.onCompleted: {
+        if (text.length > 0)
+            content.active = true
+    }
 
-        AssetIcon {
-            objectName: "feedbackIcon"
-            name: banner.severity === "error" ? "error"
-                : banner.severity === "warning" ? "warning"
-                : banner.severity === "pending" ? "clock"
-                : banner.severity === "success" ? "check"
-                : "info"
-        }
+    Component {
+        id: contentComponent
 
-        Column {
-            objectName: "feedbackTextColumn"
-            width: Math.max(0, row.width - 20 - row.spacing
-                               - (closeButton.visible ? closeButton.width + row.spacing : 0))
-            spacing: 4
+        Item {
+            property alias row: row
 
-            Text {
-                objectName: "feedbackHeading"
-                width: parent.width
-                visible: banner.needsAttention || banner.title !== ""
-                text: banner.heading
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
-                font.family: Theme.bodyFont
-                font.pixelSize: 11
-                font.bold: true
-                color: banner.tone
-            }
-            Text {
-                objectName: "feedbackText"
-                width: parent.width
-                text: banner.text
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
-                font.family: Theme.bodyFont
-                font.pixelSize: 13
-                color: Theme.ink
-            }
-        }
+            Row {
+                id: row
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.top: parent.top
+                anchors.margins: 8
+                spacing: 6
 
-        ToolButton {
-            id: closeButton
-            objectName: "feedbackClose"
-            visible: banner.dismissible
-            width: 28
-            height: 28
-            padding: 0
-            hoverEnabled: true
-            text: "×"
-            Accessible.name: "Bildirimi kapat"
-            onClicked: banner.dismissed()
+                AssetIcon {
+                    objectName: "feedbackIcon"
+                    name: banner.severity === "error" ? "error"
+                        : banner.severity === "warning" ? "warning"
+                        : banner.severity === "pending" ? "clock"
+                        : banner.severity === "success" ? "check"
+                        : "info"
+                }
 
-            contentItem: Text {
-                text: closeButton.text
-                textFormat: Text.PlainText
-                font.family: Theme.bodyFont
-                font.pixelSize: 20
-                color: banner.tone
-                horizontalAlignment: Text.AlignHCenter
-                verticalAlignment: Text.AlignVCenter
-            }
-            background: Rectangle {
-                radius: 6
-                color: closeButton.down ? Qt.rgba(banner.tone.r, banner.tone.g, banner.tone.b, 0.22)
-                     : closeButton.hovered ? Qt.rgba(banner.tone.r, banner.tone.g, banner.tone.b, 0.12)
-                     : "transparent"
-                border.width: closeButton.visualFocus ? 2 : 0
-                border.color: Theme.focus
+                Column {
+                    objectName: "feedbackTextColumn"
+                    width: Math.max(0, row.width - 20 - row.spacing
+                                       - (closeButton.visible ? closeButton.width + row.spacing : 0))
+                    spacing: 4
+
+                    Text {
+                        objectName: "feedbackHeading"
+                        width: parent.width
+                        visible: banner.needsAttention || banner.title !== ""
+                        text: banner.heading
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        font.family: Theme.bodyFont
+                        font.pixelSize: 11
+                        font.bold: true
+                        color: banner.tone
+                    }
+                    Text {
+                        objectName: "feedbackText"
+                        width: parent.width
+                        text: banner.text
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        font.family: Theme.bodyFont
+                        font.pixelSize: 13
+                        color: Theme.ink
+                    }
+                }
+
+                ToolButton {
+                    id: closeButton
+                    objectName: "feedbackClose"
+                    visible: banner.dismissible
+                    width: 28
+                    height: 28
+                    padding: 0
+                    hoverEnabled: true
+                    text: "×"
+                    Accessible.name: "Bildirimi kapat"
+                    onClicked: banner.dismissed()
+
+                    contentItem: Text {
+                        text: closeButton.text
+                        textFormat: Text.PlainText
+                        font.family: Theme.bodyFont
+                        font.pixelSize: 20
+                        color: banner.tone
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                    }
+                    background: Rectangle {
+                        radius: 6
+                        color: closeButton.down ? Qt.rgba(banner.tone.r, banner.tone.g, banner.tone.b, 0.22)
+                             : closeButton.hovered ? Qt.rgba(banner.tone.r, banner.tone.g, banner.tone.b, 0.12)
+                             : "transparent"
+                        border.width: closeButton.visualFocus ? 2 : 0
+                        border.color: Theme.focus
+                    }
+                }
             }
         }
     }

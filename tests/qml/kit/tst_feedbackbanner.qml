@@ -155,6 +155,28 @@ Item {
             compare(banner.visible, false)
         }
 
+        // A page holds many banners that never speak: an empty one is only its
+        // frame, and what it says is built with its first message and kept.
+        function test_emptyBannerBuildsItsMessageOnFirstText() {
+            const banner = make()
+            compare(banner.visible, false)
+            compare(findChild(banner, "feedbackText"), null)
+            compare(findChild(banner, "feedbackIcon"), null)
+            banner.severity = "error"
+            banner.text = "Kayıt bulunamadı."
+            const message = findChild(banner, "feedbackText")
+            verify(message !== null)
+            compare(message.text, "Kayıt bulunamadı.")
+            compare(findChild(banner, "feedbackIcon").name, "error")
+            compare(banner.visible, true)
+            banner.text = ""
+            compare(banner.visible, false)
+            compare(findChild(banner, "feedbackText"), message)
+            banner.text = "Yeniden denendi."
+            compare(message.text, "Yeniden denendi.")
+            compare(banner.implicitHeight, message.parent.parent.implicitHeight + 16)
+        }
+
         function test_size() {
             const banner = make({ text: "Kısa" })
             compare(banner.implicitWidth, 320)
