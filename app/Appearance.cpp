@@ -4,17 +4,32 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QResource>
 #include <QTranslator>
 
 namespace {
 
-// The four faces of the one embedded family (fonts/tools/make_fonts.py).
+// The bytes of a resource, without a copy when it is stored uncompressed.
+QByteArray resourceBytes(const QString &path)
+{
+    const QResource resource(path);
+    if (!resource.isValid())
+        return {};
+    if (resource.compressionAlgorithm() == QResource::NoCompression)
+        return QByteArray::fromRawData(
+            reinterpret_cast<const char *>(resource.data()), qsizetype(resource.size()));
+    return resource.uncompressedData();
+}
+
+// The four faces of the one embedded family (fonts/tools/make_fonts.py),
+// registered from the program's own bytes: neither registering nor drawing
+// with a face copies it.
 QString registerEmbeddedFont()
 {
     QString family;
     for (const char *style : { "Regular", "Medium", "SemiBold", "Bold" }) {
-        const int id = QFontDatabase::addApplicationFont(
-            QStringLiteral(":/fonts/GoogleSansFlex-%1.ttf").arg(QLatin1String(style)));
+        const int id = QFontDatabase::addApplicationFontFromData(resourceBytes(
+            QStringLiteral(":/fonts/GoogleSansFlex-%1.ttf").arg(QLatin1String(style))));
         const QStringList families = QFontDatabase::applicationFontFamilies(id);
         if (families.isEmpty())
             qFatal("Embedded Google Sans Flex could not be loaded.");
