@@ -5,9 +5,11 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QImageReader>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QThreadPool>
 #include <QtQml/QQmlExtensionPlugin>
 
 #include <cstring>
@@ -52,8 +54,18 @@ QUrl mainComponentUrl()
     return QUrl(QStringLiteral("qrc:/qt/qml/Yarnelit/Main.qml"));
 }
 
+void loadImageFormatsAside()
+{
+    // The first picture the window draws asks Qt which image formats exist,
+    // and Qt answers by loading every image format plugin on the machine and
+    // the libraries behind them. Asked here, on a pool thread, that happens
+    // while the window is still being built instead of in the middle of it.
+    QThreadPool::globalInstance()->start([] { QImageReader::supportedImageFormats(); });
+}
+
 void prepareClient()
 {
+    loadImageFormatsAside();
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     installYarnelitFonts();
     installYarnelitTranslations();

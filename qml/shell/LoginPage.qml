@@ -133,18 +133,31 @@ Item {
                 }
 
                 Image {
+                    id: artwork
                     objectName: "loginBrandArtwork"
+
+                    // Set once the window has shown its first frame: the
+                    // picture is the largest thing the page decodes, and the
+                    // first frame does not wait for it or share the machine
+                    // with it.
+                    property bool due: false
+
                     Layout.fillWidth: true
                     Layout.fillHeight: true
                     Layout.minimumHeight: 200
-                    source: "qrc:/visual/illustrations/stock-team.svg"
+                    source: due ? "qrc:/visual/illustrations/stock-team.svg" : ""
                     sourceSize: Qt.size(1120, 920)
-                    // Decoded beside the first frame, not before it.
                     asynchronous: true
                     fillMode: Image.PreserveAspectFit
                     smooth: true
                     Accessible.role: Accessible.Graphic
                     Accessible.name: "Yarnelit: depo rafları, ürünler, barkod terminali ve ekip"
+
+                    Connections {
+                        target: artwork.Window.window
+                        enabled: !artwork.due
+                        function onFrameSwapped() { artwork.due = true }
+                    }
                 }
 
                 Text {
