@@ -193,19 +193,24 @@ Rectangle {
                 Accessible.name: "Ürün işlemleri: " + row.text(row.productName)
                 onClicked: row.actionsRequested(row.index, actionsButton)
 
-                ToolTip {
-                    visible: actionsButton.hovered
-                    delay: 500
-                    contentItem: Text {
-                        text: "Ürün işlemleri: " + row.text(row.productName)
-                        textFormat: Text.PlainText
-                        font.family: Theme.bodyFont
-                        font.pixelSize: 12
-                        color: Theme.accentText
-                    }
-                    background: Rectangle {
-                        radius: 4
-                        color: Theme.ink
+                // Made while the pointer is over the button: a list has many rows.
+                Loader {
+                    active: actionsButton.hovered
+                    sourceComponent: ToolTip {
+                        parent: actionsButton
+                        visible: true
+                        delay: 500
+                        contentItem: Text {
+                            text: "Ürün işlemleri: " + row.text(row.productName)
+                            textFormat: Text.PlainText
+                            font.family: Theme.bodyFont
+                            font.pixelSize: 12
+                            color: Theme.accentText
+                        }
+                        background: Rectangle {
+                            radius: 4
+                            color: Theme.ink
+                        }
                     }
                 }
             }
