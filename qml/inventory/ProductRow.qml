@@ -95,8 +95,7 @@ Rectangle {
             Text {
                 objectName: "productRowName"
                 // Cut short, the whole text shows on hover.
-                HoverHandler { id: nameHover }
-                ToolTip.visible: nameHover.hovered && truncated
+                ToolTip.visible: nameArea.containsMouse && truncated
                 ToolTip.text: text
                 ToolTip.delay: 500
                 width: parent.width
@@ -109,7 +108,9 @@ Rectangle {
                 color: Theme.ink
 
                 MouseArea {
+                    id: nameArea
                     anchors.fill: parent
+                    hoverEnabled: true
                     cursorShape: Qt.PointingHandCursor
                     onClicked: row.detailRequested(row.index)
                 }

@@ -176,11 +176,13 @@ Item {
             }
 
             Column {
+                id: empty
                 objectName: "productEmpty"
                 anchors.centerIn: parent
+                readonly property bool shown: list.count === 0 && !view.controller.busy
                 width: Math.min(400, list.width - 24)
                 spacing: 6
-                visible: list.count === 0 && !view.controller.busy
+                visible: shown
 
                 Image {
                     objectName: "productEmptyPicture"
@@ -191,8 +193,10 @@ Item {
                     sourceSize.height: 200
                     fillMode: Image.PreserveAspectFit
                     Accessible.ignored: true
-                    source: "qrc:/visual/illustrations/light/"
-                            + (view.controller.productSearch !== "" ? "no-results.svg" : "empty-inventory.svg")
+                    // Drawn only while the list is empty: a full list never needs it.
+                    source: !empty.shown ? ""
+                            : "qrc:/visual/illustrations/light/"
+                              + (view.controller.productSearch !== "" ? "no-results.svg" : "empty-inventory.svg")
                 }
                 Text {
                     width: parent.width
