@@ -165,48 +165,51 @@ ScrollView {
             onToggled: panel.page.moreSettings = checked
         }
 
-        GridLayout {
-            objectName: "supplierRateFields"
+        // Built the first time rates are asked for.
+        LazySection {
             Layout.fillWidth: true
-            visible: panel.showRates
-            columns: width < 600 ? 1 : 3
-            columnSpacing: 12
-            rowSpacing: 8
-            FormField {
-                objectName: "supplierUsdRate"
-                Layout.fillWidth: true
-                Layout.preferredWidth: 1
-                visible: panel.showUsd
-                maximumLength: 18
-                placeholderText: "Dolar kuru · 1 $ kaç TL?"
-                text: panel.page.usdText
-                onTextEdited: {
-                    panel.page.usdText = text
-                    panel.page.touchRates()
+            shown: panel.showRates
+            sourceComponent: GridLayout {
+                objectName: "supplierRateFields"
+                columns: width < 600 ? 1 : 3
+                columnSpacing: 12
+                rowSpacing: 8
+                FormField {
+                    objectName: "supplierUsdRate"
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 1
+                    visible: panel.showUsd
+                    maximumLength: 18
+                    placeholderText: "Dolar kuru · 1 $ kaç TL?"
+                    text: panel.page.usdText
+                    onTextEdited: {
+                        panel.page.usdText = text
+                        panel.page.touchRates()
+                    }
                 }
-            }
-            FormField {
-                objectName: "supplierEurRate"
-                Layout.fillWidth: true
-                Layout.preferredWidth: 1
-                visible: panel.showEur
-                maximumLength: 18
-                placeholderText: "Euro kuru · 1 € kaç TL?"
-                text: panel.page.eurText
-                onTextEdited: {
-                    panel.page.eurText = text
-                    panel.page.touchRates()
+                FormField {
+                    objectName: "supplierEurRate"
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 1
+                    visible: panel.showEur
+                    maximumLength: 18
+                    placeholderText: "Euro kuru · 1 € kaç TL?"
+                    text: panel.page.eurText
+                    onTextEdited: {
+                        panel.page.eurText = text
+                        panel.page.touchRates()
+                    }
                 }
-            }
-            DateField {
-                objectName: "supplierRateDate"
-                Layout.fillWidth: true
-                Layout.preferredWidth: 1
-                placeholderText: "Kur tarihi"
-                text: panel.page.rateDate
-                onTextEdited: {
-                    panel.page.rateDate = text
-                    panel.page.touchRates()
+                DateField {
+                    objectName: "supplierRateDate"
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 1
+                    placeholderText: "Kur tarihi"
+                    text: panel.page.rateDate
+                    onTextEdited: {
+                        panel.page.rateDate = text
+                        panel.page.touchRates()
+                    }
                 }
             }
         }
@@ -242,111 +245,114 @@ ScrollView {
             visible: text !== ""
         }
 
-        ScrollView {
-            objectName: "supplierMoreSection"
+        // Built the first time "Diğer ayarlar" is ticked.
+        LazySection {
             Layout.fillWidth: true
-            visible: panel.page.moreSettings
-            Layout.preferredHeight: Math.min(260, more.implicitHeight + 12)
-            clip: true
-            contentWidth: availableWidth
-            ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
-            wheelEnabled: contentHeight > availableHeight
+            shown: panel.page.moreSettings
+            sourceComponent: ScrollView {
+                objectName: "supplierMoreSection"
+                implicitHeight: Math.min(260, more.implicitHeight + 12)
+                clip: true
+                contentWidth: availableWidth
+                ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
+                wheelEnabled: contentHeight > availableHeight
 
-            ColumnLayout {
-                id: more
-                width: parent.width
-                spacing: 8
-                GridLayout {
-                    Layout.fillWidth: true
-                    columns: width < 650 ? 1 : 4
-                    columnSpacing: 12
-                    rowSpacing: 8
-                    ColumnLayout {
+                ColumnLayout {
+                    id: more
+                    width: parent.width
+                    spacing: 8
+                    GridLayout {
                         Layout.fillWidth: true
-                        Layout.preferredWidth: 1
-                        spacing: 4
-                        FieldCaption { text: "Kâr hangi fiyatın üstüne eklensin?" }
-                        FormSelect {
-                            objectName: "supplierProfitBasis"
+                        columns: width < 650 ? 1 : 4
+                        columnSpacing: 12
+                        rowSpacing: 8
+                        ColumnLayout {
                             Layout.fillWidth: true
-                            model: ["Seçin", "KDV hariç alış fiyatı", "KDV dahil alış fiyatı"]
-                            currentIndex: panel.page.profitBasis
-                            onActivated: index => {
-                                panel.page.profitBasis = index
-                                panel.page.touchSettings()
+                            Layout.preferredWidth: 1
+                            spacing: 4
+                            FieldCaption { text: "Kâr hangi fiyatın üstüne eklensin?" }
+                            FormSelect {
+                                objectName: "supplierProfitBasis"
+                                Layout.fillWidth: true
+                                model: ["Seçin", "KDV hariç alış fiyatı", "KDV dahil alış fiyatı"]
+                                currentIndex: panel.page.profitBasis
+                                onActivated: index => {
+                                    panel.page.profitBasis = index
+                                    panel.page.touchSettings()
+                                }
+                            }
+                        }
+                        ColumnLayout {
+                            Layout.fillWidth: true
+                            Layout.preferredWidth: 1
+                            spacing: 4
+                            FieldCaption { text: "Satış KDV (%)" }
+                            SearchPicker {
+                                objectName: "supplierSaleTax"
+                                Layout.fillWidth: true
+                                lookup: panel.page.lookup
+                                kind: "tax-rates"
+                                title: "Satış vergisi seç"
+                                followInitial: true
+                                initialSelection: panel.page.saleTax
+                                onPicked: record => {
+                                    panel.page.saleTax = panel.page.copy(record)
+                                    panel.page.touchSettings()
+                                }
+                            }
+                        }
+                        ColumnLayout {
+                            Layout.fillWidth: true
+                            Layout.preferredWidth: 1
+                            spacing: 4
+                            FieldCaption { text: "Geçerlilik başlangıcı" }
+                            DateField {
+                                objectName: "supplierValidFrom"
+                                Layout.fillWidth: true
+                                text: panel.page.validFrom
+                                onTextEdited: {
+                                    panel.page.validFrom = text
+                                    panel.page.touchSettings()
+                                }
+                            }
+                        }
+                        ColumnLayout {
+                            Layout.fillWidth: true
+                            Layout.preferredWidth: 1
+                            spacing: 4
+                            FieldCaption { text: "Geçerlilik bitişi" }
+                            DateField {
+                                objectName: "supplierValidUntil"
+                                Layout.fillWidth: true
+                                placeholderText: "Dönem bitişi · isteğe bağlı"
+                                text: panel.page.validUntil
+                                onTextEdited: {
+                                    panel.page.validUntil = text
+                                    panel.page.touchSettings()
+                                }
                             }
                         }
                     }
-                    ColumnLayout {
+                    Flow {
                         Layout.fillWidth: true
-                        Layout.preferredWidth: 1
-                        spacing: 4
-                        FieldCaption { text: "Satış KDV (%)" }
-                        SearchPicker {
-                            objectName: "supplierSaleTax"
-                            Layout.fillWidth: true
-                            lookup: panel.page.lookup
-                            kind: "tax-rates"
-                            title: "Satış vergisi seç"
-                            followInitial: true
-                            initialSelection: panel.page.saleTax
-                            onPicked: record => {
-                                panel.page.saleTax = panel.page.copy(record)
+                        spacing: 12
+                        FormCheckBox {
+                            objectName: "supplierSaveGeneralRule"
+                            text: "Genel kuralı da kaydet"
+                            checked: panel.page.saveGeneralRule
+                            onToggled: {
+                                panel.page.saveGeneralRule = checked
                                 panel.page.touchSettings()
                             }
                         }
-                    }
-                    ColumnLayout {
-                        Layout.fillWidth: true
-                        Layout.preferredWidth: 1
-                        spacing: 4
-                        FieldCaption { text: "Geçerlilik başlangıcı" }
-                        DateField {
-                            objectName: "supplierValidFrom"
-                            Layout.fillWidth: true
-                            text: panel.page.validFrom
-                            onTextEdited: {
-                                panel.page.validFrom = text
+                        FormCheckBox {
+                            objectName: "supplierMatchedOnly"
+                            text: "Yalnız eşleştirmesi incelenmiş ürünler"
+                            checked: panel.page.matchedOnly
+                            onToggled: {
+                                panel.page.matchedOnly = checked
                                 panel.page.touchSettings()
                             }
-                        }
-                    }
-                    ColumnLayout {
-                        Layout.fillWidth: true
-                        Layout.preferredWidth: 1
-                        spacing: 4
-                        FieldCaption { text: "Geçerlilik bitişi" }
-                        DateField {
-                            objectName: "supplierValidUntil"
-                            Layout.fillWidth: true
-                            placeholderText: "Dönem bitişi · isteğe bağlı"
-                            text: panel.page.validUntil
-                            onTextEdited: {
-                                panel.page.validUntil = text
-                                panel.page.touchSettings()
-                            }
-                        }
-                    }
-                }
-                Flow {
-                    Layout.fillWidth: true
-                    spacing: 12
-                    FormCheckBox {
-                        objectName: "supplierSaveGeneralRule"
-                        text: "Genel kuralı da kaydet"
-                        checked: panel.page.saveGeneralRule
-                        onToggled: {
-                            panel.page.saveGeneralRule = checked
-                            panel.page.touchSettings()
-                        }
-                    }
-                    FormCheckBox {
-                        objectName: "supplierMatchedOnly"
-                        text: "Yalnız eşleştirmesi incelenmiş ürünler"
-                        checked: panel.page.matchedOnly
-                        onToggled: {
-                            panel.page.matchedOnly = checked
-                            panel.page.touchSettings()
                         }
                     }
                 }

@@ -310,41 +310,46 @@ Item {
                     Accessible.name: "İlk etiket önizlemesi"
                 }
 
-                OutcomeCard {
-                    objectName: "labelPreviewCard"
+                // The preview and the saved file's card are built when they first show.
+                LazySection {
                     Layout.fillWidth: true
-                    visible: view.page.step === 2 && Number(view.controller.preview.label_count) > 0
-                    iconName: "tag"
-                    title: "Etiket baskı planı"
-                    badge: "SUNUCU ÖNİZLEMESİ"
-                    facts: visible ? [
-                        { label: "Etiket adedi", value: view.controller.preview.label_count },
-                        { label: "Sayfa adedi", value: view.controller.preview.page_count },
-                        { label: "Kod / kâğıt", value: view.codeName(view.page.codeTypeIndex) + " / "
-                                                       + (view.page.thermal ? "Termal" : "A4") },
-                        { label: "Etiket ölçüsü / mm", value: view.page.widthText + " × " + view.page.heightText }
-                    ] : []
-                    nextStep: "Görsel ilk etiketi gösterir. PDF tüm seçili ürün ve kopyaları içerir; kaydetmeden önce ölçü ve kodu kontrol edin."
+                    shown: view.page.step === 2 && Number(view.controller.preview.label_count) > 0
+                    sourceComponent: OutcomeCard {
+                        objectName: "labelPreviewCard"
+                        iconName: "tag"
+                        title: "Etiket baskı planı"
+                        badge: "SUNUCU ÖNİZLEMESİ"
+                        facts: visible ? [
+                            { label: "Etiket adedi", value: view.controller.preview.label_count },
+                            { label: "Sayfa adedi", value: view.controller.preview.page_count },
+                            { label: "Kod / kâğıt", value: view.codeName(view.page.codeTypeIndex) + " / "
+                                                           + (view.page.thermal ? "Termal" : "A4") },
+                            { label: "Etiket ölçüsü / mm", value: view.page.widthText + " × " + view.page.heightText }
+                        ] : []
+                        nextStep: "Görsel ilk etiketi gösterir. PDF tüm seçili ürün ve kopyaları içerir; kaydetmeden önce ölçü ve kodu kontrol edin."
+                    }
                 }
 
-                OutcomeCard {
-                    objectName: "labelExportCard"
+                LazySection {
                     Layout.fillWidth: true
-                    visible: view.page.step === 3 && view.text(view.result.file_name) !== ""
-                    iconName: "pdf"
-                    title: view.text(view.result.file_name)
-                    severity: view.readerFailed ? "warning" : "success"
-                    badge: view.readerFailed ? "DOSYA KAYDEDİLDİ / OKUYUCU AÇILAMADI" : "PDF KAYDEDİLDİ"
-                    facts: visible ? [
-                        { label: "Dosya konumu", value: view.text(view.result.url) },
-                        { label: "Etiket / sayfa", value: (view.text(view.result.label_count) || "0") + " / "
-                                                          + (view.text(view.result.page_count) || "0") },
-                        { label: "Kod / kâğıt", value: view.text(view.result.code_type) + " / "
-                                                       + view.text(view.result.paper) },
-                        { label: "Kaydedilen etiket ölçüsü / mm", value: view.text(view.result.width_mm) + " × "
-                                                                          + view.text(view.result.height_mm) }
-                    ] : []
-                    nextStep: "PDF kaydedildi; fiziksel baskı tamamlanmış sayılmaz. PDF okuyucuda gerçek boyut / %100 ölçekle yazdırın ve ilk baskıyı kontrol edin."
+                    shown: view.page.step === 3 && view.text(view.result.file_name) !== ""
+                    sourceComponent: OutcomeCard {
+                        objectName: "labelExportCard"
+                        iconName: "pdf"
+                        title: view.text(view.result.file_name)
+                        severity: view.readerFailed ? "warning" : "success"
+                        badge: view.readerFailed ? "DOSYA KAYDEDİLDİ / OKUYUCU AÇILAMADI" : "PDF KAYDEDİLDİ"
+                        facts: visible ? [
+                            { label: "Dosya konumu", value: view.text(view.result.url) },
+                            { label: "Etiket / sayfa", value: (view.text(view.result.label_count) || "0") + " / "
+                                                              + (view.text(view.result.page_count) || "0") },
+                            { label: "Kod / kâğıt", value: view.text(view.result.code_type) + " / "
+                                                           + view.text(view.result.paper) },
+                            { label: "Kaydedilen etiket ölçüsü / mm", value: view.text(view.result.width_mm) + " × "
+                                                                              + view.text(view.result.height_mm) }
+                        ] : []
+                        nextStep: "PDF kaydedildi; fiziksel baskı tamamlanmış sayılmaz. PDF okuyucuda gerçek boyut / %100 ölçekle yazdırın ve ilk baskıyı kontrol edin."
+                    }
                 }
             }
         }

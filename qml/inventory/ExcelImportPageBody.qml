@@ -28,6 +28,9 @@ Item {
 
     function showReviewStart() {
         Qt.callLater(function() {
+            const review = reviewSection.item
+            if (!review)
+                return
             review.forceLayout()
             // The header's top, not the first entry's.
             review.contentY = review.originY
@@ -187,48 +190,54 @@ Item {
             }
         }
 
-        Flow {
+        LazySection {
             Layout.fillWidth: true
-            spacing: 8
-            visible: view.page.step === 1 && view.controller.errors.length > 0
+            shown: view.page.step === 1 && view.controller.errors.length > 0
+            sourceComponent: Flow {
+                spacing: 8
 
-            ActionButton {
-                objectName: "importErrorsTab"
-                primary: view.page.reviewFilter === 0
-                text: "Hatalar (" + view.controller.errors.length + ")"
-                onClicked: view.page.reviewFilter = 0
-            }
-            ActionButton {
-                objectName: "importValidTab"
-                primary: view.page.reviewFilter === 1
-                text: "Geçerli (" + view.controller.rows.length + ")"
-                onClicked: view.page.reviewFilter = 1
+                ActionButton {
+                    objectName: "importErrorsTab"
+                    primary: view.page.reviewFilter === 0
+                    text: "Hatalar (" + view.controller.errors.length + ")"
+                    onClicked: view.page.reviewFilter = 0
+                }
+                ActionButton {
+                    objectName: "importValidTab"
+                    primary: view.page.reviewFilter === 1
+                    text: "Geçerli (" + view.controller.rows.length + ")"
+                    onClicked: view.page.reviewFilter = 1
+                }
             }
         }
 
-        ListView {
-            id: review
-            objectName: "importReviewList"
+        // The review is built once a file was previewed.
+        LazySection {
+            id: reviewSection
             Layout.fillWidth: true
             Layout.fillHeight: true
-            visible: view.page.step > 0
-            clip: true
-            spacing: 6
-            reuseItems: true
-            cacheBuffer: 0
-            boundsBehavior: Flickable.StopAtBounds
-            model: view.entries
-            ScrollBar.vertical: ScrollBar {}
+            shown: view.page.step > 0
+            sourceComponent: ListView {
+                id: review
+                objectName: "importReviewList"
+                clip: true
+                spacing: 6
+                reuseItems: true
+                cacheBuffer: 0
+                boundsBehavior: Flickable.StopAtBounds
+                model: view.entries
+                ScrollBar.vertical: ScrollBar {}
 
-            header: ImportReviewHeader {
-                width: review.width
-                page: view.page
-                // Wrapping at another width changes its height: keep its top in view.
-                onHeightChanged: view.showReviewStart()
-            }
-            delegate: ImportReviewRow {
-                width: review.width
-                page: view.page
+                header: ImportReviewHeader {
+                    width: review.width
+                    page: view.page
+                    // Wrapping at another width changes its height: keep its top in view.
+                    onHeightChanged: view.showReviewStart()
+                }
+                delegate: ImportReviewRow {
+                    width: review.width
+                    page: view.page
+                }
             }
         }
 
@@ -256,29 +265,31 @@ Item {
             }
         }
 
-        GridLayout {
+        LazySection {
             Layout.fillWidth: true
-            visible: view.page.step > 0
-            columns: view.width < 620 ? 1 : 2
-            columnSpacing: 8
-            rowSpacing: 8
+            shown: view.page.step > 0
+            sourceComponent: GridLayout {
+                columns: view.width < 620 ? 1 : 2
+                columnSpacing: 8
+                rowSpacing: 8
 
-            ActionButton {
-                objectName: "editImportSource"
-                Layout.fillWidth: true
-                enabled: view.page.idle
-                text: view.page.step === 1 ? "Dosya / ayarları düzelt" : "Yeni aktarım"
-                onClicked: view.page.step === 1 ? view.page.editSource() : view.page.startNew()
-            }
-            ActionButton {
-                objectName: "applyImportButton"
-                Layout.fillWidth: true
-                visible: view.page.step === 1
-                iconName: "upload"
-                primary: true
-                enabled: view.controller.canApply
-                text: view.controller.pending ? "Aynı aktarımı yeniden dene" : "Tüm satırları uygula"
-                onClicked: view.page.requestApply()
+                ActionButton {
+                    objectName: "editImportSource"
+                    Layout.fillWidth: true
+                    enabled: view.page.idle
+                    text: view.page.step === 1 ? "Dosya / ayarları düzelt" : "Yeni aktarım"
+                    onClicked: view.page.step === 1 ? view.page.editSource() : view.page.startNew()
+                }
+                ActionButton {
+                    objectName: "applyImportButton"
+                    Layout.fillWidth: true
+                    visible: view.page.step === 1
+                    iconName: "upload"
+                    primary: true
+                    enabled: view.controller.canApply
+                    text: view.controller.pending ? "Aynı aktarımı yeniden dene" : "Tüm satırları uygula"
+                    onClicked: view.page.requestApply()
+                }
             }
         }
 

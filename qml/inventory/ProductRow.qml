@@ -95,8 +95,7 @@ Rectangle {
             Text {
                 objectName: "productRowName"
                 // Cut short, the whole text shows on hover.
-                HoverHandler { id: nameHover }
-                ToolTip.visible: nameHover.hovered && truncated
+                ToolTip.visible: nameArea.containsMouse && truncated
                 ToolTip.text: text
                 ToolTip.delay: 500
                 width: parent.width
@@ -109,7 +108,9 @@ Rectangle {
                 color: Theme.ink
 
                 MouseArea {
+                    id: nameArea
                     anchors.fill: parent
+                    hoverEnabled: true
                     cursorShape: Qt.PointingHandCursor
                     onClicked: row.detailRequested(row.index)
                 }
@@ -193,19 +194,24 @@ Rectangle {
                 Accessible.name: "Ürün işlemleri: " + row.text(row.productName)
                 onClicked: row.actionsRequested(row.index, actionsButton)
 
-                ToolTip {
-                    visible: actionsButton.hovered
-                    delay: 500
-                    contentItem: Text {
-                        text: "Ürün işlemleri: " + row.text(row.productName)
-                        textFormat: Text.PlainText
-                        font.family: Theme.bodyFont
-                        font.pixelSize: 12
-                        color: Theme.accentText
-                    }
-                    background: Rectangle {
-                        radius: 4
-                        color: Theme.ink
+                // Made while the pointer is over the button: a list has many rows.
+                Loader {
+                    active: actionsButton.hovered
+                    sourceComponent: ToolTip {
+                        parent: actionsButton
+                        visible: true
+                        delay: 500
+                        contentItem: Text {
+                            text: "Ürün işlemleri: " + row.text(row.productName)
+                            textFormat: Text.PlainText
+                            font.family: Theme.bodyFont
+                            font.pixelSize: 12
+                            color: Theme.accentText
+                        }
+                        background: Rectangle {
+                            radius: 4
+                            color: Theme.ink
+                        }
                     }
                 }
             }

@@ -6,8 +6,8 @@ import Yarnelit
 // What the product list shows: the header with its action row and bulk menu,
 // the text search, the code search, the column strip, the rows, the empty
 // state and the pager; and the row command menu, the repricing, photo import
-// and code-scanner dialogs. Built when the page is first shown; the dialogs
-// when first opened.
+// and code-scanner dialogs. Built when the page is first shown; the menus and
+// dialogs when first opened.
 Item {
     id: view
 
@@ -18,14 +18,15 @@ Item {
     // Sign-out: nothing of one user stays open over the sign-in page.
     function closeAll() {
         bulkMenu.close()
-        rowMenu.dismiss()
+        if (rowMenu.item)
+            rowMenu.item.dismiss()
         fxDialog.close()
         photoDialog.close()
         scanner.close()
     }
 
     function openRowMenu(index, origin) {
-        rowMenu.present(page.productAt(index), origin)
+        rowMenu.ensure().present(page.productAt(index), origin)
     }
 
     ColumnLayout {
@@ -55,7 +56,7 @@ Item {
                 id: bulkButton
                 objectName: "productBulkActions"
                 text: "Toplu işlemler ▾"
-                onClicked: bulkMenu.popup(bulkButton, 0, bulkButton.height)
+                onClicked: bulkMenu.ensure().popup(bulkButton, 0, bulkButton.height)
             }
         }
 
@@ -175,11 +176,13 @@ Item {
             }
 
             Column {
+                id: empty
                 objectName: "productEmpty"
                 anchors.centerIn: parent
+                readonly property bool shown: list.count === 0 && !view.controller.busy
                 width: Math.min(400, list.width - 24)
                 spacing: 6
-                visible: list.count === 0 && !view.controller.busy
+                visible: shown
 
                 Image {
                     objectName: "productEmptyPicture"
@@ -190,8 +193,10 @@ Item {
                     sourceSize.height: 200
                     fillMode: Image.PreserveAspectFit
                     Accessible.ignored: true
-                    source: "qrc:/visual/illustrations/light/"
-                            + (view.controller.productSearch !== "" ? "no-results.svg" : "empty-inventory.svg")
+                    // Drawn only while the list is empty: a full list never needs it.
+                    source: !empty.shown ? ""
+                            : "qrc:/visual/illustrations/light/"
+                              + (view.controller.productSearch !== "" ? "no-results.svg" : "empty-inventory.svg")
                 }
                 Text {
                     width: parent.width
@@ -226,47 +231,52 @@ Item {
         }
     }
 
-    Menu {
+    // The menus are built the first time they open.
+    LazyDialog {
         id: bulkMenu
-        objectName: "productBulkMenu"
+        Menu {
+            objectName: "productBulkMenu"
 
-        MenuItem {
-            objectName: "productBulkExcel"
-            text: "Excel aktarımı / toplu fiyat"
-            enabled: view.canWrite
-            onTriggered: view.page.bulkRequested(6)
-        }
-        MenuItem {
-            objectName: "productBulkFx"
-            text: "Kur ile toplu fiyat güncelle…"
-            enabled: view.canWrite
-            onTriggered: fxDialog.open()
-        }
-        MenuItem {
-            objectName: "productBulkPhotos"
-            text: "Fotoğrafları ZIP ile aktar…"
-            enabled: view.canWrite
-            onTriggered: photoDialog.open()
-        }
-        MenuItem {
-            objectName: "productBulkLabels"
-            text: "Etiket listesi"
-            onTriggered: view.page.bulkRequested(9)
-        }
-        MenuItem {
-            objectName: "productBulkCount"
-            text: "Depo stok sayımı"
-            enabled: view.canWrite
-            onTriggered: view.page.bulkRequested(10)
+            MenuItem {
+                objectName: "productBulkExcel"
+                text: "Excel aktarımı / toplu fiyat"
+                enabled: view.canWrite
+                onTriggered: view.page.bulkRequested(6)
+            }
+            MenuItem {
+                objectName: "productBulkFx"
+                text: "Kur ile toplu fiyat güncelle…"
+                enabled: view.canWrite
+                onTriggered: fxDialog.open()
+            }
+            MenuItem {
+                objectName: "productBulkPhotos"
+                text: "Fotoğrafları ZIP ile aktar…"
+                enabled: view.canWrite
+                onTriggered: photoDialog.open()
+            }
+            MenuItem {
+                objectName: "productBulkLabels"
+                text: "Etiket listesi"
+                onTriggered: view.page.bulkRequested(9)
+            }
+            MenuItem {
+                objectName: "productBulkCount"
+                text: "Depo stok sayımı"
+                enabled: view.canWrite
+                onTriggered: view.page.bulkRequested(10)
+            }
         }
     }
 
-    ProductActionsMenu {
+    LazyDialog {
         id: rowMenu
-        prefix: "productRow"
-        canWrite: view.canWrite
-        busy: view.controller.busy
-        onCommandRequested: (command, product) => view.page.actionRequested(command, product)
+        ProductActionsMenu {
+            prefix: "productRow"
+            canWrite: view.canWrite
+            busy: view.controller.busy
+            onCommandRequested: (command, product) => view.page.actionRequested(command, product)
+        }
     }
 
     LazyDialog {

@@ -204,84 +204,87 @@ Item {
                     currentIndex: view.page.directionIndex
                 }
 
-                GridLayout {
-                    objectName: "stockForm"
+                // The manual form is built once the manual path is chosen.
+                LazySection {
                     Layout.fillWidth: true
-                    visible: view.manual && view.page.step < 3
-                    enabled: view.page.session.canWrite && !view.page.busy
-                    columns: view.narrow ? 1 : 2
-                    columnSpacing: 8
-                    rowSpacing: 8
+                    shown: view.manual && view.page.step < 3
+                    sourceComponent: GridLayout {
+                        objectName: "stockForm"
+                        enabled: view.page.session.canWrite && !view.page.busy
+                        columns: view.narrow ? 1 : 2
+                        columnSpacing: 8
+                        rowSpacing: 8
 
-                    ColumnLayout {
-                        Layout.fillWidth: true
-                        Layout.preferredWidth: 1
-                        spacing: 4
-                        FieldCaption { text: "Miktar · Seçilen birim" }
-                        FormField {
-                            objectName: "stockQuantity"
+                        ColumnLayout {
                             Layout.fillWidth: true
-                            floatingLabel: false
-                            placeholderText: "Örn. 25,000"
-                            inputMethodHints: Qt.ImhFormattedNumbersOnly
-                            Accessible.name: "Stok miktarı"
-                            text: view.page.quantityText
-                            onTextChanged: view.page.quantityText = text
+                            Layout.preferredWidth: 1
+                            spacing: 4
+                            FieldCaption { text: "Miktar · Seçilen birim" }
+                            FormField {
+                                objectName: "stockQuantity"
+                                Layout.fillWidth: true
+                                floatingLabel: false
+                                placeholderText: "Örn. 25,000"
+                                inputMethodHints: Qt.ImhFormattedNumbersOnly
+                                Accessible.name: "Stok miktarı"
+                                text: view.page.quantityText
+                                onTextChanged: view.page.quantityText = text
+                            }
                         }
-                    }
-                    ColumnLayout {
-                        Layout.fillWidth: true
-                        Layout.preferredWidth: 1
-                        spacing: 4
-                        FieldCaption { text: "Giriş birimi / ambalaj" }
-                        FormSelect {
-                            id: measureSelect
-                            objectName: "stockMeasure"
+                        ColumnLayout {
                             Layout.fillWidth: true
-                            model: view.page.measures
-                            textRole: "name"
-                            valueRole: "id"
-                            currentIndex: view.page.measureIndex
-                            // Each reload brings a new list: once it is in place,
-                            // show the kept choice at its new position.
-                            onModelChanged: Qt.callLater(() => {
-                                measureSelect.currentIndex = Qt.binding(() => view.page.measureIndex)
-                            })
-                            Accessible.name: "Giriş birimi / ambalaj"
-                            onActivated: index => view.page.measureId = view.page.measures[index].id
+                            Layout.preferredWidth: 1
+                            spacing: 4
+                            FieldCaption { text: "Giriş birimi / ambalaj" }
+                            FormSelect {
+                                id: measureSelect
+                                objectName: "stockMeasure"
+                                Layout.fillWidth: true
+                                model: view.page.measures
+                                textRole: "name"
+                                valueRole: "id"
+                                currentIndex: view.page.measureIndex
+                                // Each reload brings a new list: once it is in place,
+                                // show the kept choice at its new position.
+                                onModelChanged: Qt.callLater(() => {
+                                    measureSelect.currentIndex = Qt.binding(() => view.page.measureIndex)
+                                })
+                                Accessible.name: "Giriş birimi / ambalaj"
+                                onActivated: index => view.page.measureId = view.page.measures[index].id
+                            }
                         }
-                    }
-                    ColumnLayout {
-                        Layout.fillWidth: true
-                        Layout.preferredWidth: 1
-                        spacing: 4
-                        FieldCaption {
-                            objectName: "stockCostCaption"
-                            text: "1 " + view.page.unitText + " için net maliyet · TRY (isteğe bağlı)"
-                        }
-                        FormField {
-                            objectName: "stockCost"
+                        ColumnLayout {
                             Layout.fillWidth: true
-                            floatingLabel: false
-                            inputMethodHints: Qt.ImhFormattedNumbersOnly
-                            Accessible.name: "Birim net maliyet"
-                            text: view.page.costText
-                            onTextChanged: view.page.costText = text
+                            Layout.preferredWidth: 1
+                            spacing: 4
+                            FieldCaption {
+                                objectName: "stockCostCaption"
+                                text: "1 " + view.page.unitText + " için net maliyet · TRY (isteğe bağlı)"
+                            }
+                            FormField {
+                                objectName: "stockCost"
+                                Layout.fillWidth: true
+                                floatingLabel: false
+                                inputMethodHints: Qt.ImhFormattedNumbersOnly
+                                Accessible.name: "Birim net maliyet"
+                                text: view.page.costText
+                                onTextChanged: view.page.costText = text
+                            }
                         }
-                    }
-                    ColumnLayout {
-                        Layout.fillWidth: true
-                        Layout.preferredWidth: 1
-                        spacing: 4
-                        FieldCaption { text: "Not" }
-                        FormField {
-                            objectName: "stockNote"
+                        ColumnLayout {
                             Layout.fillWidth: true
-                            floatingLabel: false
-                            placeholderText: "Teslimat, saha veya işlem açıklaması"
-                            Accessible.name: "Not"
-                            text: view.page.noteText
-                            onTextChanged: view.page.noteText = text
+                            Layout.preferredWidth: 1
+                            spacing: 4
+                            FieldCaption { text: "Not" }
+                            FormField {
+                                objectName: "stockNote"
+                                Layout.fillWidth: true
+                                floatingLabel: false
+                                placeholderText: "Teslimat, saha veya işlem açıklaması"
+                                Accessible.name: "Not"
+                                text: view.page.noteText
+                                onTextChanged: view.page.noteText = text
+                            }
                         }
                     }
                 }
@@ -298,13 +301,15 @@ Item {
                     color: Theme.muted
                 }
 
-                FeedbackBanner {
-                    objectName: "stockPendingBanner"
+                LazySection {
                     Layout.fillWidth: true
-                    visible: view.page.controller.movementPending && !view.page.controller.saving
-                    severity: "pending"
-                    title: "Stok işleminin sonucu bekleniyor"
-                    text: "Aynı işlem bilgileri korunuyor. Yeniden deneyerek sonucunu öğrenebilirsiniz. Yeni bir stok fişi oluşturmayın."
+                    shown: view.page.controller.movementPending && !view.page.controller.saving
+                    sourceComponent: FeedbackBanner {
+                        objectName: "stockPendingBanner"
+                        severity: "pending"
+                        title: "Stok işleminin sonucu bekleniyor"
+                        text: "Aynı işlem bilgileri korunuyor. Yeniden deneyerek sonucunu öğrenebilirsiniz. Yeni bir stok fişi oluşturmayın."
+                    }
                 }
 
                 ActionButton {
@@ -320,28 +325,30 @@ Item {
                     onClicked: view.page.prepare()
                 }
 
-                OutcomeCard {
-                    objectName: "stockResultCard"
+                LazySection {
                     Layout.fillWidth: true
-                    visible: view.page.step === 3
-                    severity: "success"
-                    readonly property bool wasReceipt: view.page.savedMovement.movement_type === "RECEIPT"
-                    readonly property string savedUnit: view.page.text(view.page.savedProduct.unit_code) !== ""
-                                                        ? view.page.text(view.page.savedProduct.unit_code) : "temel birim"
-                    iconName: wasReceipt ? "stock-in" : "stock-out"
-                    badge: "STOK DEFTERİNE İŞLENDİ"
-                    title: view.page.text(view.page.savedProduct.name) !== "" ? view.page.text(view.page.savedProduct.name)
-                                                                             : "Stok hareketi"
-                    subtitle: wasReceipt ? "Depoya giriş" : "Depodan çıkış"
-                    facts: [
-                        view.fact("Stok kodu", view.orMissing(view.page.savedProduct.sku), true),
-                        view.fact("Depo", view.orMissing(view.page.savedWarehouse)),
-                        view.fact("İşlenen miktar · " + savedUnit, view.orMissing(view.page.savedMovement.quantity_delta), true),
-                        view.fact("Önceki bakiye", view.orMissing(view.page.savedMovement.balance_before), true),
-                        view.fact("Yeni bakiye · " + savedUnit, view.orMissing(view.page.savedMovement.balance_after), true),
-                        view.fact("Hareket kimliği", view.orMissing(view.page.savedMovement.id), true)
-                    ]
-                    nextStep: "Hareket stok geçmişine kaydedildi. Yeni bir stok işlemi başlatabilirsiniz; düzeltmeler geçmişte ters kayıtla izlenir."
+                    shown: view.page.step === 3
+                    sourceComponent: OutcomeCard {
+                        objectName: "stockResultCard"
+                        severity: "success"
+                        readonly property bool wasReceipt: view.page.savedMovement.movement_type === "RECEIPT"
+                        readonly property string savedUnit: view.page.text(view.page.savedProduct.unit_code) !== ""
+                                                            ? view.page.text(view.page.savedProduct.unit_code) : "temel birim"
+                        iconName: wasReceipt ? "stock-in" : "stock-out"
+                        badge: "STOK DEFTERİNE İŞLENDİ"
+                        title: view.page.text(view.page.savedProduct.name) !== "" ? view.page.text(view.page.savedProduct.name)
+                                                                                 : "Stok hareketi"
+                        subtitle: wasReceipt ? "Depoya giriş" : "Depodan çıkış"
+                        facts: [
+                            view.fact("Stok kodu", view.orMissing(view.page.savedProduct.sku), true),
+                            view.fact("Depo", view.orMissing(view.page.savedWarehouse)),
+                            view.fact("İşlenen miktar · " + savedUnit, view.orMissing(view.page.savedMovement.quantity_delta), true),
+                            view.fact("Önceki bakiye", view.orMissing(view.page.savedMovement.balance_before), true),
+                            view.fact("Yeni bakiye · " + savedUnit, view.orMissing(view.page.savedMovement.balance_after), true),
+                            view.fact("Hareket kimliği", view.orMissing(view.page.savedMovement.id), true)
+                        ]
+                        nextStep: "Hareket stok geçmişine kaydedildi. Yeni bir stok işlemi başlatabilirsiniz; düzeltmeler geçmişte ters kayıtla izlenir."
+                    }
                 }
 
                 RowLayout {

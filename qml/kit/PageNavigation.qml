@@ -5,7 +5,9 @@ import "Lists.js" as Lists
 // The page bar under a paged list: a summary, an optional page-size choice, a
 // go-to-page field and the navigation buttons. It never changes its own
 // `page`: it asks the host through pageRequested and pageSizeRequested, and
-// the host sets `page`, `pages` and `total` from the loaded answer.
+// the host sets `page`, `pages` and `total` from the loaded answer. The
+// go-to field and the buttons are built the first time there is more than
+// one page to go to.
 ColumnLayout {
     id: pager
 
@@ -83,135 +85,142 @@ ColumnLayout {
             }
         }
 
-        FormField {
-            id: target
-            objectName: pager.partName("Target")
-            visible: pager.showNavigation
-            enabled: !pager.busy
-            Layout.preferredWidth: 60
-            placeholderText: "Sayfa"
-            maximumLength: 7
-            inputMethodHints: Qt.ImhDigitsOnly
-            // Digits only: a group separator ("1.500" in Turkish) would be
-            // read by the locale and then misread as a page.
-            validator: RegularExpressionValidator { regularExpression: /[0-9]*/ }
-            text: String(pager.currentPage)
-            Accessible.name: "Gidilecek sayfa"
+        LazySection {
+            shown: pager.showNavigation
+            sourceComponent: RowLayout {
+                spacing: 4
 
-            // The typed page when it lies in 1 … pageCount, else 0.
-            readonly property int typedPage: {
-                const number = text === "" ? 0 : parseInt(text, 10)
-                return number >= 1 && number <= pager.pageCount ? number : 0
-            }
+                FormField {
+                    id: target
+                    objectName: pager.partName("Target")
+                    enabled: !pager.busy
+                    Layout.preferredWidth: 60
+                    placeholderText: "Sayfa"
+                    maximumLength: 7
+                    inputMethodHints: Qt.ImhDigitsOnly
+                    // Digits only: a group separator ("1.500" in Turkish) would be
+                    // read by the locale and then misread as a page.
+                    validator: RegularExpressionValidator { regularExpression: /[0-9]*/ }
+                    text: String(pager.currentPage)
+                    Accessible.name: "Gidilecek sayfa"
 
-            function follow() {
-                text = Qt.binding(() => String(pager.currentPage))
-            }
-            function submit() {
-                if (typedPage > 0)
-                    pager.go(typedPage)
-                follow()
-            }
+                    // The typed page when it lies in 1 … pageCount, else 0.
+                    readonly property int typedPage: {
+                        const number = text === "" ? 0 : parseInt(text, 10)
+                        return number >= 1 && number <= pager.pageCount ? number : 0
+                    }
 
-            // Enter asks for the typed page; Enter on a page out of range, or
-            // leaving the field with one, shows the current page again.
-            onAccepted: submit()
-            onActiveFocusChanged: if (!activeFocus && typedPage === 0) follow()
-        }
+                    function follow() {
+                        text = Qt.binding(() => String(pager.currentPage))
+                    }
+                    function submit() {
+                        if (typedPage > 0)
+                            pager.go(typedPage)
+                        follow()
+                    }
 
-        ActionButton {
-            objectName: pager.partName("Go")
-            visible: pager.showNavigation
-            enabled: !pager.busy && target.typedPage > 0
-            text: "Git"
-            Layout.preferredWidth: 44
-            horizontalPadding: 0
-            onClicked: target.submit()
-        }
-    }
+                    // Enter asks for the typed page; Enter on a page out of range, or
+                    // leaving the field with one, shows the current page again.
+                    onAccepted: submit()
+                    onActiveFocusChanged: if (!activeFocus && typedPage === 0) follow()
+                }
 
-    Flow {
-        Layout.fillWidth: true
-        Layout.minimumWidth: 0
-        visible: pager.showNavigation
-        spacing: 3
-
-        ActionButton {
-            objectName: pager.partName("First")
-            width: 44
-            horizontalPadding: 0
-            text: "İlk"
-            enabled: !pager.busy && pager.page > 1
-            onClicked: pager.go(1)
-        }
-        ActionButton {
-            objectName: pager.partName("Previous")
-            width: 44
-            horizontalPadding: 0
-            text: "‹"
-            // The arrow at the size of a page's heading, not a caption.
-            font.pixelSize: 22
-            Accessible.name: "Önceki sayfa"
-            enabled: !pager.busy && pager.page > 1
-            onClicked: pager.go(pager.currentPage - 1)
-        }
-        ActionButton {
-            objectName: pager.partName("BackFive")
-            width: 44
-            horizontalPadding: 0
-            text: "\u22125"
-            Accessible.name: "Beş sayfa geri"
-            enabled: !pager.busy && pager.page > 1
-            onClicked: pager.go(pager.currentPage - 5)
-        }
-        Repeater {
-            model: pager.nearbyPages
-            delegate: ActionButton {
-                id: pageButton
-                required property int modelData
-                objectName: pager.partName("Page" + modelData)
-                width: Math.max(44, Math.ceil(numberMetrics.advanceWidth) + 16)
-                horizontalPadding: 0
-                text: String(modelData)
-                primary: modelData === pager.currentPage
-                Accessible.name: modelData + ". sayfa"
-                Accessible.description: modelData === pager.currentPage ? "Geçerli sayfa" : "Sayfaya git"
-                enabled: !pager.busy
-                onClicked: pager.go(modelData)
-
-                TextMetrics {
-                    id: numberMetrics
-                    font: pageButton.font
-                    text: pageButton.text
+                ActionButton {
+                    objectName: pager.partName("Go")
+                    enabled: !pager.busy && target.typedPage > 0
+                    text: "Git"
+                    Layout.preferredWidth: 44
+                    horizontalPadding: 0
+                    onClicked: target.submit()
                 }
             }
         }
-        ActionButton {
-            objectName: pager.partName("ForwardFive")
-            width: 44
-            horizontalPadding: 0
-            text: "+5"
-            Accessible.name: "Beş sayfa ileri"
-            enabled: !pager.busy && pager.currentPage < pager.pageCount
-            onClicked: pager.go(pager.currentPage + 5)
-        }
-        ActionButton {
-            objectName: pager.partName("Next")
-            width: 44
-            horizontalPadding: 0
-            text: "›"
-            font.pixelSize: 22
-            Accessible.name: "Sonraki sayfa"
-            enabled: !pager.busy && pager.currentPage < pager.pageCount
-            onClicked: pager.go(pager.currentPage + 1)
-        }
-        ActionButton {
-            objectName: pager.partName("Last")
-            width: 44
-            horizontalPadding: 0
-            text: "Son"
-            enabled: !pager.busy && pager.page !== pager.pageCount
-            onClicked: pager.go(pager.pageCount)
+    }
+
+    LazySection {
+        Layout.fillWidth: true
+        Layout.minimumWidth: 0
+        shown: pager.showNavigation
+        sourceComponent: Flow {
+            spacing: 3
+
+            ActionButton {
+                objectName: pager.partName("First")
+                width: 44
+                horizontalPadding: 0
+                text: "İlk"
+                enabled: !pager.busy && pager.page > 1
+                onClicked: pager.go(1)
+            }
+            ActionButton {
+                objectName: pager.partName("Previous")
+                width: 44
+                horizontalPadding: 0
+                text: "‹"
+                // The arrow at the size of a page's heading, not a caption.
+                font.pixelSize: 22
+                Accessible.name: "Önceki sayfa"
+                enabled: !pager.busy && pager.page > 1
+                onClicked: pager.go(pager.currentPage - 1)
+            }
+            ActionButton {
+                objectName: pager.partName("BackFive")
+                width: 44
+                horizontalPadding: 0
+                text: "\u22125"
+                Accessible.name: "Beş sayfa geri"
+                enabled: !pager.busy && pager.page > 1
+                onClicked: pager.go(pager.currentPage - 5)
+            }
+            Repeater {
+                model: pager.nearbyPages
+                delegate: ActionButton {
+                    id: pageButton
+                    required property int modelData
+                    objectName: pager.partName("Page" + modelData)
+                    width: Math.max(44, Math.ceil(numberMetrics.advanceWidth) + 16)
+                    horizontalPadding: 0
+                    text: String(modelData)
+                    primary: modelData === pager.currentPage
+                    Accessible.name: modelData + ". sayfa"
+                    Accessible.description: modelData === pager.currentPage ? "Geçerli sayfa" : "Sayfaya git"
+                    enabled: !pager.busy
+                    onClicked: pager.go(modelData)
+
+                    TextMetrics {
+                        id: numberMetrics
+                        font: pageButton.font
+                        text: pageButton.text
+                    }
+                }
+            }
+            ActionButton {
+                objectName: pager.partName("ForwardFive")
+                width: 44
+                horizontalPadding: 0
+                text: "+5"
+                Accessible.name: "Beş sayfa ileri"
+                enabled: !pager.busy && pager.currentPage < pager.pageCount
+                onClicked: pager.go(pager.currentPage + 5)
+            }
+            ActionButton {
+                objectName: pager.partName("Next")
+                width: 44
+                horizontalPadding: 0
+                text: "›"
+                font.pixelSize: 22
+                Accessible.name: "Sonraki sayfa"
+                enabled: !pager.busy && pager.currentPage < pager.pageCount
+                onClicked: pager.go(pager.currentPage + 1)
+            }
+            ActionButton {
+                objectName: pager.partName("Last")
+                width: 44
+                horizontalPadding: 0
+                text: "Son"
+                enabled: !pager.busy && pager.page !== pager.pageCount
+                onClicked: pager.go(pager.pageCount)
+            }
         }
     }
 }

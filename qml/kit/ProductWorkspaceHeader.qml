@@ -35,8 +35,9 @@ ColumnLayout {
 
     // Another product closes the menu; a fresher record of the same one does not.
     onProductChanged: {
-        if (_text(product ? product.id : undefined) !== _text(actions.product.id))
-            actions.dismiss()
+        const menu = actions.item
+        if (menu && _text(product ? product.id : undefined) !== _text(menu.product.id))
+            menu.dismiss()
     }
 
     PageHeader {
@@ -86,16 +87,25 @@ ColumnLayout {
             visible: header.hasProduct
             enabled: !header.busy
             text: "İşlemler ▾"
-            onClicked: actions.present(header.product, actionsButton)
+            onClicked: {
+                actions.active = true
+                actions.item.present(header.product, actionsButton)
+            }
         }
     }
 
-    ProductActionsMenu {
+    // Hidden, so that the column leaves no room for it; the menu shows on
+    // the window's overlay.
+    Loader {
         id: actions
-        prefix: header.prefix
-        canWrite: header.canWrite
-        busy: header.busy
-        currentTask: header.task
-        onCommandRequested: (command, record) => header.commandRequested(command, record)
+        visible: false
+        active: false
+        sourceComponent: ProductActionsMenu {
+            prefix: header.prefix
+            canWrite: header.canWrite
+            busy: header.busy
+            currentTask: header.task
+            onCommandRequested: (command, record) => header.commandRequested(command, record)
+        }
     }
 }

@@ -5,7 +5,8 @@ import QtQuick.Layouts
 // Chooses one server record of one lookup kind: a button that shows the
 // choice (or the title), an optional clear button, and a modal search dialog
 // over the shared lookup service. The service keeps one result list for the
-// whole client, so every close of the dialog empties it again.
+// whole client, so every close of the dialog empties it again. The dialog is
+// built the first time it opens: a page holds many pickers and opens few.
 Item {
     id: picker
 
@@ -33,6 +34,7 @@ Item {
     function dismiss() {
         dialog.close()
     }
+
 
     function focusPicker() {
         openButton.forceActiveFocus()
@@ -80,9 +82,13 @@ Item {
         if (picker.lookup)
             picker.lookup.search(picker.kind, text, page, picker.scopeId)
     }
+    // The text in the dialog's search field; "" while the dialog was never built.
+    function query() {
+        return dialog.item ? dialog.item.query : ""
+    }
     function searchNow() {
         delay.stop()
-        search(searchField.text, 1)
+        search(query(), 1)
     }
 
     // An open dialog never outlives the picker's place on the page.
@@ -93,14 +99,11 @@ Item {
         target: picker.lookup
         ignoreUnknownSignals: true
 
-        function onChanged() {
-            if (dialog.visible)
-                results.currentIndex = -1
-        }
         // After the sign-out nothing of the old session stays on show.
         function onSessionEnded() {
             dialog.close()
-            searchField.text = ""
+            if (dialog.item)
+                dialog.item.query = ""
             picker.lastQuery = ""
             picker.selection = Qt.binding(() => picker.initialSelection)
         }
@@ -110,7 +113,7 @@ Item {
         id: delay
         objectName: picker.partName("Delay")
         interval: 300
-        onTriggered: picker.search(searchField.text, 1)
+        onTriggered: picker.search(picker.query(), 1)
     }
 
     RowLayout {
@@ -144,217 +147,235 @@ Item {
         }
     }
 
-    DialogFrame {
+    LazyDialog {
         id: dialog
-        objectName: picker.partName("Dialog")
-        preferredWidth: 900
-        preferredHeight: 660
-        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-        title: picker.title
-        rejectText: "Kapat"
-        rejectObjectName: picker.partName("Close")
 
-        onAboutToShow: {
-            results.currentIndex = -1
-            if (!picker.lookup)
-                return
-            searchField.text = picker.lastQuery
-            picker.search(picker.lastQuery, 1)
-        }
-        onOpened: {
-            if (!picker.lookup) {
-                close()
-                return
+        DialogFrame {
+            id: frame
+            objectName: picker.partName("Dialog")
+            preferredWidth: 900
+            preferredHeight: 660
+            closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+            title: picker.title
+            rejectText: "Kapat"
+            rejectObjectName: picker.partName("Close")
+
+            // What the search field holds; the picker reads and clears it.
+            property alias query: searchField.text
+
+            onAboutToShow: {
+                results.currentIndex = -1
+                if (!picker.lookup)
+                    return
+                searchField.text = picker.lastQuery
+                picker.search(picker.lastQuery, 1)
             }
-            searchField.forceActiveFocus()
-            searchField.selectAll()
-        }
-        // Whichever way it closes, the query is kept and the shared list emptied.
-        onClosed: {
-            delay.stop()
-            picker.lastQuery = searchField.text
-            if (picker.lookup)
-                picker.lookup.clear()
-        }
+            onOpened: {
+                if (!picker.lookup) {
+                    close()
+                    return
+                }
+                searchField.forceActiveFocus()
+                searchField.selectAll()
+            }
 
-        ColumnLayout {
-            anchors.fill: parent
-            spacing: 6
+            Connections {
+                target: picker.lookup
+                ignoreUnknownSignals: true
 
-            RowLayout {
-                Layout.fillWidth: true
+                function onChanged() {
+                    if (frame.visible)
+                        results.currentIndex = -1
+                }
+            }
+
+            // Whichever way it closes, the query is kept and the shared list emptied.
+            onClosed: {
+                delay.stop()
+                picker.lastQuery = searchField.text
+                if (picker.lookup)
+                    picker.lookup.clear()
+            }
+
+            ColumnLayout {
+                anchors.fill: parent
                 spacing: 6
 
-                FormField {
-                    id: searchField
-                    objectName: picker.partName("Search")
+                RowLayout {
                     Layout.fillWidth: true
-                    Layout.minimumWidth: 0
-                    maximumLength: 128
-                    placeholderText: picker.placeholder
-                    Accessible.name: picker.placeholder
-                    onTextEdited: {
-                        if (picker.lookup)
-                            picker.lookup.clear()
-                        delay.restart()
-                    }
-                    onAccepted: picker.searchNow()
-                    Keys.onDownPressed: {
-                        results.forceActiveFocus()
-                        if (results.count > 0)
-                            results.currentIndex = 0
-                    }
-                }
+                    spacing: 6
 
-                ActionButton {
-                    objectName: picker.partName("Find")
-                    text: "Ara"
-                    onClicked: picker.searchNow()
-                }
-            }
-
-            Text {
-                objectName: picker.partName("Status")
-                Layout.fillWidth: true
-                text: !picker.lookup ? ""
-                    : picker.lookup.busy ? "Sunucuda aranıyor…"
-                    : picker.lookup.message !== "" ? picker.lookup.message
-                    : picker.lookup.total + " kayıt · sayfada en fazla 20 sonuç"
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
-                font.family: Theme.bodyFont
-                font.pixelSize: 12
-                color: Theme.muted
-            }
-
-            Rectangle {
-                Layout.fillWidth: true
-                Layout.preferredHeight: 2
-                color: Theme.ink
-            }
-
-            Item {
-                Layout.fillWidth: true
-                Layout.fillHeight: true
-                Layout.minimumHeight: 0
-
-                ListView {
-                    id: results
-                    objectName: picker.partName("Results")
-                    anchors.fill: parent
-                    clip: true
-                    reuseItems: true
-                    cacheBuffer: 0
-                    currentIndex: -1
-                    highlightFollowsCurrentItem: true
-                    keyNavigationEnabled: true
-                    model: dialog.visible && picker.lookup ? picker.lookup.rows : []
-                    ScrollBar.vertical: ScrollBar {}
-
-                    // A new list starts without a current row.
-                    onModelChanged: currentIndex = -1
-
-                    Keys.onReturnPressed: chooseCurrent()
-                    Keys.onEnterPressed: chooseCurrent()
-                    function chooseCurrent() {
-                        if (currentIndex >= 0 && currentIndex < count)
-                            picker.choose(model[currentIndex])
+                    FormField {
+                        id: searchField
+                        objectName: picker.partName("Search")
+                        Layout.fillWidth: true
+                        Layout.minimumWidth: 0
+                        maximumLength: 128
+                        placeholderText: picker.placeholder
+                        Accessible.name: picker.placeholder
+                        onTextEdited: {
+                            if (picker.lookup)
+                                picker.lookup.clear()
+                            delay.restart()
+                        }
+                        onAccepted: picker.searchNow()
+                        Keys.onDownPressed: {
+                            results.forceActiveFocus()
+                            if (results.count > 0)
+                                results.currentIndex = 0
+                        }
                     }
 
-                    delegate: Rectangle {
-                        id: row
-                        required property int index
-                        required property var modelData
-                        objectName: picker.partName("Row" + index)
-                        width: ListView.view ? ListView.view.width : 0
-                        height: 76
-                        color: ListView.isCurrentItem || rowMouse.containsMouse ? Theme.accentLight : Theme.paper
-
-                        Rectangle {
-                            anchors.left: parent.left
-                            anchors.right: parent.right
-                            anchors.bottom: parent.bottom
-                            height: 1
-                            color: Theme.line
-                        }
-
-                        Column {
-                            anchors.left: parent.left
-                            anchors.right: parent.right
-                            anchors.leftMargin: 12
-                            anchors.rightMargin: 12
-                            anchors.verticalCenter: parent.verticalCenter
-                            spacing: 4
-
-                            Text {
-                                objectName: "pickerRowName"
-                                width: parent.width
-                                text: picker.recordText(row.modelData)
-                                textFormat: Text.PlainText
-                                elide: Text.ElideRight
-                                font.family: Theme.bodyFont
-                                font.pixelSize: 14
-                                font.weight: Font.DemiBold
-                                color: Theme.ink
-                            }
-                            Text {
-                                objectName: "pickerRowDetail"
-                                width: parent.width
-                                text: picker.detailText(row.modelData)
-                                textFormat: Text.PlainText
-                                elide: Text.ElideRight
-                                font.family: Theme.monoFont
-                                font.pixelSize: 11
-                                color: Theme.muted
-                            }
-                            Text {
-                                objectName: "pickerRowPrice"
-                                visible: picker.showSalePrice
-                                width: parent.width
-                                text: picker.hasSalePrice(row.modelData)
-                                      ? "Satış: " + String(row.modelData.sale_price_net) + " TRY / temel birim · KDV hariç"
-                                      : "Satış fiyatı yok"
-                                textFormat: Text.PlainText
-                                elide: Text.ElideRight
-                                font.family: Theme.monoFont
-                                font.pixelSize: 12
-                                color: Theme.accent
-                            }
-                        }
-
-                        MouseArea {
-                            id: rowMouse
-                            anchors.fill: parent
-                            hoverEnabled: true
-                            onClicked: picker.choose(row.modelData)
-                        }
+                    ActionButton {
+                        objectName: picker.partName("Find")
+                        text: "Ara"
+                        onClicked: picker.searchNow()
                     }
                 }
 
                 Text {
-                    objectName: picker.partName("Empty")
-                    anchors.centerIn: parent
-                    width: results.width - 24
-                    visible: !!picker.lookup && !picker.lookup.busy && picker.lookup.rows.length === 0
-                    text: picker.lookup && picker.lookup.message !== "" ? "Arama tamamlanamadı."
-                                                                        : "Kayıt bulunamadı. Aramayı değiştirin."
+                    objectName: picker.partName("Status")
+                    Layout.fillWidth: true
+                    text: !picker.lookup ? ""
+                        : picker.lookup.busy ? "Sunucuda aranıyor…"
+                        : picker.lookup.message !== "" ? picker.lookup.message
+                        : picker.lookup.total + " kayıt · sayfada en fazla 20 sonuç"
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
-                    horizontalAlignment: Text.AlignHCenter
                     font.family: Theme.bodyFont
-                    font.pixelSize: 13
+                    font.pixelSize: 12
                     color: Theme.muted
                 }
-            }
 
-            PageNavigation {
-                objectName: picker.partName("Pagination")
-                Layout.fillWidth: true
-                page: picker.lookup ? picker.lookup.page : 1
-                pages: picker.lookup ? picker.lookup.pages : 1
-                total: picker.lookup ? picker.lookup.total : 0
-                busy: !picker.lookup || picker.lookup.busy
-                onPageRequested: (number) => picker.search(searchField.text, number)
+                Rectangle {
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: 2
+                    color: Theme.ink
+                }
+
+                Item {
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    Layout.minimumHeight: 0
+
+                    ListView {
+                        id: results
+                        objectName: picker.partName("Results")
+                        anchors.fill: parent
+                        clip: true
+                        reuseItems: true
+                        cacheBuffer: 0
+                        currentIndex: -1
+                        highlightFollowsCurrentItem: true
+                        keyNavigationEnabled: true
+                        model: frame.visible && picker.lookup ? picker.lookup.rows : []
+                        ScrollBar.vertical: ScrollBar {}
+
+                        // A new list starts without a current row.
+                        onModelChanged: currentIndex = -1
+
+                        Keys.onReturnPressed: chooseCurrent()
+                        Keys.onEnterPressed: chooseCurrent()
+                        function chooseCurrent() {
+                            if (currentIndex >= 0 && currentIndex < count)
+                                picker.choose(model[currentIndex])
+                        }
+
+                        delegate: Rectangle {
+                            id: row
+                            required property int index
+                            required property var modelData
+                            objectName: picker.partName("Row" + index)
+                            width: ListView.view ? ListView.view.width : 0
+                            height: 76
+                            color: ListView.isCurrentItem || rowMouse.containsMouse ? Theme.accentLight : Theme.paper
+
+                            Rectangle {
+                                anchors.left: parent.left
+                                anchors.right: parent.right
+                                anchors.bottom: parent.bottom
+                                height: 1
+                                color: Theme.line
+                            }
+
+                            Column {
+                                anchors.left: parent.left
+                                anchors.right: parent.right
+                                anchors.leftMargin: 12
+                                anchors.rightMargin: 12
+                                anchors.verticalCenter: parent.verticalCenter
+                                spacing: 4
+
+                                Text {
+                                    objectName: "pickerRowName"
+                                    width: parent.width
+                                    text: picker.recordText(row.modelData)
+                                    textFormat: Text.PlainText
+                                    elide: Text.ElideRight
+                                    font.family: Theme.bodyFont
+                                    font.pixelSize: 14
+                                    font.weight: Font.DemiBold
+                                    color: Theme.ink
+                                }
+                                Text {
+                                    objectName: "pickerRowDetail"
+                                    width: parent.width
+                                    text: picker.detailText(row.modelData)
+                                    textFormat: Text.PlainText
+                                    elide: Text.ElideRight
+                                    font.family: Theme.monoFont
+                                    font.pixelSize: 11
+                                    color: Theme.muted
+                                }
+                                Text {
+                                    objectName: "pickerRowPrice"
+                                    visible: picker.showSalePrice
+                                    width: parent.width
+                                    text: picker.hasSalePrice(row.modelData)
+                                          ? "Satış: " + String(row.modelData.sale_price_net) + " TRY / temel birim · KDV hariç"
+                                          : "Satış fiyatı yok"
+                                    textFormat: Text.PlainText
+                                    elide: Text.ElideRight
+                                    font.family: Theme.monoFont
+                                    font.pixelSize: 12
+                                    color: Theme.accent
+                                }
+                            }
+
+                            MouseArea {
+                                id: rowMouse
+                                anchors.fill: parent
+                                hoverEnabled: true
+                                onClicked: picker.choose(row.modelData)
+                            }
+                        }
+                    }
+
+                    Text {
+                        objectName: picker.partName("Empty")
+                        anchors.centerIn: parent
+                        width: results.width - 24
+                        visible: !!picker.lookup && !picker.lookup.busy && picker.lookup.rows.length === 0
+                        text: picker.lookup && picker.lookup.message !== "" ? "Arama tamamlanamadı."
+                                                                            : "Kayıt bulunamadı. Aramayı değiştirin."
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        horizontalAlignment: Text.AlignHCenter
+                        font.family: Theme.bodyFont
+                        font.pixelSize: 13
+                        color: Theme.muted
+                    }
+                }
+
+                PageNavigation {
+                    objectName: picker.partName("Pagination")
+                    Layout.fillWidth: true
+                    page: picker.lookup ? picker.lookup.page : 1
+                    pages: picker.lookup ? picker.lookup.pages : 1
+                    total: picker.lookup ? picker.lookup.total : 0
+                    busy: !picker.lookup || picker.lookup.busy
+                    onPageRequested: (number) => picker.search(searchField.text, number)
+                }
             }
         }
     }

@@ -5,6 +5,8 @@ import QtQuick
 // changes; the component asks before anything is lost and then only asks the
 // page to cancel (`cancelRequested`) or to leave (`leaveRequested`). With an
 // `actionHost` its content moves into that item of the page's action row.
+// The two questions are built the first time one of them is asked, the step
+// segments only while the progress shows.
 Rectangle {
     id: wizard
 
@@ -93,7 +95,7 @@ Rectangle {
             spacing: 4
 
             Repeater {
-                model: wizard.steps
+                model: wizard.showProgress ? wizard.steps : []
                 delegate: Column {
                     required property int index
                     required property var modelData
@@ -124,19 +126,23 @@ Rectangle {
         }
     }
 
-    ReviewDialog {
+    LazyDialog {
         id: leaveDialog
-        objectName: wizard.cancelObjectName + "Pending"
-        title: "İşlem sürerken ekrandan çık"
-        confirmText: "Ekrandan çık"
-        notice: "İstek gönderilmiş olabilir. Ekrandan çıkmak sunucudaki kaydı, stok hareketini veya cihaz işlemini iptal etmez. Taslak ve aynı işlem anahtarı korunur; geri dönerek sonucu kontrol edebilirsiniz."
-        onAccepted: Qt.callLater(wizard._leave)
+        ReviewDialog {
+            objectName: wizard.cancelObjectName + "Pending"
+            title: "İşlem sürerken ekrandan çık"
+            confirmText: "Ekrandan çık"
+            notice: "İstek gönderilmiş olabilir. Ekrandan çıkmak sunucudaki kaydı, stok hareketini veya cihaz işlemini iptal etmez. Taslak ve aynı işlem anahtarı korunur; geri dönerek sonucu kontrol edebilirsiniz."
+            onAccepted: Qt.callLater(wizard._leave)
+        }
     }
 
-    DiscardDraftDialog {
+    LazyDialog {
         id: discardDialog
-        objectName: wizard.cancelObjectName + "Confirm"
-        subject: "Bu işlemde"
-        onDiscardConfirmed: wizard.cancelRequested()
+        DiscardDraftDialog {
+            objectName: wizard.cancelObjectName + "Confirm"
+            subject: "Bu işlemde"
+            onDiscardConfirmed: wizard.cancelRequested()
+        }
     }
 }

@@ -45,25 +45,30 @@ ColumnLayout {
              + " " + text(row.base_unit_code)
     }
 
+    // The entry dialog is built the first time it opens.
+    function closeEntry() {
+        if (entry.item)
+            entry.item.close()
+    }
     function clearEntry() {
-        codeField.clear()
-        factorField.clear()
+        if (entry.item)
+            entry.item.clearFields()
     }
 
     // A fresher record of the same product leaves an open dialog alone.
     onProductIdChanged: {
-        entryDialog.close()
+        closeEntry()
         clearEntry()
     }
     onVisibleChanged: {
         if (!visible)
-            entryDialog.close()
+            closeEntry()
     }
 
     Connections {
         target: editor.controller
         function onSaved() {
-            entryDialog.close()
+            editor.closeEntry()
             editor.clearEntry()
         }
     }
@@ -156,7 +161,10 @@ ColumnLayout {
         enabled: editor.canWrite && editor.unitUnchanged && !editor.controller.busy
         text: "Ambalaj tanımla"
         iconName: "plus"
-        onClicked: entryDialog.open()
+        onClicked: {
+            entry.active = true
+            entry.item.open()
+        }
     }
 
     Text {
@@ -171,58 +179,72 @@ ColumnLayout {
         color: Theme.danger
     }
 
-    LineEntryDialog {
-        id: entryDialog
-        prefix: "packagingEntry"
-        title: "Ürüne ambalaj tanımla"
-        context: editor.text(editor.product ? editor.product.sku : undefined) + " · "
-                 + editor.text(editor.product ? editor.product.name : undefined)
-        hint: "Bir ambalajın kaç temel birim içerdiğini belirtin. Tanımlanan katsayı sonradan değiştirilmez."
-        submitObjectName: "savePackagingButton"
-        submitText: "Ambalajı kaydet"
-        busy: editor.controller.busy
-        dirty: codeField.text.trim() !== "" || factorField.text.trim() !== ""
-        errorText: editor.controller.failed ? editor.controller.message : ""
-        valid: editor.canWrite && editor.unitUnchanged && editor.productId !== ""
-               && codeField.text.trim() !== "" && factorField.text.trim() !== ""
-               && unitField.currentIndex >= 0
-        onSubmitRequested: editor.controller.create(editor.productId, {
-            "code": codeField.text,
-            "unit_id": editor.text(unitField.currentValue),
-            "base_quantity": factorField.text,
-            "expected_unit_id": editor.productUnitId
-        })
-        onCancelled: editor.clearEntry()
+    // Hidden, so that the column leaves no room for it; the dialog shows on
+    // the window's overlay.
+    Loader {
+        id: entry
+        visible: false
+        active: false
 
-        GridLayout {
-            id: entryGrid
-            Layout.fillWidth: true
-            columns: width < 650 ? 1 : 2
-            rowSpacing: 8
-            columnSpacing: 8
+        sourceComponent: LineEntryDialog {
+            id: entryDialog
 
-            FormField {
-                id: codeField
-                objectName: "packagingCode"
-                Layout.fillWidth: true
-                maximumLength: 64
-                placeholderText: "Ambalaj kodu · TOP-100, KUTU-20"
+            function clearFields() {
+                codeField.clear()
+                factorField.clear()
             }
-            FormSelect {
-                id: unitField
-                objectName: "packagingUnit"
+
+            prefix: "packagingEntry"
+            title: "Ürüne ambalaj tanımla"
+            context: editor.text(editor.product ? editor.product.sku : undefined) + " · "
+                     + editor.text(editor.product ? editor.product.name : undefined)
+            hint: "Bir ambalajın kaç temel birim içerdiğini belirtin. Tanımlanan katsayı sonradan değiştirilmez."
+            submitObjectName: "savePackagingButton"
+            submitText: "Ambalajı kaydet"
+            busy: editor.controller.busy
+            dirty: codeField.text.trim() !== "" || factorField.text.trim() !== ""
+            errorText: editor.controller.failed ? editor.controller.message : ""
+            valid: editor.canWrite && editor.unitUnchanged && editor.productId !== ""
+                   && codeField.text.trim() !== "" && factorField.text.trim() !== ""
+                   && unitField.currentIndex >= 0
+            onSubmitRequested: editor.controller.create(editor.productId, {
+                "code": codeField.text,
+                "unit_id": editor.text(unitField.currentValue),
+                "base_quantity": factorField.text,
+                "expected_unit_id": editor.productUnitId
+            })
+            onCancelled: editor.clearEntry()
+
+            GridLayout {
+                id: entryGrid
                 Layout.fillWidth: true
-                model: editor.offeredUnits
-                textRole: "name"
-                valueRole: "id"
-                Accessible.name: "Ambalaj birimi"
-            }
-            FormField {
-                id: factorField
-                objectName: "packagingFactor"
-                Layout.fillWidth: true
-                placeholderText: "1 ambalajdaki temel miktar · " + editor.baseUnit
-                inputMethodHints: Qt.ImhFormattedNumbersOnly
+                columns: width < 650 ? 1 : 2
+                rowSpacing: 8
+                columnSpacing: 8
+
+                FormField {
+                    id: codeField
+                    objectName: "packagingCode"
+                    Layout.fillWidth: true
+                    maximumLength: 64
+                    placeholderText: "Ambalaj kodu · TOP-100, KUTU-20"
+                }
+                FormSelect {
+                    id: unitField
+                    objectName: "packagingUnit"
+                    Layout.fillWidth: true
+                    model: editor.offeredUnits
+                    textRole: "name"
+                    valueRole: "id"
+                    Accessible.name: "Ambalaj birimi"
+                }
+                FormField {
+                    id: factorField
+                    objectName: "packagingFactor"
+                    Layout.fillWidth: true
+                    placeholderText: "1 ambalajdaki temel miktar · " + editor.baseUnit
+                    inputMethodHints: Qt.ImhFormattedNumbersOnly
+                }
             }
         }
     }

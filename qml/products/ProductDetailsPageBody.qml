@@ -439,16 +439,18 @@ Item {
                 onTextEdited: view.page.editSearch(text)
                 onAccepted: view.page.submitSearch(text)
             }
-            FormSelect {
-                id: movementType
-                objectName: "productMovementType"
+            LazySection {
                 Layout.preferredWidth: 220
-                visible: view.section === "movements"
-                model: view.page.movementTypes
-                textRole: "name"
-                valueRole: "id"
-                currentIndex: view.page.movementIndex
-                onActivated: index => view.page.chooseMovementType(index)
+                shown: view.section === "movements"
+                sourceComponent: FormSelect {
+                    id: movementType
+                    objectName: "productMovementType"
+                    model: view.page.movementTypes
+                    textRole: "name"
+                    valueRole: "id"
+                    currentIndex: view.page.movementIndex
+                    onActivated: index => view.page.chooseMovementType(index)
+                }
             }
         }
 
@@ -465,32 +467,34 @@ Item {
             color: Theme.muted
         }
 
-        Flow {
-            objectName: "productAnalysisRow"
+        LazySection {
             Layout.fillWidth: true
-            visible: view.section === "analysis"
-            spacing: 8
+            shown: view.section === "analysis"
+            sourceComponent: Flow {
+                objectName: "productAnalysisRow"
+                spacing: 8
 
-            ActionButton {
-                objectName: "productAnalysisMonths"
-                text: "Son 12 ay"
-                primary: view.page.controller.grain === "month"
-                onClicked: view.page.controller.showAnalysis("month")
-            }
-            ActionButton {
-                objectName: "productAnalysisYears"
-                text: "Son 5 yıl"
-                primary: view.page.controller.grain === "year"
-                onClicked: view.page.controller.showAnalysis("year")
-            }
-            Text {
-                height: 40
-                verticalAlignment: Text.AlignVCenter
-                text: "Net tutarlar TRY · Ayrıntı için satırı açın"
-                textFormat: Text.PlainText
-                font.family: Theme.bodyFont
-                font.pixelSize: 11
-                color: Theme.muted
+                ActionButton {
+                    objectName: "productAnalysisMonths"
+                    text: "Son 12 ay"
+                    primary: view.page.controller.grain === "month"
+                    onClicked: view.page.controller.showAnalysis("month")
+                }
+                ActionButton {
+                    objectName: "productAnalysisYears"
+                    text: "Son 5 yıl"
+                    primary: view.page.controller.grain === "year"
+                    onClicked: view.page.controller.showAnalysis("year")
+                }
+                Text {
+                    height: 40
+                    verticalAlignment: Text.AlignVCenter
+                    text: "Net tutarlar TRY · Ayrıntı için satırı açın"
+                    textFormat: Text.PlainText
+                    font.family: Theme.bodyFont
+                    font.pixelSize: 11
+                    color: Theme.muted
+                }
             }
         }
 
@@ -514,53 +518,57 @@ Item {
             onOpenRequested: record => view.page.openRecord(record)
         }
 
-        ProductPhotos {
-            objectName: "productDetailPhotos"
+        LazySection {
             Layout.fillWidth: true
             Layout.fillHeight: true
-            visible: view.section === "photos"
-            controller: view.page.photos
-            session: view.page.session
-            opener: view.page.opener
-            productId: view.page.controller.productId
-            productName: view.text(view.card.name)
-            suggestedQuery: view.suggestedQuery()
+            shown: view.section === "photos"
+            sourceComponent: ProductPhotos {
+                objectName: "productDetailPhotos"
+                controller: view.page.photos
+                session: view.page.session
+                opener: view.page.opener
+                productId: view.page.controller.productId
+                productName: view.text(view.card.name)
+                suggestedQuery: view.suggestedQuery()
+            }
         }
 
-        ScrollView {
-            id: cardFacts
-            objectName: "productCardFacts"
+        LazySection {
             Layout.fillWidth: true
             Layout.fillHeight: true
-            visible: view.section === "card"
-            clip: true
-            contentWidth: availableWidth
-            ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
+            shown: view.section === "card"
+            sourceComponent: ScrollView {
+                id: cardFacts
+                objectName: "productCardFacts"
+                clip: true
+                contentWidth: availableWidth
+                ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
 
-            OutcomeCard {
-                objectName: "productCardOutcome"
-                width: cardFacts.availableWidth
-                title: view.text(view.card.name) !== "" ? view.text(view.card.name) : "Ürün kartı"
-                badge: view.card.catalog_pending === true ? "FİYAT BEKLEYEN KATALOG KARTI"
-                     : view.card.is_active === true ? "ETKİN KART" : "PASİF KART"
-                facts: [
-                    { "label": "Stok kodu", "value": view.card.sku },
-                    { "label": "Barkod", "value": view.card.barcode },
-                    { "label": "Marka / model",
-                      "value": view.page.value(view.card.brand) + " / " + view.page.value(view.card.model) },
-                    { "label": "Kategori", "value": view.overview.category_name },
-                    { "label": "Temel birim", "value": view.overview.unit_code },
-                    { "label": "Asgari stok · temel birim", "value": view.card.min_stock, "mono": true },
-                    { "label": "Kart satış net fiyatı / TRY", "value": view.cardPrice(view.card.sale_price_net),
-                      "mono": true },
-                    { "label": "Kart alış net fiyatı / TRY",
-                      "value": view.canWrite ? view.cardPrice(view.card.purchase_price_net) : "Yönetim yetkisi gerekir",
-                      "mono": true },
-                    { "label": "Açıklama", "value": view.card.description },
-                    { "label": "Oluşturulma", "value": view.page.time(view.card.created_at) },
-                    { "label": "Son düzenleme", "value": view.page.time(view.card.updated_at) }
-                ]
-                nextStep: "Kart fiyatları güncel tanımlardır. Gerçek alış maliyetleri Tedarik / alışlar sekmesindeki belge anı kayıtlarıdır; eski belgeler kart düzenlemesiyle değişmez."
+                OutcomeCard {
+                    objectName: "productCardOutcome"
+                    width: cardFacts.availableWidth
+                    title: view.text(view.card.name) !== "" ? view.text(view.card.name) : "Ürün kartı"
+                    badge: view.card.catalog_pending === true ? "FİYAT BEKLEYEN KATALOG KARTI"
+                         : view.card.is_active === true ? "ETKİN KART" : "PASİF KART"
+                    facts: [
+                        { "label": "Stok kodu", "value": view.card.sku },
+                        { "label": "Barkod", "value": view.card.barcode },
+                        { "label": "Marka / model",
+                          "value": view.page.value(view.card.brand) + " / " + view.page.value(view.card.model) },
+                        { "label": "Kategori", "value": view.overview.category_name },
+                        { "label": "Temel birim", "value": view.overview.unit_code },
+                        { "label": "Asgari stok · temel birim", "value": view.card.min_stock, "mono": true },
+                        { "label": "Kart satış net fiyatı / TRY", "value": view.cardPrice(view.card.sale_price_net),
+                          "mono": true },
+                        { "label": "Kart alış net fiyatı / TRY",
+                          "value": view.canWrite ? view.cardPrice(view.card.purchase_price_net) : "Yönetim yetkisi gerekir",
+                          "mono": true },
+                        { "label": "Açıklama", "value": view.card.description },
+                        { "label": "Oluşturulma", "value": view.page.time(view.card.created_at) },
+                        { "label": "Son düzenleme", "value": view.page.time(view.card.updated_at) }
+                    ]
+                    nextStep: "Kart fiyatları güncel tanımlardır. Gerçek alış maliyetleri Tedarik / alışlar sekmesindeki belge anı kayıtlarıdır; eski belgeler kart düzenlemesiyle değişmez."
+                }
             }
         }
     }

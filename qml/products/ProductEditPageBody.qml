@@ -447,25 +447,28 @@ Item {
                     }
                 }
 
-                OutcomeCard {
-                    objectName: "productResultCard"
+                // Built after the first save.
+                LazySection {
                     Layout.fillWidth: true
-                    visible: !view.editing
-                    severity: "success"
-                    iconName: "inventory"
-                    badge: "ÜRÜN KARTI KAYDEDİLDİ"
-                    title: view.page.text(view.page.savedProduct.name) !== "" ? view.page.text(view.page.savedProduct.name)
-                                                                             : "Ürün"
-                    facts: [
-                        view.fact("Stok kodu", view.orMissing(view.page.savedProduct.sku), true),
-                        view.fact("Temel birim", view.orMissing(view.page.listed(view.controller.units,
-                                  view.page.text(view.page.savedProduct.unit_id), "name"))),
-                        view.fact("Alış net / TRY", view.orMissing(view.page.savedProduct.purchase_price_net), true),
-                        view.fact("Satış net / TRY", view.orMissing(view.page.savedProduct.sale_price_net), true),
-                        view.fact("Barkod", view.orMissing(view.page.savedProduct.barcode), true),
-                        view.fact("Durum", view.page.savedProduct.is_active === true ? "Etkin" : "Pasif")
-                    ]
-                    nextStep: "Kart kaydedildi; stok hareketi oluşturulmadı. Ürün listesine dönebilir, ambalaj tanımlamak için bu ürünü düzenleyebilir veya yeni kart açabilirsiniz."
+                    shown: !view.editing
+                    sourceComponent: OutcomeCard {
+                        objectName: "productResultCard"
+                        severity: "success"
+                        iconName: "inventory"
+                        badge: "ÜRÜN KARTI KAYDEDİLDİ"
+                        title: view.page.text(view.page.savedProduct.name) !== "" ? view.page.text(view.page.savedProduct.name)
+                                                                                 : "Ürün"
+                        facts: [
+                            view.fact("Stok kodu", view.orMissing(view.page.savedProduct.sku), true),
+                            view.fact("Temel birim", view.orMissing(view.page.listed(view.controller.units,
+                                      view.page.text(view.page.savedProduct.unit_id), "name"))),
+                            view.fact("Alış net / TRY", view.orMissing(view.page.savedProduct.purchase_price_net), true),
+                            view.fact("Satış net / TRY", view.orMissing(view.page.savedProduct.sale_price_net), true),
+                            view.fact("Barkod", view.orMissing(view.page.savedProduct.barcode), true),
+                            view.fact("Durum", view.page.savedProduct.is_active === true ? "Etkin" : "Pasif")
+                        ]
+                        nextStep: "Kart kaydedildi; stok hareketi oluşturulmadı. Ürün listesine dönebilir, ambalaj tanımlamak için bu ürünü düzenleyebilir veya yeni kart açabilirsiniz."
+                    }
                 }
             }
         }

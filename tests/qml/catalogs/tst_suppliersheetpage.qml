@@ -137,6 +137,8 @@ Item {
             wait(0)
         }
         function child(name, root) { return findChild(root || page, name) }
+        // A section built the first time it shows counts as hidden before that.
+        function shown(name) { return child(name) !== null && child(name).visible }
         function pick(name, record, root) {
             const picker = child(name, root)
             verify(picker !== null, name)
@@ -645,7 +647,7 @@ Item {
             page.manualRates = true
             page.usdText = ""
             page.eurText = ""
-            verify(!child("supplierRateFields").visible)
+            verify(!shown("supplierRateFields"))
             page.eurText = "37"
             verify(child("supplierRateFields").visible)
             verify(child("supplierEurRate").visible)

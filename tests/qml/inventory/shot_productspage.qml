@@ -91,8 +91,13 @@ Rectangle {
         }
 
         function cleanup() {
-            findChild(page, "productBulkMenu").close()
-            findChild(page, "productRowMenu").dismiss()
+            // The menus exist once they were first opened.
+            const bulk = findChild(page, "productBulkMenu")
+            if (bulk)
+                bulk.close()
+            const row = findChild(page, "productRowMenu")
+            if (row)
+                row.dismiss()
             resizeScene(1280, 820)
         }
 

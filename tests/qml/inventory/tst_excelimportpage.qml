@@ -46,6 +46,11 @@ Item {
             verify(item !== null, name)
             return item
         }
+        // A section built the first time it shows counts as hidden before that.
+        function shown(name) {
+            const item = findChild(page, name)
+            return item !== null && item.visible
+        }
         function chooseFile() {
             const file = backend.writeFile("stok.xlsx", "PK workbook")
             part("importFileDialog").answer = () => file
@@ -142,7 +147,7 @@ Item {
         function test_previewWithoutErrorsShowsThePlan() {
             previewed(clean())
             compare(page.reviewFilter, 1)
-            verify(!part("importErrorsTab").visible)
+            verify(!shown("importErrorsTab"))
             const card = part("importPlanCard")
             verify(card.visible)
             compare(card.facts.map(f => f.label + "=" + f.value), [

@@ -226,6 +226,7 @@ Item {
         function test_emptyState() {
             const empty = part("productEmpty")
             compare(empty.visible, false)
+            compare(String(findChild(empty, "productEmptyPicture").source), "", "a full list loads no picture")
             listed = []
             backend.route("GET", "/api/v1/products", { "items": [], "total": 0 }, { "held": true })
             backend.inventory.refresh()

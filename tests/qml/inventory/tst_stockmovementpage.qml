@@ -46,6 +46,8 @@ Item {
                                            "balance_after": "50.000" })
 
         function part(name) { return findChild(page, name) }
+        // A section built the first time it shows counts as hidden before that.
+        function shown(name) { return part(name) !== null && part(name).visible }
         function confirmation() { return findChild(page, "stockConfirmDialog") }
         function discard() { return findChild(page, "stockDiscardDialog") }
 
@@ -135,7 +137,7 @@ Item {
             compare(findChild(page, "pageHeader").title, "Stok işlemi başlat")
             compare(part("stockPurposeChoice").visible, true)
             compare(part("stockProductChooser").visible, false)
-            compare(part("stockForm").visible, false)
+            compare(shown("stockForm"), false)
             compare(part("stockChangeProductButton").visible, false)
         }
 
@@ -237,7 +239,7 @@ Item {
             compare(part("stockQuantity").text, "2")
             compare(part("submitStockButton").visible, true)
             compare(part("retryStockButton").visible, false)
-            compare(part("stockPendingBanner").visible, false)
+            compare(shown("stockPendingBanner"), false)
         }
 
         function test_anUncertainWriteWaitsForItsRetry() {

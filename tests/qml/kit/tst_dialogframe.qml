@@ -32,7 +32,7 @@ Item {
     Component { id: entryComponent; LineEntryDialog { title: "Kalem"; dirty: true } }
     Component {
         id: pickerComponent
-        SearchPicker { objectName: "picker"; kind: "products"; lookup: idleLookup }
+        SearchPicker { objectName: "picker"; width: 300; kind: "products"; lookup: idleLookup }
     }
     // A lookup service that never answers: the picker's dialog stays open.
     QtObject {
@@ -166,13 +166,18 @@ Item {
                 { tag: "discard", component: discardComponent },
                 { tag: "record facts", component: factsComponent },
                 { tag: "line entry", component: entryComponent },
-                { tag: "record picker", component: pickerComponent, dialog: "pickerDialog" },
+                { tag: "record picker", component: pickerComponent, dialog: "pickerDialog", button: "pickerOpen" },
                 { tag: "calendar", component: dateComponent, dialog: "dueCalendar" },
             ]
         }
         function test_kitDialogsCloseWhenTheSessionEnds(data) {
             Theme.inWorkspace = true
             const made = make(data.component)
+            // A dialog built when first opened is opened by its button.
+            if (data.button) {
+                mouseClick(findChild(made, data.button))
+                tryVerify(() => findChild(made, data.dialog) !== null)
+            }
             const dialog = data.dialog ? findChild(made, data.dialog) : made
             verify(dialog !== null)
             openFrame(dialog)

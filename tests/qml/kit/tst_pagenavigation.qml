@@ -32,6 +32,11 @@ Item {
         function part(pager, suffix) {
             return findChild(pager, pager.objectName + suffix)
         }
+        // A part built the first time it shows counts as hidden before that.
+        function shown(pager, suffix) {
+            const item = part(pager, suffix)
+            return item !== null && item.visible
+        }
         // The pages the flow offers, in order.
         function shownPages(pager) {
             const shown = []
@@ -111,10 +116,26 @@ Item {
             const pager = make({ page: 1, pages: data.pages, total: 7 })
             compare(part(pager, "Summary").text, "Sayfa 1 / 1 · 7 kayıt")
             compare(pager.showNavigation, false)
-            compare(part(pager, "Target").visible, false)
-            compare(part(pager, "Go").visible, false)
-            compare(part(pager, "Next").visible, false)
-            compare(part(pager, "First").visible, false)
+            compare(shown(pager, "Target"), false)
+            compare(shown(pager, "Go"), false)
+            compare(shown(pager, "Next"), false)
+            compare(shown(pager, "First"), false)
+        }
+
+        // A list of one page builds no navigation; a second page brings it,
+        // and it stays built when the list shrinks again.
+        function test_navigationBuiltForASecondPage() {
+            const pager = make({ page: 1, pages: 1, total: 7 })
+            compare(part(pager, "Target"), null)
+            compare(part(pager, "First"), null)
+            pager.pages = 2
+            verify(shown(pager, "Target"))
+            verify(shown(pager, "Next"))
+            verify(shown(pager, "Page2"))
+            const next = part(pager, "Next")
+            pager.pages = 1
+            compare(next.visible, false)
+            compare(part(pager, "Next"), next)
         }
 
         function test_pageBeyondLast() {

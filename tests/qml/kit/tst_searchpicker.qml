@@ -44,6 +44,7 @@ Item {
         function spy(target, signalName) {
             return createTemporaryObject(spyComponent, scene, { target: target, signalName: signalName })
         }
+        // The search dialog; null until the picker first opens it.
         function dialogOf(picker) {
             return findChild(picker, picker.objectName + "Dialog")
         }
@@ -138,7 +139,7 @@ Item {
             const picker = make({ initialSelection: { id: "c7", name: "R&D Merkez Ltd." } })
             compare(findChild(part(picker, "Open"), "actionButtonLabel").text, "R&D Merkez Ltd.")
             keyClick(Qt.Key_D, Qt.AltModifier)
-            compare(dialogOf(picker).visible, false)
+            verify(dialogOf(picker) === null || !dialogOf(picker).visible, "no dialog opened")
             compare(productSearches().length, 0)
         }
 
@@ -190,6 +191,22 @@ Item {
             compare(part(picker, "Find").text, "Ara")
             compare(part(picker, "Close").text, "Kapat")
             compare(part(picker, "Results").currentIndex, -1)
+        }
+
+        // A page holds many pickers: the dialog is built when first opened,
+        // then kept with what was typed in it.
+        function test_dialog_built_on_first_open() {
+            const picker = make()
+            compare(dialogOf(picker), null)
+            openDialog(picker)
+            const dialog = dialogOf(picker)
+            verify(dialog !== null)
+            part(picker, "Search").text = "vida"
+            picker.dismiss()
+            tryCompare(dialog, "visible", false)
+            openDialog(picker)
+            compare(dialogOf(picker), dialog, "the same dialog opens again")
+            compare(part(picker, "Search").text, "vida")
         }
 
         function test_open_repeats_last_query() {
@@ -310,6 +327,7 @@ Item {
 
         function test_inner_pager_has_its_own_name() {
             const picker = make()
+            openDialog(picker)
             compare(findChild(scene, "product"), picker)
             verify(part(picker, "Pagination") !== null)
             verify(part(picker, "Pagination") !== picker)
@@ -652,12 +670,21 @@ Item {
             const open = part(picker, "Open")
             compare(open.enabled, false)
             compare(findChild(open, "actionButtonLabel").color, Theme.disabledText)
-            const dialog = dialogOf(picker)
+            mouseClick(open)
+            compare(dialogOf(picker), null, "the disabled button opens nothing")
+
+            // A dialog built while there was a service closes at once without one.
+            const served = make({ objectName: "served", y: 80 })
+            openDialog(served)
+            served.dismiss()
+            const dialog = dialogOf(served)
+            tryCompare(dialog, "visible", false)
+            served.lookup = null
             dialog.open()
             tryCompare(dialog, "visible", false)
-            compare(part(picker, "Status").text, "")
-            compare(part(picker, "Empty").visible, false)
-            compare(part(picker, "PaginationSummary").text, "Kayıtlar yükleniyor…")
+            compare(part(served, "Status").text, "")
+            compare(part(served, "Empty").visible, false)
+            compare(part(served, "PaginationSummary").text, "Kayıtlar yükleniyor…")
         }
 
         function test_disabled_picker_label() {

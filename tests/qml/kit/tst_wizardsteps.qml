@@ -60,12 +60,12 @@ Item {
             visit(root)
             return found
         }
+        // A question of the wizard; null until it was first asked.
         function dialogOf(wizard, name) {
-            for (let i = 0; i < wizard.data.length; ++i) {
-                if (wizard.data[i].objectName === name)
-                    return wizard.data[i]
-            }
-            return null
+            return findChild(wizard, name)
+        }
+        function shown(dialog) {
+            return dialog !== null && dialog.visible
         }
         function nextTurn() {
             let passed = false
@@ -148,20 +148,20 @@ Item {
         }
         function test_guard(data) {
             const wizard = make({ cancelAvailable: true, cancelBusy: data.busy, cancelDirty: data.dirty })
+            pressCancel(wizard)
             const discard = dialogOf(wizard, "wizardCancelButtonConfirm")
             const leave = dialogOf(wizard, "wizardCancelButtonPending")
-            verify(discard !== null && leave !== null)
-            pressCancel(wizard)
             if (data.dialog === "") {
                 compare(wizard.log, data.result)
-                compare(discard.visible, false)
-                compare(leave.visible, false)
+                compare(shown(discard), false)
+                compare(shown(leave), false)
                 return
             }
             const open = data.dialog === "Confirm" ? discard : leave
             const other = data.dialog === "Confirm" ? leave : discard
+            verify(open !== null)
             tryCompare(open, "opened", true)
-            compare(other.visible, false)
+            compare(shown(other), false)
             compare(wizard.log, [])
             if (open === leave)
                 mouseClick(findChild(leave.footer, "confirmReviewButton"))
@@ -184,8 +184,8 @@ Item {
         }
         function test_guardBackOut(data) {
             const wizard = make({ cancelAvailable: true, cancelBusy: data.busy, cancelDirty: true })
-            const dialog = dialogOf(wizard, data.name)
             pressCancel(wizard)
+            const dialog = dialogOf(wizard, data.name)
             tryCompare(dialog, "opened", true)
             if (data.how === "escape")
                 keyClick(Qt.Key_Escape)
@@ -199,8 +199,8 @@ Item {
 
         function test_openDialogOutlivesFlagChanges() {
             const wizard = make({ cancelAvailable: true, cancelDirty: true })
-            const discard = dialogOf(wizard, "wizardCancelButtonConfirm")
             pressCancel(wizard)
+            const discard = dialogOf(wizard, "wizardCancelButtonConfirm")
             tryCompare(discard, "opened", true)
             wizard.cancelBusy = true
             wizard.cancelDirty = false
@@ -217,7 +217,10 @@ Item {
             compare(button.Accessible.name, "İşlemden vazgeç")
             compare(button.primary, false)
             compare(button.destructive, false)
+            wizard.cancelBusy = true
+            pressCancel(wizard)
             const leave = dialogOf(wizard, "stockMovementPageCancelWizardPending")
+            tryCompare(leave, "opened", true)
             compare(leave.title, "İşlem sürerken ekrandan çık")
             compare(leave.confirmText, "Ekrandan çık")
             compare(leave.confirmObjectName, "confirmReviewButton")
@@ -225,8 +228,28 @@ Item {
             compare(leave.amount, "")
             compare(leave.facts.length, 0)
             compare(leave.notice, "İstek gönderilmiş olabilir. Ekrandan çıkmak sunucudaki kaydı, stok hareketini veya cihaz işlemini iptal etmez. Taslak ve aynı işlem anahtarı korunur; geri dönerek sonucu kontrol edebilirsiniz.")
+            keyClick(Qt.Key_Escape)
+            tryCompare(leave, "visible", false)
+            wizard.cancelBusy = false
+            wizard.cancelDirty = true
+            pressCancel(wizard)
             const discard = dialogOf(wizard, "stockMovementPageCancelWizardConfirm")
+            tryCompare(discard, "opened", true)
             compare(discard.subject, "Bu işlemde")
+        }
+
+        // Neither question is built before it is asked, and no step segment
+        // while the progress is hidden.
+        function test_builtWhenNeeded() {
+            const wizard = make({ cancelAvailable: true, cancelDirty: true })
+            compare(dialogOf(wizard, "wizardCancelButtonConfirm"), null)
+            compare(dialogOf(wizard, "wizardCancelButtonPending"), null)
+            compare(named(wizard, "wizardSegmentCaption").length, 0)
+            pressCancel(wizard)
+            tryCompare(dialogOf(wizard, "wizardCancelButtonConfirm"), "opened", true)
+            compare(dialogOf(wizard, "wizardCancelButtonPending"), null)
+            wizard.showProgress = true
+            compare(named(wizard, "wizardSegmentCaption").length, 4)
         }
 
         function test_cancelHiddenWhenNotAvailable() {

@@ -90,8 +90,11 @@ Rectangle {
         }
 
         function cleanup() {
-            dialog().close()
-            tryCompare(dialog(), "visible", false)
+            // The dialog exists once it was first opened.
+            if (dialog()) {
+                dialog().close()
+                tryCompare(dialog(), "visible", false)
+            }
             resizeScene(1100, 760)
         }
 

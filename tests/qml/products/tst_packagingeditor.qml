@@ -131,6 +131,9 @@ Item {
         }
 
         function cleanup() {
+            // The dialog exists once it was first opened.
+            if (!dialog())
+                return
             if (dialog().opened)
                 dialog().close()
             tryCompare(dialog(), "visible", false)
