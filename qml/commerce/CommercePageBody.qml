@@ -6,13 +6,14 @@ import Yarnelit
 // What the commerce page shows: the header of the current section, the tab
 // bar in pairs (sales sections, purchasing sections), one busy bar and one
 // banner for the controller of the shown pair, and the four section pages
-// stacked and kept alive so each keeps its search, filters and draft.
+// stacked and kept alive so each keeps its search, filters and draft (the
+// supplier directory from the first time its section is shown).
 ColumnLayout {
     id: view
 
     required property CommercePage page
 
-    readonly property var sections: [customers, quotes, suppliers, purchasesSection]
+    readonly property var sections: [customers, quotes, suppliersSection.item, purchasesSection]
     readonly property int current: page.sectionIndex
     readonly property bool salesPair: current < 2
     // The controller of the shown pair.
@@ -27,7 +28,8 @@ ColumnLayout {
 
     function resetDirectories() {
         customers.reset()
-        suppliers.reset()
+        if (suppliersSection.item)
+            suppliersSection.item.reset()
     }
 
     spacing: 6
@@ -135,13 +137,19 @@ ColumnLayout {
             canDeliver: view.page.session.canWrite
             onWizardExitRequested: view.page.wizardExitRequested()
         }
-        SuppliersPage {
-            id: suppliers
+        // The supplier cards are a second directory: built the first time
+        // their section is shown, then kept with their search and editor.
+        Loader {
+            id: suppliersSection
             anchors.fill: parent
             visible: view.current === 2
-            controller: view.page.purchases
-            canFinance: view.page.session.canWrite
-            onAccountRequested: id => view.page.accountRequested(id)
+            active: visible || status === Loader.Ready
+
+            sourceComponent: SuppliersPage {
+                controller: view.page.purchases
+                canFinance: view.page.session.canWrite
+                onAccountRequested: id => view.page.accountRequested(id)
+            }
         }
         PurchasesPage {
             id: purchasesSection

@@ -30,6 +30,21 @@ Item {
         session: backend.session
     }
 
+    Component {
+        id: freshPage
+        CommercePage {
+            anchors.fill: parent
+            catalogs: backend.catalogs
+            scanner: backend.scanner
+            fx: backend.fx
+            lookup: backend.lookup
+            controller: backend.commerce
+            purchases: backend.purchases
+            inventory: backend.inventory
+            session: backend.session
+        }
+    }
+
     SignalSpy {
         id: leaving
         target: page
@@ -83,6 +98,7 @@ Item {
             leaving.clear()
         }
         function cleanup() {
+            page.visible = true
             settle()
             if (!backend.session.authenticated || backend.session.role !== "MASTER") {
                 signOut()
@@ -213,6 +229,30 @@ Item {
             compare(page.sectionIndex, 0)
             compare(search.text, "")
             compare(findChild(control("customersPage"), "customerActivity").currentText, "Etkin kayıtlar")
+        }
+
+        // The supplier directory is built the first time its section shows,
+        // and keeps its search from then on.
+        function test_supplierDirectoryBuiltWhenFirstShown() {
+            page.visible = false
+            const fresh = createTemporaryObject(freshPage, root)
+            tryVerify(() => findChild(fresh, "customersPage") !== null)
+            compare(findChild(fresh, "suppliersPage"), null)
+
+            fresh.sectionIndex = 2
+            const suppliers = findChild(fresh, "suppliersPage")
+            verify(suppliers !== null)
+            verify(suppliers.visible)
+            compare(findChild(fresh, "pageHeader").title, "Tedarikçi defteri")
+            verify(fresh.canRefresh)
+            findChild(fresh, "supplierSearch").text = "Demir"
+
+            fresh.sectionIndex = 0
+            verify(!suppliers.visible)
+            compare(findChild(fresh, "pageHeader").title, "Müşteri defteri")
+            fresh.sectionIndex = 2
+            compare(findChild(fresh, "suppliersPage"), suppliers, "kept")
+            compare(findChild(fresh, "supplierSearch").text, "Demir")
         }
     }
 }
