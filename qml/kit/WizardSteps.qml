@@ -124,19 +124,26 @@ Rectangle {
         }
     }
 
-    ReviewDialog {
+    // The two questions are built the first time one of them is asked.
+    LazyDialog {
         id: leaveDialog
-        objectName: wizard.cancelObjectName + "Pending"
-        title: "İşlem sürerken ekrandan çık"
-        confirmText: "Ekrandan çık"
-        notice: "İstek gönderilmiş olabilir. Ekrandan çıkmak sunucudaki kaydı, stok hareketini veya cihaz işlemini iptal etmez. Taslak ve aynı işlem anahtarı korunur; geri dönerek sonucu kontrol edebilirsiniz."
-        onAccepted: Qt.callLater(wizard._leave)
+
+        ReviewDialog {
+            objectName: wizard.cancelObjectName + "Pending"
+            title: "İşlem sürerken ekrandan çık"
+            confirmText: "Ekrandan çık"
+            notice: "İstek gönderilmiş olabilir. Ekrandan çıkmak sunucudaki kaydı, stok hareketini veya cihaz işlemini iptal etmez. Taslak ve aynı işlem anahtarı korunur; geri dönerek sonucu kontrol edebilirsiniz."
+            onAccepted: Qt.callLater(wizard._leave)
+        }
     }
 
-    DiscardDraftDialog {
+    LazyDialog {
         id: discardDialog
-        objectName: wizard.cancelObjectName + "Confirm"
-        subject: "Bu işlemde"
-        onDiscardConfirmed: wizard.cancelRequested()
+
+        DiscardDraftDialog {
+            objectName: wizard.cancelObjectName + "Confirm"
+            subject: "Bu işlemde"
+            onDiscardConfirmed: wizard.cancelRequested()
+        }
     }
 }

@@ -60,12 +60,25 @@ Item {
             visit(root)
             return found
         }
+        // The question named `name`; the questions are built the first time
+        // one is asked, so this builds them first.
         function dialogOf(wizard, name) {
-            for (let i = 0; i < wizard.data.length; ++i) {
-                if (wizard.data[i].objectName === name)
-                    return wizard.data[i]
+            for (const child of builtQuestions(wizard)) {
+                if (child.objectName === name)
+                    return child
             }
             return null
+        }
+        function builtQuestions(wizard, build) {
+            const found = []
+            for (let i = 0; i < wizard.data.length; ++i) {
+                const child = wizard.data[i]
+                if (typeof child.ensure === "function" && build !== false)
+                    child.ensure()
+                if (child.item)
+                    found.push(child.item)
+            }
+            return found
         }
         function nextTurn() {
             let passed = false
@@ -173,6 +186,19 @@ Item {
             compare(wizard.log, data.result)
             nextTurn()
             compare(wizard.log, data.result)
+        }
+
+        // Neither question exists before it is first asked; asking one builds
+        // that one alone.
+        function test_questionsBuiltWhenFirstAsked() {
+            const wizard = make({ cancelAvailable: true, cancelDirty: true })
+            compare(builtQuestions(wizard, false).length, 0)
+            pressCancel(wizard)
+            const built = builtQuestions(wizard, false)
+            compare(built.map(dialog => dialog.objectName), ["wizardCancelButtonConfirm"])
+            tryCompare(built[0], "opened", true)
+            mouseClick(findChild(built[0].footer, "discardBackButton"))
+            tryCompare(built[0], "visible", false)
         }
 
         function test_guardBackOut_data() {
