@@ -231,13 +231,16 @@ Item {
             compare(findChild(control("customersPage"), "customerActivity").currentText, "Etkin kayıtlar")
         }
 
-        // The supplier directory is built the first time its section shows,
-        // and keeps its search from then on.
-        function test_supplierDirectoryBuiltWhenFirstShown() {
+        // The customers show at the first visit; the other sections are built
+        // the first time each shows or an entry function needs one, and keep
+        // what was typed in them from then on.
+        function test_sectionsBuiltWhenFirstShown() {
             page.visible = false
             const fresh = createTemporaryObject(freshPage, root)
             tryVerify(() => findChild(fresh, "customersPage") !== null)
-            compare(findChild(fresh, "suppliersPage"), null)
+            for (const name of ["quotesPage", "suppliersPage", "purchasesPage"])
+                compare(findChild(fresh, name), null, name)
+            verify(fresh.canRefresh)
 
             fresh.sectionIndex = 2
             const suppliers = findChild(fresh, "suppliersPage")
@@ -247,12 +250,22 @@ Item {
             verify(fresh.canRefresh)
             findChild(fresh, "supplierSearch").text = "Demir"
 
-            fresh.sectionIndex = 0
+            fresh.sectionIndex = 1
+            const quotes = findChild(fresh, "quotesPage")
+            verify(quotes.visible)
             verify(!suppliers.visible)
-            compare(findChild(fresh, "pageHeader").title, "Müşteri defteri")
+            compare(findChild(fresh, "pageHeader").title, "Teklif listesi")
             fresh.sectionIndex = 2
             compare(findChild(fresh, "suppliersPage"), suppliers, "kept")
             compare(findChild(fresh, "supplierSearch").text, "Demir")
+            compare(findChild(fresh, "purchasesPage"), null)
+
+            // An entry function builds the section it needs.
+            fresh.beginDocumentTask("PURCHASE_RECEIPT")
+            compare(fresh.sectionIndex, 3)
+            verify(findChild(fresh, "purchasesPage").visible)
+            compare(findChild(fresh, "pageHeader").title, "Yeni satın alma")
+            compare(findChild(fresh, "quotesPage"), quotes, "kept")
         }
     }
 }
