@@ -9,7 +9,8 @@ import Yarnelit
 //
 // The root keeps the current section and what the window reads and calls;
 // the header, the tab bar, the shared busy bar and banner and the four
-// section pages (CommercePageBody) are built on first show or first entry.
+// section pages (CommercePageBody) are built on first show or first entry,
+// each section page the first time it shows or is needed.
 Item {
     id: page
     objectName: "commercePage"
@@ -45,20 +46,20 @@ Item {
     // A document task from the document centre: the section is shown first,
     // even when its page then asks about a draft or refuses.
     function beginDocumentTask(kind) {
-        const sections = body.ensure().sections
+        const view = body.ensure()
         if (kind === "QUOTE") {
             sectionIndex = 1
-            sections[1].beginNew()
+            view.section(1).beginNew()
         } else {
             sectionIndex = 3
-            sections[3].beginNew()
+            view.section(3).beginNew()
         }
     }
 
     // A purchase of `product` from the stock page; the section and `ready`
     // follow only when the purchases page's draft guard lets the draft start.
     function beginPurchase(product, ready) {
-        body.ensure().sections[3].beginFromStock(product, function () {
+        body.ensure().section(3).beginFromStock(product, function () {
             page.sectionIndex = 3
             if (typeof ready === "function")
                 ready()
@@ -67,7 +68,7 @@ Item {
 
     function openPurchase(id) {
         const receiptId = id === undefined || id === null ? "" : String(id)
-        body.ensure().sections[3].runWithDraftGuard(function () {
+        body.ensure().section(3).runWithDraftGuard(function () {
             page.sectionIndex = 3
             page.purchases.openReceipt(receiptId)
         })

@@ -6,13 +6,15 @@ import Yarnelit
 // What the commerce page shows: the header of the current section, the tab
 // bar in pairs (sales sections, purchasing sections), one busy bar and one
 // banner for the controller of the shown pair, and the four section pages
-// stacked and kept alive so each keeps its search, filters and draft.
+// stacked and kept alive so each keeps its search, filters and draft (the
+// other sections from the first time each is shown or needed).
 ColumnLayout {
     id: view
 
     required property CommercePage page
 
-    readonly property var sections: [customers, quotes, suppliers, purchasesSection]
+    // The section pages; null for one not built yet.
+    readonly property var sections: [customers, quotesSection.item, suppliersSection.item, purchasesSection.item]
     readonly property int current: page.sectionIndex
     readonly property bool salesPair: current < 2
     // The controller of the shown pair.
@@ -25,9 +27,19 @@ ColumnLayout {
         "Alış teslimi seçilen depoya stok ekler. Belge ve fiyatları kontrol edin."]
     readonly property var bannerTitles: ["Müşteri işlemi", "Teklif işlemi", "Tedarikçi işlemi", "Alış işlemi"]
 
+    // The section page at `index`, built now if it was not yet.
+    function section(index) {
+        if (index === 0)
+            return customers
+        const loader = [quotesSection, suppliersSection, purchasesSection][index - 1]
+        loader.active = true
+        return loader.item
+    }
+
     function resetDirectories() {
         customers.reset()
-        suppliers.reset()
+        if (suppliersSection.item)
+            suppliersSection.item.reset()
     }
 
     spacing: 6
@@ -41,17 +53,16 @@ ColumnLayout {
         subtitle: view.known ? view.subtitles[view.current] : ""
     }
 
-    TabBar {
+    // The tabs stand in a plain row: a tab bar would add a list view and its
+    // model to place four buttons.
+    Row {
         id: tabs
         objectName: "commerceTabs"
         Layout.fillWidth: true
         Layout.minimumWidth: 0
-        // Free to shrink: the buttons share whatever width the bar gets.
-        implicitWidth: 0
+        // Free to shrink: the buttons share whatever width the row gets.
+        Layout.preferredWidth: 0
         spacing: 0
-        font.family: Theme.bodyFont
-        font.pixelSize: 12
-        background: Item {}
 
         Repeater {
             model: view.page.session.canWrite ? ["Müşteriler", "Teklifler", "Tedarikçi", "Alışlar"]
@@ -68,6 +79,8 @@ ColumnLayout {
                 width: inPair ? tabs.width / 2 : 0
                 implicitHeight: 44
                 text: modelData
+                font.family: Theme.bodyFont
+                font.pixelSize: 12
                 // The section decides which tab is checked, not the click.
                 checkable: false
                 checked: index === view.current
@@ -121,41 +134,57 @@ ColumnLayout {
             canFinance: view.page.session.canWrite
             onAccountRequested: id => view.page.accountRequested(id)
         }
-        QuotesPage {
-            id: quotes
+        // The quotes and purchases sections are built the first time each
+        // shows or an entry function needs one, then kept.
+        Loader {
+            id: quotesSection
             anchors.fill: parent
             visible: view.current === 1
-            controller: view.page.controller
-            inventory: view.page.inventory
-            session: view.page.session
-            lookup: view.page.lookup
-            catalogs: view.page.catalogs
-            scanner: view.page.scanner
-            fx: view.page.fx
-            canDeliver: view.page.session.canWrite
-            onWizardExitRequested: view.page.wizardExitRequested()
+            active: visible || status === Loader.Ready
+
+            sourceComponent: QuotesPage {
+                controller: view.page.controller
+                inventory: view.page.inventory
+                session: view.page.session
+                lookup: view.page.lookup
+                catalogs: view.page.catalogs
+                scanner: view.page.scanner
+                fx: view.page.fx
+                canDeliver: view.page.session.canWrite
+                onWizardExitRequested: view.page.wizardExitRequested()
+            }
         }
-        SuppliersPage {
-            id: suppliers
+        // The supplier cards are a second directory: built the first time
+        // their section is shown, then kept with their search and editor.
+        Loader {
+            id: suppliersSection
             anchors.fill: parent
             visible: view.current === 2
-            controller: view.page.purchases
-            canFinance: view.page.session.canWrite
-            onAccountRequested: id => view.page.accountRequested(id)
+            active: visible || status === Loader.Ready
+
+            sourceComponent: SuppliersPage {
+                controller: view.page.purchases
+                canFinance: view.page.session.canWrite
+                onAccountRequested: id => view.page.accountRequested(id)
+            }
         }
-        PurchasesPage {
+        Loader {
             id: purchasesSection
             anchors.fill: parent
             visible: view.current === 3
-            controller: view.page.purchases
-            inventory: view.page.inventory
-            lookup: view.page.lookup
-            fx: view.page.fx
-            signedIn: view.page.session.authenticated
-            onAccountRequested: id => view.page.accountRequested(id)
-            onPaymentRequested: context => view.page.paymentRequested(context)
-            onWizardExitRequested: view.page.wizardExitRequested()
-            onSupplierDirectoryRequested: view.page.sectionIndex = 2
+            active: visible || status === Loader.Ready
+
+            sourceComponent: PurchasesPage {
+                controller: view.page.purchases
+                inventory: view.page.inventory
+                lookup: view.page.lookup
+                fx: view.page.fx
+                signedIn: view.page.session.authenticated
+                onAccountRequested: id => view.page.accountRequested(id)
+                onPaymentRequested: context => view.page.paymentRequested(context)
+                onWizardExitRequested: view.page.wizardExitRequested()
+                onSupplierDirectoryRequested: view.page.sectionIndex = 2
+            }
         }
     }
 }

@@ -116,11 +116,21 @@ Item {
                 spacing: 6
                 enabled: !view.controller.busy && !view.controller.pending
 
-                CountCreateSection {
+                // The new-count form, built the first time it opens and kept.
+                Loader {
                     id: createSection
+                    readonly property string titleText: item ? item.titleText : ""
+                    function clear() {
+                        if (item)
+                            item.clear()
+                    }
                     Layout.fillWidth: true
                     visible: view.page.creating
-                    page: view.page
+                    active: visible || status === Loader.Ready
+
+                    sourceComponent: CountCreateSection {
+                        page: view.page
+                    }
                 }
                 CountDocumentSection {
                     id: documentSection

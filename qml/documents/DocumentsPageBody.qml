@@ -227,40 +227,44 @@ Item {
             }
         }
 
-        // The choice of a kind.
-        Flickable {
-            objectName: "accountingChooseView"
+        // The choice of a kind, built the first time it shows and kept.
+        Loader {
             Layout.fillWidth: true
             Layout.fillHeight: true
             visible: view.page.mode === "choose"
-            clip: true
-            contentWidth: width
-            contentHeight: cards.implicitHeight
-            boundsBehavior: Flickable.StopAtBounds
+            active: visible || status === Loader.Ready
 
-            CellGrid {
-                id: cards
-                width: parent.width
-                columns: view.page.width < 650 ? 1 : view.page.width < 1000 ? 2 : 3
-                columnSpacing: 6
-                rowSpacing: 6
-                itemCount: documentKinds.count
+            sourceComponent: Flickable {
+                objectName: "accountingChooseView"
+                clip: true
+                contentWidth: width
+                contentHeight: cards.implicitHeight
+                boundsBehavior: Flickable.StopAtBounds
 
-                Repeater {
-                    id: documentKinds
-                    model: view.page.typeList()
+                CellGrid {
+                    id: cards
+                    width: parent.width
+                    columns: view.page.width < 650 ? 1 : view.page.width < 1000 ? 2 : 3
+                    columnSpacing: 6
+                    rowSpacing: 6
+                    itemCount: documentKinds.count
 
-                    WorkspaceCard {
-                        required property var modelData
-                        required property int index
-                        readonly property string kind: view.page.textOf(modelData.kind)
-                        objectName: "createDocument" + kind
-                        width: cards.cellWidth(index)
-                        heading: view.page.textOf(modelData.name)
-                        purpose: view.page.documentPurposes[kind] || "Belge bilgilerini adım adım hazırlayın."
-                        iconName: "quote"
-                        actionText: "Belgeyi hazırla ›"
-                        onClicked: view.page.start(kind)
+                    Repeater {
+                        id: documentKinds
+                        model: view.page.typeList()
+
+                        WorkspaceCard {
+                            required property var modelData
+                            required property int index
+                            readonly property string kind: view.page.textOf(modelData.kind)
+                            objectName: "createDocument" + kind
+                            width: cards.cellWidth(index)
+                            heading: view.page.textOf(modelData.name)
+                            purpose: view.page.documentPurposes[kind] || "Belge bilgilerini adım adım hazırlayın."
+                            iconName: "quote"
+                            actionText: "Belgeyi hazırla ›"
+                            onClicked: view.page.start(kind)
+                        }
                     }
                 }
             }
@@ -287,113 +291,121 @@ Item {
             }
         }
 
-        // One document.
-        Flickable {
-            objectName: "accountingDetailView"
+        // One document and its actions, built the first time one shows.
+        Loader {
             Layout.fillWidth: true
             Layout.fillHeight: true
             visible: view.page.mode === "detail"
-            clip: true
-            contentWidth: width
-            contentHeight: detailColumn.implicitHeight
-            boundsBehavior: Flickable.StopAtBounds
+            active: visible || status === Loader.Ready
 
-            ColumnLayout {
-                id: detailColumn
-                width: parent.width
-                spacing: 6
+            sourceComponent: Flickable {
+                objectName: "accountingDetailView"
+                clip: true
+                contentWidth: width
+                contentHeight: detailColumn.implicitHeight
+                boundsBehavior: Flickable.StopAtBounds
 
-                OutcomeCard {
-                    objectName: "accountingDocumentCard"
-                    Layout.fillWidth: true
-                    badge: view.page.present(view.record.reversed_by) ? "TERS KAYIT İLE DÜZELTİLDİ"
-                         : view.recordKind === "INVOICE" ? "FATURA TASLAĞI / E-BELGE AYRI" : "KAYITLI BELGE"
-                    title: view.page.textOf(view.record.document_no) || "Belge"
-                    subtitle: view.partyName(view.snapshot)
-                    amount: view.page.textOf(view.record.grand_total)
-                    amountLabel: "TOPLAM / TRY"
-                    iconName: "quote"
-                    facts: view.documentFacts
-                    nextStep: view.documentNote
-                }
+                ColumnLayout {
+                    id: detailColumn
+                    width: parent.width
+                    spacing: 6
 
-                DocumentLines {
-                    objectName: "accountingStoredLines"
-                    Layout.fillWidth: true
-                    visible: view.storedLines.length > 0
-                    lines: view.storedLines
-                }
+                    OutcomeCard {
+                        objectName: "accountingDocumentCard"
+                        Layout.fillWidth: true
+                        badge: view.page.present(view.record.reversed_by) ? "TERS KAYIT İLE DÜZELTİLDİ"
+                             : view.recordKind === "INVOICE" ? "FATURA TASLAĞI / E-BELGE AYRI" : "KAYITLI BELGE"
+                        title: view.page.textOf(view.record.document_no) || "Belge"
+                        subtitle: view.partyName(view.snapshot)
+                        amount: view.page.textOf(view.record.grand_total)
+                        amountLabel: "TOPLAM / TRY"
+                        iconName: "quote"
+                        facts: view.documentFacts
+                        nextStep: view.documentNote
+                    }
 
-                OutcomeCard {
-                    objectName: "accountingExportResult"
-                    Layout.fillWidth: true
-                    visible: view.exported
-                    title: "PDF dosyası kaydedildi"
-                    badge: "ÇIKTI HAZIR"
-                    severity: "success"
-                    iconName: "pdf"
-                    facts: [
-                        { "label": "Dosya", "value": view.page.textOf(view.exportResult.file_name) },
-                        { "label": "Belge", "value": view.page.textOf(view.exportResult.document_no) }
-                    ]
-                    nextStep: "Dosyayı PDF okuyucusunda açıp yazdırın. Dosya kaydı fiziksel baskı anlamına gelmez."
+                    DocumentLines {
+                        objectName: "accountingStoredLines"
+                        Layout.fillWidth: true
+                        visible: view.storedLines.length > 0
+                        lines: view.storedLines
+                    }
+
+                    OutcomeCard {
+                        objectName: "accountingExportResult"
+                        Layout.fillWidth: true
+                        visible: view.exported
+                        title: "PDF dosyası kaydedildi"
+                        badge: "ÇIKTI HAZIR"
+                        severity: "success"
+                        iconName: "pdf"
+                        facts: [
+                            { "label": "Dosya", "value": view.page.textOf(view.exportResult.file_name) },
+                            { "label": "Belge", "value": view.page.textOf(view.exportResult.document_no) }
+                        ]
+                        nextStep: "Dosyayı PDF okuyucusunda açıp yazdırın. Dosya kaydı fiziksel baskı anlamına gelmez."
+                    }
                 }
             }
         }
 
-        GridLayout {
-            objectName: "accountingDetailActions"
+        Loader {
             Layout.fillWidth: true
             visible: view.page.mode === "detail"
-            columns: view.page.narrow ? 2 : 4
-            columnSpacing: 6
-            rowSpacing: 6
+            active: visible || status === Loader.Ready
 
-            ActionButton {
-                objectName: "saveAccountingPdf"
-                Layout.fillWidth: true
-                Layout.preferredWidth: 1
-                primary: true
-                iconName: "print"
-                text: "PDF / yazdır"
-                enabled: !view.page.locked
-                onClicked: view.savePdf()
-            }
-            ActionButton {
-                objectName: "openAccountingPdf"
-                Layout.fillWidth: true
-                Layout.preferredWidth: 1
-                visible: view.exported
-                text: "PDF'yi aç / yazdır"
-                onClicked: view.controller.openPdf()
-            }
-            ActionButton {
-                objectName: "accountingEDocument"
-                Layout.fillWidth: true
-                Layout.preferredWidth: 1
-                visible: view.recordKind === "INVOICE"
-                enabled: !view.page.locked
-                text: "E-Fatura / E-Arşiv"
-                onClicked: view.page.salesRequested(view.page.textOf(view.record.id))
-            }
-            ActionButton {
-                objectName: "accountingCreateDispatch"
-                Layout.fillWidth: true
-                Layout.preferredWidth: 1
-                visible: view.recordKind === "SALE" || view.recordKind === "INVOICE"
-                enabled: !view.page.locked
-                text: "Sevk irsaliyesi hazırla"
-                onClicked: view.startDispatch()
-            }
-            ActionButton {
-                objectName: "reverseAccountingReceipt"
-                Layout.fillWidth: true
-                Layout.preferredWidth: 1
-                visible: view.reversible
-                enabled: !view.page.locked
-                destructive: true
-                text: "Makbuz ters kaydı"
-                onClicked: view.openReversal()
+            sourceComponent: GridLayout {
+                objectName: "accountingDetailActions"
+                columns: view.page.narrow ? 2 : 4
+                columnSpacing: 6
+                rowSpacing: 6
+
+                ActionButton {
+                    objectName: "saveAccountingPdf"
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 1
+                    primary: true
+                    iconName: "print"
+                    text: "PDF / yazdır"
+                    enabled: !view.page.locked
+                    onClicked: view.savePdf()
+                }
+                ActionButton {
+                    objectName: "openAccountingPdf"
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 1
+                    visible: view.exported
+                    text: "PDF'yi aç / yazdır"
+                    onClicked: view.controller.openPdf()
+                }
+                ActionButton {
+                    objectName: "accountingEDocument"
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 1
+                    visible: view.recordKind === "INVOICE"
+                    enabled: !view.page.locked
+                    text: "E-Fatura / E-Arşiv"
+                    onClicked: view.page.salesRequested(view.page.textOf(view.record.id))
+                }
+                ActionButton {
+                    objectName: "accountingCreateDispatch"
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 1
+                    visible: view.recordKind === "SALE" || view.recordKind === "INVOICE"
+                    enabled: !view.page.locked
+                    text: "Sevk irsaliyesi hazırla"
+                    onClicked: view.startDispatch()
+                }
+                ActionButton {
+                    objectName: "reverseAccountingReceipt"
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 1
+                    visible: view.reversible
+                    enabled: !view.page.locked
+                    destructive: true
+                    text: "Makbuz ters kaydı"
+                    onClicked: view.openReversal()
+                }
             }
         }
     }

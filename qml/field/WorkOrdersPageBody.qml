@@ -89,15 +89,8 @@ Item {
     }
 
     function revealTab() {
-        const button = sectionRow.children[page.tab]
-        if (!button)
-            return
-        let x = sectionStrip.contentX
-        if (button.x < x)
-            x = button.x
-        else if (button.x + button.width > x + sectionStrip.width)
-            x = button.x + button.width - sectionStrip.width
-        sectionStrip.contentX = Math.max(0, Math.min(x, sectionStrip.contentWidth - sectionStrip.width))
+        if (detailArea.item)
+            detailArea.item.revealTab()
     }
 
     function openStatus() {
@@ -295,318 +288,341 @@ Item {
             onPageRequested: number => view.page.controller.page(number)
         }
 
-        // The opened order.
-        RowLayout {
-            Layout.fillWidth: true
-            visible: view.page.detailMode
-            spacing: 8
-
-            ActionButton {
-                objectName: "workBackToList"
-                text: "Dosya listesi"
-                enabled: !view.page.locked
-                onClicked: view.page.showList()
-            }
-            Text {
-                objectName: "workStatusLine"
-                // Cut short, the whole text shows on hover.
-                HoverHandler { id: statusHover }
-                ToolTip.visible: statusHover.hovered && truncated
-                ToolTip.text: text
-                ToolTip.delay: 500
-                Layout.fillWidth: true
-                text: [view.page.workStates[view.status] || view.status, view.text(view.work.customer_name)]
-                      .filter(part => part !== "").join(" · ")
-                textFormat: Text.PlainText
-                elide: Text.ElideRight
-                font.family: Theme.bodyFont
-                font.pixelSize: 13
-                font.bold: true
-                color: Theme.accent
-            }
-            ActionButton {
-                objectName: "workRefresh"
-                text: "Yenile"
-                enabled: !view.page.locked
-                onClicked: view.page.refreshPage()
-            }
-        }
-
-        Flickable {
-            id: sectionStrip
-            objectName: "workSections"
-            Layout.fillWidth: true
-            visible: view.page.detailMode
-            implicitHeight: 48
-            contentWidth: sectionRow.width
-            contentHeight: 44
-            clip: true
-            boundsBehavior: Flickable.StopAtBounds
-            flickableDirection: Flickable.HorizontalFlick
-            ScrollBar.horizontal: ScrollBar {}
-            onWidthChanged: Qt.callLater(view.revealTab)
-
-            Row {
-                id: sectionRow
-                spacing: 6
-
-                Repeater {
-                    model: view.page.sections
-
-                    ActionButton {
-                        required property string modelData
-                        required property int index
-                        objectName: "workSection" + index
-                        text: modelData
-                        primary: view.page.tab === index
-                        enabled: !view.page.locked
-                        onClicked: view.page.chooseTab(index)
-                    }
-                }
-            }
-        }
-
-        Connections {
-            target: view.page
-            function onTabChanged() { Qt.callLater(view.revealTab) }
-        }
-
-        ScrollView {
-            objectName: "workSummaryScroll"
+        // The opened order: built the first time an order opens, then kept.
+        Loader {
+            id: detailArea
             Layout.fillWidth: true
             Layout.fillHeight: true
-            visible: view.page.detailMode && (view.page.tab === 0 || view.page.tab === 4)
-            contentWidth: availableWidth
-            clip: true
+            visible: view.page.detailMode
+            active: visible || status === Loader.Ready
 
-            ColumnLayout {
-                width: parent.width
-                spacing: 10
+            sourceComponent: ColumnLayout {
+                id: detail
+                spacing: 6
 
-                // Summary.
-                TaskContext {
-                    objectName: "workScope"
-                    Layout.fillWidth: true
-                    visible: view.page.tab === 0
-                    title: view.text(view.work.title)
-                    badge: "İŞİN KAPSAMI"
-                    facts: [
-                        { "label": "Süre", "value": view.page.durationLabel(view.work.duration_model) },
-                        { "label": "Kaynak", "value": view.page.sourceLabels[view.work.source] || view.text(view.work.source) },
-                        view.countFacts[0], view.countFacts[1], view.countFacts[2],
-                        { "label": "Proje / İK işi", "value": view.work.job_name },
-                        { "label": "İş türü", "value": view.page.kindLabels[view.work.kind] || view.text(view.work.kind) },
-                        { "label": "Öncelik", "value": view.page.priorityLabels[view.work.priority]
-                                                       || view.text(view.work.priority) },
-                        { "label": "Başlangıç", "value": view.work.start_date, "format": "date" },
-                        { "label": "Hedef bitiş", "value": view.work.end_date, "format": "date" }
-                    ]
-                    notice: view.text(view.work.address) || "Adres girilmedi"
+                function revealTab() {
+                    const button = sectionRow.children[view.page.tab]
+                    if (!button)
+                        return
+                    let x = sectionStrip.contentX
+                    if (button.x < x)
+                        x = button.x
+                    else if (button.x + button.width > x + sectionStrip.width)
+                        x = button.x + button.width - sectionStrip.width
+                    sectionStrip.contentX = Math.max(0, Math.min(x, sectionStrip.contentWidth - sectionStrip.width))
                 }
-                Text {
-                    objectName: "workDetails"
+
+                RowLayout {
                     Layout.fillWidth: true
-                    visible: view.page.tab === 0 && text !== ""
-                    text: [view.work.request_reference, view.work.equipment, view.work.description]
-                          .filter(value => view.page.present(value)).join("\n")
-                    textFormat: Text.PlainText
-                    wrapMode: Text.Wrap
-                    font.family: Theme.bodyFont
-                    font.pixelSize: 13
-                    color: Theme.ink
-                }
-                Flow {
-                    Layout.fillWidth: true
-                    visible: view.page.tab === 0
                     spacing: 8
 
                     ActionButton {
-                        objectName: "workVehicleLedgerButton"
-                        text: "Bu işin yakıt ve araç giderleri"
+                        objectName: "workBackToList"
+                        text: "Dosya listesi"
                         enabled: !view.page.locked
-                        onClicked: view.page.vehicleLedgerRequested(view.work)
+                        onClicked: view.page.showList()
                     }
-                    Repeater {
-                        model: view.summaryMoves[view.status] || []
+                    Text {
+                        objectName: "workStatusLine"
+                        // Cut short, the whole text shows on hover.
+                        HoverHandler { id: statusHover }
+                        ToolTip.visible: statusHover.hovered && truncated
+                        ToolTip.text: text
+                        ToolTip.delay: 500
+                        Layout.fillWidth: true
+                        text: [view.page.workStates[view.status] || view.status, view.text(view.work.customer_name)]
+                              .filter(part => part !== "").join(" · ")
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                        font.family: Theme.bodyFont
+                        font.pixelSize: 13
+                        font.bold: true
+                        color: Theme.accent
+                    }
+                    ActionButton {
+                        objectName: "workRefresh"
+                        text: "Yenile"
+                        enabled: !view.page.locked
+                        onClicked: view.page.refreshPage()
+                    }
+                }
 
-                        ActionButton {
-                            required property string modelData
-                            objectName: "workMove_" + modelData
-                            text: view.moveTexts[modelData]
-                            destructive: modelData === "CANCELLED"
-                            enabled: !view.page.locked
-                            onClicked: view.page.askStatus(modelData)
+                Flickable {
+                    id: sectionStrip
+                    objectName: "workSections"
+                    Layout.fillWidth: true
+                    implicitHeight: 48
+                    contentWidth: sectionRow.width
+                    contentHeight: 44
+                    clip: true
+                    boundsBehavior: Flickable.StopAtBounds
+                    flickableDirection: Flickable.HorizontalFlick
+                    ScrollBar.horizontal: ScrollBar {}
+                    onWidthChanged: Qt.callLater(detail.revealTab)
+
+                    Row {
+                        id: sectionRow
+                        spacing: 6
+
+                        Repeater {
+                            model: view.page.sections
+
+                            ActionButton {
+                                required property string modelData
+                                required property int index
+                                objectName: "workSection" + index
+                                text: modelData
+                                primary: view.page.tab === index
+                                enabled: !view.page.locked
+                                onClicked: view.page.chooseTab(index)
+                            }
                         }
                     }
                 }
 
-                // Result.
+                Connections {
+                    target: view.page
+                    function onTabChanged() { Qt.callLater(detail.revealTab) }
+                }
+
+                ScrollView {
+                    objectName: "workSummaryScroll"
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    visible: view.page.tab === 0 || view.page.tab === 4
+                    contentWidth: availableWidth
+                    clip: true
+
+                    ColumnLayout {
+                        width: parent.width
+                        spacing: 10
+
+                        // Summary.
+                        TaskContext {
+                            objectName: "workScope"
+                            Layout.fillWidth: true
+                            visible: view.page.tab === 0
+                            title: view.text(view.work.title)
+                            badge: "İŞİN KAPSAMI"
+                            facts: [
+                                { "label": "Süre", "value": view.page.durationLabel(view.work.duration_model) },
+                                { "label": "Kaynak", "value": view.page.sourceLabels[view.work.source] || view.text(view.work.source) },
+                                view.countFacts[0], view.countFacts[1], view.countFacts[2],
+                                { "label": "Proje / İK işi", "value": view.work.job_name },
+                                { "label": "İş türü", "value": view.page.kindLabels[view.work.kind] || view.text(view.work.kind) },
+                                { "label": "Öncelik", "value": view.page.priorityLabels[view.work.priority]
+                                                               || view.text(view.work.priority) },
+                                { "label": "Başlangıç", "value": view.work.start_date, "format": "date" },
+                                { "label": "Hedef bitiş", "value": view.work.end_date, "format": "date" }
+                            ]
+                            notice: view.text(view.work.address) || "Adres girilmedi"
+                        }
+                        Text {
+                            objectName: "workDetails"
+                            Layout.fillWidth: true
+                            visible: view.page.tab === 0 && text !== ""
+                            text: [view.work.request_reference, view.work.equipment, view.work.description]
+                                  .filter(value => view.page.present(value)).join("\n")
+                            textFormat: Text.PlainText
+                            wrapMode: Text.Wrap
+                            font.family: Theme.bodyFont
+                            font.pixelSize: 13
+                            color: Theme.ink
+                        }
+                        Flow {
+                            Layout.fillWidth: true
+                            visible: view.page.tab === 0
+                            spacing: 8
+
+                            ActionButton {
+                                objectName: "workVehicleLedgerButton"
+                                text: "Bu işin yakıt ve araç giderleri"
+                                enabled: !view.page.locked
+                                onClicked: view.page.vehicleLedgerRequested(view.work)
+                            }
+                            Repeater {
+                                model: view.summaryMoves[view.status] || []
+
+                                ActionButton {
+                                    required property string modelData
+                                    objectName: "workMove_" + modelData
+                                    text: view.moveTexts[modelData]
+                                    destructive: modelData === "CANCELLED"
+                                    enabled: !view.page.locked
+                                    onClicked: view.page.askStatus(modelData)
+                                }
+                            }
+                        }
+
+                        // Result.
+                        Flow {
+                            Layout.fillWidth: true
+                            visible: view.page.tab === 4
+                            spacing: 8
+
+                            ActionButton {
+                                objectName: "workSubmitReview"
+                                text: "Kontrole gönder"
+                                visible: view.page.writable
+                                enabled: !view.page.locked && view.page.readyForReview
+                                onClicked: view.page.askStatus("READY")
+                            }
+                            ActionButton {
+                                objectName: "workComplete"
+                                text: "Sonucu kaydet / tamamla"
+                                primary: true
+                                visible: view.status === "READY"
+                                enabled: !view.page.locked
+                                onClicked: view.page.askStatus("COMPLETED")
+                            }
+                            ActionButton {
+                                objectName: "workBill"
+                                text: "Fatura / fiş için belgelendir"
+                                primary: true
+                                visible: view.status === "COMPLETED"
+                                enabled: !view.page.locked && view.page.count(view.work.billable_lines) > 0
+                                onClicked: view.page.beginBilling()
+                            }
+                            ActionButton {
+                                objectName: "workOpenDocument"
+                                text: "Belgeyi / yazarkasa işlemini aç"
+                                visible: view.billing !== null
+                                enabled: !view.page.locked
+                                onClicked: view.page.requestDocument()
+                            }
+                        }
+                        Text {
+                            objectName: "workReviewNote"
+                            Layout.fillWidth: true
+                            visible: view.page.tab === 4 && view.page.writable && !view.page.readyForReview
+                            text: "Kontrole göndermeden önce açık ziyaretleri ve araçta kalan malzemeleri kapatın."
+                            textFormat: Text.PlainText
+                            wrapMode: Text.Wrap
+                            font.family: Theme.bodyFont
+                            font.pixelSize: 12
+                            color: Theme.muted
+                        }
+                        TaskContext {
+                            objectName: "workResultContext"
+                            Layout.fillWidth: true
+                            visible: view.page.tab === 4
+                            title: view.text(view.work.title)
+                            badge: "SONUÇ VE BELGELER"
+                            facts: view.countFacts
+                            notice: "Açık ziyaretleri kapatın; dosyaya ayrılan kullanılmamış malzemeyi iade edin. "
+                                    + "Ardından kontrol ve tamamlama adımlarını izleyin."
+                        }
+
+                        OutcomeCard {
+                            objectName: "workResolution"
+                            Layout.fillWidth: true
+                            visible: view.page.present(view.work.resolution)
+                            title: "Sonuç"
+                            badge: view.page.workStates[view.status] || view.status
+                            nextStep: view.text(view.work.resolution)
+                        }
+                        OutcomeCard {
+                            objectName: "workCommercial"
+                            Layout.fillWidth: true
+                            visible: view.billing !== null
+                            title: view.billing ? (view.text(view.billing.invoice_no) || view.text(view.billing.sale_no)) : ""
+                            badge: "TİCARİ KAYIT"
+                            nextStep: view.billing && view.page.present(view.billing.invoice_id)
+                                      ? "Fatura taslağı hazır. PDF ve e-belge işlemlerine satış ekranından devam edin."
+                                      : "Satış kaydı hazır. Yazarkasa fişi için satış ekranında cihazı seçip gönderimi onaylayın."
+                        }
+                        ActionButton {
+                            objectName: "workReport"
+                            text: "Servis raporu PDF / yazdır"
+                            enabled: !view.page.locked
+                            onClicked: view.page.saveReport()
+                        }
+                    }
+                }
+
+                // The visit action of the visits section.
                 Flow {
                     Layout.fillWidth: true
-                    visible: view.page.tab === 4
+                    visible: view.page.tab === 1
                     spacing: 8
 
                     ActionButton {
-                        objectName: "workSubmitReview"
-                        text: "Kontrole gönder"
-                        visible: view.page.writable
-                        enabled: !view.page.locked && view.page.readyForReview
-                        onClicked: view.page.askStatus("READY")
-                    }
-                    ActionButton {
-                        objectName: "workComplete"
-                        text: "Sonucu kaydet / tamamla"
+                        objectName: "workVisitNew"
+                        text: "Ziyaret planla"
                         primary: true
-                        visible: view.status === "READY"
-                        enabled: !view.page.locked
-                        onClicked: view.page.askStatus("COMPLETED")
+                        enabled: !view.page.locked && view.page.writable
+                        onClicked: view.page.beginVisit()
                     }
+                }
+
+                // The entry actions of the material and labour sections.
+                Flow {
+                    objectName: "workEntryActions"
+                    Layout.fillWidth: true
+                    visible: (view.page.tab === 2 || view.page.tab === 3)
+                    spacing: 8
+
                     ActionButton {
-                        objectName: "workBill"
-                        text: "Fatura / fiş için belgelendir"
+                        objectName: "workLoad"
+                        visible: view.page.tab === 2
+                        text: "Araca yükle"
                         primary: true
-                        visible: view.status === "COMPLETED"
-                        enabled: !view.page.locked && view.page.count(view.work.billable_lines) > 0
-                        onClicked: view.page.beginBilling()
+                        enabled: !view.page.locked && view.page.writable
+                        onClicked: view.page.beginEntry("LOAD", ({}))
                     }
                     ActionButton {
-                        objectName: "workOpenDocument"
-                        text: "Belgeyi / yazarkasa işlemini aç"
-                        visible: view.billing !== null
+                        objectName: "workUse"
+                        visible: view.page.tab === 2
+                        text: "İşte kullan"
+                        enabled: !view.page.locked && view.page.writable
+                        onClicked: view.page.beginEntry("USE", ({}))
+                    }
+                    ActionButton {
+                        objectName: "workReturn"
+                        visible: view.page.tab === 2
+                        text: "Depoya iade"
+                        enabled: !view.page.locked && view.page.writable
+                        onClicked: view.page.beginEntry("RETURN", ({}))
+                    }
+                    ActionButton {
+                        objectName: "workAllocations"
+                        visible: view.page.tab === 2
+                        text: "Araçta kalanlar"
                         enabled: !view.page.locked
-                        onClicked: view.page.requestDocument()
+                        onClicked: view.page.controller.loadWorkRecords("allocations")
+                    }
+                    ActionButton {
+                        objectName: "workLaborNew"
+                        visible: view.page.tab === 3
+                        text: "İşçilik ekle"
+                        primary: true
+                        enabled: !view.page.locked && view.page.writable
+                        onClicked: view.page.beginEntry("LABOR", ({}))
                     }
                 }
-                Text {
-                    objectName: "workReviewNote"
+
+                RecordTable {
                     Layout.fillWidth: true
-                    visible: view.page.tab === 4 && view.page.writable && !view.page.readyForReview
-                    text: "Kontrole göndermeden önce açık ziyaretleri ve araçta kalan malzemeleri kapatın."
-                    textFormat: Text.PlainText
-                    wrapMode: Text.Wrap
-                    font.family: Theme.bodyFont
-                    font.pixelSize: 12
-                    color: Theme.muted
-                }
-                TaskContext {
-                    objectName: "workResultContext"
-                    Layout.fillWidth: true
-                    visible: view.page.tab === 4
-                    title: view.text(view.work.title)
-                    badge: "SONUÇ VE BELGELER"
-                    facts: view.countFacts
-                    notice: "Açık ziyaretleri kapatın; dosyaya ayrılan kullanılmamış malzemeyi iade edin. "
-                            + "Ardından kontrol ve tamamlama adımlarını izleyin."
-                }
-
-                OutcomeCard {
-                    objectName: "workResolution"
-                    Layout.fillWidth: true
-                    visible: view.page.present(view.work.resolution)
-                    title: "Sonuç"
-                    badge: view.page.workStates[view.status] || view.status
-                    nextStep: view.text(view.work.resolution)
-                }
-                OutcomeCard {
-                    objectName: "workCommercial"
-                    Layout.fillWidth: true
-                    visible: view.billing !== null
-                    title: view.billing ? (view.text(view.billing.invoice_no) || view.text(view.billing.sale_no)) : ""
-                    badge: "TİCARİ KAYIT"
-                    nextStep: view.billing && view.page.present(view.billing.invoice_id)
-                              ? "Fatura taslağı hazır. PDF ve e-belge işlemlerine satış ekranından devam edin."
-                              : "Satış kaydı hazır. Yazarkasa fişi için satış ekranında cihazı seçip gönderimi onaylayın."
-                }
-                ActionButton {
-                    objectName: "workReport"
-                    text: "Servis raporu PDF / yazdır"
-                    enabled: !view.page.locked
-                    onClicked: view.page.saveReport()
+                    Layout.fillHeight: true
+                    Layout.minimumHeight: 100
+                    visible: view.page.resource !== ""
+                    objectName: "workRecords"
+                    rows: view.page.records.items || []
+                    total: view.page.records.total || 0
+                    page: view.page.records.page || 1
+                    pages: view.page.records.pages || 1
+                    busy: view.page.controller.busy
+                    openText: view.page.records.kind === "allocations" ? "İade hazırla" : "Ayrıntı"
+                    emptyTitle: "Bu bölümde kayıt yok"
+                    emptyHint: "İşlemleri üstteki düğmelerle pencerede hazırlayabilirsiniz."
+                    columns: view.page.records.kind === "allocations" ? view.allocationColumns
+                           : view.page.tab === 1 ? view.visitColumns
+                           : view.page.tab === 5 ? view.eventColumns : view.entryColumns
+                    onOpenRequested: record => view.page.records.kind === "allocations"
+                                               ? view.page.beginEntry("RETURN", record) : view.page.showRecord(record)
+                    onPageRequested: number => view.page.controller.loadWorkRecords(String(view.page.records.kind), number)
                 }
             }
-        }
-
-        // The visit action of the visits section.
-        Flow {
-            Layout.fillWidth: true
-            visible: view.page.detailMode && view.page.tab === 1
-            spacing: 8
-
-            ActionButton {
-                objectName: "workVisitNew"
-                text: "Ziyaret planla"
-                primary: true
-                enabled: !view.page.locked && view.page.writable
-                onClicked: view.page.beginVisit()
-            }
-        }
-
-        // The entry actions of the material and labour sections.
-        Flow {
-            objectName: "workEntryActions"
-            Layout.fillWidth: true
-            visible: view.page.detailMode && (view.page.tab === 2 || view.page.tab === 3)
-            spacing: 8
-
-            ActionButton {
-                objectName: "workLoad"
-                visible: view.page.tab === 2
-                text: "Araca yükle"
-                primary: true
-                enabled: !view.page.locked && view.page.writable
-                onClicked: view.page.beginEntry("LOAD", ({}))
-            }
-            ActionButton {
-                objectName: "workUse"
-                visible: view.page.tab === 2
-                text: "İşte kullan"
-                enabled: !view.page.locked && view.page.writable
-                onClicked: view.page.beginEntry("USE", ({}))
-            }
-            ActionButton {
-                objectName: "workReturn"
-                visible: view.page.tab === 2
-                text: "Depoya iade"
-                enabled: !view.page.locked && view.page.writable
-                onClicked: view.page.beginEntry("RETURN", ({}))
-            }
-            ActionButton {
-                objectName: "workAllocations"
-                visible: view.page.tab === 2
-                text: "Araçta kalanlar"
-                enabled: !view.page.locked
-                onClicked: view.page.controller.loadWorkRecords("allocations")
-            }
-            ActionButton {
-                objectName: "workLaborNew"
-                visible: view.page.tab === 3
-                text: "İşçilik ekle"
-                primary: true
-                enabled: !view.page.locked && view.page.writable
-                onClicked: view.page.beginEntry("LABOR", ({}))
-            }
-        }
-
-        RecordTable {
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-            Layout.minimumHeight: 100
-            visible: view.page.detailMode && view.page.resource !== ""
-            objectName: "workRecords"
-            rows: view.page.records.items || []
-            total: view.page.records.total || 0
-            page: view.page.records.page || 1
-            pages: view.page.records.pages || 1
-            busy: view.page.controller.busy
-            openText: view.page.records.kind === "allocations" ? "İade hazırla" : "Ayrıntı"
-            emptyTitle: "Bu bölümde kayıt yok"
-            emptyHint: "İşlemleri üstteki düğmelerle pencerede hazırlayabilirsiniz."
-            columns: view.page.records.kind === "allocations" ? view.allocationColumns
-                   : view.page.tab === 1 ? view.visitColumns
-                   : view.page.tab === 5 ? view.eventColumns : view.entryColumns
-            onOpenRequested: record => view.page.records.kind === "allocations"
-                                       ? view.page.beginEntry("RETURN", record) : view.page.showRecord(record)
-            onPageRequested: number => view.page.controller.loadWorkRecords(String(view.page.records.kind), number)
         }
     }
 

@@ -299,53 +299,66 @@ Item {
             onClicked: directory.leaveProfile()
         }
 
-        PersonnelContext {
-            objectName: "hrProfileContext"
+        // The cards are built the first time one opens, then kept.
+        Loader {
             Layout.fillWidth: true
             visible: directory.employeeCard
-            employee: directory.person
-            task: 7
-            badge: "PERSONEL KARTI"
-            facts: [
-                { "label": "Personel no", "value": textOf(employee, "employee_no") },
-                { "label": "Çalışan türü", "value": employee && employee.employment_type === "PERMANENT" ? "Daimi"
-                           : employee && employee.employment_type === "PROJECT" ? "Proje" : "" },
-                balanceFact]
+            active: visible || status === Loader.Ready
+
+            sourceComponent: PersonnelContext {
+                objectName: "hrProfileContext"
+                employee: directory.person
+                task: 7
+                badge: "PERSONEL KARTI"
+                facts: [
+                    { "label": "Personel no", "value": textOf(employee, "employee_no") },
+                    { "label": "Çalışan türü", "value": employee && employee.employment_type === "PERMANENT" ? "Daimi"
+                               : employee && employee.employment_type === "PROJECT" ? "Proje" : "" },
+                    balanceFact]
+            }
         }
 
-        TaskContext {
-            objectName: "hrJobContext"
+        Loader {
             Layout.fillWidth: true
             visible: directory.jobCard
-            title: directory.textOf(directory.job, "name") || "İş yükleniyor"
-            badge: "İŞ KARTI"
-            facts: [
-                { "label": "Kod", "value": directory.textOf(directory.job, "code") },
-                { "label": "Başlangıç", "value": directory.textOf(directory.job, "start_date"), "format": "date" },
-                { "label": "Adres", "value": directory.textOf(directory.job, "address") }]
+            active: visible || status === Loader.Ready
+
+            sourceComponent: TaskContext {
+                objectName: "hrJobContext"
+                title: directory.textOf(directory.job, "name") || "İş yükleniyor"
+                badge: "İŞ KARTI"
+                facts: [
+                    { "label": "Kod", "value": directory.textOf(directory.job, "code") },
+                    { "label": "Başlangıç", "value": directory.textOf(directory.job, "start_date"), "format": "date" },
+                    { "label": "Adres", "value": directory.textOf(directory.job, "address") }]
+            }
         }
 
-        CellGrid {
-            id: sectionButtons
+        Loader {
             Layout.fillWidth: true
             visible: directory.employeeCard
-            columns: directory.narrow ? 2 : 4
-            columnSpacing: 6
-            rowSpacing: 6
-            itemCount: sectionButtonRepeater.count
+            active: visible || status === Loader.Ready
 
-            Repeater {
-                id: sectionButtonRepeater
-                model: directory.sections
-                delegate: ActionButton {
-                    required property var modelData
-                    required property int index
-                    objectName: "hrSection_" + modelData.key
-                    width: sectionButtons.cellWidth(index)
-                    text: modelData.label
-                    primary: directory.section === modelData.key
-                    enabled: !directory.locked
-                    onClicked: directory.showSection(modelData.key)
+            sourceComponent: CellGrid {
+                id: sectionButtons
+                columns: directory.narrow ? 2 : 4
+                columnSpacing: 6
+                rowSpacing: 6
+                itemCount: sectionButtonRepeater.count
+
+                Repeater {
+                    id: sectionButtonRepeater
+                    model: directory.sections
+                    delegate: ActionButton {
+                        required property var modelData
+                        required property int index
+                        objectName: "hrSection_" + modelData.key
+                        width: sectionButtons.cellWidth(index)
+                        text: modelData.label
+                        primary: directory.section === modelData.key
+                        enabled: !directory.locked
+                        onClicked: directory.showSection(modelData.key)
+                    }
                 }
             }
         }
@@ -372,7 +385,7 @@ Item {
                 Layout.preferredWidth: 1
                 text: "Diğer işlemler"
                 enabled: !directory.locked
-                onClicked: taskMenu.popup()
+                onClicked: taskMenu.ensure().popup()
             }
             // The free third column of the wide grid.
             Item {
@@ -416,24 +429,29 @@ Item {
         }
     }
 
-    Menu {
+    // The task menu is built the first time it opens.
+    LazyDialog {
         id: taskMenu
-        objectName: "hrTaskMenu"
-        width: 240
-        // Within the window, also when the button sits near its foot.
-        margins: 8
 
-        Instantiator {
-            model: directory.menuTasks
-            delegate: MenuItem {
-                required property var modelData
-                objectName: "hrTask" + modelData
-                height: 40
-                text: directory.taskTitles[modelData]
-                onTriggered: directory.taskRequested(modelData, false)
+        Menu {
+            id: menu
+            objectName: "hrTaskMenu"
+            width: 240
+            // Within the window, also when the button sits near its foot.
+            margins: 8
+
+            Instantiator {
+                model: directory.menuTasks
+                delegate: MenuItem {
+                    required property var modelData
+                    objectName: "hrTask" + modelData
+                    height: 40
+                    text: directory.taskTitles[modelData]
+                    onTriggered: directory.taskRequested(modelData, false)
+                }
+                onObjectAdded: (index, object) => menu.insertItem(index, object)
+                onObjectRemoved: (index, object) => menu.removeItem(object)
             }
-            onObjectAdded: (index, object) => taskMenu.insertItem(index, object)
-            onObjectRemoved: (index, object) => taskMenu.removeItem(object)
         }
     }
 

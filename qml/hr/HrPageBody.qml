@@ -143,13 +143,19 @@ Item {
             onTaskRequested: (index, fresh) => view.page.chooseTask(index, fresh)
         }
 
-        HrAccountTask {
+        // The account task is built the first time it is chosen and kept.
+        Loader {
+            objectName: "hrAccountTaskLoader"
             Layout.fillWidth: true
             Layout.fillHeight: true
             visible: view.page.task === 7
-            page: view.page
-            directory: directoryItem
-            onCorrectionRequested: row => view.correct(row)
+            active: visible || status === Loader.Ready
+
+            sourceComponent: HrAccountTask {
+                page: view.page
+                directory: directoryItem
+                onCorrectionRequested: row => view.correct(row)
+            }
         }
     }
 

@@ -338,27 +338,35 @@ Item {
                     }
                 }
 
-                OutcomeCard {
-                    objectName: "companyResultCard"
+                // The saved result, built the first time a save completes.
+                Loader {
                     width: parent.width
                     visible: view.page.step === 4
-                    iconName: "settings"
-                    severity: "success"
-                    badge: "FİRMA AYARLARI KAYDEDİLDİ"
-                    title: view.page.present(view.record(view.company.profile).legal_name)
-                           ? String(view.company.profile.legal_name) : "Firma"
-                    facts: view.page.profileFacts(view.record(view.company.profile),
-                                                  view.record(view.company.integration))
-                    nextStep: "E-belge kullanacaksanız entegratör bağlantısını sınayın. Ayarların kaydedilmesi bağlantının veya belge kabulünün doğrulandığı anlamına gelmez."
-                }
+                    active: visible || status === Loader.Ready
 
-                ActionButton {
-                    objectName: "companyTestConnection"
-                    visible: view.page.step === 4
-                    text: "Entegratör bağlantısını sına"
-                    iconName: "refresh"
-                    enabled: !view.controller.busy && view.credentialsConfigured
-                    onClicked: view.page.testConnection()
+                    sourceComponent: Column {
+                        spacing: 10
+
+                        OutcomeCard {
+                            objectName: "companyResultCard"
+                            width: parent.width
+                            iconName: "settings"
+                            severity: "success"
+                            badge: "FİRMA AYARLARI KAYDEDİLDİ"
+                            title: view.page.present(view.record(view.company.profile).legal_name)
+                                   ? String(view.company.profile.legal_name) : "Firma"
+                            facts: view.page.profileFacts(view.record(view.company.profile),
+                                                          view.record(view.company.integration))
+                            nextStep: "E-belge kullanacaksanız entegratör bağlantısını sınayın. Ayarların kaydedilmesi bağlantının veya belge kabulünün doğrulandığı anlamına gelmez."
+                        }
+                        ActionButton {
+                            objectName: "companyTestConnection"
+                            text: "Entegratör bağlantısını sına"
+                            iconName: "refresh"
+                            enabled: !view.controller.busy && view.credentialsConfigured
+                            onClicked: view.page.testConnection()
+                        }
+                    }
                 }
             }
         }

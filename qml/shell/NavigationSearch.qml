@@ -174,7 +174,10 @@ Popup {
                 clip: true
                 spacing: 4
                 boundsBehavior: Flickable.StopAtBounds
-                model: search.results
+                // Rows exist only while the search shows: the closed search
+                // would otherwise rebuild them at every change of page, as
+                // the recent screens follow the page.
+                model: search.visible ? search.results : []
                 currentIndex: search.currentRow
                 highlightFollowsCurrentItem: false
                 keyNavigationEnabled: false

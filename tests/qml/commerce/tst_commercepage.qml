@@ -30,6 +30,21 @@ Item {
         session: backend.session
     }
 
+    Component {
+        id: freshPage
+        CommercePage {
+            anchors.fill: parent
+            catalogs: backend.catalogs
+            scanner: backend.scanner
+            fx: backend.fx
+            lookup: backend.lookup
+            controller: backend.commerce
+            purchases: backend.purchases
+            inventory: backend.inventory
+            session: backend.session
+        }
+    }
+
     SignalSpy {
         id: leaving
         target: page
@@ -83,6 +98,7 @@ Item {
             leaving.clear()
         }
         function cleanup() {
+            page.visible = true
             settle()
             if (!backend.session.authenticated || backend.session.role !== "MASTER") {
                 signOut()
@@ -213,6 +229,43 @@ Item {
             compare(page.sectionIndex, 0)
             compare(search.text, "")
             compare(findChild(control("customersPage"), "customerActivity").currentText, "Etkin kayıtlar")
+        }
+
+        // The customers show at the first visit; the other sections are built
+        // the first time each shows or an entry function needs one, and keep
+        // what was typed in them from then on.
+        function test_sectionsBuiltWhenFirstShown() {
+            page.visible = false
+            const fresh = createTemporaryObject(freshPage, root)
+            tryVerify(() => findChild(fresh, "customersPage") !== null)
+            for (const name of ["quotesPage", "suppliersPage", "purchasesPage"])
+                compare(findChild(fresh, name), null, name)
+            verify(fresh.canRefresh)
+
+            fresh.sectionIndex = 2
+            const suppliers = findChild(fresh, "suppliersPage")
+            verify(suppliers !== null)
+            verify(suppliers.visible)
+            compare(findChild(fresh, "pageHeader").title, "Tedarikçi defteri")
+            verify(fresh.canRefresh)
+            findChild(fresh, "supplierSearch").text = "Demir"
+
+            fresh.sectionIndex = 1
+            const quotes = findChild(fresh, "quotesPage")
+            verify(quotes.visible)
+            verify(!suppliers.visible)
+            compare(findChild(fresh, "pageHeader").title, "Teklif listesi")
+            fresh.sectionIndex = 2
+            compare(findChild(fresh, "suppliersPage"), suppliers, "kept")
+            compare(findChild(fresh, "supplierSearch").text, "Demir")
+            compare(findChild(fresh, "purchasesPage"), null)
+
+            // An entry function builds the section it needs.
+            fresh.beginDocumentTask("PURCHASE_RECEIPT")
+            compare(fresh.sectionIndex, 3)
+            verify(findChild(fresh, "purchasesPage").visible)
+            compare(findChild(fresh, "pageHeader").title, "Yeni satın alma")
+            compare(findChild(fresh, "quotesPage"), quotes, "kept")
         }
     }
 }

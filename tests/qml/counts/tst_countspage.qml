@@ -26,6 +26,18 @@ Item {
         scanner: backend.scanner
     }
 
+    Component {
+        id: freshPage
+        CountsPage {
+            width: root.width
+            height: root.height
+            lookup: backend.lookup
+            controller: backend.counts
+            inventory: backend.inventory
+            scanner: backend.scanner
+        }
+    }
+
     SignalSpy {
         id: exits
         target: page
@@ -141,6 +153,7 @@ Item {
             exits.clear()
         }
         function cleanup() {
+            page.visible = true
             if (editor())
                 editor().close()
             page.creating = false
@@ -553,6 +566,30 @@ Item {
             compare(quantityField().text, "")
             compare(item("countLines").count, 0)
             verify(!item("countCodeRow").visible)
+        }
+
+        // The new-count form is built the first time it opens and keeps what
+        // was typed when it is closed and opened again.
+        function test_newCountFormBuiltWhenFirstOpened() {
+            page.visible = false
+            const fresh = createTemporaryObject(freshPage, root)
+            const part = name => findChild(fresh, name)
+            tryVerify(() => part("countDocumentCard") !== null)
+            compare(part("countTitle"), null)
+
+            press(part("newCountButton"))
+            const title = part("countTitle")
+            verify(title !== null)
+            verify(title.visible)
+            compare(part("countWarehouse").currentValue, "w1", "the working warehouse to start with")
+            title.text = "Ekim"
+
+            press(part("newCountButton"))
+            verify(!fresh.creating)
+            verify(!title.visible)
+            press(part("newCountButton"))
+            compare(part("countTitle"), title, "kept")
+            compare(title.text, "Ekim")
         }
     }
 }

@@ -265,7 +265,7 @@ Item {
             const fresh = createTemporaryObject(freshPage, root)
             fresh.showList()
             settle()
-            tryVerify(() => findChild(fresh, "accountingDetailView") !== null)
+            tryVerify(() => findChild(fresh, "accountingListView") !== null)
             compare(findChild(fresh, "accountingWizard"), null)
             compare(fresh.dirty, false)
 
@@ -279,6 +279,39 @@ Item {
             settle()
             compare(findChild(fresh, "accountingWizard"), wizard, "kept")
             verify(!wizard.visible)
+        }
+
+        // The choice of a kind and one document's view with its actions are
+        // built the first time each shows, and kept.
+        function test_choiceAndDetailBuiltWhenFirstShown() {
+            page.visible = false
+            const fresh = createTemporaryObject(freshPage, root)
+            fresh.showList()
+            settle()
+            tryVerify(() => findChild(fresh, "accountingListView") !== null)
+            compare(findChild(fresh, "accountingChooseView"), null)
+            compare(findChild(fresh, "accountingDetailView"), null)
+            compare(findChild(fresh, "accountingDetailActions"), null)
+
+            fresh.mode = "choose"
+            const choice = findChild(fresh, "accountingChooseView")
+            verify(choice !== null)
+            verify(choice.visible)
+            verify(findChild(fresh, "createDocumentINVOICE") !== null)
+            compare(findChild(fresh, "accountingDetailView"), null)
+
+            fresh.openRecord("sales", "sat-0042")
+            settle()
+            tryCompare(fresh, "mode", "detail")
+            verify(!choice.visible)
+            compare(findChild(fresh, "accountingDocumentCard").title, "FTR/2026/0042")
+            verify(findChild(fresh, "accountingDetailView").visible)
+            verify(findChild(fresh, "saveAccountingPdf").visible)
+
+            fresh.mode = "choose"
+            compare(findChild(fresh, "accountingChooseView"), choice, "kept")
+            verify(choice.visible)
+            verify(!findChild(fresh, "accountingDetailView").visible)
         }
 
         function test_chooseCards() {

@@ -33,6 +33,17 @@ Item {
         session: backend.session
     }
 
+    Component {
+        id: freshOrders
+        WorkOrdersPage {
+            anchors.fill: parent
+            controller: backend.field
+            inventory: backend.inventory
+            lookup: backend.lookup
+            session: backend.session
+        }
+    }
+
     TestCase {
         name: "WorkOrdersPage"
         when: windowShown
@@ -329,6 +340,34 @@ Item {
             tryCompare(ordersPage, "detailMode", false)
             compare(ordersPage.tab, 0)
             verify(!part("workStatusDialog").opened)
+        }
+
+        // The opened order (sections, summary, records) is built the first
+        // time an order opens, and kept.
+        function test_openedOrderBuiltWhenFirstShown() {
+            ordersPage.visible = false
+            const fresh = createTemporaryObject(freshOrders, root)
+            const item = name => findChild(fresh, name)
+            tryVerify(() => item("workDirectory") !== null)
+            for (const name of ["workBackToList", "workSections", "workSummaryScroll", "workRecords"])
+                compare(item(name), null, name)
+
+            fresh.openWork({ "id": order.id })
+            tryVerify(() => fresh.detailMode, 15000)
+            fixture.settle(this)
+            const sections = item("workSections")
+            verify(sections !== null)
+            verify(sections.visible)
+            compare(item("workScope").title, "Kadıköy klima bakımı")
+            compare(item("workStatusLine").text, "Çalışılıyor · Moda Apartmanı & Yönetimi")
+            verify(!item("workDirectory").visible)
+
+            Clicks.press(this, item("workBackToList"))
+            fixture.settle(this)
+            verify(!fresh.detailMode)
+            verify(!sections.visible)
+            verify(item("workDirectory").visible)
+            compare(item("workSections"), sections, "kept")
         }
     }
 }

@@ -29,6 +29,15 @@ Item {
         controller: backend.hr
     }
 
+    Component {
+        id: freshPage
+        HrPage {
+            anchors.fill: parent
+            lookup: backend.lookup
+            controller: backend.hr
+        }
+    }
+
     TestCase {
         name: "HrPage"
         when: windowShown
@@ -569,6 +578,43 @@ Item {
             compare(header.title, "Günlük puantaj")
             verify(!page.canRefresh)
             verify(!directory().enabled)
+        }
+
+        // The employee and job cards and the account task are built the first
+        // time each shows, and kept; the task menu the first time it opens.
+        function test_partsBuiltWhenFirstShown() {
+            page.visible = false
+            const fresh = createTemporaryObject(freshPage, root)
+            const item = name => findChild(fresh, name)
+            tryVerify(() => item("hrDirectory") !== null)
+            for (const name of ["hrTaskMenu", "hrProfileContext", "hrJobContext", "hrSection_statement", "hrScroll"])
+                compare(item(name), null, name)
+
+            mouseClick(item("hrActionsButton"))
+            tryCompare(item("hrTaskMenu"), "opened", true)
+            compare(item("hrTaskMenu").count, 8)
+            item("hrTaskMenu").close()
+            tryCompare(item("hrTaskMenu"), "visible", false)
+
+            item("hrDirectory").open({ "id": "emp-1" })
+            tryVerify(() => backend.hr.employee.id === "emp-1")
+            fixture.settle(this)
+            const card = item("hrProfileContext")
+            verify(card.visible)
+            compare(card.facts[0].value, backend.hr.employee.employee_no)
+            verify(item("hrSection_statement").visible)
+            compare(item("hrJobContext"), null)
+
+            fresh.chooseTask(7, false)
+            const account = item("hrScroll")
+            verify(account !== null)
+            verify(account.visible)
+            compare(item("hrHistoryHeading").text, "PERSONELİN ALACAK–BORÇ EKSTRESİ")
+            fresh.returnToTasks()
+            verify(!account.visible)
+            verify(card.visible)
+            compare(item("hrScroll"), account, "kept")
+            compare(item("hrProfileContext"), card, "kept")
         }
     }
 }

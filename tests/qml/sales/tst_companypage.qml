@@ -32,6 +32,17 @@ Item {
         signalName: "wizardExitRequested"
     }
 
+    Component {
+        id: freshPage
+        CompanyPage {
+            anchors.fill: parent
+            photos: backend.photos
+            pos: backend.pos
+            controller: backend.business
+            opener: backend.opener
+        }
+    }
+
     TestCase {
         name: "CompanyPage"
         when: windowShown
@@ -389,6 +400,33 @@ Item {
             tryCompare(dialog, "opened", true)
             page.visible = false
             tryCompare(dialog, "visible", false)
+        }
+
+        // The saved result with its connection test is built the first time a
+        // save completes, and kept.
+        function test_resultBuiltWhenFirstShown() {
+            signInAs("MASTER", stored)
+            page.visible = false
+            const fresh = createTemporaryObject(freshPage, root)
+            tryVerify(() => findChild(fresh, "companyView") !== null)
+            compare(findChild(fresh, "companyResultCard"), null)
+            compare(findChild(fresh, "companyTestConnection"), null)
+
+            fresh.step = 4
+            const card = findChild(fresh, "companyResultCard")
+            verify(card !== null)
+            verify(card.visible)
+            compare(card.title, "Anadolu Hırdavat & Yapı A.Ş.")
+            compare(card.facts[2].value, "+90 312 555 41 41")
+            verify(findChild(fresh, "companyTestConnection").visible)
+            verify(findChild(fresh, "companyTestConnection").enabled)
+
+            fresh.step = 0
+            verify(!card.visible)
+            verify(findChild(fresh, "companyNextButton").visible)
+            fresh.step = 4
+            compare(findChild(fresh, "companyResultCard"), card, "kept")
+            verify(card.visible)
         }
     }
 }

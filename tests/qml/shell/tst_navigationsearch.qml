@@ -103,6 +103,22 @@ Item {
             tryCompare(search, "visible", false)
         }
 
+        // The closed search holds no rows, so a change of the recent screens
+        // (at every change of page) builds none; opening it lists them all.
+        function test_closedSearchHoldsNoRows() {
+            const list = part("navigationSearchResults")
+            search.recentKeys = ["counts", "sales"]
+            compare(list.count, 0)
+            compare(search.results.length, 26)
+            open()
+            compare(list.count, 26)
+            compare(row("counts").text, search.results[4].title)
+            search.close()
+            tryCompare(search, "visible", false)
+            search.recentKeys = ["sales"]
+            compare(list.count, 0)
+        }
+
         function test_blankList() {
             open()
             const titles = search.results.map(item => item.title)
