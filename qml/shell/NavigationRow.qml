@@ -76,13 +76,16 @@ Button {
     contentItem: RowLayout {
         spacing: 6
 
-        AssetIcon {
-            objectName: "navigationRowIcon"
-            name: row.iconName
-            visible: !row.indented || row.compact
+        // A screen row under its group has no icon: built only where one shows.
+        LazySection {
+            shown: !row.indented || row.compact
             Layout.preferredWidth: 19
             Layout.preferredHeight: 19
             Layout.alignment: Qt.AlignVCenter
+            sourceComponent: AssetIcon {
+                objectName: "navigationRowIcon"
+                name: row.iconName
+            }
         }
 
         ColumnLayout {
@@ -126,32 +129,37 @@ Button {
 
     // Takes the presses on the trailing button's place while the button is
     // disabled, so that they never reach the row underneath.
-    MouseArea {
-        objectName: "navigationRowTrailingGuard"
-        visible: row.trailingShown
-        anchors.fill: trailingButton
-        acceptedButtons: Qt.AllButtons
-    }
-
-    NavigationToolButton {
-        id: trailingButton
-        objectName: "navigationRowTrailing"
-        visible: row.trailingShown
-        enabled: row.trailingEnabled
+    // The trailing button and its guard, built the first time the row
+    // shows one (most screen rows never do).
+    LazySection {
+        shown: row.trailingShown
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
         width: row.trailingWidth
         height: 36
-        leftPadding: 0
-        rightPadding: 0
-        text: row.trailing
-        font.pixelSize: row.trailingFontSize
+        sourceComponent: Item {
+            MouseArea {
+                objectName: "navigationRowTrailingGuard"
+                anchors.fill: parent
+                acceptedButtons: Qt.AllButtons
+            }
 
-        Accessible.name: row.trailingName
+            NavigationToolButton {
+                objectName: "navigationRowTrailing"
+                enabled: row.trailingEnabled
+                anchors.fill: parent
+                leftPadding: 0
+                rightPadding: 0
+                text: row.trailing
+                font.pixelSize: row.trailingFontSize
 
-        ToolTip.visible: hovered && row.trailingName !== ""
-        ToolTip.text: row.trailingName
+                Accessible.name: row.trailingName
 
-        onClicked: row.trailingClicked()
+                ToolTip.visible: hovered && row.trailingName !== ""
+                ToolTip.text: row.trailingName
+
+                onClicked: row.trailingClicked()
+            }
+        }
     }
 }

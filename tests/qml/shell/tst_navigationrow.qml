@@ -40,6 +40,11 @@ Item {
             verify(found !== null, name)
             return found
         }
+        // A part built the first time it shows counts as hidden before that.
+        function shown(row, name) {
+            const found = findChild(row, name)
+            return found !== null && found.visible
+        }
         function spy(target, signalName) {
             return createTemporaryObject(spyComponent, testCase, { target: target, signalName: signalName })
         }
@@ -78,12 +83,28 @@ Item {
         function test_forms(data) {
             const row = make({ text: "Stok sayımı", detail: "Depo", compact: data.compact, indented: data.indented,
                                trailing: "⌄", trailingVisible: true })
-            compare(part(row, "navigationRowIcon").visible, data.icon)
+            compare(shown(row, "navigationRowIcon"), data.icon)
             compare(part(row, "navigationRowTexts").visible, data.texts)
             compare(part(row, "navigationRowTitle").font.pixelSize, data.size)
             compare(row.leftPadding, data.left)
             compare(row.rightPadding, data.right, "the title never runs under the trailing button")
-            compare(part(row, "navigationRowTrailing").visible, data.trailing)
+            compare(shown(row, "navigationRowTrailing"), data.trailing)
+        }
+
+        // A screen row under its group builds neither an icon nor a trailing
+        // button until it shows one.
+        function test_screenRowBuildsOnlyWhatItShows() {
+            const row = make({ text: "Stok sayımı", indented: true })
+            compare(findChild(row, "navigationRowIcon"), null)
+            compare(findChild(row, "navigationRowTrailing"), null)
+            compare(findChild(row, "navigationRowTrailingGuard"), null)
+            row.trailing = "☆"
+            row.trailingVisible = true
+            verify(shown(row, "navigationRowTrailing"))
+            verify(shown(row, "navigationRowTrailingGuard"))
+            row.compact = true
+            verify(shown(row, "navigationRowIcon"))
+            compare(shown(row, "navigationRowTrailing"), false)
         }
 
         function test_rightPaddingFollowsTheTrailingWidth() {
@@ -203,7 +224,7 @@ Item {
             const row = make({ text: "Satış", trailing: "⌄", trailingVisible: true, compact: true })
             const trailingClicks = spy(row, "trailingClicked")
             const rowClicks = spy(row, "clicked")
-            compare(part(row, "navigationRowTrailing").visible, false)
+            compare(shown(row, "navigationRowTrailing"), false)
             mouseClick(row, row.width - 10, row.height / 2)
             compare(trailingClicks.count, 0)
             compare(rowClicks.count, 1, "its place belongs to the row")

@@ -363,13 +363,13 @@ Item {
             for (const key of allGroups) {
                 const row = need(nav, "navigationArea_" + key)
                 compare(row.compact, true)
-                compare(findChild(row, "navigationRowTrailing").visible, false, key)
+                compare(shown(row, "navigationRowTrailing"), false, key)
             }
             const account = need(nav, "navigationAccount")
             compare(account.height, 44)
             compare(account.detail, "")
-            compare(findChild(account, "navigationRowTrailing").visible, false)
-            compare(findChild(need(nav, "navigationSearch"), "navigationRowTrailing").visible, false)
+            compare(shown(account, "navigationRowTrailing"), false)
+            compare(shown(need(nav, "navigationSearch"), "navigationRowTrailing"), false)
             const toggle = need(nav, "sidebarToggle")
             compare(toggle.text, "›")
             compare(toggle.Accessible.name, "Menüyü genişlet")
