@@ -1,18 +1,67 @@
 #include "CredentialVault.h"
 
 #include "ApiClient.h"
-#include "NativeVault.h"
+#include "ProgramPart.h"
 
 #include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QUrl>
 
-CredentialVault::~CredentialVault() = default;
+namespace {
+
+// The Secret Service client and the libraries behind it live in the vault
+// part, so that a start without a remembered sign-in loads none of them.
+class PartVault final : public CredentialVault
+{
+public:
+    CredentialResult read(const QString &key) override
+    {
+        CredentialVault *store = loaded();
+        return store ? store->read(key) : CredentialResult {};
+    }
+    CredentialResult write(const QString &key, const QByteArray &secret) override
+    {
+        CredentialVault *store = loaded();
+        return store ? store->write(key, secret) : CredentialResult {};
+    }
+    CredentialResult remove(const QString &key) override
+    {
+        CredentialVault *store = loaded();
+        return store ? store->remove(key) : CredentialResult {};
+    }
+
+private:
+    // The part's store, made once per process; it holds no state and lives
+    // until the end, like the part itself.
+    static CredentialVault *loaded()
+    {
+        static QMutex mutex;
+        static CredentialVault *store = nullptr;
+        static bool tried = false;
+        QMutexLocker lock(&mutex);
+        if (!tried) {
+            tried = true;
+            QString error;
+            using Create = CredentialVault *(*)();
+            const auto create = reinterpret_cast<Create>(ProgramPart::resolve(
+                QLatin1String(ProgramPart::kVault), "yarnelitCreateVault", &error));
+            if (create)
+                store = create();
+            else
+                qWarning("Parola deposu açılamadı: %s", qPrintable(error));
+        }
+        return store;
+    }
+};
+
+} // namespace
 
 std::shared_ptr<CredentialVault> CredentialVault::native()
 {
-    return std::make_shared<NativeVault>();
+    return std::make_shared<PartVault>();
 }
 
 QString CredentialVault::accountKey(
@@ -31,9 +80,4 @@ QString CredentialVault::accountKey(
     const QJsonArray parts { address, user, caFingerprint };
     const QByteArray bytes = QJsonDocument(parts).toJson(QJsonDocument::Compact);
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
-}
-
-QString CredentialVault::itemLabel()
-{
-    return QStringLiteral("Yarnelit · Beni hatırla");
 }

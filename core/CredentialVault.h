@@ -20,14 +20,16 @@ struct CredentialResult
 class CredentialVault
 {
 public:
-    virtual ~CredentialVault();
+    virtual ~CredentialVault() = default;
 
     virtual CredentialResult read(const QString &key) = 0;
     // Updates the item of `key`, or creates it when there is none.
     virtual CredentialResult write(const QString &key, const QByteArray &secret) = 0;
     virtual CredentialResult remove(const QString &key) = 0;
 
-    // The platform's store (the desktop's Secret Service on Linux).
+    // The platform's store (the desktop's Secret Service on Linux). Its
+    // library is a part of the program loaded at the store's first use, on the
+    // vault's thread; without the part every operation reports "not ok".
     static std::shared_ptr<CredentialVault> native();
 
     // 64 lower-case hexadecimal digits naming one remembered sign-in, made from
@@ -37,7 +39,7 @@ public:
         const QString &server, const QString &username, const QString &caFingerprint);
 
     // The label a newly created item carries.
-    static QString itemLabel();
+    static QString itemLabel() { return QStringLiteral("Yarnelit · Beni hatırla"); }
 
 protected:
     CredentialVault() = default;

@@ -185,3 +185,9 @@ CredentialResult NativeVault::remove(const QString &key)
     g_list_free_full(items, g_object_unref);
     return result;
 }
+
+// The vault part's entry: the store CredentialVault::native() forwards to.
+extern "C" Q_DECL_EXPORT CredentialVault *yarnelitCreateVault()
+{
+    return new NativeVault;
+}

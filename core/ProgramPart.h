@@ -5,14 +5,16 @@
 
 // Parts of the program that live in shared objects beside the executable and
 // are loaded the first time they are needed: the server manager's window
-// (Qt Widgets) and the camera (Qt Multimedia). The client's start loads
-// neither of them.
+// (Qt Widgets), the camera (Qt Multimedia) and the credential store (the
+// Secret Service client). The client's start loads none of them.
 namespace ProgramPart {
 
 // The server manager: "yarnelitServerMain", int (int argc, char **argv).
 inline constexpr char kServer[] = "yarnelit-server";
 // The camera: "yarnelitCreateCamera", QObject *(QObject *parent).
 inline constexpr char kCamera[] = "yarnelit-camera";
+// The credential store: "yarnelitCreateVault", CredentialVault *().
+inline constexpr char kVault[] = "yarnelit-vault";
 
 // The folder the parts are loaded from: the executable's own, unless a test
 // has chosen another.

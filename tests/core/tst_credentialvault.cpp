@@ -1,9 +1,10 @@
 #include "CredentialVault.h"
 #include "FakeVault.h"
-#include "NativeVault.h"
+#include "ProgramPart.h"
 #include "VaultBehaviour.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QtConcurrent>
 #include <QTest>
 #include <QThread>
@@ -235,14 +236,21 @@ void TestCredentialVault::fakeVaultGate()
 void TestCredentialVault::nativeVaultWithoutSecretService()
 {
     QCOMPARE(qgetenv("DBUS_SESSION_BUS_ADDRESS"), m_noBus);
+    // The store's library is a part of the program, loaded at its first use.
+    ProgramPart::setDirectory(QStringLiteral(YARNELIT_TEST_BINARY_DIR));
+    const auto partLoaded = [] {
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("/libyarnelit-vault.so");
+    };
     const std::shared_ptr<CredentialVault> vault = CredentialVault::native();
-    QVERIFY(dynamic_cast<NativeVault *>(vault.get()));
+    QVERIFY(!partLoaded());
     const QString key = CredentialVault::accountKey(
         QStringLiteral("https://sunucu.local"), QStringLiteral("ayse"), QString());
     QElapsedTimer timer;
     timer.start();
 
     const CredentialResult read = vault->read(key);
+    QVERIFY(partLoaded());
     QVERIFY(!read.ok);
     QVERIFY(!read.found);
     QVERIFY(read.secret.isEmpty());

@@ -2,6 +2,7 @@
 #include "AppSettings.h"
 #include "FakeServer.h"
 #include "NativeVault.h"
+#include "ProgramPart.h"
 #include "SessionManager.h"
 #include "TestSupport.h"
 #include "VaultBehaviour.h"
@@ -93,6 +94,8 @@ void TestNativeVault::initTestCase()
     QCoreApplication::setApplicationName(QStringLiteral("Yarnelit"));
     if (qEnvironmentVariableIsEmpty("YARNELIT_KEYRING"))
         QSKIP("Needs the private keyring of tests/support/with-keyring.sh");
+    // The session's store loads the program's vault part, as the client does.
+    ProgramPart::setDirectory(QStringLiteral(YARNELIT_TEST_BINARY_DIR));
 }
 
 void TestNativeVault::behaviour()

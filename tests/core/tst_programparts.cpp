@@ -87,9 +87,9 @@ void TestProgramParts::clientStartsWithoutWidgetsOrMultimedia()
     client.waitForFinished(5000);
 
     QVERIFY2(maps(libraries, QStringLiteral("libQt6Quick.so")), qPrintable(libraries.join(' ')));
-    for (const char *absent :
-        { "libQt6Widgets.so", "libQt6Multimedia.so", "libQt6MultimediaQuick.so", "libpulse.so",
-            "libyarnelit-server.so", "libyarnelit-camera.so" })
+    for (const char *absent : { "libQt6Widgets.so", "libQt6Multimedia.so",
+             "libQt6MultimediaQuick.so", "libpulse.so", "libyarnelit-server.so",
+             "libyarnelit-camera.so", "libyarnelit-vault.so", "libsecret-1.so" })
         QVERIFY2(!maps(libraries, QLatin1String(absent)), absent);
 }
 
