@@ -30,15 +30,18 @@ inline QByteArray encode(const QByteArray &stream)
     return input;
 }
 
-// The edge inputs of a line reader whose buffer holds `limit` bytes: one line
+// The limit inputs of a line reader whose buffer holds `limit` bytes: one line
 // (`line` padded) that fills the buffer exactly, its line feed included, and
 // one a byte longer, each followed by the line `after`, which the reader must
 // still read.
-inline FuzzTarget::Seeds lineEdges(const QByteArray &line, const QByteArray &after, qsizetype limit)
+inline FuzzTarget::Seeds lineLimitInputs(
+    const QByteArray &line, const QByteArray &after, qsizetype limit)
 {
     return {
-        { QStringLiteral("line-at-limit"), encode(FuzzTarget::padded(line, limit - 1) + '\n' + after) },
-        { QStringLiteral("line-past-limit"), encode(FuzzTarget::padded(line, limit) + '\n' + after) },
+        { QStringLiteral("line-at-limit"),
+            encode(FuzzTarget::padded(line, limit - 1) + '\n' + after) },
+        { QStringLiteral("line-past-limit"),
+            encode(FuzzTarget::padded(line, limit) + '\n' + after) },
     };
 }
 

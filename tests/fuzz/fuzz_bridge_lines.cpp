@@ -8,9 +8,10 @@
 
 namespace {
 
-FuzzTarget::Seeds edgeInputs()
+FuzzTarget::Seeds limitInputs()
 {
-    return FuzzChunks::lineEdges(R"({"event":"device","connected":true,"terminal_id":"AV123"})",
+    return FuzzChunks::lineLimitInputs(
+        R"({"event":"device","connected":true,"terminal_id":"AV123"})",
         R"({"event":"ready","protocol":1})"
         "\n",
         BridgeLineCodec::MaxBufferBytes);
@@ -20,7 +21,7 @@ FuzzTarget::Seeds edgeInputs()
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    FuzzTarget::setUp(argc, argv, BridgeLineCodec::MaxBufferBytes + 65536, edgeInputs);
+    FuzzTarget::setUp(argc, argv, BridgeLineCodec::MaxBufferBytes + 65536, limitInputs);
     return 0;
 }
 

@@ -28,7 +28,7 @@ QByteArray answer(int server, const QByteArray &name = "Sunucu")
         + R"("})");
 }
 
-FuzzTarget::Seeds edgeInputs()
+FuzzTarget::Seeds limitInputs()
 {
     QByteArray full;
     QByteArray past;
@@ -52,7 +52,8 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     // Enough for one more server than the list takes, each answer at its
     // largest, cut or not.
-    FuzzTarget::setUp(argc, argv, (ServerDiscovery::MaxServers + 4) * (kReadBytes + 2), edgeInputs);
+    FuzzTarget::setUp(
+        argc, argv, (ServerDiscovery::MaxServers + 4) * (kReadBytes + 2), limitInputs);
     return 0;
 }
 

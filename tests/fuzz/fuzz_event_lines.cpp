@@ -9,10 +9,11 @@
 
 namespace {
 
-FuzzTarget::Seeds edgeInputs()
+FuzzTarget::Seeds limitInputs()
 {
     // Past the limit the buffer is emptied and the next line is read.
-    return FuzzChunks::lineEdges(R"({"phase":"ready","message":"Sunucu hazır","changed":true})",
+    return FuzzChunks::lineLimitInputs(
+        R"({"phase":"ready","message":"Sunucu hazır","changed":true})",
         R"({"phase":"health","message":"Sağlık denetimi"})"
         "\n",
         ServerEventLines::BufferLimit);
@@ -22,7 +23,7 @@ FuzzTarget::Seeds edgeInputs()
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    FuzzTarget::setUp(argc, argv, 2 * ServerEventLines::BufferLimit + 8192, edgeInputs);
+    FuzzTarget::setUp(argc, argv, 2 * ServerEventLines::BufferLimit + 8192, limitInputs);
     return 0;
 }
 

@@ -7,7 +7,7 @@ namespace {
 
 const QByteArray kPrefix = "yarnelit:client:";
 
-FuzzTarget::Seeds edgeInputs()
+FuzzTarget::Seeds limitInputs()
 {
     const qsizetype textLimit = ServerProfile::MaxQrTextLength;
     const qsizetype documentLimit = ServerProfile::MaxDocumentBytes;
@@ -35,7 +35,7 @@ FuzzTarget::Seeds edgeInputs()
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    FuzzTarget::setUp(argc, argv, ServerProfile::MaxQrTextLength + 4096, edgeInputs);
+    FuzzTarget::setUp(argc, argv, ServerProfile::MaxQrTextLength + 4096, limitInputs);
     return 0;
 }
 
