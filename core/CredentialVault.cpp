@@ -6,8 +6,6 @@
 #include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QUrl>
 
 namespace {
@@ -38,21 +36,15 @@ private:
     // until the end, like the part itself.
     static CredentialVault *loaded()
     {
-        static QMutex mutex;
-        static CredentialVault *store = nullptr;
-        static bool tried = false;
-        QMutexLocker lock(&mutex);
-        if (!tried) {
-            tried = true;
+        static CredentialVault *const store = [] {
             QString error;
             using Create = CredentialVault *(*)();
             const auto create = reinterpret_cast<Create>(ProgramPart::resolve(
                 QLatin1String(ProgramPart::kVault), "yarnelitCreateVault", &error));
-            if (create)
-                store = create();
-            else
+            if (!create)
                 qWarning("Parola deposu açılamadı: %s", qPrintable(error));
-        }
+            return create ? create() : nullptr;
+        }();
         return store;
     }
 };

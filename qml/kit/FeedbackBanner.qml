@@ -53,19 +53,11 @@ Rectangle {
     // What the banner says is built the first time it has something to say:
     // most banners of a page stay empty, and a page builds dozens of them.
     // Once built it stays, so a message that comes back shows at once.
-    Loader {
+    LazySection {
         id: content
         anchors.fill: parent
-        active: false
+        shown: banner.text.length > 0
         sourceComponent: contentComponent
-    }
-    onTextChanged: {
-        if (text.length > 0)
-            content.active = true
-    }
-    Component.onCompleted: {
-        if (text.length > 0)
-            content.active = true
     }
 
     Component {
