@@ -82,6 +82,9 @@ Item {
 
     // ---- Flow
     property bool awaitingPreview: false
+    // Shown while the shared controller was busy with another page's work:
+    // the worksheet is read once it is idle.
+    property bool reloadWhenIdle: false
     property bool confirmAfterPreview: false
     property bool previewAfterDiscount: false
     // The scope change that waits for the discard confirmation.
@@ -622,7 +625,10 @@ Item {
         else if (present(supplier.id) && text(sheet.supplier_id) === text(supplier.id) && present(sheet.page))
             currentPage = Number(sheet.page)
 
-        const items = Lists.items(sheet.items)
+        // The catalogs page answers through the same controller; only a
+        // worksheet of this supplier fills the rows.
+        const items = present(supplier.id) && text(sheet.supplier_id) === text(supplier.id)
+            ? Lists.items(sheet.items) : []
         const signature = JSON.stringify(items)
         if (signature !== worksheetSignature) {
             worksheetSignature = signature
@@ -637,6 +643,10 @@ Item {
         if (!stockMode)
             useCurrentRates()
         fillCriteria()
+        if (reloadWhenIdle && !lockedNow()) {
+            reloadWhenIdle = false
+            Qt.callLater(page.reloadIfShown)
+        }
         const rule = controller.rule
         if (category !== "" && rule.category === category && text(rule.supplier_id) === text(supplier.id))
             categoryRecord = copy(rule)
@@ -667,6 +677,7 @@ Item {
         priceOrder = []
         settingsTouched = false
         initializedScope = ""
+        reloadWhenIdle = false
         load(currentPage)
     }
 
@@ -685,7 +696,12 @@ Item {
     function becameVisible() {
         if (!stockMode && fx)
             fx.loadRates(!present(rateSnapshot.id) && !manualRates)
+        reloadWhenIdle = lockedNow()
         reload(currentPage)
+    }
+    function reloadIfShown() {
+        if (visible)
+            reload(currentPage)
     }
 
     function fillStandardVat() {
@@ -717,6 +733,7 @@ Item {
         previewRows = []
         settingsTouched = false
         awaitingPreview = false
+        reloadWhenIdle = false
         previewAfterDiscount = false
         manualRates = false
         rateSnapshot = {}

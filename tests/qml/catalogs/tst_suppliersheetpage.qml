@@ -821,6 +821,38 @@ Item {
             compare(page.editOrder, [])
         }
 
+        // The catalogs page shares the controller: a person who opens the
+        // worksheet while that page's list is still on its way gets the
+        // worksheet once the list has come, never the list's rows.
+        function test_shownWhileTheCatalogListLoads() {
+            setup()
+            page.visible = false
+            page.beginCatalog({ "id": "cat-5", "supplier_id": "sup-1", "manufacturer_id": "m-1",
+                                "manufacturer_name": "Anadolu Elektrik Toptan" })
+            const catalogList = { "items": [{ "id": "cat-5", "supplier_id": "sup-1",
+                                              "manufacturer_name": "Anadolu Elektrik Toptan" }],
+                                  "total": 1, "page": 1, "page_size": 20 }
+            backend.route("GET", "/api/v1/catalogs", catalogList, { held: true })
+            backend.catalogs.load("", "", 1, "")
+            tryVerify(() => backend.heldCount() === 1)
+            const sheetOfCatalog = "/api/v1/catalogs/cat-5/worksheet"
+            backend.route("GET", sheetOfCatalog, worksheet({ "scope": "CATALOG", "manufacturer_id": "m-1" }),
+                          { held: true })
+
+            const shown = []
+            page.worksheetRowsChanged.connect(() => shown.push(page.worksheetRows.length))
+            page.visible = true
+            backend.releaseAll()
+            tryVerify(() => rowsOf(sheetOfCatalog).length === 1, 15000,
+                      "the worksheet is read once the list has come")
+            compare(shown, [], "the list's rows are no worksheet rows")
+            backend.releaseAll()
+            idle()
+            compare(rowsOf(sheetOfCatalog).length, 1)
+            compare(page.worksheetRows.length, 3)
+            compare(page.worksheetRows[0].product_id, "p-1")
+        }
+
         function test_signOutResetsBothAndDropsTheWaitingChange() {
             setup()
             other = make({ stockMode: true, fx: null, visible: false })
