@@ -7,6 +7,10 @@
 #   scripts/xvfb.sh [--screen WxHxD] COMMAND [ARGUMENTS…]
 #
 # The command finds the display in DISPLAY. Default screen: 1600x1200x24.
+# Unless the caller has a session bus, the command gets one of its own, which
+# stops with it: a Qt program on a display with no session bus starts a D-Bus
+# daemon through X11 autolaunch from inside itself, one per process, and
+# leaves it running.
 # YARNELIT_XVFB_PRELOAD names libraries to preload into the command (not into
 # Xvfb): the sanitizer build keeps Mesa's GL driver loaded this way until the
 # leak check at exit has looked at the memory the driver holds.
@@ -53,6 +57,9 @@ DISPLAY=":$(head -n 1 "$dir/display")"
 export DISPLAY
 if [ -n "${YARNELIT_XVFB_PRELOAD:-}" ]; then
   set -- env "LD_PRELOAD=$YARNELIT_XVFB_PRELOAD${LD_PRELOAD:+ $LD_PRELOAD}" "$@"
+fi
+if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ] && command -v dbus-run-session >/dev/null 2>&1; then
+  set -- dbus-run-session -- "$@"
 fi
 status=0
 "$@" || status=$?
