@@ -26,6 +26,10 @@ Rectangle {
     // Groups whose screens are listed under their row; always replaced by a
     // new list so that every binding on it follows.
     property var expandedGroups: []
+    // The screens under the open groups are listed once the navigation has
+    // first shown: the drawer's copy, built hidden, lists none until the
+    // drawer opens, while it follows the open groups all the same.
+    property bool listed: false
     // The stored favourites the session may open, in stored order, each once.
     readonly property var favorites: catalog.byKeys(settings.favoriteScreens)
 
@@ -129,12 +133,16 @@ Rectangle {
     onPageChanged: revealArea()
     onCommerceTabChanged: revealArea()
     onVisibleChanged: {
-        if (visible)
+        if (visible) {
+            listed = true
             revealArea()
+        }
     }
     Component.onCompleted: {
-        if (visible)
+        if (visible) {
+            listed = true
             revealArea()
+        }
     }
 
     // The line along the right edge.
@@ -387,7 +395,7 @@ Rectangle {
 
                         Repeater {
                             id: tasks
-                            model: !nav.compactForm && block.expanded && block.several ? block.entries : []
+                            model: nav.listed && !nav.compactForm && block.expanded && block.several ? block.entries : []
 
                             NavigationRow {
                                 required property var modelData

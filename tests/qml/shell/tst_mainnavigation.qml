@@ -323,6 +323,31 @@ TestCase {
         compare(app.session.authenticated, false)
     }
 
+    // The drawer's copy follows the groups opened in the wide window, but
+    // lists their screens only once the drawer has first opened.
+    function test_drawerListsScreensOnceOpened() {
+        const sidebar = item("workspaceSidebar")
+        const mobile = item("mobileSidebar")
+        mouseClick(findChild(sidebar, "navigationArea_finance"), 40, 20)
+        compare(window.pageIndex, 20)
+        settle()
+        verify(findChild(sidebar, "navigationTask_finance") !== null)
+        verify(mobile.expandedGroups.indexOf("finance") >= 0, "the drawer follows the open group")
+        compare(findChild(mobile, "mobileTask_finance"), null, "nothing listed in a drawer never opened")
+
+        window.width = 600
+        tryCompare(window, "narrow", true)
+        window.openNavigationDrawer()
+        tryCompare(item("workspaceMenu"), "opened", true)
+        settle()
+        const row = findChild(mobile, "mobileTask_finance")
+        verify(row !== null)
+        verify(row.selected)
+        item("workspaceMenu").close()
+        tryCompare(item("workspaceMenu"), "visible", false)
+        verify(findChild(mobile, "mobileTask_finance") !== null, "kept once listed")
+    }
+
     function test_drawerWidthInTheSmallestWindow() {
         window.width = 360
         tryCompare(window, "narrow", true)
