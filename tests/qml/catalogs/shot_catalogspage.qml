@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Yarnelit
 import YarnelitTest
+import "../support/Settle.js" as Settle
 
 // Pictures of the catalogs page in the main window, as a signed-in writer
 // sees it: an open catalog's entries, an entry with warnings and a supplier's
@@ -61,24 +62,9 @@ TestCase {
                        valid_from: "2026-01-01", valid_until: null })
     }
 
-    // Lays out what is still waiting for it, deepest items first, as the
-    // next frame would: on a busy machine a row can otherwise be pictured
-    // and checked before it has placed its parts.
-    function settle(item) {
-        const children = item.children
-        for (let i = 0; i < children.length; ++i)
-            settle(children[i])
-        item.ensurePolished()
-    }
-
     function save(window, name) {
         mouseMove(window.contentItem, 400, 20)
-        let settled = false
-        Qt.callLater(() => settled = true)
-        tryVerify(() => settled)
-        for (let pass = 0; pass < 3; ++pass)
-            settle(window.contentItem.parent)
-        waitForRendering(window.contentItem)
+        Settle.window(testCase, window.contentItem)
         grabImage(window.contentItem.parent).save(testArtifacts + "/" + name + ".png")
         const unfit = FitCheck.check(window.contentItem.parent, name)
         verify(unfit.length === 0, unfit.join("\n"))

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtTest
 import Yarnelit
 import YarnelitTest
+import "../support/Settle.js" as Settle
 
 // The supplier price worksheet in a real window, at the size the main window
 // gives it at 1280 × 820 and at 420 pixels wide: its actions, its banner and
@@ -72,14 +73,8 @@ Rectangle {
             tryCompare(scene.Window.window, "width", width)
             tryCompare(scene.Window.window, "height", height)
         }
-        function settle() {
-            let settled = false
-            Qt.callLater(function() { settled = true })
-            tryVerify(function() { return settled })
-            waitForRendering(scene)
-        }
         function save(name) {
-            settle()
+            Settle.window(this, scene)
             grabImage(scene.Window.window.contentItem).save(testArtifacts + "/suppliersheet-" + name + ".png")
             const unfit = FitCheck.check(scene.Window.window.contentItem, "suppliersheet-" + name)
             verify(unfit.length === 0, unfit.join("\n"))
@@ -141,7 +136,7 @@ Rectangle {
         }
         function test_1_actionsInView(data) {
             resizeScene(data.width, data.height)
-            settle()
+            Settle.window(this, scene)
             verify(scroller().contentHeight > scroller().height, "the page has more than it shows")
             inView(part("previewSupplierPricesButton"), "Fiyatları hesapla")
             compare(part("supplierPricingPageScrollBar").policy, ScrollBar.AlwaysOn)
@@ -182,7 +177,7 @@ Rectangle {
             part("previewSupplierPricesButton").clicked()
             idle()
             tryVerify(() => page.hasPreview, 15000)
-            settle()
+            Settle.window(this, scene)
             inView(part("saveSupplierPricesButton"), "Hesaplanan fiyatları kaydet")
             backend.route("POST", "/api/v1/catalogs/prices/plan-" + data.tag + "/apply", { "kind": "PRICES", "updated": 2 })
             mouseClick(part("saveSupplierPricesButton"))
@@ -194,7 +189,7 @@ Rectangle {
             tryCompare(review, "opened", false, 15000)
             idle()
             tryCompare(part("supplierPricesOutcome"), "visible", true)
-            settle()
+            Settle.window(this, scene)
             inView(part("supplierPricesOutcome"), "the result card")
             inView(part("previewSupplierPricesButton"), "Fiyatları hesapla beside the result")
             save("result-" + data.tag)
@@ -215,10 +210,10 @@ Rectangle {
         }
         function test_4_wheelScrollsThePage(data) {
             resizeScene(1064, 768)
-            settle()
+            Settle.window(this, scene)
             const flick = scroller()
             flick.contentY = 0
-            settle()
+            Settle.window(this, scene)
             const target = part(data.target)
             const spot = target.mapToItem(scene, target.width / 2, Math.min(target.height / 2, 60))
             verify(spot.y > 0 && spot.y < flick.height, "the spot is in view")

@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Yarnelit
 import YarnelitTest
+import "../support/Settle.js" as Settle
 
 // Pictures of the purchases page as a person sees it: the receipt list, a
 // calculated draft and a recorded receipt with its supplier account, wide and
@@ -60,19 +61,8 @@ Rectangle {
             tryCompare(scene.Window.window, "width", width)
             tryCompare(scene.Window.window, "height", height)
         }
-        function settleLayouts(item) {
-            const children = item.children
-            for (let i = 0; i < children.length; ++i)
-                settleLayouts(children[i])
-            item.ensurePolished()
-        }
         function save(name) {
-            let settled = false
-            Qt.callLater(function() { settled = true })
-            tryVerify(function() { return settled })
-            for (let pass = 0; pass < 3; ++pass)
-                settleLayouts(scene.Window.window.contentItem)
-            waitForRendering(scene)
+            Settle.window(this, scene)
             grabImage(scene.Window.window.contentItem).save(testArtifacts + "/" + name + ".png")
             const unfit = FitCheck.check(scene.Window.window.contentItem, name)
             verify(unfit.length === 0, unfit.join("\n"))
@@ -85,8 +75,7 @@ Rectangle {
         function press(target) {
             // Where the layouts place it now: a change just made (a line
             // added) moves it on the next frame.
-            for (let pass = 0; pass < 3; ++pass)
-                settleLayouts(scene.Window.window.contentItem)
+            Settle.layOut(scene)
             const flick = part("purchaseEditorScroll").contentItem
             flick.contentY = Math.max(0, Math.min(target.mapToItem(flick.contentItem, 0, 0).y,
                                                   flick.contentHeight - flick.height))
@@ -150,8 +139,7 @@ Rectangle {
             idle()
             tryCompare(part("purchaseTotals"), "visible", true, 15000)
             const scroll = part("purchaseEditorScroll")
-            for (let pass = 0; pass < 3; ++pass)
-                settleLayouts(scene.Window.window.contentItem)
+            Settle.layOut(scene)
             tryVerify(() => scroll.contentItem.contentHeight > part("purchaseActions").y)
             scroll.contentItem.contentY = Math.max(0, scroll.contentItem.contentHeight - scroll.height)
             save("purchases-calculated-" + suffix)

@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Yarnelit
 import YarnelitTest
+import "../support/Settle.js" as Settle
 
 // Pictures of the labels page in the main window: three products with their
 // copies and the server's preview of the first label, wide and narrow.
@@ -37,7 +38,7 @@ TestCase {
 
     function save(window, name) {
         mouseMove(window.contentItem, 400, 20)
-        waitForRendering(window.contentItem)
+        Settle.window(testCase, window.contentItem)
         grabImage(window.contentItem.parent).save(testArtifacts + "/" + name + ".png")
         const unfit = FitCheck.check(window.contentItem.parent, name)
         verify(unfit.length === 0, unfit.join("\n"))

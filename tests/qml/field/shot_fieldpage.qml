@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Yarnelit
 import YarnelitTest
+import "../support/Settle.js" as Settle
 
 // Pictures of the field plan as a person sees it: the day's plan, a task
 // whose preview conflicts with another, and a cancelled task with its
@@ -57,19 +58,8 @@ Rectangle {
             tryCompare(scene.Window.window, "width", width)
             tryCompare(scene.Window.window, "height", height)
         }
-        function settleLayout(item) {
-            const children = item.children
-            for (let i = 0; i < children.length; ++i)
-                settleLayout(children[i])
-            item.ensurePolished()
-        }
         function save(name) {
-            let settled = false
-            Qt.callLater(function() { settled = true })
-            tryVerify(function() { return settled })
-            for (let pass = 0; pass < 3; ++pass)
-                settleLayout(scene.Window.window.contentItem)
-            waitForRendering(scene)
+            Settle.window(this, scene)
             grabImage(scene.Window.window.contentItem).save(testArtifacts + "/" + name + ".png")
             const unfit = FitCheck.check(scene.Window.window.contentItem, name)
             verify(unfit.length === 0, unfit.join("\n"))

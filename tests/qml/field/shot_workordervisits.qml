@@ -4,6 +4,7 @@ import Yarnelit
 import YarnelitTest
 import "../support/Clicks.js" as Clicks
 import "../support"
+import "../support/Settle.js" as Settle
 
 // Pictures of a work order's visits and billing as a person sees them, wide
 // and narrow: the visits section, the details of a planned visit with its
@@ -68,19 +69,8 @@ Rectangle {
             tryCompare(scene.Window.window, "width", width)
             tryCompare(scene.Window.window, "height", height)
         }
-        function settle(item) {
-            const children = item.children
-            for (let i = 0; i < children.length; ++i)
-                settle(children[i])
-            item.ensurePolished()
-        }
         function save(name) {
-            let settled = false
-            Qt.callLater(function() { settled = true })
-            tryVerify(function() { return settled })
-            for (let pass = 0; pass < 3; ++pass)
-                settle(scene.Window.window.contentItem)
-            waitForRendering(scene)
+            Settle.window(this, scene)
             grabImage(scene.Window.window.contentItem).save(testArtifacts + "/" + name + ".png")
             const unfit = FitCheck.check(scene.Window.window.contentItem, name)
             verify(unfit.length === 0, unfit.join("\n"))

@@ -2,6 +2,8 @@ import QtQuick
 import QtTest
 import Yarnelit
 import YarnelitTest
+import "../support/Clicks.js" as Clicks
+import "../support/Settle.js" as Settle
 
 // Pictures of the product list as a person sees it: the bulk menu, the row
 // command menu, narrow cards and the empty state, saved in the artifacts folder.
@@ -48,19 +50,8 @@ Rectangle {
             tryCompare(scene.Window.window, "width", width)
             tryCompare(scene.Window.window, "height", height)
         }
-        function settle(item) {
-            const children = item.children
-            for (let i = 0; i < children.length; ++i)
-                settle(children[i])
-            item.ensurePolished()
-        }
         function save(name) {
-            let settled = false
-            Qt.callLater(function() { settled = true })
-            tryVerify(function() { return settled })
-            for (let pass = 0; pass < 3; ++pass)
-                settle(scene.Window.window.contentItem)
-            waitForRendering(scene)
+            Settle.window(this, scene)
             grabImage(scene.Window.window.contentItem).save(testArtifacts + "/" + name + ".png")
             const unfit = FitCheck.check(scene.Window.window.contentItem, name)
             verify(unfit.length === 0, unfit.join("\n"))
@@ -110,7 +101,8 @@ Rectangle {
 
         function test_rowMenu() {
             tryVerify(() => findChild(page, "productRow1") !== null)
-            mouseClick(findChild(page, "productActionsOpen1"))
+            // Clicked where the new rows are laid out: the menu opens below the button.
+            Clicks.press(this, findChild(page, "productActionsOpen1"))
             tryCompare(findChild(page, "productRowMenu"), "opened", true)
             save("products-row-menu")
         }

@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Yarnelit
 import YarnelitTest
+import "../support/Settle.js" as Settle
 
 // Pictures of the supplier workbook page in the main window, as a signed-in
 // writer sees it: a previewed workbook with its rows, the facts of a row, the
@@ -80,7 +81,7 @@ TestCase {
     function save(window, name) {
         // The pointer rests on the top bar, away from the buttons.
         mouseMove(window.contentItem, 400, 20)
-        waitForRendering(window.contentItem)
+        Settle.window(testCase, window.contentItem)
         grabImage(window.contentItem.parent).save(testArtifacts + "/" + name + ".png")
         const unfit = FitCheck.check(window.contentItem.parent, name)
         verify(unfit.length === 0, unfit.join("\n"))

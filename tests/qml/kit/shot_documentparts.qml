@@ -3,6 +3,7 @@ import QtQuick.Controls.Basic
 import QtTest
 import YarnelitTest
 import Yarnelit
+import "../support/Settle.js" as Settle
 
 // Pictures of the shared document parts: a quote's lines (labour, calculated
 // lines with stock balances, page 2 of 7 with a revealed row), line pricing
@@ -110,7 +111,7 @@ Rectangle {
 
         function save(name) {
             mouseMove(scene, 2, 2)
-            waitForRendering(scene)
+            Settle.window(this, scene)
             grabImage(scene.Window.window.contentItem).save(testArtifacts + "/" + name + ".png")
             const unfit = FitCheck.check(scene.Window.window.contentItem, name)
             verify(unfit.length === 0, unfit.join("\n"))

@@ -3,6 +3,7 @@ import QtQuick.Window
 import QtTest
 import Yarnelit
 import YarnelitTest
+import "../support/Settle.js" as Settle
 
 // The real file choosers of the sign-in screens, each opened by its button,
 // turned to a folder of four files, pictured once it lists only the file its
@@ -110,8 +111,7 @@ Item {
             compare(row[0], file)
             verify(/^\d+(,\d)? (bayt|KB|MB)$/.test(row[1]), row[1])
             verify(/^\d\d\.\d\d\.\d{4} \d\d:\d\d$/.test(row[2]), row[2])
-            waitForItemPolished(window.contentItem)
-            waitForRendering(window.contentItem)
+            Settle.window(this, window.contentItem)
             grabImage(window.contentItem).save(testArtifacts + "/" + name + ".png")
             const unfit = FitCheck.check(window.contentItem, name)
             verify(unfit.length === 0, unfit.join("\n"))

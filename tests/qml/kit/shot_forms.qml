@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import YarnelitTest
 import Yarnelit
+import "../support/Settle.js" as Settle
 
 // Pictures of the date field with its calendar in each mode and of the
 // declarative form in two and one columns, saved in the artifacts folder.
@@ -87,7 +88,7 @@ Rectangle {
                 keyClick(text.charAt(i))
         }
         function save(tag) {
-            waitForRendering(scene)
+            Settle.window(this, scene)
             // The whole window, so that dialogs on its overlay are in the picture.
             grabImage(scene.Window.contentItem).save(testArtifacts + "/" + tag + ".png")
             const unfit = FitCheck.check(scene.Window.contentItem, tag)
@@ -105,6 +106,7 @@ Rectangle {
 
             plainDate.openCalendar()
             tryCompare(plainDate, "calendarOpen", true)
+            Settle.window(this, scene)
             mouseMove(findChild(plainDate, "issueCalendarToday"), 10, 10)
             save("datefield-calendar")
             findChild(plainDate, "issueCalendar").close()

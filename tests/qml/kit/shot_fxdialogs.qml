@@ -3,7 +3,7 @@ import QtQuick.Controls.Basic
 import QtTest
 import Yarnelit
 import YarnelitTest
-import "../support/Clicks.js" as Clicks
+import "../support/Settle.js" as Settle
 
 // Pictures of the price-by-rate dialog with a plan and after its apply, and
 // of the currency-basis dialog, in a window of the client's colours, wide and
@@ -67,13 +67,9 @@ TestCase {
 
     function save(window, name) {
         mouseMove(window.contentItem, 5, 5)
-        // Rows and the pager that arrived with the plan are laid out as the
-        // next frame would lay them out before they are pictured and checked.
-        let settled = false
-        Qt.callLater(function() { settled = true })
-        tryVerify(function() { return settled })
-        Clicks.layOut(window.contentItem)
-        waitForRendering(window.contentItem)
+        // Rows and the pager that arrived with the plan are laid out before
+        // they are pictured and checked.
+        Settle.window(testCase, window.contentItem)
         grabImage(window.contentItem.parent).save(testArtifacts + "/" + name + ".png")
         const unfit = FitCheck.check(window.contentItem.parent, name)
         verify(unfit.length === 0, unfit.join("\n"))

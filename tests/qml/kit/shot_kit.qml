@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import YarnelitTest
 import Yarnelit
+import "../support/Settle.js" as Settle
 
 // A picture of the form controls in their states and of the whole icon set in
 // its three variants, saved as kit-controls.png in the artifacts folder.
@@ -138,11 +139,12 @@ Rectangle {
             ]
         }
         function test_saveScreenshots(data) {
+            Settle.window(this, scene)
             mouseMove(data.hover, 10, 10)
             tryCompare(data.hover, "hovered", true)
             data.focus.forceActiveFocus(data.reason)
             tryCompare(data.focus, "activeFocus", true)
-            waitForRendering(scene)
+            Settle.window(this, scene)
             grabImage(scene).save(testArtifacts + "/" + data.tag + ".png")
             const unfit = FitCheck.check(scene, data.tag)
             verify(unfit.length === 0, unfit.join("\n"))

@@ -3,6 +3,7 @@ import QtQuick.Layouts
 import QtTest
 import YarnelitTest
 import Yarnelit
+import "../support/Settle.js" as Settle
 
 // Pictures of the kit's panels (page header, wizard steps, outcome cards, task
 // context, feedback banners) and of its dialogs, saved in the artifacts folder.
@@ -173,7 +174,7 @@ Rectangle {
         when: windowShown
 
         function save(name) {
-            waitForRendering(scene)
+            Settle.window(this, scene)
             grabImage(scene.Window.window.contentItem).save(testArtifacts + "/" + name + ".png")
             const unfit = FitCheck.check(scene.Window.window.contentItem, name)
             verify(unfit.length === 0, unfit.join("\n"))
@@ -195,10 +196,7 @@ Rectangle {
         function test_dialogs(data) {
             data.dialog.open()
             tryCompare(data.dialog, "opened", true)
-            // Let the review dialog fit itself to its card.
-            let fitted = false
-            Qt.callLater(function() { fitted = true })
-            tryVerify(function() { return fitted })
+            // The review dialog fits itself to its card once the window settles.
             save(data.tag)
             data.dialog.close()
             tryCompare(data.dialog, "visible", false)

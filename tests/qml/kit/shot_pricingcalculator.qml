@@ -3,6 +3,7 @@ import QtQuick.Controls.Basic
 import QtTest
 import Yarnelit
 import YarnelitTest
+import "../support/Settle.js" as Settle
 
 // Pictures of the pricing calculator with a result and its breakdown, for a
 // catalog price in dollars, wide and narrow, as a signed-in writer sees it.
@@ -42,7 +43,7 @@ TestCase {
 
     function save(window, name) {
         mouseMove(window.contentItem, 5, 5)
-        waitForRendering(window.contentItem)
+        Settle.window(testCase, window.contentItem)
         grabImage(window.contentItem.parent).save(testArtifacts + "/" + name + ".png")
         const unfit = FitCheck.check(window.contentItem.parent, name)
         verify(unfit.length === 0, unfit.join("\n"))

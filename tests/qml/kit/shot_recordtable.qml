@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import YarnelitTest
 import Yarnelit
+import "../support/Settle.js" as Settle
 
 // Pictures of the record table in its wide and narrow layouts, empty and
 // loading, with its pager, saved in the artifacts folder.
@@ -120,13 +121,14 @@ Rectangle {
         when: windowShown
 
         function save(tag) {
-            waitForRendering(scene)
+            Settle.window(this, scene)
             grabImage(scene).save(testArtifacts + "/" + tag + ".png")
             const unfit = FitCheck.check(scene, tag)
             verify(unfit.length === 0, unfit.join("\n"))
         }
 
         function test_tables() {
+            Settle.window(this, scene)
             mouseMove(findChild(wide, "wideTableOpen1"), 10, 10)
             save("recordtable-wide")
 

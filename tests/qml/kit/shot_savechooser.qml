@@ -4,6 +4,7 @@ import QtTest
 import Yarnelit
 import YarnelitTest
 import "../support/Clicks.js" as Clicks
+import "../support/Settle.js" as Settle
 
 // The save chooser as a person uses it, in a real window: "PDF kaydet" of an
 // opened sale, a new name typed and accepted with "Kaydet" or Return, a typed
@@ -111,8 +112,7 @@ Item {
             // The pointer rests away from the buttons.
             mouseMove(root, 2, 2)
             const window = root.Window.window
-            waitForItemPolished(window.contentItem)
-            waitForRendering(window.contentItem)
+            Settle.window(this, window.contentItem)
             grabImage(window.contentItem).save(testArtifacts + "/" + name + ".png")
             const unfit = FitCheck.check(window.contentItem, name)
             verify(unfit.length === 0, unfit.join("\n"))

@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Yarnelit
 import YarnelitTest
+import "../support/Settle.js" as Settle
 
 // Pictures of the record picker: its buttons in their states, and its search
 // dialog with results, after a failed search and with nothing found. The
@@ -88,7 +89,7 @@ Rectangle {
         when: windowShown
 
         function save(tag) {
-            waitForRendering(scene)
+            Settle.window(this, scene)
             grabImage(scene).save(testArtifacts + "/" + tag + ".png")
             const unfit = FitCheck.check(scene, tag)
             verify(unfit.length === 0, unfit.join("\n"))
@@ -106,6 +107,7 @@ Rectangle {
         }
 
         function test_pictures() {
+            Settle.window(this, scene)
             mouseMove(findChild(scene, "emptyPickerOpen"), 20, 20)
             save("searchpicker-buttons")
 
@@ -116,6 +118,7 @@ Rectangle {
             tryVerify(() => backend.lookup.rows.length === scene.products.length)
             keyClick(Qt.Key_Down)
             keyClick(Qt.Key_Down)
+            Settle.window(this, scene)
             mouseMove(findChild(part("Results"), "productPickerRow3"), 200, 30)
             save("searchpicker-results")
             picker.dismiss()

@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Yarnelit
 import YarnelitTest
+import "../support/Settle.js" as Settle
 
 // Pictures of the packaging editor in a small host as a person sees it: the
 // rows of a cable with an active roll, a box and an inactive roll, and the
@@ -40,20 +41,8 @@ Rectangle {
             tryCompare(scene.Window.window, "width", width)
             tryCompare(scene.Window.window, "height", height)
         }
-        // Completes pending layouts everywhere in the window, innermost first.
-        function settle(item) {
-            const children = item.children
-            for (let i = 0; i < children.length; ++i)
-                settle(children[i])
-            item.ensurePolished()
-        }
         function save(name) {
-            let settled = false
-            Qt.callLater(function() { settled = true })
-            tryVerify(function() { return settled })
-            for (let pass = 0; pass < 3; ++pass)
-                settle(scene.Window.window.contentItem)
-            waitForRendering(scene)
+            Settle.window(this, scene)
             grabImage(scene.Window.window.contentItem).save(testArtifacts + "/" + name + ".png")
             const unfit = FitCheck.check(scene.Window.window.contentItem, name)
             verify(unfit.length === 0, unfit.join("\n"))

@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Yarnelit
 import YarnelitTest
+import "../support/Settle.js" as Settle
 
 // Pictures of the point-of-sale panels in their main states, wide and narrow,
 // over the real controller and the fake server, saved in the artifacts folder.
@@ -76,8 +77,7 @@ Rectangle {
             verify(frame.content !== null)
         }
         function save(name) {
-            waitForItemPolished(frame.content)
-            waitForRendering(scene)
+            Settle.window(this, scene)
             grabImage(frame).save(testArtifacts + "/" + name + ".png")
             const unfit = FitCheck.check(frame, name)
             verify(unfit.length === 0, unfit.join("\n"))
@@ -130,7 +130,7 @@ Rectangle {
             mouseClick(findChild(frame.content, "posSendButton"))
             const dialog = findChild(frame.content, "posSendConfirm")
             tryCompare(dialog, "opened", true)
-            waitForRendering(scene)
+            Settle.window(this, scene)
             grabImage(scene.Window.window.contentItem).save(testArtifacts + "/pos-send-confirm.png")
             const unfit = FitCheck.check(scene.Window.window.contentItem, "pos-send-confirm")
             verify(unfit.length === 0, unfit.join("\n"))

@@ -3,6 +3,7 @@ import QtQuick.Layouts
 import QtTest
 import YarnelitTest
 import Yarnelit
+import "../support/Settle.js" as Settle
 
 // Pictures of the brand marks, the workspace cards (at rest, under the
 // pointer and with keyboard focus) and the about page in a wide and a narrow
@@ -92,10 +93,11 @@ Rectangle {
 
         function test_brand() {
             Qt.application.version = "0.39.0"
+            Settle.window(this, scene)
             mouseMove(hoveredCard, hoveredCard.width / 2, hoveredCard.height / 2)
             tryCompare(hoveredCard, "hovered", true)
             focusedCard.forceActiveFocus()
-            waitForRendering(scene)
+            Settle.window(this, scene)
             grabImage(scene.Window.contentItem).save(testArtifacts + "/brand-and-cards.png")
             const unfit = FitCheck.check(scene.Window.contentItem, "brand-and-cards")
             verify(unfit.length === 0, unfit.join("\n"))

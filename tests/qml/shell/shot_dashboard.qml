@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Yarnelit
 import YarnelitTest
+import "../support/Settle.js" as Settle
 
 // Pictures of the start page as a signed-in user sees it, in a wide and a
 // narrow window, with the warehouse summary and the exchange rates that the
@@ -57,7 +58,7 @@ TestCase {
         const pages = findChild(window.contentItem, "workspacePages")
         // The pointer rests on the top bar, away from the cards.
         mouseMove(window.contentItem, 400, 20)
-        waitForRendering(window.contentItem)
+        Settle.window(testCase, window.contentItem)
         grabImage(window.contentItem.parent).save(testArtifacts + "/start-page-wide.png")
         const unfit = FitCheck.check(window.contentItem.parent, "start-page-wide")
         verify(unfit.length === 0, unfit.join("\n"))
@@ -67,7 +68,7 @@ TestCase {
         tryCompare(window.contentItem, "width", 420)
         // The bar is laid out below the page area before the picture is taken.
         tryVerify(() => bottomBar.visible && bottomBar.mapToItem(pages.parent, 0, 0).y >= pages.y + pages.height)
-        waitForRendering(window.contentItem)
+        Settle.window(testCase, window.contentItem)
         grabImage(window.contentItem.parent).save(testArtifacts + "/start-page-narrow.png")
         const unfitNarrow = FitCheck.check(window.contentItem.parent, "start-page-narrow")
         verify(unfitNarrow.length === 0, unfitNarrow.join("\n"))

@@ -3,6 +3,7 @@ import QtQuick.Controls.Basic
 import QtTest
 import Yarnelit
 import YarnelitTest
+import "../support/Settle.js" as Settle
 
 // Pictures of the question asked before a logout while a treasury posting's
 // outcome is unknown, in a wide window and in the narrowest one.
@@ -28,7 +29,7 @@ TestCase {
         compare(dialog.width, Math.min(width - 32, 420))
         // The pointer rests away from the buttons.
         mouseMove(window.contentItem, 4, 4)
-        waitForRendering(window.contentItem)
+        Settle.window(testCase, window.contentItem)
         grabImage(window.contentItem.parent).save(testArtifacts + "/" + tag + ".png")
         const unfit = FitCheck.check(window.contentItem.parent, tag)
         verify(unfit.length === 0, unfit.join("\n"))

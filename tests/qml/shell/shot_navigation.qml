@@ -3,6 +3,7 @@ import QtQuick.Window
 import QtTest
 import Yarnelit
 import YarnelitTest
+import "../support/Settle.js" as Settle
 
 // Pictures of the workspace navigation as a signed-in MASTER sees it: the
 // full sidebar on the product editor (its group opened, its task marked),
@@ -79,7 +80,7 @@ Rectangle {
 
         function save(tag) {
             const root = scene.Window.contentItem
-            waitForRendering(root)
+            Settle.window(this, root)
             grabImage(root).save(testArtifacts + "/" + tag + ".png")
             const unfit = FitCheck.check(root, tag)
             verify(unfit.length === 0, unfit.join("\n"))
@@ -96,8 +97,13 @@ Rectangle {
             // The full sidebar with the stock group opened on its own and the
             // purchasing group opened by the user.
             full.toggleGroup("purchasing")
+            // The pointer goes where the row lies once the opened group is laid out.
+            Settle.window(this, full)
             mouseMove(findChild(full, "navigationTask_history"), 60, 20)
             save("navigation-sidebar")
+            // The pointer leaves the row before the rail is clicked (a click
+            // alone does not move it), so no later picture shows its hover.
+            mouseMove(scene, scene.width / 2, scene.height - 40)
 
             const salesRow = findChild(compact, "navigationArea_sales")
             mouseClick(salesRow)

@@ -4,6 +4,7 @@ import QtQuick.Dialogs
 import QtTest
 import YarnelitTest
 import Yarnelit
+import "../support/Settle.js" as Settle
 
 // Qt's own texts in a Turkish interface: the standard buttons of the logout
 // question and the file dialog's buttons, as Qt's Turkish catalog has them.
@@ -34,7 +35,7 @@ Rectangle {
         function save(name) {
             // The pointer rests away from the buttons.
             mouseMove(scene, 2, 2)
-            waitForRendering(scene)
+            Settle.window(this, scene)
             grabImage(scene.Window.window.contentItem).save(testArtifacts + "/" + name + ".png")
             const unfit = FitCheck.check(scene.Window.window.contentItem, name)
             verify(unfit.length === 0, unfit.join("\n"))

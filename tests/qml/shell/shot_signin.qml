@@ -3,6 +3,7 @@ import QtQuick.Window
 import QtTest
 import Yarnelit
 import YarnelitTest
+import "../support/Settle.js" as Settle
 
 // Pictures of the sign-in page at three widths and of its dialogs, saved in
 // the artifacts folder.
@@ -60,11 +61,10 @@ Item {
         }
         function child(name) { return backend.find(window.page, "objectName", name) }
         function save(name) {
-            waitForItemPolished(window.contentItem)
-            waitForRendering(window.contentItem)
             const images = backend.findAll(window.page, "objectName", "loginBrandArtwork")
             for (const image of images)
                 tryVerify(() => image.status !== Image.Loading)
+            Settle.window(this, window.contentItem)
             grabImage(window.contentItem).save(testArtifacts + "/" + name + ".png")
             const unfit = FitCheck.check(window.contentItem, name)
             verify(unfit.length === 0, unfit.join("\n"))

@@ -1,4 +1,5 @@
 .pragma library
+.import "Settle.js" as Settle
 
 // Clicks a button once it can take the click: shown and enabled, and where
 // the window's layouts place it now rather than where they placed it before
@@ -10,20 +11,7 @@ function press(testCase, button) {
     testCase.mouseClick(button)
 }
 
-// Lays out the window that holds `item` now, as its next frame would: a
-// layout's size follows the items inside it, so polish from the leaves up,
-// a few times over.
+// Lays out the window that holds `item` now, as its next frame would.
 function layOut(item) {
-    let root = item
-    while (root.parent)
-        root = root.parent
-    for (let pass = 0; pass < 3; ++pass)
-        polish(root)
-}
-
-function polish(item) {
-    const children = item.children
-    for (let i = 0; i < children.length; ++i)
-        polish(children[i])
-    item.ensurePolished()
+    Settle.layOut(item)
 }

@@ -1,0 +1,32 @@
+.pragma library
+
+// Settles the window that holds `item` before it is pictured and checked.
+// Pages build parts of themselves on first show and lay rows out a frame
+// later; on a busy machine a picture could otherwise catch a row before it
+// has placed its parts. Runs what was queued for later, lays the whole
+// window out, then waits for the frame that shows it.
+function window(testCase, item) {
+    let ran = false
+    Qt.callLater(() => ran = true)
+    testCase.tryVerify(() => ran, 5000, "the work queued for later ran")
+    layOut(item)
+    testCase.waitForRendering(item)
+}
+
+// Lays out the window that holds `item` now, as its next frame would: a
+// layout's size follows the items inside it, so polish from the leaves up,
+// a few times over.
+function layOut(item) {
+    let root = item
+    while (root.parent)
+        root = root.parent
+    for (let pass = 0; pass < 3; ++pass)
+        polish(root)
+}
+
+function polish(item) {
+    const children = item.children
+    for (let i = 0; i < children.length; ++i)
+        polish(children[i])
+    item.ensurePolished()
+}
