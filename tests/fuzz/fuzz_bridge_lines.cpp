@@ -8,9 +8,9 @@
 
 namespace {
 
-FuzzTarget::Seeds limitInputs()
+FuzzTarget::Seeds largeInputs()
 {
-    return FuzzChunks::lineLimitInputs(
+    return FuzzChunks::largeLineInputs(
         R"({"event":"device","connected":true,"terminal_id":"AV123"})",
         R"({"event":"ready","protocol":1})"
         "\n",
@@ -21,7 +21,7 @@ FuzzTarget::Seeds limitInputs()
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    FuzzTarget::setUp(argc, argv, BridgeLineCodec::MaxBufferBytes + 65536, limitInputs);
+    FuzzTarget::setUp(argc, argv, BridgeLineCodec::MaxBufferBytes + 65536, largeInputs);
     return 0;
 }
 

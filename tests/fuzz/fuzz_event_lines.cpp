@@ -9,10 +9,10 @@
 
 namespace {
 
-FuzzTarget::Seeds limitInputs()
+FuzzTarget::Seeds largeInputs()
 {
     // Past the limit the buffer is emptied and the next line is read.
-    return FuzzChunks::lineLimitInputs(
+    return FuzzChunks::largeLineInputs(
         R"({"phase":"ready","message":"Sunucu hazır","changed":true})",
         R"({"phase":"health","message":"Sağlık denetimi"})"
         "\n",
@@ -23,7 +23,7 @@ FuzzTarget::Seeds limitInputs()
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    FuzzTarget::setUp(argc, argv, 2 * ServerEventLines::BufferLimit + 8192, limitInputs);
+    FuzzTarget::setUp(argc, argv, 2 * ServerEventLines::BufferLimit + 8192, largeInputs);
     return 0;
 }
 

@@ -11,7 +11,7 @@
 
 namespace {
 
-FuzzTarget::Seeds limitInputs()
+FuzzTarget::Seeds largeInputs()
 {
     // The largest body a reply may carry, filled with records, and one byte more.
     const qsizetype limit = ApiResult::MaxBodyBytes;
@@ -32,7 +32,7 @@ FuzzTarget::Seeds limitInputs()
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    FuzzTarget::setUp(argc, argv, ApiResult::MaxBodyBytes + 65536, limitInputs);
+    FuzzTarget::setUp(argc, argv, ApiResult::MaxBodyBytes + 65536, largeInputs);
     return 0;
 }
 

@@ -10,7 +10,7 @@
 
 namespace {
 
-FuzzTarget::Seeds limitInputs()
+FuzzTarget::Seeds largeInputs()
 {
     const qsizetype limit = ServerProfile::MaxDocumentBytes;
     // A valid profile with blanks after the object, which JSON allows.
@@ -25,7 +25,7 @@ FuzzTarget::Seeds limitInputs()
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    FuzzTarget::setUp(argc, argv, ServerProfile::MaxDocumentBytes + 4096, limitInputs);
+    FuzzTarget::setUp(argc, argv, ServerProfile::MaxDocumentBytes + 4096, largeInputs);
     return 0;
 }
 

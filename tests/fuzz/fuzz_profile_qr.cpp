@@ -7,7 +7,7 @@ namespace {
 
 const QByteArray kPrefix = "yarnelit:client:";
 
-FuzzTarget::Seeds limitInputs()
+FuzzTarget::Seeds largeInputs()
 {
     const qsizetype textLimit = ServerProfile::MaxQrTextLength;
     const qsizetype documentLimit = ServerProfile::MaxDocumentBytes;
@@ -35,7 +35,7 @@ FuzzTarget::Seeds limitInputs()
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    FuzzTarget::setUp(argc, argv, ServerProfile::MaxQrTextLength + 4096, limitInputs);
+    FuzzTarget::setUp(argc, argv, ServerProfile::MaxQrTextLength + 4096, largeInputs);
     return 0;
 }
 
