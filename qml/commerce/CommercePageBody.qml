@@ -136,11 +136,10 @@ ColumnLayout {
         }
         // The quotes and purchases sections are built the first time each
         // shows or an entry function needs one, then kept.
-        Loader {
+        LazySection {
             id: quotesSection
             anchors.fill: parent
-            visible: view.current === 1
-            active: visible || status === Loader.Ready
+            shown: view.current === 1
 
             sourceComponent: QuotesPage {
                 controller: view.page.controller
@@ -156,11 +155,10 @@ ColumnLayout {
         }
         // The supplier cards are a second directory: built the first time
         // their section is shown, then kept with their search and editor.
-        Loader {
+        LazySection {
             id: suppliersSection
             anchors.fill: parent
-            visible: view.current === 2
-            active: visible || status === Loader.Ready
+            shown: view.current === 2
 
             sourceComponent: SuppliersPage {
                 controller: view.page.purchases
@@ -168,11 +166,10 @@ ColumnLayout {
                 onAccountRequested: id => view.page.accountRequested(id)
             }
         }
-        Loader {
+        LazySection {
             id: purchasesSection
             anchors.fill: parent
-            visible: view.current === 3
-            active: visible || status === Loader.Ready
+            shown: view.current === 3
 
             sourceComponent: PurchasesPage {
                 controller: view.page.purchases

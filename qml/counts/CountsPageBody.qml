@@ -117,7 +117,7 @@ Item {
                 enabled: !view.controller.busy && !view.controller.pending
 
                 // The new-count form, built the first time it opens and kept.
-                Loader {
+                LazySection {
                     id: createSection
                     readonly property string titleText: item ? item.titleText : ""
                     function clear() {
@@ -125,8 +125,7 @@ Item {
                             item.clear()
                     }
                     Layout.fillWidth: true
-                    visible: view.page.creating
-                    active: visible || status === Loader.Ready
+                    shown: view.page.creating
 
                     sourceComponent: CountCreateSection {
                         page: view.page

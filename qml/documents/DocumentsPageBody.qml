@@ -228,11 +228,10 @@ Item {
         }
 
         // The choice of a kind, built the first time it shows and kept.
-        Loader {
+        LazySection {
             Layout.fillWidth: true
             Layout.fillHeight: true
-            visible: view.page.mode === "choose"
-            active: visible || status === Loader.Ready
+            shown: view.page.mode === "choose"
 
             sourceComponent: Flickable {
                 objectName: "accountingChooseView"
@@ -292,11 +291,10 @@ Item {
         }
 
         // One document and its actions, built the first time one shows.
-        Loader {
+        LazySection {
             Layout.fillWidth: true
             Layout.fillHeight: true
-            visible: view.page.mode === "detail"
-            active: visible || status === Loader.Ready
+            shown: view.page.mode === "detail"
 
             sourceComponent: Flickable {
                 objectName: "accountingDetailView"
@@ -349,10 +347,9 @@ Item {
             }
         }
 
-        Loader {
+        LazySection {
             Layout.fillWidth: true
-            visible: view.page.mode === "detail"
-            active: visible || status === Loader.Ready
+            shown: view.page.mode === "detail"
 
             sourceComponent: GridLayout {
                 objectName: "accountingDetailActions"

@@ -289,12 +289,11 @@ Item {
         }
 
         // The opened order: built the first time an order opens, then kept.
-        Loader {
+        LazySection {
             id: detailArea
             Layout.fillWidth: true
             Layout.fillHeight: true
-            visible: view.page.detailMode
-            active: visible || status === Loader.Ready
+            shown: view.page.detailMode
 
             sourceComponent: ColumnLayout {
                 id: detail

@@ -300,10 +300,9 @@ Item {
         }
 
         // The cards are built the first time one opens, then kept.
-        Loader {
+        LazySection {
             Layout.fillWidth: true
-            visible: directory.employeeCard
-            active: visible || status === Loader.Ready
+            shown: directory.employeeCard
 
             sourceComponent: PersonnelContext {
                 objectName: "hrProfileContext"
@@ -318,10 +317,9 @@ Item {
             }
         }
 
-        Loader {
+        LazySection {
             Layout.fillWidth: true
-            visible: directory.jobCard
-            active: visible || status === Loader.Ready
+            shown: directory.jobCard
 
             sourceComponent: TaskContext {
                 objectName: "hrJobContext"
@@ -334,10 +332,9 @@ Item {
             }
         }
 
-        Loader {
+        LazySection {
             Layout.fillWidth: true
-            visible: directory.employeeCard
-            active: visible || status === Loader.Ready
+            shown: directory.employeeCard
 
             sourceComponent: CellGrid {
                 id: sectionButtons

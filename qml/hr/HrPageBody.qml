@@ -144,12 +144,11 @@ Item {
         }
 
         // The account task is built the first time it is chosen and kept.
-        Loader {
+        LazySection {
             objectName: "hrAccountTaskLoader"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            visible: view.page.task === 7
-            active: visible || status === Loader.Ready
+            shown: view.page.task === 7
 
             sourceComponent: HrAccountTask {
                 page: view.page

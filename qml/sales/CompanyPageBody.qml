@@ -339,10 +339,9 @@ Item {
                 }
 
                 // The saved result, built the first time a save completes.
-                Loader {
+                LazySection {
                     width: parent.width
-                    visible: view.page.step === 4
-                    active: visible || status === Loader.Ready
+                    shown: view.page.step === 4
 
                     sourceComponent: Column {
                         spacing: 10
