@@ -3,6 +3,7 @@ import QtTest
 import Yarnelit
 import YarnelitTest
 import "../support/Clicks.js" as Clicks
+import "../support/Settle.js" as Settle
 
 // The purchases page over the real purchase and inventory controllers and a
 // fake server: what the calculation and the recording need, the line
@@ -68,7 +69,7 @@ Item {
         function lineField(name) { return findChild(lineEditor().contentItem, name) }
         // Scrolls the editor to `target` when it lies outside the view, then clicks it.
         function press(target) {
-            Clicks.layOut(target)
+            Settle.layOut(target)
             const scroll = item("purchaseEditorScroll")
             const flick = scroll.contentItem
             const top = target.mapToItem(flick.contentItem, 0, 0).y

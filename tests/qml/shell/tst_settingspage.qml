@@ -3,6 +3,7 @@ import QtTest
 import Yarnelit
 import YarnelitTest
 import "../support/Clicks.js" as Clicks
+import "../support/Settle.js" as Settle
 
 // The settings page against the real session, settings and accounts controller.
 Item {
@@ -308,7 +309,7 @@ Item {
             const button = findChild(page, data.button)
             // Scrolled into view as a person would.
             const scroll = findChild(page, "settingsScroll")
-            Clicks.layOut(page)
+            Settle.layOut(page)
             const top = button.mapToItem(scroll.contentItem, 0, 0).y
             if (top + button.height > scroll.contentY + scroll.height)
                 scroll.contentY = Math.min(top, scroll.contentHeight - scroll.height)

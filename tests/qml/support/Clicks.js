@@ -7,11 +7,7 @@
 function press(testCase, button) {
     testCase.tryVerify(() => button !== null && button.visible && button.enabled, 15000,
                        (button ? button.objectName : "a button") + " never took the click")
-    layOut(button)
+    Settle.layOut(button)
     testCase.mouseClick(button)
 }
 
-// Lays out the window that holds `item` now, as its next frame would.
-function layOut(item) {
-    Settle.layOut(item)
-}
