@@ -1,5 +1,6 @@
 #include "AppController.h"
 #include "FitCheck.h"
+#include "FrameWait.h"
 #include "PendingWriteAccess.h"
 #include "QmlSignInBackend.h"
 #include "QmlTestBackend.h"
@@ -40,7 +41,9 @@ public:
 // offers `QmlTestBackend`: the core over a fake server, `SignInBackend`: the
 // same for the sign-in screens, and `PendingWrites`, which flips the pending
 // writes of a window's controllers, and `FitCheck`, which names every text
-// of a window that a person cannot read whole.
+// of a window that a person cannot read whole, and `Frames`, which waits for
+// a window's next frame (Qt's own `TestCase.waitForRendering` is not safe
+// with the threaded render loop of a real window).
 class QmlTestSetup : public QObject
 {
     Q_OBJECT
@@ -57,6 +60,8 @@ public slots:
         qmlRegisterType<PendingWrites>("YarnelitTest", 1, 0, "PendingWrites");
         qmlRegisterSingletonType<QmlFitCheck>("YarnelitTest", 1, 0, "FitCheck",
             [](QQmlEngine *, QJSEngine *) -> QObject * { return new QmlFitCheck; });
+        qmlRegisterSingletonType<QmlFrames>("YarnelitTest", 1, 0, "Frames",
+            [](QQmlEngine *, QJSEngine *) -> QObject * { return new QmlFrames; });
     }
     void qmlEngineAvailable(QQmlEngine *engine)
     {

@@ -79,7 +79,7 @@ Rectangle {
             const flick = part("purchaseEditorScroll").contentItem
             flick.contentY = Math.max(0, Math.min(target.mapToItem(flick.contentItem, 0, 0).y,
                                                   flick.contentHeight - flick.height))
-            waitForRendering(target)
+            Frames.next(target)
             mouseClick(target)
         }
         function idle() {

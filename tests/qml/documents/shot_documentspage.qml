@@ -224,7 +224,7 @@ Rectangle {
             page.openRecord("sales", "sat-0042")
             idle()
             findChild(page, "accountingPdfChooser").answer = () => backend.fileUrl("FTR-2026-0042.pdf")
-            waitForRendering(page)
+            Frames.next(page)
             mouseClick(findChild(page, "saveAccountingPdf"))
             idle()
             tryVerify(() => findChild(page, "accountingExportResult").visible, 15000)
@@ -233,7 +233,7 @@ Rectangle {
         function showReversal() {
             page.openRecord("forms", "mkb-0007")
             idle()
-            waitForRendering(page)
+            Frames.next(page)
             mouseClick(findChild(page, "reverseAccountingReceipt"))
             const dialog = findChild(page, "accountingReverseDialog")
             tryCompare(dialog, "opened", true, 15000)

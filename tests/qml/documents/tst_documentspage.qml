@@ -141,7 +141,7 @@ Item {
             page.openRecord(family, id)
             settle()
             compare(page.mode, "detail")
-            waitForRendering(page)
+            Frames.next(page)
         }
 
         function part(dialog, name) {
@@ -317,7 +317,7 @@ Item {
         function test_chooseCards() {
             mouseClick(control("newAccountingDocument"))
             compare(page.mode, "choose")
-            waitForRendering(page)
+            Frames.next(page)
             compare(control("pageHeader").title, "Hangi belgeyi hazırlayacaksınız?")
             const card = control("createDocumentQUOTE")
             verify(card !== null)
@@ -360,7 +360,7 @@ Item {
             page.mode = "list"
             const table = control("accountingDocumentsTable")
             tryVerify(() => findChild(table, "accountingDocumentsTableOpen0") !== null, 15000)
-            waitForRendering(page)
+            Frames.next(page)
             mouseClick(findChild(table, "accountingDocumentsTableOpen0"))
             settle()
             compare(page.mode, "detail")
@@ -515,7 +515,7 @@ Item {
                     ["Dosya=FTR-2026-0042.pdf", "Belge=FTR/2026/0042"])
             compare(backend.fileText("FTR-2026-0042.pdf"), "%PDF-1.4\n%fatura\n")
             verify(shown("openAccountingPdf"))
-            waitForRendering(page)
+            Frames.next(page)
             mouseClick(control("openAccountingPdf"))
             compare(backend.openedUrls(), [String(target)])
         }
@@ -551,7 +551,7 @@ Item {
             verify(shown("retryAccountingDocument"), "in every mode")
 
             backend.route("POST", "/api/v1/documents/forms/mkb-0007/reverse", receipt)
-            waitForRendering(root)
+            Frames.next(root)
             mouseClick(control("retryAccountingDocument"))
             tryVerify(() => backend.requestsTo("/api/v1/documents/forms/mkb-0007/reverse").length === 2, 15000)
             settle()
@@ -622,7 +622,7 @@ Item {
             settle()
             openDocument("sales", "sat-0042")
             backend.clearRequests()
-            waitForRendering(page)
+            Frames.next(page)
             mouseClick(control("documentListButton"))
             compare(page.mode, "list")
             compare(loadsReceived(1)[0].query.page, "2")

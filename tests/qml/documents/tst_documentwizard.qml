@@ -111,7 +111,7 @@ Item {
             page.start(kind, source)
             compare(page.mode, "create")
             compare(page.kind, kind)
-            waitForRendering(page)
+            Frames.next(page)
         }
         function pick(name, record) {
             control(name).choose(record)
@@ -163,7 +163,7 @@ Item {
         function next() {
             const button = control("accountingNextButton")
             verify(button.enabled, "the next button is enabled")
-            waitForRendering(page)
+            Frames.next(page)
             mouseClick(button)
             settle()
         }
@@ -265,7 +265,7 @@ Item {
             backend.route("GET", "/api/v1/documents/sales/sat-0042", data.record)
             page.openRecord("sales", "sat-0042")
             settle()
-            waitForRendering(page)
+            Frames.next(page)
             mouseClick(control("accountingCreateDispatch"))
             compare(page.mode, "create")
             compare(page.kind, "DISPATCH")
@@ -411,7 +411,7 @@ Item {
             page.visible = false
             tryCompare(editor(), "opened", false, 15000)
             page.visible = true
-            waitForRendering(page)
+            Frames.next(page)
             mouseClick(control("openAccountingLineEditor"))
             tryCompare(editor(), "opened", true, 15000)
             compare(page.editingLine, 1)
@@ -420,7 +420,7 @@ Item {
 
             // The first row goes while the edit waits: the second is no longer where it was.
             const draft = control("accountingDraftLines")
-            waitForRendering(draft)
+            Frames.next(draft)
             mouseClick(findChild(draft, "removeDocumentLine0"))
             compare(page.lines.length, 1)
             page.beginLine()

@@ -412,7 +412,7 @@ Item {
             const retry = child("financeEntryRetry")
             tryVerify(() => retry.visible && retry.enabled, 15000)
             waitForItemPolished(retry.parent)
-            waitForRendering(dialog.contentItem)
+            Frames.next(dialog.contentItem)
             backend.route("POST", "/api/v1/finance/operations", result)
             mouseClick(retry)
             tryVerify(() => !page.controller.pending, 15000)

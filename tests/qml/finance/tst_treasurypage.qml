@@ -558,7 +558,7 @@ Item {
             const retry = control("treasuryEntryRetry")
             verify(retry.visible)
             waitForItemPolished(retry.parent)
-            waitForRendering(dialog.contentItem)
+            Frames.next(dialog.contentItem)
             mouseClick(retry)
             settle()
             const sent = requestsTo("operations")

@@ -57,7 +57,7 @@ Item {
             dialog.begin()
             tryCompare(dialog, "opened", true)
             // The focus the dialog moves on opening lands before the test types.
-            waitForRendering(dialog.contentItem)
+            Frames.next(dialog.contentItem)
         }
         function type(form, key, text) {
             const field = editor(form, key)
@@ -105,7 +105,7 @@ Item {
             verify(part("hrOperationEmployeePicker").visible)
             verify(!part("hrOperationJobPicker").visible)
             verify(!part("hrTaskContext").visible)
-            waitForRendering(dialog.contentItem)
+            Frames.next(dialog.contentItem)
             for (const key of ["duty", "start_date", "end_date"])
                 verify(!editor("hrAssignment", key).activeFocus, key)
         }

@@ -78,7 +78,7 @@ Item {
             if (index <= 6) {
                 waitOpened(operation)
                 // The focus the dialog moves on opening lands before the test types.
-                waitForRendering(operation().contentItem)
+                Frames.next(operation().contentItem)
             }
         }
         // Waits until the dialog that `dialog()` finds (built on first use) is open.

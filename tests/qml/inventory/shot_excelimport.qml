@@ -47,7 +47,7 @@ Rectangle {
             scene.height = height
             tryCompare(scene.Window.window, "width", width)
             tryCompare(scene.Window.window, "height", height)
-            waitForRendering(scene)
+            Frames.next(scene)
         }
         function save(name) {
             Settle.window(this, scene)

@@ -91,7 +91,7 @@ TestCase {
         window.width = width
         window.height = height
         tryCompare(window.contentItem, "width", width)
-        waitForRendering(window.contentItem)
+        Frames.next(window.contentItem)
     }
 
     function test_workbookImport() {

@@ -153,7 +153,7 @@ Item {
             compare(part(0, "historyRowNextBalance").visible, false)
 
             page.width = 600
-            waitForRendering(page)
+            Frames.next(page)
             compare(list().spacing, 10)
             for (let i = 0; i < 3; ++i) {
                 sameColour(rowAt(i).color, Theme.panel, "row " + i)

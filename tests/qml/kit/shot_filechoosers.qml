@@ -60,7 +60,7 @@ Item {
             folder = picture.substring(0, picture.lastIndexOf("/"))
             window = windowComponent.createObject(test, { backend: backend })
             tryCompare(window, "visible", true)
-            waitForRendering(window.contentItem)
+            Frames.next(window.contentItem)
         }
         function cleanup() {
             window.destroy()

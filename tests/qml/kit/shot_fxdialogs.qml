@@ -79,7 +79,7 @@ TestCase {
         window.width = width
         window.height = height
         tryCompare(window.contentItem, "width", width)
-        waitForRendering(window.contentItem)
+        Frames.next(window.contentItem)
     }
 
     function test_dialogs() {
@@ -98,7 +98,7 @@ TestCase {
 
         const window = createTemporaryObject(hostComponent, null)
         verify(window !== null)
-        waitForRendering(window.contentItem)
+        Frames.next(window.contentItem)
         const price = window.price
         price.productSearch = "kablo"
         price.open()

@@ -53,12 +53,12 @@ TestCase {
         window.width = width
         window.height = height
         tryCompare(window.contentItem, "width", width)
-        waitForRendering(window.contentItem)
+        Frames.next(window.contentItem)
     }
 
     function scrollToEnd(calculator) {
         const flick = findChild(calculator, "ladderScroll").contentItem
-        waitForRendering(flick)
+        Frames.next(flick)
         flick.contentY = Math.max(0, flick.contentHeight - flick.height)
     }
 
@@ -77,7 +77,7 @@ TestCase {
 
         const window = createTemporaryObject(hostComponent, null)
         verify(window !== null)
-        waitForRendering(window.contentItem)
+        Frames.next(window.contentItem)
         const calculator = window.calculator
         calculator.open()
         tryCompare(calculator, "opened", true)

@@ -83,7 +83,7 @@ Item {
             backend.business.openDocument("fat-0007")
             idle()
             compare(backend.business.document.id, "fat-0007")
-            waitForRendering(sales)
+            Frames.next(sales)
         }
 
         // Presses "PDF kaydet" of the opened sale and returns the chooser
@@ -222,7 +222,7 @@ Item {
             documents.openRecord("sales", "sat-0042")
             idle()
             tryCompare(documents, "mode", "detail")
-            waitForRendering(documents)
+            Frames.next(documents)
             const proposal = FileChoice.localPath(backend.documents.suggestedPdfUrl())
             Clicks.press(test, findChild(documents, "saveAccountingPdf"))
             const dialog = shown(findChild(documents, "accountingPdfChooser"))

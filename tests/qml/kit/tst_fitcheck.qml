@@ -183,7 +183,7 @@ Rectangle {
         function test_findings(data) {
             const scene = createTemporaryObject(data.scene, root)
             verify(scene !== null)
-            waitForRendering(root)
+            Frames.next(root)
             const found = FitCheck.check(root, "scene")
             for (const line of found)
                 verify(line.startsWith("scene: "), line)

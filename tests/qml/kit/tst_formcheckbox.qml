@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Yarnelit
+import YarnelitTest
 
 // The test case itself is invisible; controls live in this visible item.
 Item {
@@ -33,7 +34,7 @@ Item {
         function test_longTextWrapsInside() {
             const box = make({ "width": 200, "text": "Kaynak ürün, fiyat uyarıları ve temel birim eşleştirmesini kontrol ettim" })
             const label = part(box, "formCheckBoxLabel")
-            waitForRendering(box)
+            Frames.next(box)
             verify(label.lineCount > 1, "wrapped")
             verify(label.contentWidth <= label.width - label.leftPadding + 1, label.contentWidth + " in " + label.width)
             verify(box.height >= label.contentHeight + box.topPadding + box.bottomPadding - 1,

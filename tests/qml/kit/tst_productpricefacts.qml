@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Yarnelit
+import YarnelitTest
 
 // The price facts panel fed with sale prices records: the two price cards,
 // the fourteen facts derived from the price calculation, and when the
@@ -148,7 +149,7 @@ Item {
             const toggle = part("priceFactsToggle")
             const without = toggle.y
             panel.thumbnails = { "prd-9": thumbnail }
-            waitForRendering(panel)
+            Frames.next(panel)
             compare(toggle.y, without)
             verify(!image.visible)
             panel.thumbnails = { "prd-1": thumbnail }

@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Yarnelit
+import YarnelitTest
 
 Item {
     id: scene
@@ -135,7 +136,7 @@ Item {
             const grid = one(card, "countLineCells")
             compare(grid.columns, data.columns)
             const cells = named(card, "countQuantityValue").map(label => label.parent)
-            waitForRendering(card)
+            Frames.next(card)
             const firstRow = cells.filter(cell => cell.y === cells[0].y)
             compare(firstRow.length, data.columns)
             // Uniform cells that fill the grid.

@@ -157,7 +157,7 @@ Item {
         function test_tabsShowWholeInTheirStrip(data) {
             page.width = data.width
             opened("MASTER")
-            waitForRendering(page)
+            Frames.next(page)
             const strip = part("productDetailsTabStrip")
             const stock = part("productStockState")
             const top = strip.mapToItem(page, 0, 0).y

@@ -57,7 +57,7 @@ Item {
         function show(w, h) {
             window = windowComponent.createObject(test, { backend: backend, width: w, height: h })
             tryCompare(window, "visible", true)
-            waitForRendering(window.contentItem)
+            Frames.next(window.contentItem)
         }
         function child(name) { return backend.find(window.page, "objectName", name) }
         function save(name) {

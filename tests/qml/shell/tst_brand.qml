@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtTest
 import Yarnelit
+import YarnelitTest
 
 // The product logo and symbol, the maker's wordmark, the about page and the
 // workspace card. The test case itself is invisible; items live in the scene.
@@ -174,7 +175,7 @@ Item {
         function test_aboutPageNeverScrollsSideways() {
             const page = createTemporaryObject(aboutComponent, scene, { width: 260, height: 300 })
             const scroll = findChild(page, "aboutScroll")
-            waitForRendering(page)
+            Frames.next(page)
             compare(scroll.contentWidth, scroll.availableWidth)
             const version = findChild(page, "aboutVersion")
             verify(version.width <= scroll.availableWidth)
@@ -213,7 +214,7 @@ Item {
             const card = createTemporaryObject(cardComponent, scene, {
                 heading: "Müşteri ve tedarikçi bakiyeleri, vadeler, çek ve senetler ile krediler",
                 purpose: "Kısa açıklama.", number: "04", width: 260 })
-            waitForRendering(card)
+            Frames.next(card)
             const heading = findChild(card, "workspaceCardHeading")
             const number = findChild(card, "workspaceCardNumber")
             verify(heading.lineCount > 1, "the heading wraps")

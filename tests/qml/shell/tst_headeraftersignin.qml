@@ -67,9 +67,9 @@ TestCase {
         mouseClick(part("workspaceHelpToggle"))
         mouseClick(part("workspaceHelpToggle"))
         compare(Theme.helpVisible, false)
-        waitForRendering(window.contentItem)
+        Frames.next(window.contentItem)
         window.navigate(0)
-        waitForRendering(window.contentItem)
+        Frames.next(window.contentItem)
         app.session.logout()
         tryCompare(app.session, "authenticated", false)
 

@@ -1,4 +1,5 @@
 .pragma library
+.import YarnelitTest 1.0 as TestSupport
 
 // Settles the window that holds `item` before it is pictured and checked.
 // Pages build parts of themselves on first show and lay rows out a frame
@@ -10,7 +11,7 @@ function window(testCase, item) {
     Qt.callLater(() => ran = true)
     testCase.tryVerify(() => ran, 5000, "the work queued for later ran")
     layOut(item)
-    testCase.waitForRendering(item)
+    TestSupport.Frames.next(item)
 }
 
 // Lays out the window that holds `item` now, as its next frame would: a
