@@ -62,27 +62,38 @@ def code_lines(source):
     return out
 
 
-def findings(path):
+def line_findings(path, pattern, message):
+    """One "file:line: message" for each code line of `path` that `pattern` finds."""
     with open(path, encoding="utf-8") as handle:
         lines = code_lines(handle.read())
     for number, line in enumerate(lines, start=1):
-        if PLAIN_DIALOG.search(line):
-            yield f"{path}:{number}: a plain Dialog; build it on DialogFrame"
+        if pattern.search(line):
+            yield f"{path}:{number}: {message}"
+
+
+def report(folders, wanted, findings):
+    """Prints the findings of every file below `folders` whose name `wanted`
+    accepts; 1 when there is any, else 0."""
+    found = []
+    for folder in folders:
+        for base, _dirs, files in os.walk(folder):
+            for name in sorted(files):
+                if wanted(name):
+                    found.extend(findings(os.path.join(base, name)))
+    for line in found:
+        print(line)
+    return 1 if found else 0
+
+
+def findings(path):
+    return line_findings(path, PLAIN_DIALOG, "a plain Dialog; build it on DialogFrame")
 
 
 def main(folders):
     if not folders:
         print(__doc__.strip(), file=sys.stderr)
         return 2
-    found = []
-    for folder in folders:
-        for base, _dirs, files in os.walk(folder):
-            for name in sorted(files):
-                if name.endswith(".qml") and name != FRAME_FILE:
-                    found.extend(findings(os.path.join(base, name)))
-    for line in found:
-        print(line)
-    return 1 if found else 0
+    return report(folders, lambda name: name.endswith(".qml") and name != FRAME_FILE, findings)
 
 
 if __name__ == "__main__":

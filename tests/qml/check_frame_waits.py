@@ -13,36 +13,23 @@ Prints one line per finding ("file:line: ...") and exits 1 when there is any;
 0 when there is none.
 """
 
-import os
 import re
 import sys
 
-from check_dialog_frames import code_lines
+from check_dialog_frames import line_findings, report
 
 QT_FRAME_WAIT = re.compile(r"\bwaitForRendering\s*\(")
 
 
 def findings(path):
-    with open(path, encoding="utf-8") as handle:
-        lines = code_lines(handle.read())
-    for number, line in enumerate(lines, start=1):
-        if QT_FRAME_WAIT.search(line):
-            yield f"{path}:{number}: waitForRendering; wait with Frames.next instead"
+    return line_findings(path, QT_FRAME_WAIT, "waitForRendering; wait with Frames.next instead")
 
 
 def main(folders):
     if not folders:
         print(__doc__.strip(), file=sys.stderr)
         return 2
-    found = []
-    for folder in folders:
-        for base, _dirs, files in os.walk(folder):
-            for name in sorted(files):
-                if name.endswith((".qml", ".js")):
-                    found.extend(findings(os.path.join(base, name)))
-    for line in found:
-        print(line)
-    return 1 if found else 0
+    return report(folders, lambda name: name.endswith((".qml", ".js")), findings)
 
 
 if __name__ == "__main__":
