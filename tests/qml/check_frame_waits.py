@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
 """Names every Qt Quick test that waits for a frame with TestCase's own wait.
 
-`TestCase.waitForRendering` watches the window's frame signal from the test's
-thread with a signal spy that the render thread writes into. In a real window
-(the threaded render loop) a frame swapped while the wait ends writes into the
-spy as it is freed and corrupts the heap, a rare abort long after the wait.
-Tests wait with `Frames.next(item)` from `import YarnelitTest` instead.
+`TestCase.waitForRendering` counts the window's frames in a signal spy on the
+test thread's stack, connected directly. In a real window (the threaded render
+loop) frames are swapped on the render thread, which then writes into the spy
+with no lock while the test's thread reads it, and can still be calling into
+it after the wait has returned and freed it: a rare heap corruption that
+aborts the test much later. Tests wait with `Frames.next(item)` from `import
+YarnelitTest` instead.
 
     check_frame_waits.py FOLDER ...    every .qml and .js file below each folder
 
