@@ -21,8 +21,8 @@
 // target names a length above every limit of what it reads; it applies
 // unless the command line gives its own -max_len.
 //
-// The large inputs: inputs exactly at each size limit and one byte past it,
-// too large to keep in the repository. With YARNELIT_FUZZ_LARGE_INPUTS naming
+// The cap seeds: inputs exactly at each size cap and one byte past it,
+// too large to keep in the repository. With YARNELIT_FUZZ_CAP_SEEDS naming
 // a folder, the target writes them there and ends; scripts/fuzz.sh does that
 // once and hands the folder to every run as a second corpus.
 namespace FuzzTarget {
@@ -34,15 +34,15 @@ struct Seed
 };
 using Seeds = QList<Seed>;
 
-inline void setUp(int *argc, char ***argv, size_t maxLen, const std::function<Seeds()> &largeInputs)
+inline void setUp(int *argc, char ***argv, size_t maxLen, const std::function<Seeds()> &capSeeds)
 {
-    if (const char *folder = std::getenv("YARNELIT_FUZZ_LARGE_INPUTS")) {
+    if (const char *folder = std::getenv("YARNELIT_FUZZ_CAP_SEEDS")) {
         const QDir dir(QString::fromLocal8Bit(folder));
         if (!dir.mkpath(QStringLiteral("."))) {
             std::fprintf(stderr, "fuzz: cannot make %s\n", folder);
             std::exit(1);
         }
-        for (const Seed &seed : largeInputs()) {
+        for (const Seed &seed : capSeeds()) {
             QFile file(dir.filePath(seed.name));
             if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
                 || file.write(seed.bytes) != seed.bytes.size()) {

@@ -8,9 +8,9 @@
 
 namespace {
 
-FuzzTarget::Seeds largeInputs()
+FuzzTarget::Seeds capSeeds()
 {
-    return FuzzChunks::largeLineInputs(
+    return FuzzChunks::lineCapSeeds(
         R"({"event":"device","connected":true,"terminal_id":"AV123"})",
         R"({"event":"ready","protocol":1})"
         "\n",
@@ -21,7 +21,7 @@ FuzzTarget::Seeds largeInputs()
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    FuzzTarget::setUp(argc, argv, BridgeLineCodec::MaxBufferBytes + 65536, largeInputs);
+    FuzzTarget::setUp(argc, argv, BridgeLineCodec::MaxBufferBytes + 65536, capSeeds);
     return 0;
 }
 

@@ -9,10 +9,10 @@
 
 namespace {
 
-FuzzTarget::Seeds largeInputs()
+FuzzTarget::Seeds capSeeds()
 {
     // Past the limit the buffer is emptied and the next line is read.
-    return FuzzChunks::largeLineInputs(
+    return FuzzChunks::lineCapSeeds(
         R"({"phase":"ready","message":"Sunucu hazır","changed":true})",
         R"({"phase":"health","message":"Sağlık denetimi"})"
         "\n",
@@ -23,7 +23,7 @@ FuzzTarget::Seeds largeInputs()
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    FuzzTarget::setUp(argc, argv, 2 * ServerEventLines::BufferLimit + 8192, largeInputs);
+    FuzzTarget::setUp(argc, argv, 2 * ServerEventLines::BufferLimit + 8192, capSeeds);
     return 0;
 }
 

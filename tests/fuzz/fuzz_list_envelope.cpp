@@ -11,7 +11,7 @@
 
 namespace {
 
-FuzzTarget::Seeds largeInputs()
+FuzzTarget::Seeds capSeeds()
 {
     // The largest body a reply may carry, filled with records, and one byte more.
     const qsizetype limit = ApiResult::MaxBodyBytes;
@@ -32,7 +32,7 @@ FuzzTarget::Seeds largeInputs()
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    FuzzTarget::setUp(argc, argv, ApiResult::MaxBodyBytes + 65536, largeInputs);
+    FuzzTarget::setUp(argc, argv, ApiResult::MaxBodyBytes + 65536, capSeeds);
     return 0;
 }
 

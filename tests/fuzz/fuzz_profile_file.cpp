@@ -10,7 +10,7 @@
 
 namespace {
 
-FuzzTarget::Seeds largeInputs()
+FuzzTarget::Seeds capSeeds()
 {
     const qsizetype limit = ServerProfile::MaxDocumentBytes;
     // A valid profile with blanks after the object, which JSON allows.
@@ -25,7 +25,7 @@ FuzzTarget::Seeds largeInputs()
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    FuzzTarget::setUp(argc, argv, ServerProfile::MaxDocumentBytes + 4096, largeInputs);
+    FuzzTarget::setUp(argc, argv, ServerProfile::MaxDocumentBytes + 4096, capSeeds);
     return 0;
 }
 

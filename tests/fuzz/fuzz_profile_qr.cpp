@@ -7,7 +7,7 @@ namespace {
 
 const QByteArray kPrefix = "yarnelit:client:";
 
-FuzzTarget::Seeds largeInputs()
+FuzzTarget::Seeds capSeeds()
 {
     const qsizetype textLimit = ServerProfile::MaxQrTextLength;
     const qsizetype documentLimit = ServerProfile::MaxDocumentBytes;
@@ -35,7 +35,7 @@ FuzzTarget::Seeds largeInputs()
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    FuzzTarget::setUp(argc, argv, ServerProfile::MaxQrTextLength + 4096, largeInputs);
+    FuzzTarget::setUp(argc, argv, ServerProfile::MaxQrTextLength + 4096, capSeeds);
     return 0;
 }
 
