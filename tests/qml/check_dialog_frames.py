@@ -71,9 +71,13 @@ def line_findings(path, pattern, message):
             yield f"{path}:{number}: {message}"
 
 
-def report(folders, wanted, findings):
+def report(folders, wanted, findings, usage):
     """Prints the findings of every file below `folders` whose name `wanted`
-    accepts; 1 when there is any, else 0."""
+    accepts; 1 when there is any, else 0. With no folder, prints `usage` and
+    returns 2."""
+    if not folders:
+        print(usage.strip(), file=sys.stderr)
+        return 2
     found = []
     for folder in folders:
         for base, _dirs, files in os.walk(folder):
@@ -89,12 +93,6 @@ def findings(path):
     return line_findings(path, PLAIN_DIALOG, "a plain Dialog; build it on DialogFrame")
 
 
-def main(folders):
-    if not folders:
-        print(__doc__.strip(), file=sys.stderr)
-        return 2
-    return report(folders, lambda name: name.endswith(".qml") and name != FRAME_FILE, findings)
-
-
 if __name__ == "__main__":
-    sys.exit(main(sys.argv[1:]))
+    sys.exit(report(sys.argv[1:], lambda name: name.endswith(".qml") and name != FRAME_FILE,
+                    findings, __doc__))

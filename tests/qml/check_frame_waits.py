@@ -27,12 +27,5 @@ def findings(path):
     return line_findings(path, QT_FRAME_WAIT, "waitForRendering; wait with Frames.next instead")
 
 
-def main(folders):
-    if not folders:
-        print(__doc__.strip(), file=sys.stderr)
-        return 2
-    return report(folders, lambda name: name.endswith((".qml", ".js")), findings)
-
-
 if __name__ == "__main__":
-    sys.exit(main(sys.argv[1:]))
+    sys.exit(report(sys.argv[1:], lambda name: name.endswith((".qml", ".js")), findings, __doc__))
