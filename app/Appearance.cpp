@@ -42,9 +42,21 @@ const char kTranslatorName[] = "yarnelitQtTranslation";
 
 } // namespace
 
+QString registerYarnelitFonts()
+{
+    // Qt's font database is guarded by a lock of its own, and a function-local
+    // static is set up once even when two threads ask at the same time.
+    static const QString family = [] {
+        const QString registered = registerEmbeddedFont();
+        QFontDatabase::families(); // reads the system fonts once, here
+        return registered;
+    }();
+    return family;
+}
+
 QString installYarnelitFonts()
 {
-    static const QString family = registerEmbeddedFont();
+    const QString family = registerYarnelitFonts();
 
     QFont font(family);
     font.setPointSize(10);

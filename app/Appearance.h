@@ -7,8 +7,12 @@
 // the server manager lives in a part of its own, which carries its own copy.
 
 // Registers the embedded family (Regular, Medium, SemiBold and Bold faces)
-// once per process and makes it the application font (10 points). Returns the
-// family name.
+// once per process and reads the machine's font list, so that the first text
+// drawn pays for neither. Safe on any thread; returns the family name.
+QString registerYarnelitFonts();
+
+// Registers the embedded family as above and makes it the application font
+// (10 points). GUI thread only. Returns the family name.
 QString installYarnelitFonts();
 
 // Installs Qt's Turkish catalogs, embedded in the program, so that Qt's own

@@ -7,6 +7,7 @@
 #include <QIcon>
 #include <QImageReader>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QThreadPool>
@@ -63,11 +64,21 @@ void loadImageFormatsAside()
     QThreadPool::globalInstance()->start([] { QImageReader::supportedImageFormats(); });
 }
 
+void registerFontsAside()
+{
+    // Registering the embedded faces and reading the machine's font list take
+    // longer than anything else before the window's QML types are loaded, and
+    // only the window's texts need them. Done on a pool thread meanwhile; if
+    // the pool has no thread free, the GUI thread does it when it installs the
+    // fonts.
+    QThreadPool::globalInstance()->start([] { registerYarnelitFonts(); });
+}
+
 void prepareClient()
 {
     loadImageFormatsAside();
+    registerFontsAside();
     QQuickStyle::setStyle(QStringLiteral("Basic"));
-    installYarnelitFonts();
     installYarnelitTranslations();
     disableMnemonics();
 
@@ -83,6 +94,11 @@ void loadMain(QQmlApplicationEngine &engine, const QUrl &mainUrl)
     QObject::connect(
         &engine, &QQmlApplicationEngine::objectCreationFailed, QCoreApplication::instance(),
         [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
+    // The window's types are loaded first, while the fonts are still being
+    // registered aside; the fonts are installed once they are ready (waiting
+    // for them if need be), before any of the window's texts is laid out.
+    const QQmlComponent types(&engine, mainUrl);
+    installYarnelitFonts();
     engine.load(mainUrl);
 
     // The window icon is a 512-pixel picture; it is decoded once the window

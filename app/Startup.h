@@ -23,18 +23,21 @@ void disableMnemonics();
 // Where the engine finds the module's root component.
 QUrl mainComponentUrl();
 
-// What the client sets up before any QML loads: the Basic style, the
-// embedded font, Qt's Turkish catalogs, no mnemonics, and the names that
-// place the settings store and give the version. Needs the GUI application
+// What the client sets up before any QML loads: the Basic style, Qt's
+// Turkish catalogs, no mnemonics, and the names that place the settings
+// store and give the version. It also starts registering the embedded font
+// on a pool thread, which `loadMain` installs. Needs the GUI application
 // object.
 void prepareClient();
 
 // The application's window icon.
 void setWindowIcon();
 
-// Loads the root component into `engine`; a root that cannot be created ends
-// the application's event loop with exit code 1 at its first turn. The window
-// icon follows the window's first frame.
+// Loads the root component into `engine`: its types first, then the
+// embedded font is installed as the application font, then the window is
+// created. A root that cannot be created ends the application's event loop
+// with exit code 1 at its first turn. The window icon follows the window's
+// first frame.
 void loadMain(QQmlApplicationEngine &engine, const QUrl &mainUrl);
 
 // Starts the client with the given root component and runs it to the end.

@@ -7,6 +7,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QSemaphore>
+#include <QThread>
+#include <QThreadPool>
 #include <QTest>
 
 class TestStartup : public QObject
@@ -16,6 +19,7 @@ class TestStartup : public QObject
 private slots:
     void modeSelection_data();
     void modeSelection();
+    void fontRegistersOnceFromManyThreads();
     void fontInstallsOnce();
     void fontHasAFaceForEveryWeight_data();
     void fontHasAFaceForEveryWeight();
@@ -78,6 +82,39 @@ void TestStartup::modeSelection()
     for (const QByteArray &argument : storage)
         argv.append(argument.constData());
     QTEST(Startup::selectsServerMode(int(argv.size()), argv.constData()), "server");
+}
+
+void TestStartup::fontRegistersOnceFromManyThreads()
+{
+    // Start-up registers the faces on a pool thread while the GUI thread may
+    // ask for them too; whoever comes first registers them, the others wait.
+    constexpr int kThreads = 6;
+    QList<QString> families(kThreads);
+    QSemaphore ready;
+    QThreadPool pool;
+    pool.setMaxThreadCount(kThreads);
+    for (int i = 0; i < kThreads; ++i) {
+        pool.start([&families, &ready, i] {
+            ready.release();
+            while (ready.available() < kThreads)
+                QThread::yieldCurrentThread();
+            families[i] = registerYarnelitFonts();
+        });
+    }
+    pool.waitForDone();
+
+    const QString family = families.constFirst();
+    QVERIFY(family.contains(QStringLiteral("Google Sans Flex")));
+    QCOMPARE(families, QList<QString>(kThreads, family));
+    QCOMPARE(registerYarnelitFonts(), family);
+    QCOMPARE(installYarnelitFonts(), family);
+
+    // Each of the four faces was added once.
+    int added = 0;
+    for (int id = 0; id < 32; ++id)
+        added += QFontDatabase::applicationFontFamilies(id).isEmpty() ? 0 : 1;
+    QCOMPARE(added, 4);
+    QCOMPARE(QFontDatabase::styles(family).size(), 4);
 }
 
 void TestStartup::fontInstallsOnce()
