@@ -25,6 +25,9 @@ Item {
         && settings.hasSavedLoginFor(settings.serverUrl, username.text)
 
     readonly property bool wide: width >= 960
+    // Before the page has its size it is neither: what only the narrow page
+    // shows is built once the page is known to be narrow.
+    readonly property bool narrowLayout: width > 0 && !wide
 
     // The server chooser, the server profile dialog and the about box.
     function dialogs() {
@@ -214,11 +217,14 @@ Item {
                     anchors.horizontalCenter: parent.horizontalCenter
                     spacing: 6
 
-                    BrandLogo {
-                        visible: !page.wide
+                    // The narrow page's own logo and maker's mark; the wide
+                    // page has them beside the form.
+                    LazySection {
+                        shown: page.narrowLayout
                         Layout.preferredWidth: 180
                         Layout.preferredHeight: 54
                         Layout.bottomMargin: 8
+                        sourceComponent: BrandLogo {}
                     }
 
                     Text {
@@ -228,7 +234,7 @@ Item {
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
                         font.family: Theme.bodyFont
-                        font.pixelSize: page.width < 600 ? 24 : 29
+                        font.pixelSize: page.width > 0 && page.width < 600 ? 24 : 29
                         font.weight: Font.Medium
                         color: Theme.ink
                     }
@@ -386,10 +392,11 @@ Item {
                         onClicked: page.dialogs().aboutDialog.open()
                     }
 
-                    ZuvBrand {
-                        visible: !page.wide
+                    LazySection {
+                        shown: page.narrowLayout
                         Layout.alignment: Qt.AlignHCenter
                         Layout.topMargin: 8
+                        sourceComponent: ZuvBrand {}
                     }
 
                     Item {

@@ -567,10 +567,10 @@ Item {
 
         function test_widths_data() {
             return [
-                { tag: "1280", width: 1280, artwork: true, title: 29 },
-                { tag: "960", width: 960, artwork: true, title: 29 },
-                { tag: "959", width: 959, artwork: false, title: 29 },
-                { tag: "599", width: 599, artwork: false, title: 24 },
+                { tag: "1280", width: 1280, artwork: true, title: 29, built: 1 },
+                { tag: "960", width: 960, artwork: true, title: 29, built: 1 },
+                { tag: "959", width: 959, artwork: false, title: 29, built: 2 },
+                { tag: "599", width: 599, artwork: false, title: 24, built: 2 },
             ]
         }
         function test_widths(data) {
@@ -585,6 +585,12 @@ Item {
             compare(form.width, Math.min(410, child("loginFormScroll").availableWidth - 48))
             const brands = backend.findAll(page, "objectName", "zuvSoftwareBrand")
             compare(brands.filter(b => b.visible).length, 1)
+            // The narrow form's own logo and mark are built only for a
+            // narrow page; a wide one has just those beside the form.
+            compare(brands.length, data.built)
+            const logos = backend.findAll(page, "objectName", "brandLogo")
+            compare(logos.length, data.built)
+            compare(logos.filter(l => l.visible).length, 1)
             if (data.artwork) {
                 const art = child("loginBrandArtwork")
                 tryCompare(art, "status", Image.Ready)
