@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Window
 
 // One icon of the client's set, drawn from its SVG at the item's size in
 // physical pixels so it stays sharp at any screen density.
