@@ -239,9 +239,12 @@ ApplicationWindow {
         implicitHeight: visible ? 28 : 0
         color: Theme.panel
 
-        ZuvBrand {
+        LazySection {
             anchors.centerIn: parent
-            compact: true
+            shown: parent.visible
+            sourceComponent: ZuvBrand {
+                compact: true
+            }
         }
     }
 

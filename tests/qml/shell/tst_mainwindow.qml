@@ -153,6 +153,8 @@ TestCase {
         verify(footer !== null)
         compare(footer.visible, false)
         compare(footer.height, 0)
+        // Its mark is built the first time it shows.
+        compare(findChild(footer, "zuvSoftwareBrand"), null)
     }
 
     function test_narrow_data() {

@@ -289,6 +289,13 @@ TestCase {
         const footer = findChild(window, "windowFooter")
         compare(footer.visible, data.narrow)
         compare(footer.height, data.narrow ? 28 : 0)
+        if (data.narrow) {
+            const mark = findChild(footer, "zuvSoftwareBrand")
+            verify(mark !== null)
+            compare(mark.visible, true)
+            compare(mark.compact, true)
+            compare(mark.height, 20)
+        }
         compare(part("workspaceTopBar").height, data.narrow ? 56 : 52)
         compare(part("favoriteCurrentScreen").visible, !data.narrow)
         compare(part("workspaceHelpToggle").visible, !data.narrow)
