@@ -67,10 +67,9 @@ void loadImageFormatsAside()
 void registerFontsAside()
 {
     // Registering the embedded faces and reading the machine's font list take
-    // longer than anything else before the window's QML types are loaded, and
-    // only the window's texts need them. Done on a pool thread meanwhile; if
-    // the pool has no thread free, the GUI thread does it when it installs the
-    // fonts.
+    // some 13 ms, and only the window's texts need them. Done on a pool thread
+    // while the QML engine is built and the window's types load; if the pool
+    // has no thread free, the GUI thread does it when it installs the fonts.
     QThreadPool::globalInstance()->start([] { registerYarnelitFonts(); });
 }
 
