@@ -10,14 +10,14 @@
 #                       (default 60), one after the other; FLAGs go to
 #                       libFuzzer (for example -print_coverage=1)
 #   scripts/fuzz.sh --ci
-#                       each target runs its corpus and cap seeds, then
+#                       each target runs its corpus and ceiling samples, then
 #                       fuzzes for 10 seconds
 #
 # Targets build with clang in build-fuzz/ (ccache when present). Each works on
 # a copy of its committed corpus (tests/fuzz/corpus/<target>) in
-# build-fuzz/corpus/<target>, and reads its cap seeds (for every size cap
-# of what it parses, the largest input taken and one byte more) from
-# build-fuzz/cap-seeds/<target>, which the target writes itself.
+# build-fuzz/corpus/<target>, and reads its ceiling samples (for every size
+# ceiling of what it parses, the largest input taken and one byte more) from
+# build-fuzz/ceiling-samples/<target>, which the target writes itself.
 # Each target makes inputs up to a length above its limits (its own -max_len
 # unless FLAGs give one). What a run finds (an input that crashes, leaks,
 # trips a sanitizer or breaks a promise the target checks) lands in
@@ -63,20 +63,20 @@ for target in $targets; do
     echo "fuzz: no target $target" >&2; status=1; continue
   fi
   corpus="$build/corpus/$target"
-  caps="$build/cap-seeds/$target"
+  samples="$build/ceiling-samples/$target"
   findings="$build/findings/$target"
   mkdir -p "$corpus" "$findings"
   cp -n "$root/tests/fuzz/corpus/$target/"* "$corpus/" 2>/dev/null || true
-  if ! YARNELIT_FUZZ_CAP_SEEDS="$caps" "$program" >"$build/$target.log" 2>&1; then
-    echo "fuzz: $target cannot write its cap seeds (log: $build/$target.log)"; status=1; continue
+  if ! YARNELIT_FUZZ_CEILING_SAMPLES="$samples" "$program" >"$build/$target.log" 2>&1; then
+    echo "fuzz: $target cannot write its ceiling samples (log: $build/$target.log)"; status=1; continue
   fi
   echo "fuzz: $target for ${seconds} s"
-  # New inputs go to the first folder; the cap seeds are only read. Inputs
+  # New inputs go to the first folder; the ceiling samples are only read. Inputs
   # of megabytes take long to run: their share of the time is scaled down by
   # it, so the small ones still get most of the runs.
   if ! "$program" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
       -entropic_scale_per_exec_time=1 \
-      -artifact_prefix="$findings/" -print_final_stats=1 "$@" "$corpus" "$caps" \
+      -artifact_prefix="$findings/" -print_final_stats=1 "$@" "$corpus" "$samples" \
       >"$build/$target.log" 2>&1; then
     echo "fuzz: $target found a fault; input and log: $findings/, $build/$target.log"
     status=1

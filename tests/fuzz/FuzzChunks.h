@@ -30,11 +30,11 @@ inline QByteArray encode(const QByteArray &stream)
     return input;
 }
 
-// The cap seeds of a line reader whose buffer holds `limit` bytes: one line
-// (`line` padded) that fills the buffer exactly, its line feed included, and
-// one a byte longer, each followed by the line `after`, which the reader must
-// still read.
-inline FuzzTarget::Seeds lineCapSeeds(
+// The ceiling samples of a line reader whose buffer holds `limit` bytes: one
+// line (`line` padded) that fills the buffer exactly, its line feed
+// included, and one a byte longer, each followed by the line `after`, which
+// the reader must still read.
+inline FuzzTarget::Samples lineCeilingSamples(
     const QByteArray &line, const QByteArray &after, qsizetype limit)
 {
     return {

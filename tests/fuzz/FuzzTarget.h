@@ -21,31 +21,32 @@
 // target names a length above every limit of what it reads; it applies
 // unless the command line gives its own -max_len.
 //
-// The cap seeds: inputs exactly at each size cap and one byte past it,
-// too large to keep in the repository. With YARNELIT_FUZZ_CAP_SEEDS naming
-// a folder, the target writes them there and ends; scripts/fuzz.sh does that
-// once and hands the folder to every run as a second corpus.
+// The ceiling samples: inputs exactly at each size ceiling and one byte
+// past it, too large to keep in the repository. With
+// YARNELIT_FUZZ_CEILING_SAMPLES naming a folder, the target writes them there
+// and ends; scripts/fuzz.sh does that once and hands the folder to every run
+// as a second corpus.
 namespace FuzzTarget {
 
-struct Seed
+struct Sample
 {
     QString name;
     QByteArray bytes;
 };
-using Seeds = QList<Seed>;
+using Samples = QList<Sample>;
 
-inline void setUp(int *argc, char ***argv, size_t maxLen, const std::function<Seeds()> &capSeeds)
+inline void setUp(int *argc, char ***argv, size_t maxLen, const std::function<Samples()> &ceilingSamples)
 {
-    if (const char *folder = std::getenv("YARNELIT_FUZZ_CAP_SEEDS")) {
+    if (const char *folder = std::getenv("YARNELIT_FUZZ_CEILING_SAMPLES")) {
         const QDir dir(QString::fromLocal8Bit(folder));
         if (!dir.mkpath(QStringLiteral("."))) {
             std::fprintf(stderr, "fuzz: cannot make %s\n", folder);
             std::exit(1);
         }
-        for (const Seed &seed : capSeeds()) {
-            QFile file(dir.filePath(seed.name));
+        for (const Sample &sample : ceilingSamples()) {
+            QFile file(dir.filePath(sample.name));
             if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-                || file.write(seed.bytes) != seed.bytes.size()) {
+                || file.write(sample.bytes) != sample.bytes.size()) {
                 std::fprintf(stderr, "fuzz: cannot write %s\n", qPrintable(file.fileName()));
                 std::exit(1);
             }
@@ -89,7 +90,7 @@ inline void require(bool holds, const char *what)
     std::abort();
 }
 
-// A file of the repository that an limit input is built from: `folder` is
+// A file of the repository that a ceiling sample is built from: `folder` is
 // YARNELIT_FUZZ_CORPUS or YARNELIT_TEST_FIXTURES.
 inline QByteArray fileOf(const char *folder, const char *name)
 {

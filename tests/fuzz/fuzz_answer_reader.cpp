@@ -19,7 +19,7 @@ using AnswerReader::Shape;
 
 const Shape kShapes[] = { Shape::Object, Shape::List, Shape::Envelope };
 
-FuzzTarget::Seeds capSeeds()
+FuzzTarget::Samples ceilingSamples()
 {
     // The largest body a reply may carry: a paged list whose rows are records
     // with long notes, amounts and values of other kinds, and one byte more.
@@ -125,7 +125,7 @@ void readPage(const QJsonValue &data)
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    FuzzTarget::setUp(argc, argv, ApiResult::MaxBodyBytes + 65536, capSeeds);
+    FuzzTarget::setUp(argc, argv, ApiResult::MaxBodyBytes + 65536, ceilingSamples);
     return 0;
 }
 

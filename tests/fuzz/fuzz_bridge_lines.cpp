@@ -8,9 +8,9 @@
 
 namespace {
 
-FuzzTarget::Seeds capSeeds()
+FuzzTarget::Samples ceilingSamples()
 {
-    return FuzzChunks::lineCapSeeds(
+    return FuzzChunks::lineCeilingSamples(
         R"({"event":"device","connected":true,"terminal_id":"AV123"})",
         R"({"event":"ready","protocol":1})"
         "\n",
@@ -21,7 +21,7 @@ FuzzTarget::Seeds capSeeds()
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    FuzzTarget::setUp(argc, argv, BridgeLineCodec::MaxBufferBytes + 65536, capSeeds);
+    FuzzTarget::setUp(argc, argv, BridgeLineCodec::MaxBufferBytes + 65536, ceilingSamples);
     return 0;
 }
 

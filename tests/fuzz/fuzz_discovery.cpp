@@ -7,7 +7,7 @@ namespace {
 
 const QString kNonce = QStringLiteral("0123456789abcdef0123456789abcdef");
 
-FuzzTarget::Seeds capSeeds()
+FuzzTarget::Samples ceilingSamples()
 {
     const qsizetype limit = ServerDiscovery::MaxAnswerBytes;
     const QByteArray answer = R"({"service":"yarnelit","version":1,"nonce":")" + kNonce.toLatin1()
@@ -36,7 +36,7 @@ FuzzTarget::Seeds capSeeds()
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    FuzzTarget::setUp(argc, argv, 2 * ServerDiscovery::MaxAnswerBytes, capSeeds);
+    FuzzTarget::setUp(argc, argv, 2 * ServerDiscovery::MaxAnswerBytes, ceilingSamples);
     return 0;
 }
 

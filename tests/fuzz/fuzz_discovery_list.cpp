@@ -28,7 +28,7 @@ QByteArray answer(int server, const QByteArray &name = "Sunucu")
         + R"("})");
 }
 
-FuzzTarget::Seeds capSeeds()
+FuzzTarget::Samples ceilingSamples()
 {
     QByteArray full;
     QByteArray past;
@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     // Enough for one more server than the list takes, each answer at its
     // largest, cut or not.
     FuzzTarget::setUp(
-        argc, argv, (ServerDiscovery::MaxServers + 4) * (kReadBytes + 2), capSeeds);
+        argc, argv, (ServerDiscovery::MaxServers + 4) * (kReadBytes + 2), ceilingSamples);
     return 0;
 }
 

@@ -9,10 +9,10 @@
 
 namespace {
 
-FuzzTarget::Seeds capSeeds()
+FuzzTarget::Samples ceilingSamples()
 {
     // Past the limit the buffer is emptied and the next line is read.
-    return FuzzChunks::lineCapSeeds(
+    return FuzzChunks::lineCeilingSamples(
         R"({"phase":"ready","message":"Sunucu hazır","changed":true})",
         R"({"phase":"health","message":"Sağlık denetimi"})"
         "\n",
@@ -23,7 +23,7 @@ FuzzTarget::Seeds capSeeds()
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    FuzzTarget::setUp(argc, argv, 2 * ServerEventLines::BufferLimit + 8192, capSeeds);
+    FuzzTarget::setUp(argc, argv, 2 * ServerEventLines::BufferLimit + 8192, ceilingSamples);
     return 0;
 }
 

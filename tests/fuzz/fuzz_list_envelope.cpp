@@ -11,7 +11,7 @@
 
 namespace {
 
-FuzzTarget::Seeds capSeeds()
+FuzzTarget::Samples ceilingSamples()
 {
     // The largest body a reply may carry, filled with records, and one byte more.
     const qsizetype limit = ApiResult::MaxBodyBytes;
@@ -32,7 +32,7 @@ FuzzTarget::Seeds capSeeds()
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    FuzzTarget::setUp(argc, argv, ApiResult::MaxBodyBytes + 65536, capSeeds);
+    FuzzTarget::setUp(argc, argv, ApiResult::MaxBodyBytes + 65536, ceilingSamples);
     return 0;
 }
 

@@ -10,7 +10,7 @@
 
 namespace {
 
-FuzzTarget::Seeds capSeeds()
+FuzzTarget::Samples ceilingSamples()
 {
     const qsizetype limit = ServerProfile::MaxDocumentBytes;
     // A valid profile with blanks after the object, which JSON allows.
@@ -25,7 +25,7 @@ FuzzTarget::Seeds capSeeds()
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    FuzzTarget::setUp(argc, argv, ServerProfile::MaxDocumentBytes + 4096, capSeeds);
+    FuzzTarget::setUp(argc, argv, ServerProfile::MaxDocumentBytes + 4096, ceilingSamples);
     return 0;
 }
 

@@ -7,7 +7,7 @@ namespace {
 
 const QByteArray kPrefix = "yarnelit:client:";
 
-FuzzTarget::Seeds capSeeds()
+FuzzTarget::Samples ceilingSamples()
 {
     const qsizetype textLimit = ServerProfile::MaxQrTextLength;
     const qsizetype documentLimit = ServerProfile::MaxDocumentBytes;
@@ -35,7 +35,7 @@ FuzzTarget::Seeds capSeeds()
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    FuzzTarget::setUp(argc, argv, ServerProfile::MaxQrTextLength + 4096, capSeeds);
+    FuzzTarget::setUp(argc, argv, ServerProfile::MaxQrTextLength + 4096, ceilingSamples);
     return 0;
 }
 

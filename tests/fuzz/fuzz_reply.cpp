@@ -23,7 +23,7 @@ QByteArray head(quint16 status, quint8 flags, const QByteArray &contentType)
     return bytes + char(flags) + contentType + '\n';
 }
 
-FuzzTarget::Seeds capSeeds()
+FuzzTarget::Samples ceilingSamples()
 {
     const qsizetype limit = ApiResult::MaxBodyBytes;
     const QByteArray list = R"({"items":[{"id":1}],"total":1,"note":")";
@@ -49,7 +49,7 @@ FuzzTarget::Seeds capSeeds()
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    FuzzTarget::setUp(argc, argv, ApiResult::MaxBodyBytes + 65536, capSeeds);
+    FuzzTarget::setUp(argc, argv, ApiResult::MaxBodyBytes + 65536, ceilingSamples);
     return 0;
 }
 

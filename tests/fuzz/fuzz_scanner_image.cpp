@@ -60,7 +60,7 @@ QImage onCanvas(const QImage &picture, const QSize &size)
     return canvas;
 }
 
-FuzzTarget::Seeds capSeeds()
+FuzzTarget::Samples ceilingSamples()
 {
     const qsizetype limit = ScannerController::MaxImageFileBytes;
     const int side = ScannerController::MaxDecodeSide;
@@ -83,7 +83,7 @@ FuzzTarget::Seeds capSeeds()
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    FuzzTarget::setUp(argc, argv, ScannerController::MaxImageFileBytes + 65536, capSeeds);
+    FuzzTarget::setUp(argc, argv, ScannerController::MaxImageFileBytes + 65536, ceilingSamples);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     static QGuiApplication application(*argc, *argv);

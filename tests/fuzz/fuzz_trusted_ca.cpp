@@ -10,7 +10,7 @@
 
 namespace {
 
-FuzzTarget::Seeds capSeeds()
+FuzzTarget::Samples ceilingSamples()
 {
     const qsizetype limit = AppSettings::MaxCaFileBytes;
     const QByteArray ca = FuzzTarget::fileOf(YARNELIT_TEST_FIXTURES, "certs/ca.pem");
@@ -30,7 +30,7 @@ AppSettings *settings = nullptr;
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    FuzzTarget::setUp(argc, argv, AppSettings::MaxCaFileBytes + 4096, capSeeds);
+    FuzzTarget::setUp(argc, argv, AppSettings::MaxCaFileBytes + 4096, ceilingSamples);
     // Settings and the folder of the installed profile stay inside a
     // throw-away folder.
     static QTemporaryDir home;
