@@ -67,9 +67,10 @@ void loadImageFormatsAside()
 void registerFontsAside()
 {
     // Registering the embedded faces and reading the machine's font list take
-    // some 13 ms, and only the window's texts need them. Done on a pool thread
-    // while the QML engine is built and the window's types load; if the pool
-    // has no thread free, the GUI thread does it when it installs the fonts.
+    // about as long as building the QML engine, and only the window's texts
+    // need them. Done on a pool thread while the engine is built and the
+    // window's types load; if the pool has no thread free, the GUI thread does
+    // it when it installs the fonts.
     QThreadPool::globalInstance()->start([] { registerYarnelitFonts(); });
 }
 
