@@ -1,6 +1,7 @@
 #include "Startup.h"
 
 #include "ServerMode.h"
+#include "TextFaces.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -94,11 +95,20 @@ void loadMain(QQmlApplicationEngine &engine, const QUrl &mainUrl)
     QObject::connect(
         &engine, &QQmlApplicationEngine::objectCreationFailed, QCoreApplication::instance(),
         [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
-    // The window's types are loaded first, while the fonts are still being
-    // registered aside; the fonts are installed once they are ready (waiting
-    // for them if need be), before any of the window's texts is laid out.
-    const QQmlComponent types(&engine, mainUrl);
-    installYarnelitFonts();
+    // The window's types load on Qt's type loader thread. Meanwhile this
+    // thread installs the fonts (waiting for their registration aside if need
+    // be) and prepares the faces of the sign-in window's texts, one per turn
+    // of the event loop, since the loader needs this thread at each QML
+    // plugin it starts; it stops preparing as soon as the types are there.
+    const QQmlComponent types(&engine, mainUrl, QQmlComponent::Asynchronous);
+    const QString family = installYarnelitFonts();
+    const QList<TextFace> faces = signInFaces();
+    for (qsizetype i = 0; i < faces.size() && types.isLoading(); ++i) {
+        prepareTextFace(family, faces.at(i));
+        QCoreApplication::processEvents();
+    }
+    while (types.isLoading())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     engine.load(mainUrl);
 
     // The window icon is a 512-pixel picture; it is decoded once the window

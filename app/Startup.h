@@ -33,8 +33,9 @@ void prepareClient();
 // The application's window icon.
 void setWindowIcon();
 
-// Loads the root component into `engine`: its types first, then the
-// embedded font is installed as the application font, then the window is
+// Loads the root component into `engine`: while its types load, the
+// embedded font is installed as the application font and the faces of the
+// sign-in window's texts are prepared (`signInFaces`); then the window is
 // created. A root that cannot be created ends the application's event loop
 // with exit code 1 at its first turn. The window icon follows the window's
 // first frame.

@@ -1,5 +1,6 @@
 #include "Startup.h"
 #include "TestSupport.h"
+#include "TextFaces.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -7,6 +8,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSet>
 #include <QSemaphore>
 #include <QThread>
 #include <QThreadPool>
@@ -28,6 +33,7 @@ private slots:
     void clientStartsWithoutExactSwitch_data();
     void clientStartsWithoutExactSwitch();
     void clientSetsIdentityBeforeLoading();
+    void signInFacesAreTheWindowsFaces();
     void clientShowsQtTextsInTurkishAndGrabsNoMnemonic();
     void brokenMainExitsWithOne();
 
@@ -37,6 +43,40 @@ private:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         return env;
+    }
+    // "13 px DemiBold", or "10 pt Normal" for the application font's size.
+    static QString describe(const QFont &font)
+    {
+        const QString size = font.pixelSize() > 0 ? QStringLiteral("%1 px").arg(font.pixelSize())
+                                                  : QStringLiteral("%1 pt").arg(font.pointSizeF());
+        return size + QLatin1Char(' ') + QString::number(int(font.weight()));
+    }
+    static void collectItems(QQuickItem *item, QSet<QQuickItem *> *items)
+    {
+        items->insert(item);
+        const QList<QQuickItem *> children = item->childItems();
+        for (QQuickItem *child : children)
+            collectItems(child, items);
+    }
+    // The fonts of every text item built: those in the window's item tree and
+    // those of pop-ups that are not open, which hang off the window or the
+    // engine (Qt's shared tool tip).
+    static QStringList textFonts(QQmlEngine *engine, QQuickWindow *window)
+    {
+        QSet<QQuickItem *> items;
+        collectItems(window->contentItem(), &items);
+        for (QObject *owner : { static_cast<QObject *>(engine), static_cast<QObject *>(window) }) {
+            const QList<QQuickItem *> children = owner->findChildren<QQuickItem *>();
+            for (QQuickItem *child : children)
+                collectItems(child, &items);
+        }
+        QStringList fonts;
+        for (QQuickItem *item : std::as_const(items)) {
+            if (item->inherits("QQuickText") || item->inherits("QQuickTextInput")
+                || item->inherits("QQuickTextEdit"))
+                fonts.append(describe(item->property("font").value<QFont>()));
+        }
+        return fonts;
     }
     // Runs the client's start-up with the probe component; returns what the
     // probe reported and everything printed.
@@ -216,6 +256,44 @@ void TestStartup::clientSetsIdentityBeforeLoading()
     QVERIFY(probe.value("family").toString().contains(QStringLiteral("Google Sans Flex")));
     QCOMPARE(probe.value("pointSize").toInt(), 10);
     QVERIFY2(out.contains(QStringLiteral("style:Basic")), qPrintable(out));
+}
+
+void TestStartup::signInFacesAreTheWindowsFaces()
+{
+    // Start-up prepares the sign-in window's faces while the window's types
+    // load; a face the window uses and the list lacks is built in the middle
+    // of creating the window, and one the list has and the window does not
+    // use is built for nothing.
+    Startup::prepareClient();
+    QQmlApplicationEngine engine;
+    Startup::loadMain(engine, Startup::mainComponentUrl());
+    const QList<QObject *> roots = engine.rootObjects();
+    QCOMPARE(roots.size(), 1);
+    auto *window = qobject_cast<QQuickWindow *>(roots.constFirst());
+    QVERIFY(window);
+    QCOMPARE(window->size(), QSize(1280, 820));
+
+    QStringList used = textFonts(&engine, window);
+    QVERIFY(used.size() > 20);
+    // Qt's text layout reads the application font's face for every text.
+    used.append(describe(QGuiApplication::font()));
+    used.removeDuplicates();
+    used.sort();
+
+    const QString family = QGuiApplication::font().family();
+    QStringList prepared;
+    for (const TextFace &face : signInFaces()) {
+        const QFont font = textFaceFont(family, face);
+        QCOMPARE(font.family(), family);
+        prepared.append(describe(font));
+    }
+    const qsizetype listed = prepared.size();
+    prepared.removeDuplicates();
+    QCOMPARE(prepared.size(), listed);
+    prepared.sort();
+    QVERIFY2(used == prepared, qPrintable(QStringLiteral("the window uses: %1; prepared: %2")
+                                              .arg(used.join(QStringLiteral(", ")),
+                                                  prepared.join(QStringLiteral(", ")))));
 }
 
 void TestStartup::clientShowsQtTextsInTurkishAndGrabsNoMnemonic()
