@@ -14,7 +14,7 @@ Item {
     Image {
         objectName: "brandLogoImage"
         anchors.fill: parent
-        source: "qrc:/visual/brand/logo-primary@2x.png"
+        source: "qrc:/visual/brand/logo-primary.png"
         fillMode: Image.PreserveAspectFit
         horizontalAlignment: Image.AlignHCenter
         verticalAlignment: Image.AlignVCenter

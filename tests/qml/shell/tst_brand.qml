@@ -62,8 +62,11 @@ Item {
             }
             const image = findChild(logo, "brandLogoImage")
             tryCompare(image, "status", Image.Ready)
-            compare(image.sourceSize.width, 618)
-            compare(image.sourceSize.height, 148)
+            // The picture for one device pixel per point, or on a denser
+            // screen its "@2x" twin, which Qt finds beside it.
+            const dense = Screen.devicePixelRatio > 1
+            compare(image.sourceSize.width, dense ? 618 : 309)
+            compare(image.sourceSize.height, dense ? 148 : 74)
             compare(image.fillMode, Image.PreserveAspectFit)
             fuzzyCompare(image.paintedWidth, data.paintedWidth, 0.5)
             fuzzyCompare(image.paintedHeight, data.paintedHeight, 0.5)
