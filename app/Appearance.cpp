@@ -7,6 +7,8 @@
 #include <QResource>
 #include <QTranslator>
 
+#include <atomic>
+
 namespace {
 
 // The bytes of a resource, without a copy when it is stored uncompressed.
@@ -40,6 +42,8 @@ QString registerEmbeddedFont()
 
 const char kTranslatorName[] = "yarnelitQtTranslation";
 
+std::atomic<bool> fontsRegistered { false };
+
 } // namespace
 
 QString registerYarnelitFonts()
@@ -49,9 +53,15 @@ QString registerYarnelitFonts()
     static const QString family = [] {
         const QString registered = registerEmbeddedFont();
         QFontDatabase::families(); // reads the system fonts once, here
+        fontsRegistered.store(true, std::memory_order_release);
         return registered;
     }();
     return family;
+}
+
+bool yarnelitFontsRegistered()
+{
+    return fontsRegistered.load(std::memory_order_acquire);
 }
 
 QString installYarnelitFonts()

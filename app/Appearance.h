@@ -11,6 +11,9 @@
 // drawn pays for neither. Safe on any thread; returns the family name.
 QString registerYarnelitFonts();
 
+// Whether `registerYarnelitFonts` has finished, on any thread.
+bool yarnelitFontsRegistered();
+
 // Registers the embedded family as above and makes it the application font
 // (10 points). GUI thread only. Returns the family name.
 QString installYarnelitFonts();

@@ -71,8 +71,12 @@ void registerFontsAside()
     // about as long as building the QML engine, and only the window's texts
     // need them. Done on a pool thread while the engine is built and the
     // window's types load; if the pool has no thread free, the GUI thread does
-    // it when it installs the fonts.
-    QThreadPool::globalInstance()->start([] { registerYarnelitFonts(); });
+    // it when it installs the fonts. Once done, it wakes the GUI thread, which
+    // may be waiting for events in `loadMain`.
+    QThreadPool::globalInstance()->start([] {
+        registerYarnelitFonts();
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [] {}, Qt::QueuedConnection);
+    });
 }
 
 void prepareClient()
@@ -95,12 +99,14 @@ void loadMain(QQmlApplicationEngine &engine, const QUrl &mainUrl)
     QObject::connect(
         &engine, &QQmlApplicationEngine::objectCreationFailed, QCoreApplication::instance(),
         [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
-    // The window's types load on Qt's type loader thread. Meanwhile this
-    // thread installs the fonts (waiting for their registration aside if need
-    // be) and prepares the faces of the sign-in window's texts, one per turn
-    // of the event loop, since the loader needs this thread at each QML
-    // plugin it starts; it stops preparing as soon as the types are there.
+    // The window's types load on Qt's type loader thread, which needs this
+    // thread at each QML plugin it starts: this thread serves it while the
+    // fonts are registered aside, then installs them and prepares the faces
+    // of the sign-in window's texts, one per turn of the event loop, and
+    // stops preparing as soon as the types are there.
     const QQmlComponent types(&engine, mainUrl, QQmlComponent::Asynchronous);
+    while (types.isLoading() && !yarnelitFontsRegistered())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     const QString family = installYarnelitFonts();
     const QList<TextFace> faces = signInFaces();
     for (qsizetype i = 0; i < faces.size() && types.isLoading(); ++i) {

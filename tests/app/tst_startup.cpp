@@ -128,6 +128,7 @@ void TestStartup::fontRegistersOnceFromManyThreads()
 {
     // Start-up registers the faces on a pool thread while the GUI thread may
     // ask for them too; whoever comes first registers them, the others wait.
+    QVERIFY(!yarnelitFontsRegistered());
     constexpr int kThreads = 6;
     QList<QString> families(kThreads);
     QSemaphore ready;
@@ -142,6 +143,7 @@ void TestStartup::fontRegistersOnceFromManyThreads()
         });
     }
     pool.waitForDone();
+    QVERIFY(yarnelitFontsRegistered());
 
     const QString family = families.constFirst();
     QVERIFY(family.contains(QStringLiteral("Google Sans Flex")));
