@@ -281,7 +281,11 @@ Item {
                         text: page.settings.lastUsername
                         maximumLength: 64
                         enabled: !page.session.busy
-                        inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
+                        // Distinct bits, added: an addition of two Qt values
+                        // is compiled ahead of time, while "|" is left to the
+                        // JavaScript engine, which then builds its table of
+                        // every Qt enumeration before the window's first frame.
+                        inputMethodHints: Qt.ImhNoAutoUppercase + Qt.ImhNoPredictiveText
                         Accessible.name: "Kullanıcı adı"
                         onAccepted: password.forceActiveFocus()
                         onTextEdited: password.clear()
@@ -296,7 +300,7 @@ Item {
                         maximumLength: 128
                         echoMode: TextInput.Password
                         enabled: !page.session.busy
-                        inputMethodHints: Qt.ImhSensitiveData | Qt.ImhNoPredictiveText
+                        inputMethodHints: Qt.ImhSensitiveData + Qt.ImhNoPredictiveText
                         placeholderText: page.savedAvailable && remember.checked ? "Parolanız bu cihazda kayıtlı"
                                                                                  : "Parolanızı girin"
                         Accessible.name: "Parola"
