@@ -1,5 +1,6 @@
 #include "Startup.h"
 
+#include "AssetImageProvider.h"
 #include "ServerMode.h"
 #include "TextFaces.h"
 
@@ -7,6 +8,7 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImageReader>
+#include <QPixmap>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQuickStyle>
@@ -34,7 +36,8 @@ namespace Startup {
 
 void setWindowIcon()
 {
-    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/visual/app/yarnelit-512.png")));
+    QGuiApplication::setWindowIcon(QIcon(QPixmap::fromImage(
+        AssetImageProvider::readPng(QStringLiteral(":/visual/app/yarnelit-512.png")))));
 }
 
 void disableMnemonics()
@@ -56,12 +59,19 @@ QUrl mainComponentUrl()
     return QUrl(QStringLiteral("qrc:/qt/qml/Yarnelit/Main.qml"));
 }
 
+QUrl signInPageUrl()
+{
+    return QUrl(QStringLiteral("qrc:/qt/qml/Yarnelit/LoginPage.qml"));
+}
+
 void loadImageFormatsAside()
 {
-    // The first picture the window draws asks Qt which image formats exist,
-    // and Qt answers by loading every image format plugin on the machine and
-    // the libraries behind them. Asked here, on a pool thread, that happens
-    // while the window is still being built instead of in the middle of it.
+    // The first picture that Qt reads by its name or from the network (a
+    // photo from the server, say) makes it load every image format plugin on
+    // the machine and the libraries behind them. The sign-in window needs
+    // none of them: the client's own pictures come through its picture
+    // provider. Once the window is shown, a pool thread loads them, so that
+    // no later page waits for them.
     QThreadPool::globalInstance()->start([] { QImageReader::supportedImageFormats(); });
 }
 
@@ -81,7 +91,6 @@ void registerFontsAside()
 
 void prepareClient()
 {
-    loadImageFormatsAside();
     registerFontsAside();
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     installYarnelitTranslations();
@@ -115,10 +124,13 @@ void loadMain(QQmlApplicationEngine &engine, const QUrl &mainUrl)
     }
     while (types.isLoading())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    // The sign-in page's types load while the window's objects are created;
+    // the window's loader waits for them when it creates the page.
+    const QQmlComponent signInTypes(&engine, signInPageUrl(), QQmlComponent::Asynchronous);
     engine.load(mainUrl);
 
-    // The window icon is a 512-pixel picture; it is decoded once the window
-    // has shown its first frame, which therefore does not wait for it.
+    // The window icon (a 512-pixel picture) and the image format plugins
+    // wait for the window's first frame.
     const QList<QObject *> roots = engine.rootObjects();
     auto *window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.constFirst());
     if (!window) {
@@ -131,6 +143,7 @@ void loadMain(QQmlApplicationEngine &engine, const QUrl &mainUrl)
         [shown] {
             QObject::disconnect(*shown);
             setWindowIcon();
+            loadImageFormatsAside();
         },
         Qt::QueuedConnection);
 }

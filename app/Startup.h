@@ -23,6 +23,9 @@ void disableMnemonics();
 // Where the engine finds the module's root component.
 QUrl mainComponentUrl();
 
+// The sign-in page, which the root component loads from its own file.
+QUrl signInPageUrl();
+
 // What the client sets up before any QML loads: the Basic style, Qt's
 // Turkish catalogs, no mnemonics, and the names that place the settings
 // store and give the version. It also starts registering the embedded font
@@ -36,9 +39,10 @@ void setWindowIcon();
 // Loads the root component into `engine`: while its types load, the
 // embedded font is installed as the application font and the faces of the
 // sign-in window's texts are prepared (`signInFaces`); then the window is
-// created. A root that cannot be created ends the application's event loop
-// with exit code 1 at its first turn. The window icon follows the window's
-// first frame.
+// created, while the sign-in page's types load. A root that cannot be
+// created ends the application's event loop with exit code 1 at its first
+// turn. The window icon and the loading of Qt's image format plugins follow
+// the window's first frame.
 void loadMain(QQmlApplicationEngine &engine, const QUrl &mainUrl);
 
 // Starts the client with the given root component and runs it to the end.

@@ -321,14 +321,20 @@ ApplicationWindow {
         }
     }
 
-    LoginPage {
+    // The sign-in page, from its own file: start-up loads its types while
+    // this window's own objects are being created, and the page is created
+    // here, in the same turn, before the window's first frame.
+    Loader {
         id: loginPage
+        objectName: "signInPage"
         anchors.fill: parent
         visible: !backend.session.authenticated
-        session: backend.session
-        settings: backend.settings
-        discovery: backend.discovery
-        scanner: backend.scanner
+        Component.onCompleted: setSource(Qt.resolvedUrl("LoginPage.qml"), {
+            "session": backend.session,
+            "settings": backend.settings,
+            "discovery": backend.discovery,
+            "scanner": backend.scanner
+        })
     }
 
     // The signed-in workspace: loaded by buildWorkspace, from its own file so

@@ -9,6 +9,8 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSet>
@@ -34,6 +36,8 @@ private slots:
     void clientStartsWithoutExactSwitch();
     void clientSetsIdentityBeforeLoading();
     void signInFacesAreTheWindowsFaces();
+    void windowTypesLeaveOutTheSignInPage();
+    void signInFrameLoadsNoImageFormatPlugin();
     void clientShowsQtTextsInTurkishAndGrabsNoMnemonic();
     void brokenMainExitsWithOne();
 
@@ -296,6 +300,45 @@ void TestStartup::signInFacesAreTheWindowsFaces()
     QVERIFY2(used == prepared, qPrintable(QStringLiteral("the window uses: %1; prepared: %2")
                                               .arg(used.join(QStringLiteral(", ")),
                                                   prepared.join(QStringLiteral(", ")))));
+}
+
+void TestStartup::windowTypesLeaveOutTheSignInPage()
+{
+    // The sign-in page's types load while the window's own objects are
+    // created: the window's types do not bring them along.
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQmlComponent window(&engine, Startup::mainComponentUrl(), QQmlComponent::Asynchronous);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.isLoading(), 20000);
+    QVERIFY2(window.isReady(), qPrintable(window.errorString()));
+    QQmlComponent page(&engine, Startup::signInPageUrl(), QQmlComponent::Asynchronous);
+    QVERIFY(page.isLoading());
+    QTRY_VERIFY_WITH_TIMEOUT(!page.isLoading(), 20000);
+    QVERIFY2(page.isReady(), qPrintable(page.errorString()));
+}
+
+void TestStartup::signInFrameLoadsNoImageFormatPlugin()
+{
+    // Qt's image format plugins bring some twenty libraries (TIFF, WebP, MNG
+    // and more) that the sign-in window has no use for: its logo and icons
+    // come through the client's picture provider, ready at the first frame,
+    // and the plugins load after it for the pages that read photos.
+    QProcess process;
+    process.setProcessEnvironment(environment());
+    process.start(QStringLiteral(STARTUP_PROBE), { QStringLiteral("--sign-in") });
+    QVERIFY(process.waitForFinished(30000));
+    const QString out
+        = QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
+    QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0,
+        qPrintable(out));
+    // 1 is Image.Ready.
+    QVERIFY2(out.contains(QStringLiteral("first-frame: plugins= logo=1 lock=1\n")), qPrintable(out));
+    const qsizetype later = out.indexOf(QStringLiteral("later: plugins="));
+    QVERIFY2(later >= 0, qPrintable(out));
+    const QString plugins = out.mid(later).section(QLatin1Char('\n'), 0, 0);
+    QVERIFY2(plugins.contains(QStringLiteral("libqjpeg.so"))
+            && plugins.contains(QStringLiteral("libqsvg.so")),
+        qPrintable(out));
 }
 
 void TestStartup::clientShowsQtTextsInTurkishAndGrabsNoMnemonic()
