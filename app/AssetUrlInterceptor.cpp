@@ -6,16 +6,9 @@
 
 QUrl AssetUrlInterceptor::intercept(const QUrl &url, QQmlAbstractUrlInterceptor::DataType type)
 {
-    if (type != QQmlAbstractUrlInterceptor::UrlString)
-        return url;
-    return providerUrl(url);
-}
-
-QUrl AssetUrlInterceptor::providerUrl(const QUrl &url)
-{
     static const QString folder = QStringLiteral("/visual/");
-    if (url.scheme() != QLatin1String("qrc") || url.hasQuery() || url.hasFragment()
-        || !url.host().isEmpty())
+    if (type != QQmlAbstractUrlInterceptor::UrlString || url.scheme() != QLatin1String("qrc")
+        || url.hasQuery() || url.hasFragment() || !url.host().isEmpty())
         return url;
     const QString path = url.path();
     if (!path.startsWith(folder))

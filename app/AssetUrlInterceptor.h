@@ -12,8 +12,6 @@
 class AssetUrlInterceptor : public QQmlAbstractUrlInterceptor
 {
 public:
+    // The provider's URL for an image's load of such a picture, or `url`.
     QUrl intercept(const QUrl &url, QQmlAbstractUrlInterceptor::DataType type) override;
-
-    // The provider's URL for `url`, or `url` itself.
-    static QUrl providerUrl(const QUrl &url);
 };

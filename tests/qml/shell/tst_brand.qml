@@ -63,7 +63,7 @@ Item {
             const image = findChild(logo, "brandLogoImage")
             tryCompare(image, "status", Image.Ready)
             // The picture for one device pixel per point, or on a denser
-            // screen its "@2x" twin, which Qt finds beside it.
+            // screen its "@2x" twin, which the picture provider reads instead.
             const dense = Screen.devicePixelRatio > 1
             compare(image.sourceSize.width, dense ? 618 : 309)
             compare(image.sourceSize.height, dense ? 148 : 74)
