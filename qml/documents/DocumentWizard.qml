@@ -499,6 +499,8 @@ Item {
                     canEdit: true
                     locked: wizard.page.locked
                     lines: wizard.draftRows
+                    // Once the draft is calculated its rows show the figures.
+                    computedLines: wizard.page.listOf(wizard.calculation.lines)
                     onEditRequested: index => wizard.editLine(index)
                     onRemoveRequested: index => wizard.removeLine(index)
                 }
@@ -540,6 +542,7 @@ Item {
                     Layout.fillWidth: true
                     visible: wizard.page.step === 2 && wizard.page.order
                     lines: wizard.page.listOf(wizard.calculation.lines)
+                    calculated: true
                 }
             }
         }

@@ -327,6 +327,9 @@ Item {
                         Layout.fillWidth: true
                         visible: view.storedLines.length > 0
                         lines: view.storedLines
+                        // A saved document's lines are as the server stored
+                        // them: a dispatch note's carry no prices at all.
+                        calculated: true
                     }
 
                     OutcomeCard {

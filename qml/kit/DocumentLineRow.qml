@@ -9,6 +9,8 @@ Rectangle {
 
     required property var lines
     property var line: ({})
+    // The server's calculation of this line, or null while there is none.
+    property var computed: null
     property int position: 0
     property int sourceIndex: 0
 
@@ -27,6 +29,25 @@ Rectangle {
     }
     function present(key) {
         return line && line[key] !== undefined && line[key] !== null
+    }
+    // The line's own value of `key`, else its calculated line's.
+    function figure(key) {
+        const own = line ? line[key] : undefined
+        if ((own !== undefined && own !== null && own !== "") || !computed)
+            return own
+        return computed[key]
+    }
+    // The server has priced this line: a figure it lacks is not pending.
+    readonly property bool settled: lines.calculated || (computed !== null && computed !== undefined)
+    readonly property var taxRate: figure("tax_rate_snapshot")
+    readonly property string discountAndTax: {
+        const discount = line ? line.discount_rate : undefined
+        const taxed = taxRate !== undefined && taxRate !== null
+        // A priced line with neither (a dispatch note's) has nothing to show.
+        if (settled && !taxed && lines.display(discount, "") === "")
+            return lines.display(undefined)
+        return "%" + lines.display(discount) + " / "
+               + (taxed ? "%" + lines.display(taxRate) : settled ? lines.display(undefined) : "Hesaplanmadı")
     }
     readonly property string title: first(["description_snapshot", "description", "name"]) || "Ürün"
     readonly property string tags: {
@@ -120,14 +141,12 @@ Rectangle {
                     { caption: "MİKTAR · " + row.unitName,
                       value: row.lines.display(row.line ? row.line.quantity : undefined) },
                     { caption: "BİRİM NET / " + row.lines.currency,
-                      value: row.lines.display(row.line ? row.line.unit_price_net : undefined,
-                                               "Kart fiyatı · hesapla") },
-                    { caption: "İSKONTO / KDV",
-                      value: "%" + row.lines.display(row.line ? row.line.discount_rate : undefined) + " / "
-                             + (row.present("tax_rate_snapshot")
-                                ? "%" + row.lines.display(row.line.tax_rate_snapshot) : "Hesaplanmadı") },
+                      value: row.lines.display(row.figure("unit_price_net"),
+                                               row.settled ? undefined : "Kart fiyatı · hesapla") },
+                    { caption: "İSKONTO / KDV", value: row.discountAndTax },
                     { caption: "SATIR TOPLAMI / " + row.lines.currency,
-                      value: row.lines.display(row.line ? row.line.grand_total : undefined, "Hesaplanmadı") }
+                      value: row.lines.display(row.figure("grand_total"),
+                                               row.settled ? undefined : "Hesaplanmadı") }
                 ]
                 Column {
                     required property var modelData

@@ -15,6 +15,14 @@ Column {
     property bool editable: false
     property bool canEdit: false
     property bool locked: false
+    // The lines are the server's own (a calculation or a stored document):
+    // a value such a line lacks has none, so it shows as missing, never as
+    // still to be calculated.
+    property bool calculated: false
+    // The server's calculation of `lines`, line for line. While it holds one
+    // line for each of `lines`, a row takes the values it lacks (unit price,
+    // tax rate, total) from the calculated line at its index.
+    property var computedLines: []
     property int page: 0
     property int recentIndex: -1
     // How long a revealed row stays highlighted (tests shorten it).
@@ -25,6 +33,10 @@ Column {
     readonly property int count: lineList.length
     readonly property int pages: Math.max(1, Math.ceil(count / pageSize))
     readonly property var pageLines: lineList.slice(page * pageSize, (page + 1) * pageSize)
+    readonly property var computedList: {
+        const list = Lists.items(computedLines)
+        return list.length > 0 && list.length === count ? list : []
+    }
 
     signal editRequested(int sourceIndex, var record)
     signal removeRequested(int sourceIndex)
@@ -84,6 +96,7 @@ Column {
             width: view.width
             lines: view
             line: modelData
+            computed: view.computedList.length > 0 ? view.computedList[sourceIndex] : null
             position: index
             sourceIndex: view.page * view.pageSize + index
         }

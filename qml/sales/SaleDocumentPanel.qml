@@ -85,6 +85,7 @@ ColumnLayout {
         objectName: "saleDocumentLines"
         Layout.fillWidth: true
         lines: Lists.items(panel.snapshot.lines)
+        calculated: true
     }
 
     ActionButton {

@@ -423,6 +423,8 @@ Item {
                             Layout.fillWidth: true
                             currency: saleFx.currency
                             lines: view.draftRows
+                            // Once the draft is calculated its rows show the figures.
+                            computedLines: Lists.items(view.calculation.lines)
                             editable: true
                             canEdit: true
                             locked: view.page.locked
@@ -480,6 +482,7 @@ Item {
                         visible: view.reviewStep
                         currency: saleFx.currency
                         lines: Lists.items(view.calculation.lines)
+                        calculated: true
                     }
 
                     SaleDocumentPanel {

@@ -429,6 +429,32 @@ Item {
                 compare(card.facts[3].value, data.shipment)
         }
 
+        // A saved document's lines are the server's: a figure they lack (a
+        // dispatch note carries no prices) is missing, not still to calculate.
+        function test_storedLinesAreNeverUncalculated_data() {
+            return [
+                { tag: "dispatch note", record: { "kind": "DISPATCH", "snapshot": { "lines": [
+                      { "line_type": "PRODUCT", "product_id": "prd-nym", "quantity": "10.000",
+                        "description_snapshot": "NYM kablo 3x2,5 mm²", "unit_snapshot": "Metre" }] } },
+                  cells: ["10.000", "—", "—", "—"] },
+                { tag: "invoice", record: { "kind": "INVOICE", "snapshot": { "lines": [
+                      { "line_type": "PRODUCT", "product_id": "prd-nym", "quantity": "10.000",
+                        "unit_price_net": "27.9000", "discount_rate": "0", "tax_rate_snapshot": "20",
+                        "grand_total": "334.80" }] } },
+                  cells: ["10.000", "27.9000", "%0 / %20", "334.80"] }
+            ]
+        }
+        function test_storedLinesAreNeverUncalculated(data) {
+            const record = Object.assign({ "family": "forms", "id": "d-9", "document_no": "BLG/2026/0009",
+                                           "grand_total": "0.00" }, data.record)
+            backend.route("GET", "/api/v1/documents/forms/d-9", record)
+            openDocument("forms", "d-9")
+            verify(shown("accountingStoredLines"))
+            const row = findChild(control("accountingStoredLines"), "documentLine0")
+            compare([0, 1, 2, 3].map(cell => findChild(findChild(row, "documentLineCell" + cell),
+                                                        "documentLineValue").text), data.cells)
+        }
+
         function test_dispatchFromAnInvoiceTakesItsSale_data() {
             return [
                 { tag: "invoice of a sale", record: invoice, source: "sat-0041" },

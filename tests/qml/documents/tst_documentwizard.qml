@@ -323,6 +323,21 @@ Item {
                     { "mode": "TERM", "due_date": "2026-04-01", "method": "CASH" })
         }
 
+        // The calculation's figures reach the draft rows above it.
+        function test_calculatedDraftRowsShowTheirFigures() {
+            begin("SALES_ORDER")
+            pick("documentPartyPicker", customer)
+            addLine("3")
+            const draft = control("accountingDraftLines")
+            const total = () => findChild(findChild(findChild(draft, "documentLine0"), "documentLineCell3"),
+                                          "documentLineValue").text
+            compare(total(), "Hesaplanmadı")
+            next()
+            compare(page.step, 2)
+            verify(draft.visible)
+            compare(total(), "15390.00")
+        }
+
         function test_lineDefaults() {
             begin("SALES_ORDER")
             page.beginLine()

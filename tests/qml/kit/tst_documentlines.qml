@@ -158,6 +158,40 @@ Item {
             compare(cellValue(view, 0, data.cell), data.value)
         }
 
+        // What a row shows once the server has priced it: a read-only view of
+        // the server's lines, or draft lines beside their calculation. Cells:
+        // unit price, discount and tax, total.
+        function test_pricedLinesShowTheirFigures_data() {
+            const calculated = { quantity: "10.000", unit_price_net: "27.9000", discount_rate: "0",
+                                 tax_rate_snapshot: "20", grand_total: "334.80" }
+            return [
+                { tag: "draft before its calculation", line: { quantity: "10", discount_rate: "0" },
+                  cells: ["Kart fiyatı · hesapla", "%0 / Hesaplanmadı", "Hesaplanmadı"] },
+                { tag: "draft beside its calculation", line: { quantity: "10", discount_rate: "0" },
+                  computed: [calculated], cells: ["27.9000", "%0 / %20", "334.80"] },
+                { tag: "the draft's own price stays", line: { quantity: "10", discount_rate: "5",
+                                                                unit_price_net: "30.00" },
+                  computed: [calculated], cells: ["30.00", "%5 / %20", "334.80"] },
+                { tag: "a calculation of another length is not this draft's",
+                  line: { quantity: "10", discount_rate: "0" }, computed: [calculated, calculated],
+                  cells: ["Kart fiyatı · hesapla", "%0 / Hesaplanmadı", "Hesaplanmadı"] },
+                { tag: "server line without prices", calculated: true,
+                  line: { quantity: "3.000", description_snapshot: "Kablo", unit_snapshot: "MT" },
+                  cells: ["—", "—", "—"] },
+                { tag: "server line with a discount but no tax", calculated: true,
+                  line: { quantity: "1", discount_rate: "5", grand_total: "95.00" },
+                  cells: ["—", "%5 / —", "95.00"] },
+                { tag: "server line with every figure", calculated: true, line: calculated,
+                  cells: ["27.9000", "%0 / %20", "334.80"] }
+            ]
+        }
+        function test_pricedLinesShowTheirFigures(data) {
+            const computed = data.computed || []
+            const view = make({ lines: [data.line], computedLines: computed,
+                                calculated: data.calculated === true })
+            compare([1, 2, 3].map(cell => cellValue(view, 0, cell)), data.cells)
+        }
+
         function test_titleTagsUnitAndStock_data() {
             return [
                 { tag: "labour", line: { line_type: "LABOR", description: "Montaj" },

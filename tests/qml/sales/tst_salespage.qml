@@ -274,6 +274,33 @@ Item {
             compare(backend.business.document.id, "sat-0042", "the list keeps the saved document")
         }
 
+        // Once the server has calculated the draft, its rows show the tax
+        // rate and total it computed, as the calculated lines below do.
+        function test_calculatedDraftRowsShowTheirFigures() {
+            startDraft("SALE")
+            addLine(cable, cablePrices, "10")
+            const draftLines = part("saleDraftLines")
+            const cells = () => [1, 2, 3].map(cell => findChild(findChild(findChild(draftLines, "documentLine0"),
+                                                         "documentLineCell" + cell), "documentLineValue").text)
+            compare(cells(), ["27.9000", "%0 / Hesaplanmadı", "Hesaplanmadı"])
+            backend.route("POST", "/api/v1/sales/calculate", Object.assign({}, calculation, { "lines": [
+                { "line_type": "PRODUCT", "product_id": "prd-nym", "quantity": "10.000",
+                  "unit_price_net": "27.9000", "discount_rate": "0", "tax_rate_snapshot": "20",
+                  "grand_total": "334.80", "description_snapshot": "NYM kablo 3x2,5 mm²" }] }))
+            next()
+            tryCompare(page, "step", 3, 15000)
+            verify(draftLines.visible)
+            compare(cells(), ["27.9000", "%0 / %20", "334.80"])
+
+            // An edit drops the calculation, and the figures with it.
+            page.editLine(0)
+            tryVerify(() => editor().opened)
+            tryVerify(() => page.productPrices.product_id === "prd-nym", 15000)
+            page.addLine()
+            compare(JSON.stringify(backend.business.calculation), "{}")
+            compare(cells(), ["27.9000", "%0 / Hesaplanmadı", "Hesaplanmadı"])
+        }
+
         function test_backTakesAProformaOneStepAndASaleToTheList() {
             startDraft("PROFORMA")
             page.step = 2
