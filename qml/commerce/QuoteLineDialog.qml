@@ -34,6 +34,18 @@ LineEntryDialog {
     readonly property bool labor: lineType.currentIndex === 1
     readonly property bool pricesReady: page.present(productPrices.product_id)
     readonly property bool saleTaxKnown: page.present(productPrices.sale_tax_rate_id)
+    // A material line at the product's own price goes with the product's
+    // sale tax; the tax selector is then locked and shows that rate.
+    readonly property bool productTaxApplies: !labor && pricing.unitPrice === "" && pricing.priceMode !== ""
+                                              && saleTaxKnown
+    readonly property string productTaxText: {
+        const id = textOf(productPrices.sale_tax_rate_id)
+        const choice = taxChoices.find(entry => entry.id !== "" && entry.id === id)
+        if (choice && choice.name !== "")
+            return choice.name
+        const percent = textOf(productPrices.sale_tax_percent)
+        return percent !== "" ? "KDV %" + percent : "Ürünün satış vergisi"
+    }
     readonly property var taxChoices: {
         const choices = [{ "name": "Vergi uygulanmaz", "id": "" }]
         const taxes = page.inventory.taxes
@@ -66,7 +78,7 @@ LineEntryDialog {
             "discount_rate": pricing.discountRate,
             "tax_rate_id": textOf(taxSelect.currentValue)
         }
-        if (!labor && pricing.unitPrice === "" && pricing.priceMode !== "" && saleTaxKnown) {
+        if (productTaxApplies) {
             fields.price_mode = pricing.priceMode
             fields.expected_price_version = productPrices.price_version
             fields.tax_rate_id = String(productPrices.sale_tax_rate_id)
@@ -284,7 +296,8 @@ LineEntryDialog {
             model: dialog.taxChoices
             textRole: "name"
             valueRole: "id"
-            enabled: dialog.labor || pricing.priceMode === "" || !dialog.saleTaxKnown
+            enabled: !dialog.productTaxApplies
+            displayText: dialog.productTaxApplies ? dialog.productTaxText : currentText
             Accessible.name: "Vergi oranı"
         }
     }

@@ -142,13 +142,21 @@ Item {
 
         function test_materialPricing_data() {
             return [
-                { tag: "card mode on a TRY quote", mode: 0, typed: "", prices: prices({}),
+                { tag: "card mode on a TRY quote", mode: 0, typed: "", prices: prices({}), shown: "KDV %20",
                   expected: { "price_mode": "CARD", "expected_price_version": 7, "tax_rate_id": "tax-20",
                               "unit_price_net": null } },
-                { tag: "a typed price", mode: 2, typed: "4300", prices: prices({}),
+                { tag: "cash mode on a TRY quote", mode: 1, typed: "", prices: prices({}), shown: "KDV %20",
+                  expected: { "price_mode": "CASH", "expected_price_version": 7, "tax_rate_id": "tax-20",
+                              "unit_price_net": null } },
+                { tag: "card mode, a sale tax the tax list lacks", mode: 0, typed: "",
+                  prices: prices({ "sale_tax_rate_id": "tax-8", "sale_tax_percent": "8" }), shown: "KDV %8",
+                  expected: { "price_mode": "CARD", "expected_price_version": 7, "tax_rate_id": "tax-8",
+                              "unit_price_net": null } },
+                { tag: "a typed price", mode: 2, typed: "4300", prices: prices({}), shown: "KDV %10",
                   expected: { "price_mode": undefined, "expected_price_version": undefined,
                               "tax_rate_id": "tax-10", "unit_price_net": "4300" } },
                 { tag: "no sale tax on the card", mode: 0, typed: "", prices: prices({ "sale_tax_rate_id": null }),
+                  shown: "KDV %10",
                   expected: { "price_mode": undefined, "expected_price_version": undefined,
                               "tax_rate_id": "tax-10", "unit_price_net": null } }
             ]
@@ -165,6 +173,8 @@ Item {
             if (data.typed !== "")
                 typeInto("quoteLinePrice", data.typed)
             compare(tax.enabled, data.expected.price_mode === undefined)
+            // The selector reads the rate the line goes with, locked or not.
+            compare(findChild(tax, "formSelectText").text, data.shown)
             typeInto("quoteLineQuantity", "3")
             submit()
             tryCompare(dialog(), "opened", false)
