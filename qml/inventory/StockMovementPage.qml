@@ -53,7 +53,8 @@ Item {
 
     // The base unit first, then the active packagings in the controller's order.
     readonly property var measures: {
-        const list = [{ "id": "", "name": "Temel birim · " + text(selectedProduct.unit_code) }]
+        const code = text(selectedProduct.unit_code)
+        const list = [{ "id": "", "name": code !== "" ? "Temel birim · " + code : "Temel birim" }]
         const rows = productId !== "" ? packaging.catalogs[productId] : undefined
         for (const row of rows || []) {
             if (row.is_active !== true)
@@ -135,7 +136,9 @@ Item {
             step = 1
             const copy = Object.assign({}, record)
             const unitId = text(record.unit_id)
-            copy.unit_code = ""
+            // The unit list names the unit; a record whose unit it does not
+            // find (the product card's has no unit id) keeps its own code.
+            copy.unit_code = text(record.unit_code)
             for (const unit of controller.units) {
                 if (unitId !== "" && text(unit.id) === unitId) {
                     copy.unit_code = text(unit.code)

@@ -100,7 +100,11 @@ Item {
             canWrite: view.canWrite
             busy: view.page.controller.busy
             onListRequested: view.page.backRequested()
-            onCommandRequested: (command, product) => view.page.actionRequested(command, product)
+            // A stock entry names the card's base unit, which the overview
+            // gives beside the product rather than in it.
+            onCommandRequested: (command, product) => view.page.actionRequested(command,
+                (command === "receipt" || command === "issue") && view.unitCode !== ""
+                ? Object.assign({}, product, { "unit_code": view.unitCode }) : product)
         }
 
         Rectangle {

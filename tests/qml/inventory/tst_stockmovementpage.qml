@@ -148,10 +148,26 @@ Item {
             compare(findChild(page, "pageHeader").title, "Belgesiz stok açılışı / düzeltmesi")
         }
 
-        function test_anUnknownUnitReadsAsTheBaseUnit() {
-            manualReceipt({ "id": "p-2", "name": "Conta", "unit_id": "u-gone", "is_active": true })
-            compare(page.measures.map(entry => entry.name), ["Temel birim · "])
-            compare(part("stockCostCaption").text, "1 temel birim için net maliyet · TRY (isteğe bağlı)")
+        // The unit box never ends in a separator with nothing after it; a
+        // record without a unit id (the product card's) names its unit by code.
+        function test_unitBoxNamesTheUnitItKnows_data() {
+            return [
+                { tag: "unit not among the units",
+                  product: { "id": "p-2", "name": "Conta", "unit_id": "u-gone", "is_active": true },
+                  box: "Temel birim", cost: "1 temel birim için net maliyet · TRY (isteğe bağlı)" },
+                { tag: "card record with its unit code only",
+                  product: { "id": "p-2", "name": "Conta", "unit_code": "M", "is_active": true },
+                  box: "Temel birim · M", cost: "1 M için net maliyet · TRY (isteğe bağlı)" },
+                { tag: "unit id wins over a stale code",
+                  product: { "id": "p-2", "name": "Conta", "unit_id": "u-m", "unit_code": "KG", "is_active": true },
+                  box: "Temel birim · M", cost: "1 M için net maliyet · TRY (isteğe bağlı)" }
+            ]
+        }
+        function test_unitBoxNamesTheUnitItKnows(data) {
+            manualReceipt(data.product)
+            compare(page.measures[0].name, data.box)
+            compare(part("stockMeasure").displayText, data.box)
+            compare(part("stockCostCaption").text, data.cost)
         }
 
         function test_checkNeedsAQuantity_data() {

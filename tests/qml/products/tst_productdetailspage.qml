@@ -29,6 +29,12 @@ Item {
         opener: backend.opener
     }
 
+    SignalSpy {
+        id: actionSpy
+        target: page
+        signalName: "actionRequested"
+    }
+
     TestCase {
         name: "ProductDetailsPage"
         when: windowShown
@@ -183,6 +189,31 @@ Item {
             // Only the exchange rates of the sign-in may still arrive.
             compare(backend.requests().filter(request => request.path.indexOf("/api/v1/fx/") !== 0).length, 0)
             compare(backend.productDetails.section, "stock")
+        }
+
+        // A stock entry from the card names the card's unit, which the
+        // overview carries beside the product; other commands get the card as it is.
+        function test_stockCommandsCarryTheUnit_data() {
+            return [
+                { tag: "receipt", command: "Receipt", sent: "receipt", unit: "MT" },
+                { tag: "issue", command: "Issue", sent: "issue", unit: "MT" },
+                { tag: "edit", command: "Edit", sent: "edit", unit: undefined }
+            ]
+        }
+        function test_stockCommandsCarryTheUnit(data) {
+            opened("MASTER")
+            const spy = actionSpy
+            spy.clear()
+            mouseClick(part("productDetailsActions"))
+            const menu = findChild(page, "productDetailsMenu")
+            tryCompare(menu, "opened", true)
+            const entry = findChild(menu.contentItem, "productDetails" + data.command)
+            verify(entry !== null && entry.enabled)
+            mouseClick(entry)
+            tryCompare(spy, "count", 1)
+            compare(spy.signalArguments[0][0], data.sent)
+            compare(spy.signalArguments[0][1].id, "p-1")
+            compare(spy.signalArguments[0][1].unit_code, data.unit)
         }
 
         function test_refreshBusyFollowsPhotoReadsOnly() {
