@@ -23,6 +23,8 @@ DialogFrame {
     readonly property bool pricesHeld: present(page.manualProduct.id)
                                        && String(controller.prices.product_id) === String(page.manualProduct.id)
                                        && present(controller.prices.price_version)
+    // The product whose sale tax the tax picker takes once its prices arrive.
+    property string taxFromProduct: ""
     readonly property bool canPreview: !page.locked && present(page.manualProduct.id) && tax.currentValue !== ""
                                        && card.text.trim() !== "" && pricesHeld
 
@@ -42,9 +44,25 @@ DialogFrame {
         page.manualProduct = page.copy(record)
         card.text = textOf(record.sale_price_net)
         cash.text = textOf(record.cash_sale_price_net)
+        taxFromProduct = textOf(record.id)
         controller.loadPrices(textOf(record.id))
         controller.invalidatePlan()
     }
+
+    // The picked product's own sale tax becomes the tax choice; a product
+    // without one leaves the last choice in place.
+    function takeProductTax() {
+        if (!pricesHeld || taxFromProduct === "" || taxFromProduct !== String(page.manualProduct.id))
+            return
+        taxFromProduct = ""
+        const prices = controller.prices
+        if (!present(prices.sale_tax_rate_id))
+            return
+        const percent = textOf(prices.sale_tax_percent)
+        tax.selection = { "id": String(prices.sale_tax_rate_id),
+                          "name": percent !== "" ? "KDV %" + percent : "Ürünün satış vergisi" }
+    }
+    onPricesHeldChanged: takeProductTax()
 
     function preview() {
         if (!canPreview)

@@ -623,6 +623,46 @@ Item {
             dialog.close()
         }
 
+        // The picked product's sale tax is the dialog's tax until the user
+        // picks another; a product without one keeps the last choice.
+        function test_manualPriceTakesTheProductsSaleTax_data() {
+            return [
+                { tag: "no earlier choice", earlier: null, prices: { sale_tax_rate_id: "tax-20", sale_tax_percent: "20" },
+                  shown: "KDV %20", sent: "tax-20" },
+                { tag: "over an earlier choice", earlier: { id: "tax-1", name: "KDV %1" },
+                  prices: { sale_tax_rate_id: "tax-10", sale_tax_percent: "10" }, shown: "KDV %10", sent: "tax-10" },
+                { tag: "a product without a sale tax", earlier: { id: "tax-1", name: "KDV %1" },
+                  prices: { sale_tax_rate_id: null }, shown: "KDV %1", sent: "tax-1" },
+                { tag: "the user's pick after the prices", earlier: null, later: { id: "tax-1", name: "KDV %1" },
+                  prices: { sale_tax_rate_id: "tax-20", sale_tax_percent: "20" }, shown: "KDV %1", sent: "tax-1" }
+            ]
+        }
+        function test_manualPriceTakesTheProductsSaleTax(data) {
+            setup()
+            openEntries()
+            click("catalogMorePrices")
+            click("catalogManualPrice")
+            const dialog = opened("catalogManualDialog")
+            backend.route("GET", "/api/v1/products/prd-nym-3x25/sale-prices",
+                          Object.assign({ product_id: "prd-nym-3x25", price_version: 4 }, data.prices))
+            const tax = child("catalogManualTax")
+            if (data.earlier !== null)
+                tax.choose(data.earlier)
+            child("catalogManualProduct").choose({ id: "prd-nym-3x25", name: "NYM kablo", sale_price_net: "27.9000" })
+            tryVerify(() => dialog.pricesHeld, 15000)
+            if (data.later !== undefined)
+                tax.choose(data.later)
+            compare(tax.currentValue, data.sent)
+            compare(findChild(tax, "catalogManualTaxOpen").text, data.shown)
+            verify(child("catalogManualPreview").enabled)
+            backend.route("POST", "/api/v1/catalogs/manual-prices/preview",
+                          { id: "plan-m", kind: "MANUAL", can_apply: true, expected_hash: "h", total: 1, items: [] })
+            click("catalogManualPreview")
+            idle()
+            compare(backend.requestsTo("/api/v1/catalogs/manual-prices/preview")[0].json.sale_tax_rate_id, data.sent)
+            dialog.close()
+        }
+
         function test_heldManualPreviewRetriesInItsDialog() {
             setup()
             openEntries()
