@@ -265,10 +265,11 @@ void ApiClient::send(const QByteArray &method, const QString &path, const QByteA
     // Of a request without a body neither says a word. When its connection
     // closes unanswered, the network library tries to send it again, which
     // the one-shot body refuses: a request it wanted to resend had left.
-    connect(reply, &QNetworkReply::errorOccurred, reply, [reply](QNetworkReply::NetworkError code) {
-        if (code == QNetworkReply::ContentReSendError)
-            reply->setProperty(kRequestWritten, true);
-    });
+    connect(reply, &QNetworkReply::errorOccurred, reply,
+        [reply](QNetworkReply::NetworkError code) {
+            if (code == QNetworkReply::ContentReSendError)
+                reply->setProperty(kRequestWritten, true);
+        });
 
     auto *deadline = new QTimer(reply);
     deadline->setSingleShot(true);

@@ -35,17 +35,17 @@ QString loadFailureReason(const QString &file, const QString &loaderText)
     QFile part(file);
     if (!part.open(QIODevice::ReadOnly))
         return QStringLiteral("dosya okunamıyor");
-    if (part.read(4) != QByteArrayLiteral("\x7f" "ELF"))
+    if (part.read(4)
+        != QByteArrayLiteral("\x7f"
+                             "ELF"))
         return QStringLiteral("dosya bozuk");
     // The loader names a library it needs and could not find before its
     // own words; only that name is taken from what it says.
     static const QRegularExpression missing(
         QStringLiteral("([^\\s:()]+): cannot open shared object file"));
     const QRegularExpressionMatch match = missing.match(loaderText);
-    if (match.hasMatch()
-        && QFileInfo(match.captured(1)).fileName() != QFileInfo(file).fileName()) {
-        return QStringLiteral("gerektirdiği \"%1\" kitaplığı bulunamadı")
-            .arg(match.captured(1));
+    if (match.hasMatch() && QFileInfo(match.captured(1)).fileName() != QFileInfo(file).fileName()) {
+        return QStringLiteral("gerektirdiği \"%1\" kitaplığı bulunamadı").arg(match.captured(1));
     }
     return QStringLiteral("dosya bu sistemde açılamıyor");
 }

@@ -371,7 +371,8 @@ private slots:
         QFETCH(QByteArray, status);
         QVERIFY(signIn());
         const QString path = quotes ? kQuotes : kCustomers;
-        const auto rows = [this, quotes] { return quotes ? commerce->quotes() : commerce->customers(); };
+        const auto rows
+            = [this, quotes] { return quotes ? commerce->quotes() : commerce->customers(); };
         const auto total = [this, quotes] {
             return quotes ? commerce->quoteTotal() : commerce->customerTotal();
         };

@@ -445,7 +445,8 @@ private slots:
         QTest::addColumn<QString>("message");
         const FakeResponse broken = FakeResponse::error(500, QStringLiteral("Hesaplar okunamadı."));
         const FakeResponse list = FakeResponse::json(QJsonArray { QJsonObject { { "id", "x" } } });
-        const FakeResponse record = FakeResponse::json(QJsonArray { QJsonObject { { "id", "ta-2" } } });
+        const FakeResponse record
+            = FakeResponse::json(QJsonArray { QJsonObject { { "id", "ta-2" } } });
         QTest::newRow("list: server error") << "list" << broken << "Hesaplar okunamadı.";
         QTest::newRow("list: not an object") << "list" << list << kGeneric;
         QTest::newRow("next page: server error") << "page" << broken << "Hesaplar okunamadı.";

@@ -295,8 +295,8 @@ private slots:
         const QVariantMap shown = fx->rates();
         QCOMPARE(firstBuy(shown), QStringLiteral("35.1000"));
 
-        rig->server.on(refresh ? "POST" : "GET", refresh ? kRefresh : kRates,
-            FakeResponse::json(answer));
+        rig->server.on(
+            refresh ? "POST" : "GET", refresh ? kRefresh : kRates, FakeResponse::json(answer));
         rig->server.clearRequests();
         fx->loadRates(refresh);
         QVERIFY(TestSupport::waitUntil([this] { return rig->server.requestCount() == 1; }));
@@ -319,7 +319,8 @@ private slots:
     {
         const QJsonObject answer { { "available", false }, { "rate_date", QJsonValue::Null },
             { "rates",
-                QJsonArray { QJsonObject { { "currency", "USD" }, { "buy", QJsonValue::Null } } } } };
+                QJsonArray {
+                    QJsonObject { { "currency", "USD" }, { "buy", QJsonValue::Null } } } } };
         rig->server.on("GET", kRates, FakeResponse::json(answer));
         rig->server.on("POST", kRefresh, FakeResponse::json(answer));
         QVERIFY(rig->signIn());

@@ -216,8 +216,8 @@ private slots:
         QTest::addColumn<QString>("message");
 
         const QString generic = WrongShapes::sentence();
-        QTest::newRow("list: server error") << kProducts << false
-                                            << FakeResponse::error(503, "Liste yok.") << "Liste yok.";
+        QTest::newRow("list: server error")
+            << kProducts << false << FakeResponse::error(503, "Liste yok.") << "Liste yok.";
         QTest::newRow("list: not an object")
             << kProducts << false << FakeResponse::json(QJsonArray { product(1) }) << generic;
         QTest::newRow("list: items not a list")
@@ -243,7 +243,8 @@ private slots:
         QVERIFY(rig->settle([&] { inventory->setProductsPageSize(50); }));
         const QStringList shown = rowIds(*inventory->products());
         QCOMPARE(shown.size(), 25);
-        QCOMPARE(inventory->products()->at(0).value("quantity").toString(), QStringLiteral("1.500"));
+        QCOMPARE(
+            inventory->products()->at(0).value("quantity").toString(), QStringLiteral("1.500"));
 
         if (secondChunk) {
             rig->server.on("GET", kBalances, [answer](const FakeRequest &request) {
@@ -257,7 +258,8 @@ private slots:
         QVERIFY(rig->settle([&] { inventory->refresh(); }));
         QCOMPARE(rowIds(*inventory->products()), shown);
         // Not the balances of the first chunk read again: the rows as they were.
-        QCOMPARE(inventory->products()->at(0).value("quantity").toString(), QStringLiteral("1.500"));
+        QCOMPARE(
+            inventory->products()->at(0).value("quantity").toString(), QStringLiteral("1.500"));
         QCOMPARE(inventory->productsTotal(), 25);
         QVERIFY(!inventory->busy());
         QCOMPARE(inventory->notification(), message);

@@ -163,12 +163,13 @@ void TestProgramParts::loadFailuresAreToldInTurkish_data()
     QTest::newRow("another failure of the loader")
         << elf << prefix + "/opt/y/libyarnelit-server.so: undefined symbol: _ZN7QWidget)"
         << QStringLiteral("dosya bu sistemde açılamıyor");
-    QTest::newRow("no shared object") << QStringLiteral(YARNELIT_TEST_FIXTURES "/certs/ca.pem")
-                                      << prefix + "invalid ELF header)"
-                                      << QStringLiteral("dosya bozuk");
+    QTest::newRow("no shared object")
+        << QStringLiteral(YARNELIT_TEST_FIXTURES "/certs/ca.pem") << prefix + "invalid ELF header)"
+        << QStringLiteral("dosya bozuk");
     QTest::newRow("unreadable") << QStringLiteral("/nonexistent/libyarnelit-server.so")
-                                << prefix + "/nonexistent/libyarnelit-server.so: cannot open "
-                                            "shared object file: No such file or directory)"
+                                << prefix
+            + "/nonexistent/libyarnelit-server.so: cannot open "
+              "shared object file: No such file or directory)"
                                 << QStringLiteral("dosya okunamıyor");
 }
 
@@ -212,8 +213,8 @@ void TestProgramParts::cameraPartLoadsAtFirstUseAndShowsFrames()
 
     // A part without the function asked for belongs to another version.
     QString error;
-    QVERIFY(!ProgramPart::resolve(
-        QLatin1String(ProgramPart::kCamera), "yarnelitNoSuchEntry", &error));
+    QVERIFY(
+        !ProgramPart::resolve(QLatin1String(ProgramPart::kCamera), "yarnelitNoSuchEntry", &error));
     QCOMPARE(error,
         QStringLiteral("\"%1\" bileşeni bu Yarnelit sürümüne ait değil")
             .arg(ProgramPart::filePath(QLatin1String(ProgramPart::kCamera))));
