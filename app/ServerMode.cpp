@@ -14,7 +14,7 @@ int runYarnelitServer(int argc, char **argv)
         ProgramPart::resolve(QLatin1String(ProgramPart::kServer), "yarnelitServerMain", &error));
     if (!entry) {
         const QString message
-            = QStringLiteral("Sunucu yöneticisi açılamadı: bileşeni %1. Yarnelit'i yeniden kurun.")
+            = QStringLiteral("Sunucu yöneticisi açılamadı: %1. Yarnelit'i yeniden kurun.")
                   .arg(error);
         std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
         return 1;

@@ -262,6 +262,14 @@ void ApiClient::send(const QByteArray &method, const QString &path, const QByteA
         if (total > 0 && sent >= total)
             reply->setProperty(kRequestWritten, true);
     });
+    // Of a request without a body neither says a word. When its connection
+    // closes unanswered, the network library tries to send it again, which
+    // the one-shot body refuses: a request it wanted to resend had left.
+    connect(reply, &QNetworkReply::errorOccurred, reply,
+        [reply](QNetworkReply::NetworkError code) {
+            if (code == QNetworkReply::ContentReSendError)
+                reply->setProperty(kRequestWritten, true);
+        });
 
     auto *deadline = new QTimer(reply);
     deadline->setSingleShot(true);
@@ -290,8 +298,10 @@ void ApiClient::handleFinished(QNetworkReply *reply, const Pending &pending)
         finished.body = reply->readAll();
     finished.contentTypeHeader = reply->rawHeader("Content-Type");
     // The sign-in, the one request sent without authorization, changes no
-    // record: whatever became of it, signing in again is safe.
-    finished.requestWritten = pending.authorized && reply->property(kRequestWritten).toBool();
+    // record: whatever became of it, signing in again is safe. A request
+    // that has an HTTP status was received, with a body or without one.
+    finished.requestWritten = pending.authorized
+        && (reply->property(kRequestWritten).toBool() || finished.status != 0);
 
     const ApiResult result = ApiResult::fromReply(finished, pending.acceptedType, pending.method);
     pending.callback(result);

@@ -27,7 +27,7 @@ QObject *CameraFrameSource::feed() const
         ProgramPart::resolve(QLatin1String(ProgramPart::kCamera), "yarnelitCreateCamera", &error));
     if (!create) {
         m_reason = QStringLiteral(
-            "Kamera bileşeni %1. Fotoğraftan veya klavye okuyucudan okuyabilirsiniz.")
+            "Kamera açılamadı: %1. Fotoğraftan veya klavye okuyucudan okuyabilirsiniz.")
                        .arg(error);
         return nullptr;
     }

@@ -2,8 +2,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLibrary>
+#include <QRegularExpression>
 
 namespace {
 
@@ -27,6 +29,26 @@ QString executableDirectory()
 } // namespace
 
 namespace ProgramPart {
+
+QString loadFailureReason(const QString &file, const QString &loaderText)
+{
+    QFile part(file);
+    if (!part.open(QIODevice::ReadOnly))
+        return QStringLiteral("dosya okunamıyor");
+    if (part.read(4)
+        != QByteArrayLiteral("\x7f"
+                             "ELF"))
+        return QStringLiteral("dosya bozuk");
+    // The loader names a library it needs and could not find before its
+    // own words; only that name is taken from what it says.
+    static const QRegularExpression missing(
+        QStringLiteral("([^\\s:()]+): cannot open shared object file"));
+    const QRegularExpressionMatch match = missing.match(loaderText);
+    if (match.hasMatch() && QFileInfo(match.captured(1)).fileName() != QFileInfo(file).fileName()) {
+        return QStringLiteral("gerektirdiği \"%1\" kitaplığı bulunamadı").arg(match.captured(1));
+    }
+    return QStringLiteral("dosya bu sistemde açılamıyor");
+}
 
 QString directory()
 {
@@ -52,20 +74,19 @@ QFunctionPointer resolve(const QString &name, const char *symbol, QString *error
             *error = text;
         return nullptr;
     };
+    const QString shown = QDir::toNativeSeparators(file);
     if (!QFileInfo(file).isFile())
-        return fail(QStringLiteral("\"%1\" bulunamadı").arg(QDir::toNativeSeparators(file)));
+        return fail(QStringLiteral("\"%1\" bileşeni bulunamadı").arg(shown));
 
     // A loaded part is never unloaded: what it made may live until the end.
     QLibrary library(file);
     if (!library.load()) {
-        return fail(QStringLiteral("\"%1\" yüklenemedi (%2)")
-                        .arg(QDir::toNativeSeparators(file), library.errorString()));
+        return fail(QStringLiteral("\"%1\" bileşeni yüklenemedi: %2")
+                        .arg(shown, loadFailureReason(file, library.errorString())));
     }
     const QFunctionPointer function = library.resolve(symbol);
-    if (!function) {
-        return fail(QStringLiteral("\"%1\" bu sürüme ait değil (%2 yok)")
-                        .arg(QDir::toNativeSeparators(file), QLatin1String(symbol)));
-    }
+    if (!function)
+        return fail(QStringLiteral("\"%1\" bileşeni bu Yarnelit sürümüne ait değil").arg(shown));
     return function;
 }
 

@@ -28,7 +28,12 @@ QString filePath(const QString &name);
 
 // Loads the part `name` (once per process; it stays loaded) and returns its
 // exported function `symbol`. Null when the part is missing, cannot be loaded
-// or lacks the function; `error` then says which in Turkish.
+// or lacks the function; `error` then says which in Turkish, the file first:
+// "\"<file>\" bileşeni bulunamadı".
 QFunctionPointer resolve(const QString &name, const char *symbol, QString *error);
+
+// Why the part in `file` could not be loaded, in Turkish, from the file
+// itself and the loader's own (English) text, which is never shown.
+QString loadFailureReason(const QString &file, const QString &loaderText);
 
 } // namespace ProgramPart

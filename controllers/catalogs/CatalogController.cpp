@@ -155,7 +155,11 @@ void CatalogController::load(
     const quint64 generation = ++m_listGeneration;
     m_busy = true;
     readStarts();
-    m_data.clear();
+    // Another page, search or status of the list shown keeps its rows until
+    // the answer, and after a failed one; another list does not show them.
+    if (path != m_dataList)
+        m_data.clear();
+    m_dataList = path;
     emit changed();
     api()->request("GET", path + QLatin1Char('?') + query, QJsonObject(), this,
         [this, generation](const ApiResult &reply) {
@@ -199,6 +203,7 @@ void CatalogController::loadWorksheet(const QString &catalogId, const QString &s
 
     const quint64 generation = ++m_listGeneration;
     m_data.clear();
+    m_dataList.clear();
     m_thumbnails.clear();
     m_busy = true;
     readStarts();
@@ -669,6 +674,7 @@ void CatalogController::dropSessionState()
     ++m_writeGeneration;
     ++m_resolveGeneration;
     m_data.clear();
+    m_dataList.clear();
     m_plan.clear();
     m_rule.clear();
     m_example.clear();

@@ -157,6 +157,9 @@ private:
     void syncPending();
 
     QVariantMap m_data;
+    // The list `m_data` holds (the catalogs, or one catalog's entries), by
+    // its path; empty when it holds none, as for a worksheet.
+    QString m_dataList;
     QVariantMap m_plan;
     QVariantMap m_rule;
     QVariantMap m_example;

@@ -5,8 +5,11 @@
 #include "ApiPath.h"
 #include "SessionManager.h"
 
+#include <QJsonArray>
 #include <QSignalBlocker>
 #include <QUuid>
+
+#include <algorithm>
 
 namespace {
 
@@ -33,6 +36,53 @@ QString newKey()
 QString basisPath(const QString &segment)
 {
     return QStringLiteral("/api/v1/fx/products/") + segment + QStringLiteral("/basis");
+}
+
+// A value the rates card reads: absent or null, or of its own type.
+bool absentOr(const QJsonObject &object, const char *key, QJsonValue::Type type)
+{
+    const QJsonValue value = object.value(QLatin1String(key));
+    return value.isUndefined() || value.isNull() || value.type() == type;
+}
+
+bool absentOrDecimal(const QJsonObject &object, const char *key)
+{
+    const QJsonValue value = object.value(QLatin1String(key));
+    return value.isUndefined() || value.isNull() || AnswerReader::decimal(value).has_value();
+}
+
+// Whether a rates snapshot has the types its readers take it in: its flags
+// booleans, its texts strings, and each rate a record whose rates are
+// decimal strings. Keys it lacks are read as missing.
+bool ratesFit(const QJsonObject &snapshot)
+{
+    if (!absentOr(snapshot, "id", QJsonValue::String)
+        || !absentOr(snapshot, "available", QJsonValue::Bool)
+        || !absentOr(snapshot, "rate_date", QJsonValue::String)
+        || !absentOr(snapshot, "stale", QJsonValue::Bool)
+        || !absentOr(snapshot, "message", QJsonValue::String)
+        || !absentOr(snapshot, "rates", QJsonValue::Array))
+        return false;
+    const QJsonArray rates = snapshot.value(QLatin1String("rates")).toArray();
+    return std::all_of(rates.begin(), rates.end(), [](const QJsonValue &value) {
+        const QJsonObject rate = value.toObject();
+        return value.isObject() && absentOr(rate, "currency", QJsonValue::String)
+            && absentOrDecimal(rate, "buy") && absentOrDecimal(rate, "sell")
+            && absentOr(rate, "buy_display", QJsonValue::String)
+            && absentOr(rate, "sell_display", QJsonValue::String);
+    });
+}
+
+// A rates answer as the controller takes it: one whose values have other
+// types than a snapshot's is of the wrong shape, like one that is no object.
+ApiResult checkedRates(const ApiResult &answer)
+{
+    const ApiResult result = AnswerReader::checked(answer, AnswerReader::Shape::Object);
+    if (!result.ok || ratesFit(result.data.toObject()))
+        return result;
+    ApiResult wrong = answer;
+    wrong.data = QJsonValue();
+    return AnswerReader::checked(wrong, AnswerReader::Shape::Object);
 }
 
 } // namespace
@@ -73,7 +123,7 @@ void FxController::loadRates(bool refresh)
     auto done = [this, refresh, generation, sessionNumber](const ApiResult &result) {
         if (generation != m_ratesGeneration || sessionNumber != m_sessionGeneration)
             return;
-        handleRates(refresh, AnswerReader::checked(result, AnswerReader::Shape::Object));
+        handleRates(refresh, checkedRates(result));
     };
     if (refresh)
         api()->request(

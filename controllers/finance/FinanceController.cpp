@@ -131,7 +131,14 @@ void FinanceController::load(const QString &section, const QVariantMap &filters,
             return;
         path = QStringLiteral("accounts/") + account + QStringLiteral("/entries");
     }
-    m_listing.clear();
+    // Another page, search or period of the list shown keeps its rows until
+    // the answer, and after a failed one; another list, or the accounts of
+    // another kind, does not show them.
+    const QString kind = filters.value(QStringLiteral("kind")).toString();
+    if (path != m_listingPath || kind != m_listingKind)
+        dropListing();
+    m_listingPath = path;
+    m_listingKind = kind;
     const int generation = ++m_listGeneration;
     read(
         m_basePath + path + QLatin1Char('?') + listQuery(filters, page),
@@ -175,19 +182,33 @@ void FinanceController::openAccount(const QString &id)
     // Another account's map goes at once; the same account's stays until the answer.
     if (m_account.value(QStringLiteral("id")).toString() != id)
         m_account.clear();
-    // A list answer still on its way belongs to what was shown before.
+    // A list answer still on its way belongs to what was shown before. The
+    // list the account is opened from stays until the account is there, so
+    // a failed opening leaves it in view; another account's entries go now.
     ++m_listGeneration;
-    m_listing.clear();
+    const QString ledger = QStringLiteral("accounts/") + segment + QStringLiteral("/entries");
+    if (m_listingPath != ledger && m_listingPath.endsWith(QLatin1String("/entries")))
+        dropListing();
     const int generation = ++m_accountGeneration;
     read(
         m_basePath + QStringLiteral("accounts/") + segment,
         [this, generation] { return generation == m_accountGeneration; },
-        [this, id](const QJsonObject &answer) {
+        [this, id, ledger](const QJsonObject &answer) {
+            // Only the account's own entries go on showing under it.
+            if (m_listingPath != ledger)
+                dropListing();
             m_account = answer.toVariantMap();
             emit accountLoaded();
             if (!m_treasury)
                 load(QStringLiteral("entries"), { { QStringLiteral("account_id"), id } }, 1);
         });
+}
+
+void FinanceController::dropListing()
+{
+    m_listing.clear();
+    m_listingPath.clear();
+    m_listingKind.clear();
 }
 
 void FinanceController::preview(const QVariantMap &fields)
@@ -277,7 +298,7 @@ void FinanceController::clearDraft()
 void FinanceController::dropSessionState()
 {
     setOutcome(false, QString());
-    m_listing.clear();
+    dropListing();
     m_account.clear();
     m_calculation.clear();
     m_result.clear();

@@ -103,6 +103,7 @@ private:
     void loadAllocations(const QString &entryId, int page);
     // Allocations or instrument events into `events`; the newest request wins.
     void readHistory(const QString &path);
+    void dropListing();
     void sendPending();
     void handleOperation(const ApiResult &outcome);
 
@@ -110,6 +111,11 @@ private:
     QString m_basePath;
     Clock m_clock;
     QVariantMap m_listing;
+    // The list `m_listing` holds (a section, or an account's entries), by
+    // its path under the base path and its "kind" filter; empty when it
+    // holds none.
+    QString m_listingPath;
+    QString m_listingKind;
     QVariantMap m_account;
     QVariantMap m_calculation;
     QVariantMap m_result;

@@ -360,7 +360,13 @@ void InventoryController::resolveCode(const QString &code)
             if (generation != m_productsGeneration)
                 return;
             if (!result.ok) {
-                m_productsTotal = 0;
+                // No product has the code: the list shows that. An answer
+                // that says nothing (a server error, one of the wrong shape)
+                // leaves the list as it was.
+                if (!result.uncertain) {
+                    m_productsTotal = 0;
+                    m_products.replace({});
+                }
                 failProducts(result.message);
                 return;
             }
@@ -461,9 +467,9 @@ void InventoryController::loadBalances(int chunk, int generation, const QList<QV
 
 void InventoryController::failProducts(const QString &message)
 {
-    // Rows of earlier balance reads go too: the list shows nothing half read.
+    // The rows shown stay, with the message: the balances of a page half
+    // read are never shown.
     m_productsBusy = false;
-    m_products.replace({});
     notify(message, true, kProductsContext);
 }
 

@@ -15,7 +15,8 @@ Item {
     required property TreasuryPage page
 
     readonly property FinanceController controller: page.controller
-    readonly property var listing: controller.listing
+    // A ledger whose period is refused shows none of the period read before.
+    readonly property var listing: page.profile && page.filterError !== "" ? ({}) : controller.listing
     readonly property var account: controller.account
     readonly property var summary: page.profile && listing.summary ? listing.summary : ({})
     readonly property bool entryOpened: entry.opened

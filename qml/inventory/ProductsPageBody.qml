@@ -179,7 +179,11 @@ Item {
                 id: empty
                 objectName: "productEmpty"
                 anchors.centerIn: parent
+                // Beside a failure of the list, saying there are no records
+                // would be a claim nobody made: the banner says what happened.
                 readonly property bool shown: list.count === 0 && !view.controller.busy
+                                              && !(view.controller.notificationError
+                                                   && view.controller.notificationContext === "products")
                 width: Math.min(400, list.width - 24)
                 spacing: 6
                 visible: shown

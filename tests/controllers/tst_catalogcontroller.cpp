@@ -288,26 +288,84 @@ private slots:
         QVERIFY(CatalogController::boundedPage(QJsonValue()).isEmpty());
     }
 
-    void loadStoresOnePageOrTheFailure()
+    // A list read that fails, or answers in another shape, leaves the page
+    // shown (catalogs, or one catalog's entries) under its message.
+    void loadStoresOnePageOrKeepsTheShownOne_data()
+    {
+        QTest::addColumn<QString>("catalog");
+        QTest::addColumn<FakeResponse>("answer");
+        QTest::addColumn<QString>("message");
+        const FakeResponse broken = FakeResponse::error(503, "Katalog listesi okunamıyor.");
+        for (const QString &catalog : { QString(), QStringLiteral("c1") }) {
+            const QByteArray list = catalog.isEmpty() ? "catalogs" : "entries";
+            QTest::addRow("%s: server error", list.constData())
+                << catalog << broken << "Katalog listesi okunamıyor.";
+            QTest::addRow("%s: not an object", list.constData())
+                << catalog << FakeResponse::json(rows(2, "x")) << WrongShapes::sentence();
+            QTest::addRow("%s: items not a list", list.constData())
+                << catalog << FakeResponse::json(QJsonObject { { "items", "x" }, { "total", 3 } })
+                << WrongShapes::sentence();
+        }
+    }
+
+    void loadStoresOnePageOrKeepsTheShownOne()
+    {
+        QFETCH(QString, catalog);
+        QFETCH(FakeResponse, answer);
+        QFETCH(QString, message);
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        const QString path = catalog.isEmpty() ? kBase : kBase + "/" + catalog + "/entries";
+        rig.server.on("GET", path,
+            FakeResponse::json(QJsonObject { { "items", rows(130) }, { "page_size", 500 } }));
+        rig.catalogs->load(catalog);
+        QVERIFY(rig.idle());
+        const QVariantMap shown = rig.catalogs->data();
+        QCOMPARE(ids(shown).size(), 100);
+        QVERIFY(!rig.catalogs->failed());
+
+        rig.server.on("GET", path, answer);
+        rig.catalogs->load(catalog, "kablo", 2, catalog.isEmpty() ? QString() : "REVIEW");
+        // The page shown stays while the next one is read, and after it failed.
+        QCOMPARE(rig.catalogs->data(), shown);
+        QVERIFY(rig.idle());
+        QVERIFY(rig.catalogs->failed());
+        // A read adds no sentence and keeps nothing to send again.
+        QCOMPARE(rig.catalogs->message(), message);
+        QVERIFY(!rig.catalogs->pending());
+        QCOMPARE(rig.catalogs->data(), shown);
+
+        // A good answer replaces the page and takes the failure away.
+        rig.server.on("GET", path, FakeResponse::json(QJsonObject { { "items", rows(1, "n") } }));
+        rig.catalogs->load(catalog, "kablo", 2);
+        QVERIFY(rig.idle());
+        QVERIFY(!rig.catalogs->failed());
+        QCOMPARE(ids(rig.catalogs->data()), QStringList { "n-0" });
+    }
+
+    // Another list never shows the rows of the one before, also when it fails.
+    void anotherListDoesNotShowTheRowsBefore()
     {
         Rig rig;
         QVERIFY(rig.signInAs());
-        rig.server.on("GET", kBase,
-            FakeResponse::json(QJsonObject { { "items", rows(130) }, { "page_size", 500 } }));
+        rig.server.on("GET", kBase, FakeResponse::json(QJsonObject { { "items", rows(3) } }));
         rig.catalogs->load();
         QVERIFY(rig.idle());
-        QCOMPARE(ids(rig.catalogs->data()).size(), 100);
-        QVERIFY(!rig.catalogs->failed());
-
-        rig.server.on("GET", kBase, FakeResponse::error(503, "Katalog listesi okunamıyor."));
-        rig.catalogs->load();
-        // The old page goes at once.
+        rig.server.on("GET", kBase + "/c1/entries", FakeResponse::error(500, "Yok."));
+        rig.catalogs->load("c1");
         QVERIFY(rig.catalogs->data().isEmpty());
         QVERIFY(rig.idle());
-        QVERIFY(rig.catalogs->failed());
-        // A read adds no sentence and keeps nothing.
-        QCOMPARE(rig.catalogs->message(), QStringLiteral("Katalog listesi okunamıyor."));
-        QVERIFY(!rig.catalogs->pending());
+        QVERIFY(rig.catalogs->data().isEmpty());
+        QCOMPARE(rig.catalogs->message(), QStringLiteral("Yok."));
+
+        // Nor does a list read after a worksheet.
+        rig.server.on("GET", kBase + "/c1/worksheet",
+            FakeResponse::json(QJsonObject { { "items", rows(2, "w") } }));
+        rig.catalogs->loadWorksheet("c1", "s1");
+        QVERIFY(rig.idle());
+        rig.server.on("GET", kBase, FakeResponse::error(500, "Yok."));
+        rig.catalogs->load();
+        QVERIFY(rig.idle());
         QVERIFY(rig.catalogs->data().isEmpty());
     }
 

@@ -350,6 +350,62 @@ private slots:
         QCOMPARE(log.constLast(), "changed");
     }
 
+    // A list read that fails, or answers in another shape, leaves the rows
+    // shown under its message.
+    void failedListReadKeepsTheRowsShown_data()
+    {
+        QTest::addColumn<bool>("quotes");
+        QTest::addColumn<QByteArray>("status"); // "500" or a wrong-shaped body
+        for (const bool quotes : { false, true }) {
+            const char *list = quotes ? "quotes" : "customers";
+            QTest::addRow("%s: server error", list) << quotes << QByteArray("500");
+            QTest::addRow("%s: not an object", list) << quotes << QByteArray(R"([{"id":"x"}])");
+            QTest::addRow("%s: items not a list", list)
+                << quotes << QByteArray(R"({"items":{"id":"x"},"total":40})");
+        }
+    }
+
+    void failedListReadKeepsTheRowsShown()
+    {
+        QFETCH(bool, quotes);
+        QFETCH(QByteArray, status);
+        QVERIFY(signIn());
+        const QString path = quotes ? kQuotes : kCustomers;
+        const auto rows
+            = [this, quotes] { return quotes ? commerce->quotes() : commerce->customers(); };
+        const auto total = [this, quotes] {
+            return quotes ? commerce->quoteTotal() : commerce->customerTotal();
+        };
+        const auto load = [this, quotes](int number) {
+            if (quotes)
+                commerce->loadQuotes(QString(), number);
+            else
+                commerce->loadCustomers(QString(), number);
+        };
+        const QJsonObject item = quotes ? quoteRow("q-1") : customerCard("c-1", "Anadolu Yapı");
+        rig->server.on("GET", path, FakeResponse::json(listOf({ item }, 25)));
+        load(1);
+        QVERIFY(settle());
+        const QVariantList shown = rows();
+        QCOMPARE(shown.size(), 1);
+
+        rig->server.on("GET", path,
+            status == "500" ? FakeResponse::error(500, QStringLiteral("Liste okunamadı."))
+                            : FakeResponse::text(status, "application/json"));
+        load(2);
+        QVERIFY(settle());
+        QCOMPARE(rows(), shown);
+        QCOMPARE(total(), 25);
+        QVERIFY(commerce->failed());
+        QCOMPARE(commerce->message(),
+            status == "500" ? QStringLiteral("Liste okunamadı.") : WrongShapes::sentence());
+
+        rig->server.on("GET", path, FakeResponse::json(listOf({ item, item }, 25)));
+        load(2);
+        QVERIFY(settle());
+        QCOMPARE(rows().size(), 2);
+    }
+
     // Two loads answered in reverse order: the second one's answer stays and
     // the list is busy until both have come back.
     void outrunListAnswersAreDropped_data() { bothLists(); }

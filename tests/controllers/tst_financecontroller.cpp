@@ -424,13 +424,100 @@ private slots:
         rig.server.on("GET", kTreasury + "accounts/ta-1",
             FakeResponse::json(QJsonObject { { "id", "ta-1" }, { "balance", "80.0000" } }).held());
         rig.finance->openAccount("ta-1");
-        // The ledger shown goes at once; the account stays until its answer.
-        QVERIFY(rig.finance->listing().isEmpty());
+        // The account and its ledger stay until the answer, and the ledger
+        // after it, until the ledger is read again.
+        QCOMPARE(ids(rig.finance->listing()).size(), 3);
         QCOMPARE(rig.finance->account().value("balance").toString(), QStringLiteral("100.0000"));
         QVERIFY(rig.held(1));
         rig.server.releaseAll();
         QVERIFY(rig.idle());
         QCOMPARE(rig.finance->account().value("balance").toString(), QStringLiteral("80.0000"));
+        QCOMPARE(ids(rig.finance->listing()).size(), 3);
+    }
+
+    // The treasury's account list stays in view when a read of it fails or
+    // answers in another shape, and when an account fails to open from it;
+    // the message says what happened.
+    void failedReadsKeepTheAccountsShown_data()
+    {
+        QTest::addColumn<QString>("op");
+        QTest::addColumn<FakeResponse>("answer");
+        QTest::addColumn<QString>("message");
+        const FakeResponse broken = FakeResponse::error(500, QStringLiteral("Hesaplar okunamadı."));
+        const FakeResponse list = FakeResponse::json(QJsonArray { QJsonObject { { "id", "x" } } });
+        const FakeResponse record
+            = FakeResponse::json(QJsonArray { QJsonObject { { "id", "ta-2" } } });
+        QTest::newRow("list: server error") << "list" << broken << "Hesaplar okunamadı.";
+        QTest::newRow("list: not an object") << "list" << list << kGeneric;
+        QTest::newRow("next page: server error") << "page" << broken << "Hesaplar okunamadı.";
+        QTest::newRow("open: server error") << "open" << broken << "Hesaplar okunamadı.";
+        QTest::newRow("open: not an object") << "open" << record << kGeneric;
+    }
+
+    void failedReadsKeepTheAccountsShown()
+    {
+        QFETCH(QString, op);
+        QFETCH(FakeResponse, answer);
+        QFETCH(QString, message);
+        Rig rig(true);
+        QVERIFY(rig.signInAs());
+        rig.server.on("GET", kTreasury + "accounts", FakeResponse::json(listAnswer(3, "ta")));
+        rig.finance->load("accounts", { { "search", "kasa" } }, 1);
+        QVERIFY(rig.idle());
+        const QVariantMap shown = rig.finance->listing();
+        QCOMPARE(ids(shown), QStringList({ "ta-0", "ta-1", "ta-2" }));
+        rig.log.clear();
+
+        if (op == "open") {
+            rig.server.on("GET", kTreasury + "accounts/ta-2", answer);
+            rig.finance->openAccount("ta-2");
+        } else {
+            rig.server.on("GET", kTreasury + "accounts", answer);
+            rig.finance->load("accounts", { { "search", "kasa" } }, op == "page" ? 2 : 1);
+        }
+        // Nothing goes while the read is under way either.
+        QCOMPARE(rig.finance->listing(), shown);
+        QVERIFY(rig.idle());
+        QCOMPARE(rig.finance->listing(), shown);
+        QVERIFY(rig.finance->failed());
+        QCOMPARE(rig.finance->message(), message);
+        QVERIFY(!rig.log.contains("accountLoaded"));
+
+        // A good answer takes the failure away; the account opens on its own entries.
+        rig.server.on("GET", kTreasury + "accounts/ta-2",
+            FakeResponse::json(QJsonObject { { "id", "ta-2" }, { "name", "Ana kasa" } }));
+        rig.finance->openAccount("ta-2");
+        QVERIFY(rig.idle());
+        QVERIFY(!rig.finance->failed());
+        QVERIFY(rig.finance->message().isEmpty());
+        QCOMPARE(rig.log.count("accountLoaded"), 1);
+        QVERIFY(rig.finance->listing().isEmpty());
+    }
+
+    // Another list, or the accounts of another kind, never shows the rows of
+    // the one before, also when it fails.
+    void anotherListDoesNotShowTheRowsBefore()
+    {
+        Rig rig(false);
+        QVERIFY(rig.signInAs());
+        rig.server.on("GET", kFinance + "accounts", FakeResponse::json(listAnswer(2)));
+        rig.finance->load("accounts", { { "kind", "CUSTOMER" } }, 1);
+        QVERIFY(rig.idle());
+        QCOMPARE(ids(rig.finance->listing()).size(), 2);
+        rig.server.on("GET", kFinance + "accounts", FakeResponse::error(500, "Yok."));
+        rig.finance->load("accounts", { { "kind", "SUPPLIER" } }, 1);
+        QVERIFY(rig.finance->listing().isEmpty());
+        QVERIFY(rig.idle());
+        QVERIFY(rig.finance->listing().isEmpty());
+
+        rig.server.on("GET", kFinance + "accounts", FakeResponse::json(listAnswer(2)));
+        rig.finance->load("accounts", { { "kind", "SUPPLIER" } }, 1);
+        QVERIFY(rig.idle());
+        rig.server.on("GET", kFinance + "dues", FakeResponse::error(500, "Yok."));
+        rig.finance->load("dues");
+        QVERIFY(rig.idle());
+        QVERIFY(rig.finance->listing().isEmpty());
+        QCOMPARE(rig.finance->message(), QStringLiteral("Yok."));
     }
 
     void failedOpeningLeavesNoAccountForEntries()
@@ -905,11 +992,8 @@ private slots:
         QCOMPARE(rig.finance->message(), WrongShapes::sentence());
         QVERIFY(rig.finance->failed());
         QVERIFY(!rig.finance->pending());
-        // A list read empties the list when it starts; the others leave it.
-        if (op == "list" || op == "open")
-            QVERIFY(rig.finance->listing().isEmpty());
-        else
-            QCOMPARE(rig.finance->listing(), listing);
+        // The list shown stays, whatever read failed.
+        QCOMPARE(rig.finance->listing(), listing);
         QVERIFY(rig.finance->account().isEmpty());
         QVERIFY(rig.finance->calculation().isEmpty());
         QVERIFY(ids(rig.finance->events()).isEmpty());

@@ -244,6 +244,92 @@ private slots:
         QCOMPARE(fx->rateMessage(), WrongShapes::sentence() + kSuffix);
     }
 
+    // An answer whose values have other types than a snapshot's is of the
+    // wrong shape: the rates shown stay, with the message, until a good one.
+    void wrongTypedRatesKeepTheLastGoodOnes_data()
+    {
+        QTest::addColumn<bool>("refresh"); // the refresh is answered so, else the read
+        QTest::addColumn<QJsonObject>("answer");
+
+        const QJsonObject good = ratesAnswer("2025-01-31", "35.1000");
+        const auto with = [&good](const QString &key, const QJsonValue &value) {
+            QJsonObject answer = good;
+            answer.insert(key, value);
+            return answer;
+        };
+        const auto rate = [&good](const QString &key, const QJsonValue &value) {
+            QJsonObject first = good.value("rates").toArray().at(0).toObject();
+            first.insert(key, value);
+            QJsonObject answer = good;
+            answer.insert("rates", QJsonArray { first });
+            return answer;
+        };
+        const QList<QPair<const char *, QJsonObject>> wrong = {
+            { "rates not a list", with("rates", "USD 35,1") },
+            { "a rate that is no record", with("rates", QJsonArray { "USD" }) },
+            { "available as text", with("available", "true") },
+            { "stale as a number", with("stale", 0) },
+            { "date as a number", with("rate_date", 20250131) },
+            { "id as a number", with("id", 17) },
+            { "message as a list", with("message", QJsonArray { "eski" }) },
+            { "buy as a number", rate("buy", 35.1) },
+            { "sell not a decimal", rate("sell", "35,21") },
+            { "currency as a number", rate("currency", 840) },
+            { "display as a number", rate("sell_display", 35.21) },
+        };
+        for (const auto &[name, answer] : wrong) {
+            QTest::addRow("refresh: %s", name) << true << answer;
+            QTest::addRow("read: %s", name) << false << answer;
+        }
+    }
+
+    void wrongTypedRatesKeepTheLastGoodOnes()
+    {
+        QFETCH(bool, refresh);
+        QFETCH(QJsonObject, answer);
+        rig->server.on("GET", kRates, FakeResponse::json(ratesAnswer("2025-01-30", "35.0000")));
+        rig->server.on("POST", kRefresh, FakeResponse::json(ratesAnswer("2025-01-31", "35.1000")));
+        QVERIFY(rig->signIn());
+        QVERIFY(TestSupport::waitUntil(
+            [this] { return rig->server.requestCount() == 4 && !fx->ratesBusy(); }));
+        const QVariantMap shown = fx->rates();
+        QCOMPARE(firstBuy(shown), QStringLiteral("35.1000"));
+
+        rig->server.on(
+            refresh ? "POST" : "GET", refresh ? kRefresh : kRates, FakeResponse::json(answer));
+        rig->server.clearRequests();
+        fx->loadRates(refresh);
+        QVERIFY(TestSupport::waitUntil([this] { return rig->server.requestCount() == 1; }));
+        QVERIFY(TestSupport::waitUntil([this] { return !fx->ratesBusy(); }));
+        QCOMPARE(fx->rates(), shown);
+        QCOMPARE(fx->rateMessage(), WrongShapes::sentence() + kSuffix);
+        // A read answered so asks for no refresh.
+        QCOMPARE(rig->server.requestCount(), 1);
+
+        // The next good answer replaces them and takes the message away.
+        rig->server.on("POST", kRefresh, FakeResponse::json(ratesAnswer("2025-02-01", "36.0000")));
+        fx->loadRates(true);
+        QVERIFY(TestSupport::waitUntil([this] { return !fx->ratesBusy(); }));
+        QVERIFY(fx->rateMessage().isEmpty());
+        QCOMPARE(firstBuy(fx->rates()), QStringLiteral("36.0000"));
+    }
+
+    // Keys a snapshot lacks, or leaves null, are read as missing.
+    void ratesWithMissingValuesAreTaken()
+    {
+        const QJsonObject answer { { "available", false }, { "rate_date", QJsonValue::Null },
+            { "rates",
+                QJsonArray {
+                    QJsonObject { { "currency", "USD" }, { "buy", QJsonValue::Null } } } } };
+        rig->server.on("GET", kRates, FakeResponse::json(answer));
+        rig->server.on("POST", kRefresh, FakeResponse::json(answer));
+        QVERIFY(rig->signIn());
+        QVERIFY(TestSupport::waitUntil(
+            [this] { return rig->server.requestCount() == 4 && !fx->ratesBusy(); }));
+        QCOMPARE(QJsonObject::fromVariantMap(fx->rates()), answer);
+        QVERIFY(fx->rateMessage().isEmpty());
+    }
+
     void oneRequestAtATime()
     {
         rig->server.on("GET", kRates, FakeResponse::json(ratesAnswer("2025-01-30", "35.0000")));

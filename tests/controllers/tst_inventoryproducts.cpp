@@ -1,9 +1,12 @@
 #include "InventoryRig.h"
+#include "WrongShapes.h"
 
 #include <QSignalSpy>
 #include <QTest>
 
 using namespace InventoryFixture;
+
+Q_DECLARE_METATYPE(FakeResponse)
 
 namespace {
 
@@ -202,36 +205,64 @@ private slots:
             row.value("name").toString());
     }
 
-    void aFailingChunkEmptiesTheList()
+    // A read that fails, or answers in another shape, leaves the rows shown
+    // (and their page's total) under its message; a page half read is never
+    // shown.
+    void aFailedReadKeepsTheRowsShown_data()
     {
-        QVERIFY(signInWithProducts(25));
-        QCOMPARE(inventory->products()->count(), 20);
-        QVERIFY(rig->settle([&] { inventory->setProductsPageSize(50); }));
-        QCOMPARE(inventory->products()->count(), 25);
-        rig->server.on("GET", kBalances, [](const FakeRequest &request) {
-            if (request.query.allQueryItemValues(QStringLiteral("product_ids")).contains("p21"))
-                return FakeResponse::error(500, QStringLiteral("Bakiyeler okunamadı."));
-            return FakeResponse::json(envelope({}));
-        });
-        QVERIFY(rig->settle([&] { inventory->refresh(); }));
-        QCOMPARE(rig->balanceReads().mid(3),
-            QList<QStringList>({ productIds(1, 20), productIds(21, 25) }));
-        QCOMPARE(inventory->products()->count(), 0);
-        QCOMPARE(inventory->notification(), QStringLiteral("Bakiyeler okunamadı."));
-        QCOMPARE(inventory->notificationContext(), QStringLiteral("products"));
-        QVERIFY(inventory->notificationError());
-        QCOMPARE(inventory->productsTotal(), 25);
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("secondChunk"); // only the second balance read fails
+        QTest::addColumn<FakeResponse>("answer");
+        QTest::addColumn<QString>("message");
+
+        const QString generic = WrongShapes::sentence();
+        QTest::newRow("list: server error")
+            << kProducts << false << FakeResponse::error(503, "Liste yok.") << "Liste yok.";
+        QTest::newRow("list: not an object")
+            << kProducts << false << FakeResponse::json(QJsonArray { product(1) }) << generic;
+        QTest::newRow("list: items not a list")
+            << kProducts << false
+            << FakeResponse::json(QJsonObject { { "items", "p1" }, { "total", 25 } }) << generic;
+        QTest::newRow("balances: server error")
+            << kBalances << false << FakeResponse::error(500, "Bakiyeler okunamadı.")
+            << "Bakiyeler okunamadı.";
+        QTest::newRow("balances: not an object")
+            << kBalances << false << FakeResponse::json(QJsonArray {}) << generic;
+        QTest::newRow("balances: second chunk fails")
+            << kBalances << true << FakeResponse::error(500, "Bakiyeler okunamadı.")
+            << "Bakiyeler okunamadı.";
     }
 
-    void aFailingListEmptiesItAndKeepsTheTotal()
+    void aFailedReadKeepsTheRowsShown()
     {
+        QFETCH(QString, path);
+        QFETCH(bool, secondChunk);
+        QFETCH(FakeResponse, answer);
+        QFETCH(QString, message);
         QVERIFY(signInWithProducts(25));
-        rig->server.on("GET", kProducts, FakeResponse::error(503, QStringLiteral("Liste yok.")));
-        QVERIFY(rig->settle([&] { inventory->setProductsPage(2); }));
-        QCOMPARE(inventory->products()->count(), 0);
+        QVERIFY(rig->settle([&] { inventory->setProductsPageSize(50); }));
+        const QStringList shown = rowIds(*inventory->products());
+        QCOMPARE(shown.size(), 25);
+        QCOMPARE(
+            inventory->products()->at(0).value("quantity").toString(), QStringLiteral("1.500"));
+
+        if (secondChunk) {
+            rig->server.on("GET", kBalances, [answer](const FakeRequest &request) {
+                if (request.query.allQueryItemValues(QStringLiteral("product_ids")).contains("p21"))
+                    return answer;
+                return FakeResponse::json(envelope({}));
+            });
+        } else {
+            rig->server.on("GET", path, answer);
+        }
+        QVERIFY(rig->settle([&] { inventory->refresh(); }));
+        QCOMPARE(rowIds(*inventory->products()), shown);
+        // Not the balances of the first chunk read again: the rows as they were.
+        QCOMPARE(
+            inventory->products()->at(0).value("quantity").toString(), QStringLiteral("1.500"));
         QCOMPARE(inventory->productsTotal(), 25);
-        QCOMPARE(inventory->productsPage(), 2);
-        QCOMPARE(inventory->notification(), QStringLiteral("Liste yok."));
+        QVERIFY(!inventory->busy());
+        QCOMPARE(inventory->notification(), message);
         QCOMPARE(inventory->notificationContext(), QStringLiteral("products"));
         QVERIFY(inventory->notificationError());
     }
@@ -467,6 +498,33 @@ private slots:
         QCOMPARE(
             inventory->products()->at(0).value("quantity").toString(), QStringLiteral("7.500"));
         QCOMPARE(inventory->productsTotal(), 1);
+    }
+
+    // A code that the server could not look up says nothing of the list.
+    void resolveThatFailsKeepsTheList_data()
+    {
+        QTest::addColumn<FakeResponse>("answer");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("server error")
+            << FakeResponse::error(500, QStringLiteral("Arama yapılamadı.")) << "Arama yapılamadı.";
+        QTest::newRow("not an object")
+            << FakeResponse::json(QJsonArray { product(7) }) << WrongShapes::sentence();
+    }
+
+    void resolveThatFailsKeepsTheList()
+    {
+        QFETCH(FakeResponse, answer);
+        QFETCH(QString, message);
+        QVERIFY(signInWithProducts(25));
+        const QStringList shown = rowIds(*inventory->products());
+        QCOMPARE(shown.size(), 20);
+        rig->server.on("POST", kResolve, answer);
+        QVERIFY(rig->settle([&] { inventory->resolveCode(QStringLiteral("8690000000017")); }));
+        QCOMPARE(rowIds(*inventory->products()), shown);
+        QCOMPARE(inventory->productsTotal(), 25);
+        QVERIFY(inventory->productSearch().isEmpty());
+        QCOMPARE(inventory->notification(), message);
+        QVERIFY(inventory->notificationError());
     }
 
     void resolveWithoutAMatchEmptiesTheList()

@@ -522,7 +522,9 @@ void TestApiClient::writeWithoutAnswerIsSentOnce_data()
     QTest::newRow("request, reset") << false << false << true << QByteArray();
     QTest::newRow("transfer, closed") << false << true << false << json;
     QTest::newRow("transfer, reset") << false << true << true << json;
-    QTest::newRow("transfer without a body") << false << true << false << QByteArray();
+    QTest::newRow("transfer without a body, closed") << false << true << false << QByteArray();
+    QTest::newRow("transfer without a body, reset") << false << true << true << QByteArray();
+    QTest::newRow("transfer without a body over TLS") << true << true << false << QByteArray();
     QTest::newRow("request over TLS, closed") << true << false << false << QByteArray();
     QTest::newRow("transfer over TLS, closed") << true << true << false << json;
 }
@@ -567,10 +569,9 @@ void TestApiClient::writeWithoutAnswerIsSentOnce()
     QCOMPARE(unanswered.status, 0);
     QVERIFY(!unanswered.ok);
     QVERIFY(unanswered.uncertain);
-    // A write that left whole may have been carried out. Qt says so once a
-    // body is written; of a request without one it says nothing, and the
-    // client sends none.
-    QCOMPARE(unanswered.message, transfer && body.isEmpty() ? kNoConnection : kUnknownOutcome);
+    // A write that left whole may have been carried out, with a body or
+    // without one.
+    QCOMPARE(unanswered.message, kUnknownOutcome);
 
     // The caller's own retry goes out, once, on a new connection.
     send();
@@ -589,6 +590,7 @@ void TestApiClient::sentenceByFailureKind_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QByteArray>("method");
     QTest::addColumn<bool>("transfer");
+    QTest::addColumn<bool>("bodyless"); // an upload that sends no bytes
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("message");
 
@@ -615,15 +617,19 @@ void TestApiClient::sentenceByFailureKind_data()
         for (const QByteArray &method : methods) {
             const QString &message = method == "GET" ? kind.read : kind.write;
             QTest::addRow("%s, %s", kind.name, method.constData())
-                << QString::fromLatin1(kind.name) << method << false << kind.status << message;
+                << QString::fromLatin1(kind.name) << method << false << false << kind.status
+                << message;
         }
         if (QByteArray(kind.name).startsWith("sign-in"))
             continue;
         QTest::addRow("%s, upload", kind.name)
-            << QString::fromLatin1(kind.name) << QByteArray("POST") << true << kind.status
+            << QString::fromLatin1(kind.name) << QByteArray("POST") << true << false
+            << kind.status << kind.write;
+        QTest::addRow("%s, write without a body", kind.name)
+            << QString::fromLatin1(kind.name) << QByteArray("POST") << true << true << kind.status
             << kind.write;
         QTest::addRow("%s, download", kind.name)
-            << QString::fromLatin1(kind.name) << QByteArray("GET") << true << kind.status
+            << QString::fromLatin1(kind.name) << QByteArray("GET") << true << false << kind.status
             << kind.read;
     }
 }
@@ -633,6 +639,7 @@ void TestApiClient::sentenceByFailureKind()
     QFETCH(QString, kind);
     QFETCH(QByteArray, method);
     QFETCH(bool, transfer);
+    QFETCH(bool, bodyless);
 
     FakeServer server;
     const bool tls = kind == QLatin1String("untrusted certificate");
@@ -662,7 +669,7 @@ void TestApiClient::sentenceByFailureKind()
         client.request(
             method, path, QJsonObject { { "username", "ayse" } }, this, results.collect(), false);
     } else if (transfer) {
-        const bool upload = method != "GET";
+        const bool upload = method != "GET" && !bodyless;
         client.transfer(method, path, upload ? QByteArray(R"({"quantity":"5"})") : QByteArray(),
             upload ? QByteArray("application/json") : QByteArray(), "application/json", this,
             results.collect(), 60000);

@@ -26,7 +26,10 @@ private slots:
     void cleanup();
     void clientStartsWithoutWidgetsOrMultimedia();
     void serverModeLoadsItsPart();
+    void serverModeWithoutItsPartSaysSo_data();
     void serverModeWithoutItsPartSaysSo();
+    void loadFailuresAreToldInTurkish_data();
+    void loadFailuresAreToldInTurkish();
     void cameraPartLoadsAtFirstUseAndShowsFrames();
     void scannerWithoutCameraPartStillReadsPictures();
 
@@ -109,24 +112,72 @@ void TestProgramParts::serverModeLoadsItsPart()
     manager.waitForFinished(5000);
 }
 
+void TestProgramParts::serverModeWithoutItsPartSaysSo_data()
+{
+    QTest::addColumn<QByteArray>("part"); // what lies where the part belongs; null: nothing
+    QTest::addColumn<QString>("failure");
+    QTest::newRow("missing") << QByteArray() << QStringLiteral("bileşeni bulunamadı");
+    QTest::newRow("damaged") << QByteArray("not a shared object\n")
+                             << QStringLiteral("bileşeni yüklenemedi: dosya bozuk");
+}
+
 void TestProgramParts::serverModeWithoutItsPartSaysSo()
 {
+    QFETCH(QByteArray, part);
+    QFETCH(QString, failure);
     // The executable alone, in a folder without its parts.
     QTemporaryDir folder;
     const QString lonely = folder.filePath(QStringLiteral("yarnelit"));
     QVERIFY(QFile::copy(QStringLiteral(YARNELIT_EXECUTABLE), lonely));
+    const QString partFile = folder.filePath(QStringLiteral("libyarnelit-server.so"));
+    if (!part.isNull()) {
+        QFile file(partFile);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(part), part.size());
+    }
     QProcess manager;
     manager.setProcessEnvironment(environment());
     manager.start(lonely, { "--server" });
     QVERIFY(manager.waitForFinished(20000));
     QCOMPARE(manager.exitStatus(), QProcess::NormalExit);
     QCOMPARE(manager.exitCode(), 1);
-    const QString said = QString::fromLocal8Bit(manager.readAllStandardError());
-    QVERIFY2(
-        said.contains(QStringLiteral("Sunucu yöneticisi açılamadı: bileşeni \"%1\" bulunamadı. "
-                                     "Yarnelit'i yeniden kurun.")
-                          .arg(folder.filePath(QStringLiteral("libyarnelit-server.so")))),
-        qPrintable(said));
+    const QString said = QString::fromLocal8Bit(manager.readAllStandardError()).trimmed();
+    QCOMPARE(said,
+        QStringLiteral("Sunucu yöneticisi açılamadı: \"%1\" %2. Yarnelit'i yeniden kurun.")
+            .arg(partFile, failure));
+}
+
+// What the loader says is never shown: a reason of our own, in Turkish.
+void TestProgramParts::loadFailuresAreToldInTurkish_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("loaderText");
+    QTest::addColumn<QString>("reason");
+
+    const QString elf = QStringLiteral(YARNELIT_EXECUTABLE);
+    const QString prefix = QStringLiteral("Cannot load library /opt/y/libyarnelit-server.so: (");
+    QTest::newRow("a library it needs is missing")
+        << elf
+        << prefix + "libQt6Widgets.so.6: cannot open shared object file: No such file or directory)"
+        << QStringLiteral("gerektirdiği \"libQt6Widgets.so.6\" kitaplığı bulunamadı");
+    QTest::newRow("another failure of the loader")
+        << elf << prefix + "/opt/y/libyarnelit-server.so: undefined symbol: _ZN7QWidget)"
+        << QStringLiteral("dosya bu sistemde açılamıyor");
+    QTest::newRow("no shared object")
+        << QStringLiteral(YARNELIT_TEST_FIXTURES "/certs/ca.pem") << prefix + "invalid ELF header)"
+        << QStringLiteral("dosya bozuk");
+    QTest::newRow("unreadable") << QStringLiteral("/nonexistent/libyarnelit-server.so")
+                                << prefix
+            + "/nonexistent/libyarnelit-server.so: cannot open "
+              "shared object file: No such file or directory)"
+                                << QStringLiteral("dosya okunamıyor");
+}
+
+void TestProgramParts::loadFailuresAreToldInTurkish()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, loaderText);
+    QTEST(ProgramPart::loadFailureReason(file, loaderText), "reason");
 }
 
 void TestProgramParts::cameraPartLoadsAtFirstUseAndShowsFrames()
@@ -159,6 +210,14 @@ void TestProgramParts::cameraPartLoadsAtFirstUseAndShowsFrames()
     sink.setVideoFrame(TestBarcodes::videoFrame(code));
     QCOMPARE(frames.size(), 1);
     QVERIFY(source.latestFrame().isNull());
+
+    // A part without the function asked for belongs to another version.
+    QString error;
+    QVERIFY(
+        !ProgramPart::resolve(QLatin1String(ProgramPart::kCamera), "yarnelitNoSuchEntry", &error));
+    QCOMPARE(error,
+        QStringLiteral("\"%1\" bileşeni bu Yarnelit sürümüne ait değil")
+            .arg(ProgramPart::filePath(QLatin1String(ProgramPart::kCamera))));
 }
 
 void TestProgramParts::scannerWithoutCameraPartStillReadsPictures()
@@ -175,8 +234,8 @@ void TestProgramParts::scannerWithoutCameraPartStillReadsPictures()
     scanner.start(&sink);
     QVERIFY(!scanner.active());
     QCOMPARE(scanner.message(),
-        QStringLiteral("Kamera bileşeni \"%1\" bulunamadı. Fotoğraftan veya klavye okuyucudan "
-                       "okuyabilirsiniz.")
+        QStringLiteral("Kamera açılamadı: \"%1\" bileşeni bulunamadı. Fotoğraftan veya klavye "
+                       "okuyucudan okuyabilirsiniz.")
             .arg(empty.filePath(QStringLiteral("libyarnelit-camera.so"))));
 
     // A picture is read as ever.

@@ -657,16 +657,34 @@ Item {
             compare(control("treasuryStatus").text, " · Güncel bakiye: 12450.00 TRY")
         }
 
-        function test_aFailedReadInTheLedgerEmptiesTheTiles() {
+        // A read that fails leaves what was shown, under its message.
+        function test_aFailedReadInTheLedgerKeepsWhatWasShown() {
             openLedger()
+            const rows = control("treasuryTable").rows.length
+            verify(rows > 0)
+            const opening = control("treasuryTileValue_opening").text
+            verify(opening !== "— TRY")
             backend.routeError("GET", "/api/v1/treasury/accounts/t-1", 500, "Hesap okunamadı.")
             page.refreshPage()
             settle()
             verify(page.profile)
-            compare(control("treasuryTable").rows.length, 0)
-            compare(control("treasuryTileValue_opening").text, "— TRY")
+            compare(control("treasuryTable").rows.length, rows)
+            compare(control("treasuryTileValue_opening").text, opening)
             compare(control("treasuryStatus").text, "Nakit kasa · Güncel bakiye: 12450.00 TRY")
+            compare(control("treasuryBanner").text, "Hesap okunamadı.")
             compare(requestsTo("accounts/t-1/entries").length, 0)
+        }
+
+        // Opening an account that cannot be read leaves the account list in view.
+        function test_aFailedOpeningKeepsTheAccounts() {
+            const rows = control("treasuryTable").rows.length
+            verify(rows > 0)
+            backend.routeError("GET", "/api/v1/treasury/accounts/t-1", 500, "Hesap okunamadı.")
+            page.controller.openAccount("t-1")
+            settle()
+            verify(!page.profile)
+            compare(control("treasuryTable").rows.length, rows)
+            compare(control("treasuryBanner").text, "Hesap okunamadı.")
         }
     }
 }

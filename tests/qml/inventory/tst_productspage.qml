@@ -249,6 +249,18 @@ Item {
             compare(findChild(empty, "productEmptyPicture").status, Image.Ready)
         }
 
+        // A code the server has no product for empties the list; the banner
+        // says so, and the list adds no sentence of its own beside it.
+        function test_noEmptySentenceBesideAFailure() {
+            const empty = part("productEmpty")
+            backend.routeError("POST", "/api/v1/products/resolve", 404, "Kod bulunamadı.")
+            backend.inventory.resolveCode("8690000000999")
+            settle()
+            compare(part("productList").count, 0)
+            compare(backend.inventory.notification, "Kod bulunamadı.")
+            compare(empty.visible, false)
+        }
+
         function test_readOnlyUser() {
             signIn("USER")
             tryVerify(() => row(0) !== null)

@@ -108,6 +108,19 @@ Rectangle {
             save("reports-sales")
         }
 
+        // A report the server could not give: the error above, and a table
+        // that says so rather than calling the period empty.
+        function test_failedReport() {
+            backend.routeError("GET", "/api/v1/reports/sales", 500, "Rapor şu an hazırlanamıyor.")
+            page.refreshPage()
+            tryCompare(page.controller, "busy", false)
+            verify(page.controller.failed)
+            save("reports-failed")
+            backend.route("GET", "/api/v1/reports/sales", scene.salesReport)
+            page.refreshPage()
+            tryCompare(page, "ready", true)
+        }
+
         function test_scope() {
             openDialog("reportScopeButton", "reportScopeDialog")
             save("reports-scope")

@@ -258,8 +258,38 @@ Item {
             compare(child("reportBanner").text, periodSentence)
             compare(child("reportBanner").severity, "error")
             compare(child("reportStatusLine").text, "Rapor için dönem ve filtre seçin.")
-            compare(child("reportTable").emptyTitle, "Bu dönemde kayıt yok")
+            compare(child("reportTable").emptyTitle, "Rapor getirilemedi")
             compare(child("reportTable").emptyHint, "Yukarıdaki hata bilgisini kontrol edin.")
+        }
+
+        // A report that could not be read says so, never that the period is empty.
+        function test_failedLoadSaysNothingOfThePeriod_data() {
+            return [
+                { tag: "server error", status: 500, body: null },
+                { tag: "not a report", status: 200, body: ["2026-03-02"] },
+                { tag: "rows of the wrong type", status: 200, body: { "items": "yok", "total": 26 } },
+            ]
+        }
+        function test_failedLoadSaysNothingOfThePeriod(data) {
+            signIn()
+            shownPage()
+            if (data.body === null)
+                backend.routeError("GET", "/api/v1/reports/sales", data.status, "Rapor hazırlanamadı.")
+            else
+                backend.route("GET", "/api/v1/reports/sales", data.body)
+            page.refreshPage()
+            tryCompare(page.controller, "busy", false)
+            verify(page.controller.failed)
+            compare(child("reportBanner").severity, "error")
+            compare(child("reportBanner").visible, true)
+            compare(child("reportTable").rows.length, 0)
+            compare(child("reportTable").emptyTitle, "Rapor getirilemedi")
+            compare(child("reportTable").emptyHint, "Yukarıdaki hata bilgisini kontrol edin.")
+            // The next good read brings the period's own sentence back.
+            backend.route("GET", "/api/v1/reports/sales", report("sales", { "items": [], "total": 0 }))
+            page.refreshPage()
+            tryCompare(page.controller, "busy", false)
+            compare(child("reportTable").emptyTitle, "Bu dönemde kayıt yok")
         }
 
         function test_typedDatesAndChoicesReachTheLoad() {
