@@ -516,6 +516,11 @@ private slots:
         // 180 m in the branch's warehouse.
         QCOMPARE(line.value("expected_quantity").toString(), QStringLiteral("180.000"));
         QCOMPARE(line.value("difference").toString(), QStringLiteral("-7.500"));
+        // The same entry sent again with its key, as a retry after an
+        // unknown outcome: the first answer, and no second entry.
+        const Answer again = entry(1, QStringLiteral("172.5"));
+        QCOMPARE(again.status, 200);
+        QCOMPARE(again.object, counted.object);
 
         const Answer review = post(path + QStringLiteral("/preview"), {}, token);
         QCOMPARE(review.status, 200);
