@@ -106,7 +106,7 @@ bool DevServer::load(const QString &fixturesDir, QString *error)
         return false;
     if (!loadResources(dir.filePath(QStringLiteral("resources")), error))
         return false;
-    m_documents.load(dir.filePath(QStringLiteral("resources")));
+    m_documents.load(dir.filePath(QStringLiteral("resources")), &m_stock);
     m_stock.load(dir.filePath(QStringLiteral("resources")));
     m_quotes.load(dir.filePath(QStringLiteral("resources")));
     m_products.load(dir.filePath(QStringLiteral("resources")), &m_stock);

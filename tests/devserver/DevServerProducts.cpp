@@ -46,11 +46,14 @@ void DevServerProducts::load(const QString &resourcesDir, const DevServerStock *
 {
     m_fixtures.setFolder(resourcesDir);
     m_stock = stock;
+    m_bases.clear();
+    m_basisSaves.clear();
 }
 
 QStringList DevServerProducts::fixedRoutes()
 {
     return {
+        QStringLiteral("GET /api/v1/products"),
         QStringLiteral("POST /api/v1/products/resolve"),
         QStringLiteral("GET /api/v1/stock/balances"),
     };
@@ -211,6 +214,40 @@ QJsonObject DevServerProducts::overview(const QJsonObject &product) const
     return overview;
 }
 
+// One page of the products that match the search (a part of the name,
+// stock code or barcode, or one product's search key), active ones only
+// when asked.
+FakeResponse DevServerProducts::list(const FakeRequest &request) const
+{
+    const QString search = request.queryValue(QStringLiteral("search")).trimmed();
+    const QString key = QStringLiteral("yarnelit:product:");
+    const bool activeOnly = request.queryValue(QStringLiteral("is_active")) == QLatin1String("true");
+    const int size = qBound(1, request.queryValue(QStringLiteral("page_size")).toInt() > 0
+                               ? request.queryValue(QStringLiteral("page_size")).toInt()
+                               : 20,
+        100);
+    const int page = qMax(1, request.queryValue(QStringLiteral("page")).toInt());
+    QJsonArray matches;
+    for (const QJsonValue &value : m_fixtures.rows(kProducts)) {
+        const QJsonObject row = value.toObject();
+        if (activeOnly && !row.value(QStringLiteral("is_active")).toBool(true))
+            continue;
+        const bool found = search.isEmpty()
+            || (search.startsWith(key) ? text(row, QStringLiteral("id")) == search.mid(key.size())
+                                       : text(row, QStringLiteral("name")).contains(search, Qt::CaseInsensitive)
+                       || text(row, QStringLiteral("sku")).contains(search, Qt::CaseInsensitive)
+                       || text(row, QStringLiteral("barcode")).contains(search));
+        if (found)
+            matches.append(row);
+    }
+    QJsonArray items;
+    for (qsizetype i = qsizetype(page - 1) * size; i < matches.size() && items.size() < size; ++i)
+        items.append(matches.at(i));
+    return FakeResponse::json(QJsonObject { { QStringLiteral("items"), items },
+        { QStringLiteral("total"), matches.size() }, { QStringLiteral("page"), page },
+        { QStringLiteral("page_size"), size } });
+}
+
 // The one product whose stock code or barcode is the code sent.
 FakeResponse DevServerProducts::resolve(const QJsonObject &body) const
 {
@@ -245,14 +282,92 @@ FakeResponse DevServerProducts::balances(const FakeRequest &request) const
         { QStringLiteral("total"), items.size() }, { QStringLiteral("page"), 1 } });
 }
 
-bool DevServerProducts::answer(const FakeRequest &request, FakeResponse *response) const
+// The product's currency references: saved in this run, from its fixture,
+// or none yet.
+QJsonObject DevServerProducts::basis(const QString &productId) const
 {
+    if (m_bases.contains(productId))
+        return m_bases.value(productId);
+    const QJsonObject fixture = m_fixtures.object(
+        kApi + QStringLiteral("/fx/products/") + productId + QStringLiteral("/basis"));
+    if (!fixture.isEmpty())
+        return fixture;
+    return QJsonObject {
+        { QStringLiteral("product_id"), productId },
+        { QStringLiteral("revision"), 0 },
+        { QStringLiteral("purchase_currency"), QStringLiteral("TRY") },
+        { QStringLiteral("purchase_price"), QJsonValue::Null },
+        { QStringLiteral("sale_currency"), QStringLiteral("TRY") },
+        { QStringLiteral("sale_price"), QJsonValue::Null },
+        { QStringLiteral("unit_matches"), true },
+        { QStringLiteral("updated_at"), QJsonValue::Null },
+    };
+}
+
+FakeResponse DevServerProducts::saveBasis(const QString &productId, const QJsonObject &body)
+{
+    const QString key = text(body, QStringLiteral("idempotency_key"));
+    if (!key.isEmpty() && m_basisSaves.contains(key))
+        return m_basisSaves.value(key);
+    QJsonObject saved = basis(productId);
+    if (body.value(QStringLiteral("expected_revision")).toInt(-1)
+        != saved.value(QStringLiteral("revision")).toInt())
+        return FakeResponse::error(409,
+            QStringLiteral("Döviz referansları başka bir işlemle değişti; yeniden açın."));
+    static const QStringList currencies { QStringLiteral("TRY"), QStringLiteral("USD"),
+        QStringLiteral("EUR"), QStringLiteral("GBP") };
+    for (const char *side : { "purchase", "sale" }) {
+        const QString currency = QLatin1String(side) + QStringLiteral("_currency");
+        const QString price = QLatin1String(side) + QStringLiteral("_price");
+        if (body.contains(currency)) {
+            if (!currencies.contains(text(body, currency)))
+                return FakeResponse::error(422, QStringLiteral("Para birimi geçersiz."), { currency });
+            saved.insert(currency, body.value(currency));
+        }
+        if (body.contains(price)) {
+            const QJsonValue value = body.value(price);
+            if (!value.isNull() && DevDecimal::parse(value.toString()) <= 0)
+                return FakeResponse::error(
+                    422, QStringLiteral("Referans fiyat sıfırdan büyük olmalı."), { price });
+            saved.insert(price,
+                value.isNull() ? value : QJsonValue(DevDecimal::format(DevDecimal::parse(value.toString()), 4)));
+        }
+    }
+    saved.insert(QStringLiteral("revision"), saved.value(QStringLiteral("revision")).toInt() + 1);
+    saved.insert(QStringLiteral("unit_matches"), true);
+    saved.insert(QStringLiteral("updated_at"), kCheckedAt);
+    m_bases.insert(productId, saved);
+    const FakeResponse answer = FakeResponse::json(saved);
+    if (!key.isEmpty())
+        m_basisSaves.insert(key, answer);
+    return answer;
+}
+
+bool DevServerProducts::answer(const FakeRequest &request, FakeResponse *response)
+{
+    const QString fx = kApi + QStringLiteral("/fx/products/");
+    if (request.path.startsWith(fx) && request.path.endsWith(QStringLiteral("/basis"))) {
+        const QString id = request.path.mid(fx.size()).chopped(int(qstrlen("/basis")));
+        if (id.contains(QLatin1Char('/')) || product(id).isEmpty())
+            return false;
+        if (request.method == "GET")
+            *response = FakeResponse::json(basis(id));
+        else if (request.method == "PUT")
+            *response = saveBasis(id, request.json().toObject());
+        else
+            return false;
+        return true;
+    }
     if (request.method == "POST" && request.path == kProducts + QStringLiteral("/resolve")) {
         *response = resolve(request.json().toObject());
         return true;
     }
     if (request.method != "GET")
         return false;
+    if (request.path == kProducts) {
+        *response = list(request);
+        return true;
+    }
     if (request.path == kApi + QStringLiteral("/stock/balances")) {
         *response = balances(request);
         return true;

@@ -3,6 +3,7 @@
 #include "DevFixtures.h"
 #include "FakeServer.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -11,8 +12,8 @@ class DevServerStock;
 // The products of the development server, answered from the records of
 // its product list: every listed product has its overview, its stock by
 // warehouse, its sale prices (computed from its prices and tax rates) and
-// a code resolution, and the balance list follows the stock movements of
-// the run. What no record can give (a product's price calculation, its
+// a code resolution and its currency references (saved ones echo what was
+// sent), and the balance list follows the stock movements of the run. What no record can give (a product's price calculation, its
 // creation time) comes from the product's fixture file when it has one.
 class DevServerProducts
 {
@@ -23,7 +24,7 @@ public:
     // "METHOD /path" of the fixed paths answered here, in place of fixtures.
     static QStringList fixedRoutes();
     // Answers `request` when it is one of this class's resources.
-    bool answer(const FakeRequest &request, FakeResponse *response) const;
+    bool answer(const FakeRequest &request, FakeResponse *response);
 
     // The record of the product list with `id`, or an empty object.
     QJsonObject product(const QString &id) const;
@@ -39,9 +40,14 @@ public:
 private:
     FakeResponse resolve(const QJsonObject &body) const;
     FakeResponse balances(const FakeRequest &request) const;
+    FakeResponse list(const FakeRequest &request) const;
+    QJsonObject basis(const QString &productId) const;
+    FakeResponse saveBasis(const QString &productId, const QJsonObject &body);
     // The rate of a tax rate record in ten-thousandths of a percent, or -1.
     qint64 taxRate(const QJsonValue &id) const;
 
     DevFixtures m_fixtures;
     const DevServerStock *m_stock = nullptr;
+    QHash<QString, QJsonObject> m_bases; // product id → currency references saved
+    QHash<QString, FakeResponse> m_basisSaves; // idempotency key → answer
 };

@@ -29,7 +29,13 @@ private:
     Answer send(const QByteArray &method, const QString &path,
         const QJsonObject &body = QJsonObject(), const QByteArray &token = QByteArray())
     {
-        QNetworkRequest request(m_server.url().resolved(QUrl(path)));
+        return sendTo(m_server, method, path, body, token);
+    }
+
+    Answer sendTo(DevServer &server, const QByteArray &method, const QString &path,
+        const QJsonObject &body = QJsonObject(), const QByteArray &token = QByteArray())
+    {
+        QNetworkRequest request(server.url().resolved(QUrl(path)));
         request.setHeader(
             QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
         if (!token.isEmpty())
@@ -74,7 +80,12 @@ private:
 
     QByteArray signIn(const QString &username, const QString &password)
     {
-        const Answer answer = send("POST", QStringLiteral("/api/v1/auth/login"),
+        return signInTo(m_server, username, password);
+    }
+
+    QByteArray signInTo(DevServer &server, const QString &username, const QString &password)
+    {
+        const Answer answer = sendTo(server, "POST", QStringLiteral("/api/v1/auth/login"),
             { { QStringLiteral("username"), username }, { QStringLiteral("password"), password } });
         return answer.object.value(QLatin1String("access_token")).toString().toLatin1();
     }
@@ -366,6 +377,9 @@ private slots:
                      "/packagings", "/purchases", "/sales", "/analysis", "/price-history" })
                 QVERIFY2(send("GET", path + QLatin1String(part), {}, token).status == 200,
                     qPrintable(path + QLatin1String(part)));
+            const QString basis = QStringLiteral("/api/v1/fx/products/")
+                + row.toObject().value("id").toString() + QStringLiteral("/basis");
+            QVERIFY2(send("GET", basis, {}, token).status == 200, qPrintable(basis));
         }
         QCOMPARE(m_server.missing(), QStringList());
     }
@@ -399,6 +413,43 @@ private slots:
                 }
             }
         }
+    }
+
+    // The product list answers its search and its pages.
+    void productListAnswersItsSearch_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<int>("total");
+        QTest::addColumn<QStringList>("ids");
+        QTest::newRow("part of a name, any case")
+            << "search=kablo%203x1&is_active=true" << 1 << QStringList { "prd-nym-3x15" };
+        QTest::newRow("stock code") << "search=KBL-TTR" << 1 << QStringList { "prd-ttr-2x1" };
+        QTest::newRow("search key of one product")
+            << "search=yarnelit%3Aproduct%3Aprd-md080&is_active=true" << 1
+            << QStringList { "prd-md080" };
+        QTest::newRow("inactive only when asked")
+            << "search=NYAF&is_active=true" << 0 << QStringList {};
+        QTest::newRow("inactive listed") << "search=NYAF" << 1 << QStringList { "prd-eski-nyaf" };
+        QTest::newRow("second page of five")
+            << "search=&page=2&page_size=5&is_active=true" << 19
+            << QStringList { "prd-klemens-4", "prd-dubel-8", "prd-spiral-16", "prd-priz-ak",
+                   "prd-bant-19" };
+    }
+
+    void productListAnswersItsSearch()
+    {
+        QFETCH(QString, query);
+        QFETCH(int, total);
+        QFETCH(QStringList, ids);
+        const QByteArray token
+            = signIn(QStringLiteral("yonetici"), QStringLiteral("yarnelit-gelistirme"));
+        const Answer answer = send("GET", QStringLiteral("/api/v1/products?") + query, {}, token);
+        QCOMPARE(answer.status, 200);
+        QCOMPARE(answer.object.value(QLatin1String("total")).toInt(), total);
+        QStringList listed;
+        for (const QJsonValue &row : answer.object.value(QLatin1String("items")).toArray())
+            listed << row.toObject().value(QLatin1String("id")).toString();
+        QCOMPARE(listed, ids);
     }
 
     // A code finds the one product whose stock code (in any case) or
@@ -440,39 +491,14 @@ private slots:
         QString error;
         QVERIFY2(server.load(DevServer::defaultFixtures(), &error), qPrintable(error));
         QVERIFY(server.listen());
-        QNetworkAccessManager network;
-        const auto post = [&](const QString &path, const QJsonObject &body, const QByteArray &token) {
-            QNetworkRequest request(server.url().resolved(QUrl(path)));
-            request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-            request.setRawHeader("Authorization", "Bearer " + token);
-            QNetworkReply *reply
-                = network.post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
-            QSignalSpy finished(reply, &QNetworkReply::finished);
-            if (!reply->isFinished())
-                finished.wait(5000);
-            Answer answer;
-            answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-            answer.object = QJsonDocument::fromJson(reply->readAll()).object();
-            reply->deleteLater();
-            return answer;
+        const QByteArray token = signInTo(
+            server, QStringLiteral("yonetici"), QStringLiteral("yarnelit-gelistirme"));
+        const auto post = [&](const QString &path, const QJsonObject &body, const QByteArray &) {
+            return sendTo(server, "POST", path, body, token);
         };
-        const auto get = [&](const QString &path, const QByteArray &token) {
-            const File file = fetch(network, "GET", server.url().resolved(QUrl(path)), token);
-            return Answer { file.status, QJsonDocument::fromJson(file.body).object() };
+        const auto get = [&](const QString &path, const QByteArray &) {
+            return sendTo(server, "GET", path, {}, token);
         };
-        QByteArray token;
-        {
-            QNetworkRequest login(server.url().resolved(QUrl(QStringLiteral("/api/v1/auth/login"))));
-            login.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-            QNetworkReply *reply = network.post(login,
-                QJsonDocument(QJsonObject { { "username", "yonetici" },
-                                  { "password", "yarnelit-gelistirme" } })
-                    .toJson());
-            QSignalSpy finished(reply, &QNetworkReply::finished);
-            QVERIFY(finished.wait(5000));
-            token = QJsonDocument::fromJson(reply->readAll()).object().value("access_token").toString().toLatin1();
-            reply->deleteLater();
-        }
 
         // Refused as a server refuses them.
         QCOMPARE(post(QStringLiteral("/api/v1/stock-counts"),
@@ -541,6 +567,74 @@ private slots:
         const QJsonArray stocks = get(QStringLiteral("/api/v1/products/prd-nym-3x25/warehouse-stocks"), token)
                                       .object.value("items").toArray();
         QCOMPARE(stocks.at(1).toObject().value("quantity").toString(), QStringLiteral("172.500"));
+        QCOMPARE(server.missing(), QStringList());
+    }
+
+    // A saved sale takes its products out of the warehouse and a received
+    // purchase brings them in: the card, the stock by warehouse and the
+    // balance list say so. Currency references saved for a product come
+    // back as sent, and a save against an older revision is refused.
+    void savedRecordsMoveTheStock()
+    {
+        DevServer server;
+        QString error;
+        QVERIFY2(server.load(DevServer::defaultFixtures(), &error), qPrintable(error));
+        QVERIFY(server.listen());
+        const QByteArray token = signInTo(
+            server, QStringLiteral("yonetici"), QStringLiteral("yarnelit-gelistirme"));
+        const auto line = [](const char *product, const char *quantity) {
+            return QJsonObject { { "line_type", "PRODUCT" }, { "product_id", product },
+                { "quantity", quantity }, { "discount_rate", "0" }, { "tax_rate_id", "tax-20" } };
+        };
+        QCOMPARE(sendTo(server, "POST", QStringLiteral("/api/v1/sales"),
+                     { { "kind", "SALE" }, { "customer_id", "cus-anadolu" },
+                         { "warehouse_id", "wh-merkez" },
+                         { "lines", QJsonArray { line("prd-ttr-2x1", "3") } },
+                         { "idempotency_key", "s1" } },
+                     token)
+                     .status,
+            201);
+        QCOMPARE(sendTo(server, "POST", QStringLiteral("/api/v1/purchase-receipts"),
+                     { { "supplier_id", "sup-anadolu-elektrik" }, { "warehouse_id", "wh-sube" },
+                         { "lines", QJsonArray { line("prd-ttr-2x1", "2.5") } },
+                         { "idempotency_key", "p1" } },
+                     token)
+                     .status,
+            201);
+        // 14 rolls in the main warehouse, 3 sold; 2.5 received in the branch.
+        const QJsonObject overview
+            = sendTo(server, "GET", QStringLiteral("/api/v1/products/prd-ttr-2x1/overview"), {},
+                token)
+                  .object;
+        QCOMPARE(overview.value("total_stock").toString(), QStringLiteral("13.500"));
+        QCOMPARE(overview.value("stocked_warehouses").toInt(), 2);
+        const QJsonArray balances = sendTo(server, "GET",
+            QStringLiteral("/api/v1/stock/balances?warehouse_id=wh-merkez&page_size=20&page=1"
+                           "&product_ids=prd-ttr-2x1&product_ids=prd-cat6"),
+            {}, token)
+                                        .object.value("items")
+                                        .toArray();
+        QCOMPARE(balances.size(), 2);
+        QCOMPARE(balances.at(0).toObject().value("quantity").toString(), QStringLiteral("11.000"));
+        QCOMPARE(balances.at(1).toObject().value("quantity").toString(), QStringLiteral("3.000"));
+
+        const QString basis = QStringLiteral("/api/v1/fx/products/prd-ttr-2x1/basis");
+        QCOMPARE(sendTo(server, "GET", basis, {}, token).object.value("revision").toInt(), 0);
+        const Answer saved = sendTo(server, "PUT", basis,
+            { { "sale_currency", "USD" }, { "sale_price", "52.5" }, { "expected_revision", 0 },
+                { "idempotency_key", "b1" } },
+            token);
+        QCOMPARE(saved.status, 200);
+        QCOMPARE(saved.object.value("revision").toInt(), 1);
+        QCOMPARE(saved.object.value("sale_currency").toString(), QStringLiteral("USD"));
+        QCOMPARE(saved.object.value("sale_price").toString(), QStringLiteral("52.5000"));
+        QCOMPARE(sendTo(server, "GET", basis, {}, token).object, saved.object);
+        QCOMPARE(sendTo(server, "PUT", basis,
+                     { { "sale_price", "60" }, { "expected_revision", 0 },
+                         { "idempotency_key", "b2" } },
+                     token)
+                     .status,
+            409);
         QCOMPARE(server.missing(), QStringList());
     }
 
