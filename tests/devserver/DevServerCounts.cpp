@@ -58,7 +58,8 @@ void DevServerCounts::load(
 
 QStringList DevServerCounts::fixedRoutes()
 {
-    return { QStringLiteral("POST /api/v1/stock-counts"), QStringLiteral("GET /api/v1/stock-counts") };
+    return { QStringLiteral("POST /api/v1/stock-counts"),
+        QStringLiteral("GET /api/v1/stock-counts") };
 }
 
 // The count as it stands: changed here, or as its fixture has it.
@@ -169,9 +170,8 @@ FakeResponse DevServerCounts::entry(QJsonObject count, const QJsonObject &body)
         const qint64 value = DevDecimal::parse(quantity);
         counted.insert(QStringLiteral("counted_quantity"), DevDecimal::format(value, 3));
         counted.insert(QStringLiteral("difference"),
-            DevDecimal::format(value
-                    - DevDecimal::parse(text(counted, QStringLiteral("expected_quantity"))),
-                3));
+            DevDecimal::format(
+                value - DevDecimal::parse(text(counted, QStringLiteral("expected_quantity"))), 3));
     } else {
         counted = line(productId, warehouseId);
     }

@@ -91,8 +91,8 @@ qint64 DevServerProducts::taxRate(const QJsonValue &id) const
 QJsonObject DevServerProducts::salePrices(const QJsonObject &product) const
 {
     const QString id = text(product, QStringLiteral("id"));
-    QJsonObject prices = m_fixtures.object(kProducts + QLatin1Char('/') + id
-        + QStringLiteral("/sale-prices"));
+    QJsonObject prices
+        = m_fixtures.object(kProducts + QLatin1Char('/') + id + QStringLiteral("/sale-prices"));
     if (prices.isEmpty()) {
         prices.insert(QStringLiteral("cover_photo_id"), QString());
         prices.insert(QStringLiteral("catalog_prices"), QJsonArray());
@@ -101,9 +101,8 @@ QJsonObject DevServerProducts::salePrices(const QJsonObject &product) const
     }
     const qint64 saleRate = taxRate(product.value(QStringLiteral("sale_tax_rate_id")));
     const qint64 purchaseRate = taxRate(product.value(QStringLiteral("purchase_tax_rate_id")));
-    const auto gross = [](qint64 net, qint64 rate) {
-        return net + DevDecimal::percentOf(net, rate);
-    };
+    const auto gross
+        = [](qint64 net, qint64 rate) { return net + DevDecimal::percentOf(net, rate); };
     const QString card = text(product, QStringLiteral("sale_price_net"));
     const QString cash = text(product, QStringLiteral("cash_sale_price_net"));
     const QString purchase = text(product, QStringLiteral("purchase_price_net"));
@@ -111,8 +110,8 @@ QJsonObject DevServerProducts::salePrices(const QJsonObject &product) const
     const qint64 cashNet = DevDecimal::parse(cash);
     const qint64 purchaseNet = DevDecimal::parse(purchase);
     prices.insert(QStringLiteral("product_id"), id);
-    prices.insert(QStringLiteral("price_version"),
-        product.value(QStringLiteral("price_version")).toInt(1));
+    prices.insert(
+        QStringLiteral("price_version"), product.value(QStringLiteral("price_version")).toInt(1));
     prices.insert(QStringLiteral("card_price_net"), amountOrNull(cardNet, !card.isEmpty()));
     prices.insert(QStringLiteral("card_price_gross"),
         amountOrNull(gross(cardNet, saleRate), !card.isEmpty() && saleRate >= 0));
@@ -137,8 +136,8 @@ QJsonObject DevServerProducts::salePrices(const QJsonObject &product) const
 QJsonObject DevServerProducts::warehouseStocks(const QJsonObject &product) const
 {
     const QString id = text(product, QStringLiteral("id"));
-    const QJsonArray listed = m_fixtures.rows(
-        kProducts + QLatin1Char('/') + id + QStringLiteral("/warehouse-stocks"));
+    const QJsonArray listed
+        = m_fixtures.rows(kProducts + QLatin1Char('/') + id + QStringLiteral("/warehouse-stocks"));
     const qint64 minimum = DevDecimal::parse(text(product, QStringLiteral("min_stock")));
     const QString unit = unitCode(product);
     QJsonArray items;
@@ -221,10 +220,12 @@ FakeResponse DevServerProducts::list(const FakeRequest &request) const
 {
     const QString search = request.queryValue(QStringLiteral("search")).trimmed();
     const QString key = QStringLiteral("yarnelit:product:");
-    const bool activeOnly = request.queryValue(QStringLiteral("is_active")) == QLatin1String("true");
-    const int size = qBound(1, request.queryValue(QStringLiteral("page_size")).toInt() > 0
-                               ? request.queryValue(QStringLiteral("page_size")).toInt()
-                               : 20,
+    const bool activeOnly
+        = request.queryValue(QStringLiteral("is_active")) == QLatin1String("true");
+    const int size = qBound(1,
+        request.queryValue(QStringLiteral("page_size")).toInt() > 0
+            ? request.queryValue(QStringLiteral("page_size")).toInt()
+            : 20,
         100);
     const int page = qMax(1, request.queryValue(QStringLiteral("page")).toInt());
     QJsonArray matches;
@@ -233,10 +234,11 @@ FakeResponse DevServerProducts::list(const FakeRequest &request) const
         if (activeOnly && !row.value(QStringLiteral("is_active")).toBool(true))
             continue;
         const bool found = search.isEmpty()
-            || (search.startsWith(key) ? text(row, QStringLiteral("id")) == search.mid(key.size())
-                                       : text(row, QStringLiteral("name")).contains(search, Qt::CaseInsensitive)
-                       || text(row, QStringLiteral("sku")).contains(search, Qt::CaseInsensitive)
-                       || text(row, QStringLiteral("barcode")).contains(search));
+            || (search.startsWith(key)
+                    ? text(row, QStringLiteral("id")) == search.mid(key.size())
+                    : text(row, QStringLiteral("name")).contains(search, Qt::CaseInsensitive)
+                        || text(row, QStringLiteral("sku")).contains(search, Qt::CaseInsensitive)
+                        || text(row, QStringLiteral("barcode")).contains(search));
         if (found)
             matches.append(row);
     }
@@ -312,8 +314,8 @@ FakeResponse DevServerProducts::saveBasis(const QString &productId, const QJsonO
     QJsonObject saved = basis(productId);
     if (body.value(QStringLiteral("expected_revision")).toInt(-1)
         != saved.value(QStringLiteral("revision")).toInt())
-        return FakeResponse::error(409,
-            QStringLiteral("Döviz referansları başka bir işlemle değişti; yeniden açın."));
+        return FakeResponse::error(
+            409, QStringLiteral("Döviz referansları başka bir işlemle değişti; yeniden açın."));
     static const QStringList currencies { QStringLiteral("TRY"), QStringLiteral("USD"),
         QStringLiteral("EUR"), QStringLiteral("GBP") };
     for (const char *side : { "purchase", "sale" }) {
@@ -321,7 +323,8 @@ FakeResponse DevServerProducts::saveBasis(const QString &productId, const QJsonO
         const QString price = QLatin1String(side) + QStringLiteral("_price");
         if (body.contains(currency)) {
             if (!currencies.contains(text(body, currency)))
-                return FakeResponse::error(422, QStringLiteral("Para birimi geçersiz."), { currency });
+                return FakeResponse::error(
+                    422, QStringLiteral("Para birimi geçersiz."), { currency });
             saved.insert(currency, body.value(currency));
         }
         if (body.contains(price)) {
@@ -330,7 +333,9 @@ FakeResponse DevServerProducts::saveBasis(const QString &productId, const QJsonO
                 return FakeResponse::error(
                     422, QStringLiteral("Referans fiyat sıfırdan büyük olmalı."), { price });
             saved.insert(price,
-                value.isNull() ? value : QJsonValue(DevDecimal::format(DevDecimal::parse(value.toString()), 4)));
+                value.isNull()
+                    ? value
+                    : QJsonValue(DevDecimal::format(DevDecimal::parse(value.toString()), 4)));
         }
     }
     saved.insert(QStringLiteral("revision"), saved.value(QStringLiteral("revision")).toInt() + 1);

@@ -10,11 +10,13 @@
 class DevServerStock;
 
 // The products of the development server, answered from the records of
-// its product list: every listed product has its overview, its stock by
-// warehouse, its sale prices (computed from its prices and tax rates) and
-// a code resolution and its currency references (saved ones echo what was
-// sent), and the balance list follows the stock movements of the run. What no record can give (a product's price calculation, its
-// creation time) comes from the product's fixture file when it has one.
+// its product list: the list answers its search and pages, and every
+// listed product has its overview, its stock by warehouse, its sale prices
+// (computed from its prices and tax rates), a code resolution and its
+// currency references (a save echoes what was sent). The balances follow
+// the stock movements of the run. What no record can give (a product's
+// price calculation, its creation time) comes from the product's fixture
+// file when it has one.
 class DevServerProducts
 {
 public:

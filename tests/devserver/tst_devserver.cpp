@@ -266,9 +266,8 @@ private slots:
         QJsonObject own = cable("10", "CARD", "0");
         own.remove(QStringLiteral("price_mode"));
         own.insert(QStringLiteral("unit_price_net"), QStringLiteral("25.0000"));
-        QTest::newRow("sale line, own price")
-            << "/api/v1/sales/calculate" << own << "300.00"
-            << "300.00";
+        QTest::newRow("sale line, own price") << "/api/v1/sales/calculate" << own << "300.00"
+                                              << "300.00";
         QJsonObject labour { { "line_type", "LABOR" }, { "description", "Montaj" },
             { "quantity", "3" }, { "unit_price_net", "450.0000" }, { "discount_rate", "0" },
             { "tax_rate_id", "tax-10" } };
@@ -323,16 +322,17 @@ private slots:
         QTest::addColumn<QString>("totalStock");
         // 27.90 and 26.50 with 20 % tax; 1 250.5 m in one warehouse, 180 in the other.
         QTest::newRow("cable with its own files")
-            << "prd-nym-3x25" << "33.4800" << QJsonValue("31.8000") << "1430.500";
+            << "prd-nym-3x25"
+            << "33.4800" << QJsonValue("31.8000") << "1430.500";
         // 1 790 and 1 720 with tax; 14 rolls.
-        QTest::newRow("cord") << "prd-ttr-2x1" << "2148.0000" << QJsonValue("2064.0000")
-                              << "14.000";
+        QTest::newRow("cord") << "prd-ttr-2x1"
+                              << "2148.0000" << QJsonValue("2064.0000") << "14.000";
         // No separate cash price.
-        QTest::newRow("thin cable") << "prd-nym-3x15" << "22.2000"
-                                    << QJsonValue(QJsonValue::Null) << "320.000";
+        QTest::newRow("thin cable") << "prd-nym-3x15"
+                                    << "22.2000" << QJsonValue(QJsonValue::Null) << "320.000";
         // A product that quotes and sales sell; nothing in stock.
-        QTest::newRow("kitchen module") << "prd-md080" << "5400.0000"
-                                        << QJsonValue("5280.0000") << "0.000";
+        QTest::newRow("kitchen module") << "prd-md080"
+                                        << "5400.0000" << QJsonValue("5280.0000") << "0.000";
     }
 
     void everyListedProductAnswers()
@@ -357,11 +357,12 @@ private slots:
         QVERIFY(prices.object.value(QLatin1String("price_version")).toInt() >= 1);
         const Answer overview = send("GET", product + QStringLiteral("/overview"), {}, token);
         QCOMPARE(overview.status, 200);
-        QCOMPARE(overview.object.value(QLatin1String("product")).toObject().value("id").toString(),
-            id);
+        QCOMPARE(
+            overview.object.value(QLatin1String("product")).toObject().value("id").toString(), id);
         QVERIFY(!overview.object.value(QLatin1String("unit_code")).toString().isEmpty());
         QCOMPARE(overview.object.value(QLatin1String("total_stock")).toString(), totalStock);
-        QCOMPARE(send("GET", product + QStringLiteral("/warehouse-stocks?page=1"), {}, token).status,
+        QCOMPARE(
+            send("GET", product + QStringLiteral("/warehouse-stocks?page=1"), {}, token).status,
             200);
         QCOMPARE(send("GET", product + QStringLiteral("/packagings"), {}, token).status, 200);
         QCOMPARE(m_server.missing(), QStringList());
@@ -396,15 +397,19 @@ private slots:
                                          .toArray())
             listed.insert(row.toObject().value(QLatin1String("id")).toString());
         for (const QString &list : { QStringLiteral("quotes"), QStringLiteral("sales") }) {
-            const QDir folder(DevServer::defaultFixtures() + QStringLiteral("/resources/GET/api/v1/")
-                + list);
-            for (const QString &file : folder.entryList({ QStringLiteral("*.json") }, QDir::Files)) {
+            const QDir folder(
+                DevServer::defaultFixtures() + QStringLiteral("/resources/GET/api/v1/") + list);
+            for (const QString &file :
+                folder.entryList({ QStringLiteral("*.json") }, QDir::Files)) {
                 QFile in(folder.filePath(file));
                 QVERIFY(in.open(QIODevice::ReadOnly));
                 const QJsonObject record = QJsonDocument::fromJson(in.readAll()).object();
                 QJsonArray lines = record.value(QLatin1String("lines")).toArray();
                 if (lines.isEmpty())
-                    lines = record.value(QLatin1String("snapshot")).toObject().value("lines").toArray();
+                    lines = record.value(QLatin1String("snapshot"))
+                                .toObject()
+                                .value("lines")
+                                .toArray();
                 for (const QJsonValue &line : lines) {
                     const QJsonValue product = line.toObject().value(QLatin1String("product_id"));
                     if (product.isString())
@@ -430,10 +435,9 @@ private slots:
         QTest::newRow("inactive only when asked")
             << "search=NYAF&is_active=true" << 0 << QStringList {};
         QTest::newRow("inactive listed") << "search=NYAF" << 1 << QStringList { "prd-eski-nyaf" };
-        QTest::newRow("second page of five")
-            << "search=&page=2&page_size=5&is_active=true" << 19
-            << QStringList { "prd-klemens-4", "prd-dubel-8", "prd-spiral-16", "prd-priz-ak",
-                   "prd-bant-19" };
+        QTest::newRow("second page of five") << "search=&page=2&page_size=5&is_active=true" << 19
+                                             << QStringList { "prd-klemens-4", "prd-dubel-8",
+                                                    "prd-spiral-16", "prd-priz-ak", "prd-bant-19" };
     }
 
     void productListAnswersItsSearch()
@@ -460,8 +464,8 @@ private slots:
         QTest::addColumn<bool>("inactive");
         QTest::addColumn<QString>("id");
         QTest::newRow("stock code") << "KBL-TTR-21" << false << "prd-ttr-2x1";
-        QTest::newRow("stock code in small letters, blanks") << "  kbl-nym-315 " << false
-                                                             << "prd-nym-3x15";
+        QTest::newRow("stock code in small letters, blanks")
+            << "  kbl-nym-315 " << false << "prd-nym-3x15";
         QTest::newRow("barcode") << "8691234500017" << false << "prd-nym-3x25";
         QTest::newRow("inactive, not asked for") << "KBL-NYAF-15-ESKI" << false << "";
         QTest::newRow("inactive, asked for") << "KBL-NYAF-15-ESKI" << true << "prd-eski-nyaf";
@@ -491,29 +495,28 @@ private slots:
         QString error;
         QVERIFY2(server.load(DevServer::defaultFixtures(), &error), qPrintable(error));
         QVERIFY(server.listen());
-        const QByteArray token = signInTo(
-            server, QStringLiteral("yonetici"), QStringLiteral("yarnelit-gelistirme"));
-        const auto post = [&](const QString &path, const QJsonObject &body, const QByteArray &) {
+        const QByteArray token
+            = signInTo(server, QStringLiteral("yonetici"), QStringLiteral("yarnelit-gelistirme"));
+        const auto post = [&](const QString &path, const QJsonObject &body) {
             return sendTo(server, "POST", path, body, token);
         };
-        const auto get = [&](const QString &path, const QByteArray &) {
-            return sendTo(server, "GET", path, {}, token);
-        };
+        const auto get = [&](const QString &path) { return sendTo(server, "GET", path, {}, token); };
 
         // Refused as a server refuses them.
-        QCOMPARE(post(QStringLiteral("/api/v1/stock-counts"),
-                     { { "warehouse_id", "wh-sube" }, { "title", "   " }, { "scope", "EMPTY" } }, token)
-                     .status,
+        QCOMPARE(
+            post(QStringLiteral("/api/v1/stock-counts"),
+                { { "warehouse_id", "wh-sube" }, { "title", "   " }, { "scope", "EMPTY" } })
+                .status,
             422);
-        QCOMPARE(post(QStringLiteral("/api/v1/stock-counts"),
-                     { { "warehouse_id", "wh-yok" }, { "title", "Raf" }, { "scope", "EMPTY" } }, token)
-                     .status,
+        QCOMPARE(
+            post(QStringLiteral("/api/v1/stock-counts"),
+                { { "warehouse_id", "wh-yok" }, { "title", "Raf" }, { "scope", "EMPTY" } })
+                .status,
             422);
 
         const Answer created = post(QStringLiteral("/api/v1/stock-counts"),
-            { { "warehouse_id", "wh-sube" }, { "title", " Şube rafı & vitrin " }, { "scope", "EMPTY" },
-                { "idempotency_key", "k1" } },
-            token);
+            { { "warehouse_id", "wh-sube" }, { "title", " Şube rafı & vitrin " },
+                { "scope", "EMPTY" }, { "idempotency_key", "k1" } });
         QCOMPARE(created.status, 201);
         const QJsonObject count = created.object;
         QCOMPARE(count.value("title").toString(), QStringLiteral("Şube rafı & vitrin"));
@@ -521,16 +524,21 @@ private slots:
         QCOMPARE(count.value("state").toString(), QStringLiteral("OPEN"));
         QVERIFY(count.value("lines").toArray().isEmpty());
         const QString path = QStringLiteral("/api/v1/stock-counts/") + count.value("id").toString();
-        QCOMPARE(get(path, token).object, count);
-        QCOMPARE(get(QStringLiteral("/api/v1/stock-counts?page=1"), token)
-                     .object.value("items").toArray().first().toObject().value("title").toString(),
+        QCOMPARE(get(path).object, count);
+        QCOMPARE(get(QStringLiteral("/api/v1/stock-counts?page=1"))
+                     .object.value("items")
+                     .toArray()
+                     .first()
+                     .toObject()
+                     .value("title")
+                     .toString(),
             QStringLiteral("Şube rafı & vitrin"));
 
         const auto entry = [&](int revision, const QString &quantity) {
             return post(path + QStringLiteral("/entries"),
-                { { "product_id", "prd-nym-3x25" }, { "mode", "SET" }, { "expected_revision", revision },
-                    { "quantity", quantity }, { "idempotency_key", quantity } },
-                token);
+                { { "product_id", "prd-nym-3x25" }, { "mode", "SET" },
+                    { "expected_revision", revision }, { "quantity", quantity },
+                    { "idempotency_key", quantity } });
         };
         QCOMPARE(entry(1, QStringLiteral("12.3456")).status, 422);
         QCOMPARE(entry(7, QStringLiteral("172.5")).status, 409);
@@ -548,24 +556,25 @@ private slots:
         QCOMPARE(again.status, 200);
         QCOMPARE(again.object, counted.object);
 
-        const Answer review = post(path + QStringLiteral("/preview"), {}, token);
+        const Answer review = post(path + QStringLiteral("/preview"), {});
         QCOMPARE(review.status, 200);
         QVERIFY(review.object.value("can_apply").toBool());
         QCOMPARE(review.object.value("changed_lines").toInt(), 1);
         QCOMPARE(post(path + QStringLiteral("/apply"),
-                     { { "expected_revision", 2 }, { "expected_hash", "another" } }, token)
+                     { { "expected_revision", 2 }, { "expected_hash", "another" } })
                      .status,
             409);
         const Answer applied = post(path + QStringLiteral("/apply"),
             { { "expected_revision", 2 },
                 { "expected_hash", review.object.value("expected_hash").toString() },
-                { "idempotency_key", "k3" } },
-            token);
+                { "idempotency_key", "k3" } });
         QCOMPARE(applied.status, 200);
         QCOMPARE(applied.object.value("state").toString(), QStringLiteral("APPLIED"));
         QCOMPARE(applied.object.value("title").toString(), QStringLiteral("Şube rafı & vitrin"));
-        const QJsonArray stocks = get(QStringLiteral("/api/v1/products/prd-nym-3x25/warehouse-stocks"), token)
-                                      .object.value("items").toArray();
+        const QJsonArray stocks
+            = get(QStringLiteral("/api/v1/products/prd-nym-3x25/warehouse-stocks"))
+                  .object.value("items")
+                  .toArray();
         QCOMPARE(stocks.at(1).toObject().value("quantity").toString(), QStringLiteral("172.500"));
         QCOMPARE(server.missing(), QStringList());
     }
@@ -580,8 +589,8 @@ private slots:
         QString error;
         QVERIFY2(server.load(DevServer::defaultFixtures(), &error), qPrintable(error));
         QVERIFY(server.listen());
-        const QByteArray token = signInTo(
-            server, QStringLiteral("yonetici"), QStringLiteral("yarnelit-gelistirme"));
+        const QByteArray token
+            = signInTo(server, QStringLiteral("yonetici"), QStringLiteral("yarnelit-gelistirme"));
         const auto line = [](const char *product, const char *quantity) {
             return QJsonObject { { "line_type", "PRODUCT" }, { "product_id", product },
                 { "quantity", quantity }, { "discount_rate", "0" }, { "tax_rate_id", "tax-20" } };
@@ -602,10 +611,9 @@ private slots:
                      .status,
             201);
         // 14 rolls in the main warehouse, 3 sold; 2.5 received in the branch.
-        const QJsonObject overview
-            = sendTo(server, "GET", QStringLiteral("/api/v1/products/prd-ttr-2x1/overview"), {},
-                token)
-                  .object;
+        const QJsonObject overview = sendTo(
+            server, "GET", QStringLiteral("/api/v1/products/prd-ttr-2x1/overview"), {}, token)
+                                         .object;
         QCOMPARE(overview.value("total_stock").toString(), QStringLiteral("13.500"));
         QCOMPARE(overview.value("stocked_warehouses").toInt(), 2);
         const QJsonArray balances = sendTo(server, "GET",
@@ -629,11 +637,11 @@ private slots:
         QCOMPARE(saved.object.value("sale_currency").toString(), QStringLiteral("USD"));
         QCOMPARE(saved.object.value("sale_price").toString(), QStringLiteral("52.5000"));
         QCOMPARE(sendTo(server, "GET", basis, {}, token).object, saved.object);
-        QCOMPARE(sendTo(server, "PUT", basis,
-                     { { "sale_price", "60" }, { "expected_revision", 0 },
-                         { "idempotency_key", "b2" } },
-                     token)
-                     .status,
+        QCOMPARE(
+            sendTo(server, "PUT", basis,
+                { { "sale_price", "60" }, { "expected_revision", 0 }, { "idempotency_key", "b2" } },
+                token)
+                .status,
             409);
         QCOMPARE(server.missing(), QStringList());
     }

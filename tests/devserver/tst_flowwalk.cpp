@@ -294,8 +294,8 @@ private slots:
         QCOMPARE(priced.at(0).toMap().value("line_subtotal").toString(), QStringLiteral("5370.00"));
         QCOMPARE(priced.at(1).toMap().value("quantity").toString(), QStringLiteral("12.500"));
         QCOMPARE(priced.at(1).toMap().value("line_subtotal").toString(), QStringLiteral("231.25"));
-        QCOMPARE(calculation.value(QStringLiteral("grand_total")).toString(),
-            QStringLiteral("6721.50"));
+        QCOMPARE(
+            calculation.value(QStringLiteral("grand_total")).toString(), QStringLiteral("6721.50"));
 
         QVERIFY(press(QStringLiteral("saleNextButton")));
         QVERIFY(idle(business));
@@ -613,8 +613,8 @@ private slots:
         const QString title = QStringLiteral("Şube vitrin rafı sayımı");
         QVERIFY(setText(QStringLiteral("countTitle"), title));
         QVERIFY(call(QStringLiteral("countWarehouse"), "choose",
-            { QVariantMap { { "id", "wh-sube" }, { "code", "SUBE1" },
-                { "name", "Kadıköy şube deposu" } } }));
+            { QVariantMap {
+                { "id", "wh-sube" }, { "code", "SUBE1" }, { "name", "Kadıköy şube deposu" } } }));
         item(QStringLiteral("countScope"))->setProperty("currentIndex", 1);
         QVERIFY(press(QStringLiteral("createCountButton")));
         QVERIFY(idle(counts));
@@ -634,12 +634,11 @@ private slots:
         QVERIFY(idle(counts));
         QVERIFY2(!counts->property("failed").toBool(),
             qPrintable(counts->property("message").toString()));
-        const QVariantList lines
-            = map(counts, "document").value(QStringLiteral("lines")).toList();
+        const QVariantList lines = map(counts, "document").value(QStringLiteral("lines")).toList();
         QCOMPARE(lines.size(), 1);
         // 180 m were on the branch's shelf.
-        QCOMPARE(lines.at(0).toMap().value("counted_quantity").toString(),
-            QStringLiteral("172.500"));
+        QCOMPARE(
+            lines.at(0).toMap().value("counted_quantity").toString(), QStringLiteral("172.500"));
         QCOMPARE(lines.at(0).toMap().value("difference").toString(), QStringLiteral("-7.500"));
         QVERIFY(press(QStringLiteral("previewCountButton")));
         QVERIFY(idle(counts));
@@ -1017,8 +1016,8 @@ private slots:
 
         QVERIFY(press(QStringLiteral("newQuoteButton")));
         QVERIFY(call(QStringLiteral("quoteCustomer"), "choose",
-            { QVariantMap {
-                { "id", "cus-karadeniz" }, { "name", "Karadeniz Otel İşletmeleri Tic. Ltd. Şti." } } }));
+            { QVariantMap { { "id", "cus-karadeniz" },
+                { "name", "Karadeniz Otel İşletmeleri Tic. Ltd. Şti." } } }));
         QVERIFY(setText(QStringLiteral("quoteTitle"), QStringLiteral("Ürün yelpazesi teklifi")));
         QVERIFY(setText(
             QStringLiteral("quoteIssuer"), QStringLiteral("Yarnelit Örnek Ticaret Ltd. Şti.")));
@@ -1037,8 +1036,8 @@ private slots:
                 return;
         }
         save(QStringLiteral("3"));
-        QCOMPARE(productIds(map(controller, "quote").value("lines").toList()).size(),
-            products.size());
+        QCOMPARE(
+            productIds(map(controller, "quote").value("lines").toList()).size(), products.size());
         shot(QStringLiteral("quote-every-product.png"));
     }
 
