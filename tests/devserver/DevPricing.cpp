@@ -51,9 +51,10 @@ QJsonObject DevPricing::party(const QJsonObject &body) const
 }
 
 // One line of a document as the server prices it: a product line takes its
-// name, code, unit and (unless `priced` lines bring their own) its sale
-// price from the product; the tax rate comes from the reference data.
-QJsonObject DevPricing::pricedLine(const QJsonObject &input, bool priced) const
+// name, code, unit and (unless the line brings its own price) its card or
+// cash sale price from the product; the tax rate comes from the reference
+// data.
+QJsonObject DevPricing::pricedLine(const QJsonObject &input) const
 {
     QJsonObject line = input;
     const QString productId = text(input, QStringLiteral("product_id"));
@@ -61,14 +62,17 @@ QJsonObject DevPricing::pricedLine(const QJsonObject &input, bool priced) const
     QString price = text(input, QStringLiteral("unit_price_net"));
     QString taxId = text(input, QStringLiteral("tax_rate_id"));
     if (!product.isEmpty()) {
-        line.insert(QStringLiteral("description_snapshot"), product.value(QStringLiteral("name")));
+        // A description typed on the line names it; else the product's name.
+        const QString described = text(input, QStringLiteral("description")).trimmed();
+        line.insert(QStringLiteral("description_snapshot"),
+            described.isEmpty() ? product.value(QStringLiteral("name")) : QJsonValue(described));
         line.insert(QStringLiteral("sku_snapshot"), product.value(QStringLiteral("sku")));
         line.insert(QStringLiteral("unit_snapshot"),
             m_fixtures
                 .row(kApi + QStringLiteral("/lookups/units"),
                     text(product, QStringLiteral("unit_id")))
                 .value(QStringLiteral("name")));
-        if (!priced || price.isEmpty()) {
+        if (price.isEmpty()) {
             const bool cash = text(input, QStringLiteral("price_mode")) == QLatin1String("CASH");
             price = text(product, QStringLiteral("sale_price_net"));
             if (cash && !text(product, QStringLiteral("cash_sale_price_net")).isEmpty())
@@ -126,9 +130,7 @@ QJsonObject DevPricing::calculate(
         answer.insert(QStringLiteral("source_number"), source.value(QStringLiteral("document_no")));
     }
     for (const QJsonValue &value : inputs) {
-        QJsonObject line = pricedLine(value.toObject(),
-            kind != QLatin1String("SALE") && kind != QLatin1String("PROFORMA")
-                && kind != QLatin1String("INVOICE"));
+        QJsonObject line = pricedLine(value.toObject());
         if (dispatch) {
             for (const char *key :
                 { "unit_price_net", "discount_rate", "tax_rate_id", "tax_rate_snapshot",

@@ -23,7 +23,7 @@ public:
     static QString turkishAmount(qint64 value);
 
 private:
-    QJsonObject pricedLine(const QJsonObject &input, bool priced) const;
+    QJsonObject pricedLine(const QJsonObject &input) const;
 
     DevFixtures m_fixtures;
 };

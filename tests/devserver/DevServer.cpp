@@ -70,7 +70,7 @@ DevServer::DevServer(QObject *parent)
     m_server.setFallback([this](const FakeRequest &request) {
         FakeResponse answer;
         if (authorized(request) && (computed(request, &answer) || m_lists.answer(request, &answer)))
-            return answer;
+            return dressed(answer);
         return missingAnswer(request);
     });
 }
@@ -106,12 +106,15 @@ bool DevServer::load(const QString &fixturesDir, QString *error)
         return false;
     if (!loadResources(dir.filePath(QStringLiteral("resources")), error))
         return false;
-    m_documents.load(dir.filePath(QStringLiteral("resources")));
+    m_documents.load(dir.filePath(QStringLiteral("resources")), &m_stock);
     m_stock.load(dir.filePath(QStringLiteral("resources")));
     m_quotes.load(dir.filePath(QStringLiteral("resources")));
+    m_products.load(dir.filePath(QStringLiteral("resources")), &m_stock);
+    m_counts.load(dir.filePath(QStringLiteral("resources")), &m_products, &m_stock);
     m_lists.load(dir.filePath(QStringLiteral("resources")));
     for (const QString &route : DevServerDocuments::fixedRoutes() + DevServerQuotes::fixedRoutes()
-            + DevServerStock::fixedRoutes()) {
+            + DevServerStock::fixedRoutes() + DevServerProducts::fixedRoutes()
+            + DevServerCounts::fixedRoutes()) {
         const qsizetype space = route.indexOf(QLatin1Char(' '));
         const QByteArray method = route.left(space).toLatin1();
         const QString path = route.mid(space + 1);
@@ -136,7 +139,8 @@ bool DevServer::load(const QString &fixturesDir, QString *error)
 bool DevServer::computed(const FakeRequest &request, FakeResponse *response)
 {
     return m_documents.answer(request, response) || m_quotes.answer(request, response)
-        || m_stock.answer(request, response);
+        || m_stock.answer(request, response) || m_products.answer(request, response)
+        || m_counts.answer(request, response);
 }
 
 FakeResponse DevServer::dressed(const FakeResponse &answer) const

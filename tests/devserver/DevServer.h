@@ -1,7 +1,9 @@
 #pragma once
 
+#include "DevServerCounts.h"
 #include "DevServerDocuments.h"
 #include "DevServerLists.h"
+#include "DevServerProducts.h"
 #include "DevServerQuotes.h"
 #include "DevServerStock.h"
 #include "FakeServer.h"
@@ -31,9 +33,12 @@
 //                                        (one preview of several); other requests get the
 //                                        file without the condition
 //
-// Sales documents, document-centre forms, quotes and stock movements are
-// computed from the requests, starting from the fixtures (DevServerDocuments,
-// DevServerQuotes, DevServerStock); their answers come before the files'.
+// Sales documents, document-centre forms, quotes, stock movements and stock
+// counts are computed from the requests, starting from the fixtures
+// (DevServerDocuments, DevServerQuotes, DevServerStock, DevServerCounts);
+// every listed product has its overview, stock, sale prices and code
+// resolution from its record (DevServerProducts). Computed answers come
+// before the files'.
 // Every row of a list opens, also where no file holds the record
 // (DevServerLists). Every resource asks for a bearer token that a
 // sign-in gave. A request that no resource answers gets 404 and is
@@ -95,6 +100,8 @@ private:
     DevServerDocuments m_documents;
     DevServerQuotes m_quotes;
     DevServerStock m_stock;
+    DevServerProducts m_products;
+    DevServerCounts m_counts;
     DevServerLists m_lists;
     QMetaObject::Connection m_logCleaner;
     bool m_hostile = false;

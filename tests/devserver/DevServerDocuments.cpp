@@ -1,6 +1,8 @@
 #include "DevServerDocuments.h"
 
+#include "DevDecimal.h"
 #include "DevPdf.h"
+#include "DevServerStock.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -71,8 +73,9 @@ FakeResponse notFound()
 
 } // namespace
 
-void DevServerDocuments::load(const QString &resourcesDir)
+void DevServerDocuments::load(const QString &resourcesDir, DevServerStock *stock)
 {
+    m_stock = stock;
     m_fixtures.setFolder(resourcesDir);
     m_pricing.setFixtures(m_fixtures);
     m_created.clear();
@@ -171,8 +174,24 @@ QJsonObject DevServerDocuments::saveDocument(const QString &family, const QJsonO
     return saved;
 }
 
+// The product lines of `body` into (sign 1) or out of (-1) its warehouse.
+void DevServerDocuments::moveStock(const QJsonObject &body, int sign)
+{
+    if (!m_stock)
+        return;
+    const QString warehouse = text(body, QStringLiteral("warehouse_id"));
+    for (const QJsonValue &value : body.value(QStringLiteral("lines")).toArray()) {
+        const QString product = text(value.toObject(), QStringLiteral("product_id"));
+        if (!product.isEmpty())
+            m_stock->adjust(product, warehouse,
+                sign * DevDecimal::parse(text(value.toObject(), QStringLiteral("quantity"))));
+    }
+}
+
 QJsonObject DevServerDocuments::saveSale(const QJsonObject &body, const QString &kind)
 {
+    if (kind == QLatin1String("SALE"))
+        moveStock(body, -1);
     return saveDocument(QStringLiteral("sales"), body, kind, { "title" },
         { { QStringLiteral("negative_stock"), QJsonArray() } });
 }
@@ -187,6 +206,7 @@ QJsonObject DevServerDocuments::saveForm(const QJsonObject &body)
 // lines sent at their own prices.
 QJsonObject DevServerDocuments::receivePurchase(const QJsonObject &body)
 {
+    moveStock(body, 1);
     const QJsonObject calculation = m_pricing.calculate(body, QStringLiteral("PURCHASE_RECEIPT"));
     QString id;
     QString number = nextNumber(QStringLiteral("PURCHASE_RECEIPT"), &id);

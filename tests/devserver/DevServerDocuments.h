@@ -5,6 +5,8 @@
 #include "FakeServer.h"
 
 #include <QHash>
+
+class DevServerStock;
 #include <QJsonObject>
 #include <QString>
 
@@ -20,8 +22,10 @@
 class DevServerDocuments
 {
 public:
-    // Reads the reference records from the resources folder of the fixtures.
-    void load(const QString &resourcesDir);
+    // Reads the reference records from the resources folder of the fixtures;
+    // a saved sale takes its lines out of `stock`'s balances and a received
+    // purchase adds them (`stock` outlives this object).
+    void load(const QString &resourcesDir, DevServerStock *stock = nullptr);
 
     // "METHOD /path" of the fixed paths answered here, in place of fixtures.
     static QStringList fixedRoutes();
@@ -39,6 +43,7 @@ private:
     QJsonObject saveForm(const QJsonObject &body);
     QJsonObject invoiceFromSale(const QJsonObject &sale);
     QJsonObject receivePurchase(const QJsonObject &body);
+    void moveStock(const QJsonObject &body, int sign);
     QString nextNumber(const QString &kind, QString *id);
     FakeResponse pdfOf(const QJsonObject &document) const;
     QJsonObject listing(const QString &path, const QString &kind) const;
@@ -50,4 +55,5 @@ private:
     QStringList m_order; // "family/id" in the order saved
     QHash<QString, QJsonObject> m_eDocuments; // sale id → its electronic document
     QHash<QString, int> m_numbers; // document kind → last number given
+    DevServerStock *m_stock = nullptr;
 };

@@ -99,16 +99,7 @@ FakeResponse DevServerStock::movement(const QJsonObject &body, bool receipt)
         return FakeResponse::error(
             422, QStringLiteral("Depo bulunamadı."), { QStringLiteral("warehouse_id") });
     const QString key = productId + QLatin1Char('/') + warehouseId;
-    if (!m_balances.contains(key)) {
-        qint64 start = 0;
-        for (const QJsonValue &row : m_fixtures.rows(kApi + QStringLiteral("/products/") + productId
-                 + QStringLiteral("/warehouse-stocks"))) {
-            if (row.toObject().value(QStringLiteral("warehouse_id")).toString() == warehouseId)
-                start = DevDecimal::parse(text(row.toObject(), QStringLiteral("quantity")));
-        }
-        m_balances.insert(key, start);
-    }
-    const qint64 before = m_balances.value(key);
+    const qint64 before = balance(productId, warehouseId);
     const qint64 delta = DevDecimal::parse(text(conversion, QStringLiteral("quantity_base")));
     const qint64 after = receipt ? before + delta : before - delta;
     if (after < 0)
@@ -146,6 +137,44 @@ FakeResponse DevServerStock::movement(const QJsonObject &body, bool receipt)
             { QStringLiteral("created_by_username"), QStringLiteral("yonetici") },
         },
         201);
+}
+
+// A product's balance where no movement of this run changed it: the row of
+// its stock by warehouse, or else, in the main warehouse, its entry in the
+// balance list.
+qint64 DevServerStock::startingBalance(const QString &productId, const QString &warehouseId) const
+{
+    const QJsonArray rows = m_fixtures.rows(
+        kApi + QStringLiteral("/products/") + productId + QStringLiteral("/warehouse-stocks"));
+    if (!rows.isEmpty()) {
+        for (const QJsonValue &row : rows) {
+            if (row.toObject().value(QStringLiteral("warehouse_id")).toString() == warehouseId)
+                return DevDecimal::parse(text(row.toObject(), QStringLiteral("quantity")));
+        }
+        return 0;
+    }
+    const QJsonArray warehouses = m_fixtures.rows(kApi + QStringLiteral("/lookups/warehouses"));
+    if (warehouses.isEmpty()
+        || warehouses.first().toObject().value(QStringLiteral("id")).toString() != warehouseId)
+        return 0;
+    for (const QJsonValue &row : m_fixtures.rows(kApi + QStringLiteral("/stock/balances"))) {
+        if (row.toObject().value(QStringLiteral("product_id")).toString() == productId)
+            return DevDecimal::parse(text(row.toObject(), QStringLiteral("quantity")));
+    }
+    return 0;
+}
+
+qint64 DevServerStock::balance(const QString &productId, const QString &warehouseId) const
+{
+    const QString key = productId + QLatin1Char('/') + warehouseId;
+    return m_balances.contains(key) ? m_balances.value(key)
+                                    : startingBalance(productId, warehouseId);
+}
+
+void DevServerStock::adjust(const QString &productId, const QString &warehouseId, qint64 delta)
+{
+    m_balances.insert(
+        productId + QLatin1Char('/') + warehouseId, balance(productId, warehouseId) + delta);
 }
 
 bool DevServerStock::answer(const FakeRequest &request, FakeResponse *response)

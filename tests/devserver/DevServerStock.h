@@ -21,7 +21,15 @@ public:
     // Answers `request` when it is one of this class's resources.
     bool answer(const FakeRequest &request, FakeResponse *response);
 
+    // The product's balance in the warehouse, in ten-thousandths of its
+    // base unit: the fixtures' balance until a movement changed it.
+    qint64 balance(const QString &productId, const QString &warehouseId) const;
+    // Changes that balance by `delta` (a count's difference).
+    void adjust(const QString &productId, const QString &warehouseId, qint64 delta);
+
 private:
+    qint64 startingBalance(const QString &productId, const QString &warehouseId) const;
+
     // The conversion of the body's quantity; an error text when it fails.
     QJsonObject convert(const QJsonObject &body, QString *error) const;
     FakeResponse movement(const QJsonObject &body, bool receipt);

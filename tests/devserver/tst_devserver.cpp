@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -28,7 +29,13 @@ private:
     Answer send(const QByteArray &method, const QString &path,
         const QJsonObject &body = QJsonObject(), const QByteArray &token = QByteArray())
     {
-        QNetworkRequest request(m_server.url().resolved(QUrl(path)));
+        return sendTo(m_server, method, path, body, token);
+    }
+
+    Answer sendTo(DevServer &server, const QByteArray &method, const QString &path,
+        const QJsonObject &body = QJsonObject(), const QByteArray &token = QByteArray())
+    {
+        QNetworkRequest request(server.url().resolved(QUrl(path)));
         request.setHeader(
             QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
         if (!token.isEmpty())
@@ -73,7 +80,12 @@ private:
 
     QByteArray signIn(const QString &username, const QString &password)
     {
-        const Answer answer = send("POST", QStringLiteral("/api/v1/auth/login"),
+        return signInTo(m_server, username, password);
+    }
+
+    QByteArray signInTo(DevServer &server, const QString &username, const QString &password)
+    {
+        const Answer answer = sendTo(server, "POST", QStringLiteral("/api/v1/auth/login"),
             { { QStringLiteral("username"), username }, { QStringLiteral("password"), password } });
         return answer.object.value(QLatin1String("access_token")).toString().toLatin1();
     }
@@ -250,6 +262,12 @@ private slots:
         QTest::newRow("decimal quantity")
             << "/api/v1/sales/calculate" << cable("2.5", "CARD", "0") << "83.70"
             << "83.70";
+        // A price of the seller's own holds on a sale too: 10 × 25.00, tax 50.00.
+        QJsonObject own = cable("10", "CARD", "0");
+        own.remove(QStringLiteral("price_mode"));
+        own.insert(QStringLiteral("unit_price_net"), QStringLiteral("25.0000"));
+        QTest::newRow("sale line, own price") << "/api/v1/sales/calculate" << own << "300.00"
+                                              << "300.00";
         QJsonObject labour { { "line_type", "LABOR" }, { "description", "Montaj" },
             { "quantity", "3" }, { "unit_price_net", "450.0000" }, { "discount_rate", "0" },
             { "tax_rate_id", "tax-10" } };
@@ -291,6 +309,341 @@ private slots:
         other.insert(QStringLiteral("customer_id"), QStringLiteral("cus-ege-cam"));
         QVERIFY(send("POST", path, other, token).object.value(QLatin1String("expected_hash"))
             != answer.object.value(QLatin1String("expected_hash")));
+    }
+
+    // Every product of the list has its card, its stock, its sale prices
+    // and its packagings, each answered from its record: the prices with
+    // and without tax, and the cash price only where the product has one.
+    void everyListedProductAnswers_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("cardGross");
+        QTest::addColumn<QJsonValue>("cashGross");
+        QTest::addColumn<QString>("totalStock");
+        // 27.90 and 26.50 with 20 % tax; 1 250.5 m in one warehouse, 180 in the other.
+        QTest::newRow("cable with its own files")
+            << "prd-nym-3x25"
+            << "33.4800" << QJsonValue("31.8000") << "1430.500";
+        // 1 790 and 1 720 with tax; 14 rolls.
+        QTest::newRow("cord") << "prd-ttr-2x1"
+                              << "2148.0000" << QJsonValue("2064.0000") << "14.000";
+        // No separate cash price.
+        QTest::newRow("thin cable") << "prd-nym-3x15"
+                                    << "22.2000" << QJsonValue(QJsonValue::Null) << "320.000";
+        // A product that quotes and sales sell; nothing in stock.
+        QTest::newRow("kitchen module") << "prd-md080"
+                                        << "5400.0000" << QJsonValue("5280.0000") << "0.000";
+    }
+
+    void everyListedProductAnswers()
+    {
+        QFETCH(QString, id);
+        QFETCH(QString, cardGross);
+        QFETCH(QJsonValue, cashGross);
+        QFETCH(QString, totalStock);
+        const QByteArray token
+            = signIn(QStringLiteral("yonetici"), QStringLiteral("yarnelit-gelistirme"));
+        m_server.clearMissing();
+        const QString product = QStringLiteral("/api/v1/products/") + id;
+        const Answer prices = send("GET", product + QStringLiteral("/sale-prices"), {}, token);
+        QCOMPARE(prices.status, 200);
+        QCOMPARE(prices.object.value(QLatin1String("product_id")).toString(), id);
+        QCOMPARE(prices.object.value(QLatin1String("card_price_gross")).toString(), cardGross);
+        QCOMPARE(prices.object.value(QLatin1String("cash_price_gross")), cashGross);
+        QCOMPARE(prices.object.value(QLatin1String("sale_tax_rate_id")).toString(),
+            QStringLiteral("tax-20"));
+        QCOMPARE(prices.object.value(QLatin1String("sale_tax_percent")).toString(),
+            QStringLiteral("20"));
+        QVERIFY(prices.object.value(QLatin1String("price_version")).toInt() >= 1);
+        const Answer overview = send("GET", product + QStringLiteral("/overview"), {}, token);
+        QCOMPARE(overview.status, 200);
+        QCOMPARE(
+            overview.object.value(QLatin1String("product")).toObject().value("id").toString(), id);
+        QVERIFY(!overview.object.value(QLatin1String("unit_code")).toString().isEmpty());
+        QCOMPARE(overview.object.value(QLatin1String("total_stock")).toString(), totalStock);
+        QCOMPARE(
+            send("GET", product + QStringLiteral("/warehouse-stocks?page=1"), {}, token).status,
+            200);
+        QCOMPARE(send("GET", product + QStringLiteral("/packagings"), {}, token).status, 200);
+        QCOMPARE(m_server.missing(), QStringList());
+
+        // And so does every other product of the list.
+        const QJsonArray rows = send("GET", QStringLiteral("/api/v1/products?page=1"), {}, token)
+                                    .object.value(QLatin1String("items"))
+                                    .toArray();
+        for (const QJsonValue &row : rows) {
+            const QString path
+                = QStringLiteral("/api/v1/products/") + row.toObject().value("id").toString();
+            for (const char *part : { "/overview", "/sale-prices", "/warehouse-stocks",
+                     "/packagings", "/purchases", "/sales", "/analysis", "/price-history" })
+                QVERIFY2(send("GET", path + QLatin1String(part), {}, token).status == 200,
+                    qPrintable(path + QLatin1String(part)));
+            const QString basis = QStringLiteral("/api/v1/fx/products/")
+                + row.toObject().value("id").toString() + QStringLiteral("/basis");
+            QVERIFY2(send("GET", basis, {}, token).status == 200, qPrintable(basis));
+        }
+        QCOMPARE(m_server.missing(), QStringList());
+    }
+
+    // Every product that a quote, sale or document of the fixtures sells is
+    // a product of the list, so its line can be opened and priced.
+    void soldProductsAreListed()
+    {
+        const QByteArray token
+            = signIn(QStringLiteral("yonetici"), QStringLiteral("yarnelit-gelistirme"));
+        QSet<QString> listed;
+        for (const QJsonValue &row : send("GET", QStringLiteral("/api/v1/products"), {}, token)
+                                         .object.value(QLatin1String("items"))
+                                         .toArray())
+            listed.insert(row.toObject().value(QLatin1String("id")).toString());
+        for (const QString &list : { QStringLiteral("quotes"), QStringLiteral("sales") }) {
+            const QDir folder(
+                DevServer::defaultFixtures() + QStringLiteral("/resources/GET/api/v1/") + list);
+            for (const QString &file :
+                folder.entryList({ QStringLiteral("*.json") }, QDir::Files)) {
+                QFile in(folder.filePath(file));
+                QVERIFY(in.open(QIODevice::ReadOnly));
+                const QJsonObject record = QJsonDocument::fromJson(in.readAll()).object();
+                QJsonArray lines = record.value(QLatin1String("lines")).toArray();
+                if (lines.isEmpty())
+                    lines = record.value(QLatin1String("snapshot"))
+                                .toObject()
+                                .value("lines")
+                                .toArray();
+                for (const QJsonValue &line : lines) {
+                    const QJsonValue product = line.toObject().value(QLatin1String("product_id"));
+                    if (product.isString())
+                        QVERIFY2(listed.contains(product.toString()),
+                            qPrintable(file + QLatin1Char(' ') + product.toString()));
+                }
+            }
+        }
+    }
+
+    // The product list answers its search and its pages.
+    void productListAnswersItsSearch_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<int>("total");
+        QTest::addColumn<QStringList>("ids");
+        QTest::newRow("part of a name, any case")
+            << "search=kablo%203x1&is_active=true" << 1 << QStringList { "prd-nym-3x15" };
+        QTest::newRow("stock code") << "search=KBL-TTR" << 1 << QStringList { "prd-ttr-2x1" };
+        QTest::newRow("search key of one product")
+            << "search=yarnelit%3Aproduct%3Aprd-md080&is_active=true" << 1
+            << QStringList { "prd-md080" };
+        QTest::newRow("inactive only when asked")
+            << "search=NYAF&is_active=true" << 0 << QStringList {};
+        QTest::newRow("inactive listed") << "search=NYAF" << 1 << QStringList { "prd-eski-nyaf" };
+        QTest::newRow("second page of five") << "search=&page=2&page_size=5&is_active=true" << 19
+                                             << QStringList { "prd-klemens-4", "prd-dubel-8",
+                                                    "prd-spiral-16", "prd-priz-ak", "prd-bant-19" };
+    }
+
+    void productListAnswersItsSearch()
+    {
+        QFETCH(QString, query);
+        QFETCH(int, total);
+        QFETCH(QStringList, ids);
+        const QByteArray token
+            = signIn(QStringLiteral("yonetici"), QStringLiteral("yarnelit-gelistirme"));
+        const Answer answer = send("GET", QStringLiteral("/api/v1/products?") + query, {}, token);
+        QCOMPARE(answer.status, 200);
+        QCOMPARE(answer.object.value(QLatin1String("total")).toInt(), total);
+        QStringList listed;
+        for (const QJsonValue &row : answer.object.value(QLatin1String("items")).toArray())
+            listed << row.toObject().value(QLatin1String("id")).toString();
+        QCOMPARE(listed, ids);
+    }
+
+    // A code finds the one product whose stock code (in any case) or
+    // barcode it is; an inactive product only when asked for.
+    void codeResolvesToItsProduct_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<bool>("inactive");
+        QTest::addColumn<QString>("id");
+        QTest::newRow("stock code") << "KBL-TTR-21" << false << "prd-ttr-2x1";
+        QTest::newRow("stock code in small letters, blanks")
+            << "  kbl-nym-315 " << false << "prd-nym-3x15";
+        QTest::newRow("barcode") << "8691234500017" << false << "prd-nym-3x25";
+        QTest::newRow("inactive, not asked for") << "KBL-NYAF-15-ESKI" << false << "";
+        QTest::newRow("inactive, asked for") << "KBL-NYAF-15-ESKI" << true << "prd-eski-nyaf";
+        QTest::newRow("unknown") << "YOK-123" << true << "";
+        QTest::newRow("empty") << "" << true << "";
+    }
+
+    void codeResolvesToItsProduct()
+    {
+        QFETCH(QString, code);
+        QFETCH(bool, inactive);
+        QFETCH(QString, id);
+        const QByteArray token
+            = signIn(QStringLiteral("yonetici"), QStringLiteral("yarnelit-gelistirme"));
+        const Answer answer = send("POST", QStringLiteral("/api/v1/products/resolve"),
+            { { "code", code }, { "include_inactive", inactive } }, token);
+        QCOMPARE(answer.status, id.isEmpty() ? 404 : 200);
+        QCOMPARE(answer.object.value(QLatin1String("id")).toString(), id);
+    }
+
+    // A new count carries the title, warehouse and scope sent; an entry
+    // the quantity sent against the balance; the review and the apply
+    // follow, and the applied count moves the balance it counted.
+    void countEchoesWhatWasSent()
+    {
+        DevServer server;
+        QString error;
+        QVERIFY2(server.load(DevServer::defaultFixtures(), &error), qPrintable(error));
+        QVERIFY(server.listen());
+        const QByteArray token
+            = signInTo(server, QStringLiteral("yonetici"), QStringLiteral("yarnelit-gelistirme"));
+        const auto post = [&](const QString &path, const QJsonObject &body) {
+            return sendTo(server, "POST", path, body, token);
+        };
+        const auto get = [&](const QString &path) { return sendTo(server, "GET", path, {}, token); };
+
+        // Refused as a server refuses them.
+        QCOMPARE(
+            post(QStringLiteral("/api/v1/stock-counts"),
+                { { "warehouse_id", "wh-sube" }, { "title", "   " }, { "scope", "EMPTY" } })
+                .status,
+            422);
+        QCOMPARE(
+            post(QStringLiteral("/api/v1/stock-counts"),
+                { { "warehouse_id", "wh-yok" }, { "title", "Raf" }, { "scope", "EMPTY" } })
+                .status,
+            422);
+
+        const Answer created = post(QStringLiteral("/api/v1/stock-counts"),
+            { { "warehouse_id", "wh-sube" }, { "title", " Şube rafı & vitrin " },
+                { "scope", "EMPTY" }, { "idempotency_key", "k1" } });
+        QCOMPARE(created.status, 201);
+        const QJsonObject count = created.object;
+        QCOMPARE(count.value("title").toString(), QStringLiteral("Şube rafı & vitrin"));
+        QCOMPARE(count.value("warehouse_code").toString(), QStringLiteral("SUBE1"));
+        QCOMPARE(count.value("state").toString(), QStringLiteral("OPEN"));
+        QVERIFY(count.value("lines").toArray().isEmpty());
+        const QString path = QStringLiteral("/api/v1/stock-counts/") + count.value("id").toString();
+        QCOMPARE(get(path).object, count);
+        QCOMPARE(get(QStringLiteral("/api/v1/stock-counts?page=1"))
+                     .object.value("items")
+                     .toArray()
+                     .first()
+                     .toObject()
+                     .value("title")
+                     .toString(),
+            QStringLiteral("Şube rafı & vitrin"));
+
+        const auto entry = [&](int revision, const QString &quantity) {
+            return post(path + QStringLiteral("/entries"),
+                { { "product_id", "prd-nym-3x25" }, { "mode", "SET" },
+                    { "expected_revision", revision }, { "quantity", quantity },
+                    { "idempotency_key", quantity } });
+        };
+        QCOMPARE(entry(1, QStringLiteral("12.3456")).status, 422);
+        QCOMPARE(entry(7, QStringLiteral("172.5")).status, 409);
+        const Answer counted = entry(1, QStringLiteral("172.5"));
+        QCOMPARE(counted.status, 200);
+        QCOMPARE(counted.object.value("revision").toInt(), 2);
+        const QJsonObject line = counted.object.value("line").toObject();
+        QCOMPARE(line.value("counted_quantity").toString(), QStringLiteral("172.500"));
+        // 180 m in the branch's warehouse.
+        QCOMPARE(line.value("expected_quantity").toString(), QStringLiteral("180.000"));
+        QCOMPARE(line.value("difference").toString(), QStringLiteral("-7.500"));
+        // The same entry sent again with its key, as a retry after an
+        // unknown outcome: the first answer, and no second entry.
+        const Answer again = entry(1, QStringLiteral("172.5"));
+        QCOMPARE(again.status, 200);
+        QCOMPARE(again.object, counted.object);
+
+        const Answer review = post(path + QStringLiteral("/preview"), {});
+        QCOMPARE(review.status, 200);
+        QVERIFY(review.object.value("can_apply").toBool());
+        QCOMPARE(review.object.value("changed_lines").toInt(), 1);
+        QCOMPARE(post(path + QStringLiteral("/apply"),
+                     { { "expected_revision", 2 }, { "expected_hash", "another" } })
+                     .status,
+            409);
+        const Answer applied = post(path + QStringLiteral("/apply"),
+            { { "expected_revision", 2 },
+                { "expected_hash", review.object.value("expected_hash").toString() },
+                { "idempotency_key", "k3" } });
+        QCOMPARE(applied.status, 200);
+        QCOMPARE(applied.object.value("state").toString(), QStringLiteral("APPLIED"));
+        QCOMPARE(applied.object.value("title").toString(), QStringLiteral("Şube rafı & vitrin"));
+        const QJsonArray stocks
+            = get(QStringLiteral("/api/v1/products/prd-nym-3x25/warehouse-stocks"))
+                  .object.value("items")
+                  .toArray();
+        QCOMPARE(stocks.at(1).toObject().value("quantity").toString(), QStringLiteral("172.500"));
+        QCOMPARE(server.missing(), QStringList());
+    }
+
+    // A saved sale takes its products out of the warehouse and a received
+    // purchase brings them in: the card, the stock by warehouse and the
+    // balance list say so. Currency references saved for a product come
+    // back as sent, and a save against an older revision is refused.
+    void savedRecordsMoveTheStock()
+    {
+        DevServer server;
+        QString error;
+        QVERIFY2(server.load(DevServer::defaultFixtures(), &error), qPrintable(error));
+        QVERIFY(server.listen());
+        const QByteArray token
+            = signInTo(server, QStringLiteral("yonetici"), QStringLiteral("yarnelit-gelistirme"));
+        const auto line = [](const char *product, const char *quantity) {
+            return QJsonObject { { "line_type", "PRODUCT" }, { "product_id", product },
+                { "quantity", quantity }, { "discount_rate", "0" }, { "tax_rate_id", "tax-20" } };
+        };
+        QCOMPARE(sendTo(server, "POST", QStringLiteral("/api/v1/sales"),
+                     { { "kind", "SALE" }, { "customer_id", "cus-anadolu" },
+                         { "warehouse_id", "wh-merkez" },
+                         { "lines", QJsonArray { line("prd-ttr-2x1", "3") } },
+                         { "idempotency_key", "s1" } },
+                     token)
+                     .status,
+            201);
+        QCOMPARE(sendTo(server, "POST", QStringLiteral("/api/v1/purchase-receipts"),
+                     { { "supplier_id", "sup-anadolu-elektrik" }, { "warehouse_id", "wh-sube" },
+                         { "lines", QJsonArray { line("prd-ttr-2x1", "2.5") } },
+                         { "idempotency_key", "p1" } },
+                     token)
+                     .status,
+            201);
+        // 14 rolls in the main warehouse, 3 sold; 2.5 received in the branch.
+        const QJsonObject overview = sendTo(
+            server, "GET", QStringLiteral("/api/v1/products/prd-ttr-2x1/overview"), {}, token)
+                                         .object;
+        QCOMPARE(overview.value("total_stock").toString(), QStringLiteral("13.500"));
+        QCOMPARE(overview.value("stocked_warehouses").toInt(), 2);
+        const QJsonArray balances = sendTo(server, "GET",
+            QStringLiteral("/api/v1/stock/balances?warehouse_id=wh-merkez&page_size=20&page=1"
+                           "&product_ids=prd-ttr-2x1&product_ids=prd-cat6"),
+            {}, token)
+                                        .object.value("items")
+                                        .toArray();
+        QCOMPARE(balances.size(), 2);
+        QCOMPARE(balances.at(0).toObject().value("quantity").toString(), QStringLiteral("11.000"));
+        QCOMPARE(balances.at(1).toObject().value("quantity").toString(), QStringLiteral("3.000"));
+
+        const QString basis = QStringLiteral("/api/v1/fx/products/prd-ttr-2x1/basis");
+        QCOMPARE(sendTo(server, "GET", basis, {}, token).object.value("revision").toInt(), 0);
+        const Answer saved = sendTo(server, "PUT", basis,
+            { { "sale_currency", "USD" }, { "sale_price", "52.5" }, { "expected_revision", 0 },
+                { "idempotency_key", "b1" } },
+            token);
+        QCOMPARE(saved.status, 200);
+        QCOMPARE(saved.object.value("revision").toInt(), 1);
+        QCOMPARE(saved.object.value("sale_currency").toString(), QStringLiteral("USD"));
+        QCOMPARE(saved.object.value("sale_price").toString(), QStringLiteral("52.5000"));
+        QCOMPARE(sendTo(server, "GET", basis, {}, token).object, saved.object);
+        QCOMPARE(
+            sendTo(server, "PUT", basis,
+                { { "sale_price", "60" }, { "expected_revision", 0 }, { "idempotency_key", "b2" } },
+                token)
+                .status,
+            409);
+        QCOMPARE(server.missing(), QStringList());
     }
 
     // Each write answers a record of the kind that was asked for, with the

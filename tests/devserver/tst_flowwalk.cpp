@@ -149,6 +149,52 @@ private:
         return ids;
     }
 
+    // The inputs of a sale draft's rows.
+    static QVariantList inputs(const QVariantList &rows)
+    {
+        QVariantList lines;
+        for (const QVariant &row : rows)
+            lines.append(row.toMap().value(QStringLiteral("input")));
+        return lines;
+    }
+
+    // Types `text` into the shown field named `name` (a dialog's field).
+    bool setShownText(const QString &name, const QString &text) const
+    {
+        QQuickItem *field = m_client->shownItem(name);
+        return field && field->setProperty("text", text);
+    }
+
+    // Waits until the catalog controller holds the sale prices of the
+    // product `id`, as a line editor asks for them; false, with the
+    // controller's message, when they do not come.
+    bool pricesOf(const QString &id) const
+    {
+        QObject *catalogs = backend()->catalogs();
+        if (TestSupport::waitUntil(
+                [catalogs, id] {
+                    return map(catalogs, "prices").value(QStringLiteral("product_id")).toString()
+                        == id;
+                },
+                10000))
+            return true;
+        qWarning("no sale prices of %s: %s", qPrintable(id),
+            qPrintable(catalogs->property("message").toString()));
+        return false;
+    }
+
+    // The active products of the list, in its order.
+    QVariantList activeProducts() const
+    {
+        QVariantList rows;
+        ProductsModel *products = backend()->inventory()->products();
+        for (int i = 0; i < products->count(); ++i) {
+            if (products->at(i).value(QStringLiteral("is_active")).toBool())
+                rows.append(products->at(i));
+        }
+        return rows;
+    }
+
     // The product of the fixtures' list with `id`.
     QVariantMap product(const QString &id) const
     {
@@ -215,52 +261,51 @@ private slots:
         QVERIFY(press(QStringLiteral("saleBackButton")));
         QTRY_COMPARE(m_client->page(12)->property("step").toInt(), 0);
 
-        // A new sale: the customer, the warehouse and two lines.
+        // "Hızlı satış": the customer, the warehouse and two different
+        // products added through the line editor, each with its sale prices.
         QVERIFY(press(QStringLiteral("newSaleButton")));
         QQuickItem *page = m_client->page(12);
         QTRY_COMPARE(page->property("step").toInt(), 1);
-        page->setProperty("customer",
-            QVariantMap { { "id", "cus-anadolu" }, { "name", "Anadolu Yapı Market Ltd. Şti." } });
-        page->setProperty(
-            "warehouse", QVariantMap { { "id", "wh-merkez" }, { "name", "Merkez depo" } });
-        const QVariantList lines {
-            QVariantMap { { "name", "NYM kablo 3x2,5 mm²" }, { "sku", "KBL-NYM-325" },
-                { "unit", "Metre" }, { "card_price", "27.9000" }, { "cash_price", "26.5000" },
-                { "price_version", 4 },
-                { "input",
-                    QVariantMap { { "line_type", "PRODUCT" }, { "product_id", "prd-nym-3x25" },
-                        { "quantity", "50" }, { "discount_rate", "0" }, { "tax_rate_id", "tax-20" },
-                        { "price_mode", "CASH" }, { "expected_price_version", 4 } } } },
-            QVariantMap { { "name", "Topraklı priz beyaz" }, { "sku", "AKS-PRZ-01" },
-                { "unit", "Adet" }, { "card_price", "79.9000" }, { "cash_price", "76.0000" },
-                { "price_version", 1 },
-                { "input",
-                    QVariantMap { { "line_type", "PRODUCT" }, { "product_id", "prd-priz-ak" },
-                        { "quantity", "12" }, { "discount_rate", "5" }, { "tax_rate_id", "tax-20" },
-                        { "price_mode", "CARD" }, { "expected_price_version", 1 } } } },
-        };
-        page->setProperty("lines", lines);
+        QVERIFY(call(QStringLiteral("saleCustomerPicker"), "choose",
+            { QVariantMap {
+                { "id", "cus-anadolu" }, { "name", "Anadolu Yapı Market Ltd. Şti." } } }));
+        QVERIFY(call(QStringLiteral("saleWarehousePicker"), "choose",
+            { QVariantMap { { "id", "wh-merkez" }, { "name", "Merkez depo" } } }));
+        const QList<QPair<QString, QString>> added { { "prd-ttr-2x1", "3" },
+            { "prd-nym-3x15", "12,5" } };
+        for (const auto &[id, quantity] : added) {
+            QVERIFY(press(QStringLiteral("openSaleLineEditor")));
+            QVERIFY(call(QStringLiteral("saleProductPicker"), "choose", { product(id) }));
+            QVERIFY2(pricesOf(id), qPrintable(id));
+            QVERIFY(setShownText(QStringLiteral("saleQuantity"), quantity));
+            QVERIFY(press(QStringLiteral("addSaleLineButton")));
+            QTRY_COMPARE(productIds(inputs(page->property("lines").toList())).constLast(), id);
+        }
+        QCOMPARE(productIds(inputs(page->property("lines").toList())),
+            QStringList({ "prd-ttr-2x1", "prd-nym-3x15" }));
         QVERIFY(press(QStringLiteral("saleNextButton")));
         QVERIFY(idle(business));
         QTRY_COMPARE(page->property("step").toInt(), 3);
         const QVariantMap calculation = map(business, "calculation");
-        QCOMPARE(productIds(calculation.value(QStringLiteral("lines")).toList()),
-            QStringList({ "prd-nym-3x25", "prd-priz-ak" }));
-        // 50 m of cable at its cash price, 1 325.00 before tax.
-        QCOMPARE(calculation.value(QStringLiteral("lines"))
-                     .toList()
-                     .at(0)
-                     .toMap()
-                     .value("line_subtotal"),
-            QVariant(QStringLiteral("1325.00")));
+        const QVariantList priced = calculation.value(QStringLiteral("lines")).toList();
+        QCOMPARE(productIds(priced), QStringList({ "prd-ttr-2x1", "prd-nym-3x15" }));
+        // 3 rolls at 1 790.00 and 12.5 m at 18.50, at their card prices.
+        QCOMPARE(priced.at(0).toMap().value("quantity").toString(), QStringLiteral("3.000"));
+        QCOMPARE(priced.at(0).toMap().value("line_subtotal").toString(), QStringLiteral("5370.00"));
+        QCOMPARE(priced.at(1).toMap().value("quantity").toString(), QStringLiteral("12.500"));
+        QCOMPARE(priced.at(1).toMap().value("line_subtotal").toString(), QStringLiteral("231.25"));
+        QCOMPARE(
+            calculation.value(QStringLiteral("grand_total")).toString(), QStringLiteral("6721.50"));
 
         QVERIFY(press(QStringLiteral("saleNextButton")));
         QVERIFY(idle(business));
         const QVariantMap saved = map(business, "document");
         QCOMPARE(saved.value(QStringLiteral("kind")).toString(), QStringLiteral("SALE"));
-        QCOMPARE(
-            productIds(saved.value(QStringLiteral("snapshot")).toMap().value("lines").toList()),
-            QStringList({ "prd-nym-3x25", "prd-priz-ak" }));
+        const QVariantMap snapshot = saved.value(QStringLiteral("snapshot")).toMap();
+        QCOMPARE(productIds(snapshot.value("lines").toList()),
+            QStringList({ "prd-ttr-2x1", "prd-nym-3x15" }));
+        QCOMPARE(snapshot.value("customer_snapshot").toMap().value("name").toString(),
+            QStringLiteral("Anadolu Yapı Market Ltd. Şti."));
         QCOMPARE(saved.value(QStringLiteral("grand_total")),
             calculation.value(QStringLiteral("grand_total")));
         QVERIFY(idle(backend()->pos()));
@@ -545,9 +590,9 @@ private slots:
         shot(QStringLiteral("purchase-received.png"));
     }
 
-    // Stock counts: each listed count opens; a partial count of the cable
-    // shelf is opened, the cable counted, the differences reviewed and the
-    // count applied.
+    // Stock counts: each listed count opens; a partial count with a typed
+    // name is opened, the cable found by its code and counted, the
+    // differences reviewed and the count applied.
     void stockCount()
     {
         show(10);
@@ -562,21 +607,39 @@ private slots:
             QCOMPARE(map(counts, "document").value(QStringLiteral("count_no")),
                 row.toMap().value(QStringLiteral("count_no")));
         }
+        // "Yeni sayım" with a name of its own in the branch's warehouse; the
+        // cable found by its code and counted with a decimal comma.
         QVERIFY(press(QStringLiteral("newCountButton")));
-        QVERIFY(setText(QStringLiteral("countTitle"), QStringLiteral("Kablo rafı sayımı")));
+        const QString title = QStringLiteral("Şube vitrin rafı sayımı");
+        QVERIFY(setText(QStringLiteral("countTitle"), title));
+        QVERIFY(call(QStringLiteral("countWarehouse"), "choose",
+            { QVariantMap {
+                { "id", "wh-sube" }, { "code", "SUBE1" }, { "name", "Kadıköy şube deposu" } } }));
         item(QStringLiteral("countScope"))->setProperty("currentIndex", 1);
         QVERIFY(press(QStringLiteral("createCountButton")));
         QVERIFY(idle(counts));
         QCOMPARE(map(counts, "document").value(QStringLiteral("state")).toString(),
             QStringLiteral("OPEN"));
-        QCOMPARE(map(counts, "document").value(QStringLiteral("title")).toString(),
-            QStringLiteral("Kablo rafı sayımı"));
-        QVERIFY(QMetaObject::invokeMethod(
-            counts, "select", Q_ARG(QVariantMap, product(QStringLiteral("prd-nym-3x25")))));
+        QCOMPARE(map(counts, "document").value(QStringLiteral("title")).toString(), title);
+        QCOMPARE(map(counts, "document").value(QStringLiteral("warehouse_code")).toString(),
+            QStringLiteral("SUBE1"));
+        QVERIFY(setText(QStringLiteral("countCode"), QStringLiteral("KBL-NYM-325")));
+        QVERIFY(press(QStringLiteral("resolveCountButton")));
         QVERIFY(idle(counts));
-        QVERIFY(QMetaObject::invokeMethod(
-            counts, "save", Q_ARG(QString, QStringLiteral("1248")), Q_ARG(bool, false)));
+        QCOMPARE(map(counts, "product").value(QStringLiteral("product_id")).toString(),
+            QStringLiteral("prd-nym-3x25"));
+        QTRY_VERIFY(m_client->shownItem(QStringLiteral("countQuantity")));
+        QVERIFY(setShownText(QStringLiteral("countQuantity"), QStringLiteral("172,5")));
+        QVERIFY(press(QStringLiteral("saveCountLineButton")));
         QVERIFY(idle(counts));
+        QVERIFY2(!counts->property("failed").toBool(),
+            qPrintable(counts->property("message").toString()));
+        const QVariantList lines = map(counts, "document").value(QStringLiteral("lines")).toList();
+        QCOMPARE(lines.size(), 1);
+        // 180 m were on the branch's shelf.
+        QCOMPARE(
+            lines.at(0).toMap().value("counted_quantity").toString(), QStringLiteral("172.500"));
+        QCOMPARE(lines.at(0).toMap().value("difference").toString(), QStringLiteral("-7.500"));
         QVERIFY(press(QStringLiteral("previewCountButton")));
         QVERIFY(idle(counts));
         QVERIFY(map(counts, "review").value(QStringLiteral("can_apply")).toBool());
@@ -585,6 +648,7 @@ private slots:
         QVERIFY(idle(counts));
         QCOMPARE(map(counts, "document").value(QStringLiteral("state")).toString(),
             QStringLiteral("APPLIED"));
+        QCOMPARE(map(counts, "document").value(QStringLiteral("title")).toString(), title);
         shot(QStringLiteral("count-applied.png"));
     }
 
@@ -844,6 +908,137 @@ private slots:
         QVERIFY(idle(field));
         QVERIFY(isPdf(saveTarget("service-report.pdf")));
         shot(QStringLiteral("field-entry-posted.png"));
+    }
+
+    // The card of every product of the list opens with its overview.
+    void everyProductCard()
+    {
+        show(1);
+        QVERIFY(TestSupport::waitUntil(
+            [this] { return backend()->inventory()->products()->count() > 0; }));
+        QObject *details = backend()->productDetails();
+        ProductsModel *products = backend()->inventory()->products();
+        QVERIFY(products->count() > 1);
+        for (int i = 0; i < products->count(); ++i) {
+            const QVariantMap row = products->at(i);
+            QVERIFY(QMetaObject::invokeMethod(
+                m_client->window(), "openProductCard", Q_ARG(QVariant, row)));
+            QTRY_VERIFY(m_client->page(17)->isVisible());
+            QTRY_COMPARE(details->property("productId").toString(),
+                row.value(QStringLiteral("id")).toString());
+            QVERIFY(idle(details));
+            const QString sku = row.value(QStringLiteral("sku")).toString();
+            QVERIFY2(details->property("error").toString().isEmpty(),
+                qPrintable(sku + QLatin1Char(' ') + details->property("error").toString()));
+            const QVariantMap card = map(details, "overview").value("product").toMap();
+            QCOMPARE(card.value(QStringLiteral("sku")).toString(), sku);
+            QCOMPARE(card.value(QStringLiteral("sale_price_net")),
+                row.value(QStringLiteral("sale_price_net")));
+            if (row.value(QStringLiteral("id")) == QStringLiteral("prd-ttr-2x1"))
+                shot(QStringLiteral("product-card-cord.png"));
+        }
+    }
+
+    // A line of every quote that can be changed, and a line of every active
+    // product in a new quote, changed through the line editor: the
+    // product's sale prices load, "Değişiklikleri uygula" takes the new
+    // quantity, and the saved quote carries it.
+    void quoteLineChanges()
+    {
+        show(8);
+        QQuickItem *commerce = m_client->page(8);
+        commerce->setProperty("sectionIndex", 1);
+        QObject *controller = backend()->commerce();
+        QVERIFY(TestSupport::waitUntil([controller] {
+            return !controller->property("busy").toBool()
+                && !controller->property("quotes").toList().isEmpty();
+        }));
+        QQuickItem *quotes = item(QStringLiteral("quotesPage"));
+        QVERIFY(quotes);
+        // Changes the quantity of line `index` to `quantity` in the dialog.
+        const auto change = [&](int index, const QString &quantity) {
+            const QString id = controller->property("lines")
+                                   .toList()
+                                   .at(index)
+                                   .toMap()
+                                   .value(QStringLiteral("product_id"))
+                                   .toString();
+            QVERIFY(press(QStringLiteral("quoteLinesEdit%1").arg(index)));
+            QVERIFY2(pricesOf(id), qPrintable(id));
+            QVERIFY(setShownText(QStringLiteral("quoteLineQuantity"), quantity));
+            QVERIFY(press(QStringLiteral("addQuoteLineButton")));
+            QTRY_COMPARE(controller->property("lines")
+                             .toList()
+                             .at(index)
+                             .toMap()
+                             .value(QStringLiteral("quantity"))
+                             .toString(),
+                quantity);
+        };
+        // Calculates and saves the open quote; its lines carry `quantity`.
+        const auto save = [&](const QString &quantity) {
+            QVERIFY(press(QStringLiteral("calculateQuoteButton")));
+            QVERIFY(idle(controller));
+            QVERIFY(press(QStringLiteral("saveQuoteButton")));
+            QVERIFY(idle(controller));
+            QVERIFY2(!controller->property("failed").toBool(),
+                qPrintable(controller->property("message").toString()));
+            for (const QVariant &line : map(controller, "quote").value("lines").toList()) {
+                if (!line.toMap().value(QStringLiteral("product_id")).toString().isEmpty())
+                    QCOMPARE(line.toMap().value(QStringLiteral("quantity")).toString(),
+                        quantity + QStringLiteral(".000"));
+            }
+        };
+
+        for (const QVariant &row : controller->property("quotes").toList()) {
+            const QString status = row.toMap().value(QStringLiteral("status")).toString();
+            if (status != QLatin1String("DRAFT") && status != QLatin1String("SENT"))
+                continue;
+            m_client->settle();
+            QVERIFY(idle(controller));
+            QVERIFY(QMetaObject::invokeMethod(quotes, "openRow", Q_ARG(QVariant, row)));
+            QVERIFY(idle(controller));
+            QCOMPARE(map(controller, "quote").value(QStringLiteral("id")),
+                row.toMap().value(QStringLiteral("id")));
+            QTRY_VERIFY(quotes->property("editing").toBool());
+            const QVariantList lines = controller->property("lines").toList();
+            for (int i = 0; i < lines.size(); ++i) {
+                if (!lines.at(i).toMap().value(QStringLiteral("product_id")).toString().isEmpty())
+                    change(i, QStringLiteral("7"));
+                if (QTest::currentTestFailed())
+                    return;
+            }
+            save(QStringLiteral("7"));
+            if (QTest::currentTestFailed())
+                return;
+            QVERIFY(press(QStringLiteral("showQuoteListButton")));
+        }
+
+        QVERIFY(press(QStringLiteral("newQuoteButton")));
+        QVERIFY(call(QStringLiteral("quoteCustomer"), "choose",
+            { QVariantMap { { "id", "cus-karadeniz" },
+                { "name", "Karadeniz Otel İşletmeleri Tic. Ltd. Şti." } } }));
+        QVERIFY(setText(QStringLiteral("quoteTitle"), QStringLiteral("Ürün yelpazesi teklifi")));
+        QVERIFY(setText(
+            QStringLiteral("quoteIssuer"), QStringLiteral("Yarnelit Örnek Ticaret Ltd. Şti.")));
+        const QVariantList products = activeProducts();
+        QVERIFY(products.size() >= 18);
+        for (const QVariant &record : products) {
+            const QString id = record.toMap().value(QStringLiteral("id")).toString();
+            QVERIFY(press(QStringLiteral("openQuoteLineEditor")));
+            QVERIFY(call(QStringLiteral("quoteProduct"), "choose", { record }));
+            QVERIFY2(pricesOf(id), qPrintable(id));
+            QVERIFY(setShownText(QStringLiteral("quoteLineQuantity"), QStringLiteral("2")));
+            QVERIFY(press(QStringLiteral("addQuoteLineButton")));
+            QTRY_COMPARE(productIds(controller->property("lines").toList()).constLast(), id);
+            change(int(controller->property("lines").toList().size()) - 1, QStringLiteral("3"));
+            if (QTest::currentTestFailed())
+                return;
+        }
+        save(QStringLiteral("3"));
+        QCOMPARE(
+            productIds(map(controller, "quote").value("lines").toList()).size(), products.size());
+        shot(QStringLiteral("quote-every-product.png"));
     }
 
     // The cable's card: every section and the analysis; then the stock

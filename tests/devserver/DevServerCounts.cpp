@@ -1,0 +1,357 @@
+#include "DevServerCounts.h"
+
+#include "DevDecimal.h"
+#include "DevServerProducts.h"
+#include "DevServerStock.h"
+
+#include <QCryptographicHash>
+#include <QJsonArray>
+#include <QRegularExpression>
+
+namespace {
+
+const QString kCounts = QStringLiteral("/api/v1/stock-counts");
+const QString kNow = QStringLiteral("2026-03-02T09:15:00+03:00");
+
+QString text(const QJsonObject &object, const QString &key)
+{
+    const QJsonValue value = object.value(key);
+    return value.isString() ? value.toString() : QString();
+}
+
+// The number at the end of "cnt-0007".
+int numberOf(const QString &id)
+{
+    return id.mid(id.lastIndexOf(QLatin1Char('-')) + 1).toInt();
+}
+
+// The token of a reviewed state: the count and its revision.
+QString reviewHash(const QJsonObject &count)
+{
+    const QByteArray state = text(count, QStringLiteral("id")).toUtf8() + '/'
+        + QByteArray::number(count.value(QStringLiteral("revision")).toInt());
+    return QString::fromLatin1(
+        QCryptographicHash::hash(state, QCryptographicHash::Sha1).toHex().left(12));
+}
+
+FakeResponse revisionChanged()
+{
+    return FakeResponse::error(
+        409, QStringLiteral("Sayım başka bir işlemle değişti; sayımı yeniden açın."));
+}
+
+} // namespace
+
+void DevServerCounts::load(
+    const QString &resourcesDir, const DevServerProducts *products, DevServerStock *stock)
+{
+    m_fixtures.setFolder(resourcesDir);
+    m_products = products;
+    m_stock = stock;
+    m_counts.clear();
+    m_created.clear();
+    m_written.clear();
+    m_lastNumber = 0;
+    for (const QJsonValue &row : m_fixtures.rows(kCounts))
+        m_lastNumber = qMax(m_lastNumber, numberOf(text(row.toObject(), QStringLiteral("id"))));
+}
+
+QStringList DevServerCounts::fixedRoutes()
+{
+    return { QStringLiteral("POST /api/v1/stock-counts"),
+        QStringLiteral("GET /api/v1/stock-counts") };
+}
+
+// The count as it stands: changed here, or as its fixture has it.
+QJsonObject DevServerCounts::document(const QString &id) const
+{
+    if (m_counts.contains(id))
+        return m_counts.value(id);
+    if (id.isEmpty() || id.contains(QLatin1String("..")))
+        return {};
+    return m_fixtures.object(kCounts + QLatin1Char('/') + id);
+}
+
+// A product's line as a count opens it: uncounted, expecting its balance.
+QJsonObject DevServerCounts::line(const QString &productId, const QString &warehouseId) const
+{
+    const QJsonObject product = m_products->product(productId);
+    return QJsonObject {
+        { QStringLiteral("product_id"), productId },
+        { QStringLiteral("sku_snapshot"), product.value(QStringLiteral("sku")) },
+        { QStringLiteral("name_snapshot"), product.value(QStringLiteral("name")) },
+        { QStringLiteral("expected_quantity"),
+            DevDecimal::format(m_stock->balance(productId, warehouseId), 3) },
+        { QStringLiteral("counted_quantity"), QJsonValue::Null },
+        { QStringLiteral("difference"), QJsonValue::Null },
+        { QStringLiteral("unit_code"), m_products->unitCode(product) },
+        { QStringLiteral("stale"), false },
+    };
+}
+
+FakeResponse DevServerCounts::create(const QJsonObject &body)
+{
+    const QString warehouseId = text(body, QStringLiteral("warehouse_id"));
+    QJsonObject warehouse;
+    for (const QJsonValue &row : m_products->warehouses()) {
+        if (text(row.toObject(), QStringLiteral("id")) == warehouseId)
+            warehouse = row.toObject();
+    }
+    if (warehouse.isEmpty())
+        return FakeResponse::error(
+            422, QStringLiteral("Depo bulunamadı."), { QStringLiteral("warehouse_id") });
+    const QString title = text(body, QStringLiteral("title")).trimmed();
+    if (title.isEmpty())
+        return FakeResponse::error(
+            422, QStringLiteral("Sayım adı gerekli."), { QStringLiteral("title") });
+    const QString scope = text(body, QStringLiteral("scope"));
+    if (scope != QLatin1String("WAREHOUSE") && scope != QLatin1String("EMPTY"))
+        return FakeResponse::error(
+            422, QStringLiteral("Sayım kapsamı geçersiz."), { QStringLiteral("scope") });
+    QJsonArray lines;
+    if (scope == QLatin1String("WAREHOUSE")) {
+        for (const QJsonValue &row : m_fixtures.rows(QStringLiteral("/api/v1/products"))) {
+            const QString productId = text(row.toObject(), QStringLiteral("id"));
+            if (m_stock->balance(productId, warehouseId) > 0)
+                lines.append(line(productId, warehouseId));
+        }
+    }
+    const QString id = QStringLiteral("cnt-%1").arg(++m_lastNumber, 4, 10, QLatin1Char('0'));
+    const QJsonObject count {
+        { QStringLiteral("id"), id },
+        { QStringLiteral("count_no"),
+            QStringLiteral("SAY-2026-%1").arg(m_lastNumber, 4, 10, QLatin1Char('0')) },
+        { QStringLiteral("title"), title },
+        { QStringLiteral("state"), QStringLiteral("OPEN") },
+        { QStringLiteral("scope"), scope },
+        { QStringLiteral("warehouse_id"), warehouseId },
+        { QStringLiteral("warehouse_code"), warehouse.value(QStringLiteral("code")) },
+        { QStringLiteral("revision"), 1 },
+        { QStringLiteral("created_at"), kNow },
+        { QStringLiteral("lines"), lines },
+    };
+    m_counts.insert(id, count);
+    m_created.append(id);
+    return FakeResponse::json(count, 201);
+}
+
+// One product's counted total, or its recount, against its balance.
+FakeResponse DevServerCounts::entry(QJsonObject count, const QJsonObject &body)
+{
+    if (text(count, QStringLiteral("state")) != QLatin1String("OPEN"))
+        return FakeResponse::error(409, QStringLiteral("Sayım kapalı; giriş yapılamaz."));
+    if (body.value(QStringLiteral("expected_revision")).toInt(-1)
+        != count.value(QStringLiteral("revision")).toInt())
+        return revisionChanged();
+    const QString productId = text(body, QStringLiteral("product_id"));
+    if (m_products->product(productId).isEmpty())
+        return FakeResponse::error(
+            422, QStringLiteral("Ürün bulunamadı."), { QStringLiteral("product_id") });
+    const QString mode = text(body, QStringLiteral("mode"));
+    const QString quantity = text(body, QStringLiteral("quantity"));
+    static const QRegularExpression decimal(QStringLiteral("^\\d{1,12}(\\.\\d{1,3})?$"));
+    if (mode == QLatin1String("SET") && !decimal.match(quantity).hasMatch())
+        return FakeResponse::error(422,
+            QStringLiteral("Miktar sıfır veya pozitif, en fazla 3 ondalık basamaklı olmalı."),
+            { QStringLiteral("quantity") });
+    if (mode != QLatin1String("SET") && mode != QLatin1String("RECOUNT"))
+        return FakeResponse::error(
+            422, QStringLiteral("Sayım girişi geçersiz."), { QStringLiteral("mode") });
+
+    const QString warehouseId = text(count, QStringLiteral("warehouse_id"));
+    QJsonArray lines = count.value(QStringLiteral("lines")).toArray();
+    qsizetype at = -1;
+    for (qsizetype i = 0; i < lines.size() && at < 0; ++i) {
+        if (text(lines.at(i).toObject(), QStringLiteral("product_id")) == productId)
+            at = i;
+    }
+    QJsonObject counted = at >= 0 ? lines.at(at).toObject() : line(productId, warehouseId);
+    if (mode == QLatin1String("SET")) {
+        const qint64 value = DevDecimal::parse(quantity);
+        counted.insert(QStringLiteral("counted_quantity"), DevDecimal::format(value, 3));
+        counted.insert(QStringLiteral("difference"),
+            DevDecimal::format(
+                value - DevDecimal::parse(text(counted, QStringLiteral("expected_quantity"))), 3));
+    } else {
+        counted = line(productId, warehouseId);
+    }
+    if (at >= 0)
+        lines.replace(at, counted);
+    else
+        lines.append(counted);
+    const int revision = count.value(QStringLiteral("revision")).toInt() + 1;
+    count.insert(QStringLiteral("lines"), lines);
+    count.insert(QStringLiteral("revision"), revision);
+    m_counts.insert(text(count, QStringLiteral("id")), count);
+    return FakeResponse::json(QJsonObject {
+        { QStringLiteral("revision"), revision }, { QStringLiteral("line"), counted } });
+}
+
+// The differences of the count as they stand, with what keeps it from
+// being applied.
+QJsonObject DevServerCounts::review(const QJsonObject &count) const
+{
+    const QString warehouseId = text(count, QStringLiteral("warehouse_id"));
+    QJsonArray lines;
+    QJsonArray errors;
+    int changed = 0;
+    for (const QJsonValue &value : count.value(QStringLiteral("lines")).toArray()) {
+        QJsonObject line = value.toObject();
+        const QString sku = text(line, QStringLiteral("sku_snapshot"));
+        QJsonValue problem = QJsonValue::Null;
+        if (line.value(QStringLiteral("counted_quantity")).isNull()) {
+            problem = QStringLiteral("Sayım girilmedi.");
+            errors.append(QStringLiteral("%1 henüz sayılmadı.").arg(sku));
+        } else if (line.value(QStringLiteral("stale")).toBool()) {
+            problem = QStringLiteral("Sayım açıldıktan sonra stok hareketi gördü.");
+            errors.append(
+                QStringLiteral("%1 sayımdan sonra stok hareketi gördü; yeniden sayın.").arg(sku));
+        } else if (DevDecimal::parse(text(line, QStringLiteral("difference"))) != 0) {
+            ++changed;
+        }
+        line.insert(QStringLiteral("current_quantity"),
+            DevDecimal::format(
+                m_stock->balance(text(line, QStringLiteral("product_id")), warehouseId), 3));
+        line.insert(QStringLiteral("problem"), problem);
+        lines.append(line);
+    }
+    if (lines.isEmpty())
+        errors.append(QStringLiteral("Sayımda ürün yok; önce sayılan ürünleri ekleyin."));
+    const bool open = text(count, QStringLiteral("state")) == QLatin1String("OPEN");
+    if (!open)
+        errors.append(QStringLiteral("Sayım kapalı."));
+    return QJsonObject {
+        { QStringLiteral("can_apply"), errors.isEmpty() },
+        { QStringLiteral("revision"), count.value(QStringLiteral("revision")) },
+        { QStringLiteral("expected_hash"), reviewHash(count) },
+        { QStringLiteral("changed_lines"), changed },
+        { QStringLiteral("errors"), errors },
+        { QStringLiteral("lines"), lines },
+    };
+}
+
+FakeResponse DevServerCounts::apply(QJsonObject count, const QJsonObject &body)
+{
+    if (body.value(QStringLiteral("expected_revision")).toInt(-1)
+            != count.value(QStringLiteral("revision")).toInt()
+        || text(body, QStringLiteral("expected_hash")) != reviewHash(count))
+        return FakeResponse::error(
+            409, QStringLiteral("Sayım farkları değişti; farkları yeniden önizleyin."));
+    if (!review(count).value(QStringLiteral("can_apply")).toBool())
+        return FakeResponse::error(
+            409, QStringLiteral("Sayılmayan veya değişen satırlar var; sayım uygulanamaz."));
+    const QString warehouseId = text(count, QStringLiteral("warehouse_id"));
+    for (const QJsonValue &value : count.value(QStringLiteral("lines")).toArray()) {
+        const QJsonObject line = value.toObject();
+        m_stock->adjust(text(line, QStringLiteral("product_id")), warehouseId,
+            DevDecimal::parse(text(line, QStringLiteral("difference"))));
+    }
+    count.insert(QStringLiteral("state"), QStringLiteral("APPLIED"));
+    count.insert(QStringLiteral("revision"), count.value(QStringLiteral("revision")).toInt() + 1);
+    count.insert(QStringLiteral("applied_at"), kNow);
+    m_counts.insert(text(count, QStringLiteral("id")), count);
+    return FakeResponse::json(count);
+}
+
+FakeResponse DevServerCounts::cancel(QJsonObject count, const QJsonObject &body)
+{
+    if (text(count, QStringLiteral("state")) != QLatin1String("OPEN"))
+        return FakeResponse::error(409, QStringLiteral("Sayım kapalı; iptal edilemez."));
+    if (body.value(QStringLiteral("expected_revision")).toInt(-1)
+        != count.value(QStringLiteral("revision")).toInt())
+        return revisionChanged();
+    count.insert(QStringLiteral("state"), QStringLiteral("CANCELLED"));
+    count.insert(QStringLiteral("revision"), count.value(QStringLiteral("revision")).toInt() + 1);
+    m_counts.insert(text(count, QStringLiteral("id")), count);
+    return FakeResponse::json(count);
+}
+
+// The fixtures' list with the counts of this run first and every count as
+// it stands.
+FakeResponse DevServerCounts::listing(const FakeRequest &request) const
+{
+    const int page = qMax(1, request.queryValue(QStringLiteral("page")).toInt());
+    QJsonArray items;
+    if (page == 1) {
+        for (auto id = m_created.crbegin(); id != m_created.crend(); ++id)
+            items.append(m_counts.value(*id));
+    }
+    for (const QJsonValue &value : m_fixtures.rows(kCounts)) {
+        QJsonObject row = value.toObject();
+        const QString id = text(row, QStringLiteral("id"));
+        if (m_counts.contains(id)) {
+            for (const char *key : { "state", "revision", "title" })
+                row.insert(QLatin1String(key), m_counts.value(id).value(QLatin1String(key)));
+        }
+        items.append(row);
+    }
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        QJsonObject row = items.at(i).toObject();
+        row.remove(QStringLiteral("lines"));
+        items.replace(i, row);
+    }
+    return FakeResponse::json(QJsonObject { { QStringLiteral("items"), items },
+        { QStringLiteral("total"), int(m_fixtures.rows(kCounts).size() + m_created.size()) },
+        { QStringLiteral("page"), page }, { QStringLiteral("page_size"), 20 } });
+}
+
+bool DevServerCounts::answer(const FakeRequest &request, FakeResponse *response)
+{
+    // A write sent again with its key (a retry after an unknown outcome)
+    // gets the answer the first one had, and changes nothing more.
+    const QString key = request.method == "POST"
+        ? request.json().toObject().value(QStringLiteral("idempotency_key")).toString()
+        : QString();
+    const QString written = request.path + QLatin1Char(' ') + key;
+    if (!key.isEmpty() && m_written.contains(written)) {
+        *response = m_written.value(written);
+        return true;
+    }
+    if (!computedAnswer(request, response))
+        return false;
+    if (!key.isEmpty() && response->status < 300)
+        m_written.insert(written, *response);
+    return true;
+}
+
+bool DevServerCounts::computedAnswer(const FakeRequest &request, FakeResponse *response)
+{
+    if (request.path == kCounts) {
+        if (request.method == "POST")
+            *response = create(request.json().toObject());
+        else if (request.method == "GET")
+            *response = listing(request);
+        else
+            return false;
+        return true;
+    }
+    if (!request.path.startsWith(kCounts + QLatin1Char('/')))
+        return false;
+    const QStringList parts = request.path.mid(kCounts.size() + 1).split(QLatin1Char('/'));
+    if (parts.size() > 2)
+        return false;
+    const QJsonObject count = document(parts.at(0));
+    if (count.isEmpty())
+        return false;
+    if (parts.size() == 1) {
+        if (request.method != "GET")
+            return false;
+        *response = FakeResponse::json(count);
+        return true;
+    }
+    if (request.method != "POST")
+        return false;
+    const QString action = parts.at(1);
+    const QJsonObject body = request.json().toObject();
+    if (action == QLatin1String("entries"))
+        *response = entry(count, body);
+    else if (action == QLatin1String("preview"))
+        *response = FakeResponse::json(review(count));
+    else if (action == QLatin1String("apply"))
+        *response = apply(count, body);
+    else if (action == QLatin1String("cancel"))
+        *response = cancel(count, body);
+    else
+        return false;
+    return true;
+}

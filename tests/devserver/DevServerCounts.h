@@ -1,0 +1,50 @@
+#pragma once
+
+#include "DevFixtures.h"
+#include "FakeServer.h"
+
+#include <QHash>
+#include <QJsonObject>
+#include <QStringList>
+
+class DevServerProducts;
+class DevServerStock;
+
+// The stock counts of the development server, computed from each request:
+// a new count has the title, warehouse and scope sent (a whole-warehouse
+// count lists every product the warehouse holds), an entry records the
+// quantity sent against the product's balance, the review and the apply
+// follow the entries, and an applied count moves the balances. The
+// fixtures' counts are the starting point; changes live in memory for the
+// run, and a new count is listed first.
+class DevServerCounts
+{
+public:
+    // `products` and `stock` outlive this object.
+    void load(
+        const QString &resourcesDir, const DevServerProducts *products, DevServerStock *stock);
+
+    // "METHOD /path" of the fixed paths answered here, in place of fixtures.
+    static QStringList fixedRoutes();
+    // Answers `request` when it is one of this class's resources.
+    bool answer(const FakeRequest &request, FakeResponse *response);
+
+private:
+    bool computedAnswer(const FakeRequest &request, FakeResponse *response);
+    QJsonObject document(const QString &id) const;
+    FakeResponse create(const QJsonObject &body);
+    FakeResponse entry(QJsonObject count, const QJsonObject &body);
+    QJsonObject review(const QJsonObject &count) const;
+    FakeResponse apply(QJsonObject count, const QJsonObject &body);
+    FakeResponse cancel(QJsonObject count, const QJsonObject &body);
+    QJsonObject line(const QString &productId, const QString &warehouseId) const;
+    FakeResponse listing(const FakeRequest &request) const;
+
+    DevFixtures m_fixtures;
+    const DevServerProducts *m_products = nullptr;
+    DevServerStock *m_stock = nullptr;
+    QHash<QString, QJsonObject> m_counts; // id → count as it stands
+    QStringList m_created; // ids of the counts made in this run, oldest first
+    QHash<QString, FakeResponse> m_written; // "path key" of a write → its answer
+    int m_lastNumber = 0;
+};

@@ -1,0 +1,398 @@
+#include "DevServerProducts.h"
+
+#include "DevDecimal.h"
+#include "DevServerStock.h"
+
+namespace {
+
+const QString kApi = QStringLiteral("/api/v1");
+const QString kProducts = QStringLiteral("/api/v1/products");
+// The fixtures' now: the time a stock figure computed here was checked.
+const QString kCheckedAt = QStringLiteral("2026-03-02T08:30:00Z");
+
+QString text(const QJsonObject &object, const QString &key)
+{
+    const QJsonValue value = object.value(key);
+    return value.isString() ? value.toString() : QString();
+}
+
+// A decimal string, or null when the record has none.
+QJsonValue amountOrNull(qint64 value, bool present)
+{
+    return present ? QJsonValue(DevDecimal::format(value, 4)) : QJsonValue(QJsonValue::Null);
+}
+
+// "20", "10", "1.5": a tax percentage without trailing zeros.
+QString percentText(qint64 rate)
+{
+    QString plain = DevDecimal::format(rate, 4);
+    while (plain.endsWith(QLatin1Char('0')))
+        plain.chop(1);
+    if (plain.endsWith(QLatin1Char('.')))
+        plain.chop(1);
+    return plain;
+}
+
+QString stockState(qint64 quantity, qint64 minimum)
+{
+    if (quantity <= 0)
+        return QStringLiteral("EMPTY");
+    return quantity < minimum ? QStringLiteral("LOW") : QStringLiteral("AVAILABLE");
+}
+
+} // namespace
+
+void DevServerProducts::load(const QString &resourcesDir, const DevServerStock *stock)
+{
+    m_fixtures.setFolder(resourcesDir);
+    m_stock = stock;
+    m_bases.clear();
+    m_basisSaves.clear();
+}
+
+QStringList DevServerProducts::fixedRoutes()
+{
+    return {
+        QStringLiteral("GET /api/v1/products"),
+        QStringLiteral("POST /api/v1/products/resolve"),
+        QStringLiteral("GET /api/v1/stock/balances"),
+    };
+}
+
+QJsonObject DevServerProducts::product(const QString &id) const
+{
+    if (id.isEmpty())
+        return {};
+    return m_fixtures.row(kProducts, id);
+}
+
+QString DevServerProducts::unitCode(const QJsonObject &product) const
+{
+    return text(m_fixtures.row(kApi + QStringLiteral("/lookups/units"),
+                    text(product, QStringLiteral("unit_id"))),
+        QStringLiteral("code"));
+}
+
+QJsonArray DevServerProducts::warehouses() const
+{
+    return m_fixtures.rows(kApi + QStringLiteral("/lookups/warehouses"));
+}
+
+qint64 DevServerProducts::taxRate(const QJsonValue &id) const
+{
+    if (!id.isString() || id.toString().isEmpty())
+        return -1;
+    const QJsonObject rate = m_fixtures.row(kApi + QStringLiteral("/tax-rates"), id.toString());
+    return rate.isEmpty() ? -1 : DevDecimal::parse(text(rate, QStringLiteral("rate_percent")));
+}
+
+// The product's prices with and without tax; its price calculation, where
+// the fixtures keep one, comes with them.
+QJsonObject DevServerProducts::salePrices(const QJsonObject &product) const
+{
+    const QString id = text(product, QStringLiteral("id"));
+    QJsonObject prices
+        = m_fixtures.object(kProducts + QLatin1Char('/') + id + QStringLiteral("/sale-prices"));
+    if (prices.isEmpty()) {
+        prices.insert(QStringLiteral("cover_photo_id"), QString());
+        prices.insert(QStringLiteral("catalog_prices"), QJsonArray());
+        prices.insert(QStringLiteral("pricing_ladder"), QJsonValue::Null);
+        prices.insert(QStringLiteral("ladder_matches_current"), false);
+    }
+    const qint64 saleRate = taxRate(product.value(QStringLiteral("sale_tax_rate_id")));
+    const qint64 purchaseRate = taxRate(product.value(QStringLiteral("purchase_tax_rate_id")));
+    const auto gross
+        = [](qint64 net, qint64 rate) { return net + DevDecimal::percentOf(net, rate); };
+    const QString card = text(product, QStringLiteral("sale_price_net"));
+    const QString cash = text(product, QStringLiteral("cash_sale_price_net"));
+    const QString purchase = text(product, QStringLiteral("purchase_price_net"));
+    const qint64 cardNet = DevDecimal::parse(card);
+    const qint64 cashNet = DevDecimal::parse(cash);
+    const qint64 purchaseNet = DevDecimal::parse(purchase);
+    prices.insert(QStringLiteral("product_id"), id);
+    prices.insert(
+        QStringLiteral("price_version"), product.value(QStringLiteral("price_version")).toInt(1));
+    prices.insert(QStringLiteral("card_price_net"), amountOrNull(cardNet, !card.isEmpty()));
+    prices.insert(QStringLiteral("card_price_gross"),
+        amountOrNull(gross(cardNet, saleRate), !card.isEmpty() && saleRate >= 0));
+    prices.insert(QStringLiteral("cash_price_net"), amountOrNull(cashNet, !cash.isEmpty()));
+    prices.insert(QStringLiteral("cash_price_gross"),
+        amountOrNull(gross(cashNet, saleRate), !cash.isEmpty() && saleRate >= 0));
+    prices.insert(
+        QStringLiteral("purchase_price_net"), amountOrNull(purchaseNet, !purchase.isEmpty()));
+    prices.insert(QStringLiteral("purchase_price_gross"),
+        amountOrNull(gross(purchaseNet, purchaseRate), !purchase.isEmpty() && purchaseRate >= 0));
+    prices.insert(QStringLiteral("purchase_tax_percent"),
+        purchaseRate >= 0 ? QJsonValue(percentText(purchaseRate)) : QJsonValue(QJsonValue::Null));
+    prices.insert(QStringLiteral("sale_tax_percent"),
+        saleRate >= 0 ? QJsonValue(percentText(saleRate)) : QJsonValue(QJsonValue::Null));
+    prices.insert(QStringLiteral("sale_tax_rate_id"),
+        saleRate >= 0 ? product.value(QStringLiteral("sale_tax_rate_id")) : QJsonValue(QString()));
+    return prices;
+}
+
+// The product's stock in every warehouse that holds some, or that its
+// fixture lists.
+QJsonObject DevServerProducts::warehouseStocks(const QJsonObject &product) const
+{
+    const QString id = text(product, QStringLiteral("id"));
+    const QJsonArray listed
+        = m_fixtures.rows(kProducts + QLatin1Char('/') + id + QStringLiteral("/warehouse-stocks"));
+    const qint64 minimum = DevDecimal::parse(text(product, QStringLiteral("min_stock")));
+    const QString unit = unitCode(product);
+    QJsonArray items;
+    for (const QJsonValue &value : warehouses()) {
+        const QJsonObject warehouse = value.toObject();
+        const QString warehouseId = text(warehouse, QStringLiteral("id"));
+        QJsonObject row;
+        for (const QJsonValue &fixture : listed) {
+            if (fixture.toObject().value(QStringLiteral("warehouse_id")).toString() == warehouseId)
+                row = fixture.toObject();
+        }
+        const qint64 quantity = m_stock ? m_stock->balance(id, warehouseId) : 0;
+        if (row.isEmpty() && quantity == 0)
+            continue;
+        row.insert(QStringLiteral("warehouse_id"), warehouseId);
+        row.insert(QStringLiteral("warehouse_code"), warehouse.value(QStringLiteral("code")));
+        row.insert(QStringLiteral("warehouse_name"), warehouse.value(QStringLiteral("name")));
+        row.insert(QStringLiteral("quantity"), DevDecimal::format(quantity, 3));
+        row.insert(QStringLiteral("unit_code"), unit);
+        row.insert(QStringLiteral("stock_state"), stockState(quantity, minimum));
+        row.insert(QStringLiteral("is_active"), warehouse.value(QStringLiteral("is_active")));
+        if (!row.contains(QStringLiteral("updated_at")))
+            row.insert(QStringLiteral("updated_at"), kCheckedAt);
+        items.append(row);
+    }
+    return QJsonObject { { QStringLiteral("items"), items },
+        { QStringLiteral("total"), items.size() }, { QStringLiteral("page"), 1 } };
+}
+
+// The card of the product: its record, its unit and category, and its
+// stock across the warehouses.
+QJsonObject DevServerProducts::overview(const QJsonObject &product) const
+{
+    const QString id = text(product, QStringLiteral("id"));
+    QJsonObject overview
+        = m_fixtures.object(kProducts + QLatin1Char('/') + id + QStringLiteral("/overview"));
+    QJsonObject card = overview.value(QStringLiteral("product")).toObject();
+    for (auto it = product.begin(); it != product.end(); ++it)
+        card.insert(it.key(), it.value());
+    if (!card.contains(QStringLiteral("cover_photo_id")))
+        card.insert(QStringLiteral("cover_photo_id"),
+            salePrices(product).value(QStringLiteral("cover_photo_id")).toString());
+    overview.insert(QStringLiteral("product"), card);
+    overview.insert(QStringLiteral("unit_code"), unitCode(product));
+    QJsonValue category = product.value(QStringLiteral("category_name"));
+    if (!category.isString())
+        category = m_fixtures
+                       .row(kApi + QStringLiteral("/lookups/categories"),
+                           text(product, QStringLiteral("category_id")))
+                       .value(QStringLiteral("name"));
+    overview.insert(QStringLiteral("category_name"),
+        category.isString() ? category : QJsonValue(QJsonValue::Null));
+    qint64 total = 0;
+    int stocked = 0;
+    for (const QJsonValue &row :
+        warehouseStocks(product).value(QStringLiteral("items")).toArray()) {
+        const qint64 quantity = DevDecimal::parse(text(row.toObject(), QStringLiteral("quantity")));
+        total += quantity;
+        stocked += quantity > 0 ? 1 : 0;
+    }
+    overview.insert(QStringLiteral("total_stock"), DevDecimal::format(total, 3));
+    overview.insert(QStringLiteral("stocked_warehouses"), stocked);
+    if (!overview.contains(QStringLiteral("movement_count"))) {
+        int movements = 0;
+        for (const QJsonValue &row : m_fixtures.rows(kApi + QStringLiteral("/stock/movements")))
+            movements += row.toObject().value(QStringLiteral("product_id")).toString() == id;
+        overview.insert(QStringLiteral("movement_count"), movements);
+    }
+    overview.insert(QStringLiteral("stock_state"),
+        stockState(total, DevDecimal::parse(text(product, QStringLiteral("min_stock")))));
+    if (!overview.contains(QStringLiteral("checked_at")))
+        overview.insert(QStringLiteral("checked_at"), kCheckedAt);
+    return overview;
+}
+
+// One page of the products that match the search (a part of the name,
+// stock code or barcode, or one product's search key), active ones only
+// when asked.
+FakeResponse DevServerProducts::list(const FakeRequest &request) const
+{
+    const QString search = request.queryValue(QStringLiteral("search")).trimmed();
+    const QString key = QStringLiteral("yarnelit:product:");
+    const bool activeOnly
+        = request.queryValue(QStringLiteral("is_active")) == QLatin1String("true");
+    const int size = qBound(1,
+        request.queryValue(QStringLiteral("page_size")).toInt() > 0
+            ? request.queryValue(QStringLiteral("page_size")).toInt()
+            : 20,
+        100);
+    const int page = qMax(1, request.queryValue(QStringLiteral("page")).toInt());
+    QJsonArray matches;
+    for (const QJsonValue &value : m_fixtures.rows(kProducts)) {
+        const QJsonObject row = value.toObject();
+        if (activeOnly && !row.value(QStringLiteral("is_active")).toBool(true))
+            continue;
+        const bool found = search.isEmpty()
+            || (search.startsWith(key)
+                    ? text(row, QStringLiteral("id")) == search.mid(key.size())
+                    : text(row, QStringLiteral("name")).contains(search, Qt::CaseInsensitive)
+                        || text(row, QStringLiteral("sku")).contains(search, Qt::CaseInsensitive)
+                        || text(row, QStringLiteral("barcode")).contains(search));
+        if (found)
+            matches.append(row);
+    }
+    QJsonArray items;
+    for (qsizetype i = qsizetype(page - 1) * size; i < matches.size() && items.size() < size; ++i)
+        items.append(matches.at(i));
+    return FakeResponse::json(QJsonObject { { QStringLiteral("items"), items },
+        { QStringLiteral("total"), matches.size() }, { QStringLiteral("page"), page },
+        { QStringLiteral("page_size"), size } });
+}
+
+// The one product whose stock code or barcode is the code sent.
+FakeResponse DevServerProducts::resolve(const QJsonObject &body) const
+{
+    const QString code = text(body, QStringLiteral("code")).trimmed();
+    const bool inactive = body.value(QStringLiteral("include_inactive")).toBool();
+    for (const QJsonValue &value : m_fixtures.rows(kProducts)) {
+        const QJsonObject row = value.toObject();
+        if (!inactive && !row.value(QStringLiteral("is_active")).toBool(true))
+            continue;
+        if (!code.isEmpty()
+            && (text(row, QStringLiteral("sku")).compare(code, Qt::CaseInsensitive) == 0
+                || text(row, QStringLiteral("barcode")) == code))
+            return FakeResponse::json(row);
+    }
+    return FakeResponse::error(404, QStringLiteral("Bu kodla eşleşen ürün bulunamadı."));
+}
+
+// The balances of the products asked for in one warehouse.
+FakeResponse DevServerProducts::balances(const FakeRequest &request) const
+{
+    const QString warehouseId = request.queryValue(QStringLiteral("warehouse_id"));
+    QJsonArray items;
+    for (const QString &id :
+        request.query.allQueryItemValues(QStringLiteral("product_ids"), QUrl::FullyDecoded)) {
+        if (product(id).isEmpty())
+            continue;
+        items.append(QJsonObject { { QStringLiteral("product_id"), id },
+            { QStringLiteral("quantity"),
+                DevDecimal::format(m_stock ? m_stock->balance(id, warehouseId) : 0, 3) } });
+    }
+    return FakeResponse::json(QJsonObject { { QStringLiteral("items"), items },
+        { QStringLiteral("total"), items.size() }, { QStringLiteral("page"), 1 } });
+}
+
+// The product's currency references: saved in this run, from its fixture,
+// or none yet.
+QJsonObject DevServerProducts::basis(const QString &productId) const
+{
+    if (m_bases.contains(productId))
+        return m_bases.value(productId);
+    const QJsonObject fixture = m_fixtures.object(
+        kApi + QStringLiteral("/fx/products/") + productId + QStringLiteral("/basis"));
+    if (!fixture.isEmpty())
+        return fixture;
+    return QJsonObject {
+        { QStringLiteral("product_id"), productId },
+        { QStringLiteral("revision"), 0 },
+        { QStringLiteral("purchase_currency"), QStringLiteral("TRY") },
+        { QStringLiteral("purchase_price"), QJsonValue::Null },
+        { QStringLiteral("sale_currency"), QStringLiteral("TRY") },
+        { QStringLiteral("sale_price"), QJsonValue::Null },
+        { QStringLiteral("unit_matches"), true },
+        { QStringLiteral("updated_at"), QJsonValue::Null },
+    };
+}
+
+FakeResponse DevServerProducts::saveBasis(const QString &productId, const QJsonObject &body)
+{
+    const QString key = text(body, QStringLiteral("idempotency_key"));
+    if (!key.isEmpty() && m_basisSaves.contains(key))
+        return m_basisSaves.value(key);
+    QJsonObject saved = basis(productId);
+    if (body.value(QStringLiteral("expected_revision")).toInt(-1)
+        != saved.value(QStringLiteral("revision")).toInt())
+        return FakeResponse::error(
+            409, QStringLiteral("Döviz referansları başka bir işlemle değişti; yeniden açın."));
+    static const QStringList currencies { QStringLiteral("TRY"), QStringLiteral("USD"),
+        QStringLiteral("EUR"), QStringLiteral("GBP") };
+    for (const char *side : { "purchase", "sale" }) {
+        const QString currency = QLatin1String(side) + QStringLiteral("_currency");
+        const QString price = QLatin1String(side) + QStringLiteral("_price");
+        if (body.contains(currency)) {
+            if (!currencies.contains(text(body, currency)))
+                return FakeResponse::error(
+                    422, QStringLiteral("Para birimi geçersiz."), { currency });
+            saved.insert(currency, body.value(currency));
+        }
+        if (body.contains(price)) {
+            const QJsonValue value = body.value(price);
+            if (!value.isNull() && DevDecimal::parse(value.toString()) <= 0)
+                return FakeResponse::error(
+                    422, QStringLiteral("Referans fiyat sıfırdan büyük olmalı."), { price });
+            saved.insert(price,
+                value.isNull()
+                    ? value
+                    : QJsonValue(DevDecimal::format(DevDecimal::parse(value.toString()), 4)));
+        }
+    }
+    saved.insert(QStringLiteral("revision"), saved.value(QStringLiteral("revision")).toInt() + 1);
+    saved.insert(QStringLiteral("unit_matches"), true);
+    saved.insert(QStringLiteral("updated_at"), kCheckedAt);
+    m_bases.insert(productId, saved);
+    const FakeResponse answer = FakeResponse::json(saved);
+    if (!key.isEmpty())
+        m_basisSaves.insert(key, answer);
+    return answer;
+}
+
+bool DevServerProducts::answer(const FakeRequest &request, FakeResponse *response)
+{
+    const QString fx = kApi + QStringLiteral("/fx/products/");
+    if (request.path.startsWith(fx) && request.path.endsWith(QStringLiteral("/basis"))) {
+        const QString id = request.path.mid(fx.size()).chopped(int(qstrlen("/basis")));
+        if (id.contains(QLatin1Char('/')) || product(id).isEmpty())
+            return false;
+        if (request.method == "GET")
+            *response = FakeResponse::json(basis(id));
+        else if (request.method == "PUT")
+            *response = saveBasis(id, request.json().toObject());
+        else
+            return false;
+        return true;
+    }
+    if (request.method == "POST" && request.path == kProducts + QStringLiteral("/resolve")) {
+        *response = resolve(request.json().toObject());
+        return true;
+    }
+    if (request.method != "GET")
+        return false;
+    if (request.path == kProducts) {
+        *response = list(request);
+        return true;
+    }
+    if (request.path == kApi + QStringLiteral("/stock/balances")) {
+        *response = balances(request);
+        return true;
+    }
+    if (!request.path.startsWith(kProducts + QLatin1Char('/')))
+        return false;
+    const QStringList parts = request.path.mid(kProducts.size() + 1).split(QLatin1Char('/'));
+    if (parts.size() != 2)
+        return false;
+    const QJsonObject record = product(parts.at(0));
+    if (record.isEmpty())
+        return false;
+    const QString part = parts.at(1);
+    if (part == QLatin1String("sale-prices"))
+        *response = FakeResponse::json(salePrices(record));
+    else if (part == QLatin1String("overview"))
+        *response = FakeResponse::json(overview(record));
+    else if (part == QLatin1String("warehouse-stocks"))
+        *response = FakeResponse::json(warehouseStocks(record));
+    else
+        return false;
+    return true;
+}

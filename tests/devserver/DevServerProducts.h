@@ -1,0 +1,55 @@
+#pragma once
+
+#include "DevFixtures.h"
+#include "FakeServer.h"
+
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
+
+class DevServerStock;
+
+// The products of the development server, answered from the records of
+// its product list: the list answers its search and pages, and every
+// listed product has its overview, its stock by warehouse, its sale prices
+// (computed from its prices and tax rates), a code resolution and its
+// currency references (a save echoes what was sent). The balances follow
+// the stock movements of the run. What no record can give (a product's
+// price calculation, its creation time) comes from the product's fixture
+// file when it has one.
+class DevServerProducts
+{
+public:
+    // `stock` holds the balances of the run; it outlives this object.
+    void load(const QString &resourcesDir, const DevServerStock *stock);
+
+    // "METHOD /path" of the fixed paths answered here, in place of fixtures.
+    static QStringList fixedRoutes();
+    // Answers `request` when it is one of this class's resources.
+    bool answer(const FakeRequest &request, FakeResponse *response);
+
+    // The record of the product list with `id`, or an empty object.
+    QJsonObject product(const QString &id) const;
+    // The code of the product's base unit.
+    QString unitCode(const QJsonObject &product) const;
+    // The warehouses of the reference data.
+    QJsonArray warehouses() const;
+
+    QJsonObject salePrices(const QJsonObject &product) const;
+    QJsonObject overview(const QJsonObject &product) const;
+    QJsonObject warehouseStocks(const QJsonObject &product) const;
+
+private:
+    FakeResponse resolve(const QJsonObject &body) const;
+    FakeResponse balances(const FakeRequest &request) const;
+    FakeResponse list(const FakeRequest &request) const;
+    QJsonObject basis(const QString &productId) const;
+    FakeResponse saveBasis(const QString &productId, const QJsonObject &body);
+    // The rate of a tax rate record in ten-thousandths of a percent, or -1.
+    qint64 taxRate(const QJsonValue &id) const;
+
+    DevFixtures m_fixtures;
+    const DevServerStock *m_stock = nullptr;
+    QHash<QString, QJsonObject> m_bases; // product id → currency references saved
+    QHash<QString, FakeResponse> m_basisSaves; // idempotency key → answer
+};
