@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
+import Yarnelit
 
 // What the labels page shows: the product header, the banner, the product
 // search and the list with copies, the options, the preview picture with its
