@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QStandardPaths>
 
 namespace {
@@ -22,6 +23,15 @@ FileChoice::Target failure(const QString &sentence)
     FileChoice::Target target;
     target.error = sentence;
     return target;
+}
+
+// The files that save choosers chose and no write has reached yet, by
+// path, with the kind each was chosen for. Main thread only, like the
+// choosers and the controllers that write.
+QHash<QString, QString> &expectedWrites()
+{
+    static QHash<QString, QString> expected;
+    return expected;
 }
 
 // "~" and "~/…" start at the home folder.
@@ -136,6 +146,30 @@ void FileChoice::remember(const QString &kind, const QUrl &file) const
     if (kind.isEmpty() || !file.isLocalFile())
         return;
     AppSettings::setSaveFolder(kind, QFileInfo(file.toLocalFile()).absolutePath());
+}
+
+void FileChoice::expect(const QString &kind, const QUrl &file) const
+{
+    if (kind.isEmpty() || !file.isLocalFile())
+        return;
+    expectedWrites().insert(QDir::cleanPath(file.toLocalFile()), kind);
+}
+
+void FileChoice::written(const QUrl &target, bool ok)
+{
+    if (!target.isLocalFile())
+        return;
+    const QString path = QDir::cleanPath(target.toLocalFile());
+    const QString kind = expectedWrites().take(path);
+    if (ok && !kind.isEmpty())
+        AppSettings::setSaveFolder(kind, QFileInfo(path).absolutePath());
+}
+
+QString FileChoice::location(const QUrl &file) const
+{
+    if (file.isLocalFile())
+        return QDir::toNativeSeparators(QDir::cleanPath(file.toLocalFile()));
+    return file.toString();
 }
 
 QUrl FileChoice::parentFolder(const QUrl &folder) const

@@ -66,6 +66,18 @@ public:
     // Keeps the folder of `file` as the last save of `kind`.
     Q_INVOKABLE void remember(const QString &kind, const QUrl &file) const;
 
+    // A save chooser chose `file` for a file of `kind`: its folder becomes the
+    // kind's folder once the file was written there (`written`); until then,
+    // and when the write fails, the kind keeps the folder it had.
+    Q_INVOKABLE void expect(const QString &kind, const QUrl &file) const;
+    // The saving helper wrote `target` (`ok`) or could not: a kind waiting
+    // for that file keeps its folder, or goes on with the one it had.
+    static void written(const QUrl &target, bool ok);
+
+    // Where a saved file is, as a person reads it: the path of a local file,
+    // else the address as it is.
+    Q_INVOKABLE QString location(const QUrl &file) const;
+
     // The folder above `folder`; empty at the root.
     Q_INVOKABLE QUrl parentFolder(const QUrl &folder) const;
 

@@ -1,5 +1,7 @@
 #include "FileSaver.h"
 
+#include "FileChoice.h"
+
 #include <QSaveFile>
 
 bool FileSaver::accepts(const QUrl &target)
@@ -8,6 +10,14 @@ bool FileSaver::accepts(const QUrl &target)
 }
 
 bool FileSaver::save(const QUrl &target, const QByteArray &bytes)
+{
+    const bool ok = write(target, bytes);
+    // A save chooser keeps the folder only of a file that is there now.
+    FileChoice::written(target, ok);
+    return ok;
+}
+
+bool FileSaver::write(const QUrl &target, const QByteArray &bytes)
 {
     // A "content" target would need a document provider; there is none here.
     if (!target.isLocalFile())

@@ -31,8 +31,12 @@ public:
     // Writes all of `bytes` to `target` at once: the old file stays as it was
     // until every byte is written, and nothing is left behind on a failure.
     // This platform has no document provider, so a "content" target fails
-    // without creating anything. False when nothing was saved.
+    // without creating anything. False when nothing was saved. A save
+    // chooser that chose `target` keeps its folder only when this succeeds.
     bool save(const QUrl &target, const QByteArray &bytes);
+
+private:
+    bool write(const QUrl &target, const QByteArray &bytes);
 
 protected:
     // Writes `bytes` to the opened file; false unless every byte went in.

@@ -611,17 +611,26 @@ void InventoryController::loadSummary()
     });
 }
 
-void InventoryController::saveProduct(const QVariantMap &original, const QVariantMap &values)
+void InventoryController::saveProduct(
+    const QVariantMap &original, const QVariantMap &values, const QVariantMap &started)
 {
     if (m_saving || !m_session->canWrite())
         return;
     const QString id = original.value(QStringLiteral("id")).toString();
     const QJsonObject before = QJsonObject::fromVariantMap(original);
-    QJsonObject body = productBody(QJsonObject::fromVariantMap(values), before);
+    const QJsonObject typed = QJsonObject::fromVariantMap(values);
+    QJsonObject body = productBody(typed, before);
     if (!id.isEmpty()) {
         for (auto it = before.constBegin(); it != before.constEnd(); ++it) {
             if (body.contains(it.key()) && body.value(it.key()) == it.value())
                 body.remove(it.key());
+        }
+        // A key the record came without shows the form's default: left as
+        // it was, it says nothing about the product.
+        const QJsonObject start = QJsonObject::fromVariantMap(started);
+        for (const QString &key : typed.keys()) {
+            if (!before.contains(key) && start.contains(key) && start.value(key) == typed.value(key))
+                body.remove(key);
         }
         if (body.isEmpty()) {
             emit productSaved(original);
@@ -653,6 +662,39 @@ void InventoryController::saveProduct(const QVariantMap &original, const QVarian
             }
             // Reference data saved elsewhere while this save ran are read now.
             resumeDeferredReload();
+        });
+}
+
+void InventoryController::readProduct(const QString &id)
+{
+    const int generation = ++m_productReadGeneration;
+    if (id.isEmpty() || !signedIn()) {
+        emit productRead(id, {}, QStringLiteral("Ürün kartı okunamadı; yeniden deneyin."));
+        return;
+    }
+    // Inactive and catalog products too: the search key lists the one product.
+    const QueryItems query { { QStringLiteral("page"), QStringLiteral("1") },
+        { QStringLiteral("page_size"), QString::number(ListPageSize) },
+        { QStringLiteral("search"), QLatin1String(ProductKeyPrefix) + id } };
+    m_api->request("GET", queryPath(QStringLiteral("/api/v1/products"), query), QJsonObject(), this,
+        [this, id, generation](const ApiResult &reply) {
+            const ApiResult result = AnswerReader::checked(reply, AnswerReader::Shape::Envelope);
+            if (generation != m_productReadGeneration)
+                return;
+            if (!result.ok) {
+                emit productRead(id, {}, result.message);
+                return;
+            }
+            const ListEnvelope page = *AnswerReader::envelope(result.data);
+            for (const QJsonValue &item : page.items) {
+                const QJsonObject product = item.toObject();
+                if (textOf(product.value(QLatin1String("id"))) == id) {
+                    emit productRead(id, product.toVariantMap(), QString());
+                    return;
+                }
+            }
+            emit productRead(id, {},
+                QStringLiteral("Ürün sunucuda bulunamadı; listeyi yenileyip yeniden deneyin."));
         });
 }
 
@@ -705,6 +747,7 @@ void InventoryController::reset()
     ++m_productsGeneration;
     ++m_historyGeneration;
     ++m_summaryGeneration;
+    ++m_productReadGeneration;
     m_ready = false;
     m_saving = false;
     m_referenceBusy = false;

@@ -106,8 +106,15 @@ public:
     Q_INVOKABLE void setProductsPage(int page);
     Q_INVOKABLE void setProductsPageSize(int size);
     // Creates a product (`original` without an id) or sends what the editor
-    // changed of `original`; the answer comes as `productSaved`.
-    Q_INVOKABLE void saveProduct(const QVariantMap &original, const QVariantMap &values);
+    // changed of `original`; the answer comes as `productSaved`. `started`
+    // holds the values the form started from: a key that `original` lacks is
+    // sent only when its value differs from there, so a field the person left
+    // alone never empties what the server holds.
+    Q_INVOKABLE void saveProduct(const QVariantMap &original, const QVariantMap &values,
+        const QVariantMap &started = QVariantMap());
+    // Reads the whole record of product `id` (the product list searched with
+    // the product's key); the answer comes as `productRead`.
+    Q_INVOKABLE void readProduct(const QString &id);
 
     // Records a receipt (true) or an issue of the working warehouse, kept
     // until the server answers definitely.
@@ -131,6 +138,9 @@ public:
 signals:
     void stateChanged();
     void productSaved(const QVariantMap &product);
+    // The record that `readProduct(id)` asked for, or `error`, the sentence
+    // of a failed read, with an empty record.
+    void productRead(const QString &id, const QVariantMap &product, const QString &error);
     void movementSaved(const QVariantMap &movement);
 
 private:
@@ -198,4 +208,5 @@ private:
     int m_productsGeneration = 0;
     int m_historyGeneration = 0;
     int m_summaryGeneration = 0;
+    int m_productReadGeneration = 0;
 };

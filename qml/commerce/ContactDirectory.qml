@@ -110,6 +110,17 @@ Item {
         values.is_active = selected.is_active !== undefined ? selected.is_active : true
         if (!form.validate())
             return
+        // A key the card came without, left as the form started it, says
+        // nothing about the card: it is not sent.
+        if (savedCard) {
+            const started = JSON.parse(initialValues)
+            for (const key of Object.keys(values)) {
+                if (key === "expected_updated_at" || Object.prototype.hasOwnProperty.call(selected, key))
+                    continue
+                if (key === "is_active" || JSON.stringify(started[key]) === JSON.stringify(values[key]))
+                    delete values[key]
+            }
+        }
         editorSaveSent = true
         saveRequested(present(selected.id) ? String(selected.id) : "", values)
     }

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
+import Yarnelit
 
 // What the labels page shows: the product header, the banner, the product
 // search and the list with copies, the options, the preview picture with its
@@ -340,7 +341,7 @@ Item {
                         severity: view.readerFailed ? "warning" : "success"
                         badge: view.readerFailed ? "DOSYA KAYDEDİLDİ / OKUYUCU AÇILAMADI" : "PDF KAYDEDİLDİ"
                         facts: visible ? [
-                            { label: "Dosya konumu", value: view.text(view.result.url) },
+                            { label: "Dosya konumu", value: view.text(view.result.url) !== "" ? FileChoice.location(view.result.url) : "" },
                             { label: "Etiket / sayfa", value: (view.text(view.result.label_count) || "0") + " / "
                                                               + (view.text(view.result.page_count) || "0") },
                             { label: "Kod / kâğıt", value: view.text(view.result.code_type) + " / "

@@ -7,7 +7,9 @@ import Yarnelit
 // for an existing file to open; with `saveMode` it asks where to save a new
 // one, adds `defaultSuffix` to a name typed without it, asks before an
 // existing file is replaced and proposes the name of `proposedFile` when that
-// is set. A save starts in the folder of the last save of the same kind when
+// is set. A save starts in the folder where the last file of the same kind was
+// written (the saving helper tells; a chosen folder whose write failed is not
+// kept) when
 // that still exists, else in the folder of `proposedFile`, the documents
 // folder or the home folder; an open starts in the documents folder or the
 // home folder.

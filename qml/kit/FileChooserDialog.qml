@@ -71,8 +71,9 @@ DialogFrame {
     }
 
     function finish(file) {
+        // The folder is the kind's once the file was written there.
         if (saveMode)
-            FileChoice.remember(saveKind, file)
+            FileChoice.expect(saveKind, file)
         close()
         chosen(file)
     }

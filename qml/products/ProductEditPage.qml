@@ -37,6 +37,12 @@ Item {
     property string initialValues: ""
     property bool formLoaded: false
     property var deferredAction: null
+    // An existing product handed over without all of its keys is read whole
+    // before the form shows it: true while that read runs, and the read's
+    // sentence when it failed. No save is offered until the record is in.
+    property bool recordLoading: false
+    property string recordError: ""
+    readonly property bool recordReady: !recordLoading && recordError === ""
 
     // The form, as typed.
     property string skuText: ""
@@ -61,6 +67,11 @@ Item {
     readonly property bool dirty: formLoaded && step < 4 && JSON.stringify(formValues()) !== initialValues
     readonly property bool hasOriginal: text(original ? original.id : undefined) !== ""
     readonly property string unitId: idOf(unitPick)
+    // What the form shows or sends of a product record; a record without
+    // any of them is read whole first.
+    readonly property var recordKeys: ["sku", "name", "barcode", "unit_id", "category_id",
+        "purchase_price_net", "sale_price_net", "cash_sale_price_net", "purchase_tax_rate_id",
+        "sale_tax_rate_id", "min_stock", "brand", "model", "description", "is_active", "price_version"]
 
     readonly property string priceMaximum: "99999999999999.9999"
     readonly property string stockMaximum: "999999999999999.999"
@@ -135,8 +146,37 @@ Item {
         return values
     }
 
+    // The editor on `product`: at once when the record is whole (or new),
+    // else after the whole record was read.
     function loadProduct(product) {
         const record = product ? product : ({})
+        // A message of an earlier save is no news for this edit.
+        if (controller.notificationContext === "product-edit" && !controller.saving)
+            controller.dismissNotification()
+        const id = text(record.id)
+        const partial = id !== "" && recordKeys.some(key => !has(record, key))
+        recordLoading = partial
+        recordError = ""
+        fillForm(partial ? ({ "id": id }) : record, true)
+        if (!partial)
+            return
+        original = record
+        formLoaded = false
+        controller.readProduct(id)
+    }
+
+    // Reads the record again after a failed read.
+    function retryRecord() {
+        const id = text(original ? original.id : undefined)
+        if (id === "" || recordLoading || recordError === "")
+            return
+        recordError = ""
+        recordLoading = true
+        controller.readProduct(id)
+    }
+
+    // The form from `record`; `withPackaging` loads the packagings of a saved product.
+    function fillForm(record, withPackaging) {
         step = 0
         savedProduct = ({})
         submitting = false
@@ -159,14 +199,16 @@ Item {
         const unitName = listed(controller.units, text(record.unit_id), "name")
         unitPick = pickFor(record, "unit_id", unitName !== "" ? unitName : text(record.unit_code),
                            "Seçili temel birim")
-        categoryPick = pickFor(record, "category_id", text(record.category_name), "Seçili kategori")
+        const categoryName = has(record, "category_name") ? text(record.category_name)
+                                                           : listed(controller.categories, text(record.category_id), "name")
+        categoryPick = pickFor(record, "category_id", categoryName, "Seçili kategori")
         purchaseTaxPick = pickFor(record, "purchase_tax_rate_id",
                                   listed(controller.taxes, text(record.purchase_tax_rate_id), "name"),
                                   "Seçili alış vergisi")
         saleTaxPick = pickFor(record, "sale_tax_rate_id",
                               listed(controller.taxes, text(record.sale_tax_rate_id), "name"),
                               "Seçili satış vergisi")
-        if (text(record.id) !== "")
+        if (withPackaging && text(record.id) !== "")
             packaging.load(text(record.id))
         initialValues = JSON.stringify(formValues())
         formLoaded = true
@@ -227,10 +269,10 @@ Item {
     }
 
     function save() {
-        if (!validate())
+        if (!recordReady || !validate())
             return
         submitting = true
-        controller.saveProduct(original, formValues())
+        controller.saveProduct(original, formValues(), JSON.parse(initialValues))
     }
 
     function clearFieldError(key) {
@@ -304,6 +346,16 @@ Item {
         function onStateChanged() {
             if (root.submitting && !root.controller.saving && root.controller.notificationError)
                 root.submitting = false
+        }
+        function onProductRead(id, product, error) {
+            if (!root.recordLoading || id !== root.text(root.original ? root.original.id : undefined))
+                return
+            root.recordLoading = false
+            if (error !== "" || !product || root.text(product.id) === "") {
+                root.recordError = error !== "" ? error : "Ürün kartı okunamadı; yeniden deneyin."
+                return
+            }
+            root.fillForm(product, false)
         }
         function onProductSaved(product) {
             if (!root.submitting)

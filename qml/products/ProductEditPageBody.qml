@@ -124,6 +124,35 @@ Item {
             text: view.page.validationMessage
         }
 
+        // The whole record of the product is on its way, or could not be read.
+        FeedbackBanner {
+            objectName: "productRecordLoading"
+            Layout.fillWidth: true
+            severity: "pending"
+            title: "Ürün kartı okunuyor"
+            text: view.editing && view.page.recordLoading ? "Ürünün tüm bilgileri sunucudan alınıyor…" : ""
+        }
+        ColumnLayout {
+            objectName: "productRecordFailure"
+            Layout.fillWidth: true
+            visible: view.editing && view.page.recordError !== ""
+            spacing: 4
+            FeedbackBanner {
+                objectName: "productRecordError"
+                Layout.fillWidth: true
+                severity: "error"
+                title: "Ürün kartı okunamadı"
+                text: view.page.recordError
+            }
+            ActionButton {
+                objectName: "productRecordRetry"
+                text: "Yeniden dene"
+                iconName: "refresh"
+                enabled: view.controller.ready
+                onClicked: view.page.retryRecord()
+            }
+        }
+
         ScrollView {
             id: scroll
             objectName: "productEditorScroll"
@@ -141,7 +170,7 @@ Item {
                     id: grid
                     objectName: "productEditorGrid"
                     Layout.fillWidth: true
-                    visible: view.editing
+                    visible: view.editing && view.page.recordReady
                     enabled: !view.controller.saving
                     columns: view.narrow ? 1 : 2
                     columnSpacing: 8
@@ -493,7 +522,7 @@ Item {
                 primary: true
                 iconName: "save"
                 text: view.controller.saving ? "Kaydediliyor…" : "Kaydet"
-                enabled: view.controller.ready && !view.controller.saving
+                enabled: view.controller.ready && !view.controller.saving && view.page.recordReady
                 onClicked: view.page.save()
             }
             ActionButton {

@@ -147,15 +147,22 @@ Item {
             if (typeof values[key] === "string")
                 values[key] = values[key].trim()
         }
+        const held = key => Object.prototype.hasOwnProperty.call(editing, key)
         if (controller.kind === "categories") {
             const parent = text(parentSelection ? parentSelection.id : undefined)
-            values.parent_id = parent === "" ? null : parent
+            // A category handed over without its parent keeps the one it has
+            // unless a parent was picked here.
+            if (!editingExisting || held("parent_id") || parent !== initialParent)
+                values.parent_id = parent === "" ? null : parent
         } else if (editingExisting) {
-            values.code = editing.code
-            if (controller.kind === "units")
-                values.decimal_places = editing.decimal_places
-            if (controller.kind === "tax-rates")
-                values.rate_percent = editing.rate_percent
+            // The fixed values go back as they are; one the record came
+            // without is not sent at all.
+            const fixed = controller.kind === "units" ? ["code", "decimal_places"]
+                        : controller.kind === "tax-rates" ? ["code", "rate_percent"] : ["code"]
+            for (const key of fixed) {
+                if (held(key))
+                    values[key] = editing[key]
+            }
         }
         controller.save(editing, values)
     }

@@ -39,7 +39,7 @@ DialogFrame {
             iconName: dialog.exportResult.format === "PDF" ? "pdf" : "download"
             title: dialog.textOf(dialog.exportResult.file_name) !== "" ? dialog.textOf(dialog.exportResult.file_name) : "Rapor"
             facts: [
-                { label: "Dosya konumu", value: dialog.textOf(dialog.exportResult.url) },
+                { label: "Dosya konumu", value: dialog.textOf(dialog.exportResult.url) !== "" ? FileChoice.location(dialog.exportResult.url) : "" },
                 { label: "Rapor türü", value: dialog.kindNames[dialog.exportResult.kind] || "" },
                 { label: "Dönem · Europe/Istanbul", value: dialog.textOf(dialog.exportResult.period_label) },
                 { label: "Dosya türü", value: dialog.textOf(dialog.exportResult.format) },

@@ -38,6 +38,28 @@ QVariantMap with(QVariantMap values, const QVariantMap &changes)
     return values;
 }
 
+// What the editor shows for a key the record came without.
+QVariant formDefault(const QString &key)
+{
+    if (key == QLatin1String("purchase_price_net") || key == QLatin1String("sale_price_net"))
+        return QStringLiteral("0.0000");
+    if (key == QLatin1String("min_stock"))
+        return QStringLiteral("0.000");
+    if (key == QLatin1String("is_active"))
+        return true;
+    return QString();
+}
+
+// A value the person may set in the field of `key`, and how it is sent.
+QPair<QVariant, QJsonValue> personSets(const QString &key)
+{
+    if (key == QLatin1String("is_active"))
+        return { false, false };
+    if (key.endsWith(QLatin1String("_net")) || key == QLatin1String("min_stock"))
+        return { QStringLiteral("3,25"), QStringLiteral("3.25") };
+    return { QStringLiteral("x-1"), QStringLiteral("x-1") };
+}
+
 QByteArray compact(const QJsonValue &value)
 {
     return QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
@@ -121,6 +143,41 @@ private slots:
         const FakeRequest patch = rig->last(QStringLiteral("/api/v1/products/p1"));
         QCOMPARE(patch.method, QByteArray("PATCH"));
         QCOMPARE(compact(patch.json()), body);
+    }
+
+    // A record handed over without one of its keys: left alone, the field's
+    // default is never sent; set by the person, it is.
+    void missingKeys_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("set");
+        for (const QString &key : untouched().keys()) {
+            if (key == QLatin1String("name"))
+                continue;
+            QTest::addRow("%s untouched", qPrintable(key)) << key << false;
+            QTest::addRow("%s set", qPrintable(key)) << key << true;
+        }
+    }
+
+    void missingKeys()
+    {
+        QFETCH(QString, key);
+        QFETCH(bool, set);
+        QVERIFY(ready());
+        QVariantMap original = loaded();
+        original.remove(key);
+        QVariantMap started = untouched();
+        started.insert(key, formDefault(key));
+        QVariantMap values = with(started, { { "name", "Yeni ad" } });
+        if (set)
+            values.insert(key, personSets(key).first);
+        QVERIFY(rig->settle([&] { inventory->saveProduct(original, values, started); }));
+        QJsonObject expected { { "name", "Yeni ad" }, { "expected_price_version", 4 } };
+        if (set)
+            expected.insert(key, personSets(key).second);
+        const FakeRequest patch = rig->last(QStringLiteral("/api/v1/products/p1"));
+        QCOMPARE(patch.method, QByteArray("PATCH"));
+        QCOMPARE(compact(patch.json()), compact(expected));
     }
 
     void newProduct()

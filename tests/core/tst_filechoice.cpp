@@ -1,5 +1,7 @@
 #include "AppSettings.h"
+#include "FailingFileSaver.h"
 #include "FileChoice.h"
+#include "FileSaver.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -289,6 +291,68 @@ private slots:
             QStringLiteral("../serverUrl"), QUrl::fromLocalFile(at(QStringLiteral("home/x.pdf"))));
         QVERIFY(!QSettings().contains(QStringLiteral("serverUrl")));
         QCOMPARE(AppSettings::saveFolder(QStringLiteral("../serverUrl")), QString());
+    }
+
+    // A chosen folder becomes the kind's only once a file was written there:
+    // a write that breaks off, or a target that cannot be opened, leaves the
+    // folder of the last written file.
+    void theFolderIsKeptOnlyAfterTheWrite_data()
+    {
+        QTest::addColumn<bool>("breaksOff");
+        QTest::newRow("write breaks off") << true;
+        QTest::newRow("a folder in the file's place") << false;
+    }
+
+    void theFolderIsKeptOnlyAfterTheWrite()
+    {
+        QFETCH(bool, breaksOff);
+        nameDocuments(QStringLiteral("Belgeler"));
+        FileChoice choice;
+        FileSaver saver;
+        const QUrl first = QUrl::fromLocalFile(at(QStringLiteral("home/Belgeler/Faturalar/ocak.pdf")));
+        choice.expect(QStringLiteral("pdf"), first);
+        QCOMPARE(AppSettings::saveFolder(QStringLiteral("pdf")), QString());
+        QVERIFY(saver.save(first, "%PDF-1"));
+        QCOMPARE(AppSettings::saveFolder(QStringLiteral("pdf")),
+            at(QStringLiteral("home/Belgeler/Faturalar")));
+
+        makeFolder(QStringLiteral("home/Arsiv"));
+        const QUrl second = QUrl::fromLocalFile(at(QStringLiteral("home/Arsiv/subat.pdf")));
+        choice.expect(QStringLiteral("pdf"), second);
+        FailingFileSaver failing;
+        if (breaksOff) {
+            QVERIFY(!failing.save(second, "%PDF-2"));
+        } else {
+            makeFolder(QStringLiteral("home/Arsiv/subat.pdf"));
+            QVERIFY(!saver.save(second, "%PDF-2"));
+        }
+        QCOMPARE(choice.startFolder(QStringLiteral("pdf"), QUrl()).toLocalFile(),
+            at(QStringLiteral("home/Belgeler/Faturalar")));
+        // A later write of the same file, not chosen again, keeps nothing.
+        if (!breaksOff)
+            QVERIFY(QDir(at(QStringLiteral("home/Arsiv/subat.pdf"))).removeRecursively());
+        QVERIFY(saver.save(second, "%PDF-2"));
+        QCOMPARE(AppSettings::saveFolder(QStringLiteral("pdf")),
+            at(QStringLiteral("home/Belgeler/Faturalar")));
+    }
+
+    void locationsAreShownAsPaths_data()
+    {
+        QTest::addColumn<QUrl>("url");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("local file")
+            << QUrl(QStringLiteral("file:///home/ay%C5%9Fe/Belgeler/rapor%20mart.pdf"))
+            << QString::fromUtf8("/home/ayşe/Belgeler/rapor mart.pdf");
+        QTest::newRow("content document")
+            << QUrl(QStringLiteral("content://belgeler/1")) << QStringLiteral("content://belgeler/1");
+        QTest::newRow("nothing") << QUrl() << QString();
+    }
+
+    void locationsAreShownAsPaths()
+    {
+        QFETCH(QUrl, url);
+        QFETCH(QString, shown);
+        QCOMPARE(FileChoice().location(url), shown);
     }
 
     void theFolderAbove()

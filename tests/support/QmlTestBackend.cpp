@@ -181,6 +181,11 @@ QString QmlTestBackend::textAt(const QUrl &file) const
     return opened.open(QIODevice::ReadOnly) ? QString::fromUtf8(opened.readAll()) : QString();
 }
 
+bool QmlTestBackend::saveThroughSaver(const QUrl &file, const QString &text)
+{
+    return m_saver.save(file, text.toUtf8());
+}
+
 void QmlTestBackend::forgetSaveFolders()
 {
     QSettings().remove(QStringLiteral("saveFolders"));

@@ -172,6 +172,9 @@ public:
     Q_INVOKABLE QUrl makeFolder(const QString &name);
     // The text of any local file ("" when it is missing).
     Q_INVOKABLE QString textAt(const QUrl &file) const;
+    // Writes `text` to `file` through the saver the controllers use; false
+    // when nothing was saved.
+    Q_INVOKABLE bool saveThroughSaver(const QUrl &file, const QString &text);
     // Forgets the folders that the file choosers remembered.
     Q_INVOKABLE void forgetSaveFolders();
     // Fixes the instant that the reports controller reads as now (ISO 8601);

@@ -146,6 +146,27 @@ Item {
             tryCompare(control("customerEditor"), "opened", false, 15000)
         }
 
+        // A card handed over without some keys: those left alone are not
+        // sent, one the person set is.
+        function test_missingKeysLeftAloneAreNotSent() {
+            const record = JSON.parse(JSON.stringify(card))
+            for (const key of ["type", "country", "email", "is_active"])
+                delete record[key]
+            openCard(record)
+            editor("email").text = "bilgi@anadoluyapi.com.tr"
+            control("saveCustomerButton").clicked()
+            compare(saveSpy.count, 1)
+            const fields = saveSpy.signalArguments[0][1]
+            compare(fields.type, undefined)
+            compare(fields.country, undefined)
+            compare(fields.is_active, undefined)
+            compare(fields.email, "bilgi@anadoluyapi.com.tr")
+            compare(fields.name, card.name)
+            tryVerify(() => backend.heldCount() === 1, 15000)
+            backend.releaseAll()
+            tryCompare(control("customerEditor"), "opened", false, 15000)
+        }
+
         function test_cleanAgainAndDiscard() {
             openCard(card)
             compare(page.dirty, false)

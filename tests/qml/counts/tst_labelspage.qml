@@ -189,6 +189,8 @@ Item {
             verify(card.visible)
             compare(card.badge, "PDF KAYDEDİLDİ")
             compare(card.title, "Raf etiketleri.pdf")
+            compare(card.facts[0].value, FileChoice.localPath(target), "the location is a path, not an address")
+            verify(!card.facts[0].value.startsWith("file:"))
             compare(backend.fileText("Raf etiketleri.pdf"), "%PDF-1.7\n%%EOF\n")
         }
 

@@ -311,8 +311,9 @@ Item {
             compare(chooser.files, [String(backend.fileUrl("eski.pdf"))])
         }
 
-        // The next save of the same kind starts where the last one went;
-        // another kind does not.
+        // The next save of the same kind starts where the last file of that
+        // kind was written; another kind does not. A chosen folder whose
+        // write failed is not kept.
         function test_remembersTheFolderPerKind() {
             const chooser = makeChooser({ saveMode: true, defaultSuffix: "pdf", nameFilters: ["PDF dosyası (*.pdf)"],
                                           proposedFile: backend.fileUrl("onerilen.pdf") })
@@ -320,12 +321,38 @@ Item {
             type(dialog, FileChoice.localPath(backend.makeFolder("Faturalar")) + "/ocak")
             accept(dialog)
             tryCompare(chooser, "asking", false)
+            compare(chooser.files, [String(backend.fileUrl("Faturalar/ocak.pdf"))])
+            // Chosen, not yet written: the next chooser is not there yet.
+            compare(String(saveChooser().folder), String(backend.makeFolder("")))
+            verify(backend.saveThroughSaver(chooser.files[0], "%PDF-ocak"))
 
             const again = saveChooser()
             compare(String(again.folder), String(backend.makeFolder("Faturalar")))
             compare(again.fileName, "onerilen.pdf")
             const label = saveChooser({ saveKind: "label" })
             compare(String(label.folder), String(backend.makeFolder("")))
+        }
+
+        function test_aFailedWriteKeepsThePreviousFolder() {
+            const first = makeChooser({ saveMode: true, defaultSuffix: "pdf", nameFilters: ["PDF dosyası (*.pdf)"] })
+            const firstDialog = ask(first)
+            type(firstDialog, FileChoice.localPath(backend.makeFolder("Faturalar")) + "/ocak")
+            accept(firstDialog)
+            tryCompare(first, "asking", false)
+            verify(backend.saveThroughSaver(first.files[0], "%PDF-ocak"))
+
+            const second = makeChooser({ saveMode: true, defaultSuffix: "pdf", nameFilters: ["PDF dosyası (*.pdf)"] })
+            const secondDialog = ask(second)
+            compare(String(secondDialog.folder), String(backend.makeFolder("Faturalar")))
+            type(secondDialog, FileChoice.localPath(backend.makeFolder("Arsiv")) + "/subat")
+            accept(secondDialog)
+            tryCompare(second, "asking", false)
+            // Something takes the file's place before the bytes arrive.
+            backend.makeFolder("Arsiv/subat.pdf")
+            verify(!backend.saveThroughSaver(second.files[0], "%PDF-subat"))
+
+            const third = saveChooser()
+            compare(String(third.folder), String(backend.makeFolder("Faturalar")))
         }
     }
 }

@@ -125,6 +125,26 @@ Rectangle {
             save("product-editor-check")
         }
 
+        // A product handed over in part whose whole record could not be
+        // read: the read's sentence and the retry, no form to save.
+        function test_recordReadFailed_data() {
+            return [
+                { tag: "wide", size: [1280, 900] },
+                { tag: "narrow", size: [360, 480] }
+            ]
+        }
+        function test_recordReadFailed(data) {
+            resizeScene(data.size[0], data.size[1])
+            backend.routeError("GET", "/api/v1/products", 503, "Sunucu şu anda yanıt vermiyor; biraz sonra yeniden deneyin.")
+            page.loadProduct({ "id": "prd-nym-3x25", "sku": "KBL-NYM-325", "name": "NYM kablo 3x2,5 mm²", "is_active": true })
+            tryCompare(page, "recordLoading", false, 15000)
+            verify(findChild(page, "productRecordRetry").visible)
+            compare(findChild(page, "saveProductButton").enabled, false)
+            save("product-editor-read-failed-" + data.tag)
+            backend.route("GET", "/api/v1/products", { "items": [], "total": 0 })
+            page.loadProduct({})
+        }
+
         function test_result() {
             resizeScene(1280, 900)
             page.loadProduct(scene.cable)

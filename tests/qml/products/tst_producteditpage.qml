@@ -298,6 +298,92 @@ Item {
             compare(part("productGs1Button").enabled, false)
         }
 
+        // The product card hands over what it shows of the product: the
+        // editor reads the whole record before it offers a save.
+        readonly property var shownOnCard: ({
+            "id": "prd-nym", "sku": "KBL-NYM-325", "name": "NYM kablo 3x2,5 mm²", "barcode": "8691234500017",
+            "sale_price_net": "10.0000", "purchase_price_net": "18.4000", "min_stock": "500.000",
+            "brand": "Öznur", "model": "NYM 3x2,5", "description": "Kartta görünen açıklama", "is_active": true
+        })
+
+        function test_aPartialRecordIsReadWholeFirst() {
+            const other = Object.assign({}, cable, { "id": "prd-nym-x", "price_version": 9 })
+            backend.route("GET", "/api/v1/products", { "items": [other, cable], "total": 2 }, { "held": true })
+            page.loadProduct(shownOnCard)
+            compare(page.recordLoading, true)
+            compare(part("productRecordLoading").visible, true)
+            compare(part("productEditorGrid").visible, false)
+            compare(part("saveProductButton").enabled, false)
+            compare(page.dirty, false)
+            page.save()
+            tryVerify(() => backend.heldCount() === 1, 15000)
+            const read = backend.requestsTo("/api/v1/products")
+            compare(read.length, 1)
+            compare(read[0].query.search, "yarnelit:product:prd-nym")
+            compare(read[0].query.is_active, undefined, "an inactive product is read too")
+            backend.releaseAll()
+            tryCompare(page, "recordLoading", false, 15000)
+            compare(part("productRecordLoading").visible, false)
+            compare(part("productEditorGrid").visible, true)
+            compare(part("saveProductButton").enabled, true)
+            compare(page.original.price_version, 4)
+            compare(part("editUnit").currentText, "Metre")
+            compare(part("editCategory").currentText, "Kablo")
+            compare(part("editPurchaseTax").currentText, "KDV %20")
+            compare(part("editSaleTax").currentText, "KDV %20")
+            compare(part("editDescription").text, "", "the record's description, not the card's")
+
+            type("editName", "NYM kablo 3x2,5")
+            mouseClick(part("saveProductButton"))
+            tryCompare(page, "step", 4, 15000)
+            compare(patches().length, 1)
+            compare(patches()[0].json, { "name": "NYM kablo 3x2,5", "expected_price_version": 4 })
+        }
+
+        function test_aFailedReadOffersNoSave_data() {
+            return [
+                { tag: "server error", status: 503, items: null,
+                  sentence: "Sunucu şu anda yanıt vermiyor." },
+                { tag: "not listed", status: 200, items: [],
+                  sentence: "Ürün sunucuda bulunamadı; listeyi yenileyip yeniden deneyin." },
+            ]
+        }
+        function test_aFailedReadOffersNoSave(data) {
+            if (data.items === null)
+                backend.routeError("GET", "/api/v1/products", data.status, data.sentence)
+            else
+                backend.route("GET", "/api/v1/products", { "items": data.items, "total": 0 })
+            page.loadProduct(shownOnCard)
+            tryCompare(page, "recordLoading", false, 15000)
+            compare(page.recordError, data.sentence)
+            compare(part("productRecordError").visible, true)
+            compare(part("productRecordError").text, data.sentence)
+            compare(part("productEditorGrid").visible, false)
+            compare(part("saveProductButton").enabled, false)
+            page.save()
+            compare(patches().length, 0)
+
+            backend.route("GET", "/api/v1/products", { "items": [cable], "total": 1 })
+            mouseClick(part("productRecordRetry"))
+            tryCompare(page, "recordLoading", false, 15000)
+            compare(page.recordError, "")
+            compare(part("productRecordFailure").visible, false)
+            compare(part("saveProductButton").enabled, true)
+            compare(part("editCashSale").text, "")
+            compare(page.unitPick.id, "unit-mt")
+        }
+
+        // An earlier save's message is not shown over a new edit.
+        function test_aNewEditShowsNoEarlierMessage() {
+            page.loadProduct(cable)
+            type("editSale", "12,5")
+            mouseClick(part("saveProductButton"))
+            tryCompare(page, "step", 4, 15000)
+            compare(backend.inventory.notification, "Ürün kaydedildi.")
+            page.loadProduct(cable)
+            compare(backend.inventory.notification, "")
+        }
+
         function test_signOutEmptiesTheForm() {
             page.loadProduct(cable)
             page.nameText = "Taslak"

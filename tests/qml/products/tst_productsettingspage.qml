@@ -367,6 +367,36 @@ Item {
             result.close()
         }
 
+        // A record handed over without some keys: the save leaves them out
+        // rather than sending them empty.
+        function test_missingKeysAreNotSent_data() {
+            return [
+                { tag: "category without its parent", kind: "categories", record: () => categories[1],
+                  drop: ["parent_id", "parent_name"], path: "categories/cat-2", absent: ["parent_id"] },
+                { tag: "tax rate without code and rate", kind: "tax-rates", record: () => taxRates[0],
+                  drop: ["code", "rate_percent"], path: "tax-rates/t-20", absent: ["code", "rate_percent"] },
+            ]
+        }
+        function test_missingKeysAreNotSent(data) {
+            shown(data.kind)
+            const record = copyWith(data.record(), {})
+            for (const key of data.drop)
+                delete record[key]
+            page.begin(record)
+            tryVerify(() => editor() !== null && editor().opened, 15000)
+            type(field("name"), "Yeni ad")
+            backend.route("PATCH", base + data.path, copyWith(data.record(), { "name": "Yeni ad" }))
+            submit()
+            tryVerify(() => writes().length === 1)
+            compare(writes()[0].json.name, "Yeni ad")
+            for (const key of data.absent)
+                verify(!(key in writes()[0].json), key + " is not sent")
+            tryVerify(() => findChild(page, "referenceResultDialog") !== null, 15000)
+            const result = findChild(page, "referenceResultDialog")
+            tryCompare(result, "opened", true, 15000)
+            result.close()
+        }
+
         function test_uncertainSaveCanBeLeftAndResumed() {
             shown("warehouses")
             backend.route("POST", base + "warehouses", null, { "hangUp": true })

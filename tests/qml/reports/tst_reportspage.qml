@@ -503,7 +503,8 @@ Item {
             compare(card.title, "rapor-sayfa-testi.pdf")
             compare(card.iconName, "pdf")
             compare(card.facts.map(fact => fact.value),
-                    [target, "Satış analizi", "01.03.2026 - 15.03.2026", "PDF"])
+                    [testArtifacts + "/rapor-sayfa-testi.pdf", "Satış analizi", "01.03.2026 - 15.03.2026", "PDF"],
+                    "the location is a path, not an address")
 
             // A new load clears the facts and closes the dialog.
             page.refreshPage()

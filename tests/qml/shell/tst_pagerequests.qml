@@ -30,6 +30,14 @@ TestCase {
 
     readonly property var productA: ({ "id": "p-a", "name": "Bağlantı elemanı", "is_active": true })
     readonly property var productB: ({ "id": "p-b", "name": "Conta", "is_active": true })
+    // A product as the product list holds it: the editor edits it as it is.
+    function whole(product) {
+        return Object.assign({ "sku": "SKU-" + product.id, "barcode": null, "unit_id": "u1",
+                               "category_id": null, "purchase_price_net": "1.0000", "sale_price_net": "2.0000",
+                               "cash_sale_price_net": null, "purchase_tax_rate_id": null,
+                               "sale_tax_rate_id": null, "min_stock": "0.000", "brand": null, "model": null,
+                               "description": null, "price_version": 1 }, product)
+    }
 
     function page(slot) {
         return findChild(window.contentItem, "workspacePages").children[slot]
@@ -259,20 +267,20 @@ TestCase {
     function test_editorDraft() {
         open()
         window.navigate(1)
-        page(1).actionRequested("edit", productA)
+        page(1).actionRequested("edit", whole(productA))
         compare(window.pageIndex, 5)
         compare(recorded(), [0, 1, 17])
         const editor = page(5)
         editor.nameText = "Bağlantı elemanı (taslak)"
         window.returnTo(1)
 
-        page(1).actionRequested("edit", productA)
+        page(1).actionRequested("edit", whole(productA))
         compare(window.pageIndex, 5)
         compare(editor.dirty, true)
         compare(editor.nameText, "Bağlantı elemanı (taslak)", "the draft is kept")
         window.returnTo(1)
 
-        page(1).actionRequested("edit", productB)
+        page(1).actionRequested("edit", whole(productB))
         const question = findChild(editor, "productDiscardDialog")
         tryCompare(question, "opened", true)
         compare(window.pageIndex, 1, "the question comes first")
@@ -282,7 +290,7 @@ TestCase {
         compare(editor.original.id, "p-a")
         compare(editor.nameText, "Bağlantı elemanı (taslak)")
 
-        page(1).actionRequested("edit", productB)
+        page(1).actionRequested("edit", whole(productB))
         tryCompare(question, "opened", true)
         compare(window.pageIndex, 1)
         mouseClick(findChild(question, "discardConfirmButton"))
