@@ -487,7 +487,14 @@ private slots:
         QVERIFY(press(QStringLiteral("catalogPrices")));
         QQuickItem *sheet = m_client->page(24);
         QTRY_VERIFY(sheet->isVisible());
-        QVERIFY(idle(catalogs));
+        // The sheet loads its rows once it is shown; on a busy machine that
+        // can start after the catalog's own read has ended.
+        QVERIFY(TestSupport::waitUntil(
+            [catalogs, sheet] {
+                return !catalogs->property("busy").toBool()
+                    && !sheet->property("worksheetRows").toList().isEmpty();
+            },
+            15000));
         QVERIFY2(!catalogs->property("failed").toBool(),
             qPrintable(catalogs->property("message").toString()));
         const QVariantMap worksheet = map(catalogs, "data");
@@ -502,6 +509,7 @@ private slots:
             QStringLiteral("prd-katalog-led"));
         QVERIFY(QMetaObject::invokeMethod(
             sheet, "editMarkup", Q_ARG(QVariant, linked), Q_ARG(QVariant, QStringLiteral("40"))));
+        QCOMPARE(sheet->property("editOrder").toList().size(), 1);
         QVERIFY(press(QStringLiteral("previewSupplierPricesButton")));
         QVERIFY(idle(catalogs));
         // The plan prices the NOAS product with the markup given.
