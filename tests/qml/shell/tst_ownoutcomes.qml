@@ -118,6 +118,11 @@ Item {
                 "open": function () { notice.pageIndex = 2 },
                 "close": function () { notice.pageIndex = 0 },
                 "banner": function () { return test.textOf(notice) }
+            },
+            "stockHistory": {
+                "open": function () { notice.pageIndex = 3 },
+                "close": function () { notice.pageIndex = 0 },
+                "banner": function () { return test.textOf(notice) }
             }
         })
 
@@ -211,6 +216,8 @@ Item {
                 { tag: "quote opened, then the customers", action: "quoteOpened", then: "customers" },
                 { tag: "customer saved, then the quotes", action: "customerSaved", then: "quotes" },
                 { tag: "customer saved, then the customers again", action: "customerSaved", then: "customers" },
+                { tag: "stock receipt saved, then the stock history",
+                  action: "stockReceived", then: "stockHistory" },
                 { tag: "stock receipt saved, then the stock movements again",
                   action: "stockReceived", then: "stockMovement" }
             ]
