@@ -50,6 +50,7 @@ Item {
     // only the outcomes of this opening's requests.
     readonly property OutcomeVisit outcome: OutcomeVisit {
         controller: page.controller
+        showHeld: true
         name: "catalogs"
         open: page.visible
     }

@@ -118,6 +118,7 @@ Item {
     // only the outcomes of this opening's requests.
     readonly property OutcomeVisit outcome: OutcomeVisit {
         controller: page.controller
+        showHeld: true
         name: "supplierSheet"
         open: page.visible
     }

@@ -49,6 +49,7 @@ Item {
     // outcomes of this opening's requests.
     readonly property OutcomeVisit outcome: OutcomeVisit {
         controller: root.controller
+        showHeld: true
         name: "supplierImport"
         open: root.visible
     }

@@ -15,12 +15,16 @@ QtObject {
     // The opening of the page that this dialog belongs to, if any.
     property var within: null
     property bool open: false
+    // A view that a held write of the controller locks shows that write's
+    // sentence whoever sent it: it says why nothing can be done and what to retry.
+    property bool showHeld: false
     // The owner of the outcome shown; the controller's own by default.
     property string owner: controller && controller.outcomeOwner !== undefined
                            ? String(controller.outcomeOwner) : ""
     // This opening's tag, "" while closed.
     property string tag: ""
-    readonly property bool owned: tag !== "" && (owner === tag || owner.startsWith(tag + "/"))
+    readonly property bool owned: tag !== "" && (owner === tag || owner.startsWith(tag + "/")
+                                                 || (showHeld && !!controller && controller.pending === true))
     // The controller's outcome, when it is this opening's.
     readonly property string message: owned && controller && controller.message
                                       ? String(controller.message) : ""

@@ -243,6 +243,36 @@ Item {
             next.close()
         }
 
+        // A held write stays with the screens it locks: the catalogs page
+        // opened again shows it with its retry; the quote line dialog, which
+        // it does not lock, shows nothing of it.
+        function test_heldWriteStaysWhereItLocks() {
+            screens.catalogs.open()
+            settle()
+            backend.routeError("PUT", "/api/v1/catalogs/entries/e-1/product", 503, "Sunucu yanıt vermedi.")
+            actions.codeLinkRefused.run()
+            tryCompare(backend.catalogs, "pending", true, 15000)
+            settle()
+            const held = screens.catalogs.banner()
+            verify(held.indexOf("Sunucu yanıt vermedi.") === 0, held)
+            screens.catalogs.close()
+
+            screens.quoteLine.open()
+            settle()
+            compare(screens.quoteLine.banner(), "")
+            screens.quoteLine.close()
+
+            screens.catalogs.open()
+            settle()
+            compare(screens.catalogs.banner(), held)
+            compare(findChild(catalogsPage, "catalogRetry").visible, true)
+            backend.route("PUT", "/api/v1/catalogs/entries/e-1/product", { "id": "e-1", "product_id": "p-1" })
+            backend.catalogs.retry()
+            tryCompare(backend.catalogs, "pending", false, 15000)
+            settle()
+            backend.routeError("PUT", "/api/v1/catalogs/entries/e-1/product", 404, "Kaynak bulunamadı.")
+        }
+
         // A list that fails shows why; the same list read again with success
         // takes the failure away.
         function test_productListFailureGoesWithAGoodReload() {
