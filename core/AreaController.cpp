@@ -101,12 +101,13 @@ QString AreaController::beginVisit(const QString &name)
 {
     const QString tag = m_owners.begin(name);
     if (m_pending) {
-        // The held write's sentence is the view's, also when it opens again.
-        QString &owner = m_readShown ? m_heldOwner : m_outcomeOwner;
-        if (!owner.isEmpty() && RequestOwners::nameOf(owner) == RequestOwners::nameOf(tag))
-            owner = tag;
-        if (m_readShown && RequestOwners::nameOf(m_outcomeOwner) == RequestOwners::nameOf(tag))
-            m_outcomeOwner = tag;
+        // A held write's sentence stays with its view, also when the view
+        // opens again.
+        const QString view = RequestOwners::nameOf(tag);
+        for (QString *owner : { &m_outcomeOwner, &m_heldOwner }) {
+            if (!owner->isEmpty() && RequestOwners::nameOf(*owner) == view)
+                *owner = tag;
+        }
     }
     emit changed();
     return tag;
@@ -149,6 +150,9 @@ void AreaController::readAnswered(const ApiResult &result, const QString &source
         setOutcome(true,
             m_heldMessage.isEmpty() ? result.message
                                     : m_heldMessage + QLatin1Char('\n') + result.message);
+        // It stays where the held write's sentence is shown.
+        if (!m_heldMessage.isEmpty())
+            m_outcomeOwner = m_heldOwner;
         m_readShown = true;
         m_readSource = source;
         return;

@@ -41,9 +41,3 @@ QString RequestOwners::nameOf(const QString &tag)
     static const QRegularExpression number(QStringLiteral("#\\d+"));
     return QString(tag).remove(number);
 }
-
-bool RequestOwners::within(const QString &owner, const QString &tag)
-{
-    return !tag.isEmpty()
-        && (owner == tag || owner.startsWith(tag + QLatin1Char('/')));
-}

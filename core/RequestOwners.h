@@ -39,8 +39,6 @@ public:
 
     // The tag without its opening numbers: "quotes#4/line#7" is "quotes/line".
     static QString nameOf(const QString &tag);
-    // Whether `owner` is `tag` or one of the dialogs opened within it.
-    static bool within(const QString &owner, const QString &tag);
 
 private:
     QStringList m_open;

@@ -3,7 +3,7 @@ import QtQuick
 // One opening of a page or dialog over a controller that other views share.
 // While it is open the requests sent through the controller belong to this
 // opening, and `owned` tells whether the outcome the controller shows answers
-// one of them (or a request of a dialog opened within it). Every opening is
+// one of them. Every opening is
 // new, so nothing of another view or of an earlier opening is shown. A view
 // that sends requests while it opens calls `begin()` first.
 QtObject {
@@ -12,8 +12,6 @@ QtObject {
     // The controller (its `beginVisit`, `endVisit` and `outcomeOwner`).
     property var controller: null
     property string name: ""
-    // The opening of the page that this dialog belongs to, if any.
-    property var within: null
     property bool open: false
     // A view that a held write of the controller locks shows that write's
     // sentence whoever sent it: it says why nothing can be done and what to retry.
@@ -21,9 +19,10 @@ QtObject {
     // The owner of the outcome shown; the controller's own by default.
     property string owner: controller && controller.outcomeOwner !== undefined
                            ? String(controller.outcomeOwner) : ""
-    // This opening's tag, "" while closed.
+    // This opening's tag, "" while closed, and the controller it was given by.
     property string tag: ""
-    readonly property bool owned: tag !== "" && (owner === tag || owner.startsWith(tag + "/")
+    property var visited: null
+    readonly property bool owned: tag !== "" && (owner === tag
                                                  || (showHeld && !!controller && controller.pending === true))
     // The controller's outcome, when it is this opening's.
     readonly property string message: owned && controller && controller.message
@@ -33,14 +32,15 @@ QtObject {
     function begin() {
         if (tag !== "" || !controller || name === "")
             return
-        const prefix = within && within.tag !== "" ? within.tag + "/" : ""
-        tag = controller.beginVisit(prefix + name)
+        visited = controller
+        tag = controller.beginVisit(name)
     }
     function end() {
         if (tag === "")
             return
-        if (controller)
-            controller.endVisit(tag)
+        if (visited)
+            visited.endVisit(tag)
+        visited = null
         tag = ""
     }
     function sync() {
@@ -52,7 +52,7 @@ QtObject {
 
     onOpenChanged: sync()
     onControllerChanged: {
-        tag = ""
+        end()
         sync()
     }
     Component.onCompleted: sync()
