@@ -53,6 +53,29 @@ void AreaController::transfer(const QByteArray &method, const QString &path, con
         deadlineMs);
 }
 
+void AreaController::ownedRequest(const QByteArray &method, const QString &path,
+    const QJsonObject &body, QObject *context, const Answer &answer)
+{
+    m_api->request(method, path, body, context,
+        [this, owner = m_owners.current(), answer](const ApiResult &reply) {
+            const RequestOwners::Answering answering(m_owners, owner);
+            answer(reply);
+        });
+}
+
+void AreaController::ownedTransfer(const QByteArray &method, const QString &path,
+    const QByteArray &body, const QByteArray &contentType, const QByteArray &acceptedType,
+    QObject *context, const Answer &answer, int deadlineMs)
+{
+    m_api->transfer(
+        method, path, body, contentType, acceptedType, context,
+        [this, owner = m_owners.current(), answer](const ApiResult &reply) {
+            const RequestOwners::Answering answering(m_owners, owner);
+            answer(reply);
+        },
+        deadlineMs);
+}
+
 void AreaController::requestList(PagedList &list, const QString &resource, const QString &search,
     int page, const QString &filters, int pageSize, const std::function<void(int)> &reloadAt)
 {

@@ -66,6 +66,13 @@ protected:
     void transfer(const QByteArray &method, const QString &path, const QByteArray &body,
         const QByteArray &contentType, const QByteArray &acceptedType, const Answer &answer,
         int deadlineMs);
+    // The REST client's own calls, for a controller that counts and reads
+    // the answer itself; the answer runs as the sending view's, as with `send`.
+    void ownedRequest(const QByteArray &method, const QString &path, const QJsonObject &body,
+        QObject *context, const Answer &answer);
+    void ownedTransfer(const QByteArray &method, const QString &path, const QByteArray &body,
+        const QByteArray &contentType, const QByteArray &acceptedType, QObject *context,
+        const Answer &answer, int deadlineMs);
     // Requests sent through `send` or `transfer` and not yet answered.
     bool requesting() const { return m_requests > 0; }
 

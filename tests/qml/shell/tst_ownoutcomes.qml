@@ -243,6 +243,26 @@ Item {
             next.close()
         }
 
+        // An answer that comes after another screen opened belongs to the
+        // screen that asked: the quote line dialog opened meanwhile shows
+        // nothing of it.
+        function test_lateAnswerStaysWithTheScreenThatAsked() {
+            screens.catalogs.open()
+            settle()
+            backend.route("PUT", "/api/v1/catalogs/entries/e-1/product", {},
+                          { "status": 404, "error": "Kaynak bulunamadı.", "held": true })
+            actions.codeLinkRefused.run()
+            tryVerify(() => backend.heldCount() === 1, 15000)
+            screens.catalogs.close()
+            screens.quoteLine.open()
+            backend.releaseAll()
+            settle()
+            compare(backend.catalogs.message, "Kaynak bulunamadı.")
+            compare(screens.quoteLine.banner(), "")
+            screens.quoteLine.close()
+            backend.routeError("PUT", "/api/v1/catalogs/entries/e-1/product", 404, "Kaynak bulunamadı.")
+        }
+
         // A held write stays with the screens it locks: the catalogs page
         // opened again shows it with its retry; the quote line dialog, which
         // it does not lock, shows nothing of it.
