@@ -170,7 +170,7 @@ bool InventoryController::listed(const QString &id) const
     return !lookup(m_warehouses, id, QStringLiteral("id")).isEmpty();
 }
 
-void InventoryController::request(const QByteArray &method, const QString &path,
+void InventoryController::requestForView(const QByteArray &method, const QString &path,
     const QJsonObject &body, QObject *context,
     const std::function<void(const ApiResult &)> &callback)
 {
@@ -250,7 +250,7 @@ void InventoryController::reloadReferenceData()
 
 void InventoryController::loadReference(int step, int generation)
 {
-    request("GET", referencePath(step), QJsonObject(), this,
+    requestForView("GET", referencePath(step), QJsonObject(), this,
         [this, step, generation](const ApiResult &result) {
             handleReference(step, generation,
                 AnswerReader::checked(result,
@@ -390,7 +390,7 @@ void InventoryController::resolveCode(const QString &code)
     emit stateChanged();
     const QJsonObject body { { QStringLiteral("code"), trimmed },
         { QStringLiteral("include_inactive"), m_includeInactive } };
-    request("POST", QStringLiteral("/api/v1/products/resolve"), body, this,
+    requestForView("POST", QStringLiteral("/api/v1/products/resolve"), body, this,
         [this, generation](const ApiResult &reply) {
             const ApiResult result = AnswerReader::checked(reply, AnswerReader::Shape::Object);
             if (generation != m_productsGeneration)
@@ -423,7 +423,7 @@ void InventoryController::loadProducts()
         query.append({ QStringLiteral("is_active"), QStringLiteral("true") });
         query.append({ QStringLiteral("include_catalog_pending"), QStringLiteral("true") });
     }
-    request("GET", queryPath(QStringLiteral("/api/v1/products"), query), QJsonObject(), this,
+    requestForView("GET", queryPath(QStringLiteral("/api/v1/products"), query), QJsonObject(), this,
         [this, generation](const ApiResult &reply) {
             const ApiResult result = AnswerReader::checked(reply, AnswerReader::Shape::Envelope);
             if (generation != m_productsGeneration)
@@ -464,7 +464,7 @@ void InventoryController::loadBalances(int chunk, int generation, const QList<QV
     for (qsizetype i = first; i < end; ++i)
         query.append(
             { QStringLiteral("product_ids"), rows.at(i).value(QStringLiteral("id")).toString() });
-    request("GET", queryPath(QStringLiteral("/api/v1/stock/balances"), query), QJsonObject(),
+    requestForView("GET", queryPath(QStringLiteral("/api/v1/stock/balances"), query), QJsonObject(),
         this, [this, chunk, generation, rows, balances, end](const ApiResult &reply) {
             const ApiResult result = AnswerReader::checked(reply, AnswerReader::Shape::Envelope);
             if (generation != m_productsGeneration)
@@ -546,7 +546,7 @@ void InventoryController::sendPendingMovement()
     emit stateChanged();
     const QString path = m_pendingReceipt ? QStringLiteral("/api/v1/stock/receipts")
                                           : QStringLiteral("/api/v1/stock/issues");
-    request("POST", path, m_pendingMovement, this, [this](const ApiResult &reply) {
+    requestForView("POST", path, m_pendingMovement, this, [this](const ApiResult &reply) {
         const ApiResult result = AnswerReader::checked(reply, AnswerReader::Shape::Object);
         m_saving = false;
         if (result.ok) {
@@ -599,7 +599,7 @@ void InventoryController::loadHistory()
         { QStringLiteral("page"), QString::number(m_historyPage) } };
     if (!m_historyProductId.isEmpty())
         query.append({ QStringLiteral("product_id"), m_historyProductId });
-    request("GET", queryPath(QStringLiteral("/api/v1/stock/movements"), query),
+    requestForView("GET", queryPath(QStringLiteral("/api/v1/stock/movements"), query),
         QJsonObject(), this, [this, generation](const ApiResult &reply) {
             const ApiResult result = AnswerReader::checked(reply, AnswerReader::Shape::Envelope);
             if (generation != m_historyGeneration)
@@ -629,7 +629,7 @@ void InventoryController::loadSummary()
     emit stateChanged();
     const QString path = queryPath(QStringLiteral("/api/v1/stock/summary"),
         { { QStringLiteral("warehouse_id"), m_warehouseId } });
-    request("GET", path, QJsonObject(), this, [this, generation](const ApiResult &reply) {
+    requestForView("GET", path, QJsonObject(), this, [this, generation](const ApiResult &reply) {
         const ApiResult result = AnswerReader::checked(reply, AnswerReader::Shape::Object);
         if (generation != m_summaryGeneration)
             return;
@@ -674,7 +674,7 @@ void InventoryController::saveProduct(const QVariantMap &original, const QVarian
     m_saving = true;
     setNotification(QString(), false, kInventoryContext);
     emit stateChanged();
-    request(
+    requestForView(
         id.isEmpty() ? "POST" : "PATCH", path, body, this, [this](const ApiResult &reply) {
             const ApiResult result = AnswerReader::checked(reply, AnswerReader::Shape::Object);
             m_saving = false;

@@ -148,7 +148,7 @@ private:
 
     bool signedIn() const;
     // Sends through the REST client; the answer runs as the sending visit's.
-    void request(const QByteArray &method, const QString &path, const QJsonObject &body,
+    void requestForView(const QByteArray &method, const QString &path, const QJsonObject &body,
         QObject *context, const std::function<void(const ApiResult &)> &callback);
     // A read of `context` succeeded: a failure it showed goes.
     void readSucceeded(const QString &context);

@@ -462,7 +462,8 @@ private slots:
         QVERIFY(signIn());
         QVERIFY(open(quoteRecord("q-1", 1, 1)));
         const QString first = commerce->beginVisit("quotes");
-        rig->server.on("PATCH", kQuotes + "/q-1", FakeResponse::error(503, "Sunucu yanıt vermedi."));
+        rig->server.on(
+            "PATCH", kQuotes + "/q-1", FakeResponse::error(503, "Sunucu yanıt vermedi."));
         commerce->saveQuote(QVariantMap { { "title", "Mutfak dolabı" } });
         QVERIFY(settle());
         QVERIFY(commerce->pending());

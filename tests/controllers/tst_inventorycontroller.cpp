@@ -499,7 +499,8 @@ private slots:
     {
         serveReference();
         QVERIFY(signInAndSettle());
-        rig->server.on("GET", kUnits, FakeResponse::error(500, QStringLiteral("Birimler okunamadı.")));
+        rig->server.on(
+            "GET", kUnits, FakeResponse::error(500, QStringLiteral("Birimler okunamadı.")));
         inventory->reloadReferenceData();
         QVERIFY(rig->drained());
         QCOMPARE(inventory->notification(), QStringLiteral("Birimler okunamadı."));
