@@ -20,13 +20,15 @@ void AreaController::send(const QByteArray &method, const QString &path, const Q
     const Answer &answer, AnswerReader::Shape shape)
 {
     const quint64 sessionNumber = m_sessionNumber;
+    const QString owner = m_owners.current();
     ++m_requests;
     emit changed();
-    m_api->request(
-        method, path, body, this, [this, sessionNumber, answer, shape](const ApiResult &reply) {
+    m_api->request(method, path, body, this,
+        [this, sessionNumber, owner, answer, shape](const ApiResult &reply) {
             if (sessionNumber != m_sessionNumber)
                 return;
             --m_requests;
+            const RequestOwners::Answering answering(m_owners, owner);
             answer(AnswerReader::checked(reply, shape));
         });
 }
@@ -36,14 +38,39 @@ void AreaController::transfer(const QByteArray &method, const QString &path, con
     int deadlineMs)
 {
     const quint64 sessionNumber = m_sessionNumber;
+    const QString owner = m_owners.current();
     ++m_requests;
     emit changed();
     m_api->transfer(
         method, path, body, contentType, acceptedType, this,
-        [this, sessionNumber, answer](const ApiResult &reply) {
+        [this, sessionNumber, owner, answer](const ApiResult &reply) {
             if (sessionNumber != m_sessionNumber)
                 return;
             --m_requests;
+            const RequestOwners::Answering answering(m_owners, owner);
+            answer(reply);
+        },
+        deadlineMs);
+}
+
+void AreaController::ownedRequest(const QByteArray &method, const QString &path,
+    const QJsonObject &body, QObject *context, const Answer &answer)
+{
+    m_api->request(method, path, body, context,
+        [this, owner = m_owners.current(), answer](const ApiResult &reply) {
+            const RequestOwners::Answering answering(m_owners, owner);
+            answer(reply);
+        });
+}
+
+void AreaController::ownedTransfer(const QByteArray &method, const QString &path,
+    const QByteArray &body, const QByteArray &contentType, const QByteArray &acceptedType,
+    QObject *context, const Answer &answer, int deadlineMs)
+{
+    m_api->transfer(
+        method, path, body, contentType, acceptedType, context,
+        [this, owner = m_owners.current(), answer](const ApiResult &reply) {
+            const RequestOwners::Answering answering(m_owners, owner);
             answer(reply);
         },
         deadlineMs);
@@ -56,16 +83,17 @@ void AreaController::requestList(PagedList &list, const QString &resource, const
     const int generation = list.generation;
     send(
         "GET", resource + QLatin1Char('?') + query, QJsonObject(),
-        [this, &list, generation, pageSize, reloadAt](const ApiResult &result) {
+        [this, &list, resource, generation, pageSize, reloadAt](const ApiResult &result) {
             if (generation != list.generation) {
                 emit changed();
                 return;
             }
-            // A good list read leaves what was said in place; a failure is
+            // A good list read leaves what was said in place, but for the
+            // failure of the same list, which it takes away; a failure is
             // shown, after a held write's sentence while one is pending, and
             // a good read then brings that sentence back alone.
-            if (!result.ok || pending())
-                readAnswered(result);
+            if (!result.ok || pending() || (m_readShown && m_readSource == resource))
+                readAnswered(result, resource);
             if (result.ok) {
                 const int lastPage = list.accept(result.data, pageSize);
                 if (reloadAt && lastPage > 0)
@@ -89,6 +117,28 @@ void AreaController::setOutcome(bool failed, const QString &message)
 {
     m_failed = failed;
     m_message = message;
+    stampOutcome();
+}
+
+QString AreaController::beginVisit(const QString &name)
+{
+    const QString tag = m_owners.begin(name);
+    if (m_pending) {
+        // A held write's sentence stays with its view, also when the view
+        // opens again.
+        const QString view = RequestOwners::nameOf(tag);
+        for (QString *owner : { &m_outcomeOwner, &m_heldOwner }) {
+            if (!owner->isEmpty() && RequestOwners::nameOf(*owner) == view)
+                *owner = tag;
+        }
+    }
+    emit changed();
+    return tag;
+}
+
+void AreaController::endVisit(const QString &tag)
+{
+    m_owners.end(tag);
 }
 
 void AreaController::writeOutcome(const ApiResult &result, const QString &done)
@@ -105,44 +155,57 @@ void AreaController::readStarts()
     m_readShown = false;
 }
 
-void AreaController::readAnswered(const ApiResult &result)
+void AreaController::readAnswered(const ApiResult &result, const QString &source)
 {
     if (result.ok) {
         // What the last write said comes back; a read says nothing of its own.
-        if (m_readShown)
+        if (m_readShown) {
             setOutcome(m_heldFailed, m_heldMessage);
+            m_outcomeOwner = m_heldOwner;
+        }
     } else if (m_pending) {
         // The held write's sentence stays first: its outcome is still unknown.
         if (!m_readShown) {
             m_heldFailed = m_failed;
             m_heldMessage = m_message;
+            m_heldOwner = m_outcomeOwner;
         }
         setOutcome(true,
             m_heldMessage.isEmpty() ? result.message
                                     : m_heldMessage + QLatin1Char('\n') + result.message);
+        // It stays where the held write's sentence is shown.
+        if (!m_heldMessage.isEmpty())
+            m_outcomeOwner = m_heldOwner;
         m_readShown = true;
+        m_readSource = source;
         return;
     } else {
         setOutcome(true, result.message);
     }
     m_readShown = !result.ok;
+    m_readSource = result.ok ? QString() : source;
     m_heldFailed = false;
     m_heldMessage.clear();
+    m_heldOwner.clear();
 }
 
 void AreaController::readSays(const QString &sentence)
 {
     setOutcome(false, sentence);
     m_readShown = true;
+    m_readSource.clear();
     m_heldFailed = false;
     m_heldMessage.clear();
+    m_heldOwner.clear();
 }
 
 void AreaController::writeAnswered()
 {
     m_readShown = false;
+    m_readSource.clear();
     m_heldFailed = false;
     m_heldMessage.clear();
+    m_heldOwner.clear();
 }
 
 void AreaController::endSession()

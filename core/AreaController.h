@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AnswerReader.h"
+#include "RequestOwners.h"
 
 #include <QJsonObject>
 #include <QObject>
@@ -16,14 +17,16 @@ struct PagedList;
 
 // What the controllers of the business areas share: the REST client and the
 // session they were given, the one change signal, the requests in flight,
-// the outcome shown (`failed`, `message`), and the pending write that a
-// controller holds while the outcome of a write is not yet known. Every
-// controller drops its state when the session ends.
+// the outcome shown (`failed`, `message`) with the view whose request it
+// answers (`outcomeOwner`), and the pending write that a controller holds
+// while the outcome of a write is not yet known. Every controller drops its
+// state when the session ends.
 class AreaController : public QObject
 {
     Q_OBJECT
     QML_ANONYMOUS
     Q_PROPERTY(bool pending READ pending NOTIFY changed)
+    Q_PROPERTY(QString outcomeOwner READ outcomeOwner NOTIFY changed)
 
 public:
     using Answer = std::function<void(const ApiResult &)>;
@@ -35,6 +38,16 @@ public:
     // The outcome shown: whether it is a failure, and its sentence.
     bool failed() const { return m_failed; }
     QString message() const { return m_message; }
+    // The visit whose request the outcome shown answers ("" for none).
+    QString outcomeOwner() const { return m_outcomeOwner; }
+
+    // A page or dialog that shows this controller's outcomes opens: its tag
+    // for this opening, which owns the requests sent until it closes or
+    // another view opens. A write still held from an earlier opening of the
+    // same view moves to the new one, so its sentence and retry stay there.
+    Q_INVOKABLE QString beginVisit(const QString &name);
+    // The view of `tag` closed.
+    Q_INVOKABLE void endVisit(const QString &tag);
 
 signals:
     void changed();
@@ -53,6 +66,13 @@ protected:
     void transfer(const QByteArray &method, const QString &path, const QByteArray &body,
         const QByteArray &contentType, const QByteArray &acceptedType, const Answer &answer,
         int deadlineMs);
+    // The REST client's own calls, for a controller that counts and reads
+    // the answer itself; the answer runs as the sending view's, as with `send`.
+    void ownedRequest(const QByteArray &method, const QString &path, const QJsonObject &body,
+        QObject *context, const Answer &answer);
+    void ownedTransfer(const QByteArray &method, const QString &path, const QByteArray &body,
+        const QByteArray &contentType, const QByteArray &acceptedType, QObject *context,
+        const Answer &answer, int deadlineMs);
     // Requests sent through `send` or `transfer` and not yet answered.
     bool requesting() const { return m_requests > 0; }
 
@@ -69,8 +89,16 @@ protected:
 
     // Show an outcome, or a part of it; they announce nothing.
     void setOutcome(bool failed, const QString &message);
-    void setFailed(bool failed) { m_failed = failed; }
-    void setMessage(const QString &message) { m_message = message; }
+    void setFailed(bool failed)
+    {
+        m_failed = failed;
+        stampOutcome();
+    }
+    void setMessage(const QString &message)
+    {
+        m_message = message;
+        stampOutcome();
+    }
     // A write's answer becomes the outcome shown: `done` for a success, the
     // answer's sentence for a failure.
     void writeOutcome(const ApiResult &result, const QString &done);
@@ -85,8 +113,9 @@ protected:
     void readStarts();
     // The outcome shown is a read's, which the next read replaces.
     bool readOutcomeShown() const { return m_readShown; }
-    // A read's answer.
-    void readAnswered(const ApiResult &result);
+    // A read's answer; `source` names the read, whose success then takes
+    // away a failure that the same read showed.
+    void readAnswered(const ApiResult &result, const QString &source = QString());
     // A read's own sentence (a preview is ready), replaced by the next read.
     void readSays(const QString &sentence);
     // A write's outcome is about to be shown.
@@ -101,12 +130,17 @@ private:
 
     // The session ended: the answers to its requests are dropped.
     void endSession();
+    // The outcome now set belongs to the request being answered, or else to
+    // the view open now.
+    void stampOutcome() { m_outcomeOwner = m_owners.current(); }
 
     ApiClient *m_api = nullptr;
     SessionManager *m_session = nullptr;
     bool m_pending = false;
     bool m_failed = false;
     QString m_message;
+    QString m_outcomeOwner;
+    RequestOwners m_owners;
     int m_requests = 0;
     // Raised at each end of a session; answers of an older one are dropped.
     quint64 m_sessionNumber = 0;
@@ -114,4 +148,7 @@ private:
     bool m_readShown = false;
     bool m_heldFailed = false;
     QString m_heldMessage;
+    QString m_heldOwner;
+    // The read whose failure is shown, when it was named.
+    QString m_readSource;
 };

@@ -161,7 +161,7 @@ void CatalogController::load(
         m_data.clear();
     m_dataList = path;
     emit changed();
-    api()->request("GET", path + QLatin1Char('?') + query, QJsonObject(), this,
+    ownedRequest("GET", path + QLatin1Char('?') + query, QJsonObject(), this,
         [this, generation](const ApiResult &reply) {
             const ApiResult result = AnswerReader::checked(reply, AnswerReader::Shape::Envelope);
             if (generation != m_listGeneration)
@@ -208,7 +208,7 @@ void CatalogController::loadWorksheet(const QString &catalogId, const QString &s
     m_busy = true;
     readStarts();
     emit changed();
-    api()->request("GET", path + QStringLiteral("/worksheet?") + query.join(QLatin1Char('&')),
+    ownedRequest("GET", path + QStringLiteral("/worksheet?") + query.join(QLatin1Char('&')),
         QJsonObject(), this, [this, generation](const ApiResult &reply) {
             const ApiResult result = AnswerReader::checked(reply, AnswerReader::Shape::Envelope);
             if (generation != m_listGeneration)
@@ -235,7 +235,7 @@ void CatalogController::fetchThumbnail(const QString &productId, const QString &
     const QString photo = ApiPath::segment(photoId);
     if (product.isEmpty() || photo.isEmpty())
         return;
-    api()->transfer(
+    ownedTransfer(
         "GET",
         QStringLiteral("/api/v1/products/") + product + QStringLiteral("/photos/") + photo
             + QStringLiteral("/file?thumbnail=true"),
@@ -260,7 +260,7 @@ void CatalogController::calculate(const QVariantMap &values)
     const quint64 generation = ++m_exampleGeneration;
     m_example.clear();
     emit changed();
-    api()->request("POST", kBase + QStringLiteral("/prices/example"),
+    ownedRequest("POST", kBase + QStringLiteral("/prices/example"),
         QJsonObject::fromVariantMap(values), this, [this, generation](const ApiResult &reply) {
             const ApiResult result = AnswerReader::checked(reply, AnswerReader::Shape::Object);
             if (generation != m_exampleGeneration)
@@ -289,7 +289,7 @@ void CatalogController::loadPrices(const QString &productId)
     const QString product = ApiPath::segment(productId);
     if (product.isEmpty() || !signedIn())
         return;
-    api()->request("GET",
+    ownedRequest("GET",
         QStringLiteral("/api/v1/products/") + product + QStringLiteral("/sale-prices"),
         QJsonObject(), this, [this, generation](const ApiResult &reply) {
             const ApiResult result = AnswerReader::checked(reply, AnswerReader::Shape::Object);
@@ -316,7 +316,7 @@ void CatalogController::resolveCode(const QString &code)
     m_busy = true;
     readStarts();
     emit changed();
-    api()->request("POST", QStringLiteral("/api/v1/products/resolve"),
+    ownedRequest("POST", QStringLiteral("/api/v1/products/resolve"),
         QJsonObject { { QStringLiteral("code"), code.trimmed() } }, this,
         [this, generation](const ApiResult &reply) {
             const ApiResult result = AnswerReader::checked(reply, AnswerReader::Shape::Object);
@@ -352,7 +352,7 @@ void CatalogController::loadRule(const QString &supplierId, const QString &manuf
     const quint64 generation = ++m_ruleGeneration;
     m_rule.clear();
     emit changed();
-    api()->request("GET",
+    ownedRequest("GET",
         kBase + QStringLiteral("/rules/") + supplier + QLatin1Char('/') + manufacturer
             + QLatin1Char('?') + query.join(QLatin1Char('&')),
         QJsonObject(), this, [this, generation](const ApiResult &reply) {
@@ -494,7 +494,7 @@ void CatalogController::planPage(int page)
     m_busy = true;
     readStarts();
     emit changed();
-    api()->request("GET",
+    ownedRequest("GET",
         kBase + QStringLiteral("/plans/") + segment + QStringLiteral("?page=")
             + QString::number(qMax(1, page)) + QStringLiteral("&page_size=")
             + QString::number(m_pageSize),
@@ -580,7 +580,7 @@ void CatalogController::sendWrite()
     writeAnswered();
     syncPending();
     emit changed();
-    api()->transfer(
+    ownedTransfer(
         m_write.method, m_write.path, m_write.body, m_write.contentType, kJson, this,
         [this, generation](const ApiResult &result) {
             if (generation == m_writeGeneration)

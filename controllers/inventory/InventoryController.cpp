@@ -170,11 +170,46 @@ bool InventoryController::listed(const QString &id) const
     return !lookup(m_warehouses, id, QStringLiteral("id")).isEmpty();
 }
 
+void InventoryController::requestForView(const QByteArray &method, const QString &path,
+    const QJsonObject &body, QObject *context,
+    const std::function<void(const ApiResult &)> &callback)
+{
+    m_api->request(method, path, body, context,
+        [this, owner = m_owners.current(), callback](const ApiResult &reply) {
+            const RequestOwners::Answering answering(m_owners, owner);
+            callback(reply);
+        });
+}
+
+QString InventoryController::beginVisit(const QString &name)
+{
+    const QString tag = m_owners.begin(name);
+    // A held movement's notice stays with its page, also when it opens again.
+    if (m_movementPending && !m_notificationOwner.isEmpty()
+        && RequestOwners::nameOf(m_notificationOwner) == name) {
+        m_notificationOwner = tag;
+    }
+    emit stateChanged();
+    return tag;
+}
+
+void InventoryController::endVisit(const QString &tag)
+{
+    m_owners.end(tag);
+}
+
+void InventoryController::readSucceeded(const QString &context)
+{
+    if (m_notificationError && m_notificationContext == context && !m_movementPending)
+        setNotification(QString(), false, kInventoryContext);
+}
+
 void InventoryController::setNotification(const QString &text, bool error, const QString &context)
 {
     m_notification = text;
     m_notificationError = error;
     m_notificationContext = context;
+    m_notificationOwner = m_owners.current();
 }
 
 void InventoryController::notify(const QString &text, bool error, const QString &context)
@@ -215,7 +250,7 @@ void InventoryController::reloadReferenceData()
 
 void InventoryController::loadReference(int step, int generation)
 {
-    m_api->request("GET", referencePath(step), QJsonObject(), this,
+    requestForView("GET", referencePath(step), QJsonObject(), this,
         [this, step, generation](const ApiResult &result) {
             handleReference(step, generation,
                 AnswerReader::checked(result,
@@ -280,6 +315,7 @@ void InventoryController::finishReference()
         m_warehouseId = chosen;
     }
     m_ready = true;
+    readSucceeded(kInventoryContext);
     emit stateChanged();
     refresh();
 }
@@ -354,7 +390,7 @@ void InventoryController::resolveCode(const QString &code)
     emit stateChanged();
     const QJsonObject body { { QStringLiteral("code"), trimmed },
         { QStringLiteral("include_inactive"), m_includeInactive } };
-    m_api->request("POST", QStringLiteral("/api/v1/products/resolve"), body, this,
+    requestForView("POST", QStringLiteral("/api/v1/products/resolve"), body, this,
         [this, generation](const ApiResult &reply) {
             const ApiResult result = AnswerReader::checked(reply, AnswerReader::Shape::Object);
             if (generation != m_productsGeneration)
@@ -393,7 +429,7 @@ void InventoryController::loadProducts()
         query.append({ QStringLiteral("is_active"), QStringLiteral("true") });
         query.append({ QStringLiteral("include_catalog_pending"), QStringLiteral("true") });
     }
-    m_api->request("GET", queryPath(QStringLiteral("/api/v1/products"), query), QJsonObject(), this,
+    requestForView("GET", queryPath(QStringLiteral("/api/v1/products"), query), QJsonObject(), this,
         [this, generation](const ApiResult &reply) {
             const ApiResult result = AnswerReader::checked(reply, AnswerReader::Shape::Envelope);
             if (generation != m_productsGeneration)
@@ -421,6 +457,7 @@ void InventoryController::loadBalances(int chunk, int generation, const QList<QV
     if (rows.isEmpty()) {
         m_products.replace({});
         m_productsBusy = false;
+        readSucceeded(kProductsContext);
         emit stateChanged();
         return;
     }
@@ -433,7 +470,7 @@ void InventoryController::loadBalances(int chunk, int generation, const QList<QV
     for (qsizetype i = first; i < end; ++i)
         query.append(
             { QStringLiteral("product_ids"), rows.at(i).value(QStringLiteral("id")).toString() });
-    m_api->request("GET", queryPath(QStringLiteral("/api/v1/stock/balances"), query), QJsonObject(),
+    requestForView("GET", queryPath(QStringLiteral("/api/v1/stock/balances"), query), QJsonObject(),
         this, [this, chunk, generation, rows, balances, end](const ApiResult &reply) {
             const ApiResult result = AnswerReader::checked(reply, AnswerReader::Shape::Envelope);
             if (generation != m_productsGeneration)
@@ -461,6 +498,7 @@ void InventoryController::loadBalances(int chunk, int generation, const QList<QV
                 completed.append(completedProduct(row, gathered, m_units, m_categories));
             m_products.replace(completed);
             m_productsBusy = false;
+            readSucceeded(kProductsContext);
             emit stateChanged();
         });
 }
@@ -514,7 +552,7 @@ void InventoryController::sendPendingMovement()
     emit stateChanged();
     const QString path = m_pendingReceipt ? QStringLiteral("/api/v1/stock/receipts")
                                           : QStringLiteral("/api/v1/stock/issues");
-    m_api->request("POST", path, m_pendingMovement, this, [this](const ApiResult &reply) {
+    requestForView("POST", path, m_pendingMovement, this, [this](const ApiResult &reply) {
         const ApiResult result = AnswerReader::checked(reply, AnswerReader::Shape::Object);
         m_saving = false;
         if (result.ok) {
@@ -567,7 +605,7 @@ void InventoryController::loadHistory()
         { QStringLiteral("page"), QString::number(m_historyPage) } };
     if (!m_historyProductId.isEmpty())
         query.append({ QStringLiteral("product_id"), m_historyProductId });
-    m_api->request("GET", queryPath(QStringLiteral("/api/v1/stock/movements"), query),
+    requestForView("GET", queryPath(QStringLiteral("/api/v1/stock/movements"), query),
         QJsonObject(), this, [this, generation](const ApiResult &reply) {
             const ApiResult result = AnswerReader::checked(reply, AnswerReader::Shape::Envelope);
             if (generation != m_historyGeneration)
@@ -585,6 +623,7 @@ void InventoryController::loadHistory()
             for (QVariantMap &row : rows)
                 row = StockMovementsModel::labelled(row);
             m_history.replace(rows);
+            readSucceeded(kHistoryContext);
             emit stateChanged();
         });
 }
@@ -596,13 +635,14 @@ void InventoryController::loadSummary()
     emit stateChanged();
     const QString path = queryPath(QStringLiteral("/api/v1/stock/summary"),
         { { QStringLiteral("warehouse_id"), m_warehouseId } });
-    m_api->request("GET", path, QJsonObject(), this, [this, generation](const ApiResult &reply) {
+    requestForView("GET", path, QJsonObject(), this, [this, generation](const ApiResult &reply) {
         const ApiResult result = AnswerReader::checked(reply, AnswerReader::Shape::Object);
         if (generation != m_summaryGeneration)
             return;
         m_summaryBusy = false;
         if (result.ok) {
             m_summary = result.data.toObject().toVariantMap();
+            readSucceeded(kSummaryContext);
         } else {
             m_summary.clear();
             setNotification(result.message, true, kSummaryContext);
@@ -649,7 +689,7 @@ void InventoryController::saveProduct(
     m_saving = true;
     setNotification(QString(), false, kInventoryContext);
     emit stateChanged();
-    m_api->request(
+    requestForView(
         id.isEmpty() ? "POST" : "PATCH", path, body, this, [this](const ApiResult &reply) {
             const ApiResult result = AnswerReader::checked(reply, AnswerReader::Shape::Object);
             m_saving = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ProductsModel.h"
+#include "RequestOwners.h"
 #include "StockMovementsModel.h"
 
 #include <QHash>
@@ -12,6 +13,8 @@
 #include <QtQml/qqmlregistration.h>
 #include <QVariantList>
 #include <QVariantMap>
+
+#include <functional>
 
 class ApiClient;
 class SessionManager;
@@ -41,6 +44,7 @@ class InventoryController : public QObject
     Q_PROPERTY(QString notification READ notification NOTIFY stateChanged)
     Q_PROPERTY(QString notificationContext READ notificationContext NOTIFY stateChanged)
     Q_PROPERTY(bool notificationError READ notificationError NOTIFY stateChanged)
+    Q_PROPERTY(QString notificationOwner READ notificationOwner NOTIFY stateChanged)
     Q_PROPERTY(int productsPage READ productsPage NOTIFY stateChanged)
     Q_PROPERTY(int productsTotal READ productsTotal NOTIFY stateChanged)
     Q_PROPERTY(QString productSearch READ productSearch NOTIFY stateChanged)
@@ -80,6 +84,8 @@ public:
     QString notification() const { return m_notification; }
     QString notificationContext() const { return m_notificationContext; }
     bool notificationError() const { return m_notificationError; }
+    // The visit whose request the notification answers ("" for none).
+    QString notificationOwner() const { return m_notificationOwner; }
     int productsPage() const { return m_productsPage; }
     int productsTotal() const { return m_productsTotal; }
     QString productSearch() const { return m_productSearch; }
@@ -98,6 +104,10 @@ public:
     Q_INVOKABLE void reloadReferenceData();
     Q_INVOKABLE void chooseWarehouse(const QVariantMap &warehouse);
     Q_INVOKABLE void dismissNotification();
+    // A page that shows the notification opens (its tag for this opening)
+    // or closes; the requests sent meanwhile are its own.
+    Q_INVOKABLE QString beginVisit(const QString &name);
+    Q_INVOKABLE void endVisit(const QString &tag);
 
     // A new search of the product list from page 1.
     Q_INVOKABLE void searchProducts(const QString &text, bool includeInactive = false);
@@ -147,6 +157,11 @@ private:
     friend class ControllerTestAccess;
 
     bool signedIn() const;
+    // Sends through the REST client; the answer runs as the sending visit's.
+    void requestForView(const QByteArray &method, const QString &path, const QJsonObject &body,
+        QObject *context, const std::function<void(const ApiResult &)> &callback);
+    // A read of `context` succeeded: a failure it showed goes.
+    void readSucceeded(const QString &context);
     bool listed(const QString &id) const;
     void notify(const QString &text, bool error, const QString &context);
     void setNotification(const QString &text, bool error, const QString &context);
@@ -184,6 +199,8 @@ private:
     QString m_notification;
     QString m_notificationContext;
     bool m_notificationError = false;
+    QString m_notificationOwner;
+    RequestOwners m_owners;
     int m_productsPage = 1;
     int m_productsTotal = 0;
     QString m_productSearch;

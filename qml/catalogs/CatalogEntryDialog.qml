@@ -66,8 +66,8 @@ DialogFrame {
                 objectName: "catalogEntryOutcome"
                 Layout.fillWidth: true
                 visible: dialog.linkAwaited && text !== ""
-                text: dialog.page.controller.failed || dialog.page.controller.pending
-                      ? dialog.page.controller.message : ""
+                text: dialog.page.outcome.failed || dialog.page.controller.pending
+                      ? dialog.page.outcome.message : ""
                 severity: dialog.page.controller.pending ? "pending" : "error"
             }
             ActionButton {

@@ -172,8 +172,8 @@ DialogFrame {
             FeedbackBanner {
                 objectName: "catalogManualBanner"
                 Layout.fillWidth: true
-                text: dialog.controller.message
-                severity: dialog.controller.pending ? "pending" : dialog.controller.failed ? "error" : "info"
+                text: dialog.page.outcome.message
+                severity: dialog.controller.pending ? "pending" : dialog.page.outcome.failed ? "error" : "info"
             }
             ActionButton {
                 objectName: "catalogManualRetry"

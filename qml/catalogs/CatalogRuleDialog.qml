@@ -274,8 +274,8 @@ DialogFrame {
             FeedbackBanner {
                 objectName: "supplierRuleBanner"
                 Layout.fillWidth: true
-                text: dialog.controller.message
-                severity: dialog.controller.pending ? "pending" : dialog.controller.failed ? "error" : "info"
+                text: dialog.page.outcome.message
+                severity: dialog.controller.pending ? "pending" : dialog.page.outcome.failed ? "error" : "info"
             }
             ActionButton {
                 objectName: "supplierRuleRetry"

@@ -81,9 +81,9 @@ DialogFrame {
         FeedbackBanner {
             objectName: "catalogUpdateBanner"
             Layout.fillWidth: true
-            text: dialog.controller.message
+            text: dialog.page.outcome.message
             // A write whose outcome is not known is held, not failed.
-            severity: dialog.controller.pending ? "pending" : dialog.controller.failed ? "error" : "info"
+            severity: dialog.controller.pending ? "pending" : dialog.page.outcome.failed ? "error" : "info"
         }
         ActionButton {
             objectName: "catalogUpdateRetry"

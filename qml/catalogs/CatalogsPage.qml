@@ -46,6 +46,15 @@ Item {
     readonly property int currentPage: controller.data.page !== undefined && controller.data.page !== null
                                        ? Number(controller.data.page) : 1
 
+    // The controller serves other screens too: the page and its dialogs show
+    // only the outcomes of this opening's requests.
+    readonly property OutcomeVisit outcome: OutcomeVisit {
+        controller: page.controller
+        showHeld: true
+        name: "catalogs"
+        open: page.visible
+    }
+
     signal pricesRequested(var catalog)
     signal xlsxRequested()
 
@@ -88,6 +97,7 @@ Item {
 
     // A dialog never stays over another page.
     onVisibleChanged: {
+        outcome.sync()
         if (!visible)
             closeDialogs()
         else if (session.authenticated && session.canWrite)

@@ -239,8 +239,8 @@ Item {
         FeedbackBanner {
             objectName: "catalogBanner"
             Layout.fillWidth: true
-            text: view.controller.message
-            severity: view.controller.pending ? "pending" : view.controller.failed ? "error" : "info"
+            text: view.page.outcome.message
+            severity: view.controller.pending ? "pending" : view.page.outcome.failed ? "error" : "info"
         }
 
         ActionButton {

@@ -114,6 +114,15 @@ Item {
         : !locked && present(supplier.id) && discountText !== "" && cardMarkupText !== "" && profitBasis !== 0
           && (markupText !== "" || editOrder.length > 0) && present(purchaseTax.id) && present(saleTax.id)
 
+    // The controller serves other screens too: the page and its review show
+    // only the outcomes of this opening's requests.
+    readonly property OutcomeVisit outcome: OutcomeVisit {
+        controller: page.controller
+        showHeld: true
+        name: "supplierSheet"
+        open: page.visible
+    }
+
     function refreshPage() {
         reload(currentPage)
     }
@@ -694,6 +703,7 @@ Item {
     }
 
     function becameVisible() {
+        outcome.sync()
         if (!stockMode && fx)
             fx.loadRates(!present(rateSnapshot.id) && !manualRates)
         reloadWhenIdle = lockedNow()

@@ -315,8 +315,8 @@ Item {
         FeedbackBanner {
             objectName: "sheetBanner"
             width: parent.width
-            text: view.page.controller.message
-            severity: view.page.controller.pending ? "pending" : view.page.controller.failed ? "error" : "info"
+            text: view.page.outcome.message
+            severity: view.page.controller.pending ? "pending" : view.page.outcome.failed ? "error" : "info"
             visible: text !== ""
         }
 

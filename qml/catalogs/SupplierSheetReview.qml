@@ -133,9 +133,9 @@ DialogFrame {
         FeedbackBanner {
             objectName: "sheetReviewBanner"
             Layout.fillWidth: true
-            text: dialog.page.controller.message
+            text: dialog.page.outcome.message
             // A write whose outcome is not known is held, not failed.
-            severity: dialog.page.controller.pending ? "pending" : dialog.page.controller.failed ? "error" : "info"
+            severity: dialog.page.controller.pending ? "pending" : dialog.page.outcome.failed ? "error" : "info"
             visible: text !== ""
         }
         ActionButton {

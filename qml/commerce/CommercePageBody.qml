@@ -116,9 +116,12 @@ ColumnLayout {
     FeedbackBanner {
         objectName: "commerceMessage"
         Layout.fillWidth: true
-        text: view.pairController.message
+        // Only the outcomes of the shown section's own requests.
+        readonly property var outcome: view.known && view.sections[view.current]
+                                       ? view.sections[view.current].outcome : null
+        text: outcome ? outcome.message : ""
         title: view.known ? view.bannerTitles[view.current] : "Ticari defter"
-        severity: view.pairController.pending ? "pending" : view.pairController.failed ? "error" : "info"
+        severity: view.pairController.pending ? "pending" : outcome && outcome.failed ? "error" : "info"
     }
 
     Item {

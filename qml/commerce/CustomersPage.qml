@@ -16,8 +16,15 @@ ContactDirectory {
     page: controller.customerPage
     pages: controller.customerPages
     busy: controller.busy
-    message: controller.message
-    messageSeverity: controller.pending ? "pending" : controller.failed ? "error" : "info"
+    // The controller serves other sections too: only this opening's outcomes show.
+    readonly property OutcomeVisit outcome: OutcomeVisit {
+        controller: page.controller
+        name: "customers"
+        open: page.visible
+    }
+
+    message: outcome.message
+    messageSeverity: controller.pending ? "pending" : outcome.failed ? "error" : "info"
 
     onSearchRequested: (query, number, activity) => controller.loadCustomers(query, number, activity)
     onSaveRequested: (id, fields) => controller.saveCustomer(id, fields)

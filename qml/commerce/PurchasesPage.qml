@@ -56,6 +56,13 @@ Item {
     signal paymentRequested(var context)
     signal supplierDirectoryRequested()
 
+    // This opening of the section: the commerce banner shows only its outcomes.
+    readonly property OutcomeVisit outcome: OutcomeVisit {
+        controller: root.controller
+        name: "purchases"
+        open: root.visible
+    }
+
     function text(value) {
         return value === undefined || value === null ? "" : String(value)
     }
@@ -65,6 +72,8 @@ Item {
     }
 
     function runWithDraftGuard(action) {
+        // An entry from another page may come before the section shows.
+        outcome.begin()
         if (locked)
             return
         if (dirty) {

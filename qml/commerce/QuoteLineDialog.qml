@@ -59,6 +59,14 @@ LineEntryDialog {
                                                 : page.present(selectedPriceProduct.id) && pricesReady)
                                       && pricing.valid
 
+    // The catalog controller serves other screens too: each opening of the
+    // dialog shows only the outcomes of its own requests.
+    readonly property OutcomeVisit outcome: OutcomeVisit {
+        controller: dialog.catalogs
+        name: "quoteLine"
+        open: dialog.visible
+    }
+
     signal scanRequested()
     signal calculatorRequested(var settings)
 
@@ -110,6 +118,7 @@ LineEntryDialog {
     function beginLine() {
         if (!allowed() || controller.lines.length >= 100)
             return
+        outcome.begin()
         if (lineBaseline === "")
             resetLine()
         open()
@@ -119,6 +128,7 @@ LineEntryDialog {
         const lines = controller.lines
         if (!allowed() || index < 0 || index >= lines.length)
             return
+        outcome.begin()
         resetLine()
         const input = lines[index]
         const shown = display ? display : ({})
@@ -339,8 +349,8 @@ LineEntryDialog {
     FeedbackBanner {
         objectName: "quoteLineCatalogMessage"
         Layout.fillWidth: true
-        text: dialog.catalogs.message
-        severity: dialog.catalogs.failed ? "error" : "info"
+        text: dialog.outcome.message
+        severity: dialog.outcome.failed ? "error" : "info"
     }
 
     ActionButton {

@@ -60,6 +60,13 @@ Item {
 
     signal wizardExitRequested()
 
+    // This opening of the section: the commerce banner shows only its outcomes.
+    readonly property OutcomeVisit outcome: OutcomeVisit {
+        controller: root.controller
+        name: "quotes"
+        open: root.visible
+    }
+
     function present(value) {
         return value !== undefined && value !== null && String(value) !== ""
     }
@@ -85,6 +92,8 @@ Item {
 
     // The draft guard: unsaved changes are confirmed before `action` runs.
     function runOrConfirm(action) {
+        // An entry from another page may come before the section shows.
+        outcome.begin()
         if (controller.dirty) {
             deferredAction = action
             body.ensure().askDiscard()

@@ -16,8 +16,15 @@ ContactDirectory {
     page: controller.supplierPage
     pages: controller.supplierPages
     busy: controller.busy
-    message: controller.message
-    messageSeverity: controller.pending ? "pending" : controller.failed ? "error" : "info"
+    // The controller serves other sections too: only this opening's outcomes show.
+    readonly property OutcomeVisit outcome: OutcomeVisit {
+        controller: page.controller
+        name: "suppliers"
+        open: page.visible
+    }
+
+    message: outcome.message
+    messageSeverity: controller.pending ? "pending" : outcome.failed ? "error" : "info"
 
     onSearchRequested: (query, number, activity) => controller.loadSuppliers(query, number, activity)
     onSaveRequested: (id, fields) => controller.saveSupplier(id, fields)

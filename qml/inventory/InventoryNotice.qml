@@ -3,7 +3,10 @@ import QtQuick
 // The inventory controller's notification as the workspace shows it: only on
 // the pages that its context concerns, titled after the context, and as a
 // pending notice while a stock movement waits for a definite answer.
-// Closing it clears the notification at its source.
+// Closing it clears the notification at its source. Every opening of a page
+// is a visit of its own: the notice shows what answers a request sent during
+// the page's current opening, never what another page or an earlier opening
+// of the same page was told.
 FeedbackBanner {
     id: notice
 
@@ -30,8 +33,24 @@ FeedbackBanner {
 
     readonly property string context: inventory && inventory.notificationContext ? inventory.notificationContext : ""
     readonly property bool movementPending: !!inventory && inventory.movementPending === true
-    readonly property bool shown: text !== "" && own(noticePages, context)
+    // The tag of the shown page's current opening.
+    property string visitTag: ""
+    readonly property bool ownVisit: movementPending
+                                     || (!!inventory && visitTag !== "" && inventory.notificationOwner === visitTag)
+    readonly property bool shown: text !== "" && ownVisit && own(noticePages, context)
                                   && noticePages[context].indexOf(pageIndex) >= 0
+
+    // The page shown now opens; the requests sent from here on are its own.
+    function openVisit() {
+        if (!inventory)
+            return
+        if (visitTag !== "")
+            inventory.endVisit(visitTag)
+        visitTag = inventory.beginVisit("page" + pageIndex)
+    }
+    onPageIndexChanged: openVisit()
+    onInventoryChanged: openVisit()
+    Component.onCompleted: openVisit()
 
     function own(map, key) {
         return Object.prototype.hasOwnProperty.call(map, key)

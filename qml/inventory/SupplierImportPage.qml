@@ -45,7 +45,17 @@ Item {
         body.ensure().openRow(row)
     }
 
+    // The controller serves other screens too: the page shows only the
+    // outcomes of this opening's requests.
+    readonly property OutcomeVisit outcome: OutcomeVisit {
+        controller: root.controller
+        showHeld: true
+        name: "supplierImport"
+        open: root.visible
+    }
+
     onVisibleChanged: {
+        outcome.sync()
         if (!visible)
             closeDialogs()
     }

@@ -82,7 +82,16 @@ DialogFrame {
         onClicked: calculator.choose()
     }
 
+    // The catalog controller serves other screens too: each opening of the
+    // calculator shows only the outcomes of its own requests.
+    readonly property OutcomeVisit outcome: OutcomeVisit {
+        controller: calculator.controller
+        name: "pricingCalculator"
+        open: calculator.visible
+    }
+
     onAboutToShow: {
+        outcome.begin()
         catalogPrice.text = initialPrice
         discount.text = initialDiscount !== "" ? initialDiscount : "0"
         showSettings = false
@@ -258,8 +267,8 @@ DialogFrame {
             FeedbackBanner {
                 objectName: "ladderBanner"
                 Layout.fillWidth: true
-                text: calculator.controller.message
-                severity: calculator.controller.failed ? "error" : "info"
+                text: calculator.outcome.message
+                severity: calculator.outcome.failed ? "error" : "info"
             }
 
             OutcomeCard {

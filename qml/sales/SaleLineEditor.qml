@@ -64,6 +64,14 @@ LineEntryDialog {
     onCancelled: page.resetLine()
     onClosed: picker.dismiss()
 
+    // The catalog controller serves other screens too: each opening of the
+    // dialog shows only the outcomes of its own requests.
+    readonly property OutcomeVisit outcome: OutcomeVisit {
+        controller: dialog.page.catalogs
+        name: "saleLine"
+        open: dialog.visible
+    }
+
     SearchPicker {
         id: picker
         objectName: "saleProductPicker"
@@ -105,8 +113,8 @@ LineEntryDialog {
     FeedbackBanner {
         objectName: "saleCatalogBanner"
         Layout.fillWidth: true
-        text: dialog.page.catalogs.message
-        severity: dialog.page.catalogs.failed ? "error" : "info"
+        text: dialog.outcome.message
+        severity: dialog.outcome.failed ? "error" : "info"
     }
 
     ProductPriceFacts {

@@ -281,6 +281,7 @@ Item {
         if (locked || !inDraft || lines.length >= maxLines)
             return
         const editor = body.ensure().lineEditor()
+        editor.outcome.begin()
         if (lineBaseline === "")
             resetLine()
         editor.open()
@@ -289,6 +290,7 @@ Item {
     function editLine(index) {
         if (locked || !inDraft || index < 0 || index >= lines.length)
             return
+        body.ensure().lineEditor().outcome.begin()
         resetLine()
         const row = lines[index]
         const input = record(row.input)

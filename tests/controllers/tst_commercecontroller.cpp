@@ -456,13 +456,84 @@ private slots:
         QVERIFY(commerce->failed());
         QCOMPARE(commerce->message(), restSentence(failure));
 
-        // A good read afterwards leaves the report in place.
+        // A good read of another list leaves the report in place; a good
+        // read of the same list takes it away.
+        commerce->loadCustomers();
+        QVERIFY(settle());
+        QVERIFY(commerce->failed());
+        QCOMPARE(commerce->message(), restSentence(failure));
         rig->server.on("GET", kQuotes, FakeResponse::json(listOf({}, 0)));
         commerce->loadQuotes();
         QVERIFY(settle());
         QVERIFY(commerce->quotes().isEmpty());
+        QVERIFY(!commerce->failed());
+        QVERIFY(commerce->message().isEmpty());
+    }
+
+    // -- whose outcome --------------------------------------------------------
+
+    void outcomeBelongsToTheViewThatAsked()
+    {
+        QVERIFY(signIn());
+        const QString quotes = commerce->beginVisit("quotes");
+        // The quote and then its revisions are read for the quotes; the
+        // answers come after the customers opened.
+        const QJsonObject quote = quoteRecord("q-1", 1, 1);
+        rig->server.on("GET", kQuotes + "/q-1", FakeResponse::json(quote).held());
+        rig->server.on("GET", kQuotes + "/q-1/revisions",
+            FakeResponse::error(503, "Bakım çalışması sürüyor."));
+        commerce->openQuote("q-1");
+        commerce->endVisit(quotes);
+        const QString customers = commerce->beginVisit("customers");
+        QVERIFY(quotes != customers);
+        QVERIFY(TestSupport::waitUntil([this] { return rig->server.heldCount() == 1; }));
+        rig->server.releaseAll();
+        QVERIFY(settle());
         QVERIFY(commerce->failed());
-        QCOMPARE(commerce->message(), restSentence(failure));
+        QCOMPARE(commerce->outcomeOwner(), quotes);
+
+        // What the customers ask is theirs.
+        rig->server.on("POST", kCustomers, FakeResponse::json(customerCard("c-5", "Ege Cam")));
+        commerce->saveCustomer("", QVariantMap { { "name", "Marmara Ahşap" } });
+        QVERIFY(settle());
+        QCOMPARE(commerce->message(), kDone);
+        QCOMPARE(commerce->outcomeOwner(), customers);
+
+        // A dialog opened over the customers owns what it asks, until it
+        // closes; the customers own what follows.
+        const QString dialog = commerce->beginVisit(customers + "/editor");
+        QVERIFY(dialog.startsWith(customers + "/editor#"));
+        commerce->saveCustomer("", QVariantMap { { "name", "Ege Kereste" } });
+        QVERIFY(settle());
+        QCOMPARE(commerce->outcomeOwner(), dialog);
+        commerce->endVisit(dialog);
+        commerce->saveCustomer("", QVariantMap { { "name", "Trakya Cam" } });
+        QVERIFY(settle());
+        QCOMPARE(commerce->outcomeOwner(), customers);
+        commerce->endVisit(customers);
+    }
+
+    void heldWriteStaysWithItsViewWhenItOpensAgain()
+    {
+        QVERIFY(signIn());
+        QVERIFY(open(quoteRecord("q-1", 1, 1)));
+        const QString first = commerce->beginVisit("quotes");
+        rig->server.on(
+            "PATCH", kQuotes + "/q-1", FakeResponse::error(503, "Sunucu yanıt vermedi."));
+        commerce->saveQuote(QVariantMap { { "title", "Mutfak dolabı" } });
+        QVERIFY(settle());
+        QVERIFY(commerce->pending());
+        QCOMPARE(commerce->outcomeOwner(), first);
+        commerce->endVisit(first);
+
+        // Another view opening does not take it; the same view opening again does.
+        const QString customers = commerce->beginVisit("customers");
+        QCOMPARE(commerce->outcomeOwner(), first);
+        commerce->endVisit(customers);
+        const QString again = commerce->beginVisit("quotes");
+        QCOMPARE(commerce->outcomeOwner(), again);
+        QVERIFY(commerce->message().endsWith(kQuoteUncertain));
+        commerce->endVisit(again);
     }
 
     // -- outcome rule -------------------------------------------------------

@@ -461,6 +461,55 @@ private slots:
         QVERIFY(!inventory->notificationError());
     }
 
+    // A list's failure stays while the other lists read well, and goes with
+    // the next good read of the same list.
+    void aReadFailureGoesWithTheSameReadsSuccess_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QJsonObject>("good");
+        QTest::addColumn<QString>("context");
+        QTest::newRow("products") << kProducts << envelope({}) << "products";
+        QTest::newRow("movements") << kMovements << envelope({}) << "history";
+        QTest::newRow("summary") << kSummary << QJsonObject { { "active_products", 12 } }
+                                 << "summary";
+    }
+
+    void aReadFailureGoesWithTheSameReadsSuccess()
+    {
+        QFETCH(QString, path);
+        QFETCH(QJsonObject, good);
+        QFETCH(QString, context);
+        serveReference();
+        QVERIFY(signInAndSettle());
+        rig->server.on("GET", path, FakeResponse::error(500, QStringLiteral("Okunamadı.")));
+        inventory->refresh();
+        QVERIFY(rig->drained());
+        QCOMPARE(inventory->notification(), QStringLiteral("Okunamadı."));
+        QCOMPARE(inventory->notificationContext(), context);
+        QVERIFY(inventory->notificationError());
+
+        rig->server.on("GET", path, FakeResponse::json(good));
+        inventory->refresh();
+        QVERIFY(rig->drained());
+        QVERIFY(inventory->notification().isEmpty());
+        QVERIFY(!inventory->notificationError());
+    }
+
+    void referenceFailureGoesWithAGoodReload()
+    {
+        serveReference();
+        QVERIFY(signInAndSettle());
+        rig->server.on(
+            "GET", kUnits, FakeResponse::error(500, QStringLiteral("Birimler okunamadı.")));
+        inventory->reloadReferenceData();
+        QVERIFY(rig->drained());
+        QCOMPARE(inventory->notification(), QStringLiteral("Birimler okunamadı."));
+        serveReference();
+        inventory->reloadReferenceData();
+        QVERIFY(rig->drained());
+        QVERIFY(inventory->notification().isEmpty());
+    }
+
     void summaryThatIsNoObjectFails()
     {
         serveReference();

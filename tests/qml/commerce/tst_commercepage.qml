@@ -146,11 +146,19 @@ Item {
             compare(banner().visible, false)
 
             settle()
+            page.sectionIndex = 1
             backend.routeError("PATCH", "/api/v1/quotes/q-7/visibility", 503, "Sunucu yanıt vermedi.")
             backend.commerce.setQuoteArchived(quoteRow, true)
             tryCompare(backend.commerce, "pending", true, 15000)
+            settle()
+            compare(banner().severity, "pending")
+            compare(banner().visible, true)
+            // The held write is the quotes section's: the customers do not
+            // show it, and the quotes show it again when they open again.
             page.sectionIndex = 0
             compare(banner().title, "Müşteri işlemi")
+            compare(banner().visible, false)
+            page.sectionIndex = 1
             compare(banner().severity, "pending")
             compare(banner().visible, true)
             // The held write is dropped by the sign-out of cleanup().

@@ -17,6 +17,16 @@ Item {
         property bool notificationError: false
         property bool movementPending: false
         property int dismissals: 0
+        // Every notification here answers the page shown at the time.
+        property int visits: 0
+        property string currentVisit: ""
+        property string notificationOwner: currentVisit
+        function beginVisit(name) {
+            currentVisit = name + "#" + (++visits)
+            return currentVisit
+        }
+        function endVisit(tag) {
+        }
         function dismissNotification() {
             ++dismissals
             notification = ""

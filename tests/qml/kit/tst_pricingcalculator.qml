@@ -222,13 +222,22 @@ Item {
             verify(part("ladderCalculate").enabled)
         }
 
-        function test_anotherOperationsMessageShows() {
+        // The catalog controller is shared: what another screen asked does
+        // not show here, what the calculator asks does, until it opens again.
+        function test_onlyItsOwnOutcomesShow() {
             backend.routeError("GET", "/api/v1/products/p-1/sale-prices", 404, "Ürün bulunamadı.")
             backend.catalogs.loadPrices("p-1")
             tryCompare(backend.catalogs, "failed", true)
-            open({})
-            compare(part("ladderBanner").text, "Ürün bulunamadı.")
+            open({ initialPrice: "100" })
+            compare(part("ladderBanner").visible, false)
+
+            typeInto("ladderMarkup", "50")
+            backend.routeError("POST", root.examplePath, 422, "Kâr oranı geçersiz.")
+            part("ladderCalculate").clicked()
+            tryCompare(part("ladderBanner"), "text", "Kâr oranı geçersiz.")
             compare(part("ladderBanner").severity, "error")
+            reopen()
+            compare(part("ladderBanner").visible, false)
         }
     }
 }

@@ -202,14 +202,19 @@ TestCase {
 
     function test_summaryNoticeOnTheStartPageOnly() {
         server.routeError("GET", "/api/v1/stock/summary", 503, "Özet hazırlanamadı.")
-        app.inventory.refresh()
-        settle()
         const notice = part("notification")
+        // Read from each page: only the start page tells of it.
         for (let slot = 0; slot < 27; ++slot) {
             show(slot)
+            app.inventory.refresh()
+            settle()
             compare(notice.visible, slot === 0, "slot " + slot)
         }
+        // Shown when it was told, not to a later opening of the page.
         show(0)
+        compare(notice.visible, false)
+        app.inventory.refresh()
+        settle()
         compare(notice.text, "Özet hazırlanamadı.")
         compare(notice.title, "Depo özeti")
         compare(notice.severity, "error")
@@ -225,15 +230,17 @@ TestCase {
 
     function test_inventoryNoticePages() {
         server.routeError("GET", "/api/v1/units", 500, "Birimler okunamadı.")
-        app.inventory.reloadReferenceData()
-        settle()
-        compare(app.inventory.notificationContext, "inventory")
         const notice = part("notification")
         for (let slot = 0; slot < 27; ++slot) {
             show(slot)
+            app.inventory.reloadReferenceData()
+            settle()
+            compare(app.inventory.notificationContext, "inventory")
             compare(notice.visible, [0, 1, 2, 3, 5].indexOf(slot) >= 0, "slot " + slot)
         }
         show(1)
+        app.inventory.reloadReferenceData()
+        settle()
         compare(notice.title, "Depo defteri")
         compare(notice.severity, "error")
         // The reference data stay ready; the chooser stays enabled.

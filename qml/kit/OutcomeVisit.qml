@@ -1,0 +1,60 @@
+import QtQuick
+
+// One opening of a page or dialog over a controller that other views share.
+// While it is open the requests sent through the controller belong to this
+// opening, and `owned` tells whether the outcome the controller shows answers
+// one of them. Every opening is
+// new, so nothing of another view or of an earlier opening is shown. A view
+// that sends requests while it opens calls `begin()` first.
+QtObject {
+    id: visit
+
+    // The controller (its `beginVisit`, `endVisit` and `outcomeOwner`).
+    property var controller: null
+    property string name: ""
+    property bool open: false
+    // A view that a held write of the controller locks shows that write's
+    // sentence whoever sent it: it says why nothing can be done and what to retry.
+    property bool showHeld: false
+    // The owner of the outcome shown; the controller's own by default.
+    property string owner: controller && controller.outcomeOwner !== undefined
+                           ? String(controller.outcomeOwner) : ""
+    // This opening's tag, "" while closed, and the controller it was given by.
+    property string tag: ""
+    property var visited: null
+    readonly property bool owned: tag !== "" && (owner === tag
+                                                 || (showHeld && !!controller && controller.pending === true))
+    // The controller's outcome, when it is this opening's.
+    readonly property string message: owned && controller && controller.message
+                                      ? String(controller.message) : ""
+    readonly property bool failed: owned && !!controller && controller.failed === true
+
+    function begin() {
+        if (tag !== "" || !controller || name === "")
+            return
+        visited = controller
+        tag = controller.beginVisit(name)
+    }
+    function end() {
+        if (tag === "")
+            return
+        if (visited)
+            visited.endVisit(tag)
+        visited = null
+        tag = ""
+    }
+    function sync() {
+        if (open)
+            begin()
+        else
+            end()
+    }
+
+    onOpenChanged: sync()
+    onControllerChanged: {
+        end()
+        sync()
+    }
+    Component.onCompleted: sync()
+    Component.onDestruction: end()
+}

@@ -1,0 +1,134 @@
+#include "AppController.h"
+#include "CatalogController.h"
+#include "ClientWindow.h"
+#include "CommerceController.h"
+#include "DevServer.h"
+#include "InventoryController.h"
+#include "WalkSupport.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+// Screens that share a controller, in the main window against the
+// development server: what one screen was told does not follow the user to
+// another screen of the same controller, nor to a later opening of the same
+// screen. The pictures are written to test-artifacts/own-outcomes/ in the
+// build folder.
+class TestOwnOutcomeScreens : public QObject
+{
+    Q_OBJECT
+
+private:
+    DevServer m_server;
+    std::unique_ptr<ClientWindow> m_client;
+
+    // The text of the banner `name` as a person sees it: "" when none shows.
+    QString banner(const char *name) const
+    {
+        QQuickItem *found = m_client->shownItem(QLatin1String(name));
+        return found ? found->property("text").toString() : QString();
+    }
+    void save(const QString &name) const
+    {
+        QVERIFY(m_client->saveShot(
+            QStringLiteral(YARNELIT_TEST_BINARY_DIR "/test-artifacts/own-outcomes"), name));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QString error;
+        QVERIFY2(WalkSupport::startClient(m_server, m_client, &error, QStringLiteral("yonetici")),
+            qPrintable(error));
+        QVERIFY(m_client->resize(1280, 900));
+    }
+
+    void cleanupTestCase() { m_client.reset(); }
+
+    // A refused code link on the catalogs page, then a quote line: the
+    // dialog opens without the catalogs page's failure.
+    void catalogFailureStaysOnTheCatalogsPage()
+    {
+        CatalogController *catalogs = m_client->backend()->catalogs();
+        m_client->showSlot(23);
+        QTRY_VERIFY(!catalogs->busy());
+        catalogs->link(QVariantMap { { QStringLiteral("id"), QStringLiteral("entry-missing") } },
+            QVariantMap { { QStringLiteral("id"), QStringLiteral("prd-nym-3x25") } });
+        QTRY_VERIFY(!catalogs->busy());
+        QVERIFY(catalogs->failed());
+        QTRY_COMPARE(banner("catalogBanner"), catalogs->message());
+        save(QStringLiteral("catalogs-link-refused.png"));
+
+        m_client->showSlot(8);
+        QVERIFY(m_client->press(QStringLiteral("commerceTab1")));
+        QVERIFY(m_client->press(QStringLiteral("newQuoteButton")));
+        QVERIFY(m_client->press(QStringLiteral("openQuoteLineEditor")));
+        QTRY_VERIFY(m_client->window()
+                        ->findChild<QObject *>(QStringLiteral("quoteLineEditorDialog"))
+                        ->property("opened")
+                        .toBool());
+        m_client->settle();
+        QCOMPARE(banner("quoteLineCatalogMessage"), QString());
+        save(QStringLiteral("quote-line-opened.png"));
+        QTest::keyClick(m_client->window(), Qt::Key_Escape);
+        m_client->settle();
+
+        // The catalogs page opened again shows nothing of its earlier visit.
+        m_client->showSlot(23);
+        QTRY_VERIFY(!catalogs->busy());
+        m_client->settle();
+        QCOMPARE(banner("catalogBanner"), QString());
+        save(QStringLiteral("catalogs-opened-again.png"));
+    }
+
+    // An opened quote says "İşlem tamamlandı." on the quotes; the customers
+    // say nothing of it.
+    void quoteOutcomeStaysWithTheQuotes()
+    {
+        CommerceController *commerce = m_client->backend()->commerce();
+        m_client->showSlot(8);
+        QVERIFY(m_client->press(QStringLiteral("commerceTab1")));
+        QTRY_VERIFY(!commerce->busy());
+        commerce->openQuote(QStringLiteral("tkl-0042"));
+        QTRY_VERIFY(!commerce->busy());
+        QVERIFY(!commerce->message().isEmpty());
+        QTRY_COMPARE(banner("commerceMessage"), commerce->message());
+        QVERIFY(m_client->press(QStringLiteral("commerceTab0")));
+        m_client->settle();
+        QCOMPARE(banner("commerceMessage"), QString());
+        save(QStringLiteral("customers-opened.png"));
+    }
+
+    // A stock receipt's new balance is said on the stock movement page and
+    // not again when the page opens later.
+    void stockReceiptNoticeStaysWithItsVisit()
+    {
+        InventoryController *inventory = m_client->backend()->inventory();
+        m_client->showSlot(2);
+        QTRY_VERIFY(inventory->ready() && !inventory->busy());
+        inventory->submitMovement(true, QStringLiteral("prd-nym-3x25"), QStringLiteral("12,5"),
+            QString(), QStringLiteral("Deneme girişi"));
+        QTRY_VERIFY(!inventory->saving() && !inventory->busy());
+        QVERIFY2(inventory->notification().contains(QStringLiteral("Yeni bakiye")),
+            qPrintable(inventory->notification()));
+        QTRY_COMPARE(banner("notification"), inventory->notification());
+        save(QStringLiteral("stock-receipt-saved.png"));
+
+        // The movement list says nothing of it above its rows.
+        m_client->showSlot(3);
+        QTRY_VERIFY(!inventory->busy());
+        m_client->settle();
+        QCOMPARE(banner("notification"), QString());
+        save(QStringLiteral("stock-history-opened.png"));
+
+        m_client->showSlot(1);
+        m_client->showSlot(2);
+        m_client->settle();
+        QCOMPARE(banner("notification"), QString());
+        save(QStringLiteral("stock-movement-opened-again.png"));
+    }
+};
+
+QTEST_MAIN(TestOwnOutcomeScreens)
+#include "tst_ownoutcomescreens.moc"
