@@ -35,8 +35,8 @@ AnswerReader::Fields answerFields(const QString &kind)
 {
     using AnswerReader::Kind;
     static const AnswerReader::Fields plan { { "items", Kind::Records, true } };
-    static const AnswerReader::Fields applied { { "kind", Kind::Text, true },
-        { "count_no", Kind::Text, true } };
+    // A shelf count's number is shown as the server writes it, text or number.
+    static const AnswerReader::Fields applied { { "kind", Kind::Text, true } };
     static const AnswerReader::Fields rule { { "rule", Kind::Record }, { "rule.id", Kind::Id },
         { "rule.revision", Kind::Integer, true }, { "rule.discount_rate", Kind::Decimal, true },
         { "rule.markup_rate", Kind::Decimal, true },

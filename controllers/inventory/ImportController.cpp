@@ -178,10 +178,10 @@ void ImportController::apply()
     api()->request("POST", kImports + m_importId + QStringLiteral("/apply"), QJsonObject(), this,
         [this](const ApiResult &outcome) {
             using AnswerReader::Kind;
-            // The counts the summary shows.
+            // The counts the summary shows; a "movements" that is no list counts none.
             handleApply(AnswerReader::written(outcome,
                 { { "created", Kind::Integer, true }, { "updated", Kind::Integer, true },
-                    { "movements", Kind::Records, true }, { "replayed", Kind::Flag, true } }));
+                    { "replayed", Kind::Flag, true } }));
         });
 }
 
