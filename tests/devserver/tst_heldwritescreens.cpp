@@ -267,13 +267,15 @@ private slots:
     void treasuryWrongTypes()
     {
         const QString path = QStringLiteral("/api/v1/treasury/operations");
-        if (QObject *result = popup("treasuryResult"))
-            QMetaObject::invokeMethod(result, "close");
         m_client->showSlot(22);
         FinanceController *treasury = m_client->backend()->treasury();
         QQuickItem *page = item("treasuryPage");
         QVERIFY(page);
         QTRY_VERIFY(page->isVisible() && !treasury->busy());
+        // Back to the account list from what the test before left open.
+        QMetaObject::invokeMethod(page, "closeDialogs");
+        QMetaObject::invokeMethod(page, "leaveLedger");
+        QTRY_VERIFY(!page->property("profile").toBool() && !treasury->busy());
         const QVariant account
             = QVariantMap { { QStringLiteral("id"), QStringLiteral("ta-0001") } };
         QMetaObject::invokeMethod(page, "openRow", Q_ARG(QVariant, account));
