@@ -321,6 +321,30 @@ private slots:
             QStringLiteral("op-250"));
         save(QStringLiteral("treasury-wrong-types-retried.png"));
     }
+
+    // A quote delivery against the development server: the success card
+    // comes only from a delivery record that carries its number.
+    void quoteDeliveryShowsItsNumber()
+    {
+        m_client->showSlot(8);
+        CommerceController *commerce = m_client->backend()->commerce();
+        QQuickItem *page = m_client->page(8);
+        QVERIFY(page);
+        page->setProperty("sectionIndex", 1);
+        QTRY_VERIFY(!commerce->busy());
+        commerce->openQuote(QStringLiteral("tkl-0040"));
+        QTRY_VERIFY(!commerce->busy()
+            && commerce->quote().value(QStringLiteral("id")) == QStringLiteral("tkl-0040"));
+        commerce->deliverQuote(QStringLiteral("wh-merkez"), QStringLiteral("IRS-1"), QString());
+        QTRY_VERIFY(!commerce->busy());
+        QVERIFY2(!commerce->pending(), qPrintable(commerce->message()));
+        QCOMPARE(commerce->message(),
+            QStringLiteral("Teslim kaydedildi. Malzeme stokları güncellendi."));
+        const QVariantMap delivery = commerce->quote().value(QStringLiteral("delivery")).toMap();
+        QCOMPARE(delivery.value(QStringLiteral("delivery_no")).toString(),
+            QStringLiteral("TSL-2026-0040"));
+        save(QStringLiteral("quote-delivered.png"));
+    }
 };
 
 QTEST_MAIN(TestHeldWriteScreens)
