@@ -146,8 +146,8 @@ bool isKind(const QJsonValue &value, Kind kind)
 namespace {
 
 // Whether the field at `path[at..]` under `value` has `field`'s kind.
-bool fieldFits(const QJsonValue &value, const QList<QByteArray> &path, qsizetype at,
-    const Field &field)
+bool fieldFits(
+    const QJsonValue &value, const QList<QByteArray> &path, qsizetype at, const Field &field)
 {
     if (at == path.size()) {
         if (field.optional && (value.isUndefined() || value.isNull()))
@@ -159,9 +159,8 @@ bool fieldFits(const QJsonValue &value, const QList<QByteArray> &path, qsizetype
         if (!value.isArray())
             return false;
         const QJsonArray entries = value.toArray();
-        return std::all_of(entries.begin(), entries.end(), [&](const QJsonValue &entry) {
-            return fieldFits(entry, path, at + 1, field);
-        });
+        return std::all_of(entries.begin(), entries.end(),
+            [&](const QJsonValue &entry) { return fieldFits(entry, path, at + 1, field); });
     }
     if (!value.isObject())
         return false;

@@ -29,10 +29,10 @@ const QString kPricesWrite = QStringLiteral("PRICES");
 AnswerReader::Fields answerFields(const QString &kind)
 {
     using AnswerReader::Kind;
-    static const AnswerReader::Fields plan { { "id", Kind::Id },
-        { "expected_hash", Kind::Text }, { "items", Kind::Records },
-        { "total", Kind::Integer, true }, { "page", Kind::Integer, true },
-        { "items.*.old_price", Kind::Decimal, true }, { "items.*.new_price", Kind::Decimal, true },
+    static const AnswerReader::Fields plan { { "id", Kind::Id }, { "expected_hash", Kind::Text },
+        { "items", Kind::Records }, { "total", Kind::Integer, true },
+        { "page", Kind::Integer, true }, { "items.*.old_price", Kind::Decimal, true },
+        { "items.*.new_price", Kind::Decimal, true },
         { "items.*.base_price", Kind::Decimal, true } };
     static const AnswerReader::Fields basis { { "product_id", Kind::Id },
         { "revision", Kind::Integer }, { "purchase_currency", Kind::Text, true },

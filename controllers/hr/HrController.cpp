@@ -486,8 +486,7 @@ void HrController::retry()
 void HrController::handleWrite(const QString &kind, const ApiResult &answer)
 {
     // Every write answers with the record it wrote; the result shows its id.
-    const ApiResult result
-        = AnswerReader::written(answer, { { "id", AnswerReader::Kind::Id } });
+    const ApiResult result = AnswerReader::written(answer, { { "id", AnswerReader::Kind::Id } });
     m_writing = false;
     writeOutcome(result, kSaved);
     if (!result.uncertain) {

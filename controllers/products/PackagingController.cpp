@@ -94,10 +94,9 @@ void PackagingController::create(const QString &productId, const QVariantMap &fi
     body.insert(kBaseQuantity,
         factor.typeId() == QMetaType::QString ? InventoryController::decimalText(factor.toString())
                                               : QString());
-    send("POST", path, body,
-        [this, productId](const ApiResult &result) {
-            finishWrite(productId, AnswerReader::written(result), false);
-        });
+    send("POST", path, body, [this, productId](const ApiResult &result) {
+        finishWrite(productId, AnswerReader::written(result), false);
+    });
 }
 
 void PackagingController::setActive(

@@ -36,7 +36,8 @@ using AnswerReader::Kind;
 const AnswerReader::Fields kDocumentFields { { "id", Kind::Id }, { "kind", Kind::Text },
     { "grand_total", Kind::Decimal }, { "document_no", Kind::Text, true },
     { "snapshot", Kind::Record, true }, { "snapshot.lines", Kind::Records, true },
-    { "snapshot.subtotal", Kind::Decimal, true }, { "snapshot.discount_total", Kind::Decimal, true },
+    { "snapshot.subtotal", Kind::Decimal, true },
+    { "snapshot.discount_total", Kind::Decimal, true },
     { "snapshot.tax_total", Kind::Decimal, true }, { "snapshot.title", Kind::Text, true },
     { "snapshot.warehouse_name", Kind::Text, true } };
 

@@ -103,8 +103,9 @@ void PosController::request(const QByteArray &method, const QString &path, const
         [this, generation, onSuccess, allowNotFound, write](const ApiResult &answer) {
             if (generation != m_generation)
                 return;
-            const ApiResult result = write ? AnswerReader::written(answer)
-                                           : AnswerReader::checked(answer, AnswerReader::Shape::Object);
+            const ApiResult result = write
+                ? AnswerReader::written(answer)
+                : AnswerReader::checked(answer, AnswerReader::Shape::Object);
             --m_busyCount;
             if (result.ok) {
                 m_failed = false;

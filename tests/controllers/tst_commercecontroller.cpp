@@ -1533,8 +1533,8 @@ private slots:
             { "lines",
                 QJsonArray { QJsonObject { { "sku", "MD-080" }, { "quantity", "2.000" },
                     { "balance_before", "5.000" }, { "balance_after", "3.000" } } } } };
-        WrongShapes::addTypedRows("delivery", delivery,
-            { "delivery_no", "revision", "warehouse_name", "lines" });
+        WrongShapes::addTypedRows(
+            "delivery", delivery, { "delivery_no", "revision", "warehouse_name", "lines" });
         QTest::newRow("delivery: empty number")
             << QString("delivery") << QByteArray(R"({"delivery_no":"","lines":[]})");
     }
@@ -1545,8 +1545,8 @@ private slots:
         QFETCH(QByteArray, body);
         const bool delivery = op == "delivery";
         QVERIFY(signIn());
-        QVERIFY(open(quoteRecord("q-1", 2, 2, delivery ? "ACCEPTED" : "DRAFT"),
-            revisionList({ 2, 1 })));
+        QVERIFY(open(
+            quoteRecord("q-1", 2, 2, delivery ? "ACCEPTED" : "DRAFT"), revisionList({ 2, 1 })));
         const QVariantMap quote = commerce->quote();
         const QVariantList lines = commerce->lines();
         const QVariantList revisions = commerce->revisions();

@@ -1687,7 +1687,8 @@ private slots:
         const QVariantMap work = rig.field->workOrder();
         QString path;
         if (op == "dispatch") {
-            QVERIFY(rig.previewDispatch(QJsonObject { { "can_save", true }, { "expected_hash", "h" } }));
+            QVERIFY(rig.previewDispatch(
+                QJsonObject { { "can_save", true }, { "expected_hash", "h" } }));
             path = kField + "dispatches";
         } else {
             QVERIFY(rig.previewWork("entries", QJsonObject { { "expected_hash", "h" } }));
@@ -1715,7 +1716,7 @@ private slots:
             FakeResponse::json(op == "dispatch"
                     ? QJsonObject { { "id", kDispatch }, { "dispatch_no", "SG-2025-0101" } }
                     : QJsonObject { { "entry", QJsonObject { { "id", "en-1" } } },
-                          { "work_order", workOrder(kWork, 6) } }));
+                        { "work_order", workOrder(kWork, 6) } }));
         rig.server.clearRequests();
         rig.field->retry();
         QVERIFY(rig.idle());

@@ -871,7 +871,8 @@ private slots:
         const QVariantMap calculation = rig.finance->calculation();
         rig.log.clear();
 
-        rig.server.on("POST", rig.base + "operations", FakeResponse::text(body, "application/json"));
+        rig.server.on(
+            "POST", rig.base + "operations", FakeResponse::text(body, "application/json"));
         rig.finance->save();
         QVERIFY(rig.idle());
         QVERIFY(!rig.log.contains("saved"));

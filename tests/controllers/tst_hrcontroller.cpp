@@ -1284,10 +1284,12 @@ private slots:
         QVERIFY(openCards(true, false));
         const QString path = kHr + "/payments";
         rig->server.on("POST", path + "/preview",
-            FakeResponse::json(QJsonObject { { "expected_hash", "h-2" }, { "amount_net", "2500.00" },
-                { "balance_before", "0.00" }, { "balance_after", "-2500.00" } }));
+            FakeResponse::json(
+                QJsonObject { { "expected_hash", "h-2" }, { "amount_net", "2500.00" },
+                    { "balance_before", "0.00" }, { "balance_after", "-2500.00" } }));
         hr->preview("payments",
-            fields({ { "entry_date", "2025-03-14" }, { "kind", "PAYMENT" }, { "amount", "2500" } }));
+            fields(
+                { { "entry_date", "2025-03-14" }, { "kind", "PAYMENT" }, { "amount", "2500" } }));
         QVERIFY(settled());
         QVERIFY(hr->canPost());
         const QVariantMap employee = hr->employee();

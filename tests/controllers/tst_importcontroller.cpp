@@ -370,8 +370,7 @@ private slots:
         QTest::newRow("2xx records")
             << FakeResponse::text(R"([{"created":1}])", "application/json") << generic;
         QTest::newRow("2xx count as text")
-            << FakeResponse::text(R"({"created":"2","updated":1})", "application/json")
-            << generic;
+            << FakeResponse::text(R"({"created":"2","updated":1})", "application/json") << generic;
     }
 
     void uncertainApply()

@@ -198,7 +198,6 @@ void TestAnswerReader::decimal()
         QCOMPARE(*text, value.toString());
 }
 
-
 void TestAnswerReader::written_data()
 {
     QTest::addColumn<QJsonValue>("data");
@@ -226,8 +225,8 @@ void TestAnswerReader::written_data()
         << json(R"({"id":"m-1","movement_type":1,"balance_after":"1"})") << movement << false;
     QTest::newRow("id as a number")
         << json(R"({"id":7,"movement_type":"RECEIPT","balance_after":"1"})") << movement << false;
-    QTest::newRow("empty id")
-        << json(R"({"id":"","movement_type":"RECEIPT","balance_after":"1"})") << movement << false;
+    QTest::newRow("empty id") << json(R"({"id":"","movement_type":"RECEIPT","balance_after":"1"})")
+                              << movement << false;
     QTest::newRow("required field missing")
         << json(R"({"id":"m-1","balance_after":"1"})") << movement << false;
     QTest::newRow("required field null")
@@ -262,8 +261,8 @@ void TestAnswerReader::written_data()
         << json(R"({"lines":[{"product_id":"a"},"b"]})") << document << false;
     QTest::newRow("list as an object")
         << json(R"({"lines":{"product_id":"a"}})") << document << false;
-    QTest::newRow("flag as text")
-        << json(R"({"lines":[],"is_active":"false"})") << document << false;
+    QTest::newRow("flag as text") << json(R"({"lines":[],"is_active":"false"})") << document
+                                  << false;
 }
 
 void TestAnswerReader::written()

@@ -295,9 +295,9 @@ private slots:
         const auto answers = std::make_shared<int>(0);
         m_server.server().on("POST", path, [answers](const FakeRequest &) {
             if ((*answers)++ == 0) {
-                return FakeResponse::json(QJsonObject { { "id", 12345 }, { "kind", 1 },
-                    { "created_at", 20260314 }, { "entries", QJsonObject {} },
-                    { "allocation_count", "1" } });
+                return FakeResponse::json(
+                    QJsonObject { { "id", 12345 }, { "kind", 1 }, { "created_at", 20260314 },
+                        { "entries", QJsonObject {} }, { "allocation_count", "1" } });
             }
             return FakeResponse::json(QJsonObject { { "id", "op-250" }, { "kind", "INCOME" },
                 { "created_at", "2026-03-14T10:12:00+03:00" },
@@ -317,8 +317,8 @@ private slots:
         press(inPopup("treasuryEntryDialog", "treasuryEntryRetry"));
         QTRY_VERIFY(!treasury->pending() && !treasury->busy());
         QCOMPARE(*answers, 2);
-        QCOMPARE(treasury->result().value(QStringLiteral("id")).toString(),
-            QStringLiteral("op-250"));
+        QCOMPARE(
+            treasury->result().value(QStringLiteral("id")).toString(), QStringLiteral("op-250"));
         save(QStringLiteral("treasury-wrong-types-retried.png"));
     }
 

@@ -55,8 +55,8 @@ void addTypedRows(const QString &op, const QJsonObject &record, const QStringLis
     for (const QString &key : keys) {
         QString typeName;
         const QJsonObject wrong = retyped(record, key, &typeName);
-        const QByteArray name = (op + QStringLiteral(": ") + key + QStringLiteral(" as ")
-            + typeName).toUtf8();
+        const QByteArray name
+            = (op + QStringLiteral(": ") + key + QStringLiteral(" as ") + typeName).toUtf8();
         QTest::newRow(name.constData())
             << op << QJsonDocument(wrong).toJson(QJsonDocument::Compact);
     }
