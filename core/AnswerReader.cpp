@@ -1,6 +1,10 @@
 #include "AnswerReader.h"
 
+#include <QByteArray>
+#include <QList>
+
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace AnswerReader {
@@ -110,6 +114,90 @@ std::function<void(const ApiResult &)> expecting(
 {
     return [shape, callback = std::move(callback)](
                const ApiResult &result) { callback(checked(result, shape)); };
+}
+
+bool isKind(const QJsonValue &value, Kind kind)
+{
+    switch (kind) {
+    case Kind::Id:
+        return value.isString() && !value.toString().isEmpty();
+    case Kind::Text:
+        return value.isString();
+    case Kind::Decimal:
+        return decimal(value).has_value();
+    case Kind::Integer: {
+        if (!value.isDouble())
+            return false;
+        const double number = value.toDouble();
+        return std::isfinite(number) && std::trunc(number) == number;
+    }
+    case Kind::Flag:
+        return value.isBool();
+    case Kind::Record:
+        return value.isObject();
+    case Kind::Records:
+        return value.isArray()
+            && std::all_of(value.toArray().begin(), value.toArray().end(),
+                [](const QJsonValue &entry) { return entry.isObject(); });
+    }
+    return false;
+}
+
+namespace {
+
+// Whether the field at `path[at..]` under `value` has `field`'s kind.
+bool fieldFits(
+    const QJsonValue &value, const QList<QByteArray> &path, qsizetype at, const Field &field)
+{
+    if (at == path.size()) {
+        if (field.optional && (value.isUndefined() || value.isNull()))
+            return true;
+        return isKind(value, field.kind);
+    }
+    const QByteArray &step = path.at(at);
+    if (step == "*") {
+        if (!value.isArray())
+            return false;
+        const QJsonArray entries = value.toArray();
+        return std::all_of(entries.begin(), entries.end(),
+            [&](const QJsonValue &entry) { return fieldFits(entry, path, at + 1, field); });
+    }
+    if (!value.isObject())
+        return false;
+    const QJsonValue inner = value.toObject().value(QLatin1String(step));
+    // An optional field under a missing optional record is missing too.
+    if (field.optional && (inner.isUndefined() || inner.isNull()))
+        return true;
+    return fieldFits(inner, path, at + 1, field);
+}
+
+bool isSuccessStatus(int status)
+{
+    return status >= 200 && status <= 299;
+}
+
+} // namespace
+
+bool hasFields(const QJsonObject &record, const Fields &fields)
+{
+    return std::all_of(fields.begin(), fields.end(), [&record](const Field &field) {
+        return fieldFits(record, QByteArray(field.key).split('.'), 0, field);
+    });
+}
+
+ApiResult written(const ApiResult &result, const Fields &fields)
+{
+    if (!isSuccessStatus(result.status))
+        return result;
+    if (result.ok && result.data.isObject() && hasFields(result.data.toObject(), fields))
+        return result;
+    // Answered with success, so the write was carried out or may have been:
+    // never a failure to repeat as new, never a success built from this.
+    ApiResult unknown = result;
+    unknown.ok = false;
+    unknown.uncertain = true;
+    unknown.message = ApiResult::unknownOutcomeMessage();
+    return unknown;
 }
 
 } // namespace AnswerReader

@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -54,5 +55,40 @@ ApiResult checked(const ApiResult &result, Shape shape);
 // `callback` called with the checked result.
 std::function<void(const ApiResult &)> expecting(
     Shape shape, std::function<void(const ApiResult &)> callback);
+
+// What one field of a record holds.
+enum class Kind {
+    Id, // a string that is not empty
+    Text, // a string
+    Decimal, // a decimal string, as `decimal` reads it
+    Integer, // a whole number
+    Flag, // true or false
+    Record, // an object
+    Records, // an array of objects
+};
+
+// One field that a record must carry with its kind. `key` is a key of the
+// record, or a path of keys joined by "." into nested records, where "*"
+// stands for every element of an array. An optional field may be missing or
+// null; when it is there, it has its kind.
+struct Field
+{
+    const char *key;
+    Kind kind;
+    bool optional = false;
+};
+using Fields = QList<Field>;
+
+// Whether `value` is of `kind`.
+bool isKind(const QJsonValue &value, Kind kind);
+// Whether every field of `fields` is in `record` with its kind.
+bool hasFields(const QJsonObject &record, const Fields &fields);
+
+// A write's answer as a controller takes it. A 2xx answer that is not a
+// record carrying `fields` with their kinds is not a success the write can
+// show: it becomes an uncertain failure with the sentence of a write whose
+// outcome is unknown, so the controller holds the write as it does for an
+// empty answer. Any other result is returned unchanged.
+ApiResult written(const ApiResult &result, const Fields &fields = {});
 
 } // namespace AnswerReader

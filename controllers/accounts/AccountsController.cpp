@@ -186,7 +186,9 @@ void AccountsController::write(const Write &request, const Write &followUp)
 void AccountsController::send(const Write &request, std::function<void(const ApiResult &)> done)
 {
     m_api->request(request.method, request.path, request.body, this,
-        AnswerReader::expecting(AnswerReader::Shape::Object, std::move(done)));
+        [done = std::move(done)](const ApiResult &result) {
+            done(AnswerReader::written(result, { { "id", AnswerReader::Kind::Id, true } }));
+        });
 }
 
 void AccountsController::finishWrite(const ApiResult &result, bool rightsSaved)

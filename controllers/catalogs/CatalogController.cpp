@@ -30,6 +30,31 @@ const QString kRuleWrite = QStringLiteral("rule");
 const QString kDiscountWrite = QStringLiteral("discount");
 const QString kLinkWrite = QStringLiteral("link");
 
+// What the answer of each write kind must carry for the pages to show it.
+AnswerReader::Fields answerFields(const QString &kind)
+{
+    using AnswerReader::Kind;
+    static const AnswerReader::Fields plan { { "items", Kind::Records, true } };
+    // A shelf count's number is shown as the server writes it, text or number.
+    static const AnswerReader::Fields applied { { "kind", Kind::Text, true } };
+    static const AnswerReader::Fields rule { { "rule", Kind::Record }, { "rule.id", Kind::Id },
+        { "rule.revision", Kind::Integer, true }, { "rule.discount_rate", Kind::Decimal, true },
+        { "rule.markup_rate", Kind::Decimal, true },
+        { "rule.cash_discount_rate", Kind::Decimal, true } };
+    static const AnswerReader::Fields discount { { "supplier_id", Kind::Id },
+        { "discount_rate", Kind::Decimal }, { "revision", Kind::Integer },
+        { "updated_at", Kind::Text, true } };
+    if (kind == kPlanWrite)
+        return plan;
+    if (kind == kAppliedWrite)
+        return applied;
+    if (kind == kRuleWrite)
+        return rule;
+    if (kind == kDiscountWrite)
+        return discount;
+    return {};
+}
+
 QString newKey()
 {
     return QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -584,7 +609,7 @@ void CatalogController::sendWrite()
         m_write.method, m_write.path, m_write.body, m_write.contentType, kJson, this,
         [this, generation](const ApiResult &result) {
             if (generation == m_writeGeneration)
-                handleWrite(AnswerReader::checked(result, AnswerReader::Shape::Object));
+                handleWrite(AnswerReader::written(result, answerFields(m_write.kind)));
         },
         WriteDeadlineMs);
 }

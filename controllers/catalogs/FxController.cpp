@@ -28,6 +28,27 @@ const QString kPreviewWrite = QStringLiteral("PREVIEW");
 const QString kBasisWrite = QStringLiteral("BASIS");
 const QString kPricesWrite = QStringLiteral("PRICES");
 
+// What the answer of each write kind must carry for the dialogs to show it.
+AnswerReader::Fields answerFields(const QString &kind)
+{
+    using AnswerReader::Kind;
+    static const AnswerReader::Fields plan { { "id", Kind::Id }, { "expected_hash", Kind::Text },
+        { "items", Kind::Records }, { "total", Kind::Integer, true },
+        { "page", Kind::Integer, true }, { "items.*.old_price", Kind::Decimal, true },
+        { "items.*.new_price", Kind::Decimal, true },
+        { "items.*.base_price", Kind::Decimal, true } };
+    static const AnswerReader::Fields basis { { "product_id", Kind::Id },
+        { "revision", Kind::Integer }, { "purchase_currency", Kind::Text, true },
+        { "sale_currency", Kind::Text, true }, { "purchase_price", Kind::Decimal, true },
+        { "sale_price", Kind::Decimal, true }, { "unit_matches", Kind::Flag, true } };
+    static const AnswerReader::Fields prices { { "updated", Kind::Integer } };
+    if (kind == kPreviewWrite)
+        return plan;
+    if (kind == kBasisWrite)
+        return basis;
+    return prices;
+}
+
 QString newKey()
 {
     return QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -274,7 +295,7 @@ void FxController::send()
     api()->request(m_write.method, m_write.path, m_write.body, this,
         [this, sessionNumber](const ApiResult &result) {
             if (sessionNumber == m_sessionGeneration)
-                handleWrite(AnswerReader::checked(result, AnswerReader::Shape::Object));
+                handleWrite(AnswerReader::written(result, answerFields(m_write.kind)));
         });
 }
 

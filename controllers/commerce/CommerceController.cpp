@@ -32,6 +32,33 @@ const QString kNotPdf = QStringLiteral("Sunucu geçerli bir PDF döndürmedi.");
 
 constexpr int kPdfDeadlineMs = 20000;
 
+using AnswerReader::Kind;
+
+// A saved customer card, as the directory shows it.
+const AnswerReader::Fields kCustomerFields { { "id", Kind::Id }, { "name", Kind::Text, true },
+    { "is_active", Kind::Flag, true } };
+
+// A quote revision, as the page opens and shows it.
+const AnswerReader::Fields kQuoteFields { { "id", Kind::Id }, { "quote_no", Kind::Text },
+    { "revision", Kind::Integer }, { "status", Kind::Text }, { "grand_total", Kind::Decimal },
+    { "lines", Kind::Records }, { "current_revision", Kind::Integer, true },
+    { "is_archived", Kind::Flag, true }, { "subtotal", Kind::Decimal, true },
+    { "discount_total", Kind::Decimal, true }, { "tax_total", Kind::Decimal, true },
+    { "customer_snapshot", Kind::Record, true }, { "title", Kind::Text, true },
+    { "delivery", Kind::Record, true } };
+
+// A quote after an archive or a restore: the message follows "is_archived".
+const AnswerReader::Fields kVisibilityFields { { "id", Kind::Id }, { "is_archived", Kind::Flag },
+    { "revision", Kind::Integer, true }, { "status", Kind::Text, true },
+    { "grand_total", Kind::Decimal, true } };
+
+// A recorded delivery: its number and the stock it moved.
+const AnswerReader::Fields kDeliveryFields { { "delivery_no", Kind::Id },
+    { "lines", Kind::Records, true }, { "lines.*.quantity", Kind::Decimal, true },
+    { "lines.*.sku", Kind::Text, true }, { "lines.*.balance_before", Kind::Decimal, true },
+    { "lines.*.balance_after", Kind::Decimal, true }, { "revision", Kind::Integer, true },
+    { "warehouse_code", Kind::Text, true }, { "warehouse_name", Kind::Text, true } };
+
 QString newKey()
 {
     return QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -166,7 +193,8 @@ void CommerceController::saveCustomer(const QString &id, const QVariantMap &valu
     nullWhenBlank(body, { "tax_office", "tax_number", "phone", "email", "address" });
     if (id.isEmpty())
         body.remove(QLatin1String("is_active"));
-    send(id.isEmpty() ? "POST" : "PATCH", path, body, [this](const ApiResult &result) {
+    send(id.isEmpty() ? "POST" : "PATCH", path, body, [this](const ApiResult &answer) {
+        const ApiResult result = AnswerReader::written(answer, kCustomerFields);
         applyOutcome(result);
         emit changed();
         if (!result.ok)
@@ -271,7 +299,8 @@ void CommerceController::setStatus(const QString &status)
         { QStringLiteral("expected_revision"),
             m_quote.value(QStringLiteral("revision")).toInt() } };
     send("PATCH", kQuotes + QLatin1Char('/') + segment + QStringLiteral("/status"), body,
-        [this](const ApiResult &result) {
+        [this](const ApiResult &answer) {
+            const ApiResult result = AnswerReader::written(answer, kQuoteFields);
             applyOutcome(result);
             if (result.ok) {
                 acceptQuote(result.data.toObject());
@@ -531,24 +560,27 @@ void CommerceController::setQuoteArchived(const QVariantMap &record, bool archiv
         "PATCH", kQuotes + QLatin1Char('/') + segment + QStringLiteral("/visibility"), body, false);
 }
 
-void CommerceController::handlePending(const ApiResult &result)
+void CommerceController::handlePending(const ApiResult &answer)
 {
+    const bool visibility = m_pendingPath.endsWith(QLatin1String("/visibility"));
+    const ApiResult result = AnswerReader::written(answer,
+        visibility ? kVisibilityFields : (m_pendingIsDelivery ? kDeliveryFields : kQuoteFields));
     applyOutcome(result);
     if (result.ok) {
         dropPending();
-        const QJsonObject answer = result.data.toObject();
-        if (m_pendingPath.endsWith(QLatin1String("/visibility"))) {
-            const QVariant id = answer.value(QLatin1String("id")).toVariant();
+        const QJsonObject record = result.data.toObject();
+        if (visibility) {
+            const QVariant id = record.value(QLatin1String("id")).toVariant();
             if (!id.isNull() && id == m_quote.value(QStringLiteral("id")))
-                m_quote = answer.toVariantMap();
-            setMessage(answer.value(QLatin1String("is_archived")).toBool() ? kArchived : kRestored);
+                m_quote = record.toVariantMap();
+            setMessage(record.value(QLatin1String("is_archived")).toBool() ? kArchived : kRestored);
             emit visibilitySaved();
         } else if (m_pendingIsDelivery) {
-            m_quote.insert(QStringLiteral("delivery"), answer.toVariantMap());
+            m_quote.insert(QStringLiteral("delivery"), record.toVariantMap());
             setMessage(kDelivered);
             emit delivered();
         } else {
-            acceptQuote(answer);
+            acceptQuote(record);
         }
         m_pendingIsDelivery = false;
         reloadQuotes();

@@ -21,6 +21,22 @@ const QString kPreview
 const QString kReceived = QStringLiteral("Alış teslimi kaydedildi. Stoklar güncellendi.");
 const QString kUncertain = QStringLiteral(" Sonuç belirsiz. Aynı alış teslimini yeniden deneyin.");
 
+using AnswerReader::Kind;
+
+// A saved supplier card, as the directory shows it.
+const AnswerReader::Fields kSupplierFields { { "id", Kind::Id }, { "name", Kind::Text, true },
+    { "is_active", Kind::Flag, true } };
+
+// A recorded receipt, as the page shows it: number, totals, lines and the
+// supplier account it was charged to.
+const AnswerReader::Fields kReceiptFields { { "id", Kind::Id }, { "receipt_no", Kind::Text },
+    { "grand_total", Kind::Decimal }, { "subtotal", Kind::Decimal, true },
+    { "discount_total", Kind::Decimal, true }, { "tax_total", Kind::Decimal, true },
+    { "lines", Kind::Records, true }, { "supplier_snapshot", Kind::Record, true },
+    { "warehouse_name", Kind::Text, true }, { "created_at", Kind::Text, true },
+    { "finance", Kind::Record, true }, { "finance.status", Kind::Text, true },
+    { "finance.remaining", Kind::Decimal, true } };
+
 bool isBlank(const QVariant &value)
 {
     return value.toString().trimmed().isEmpty();
@@ -97,7 +113,8 @@ void PurchaseController::saveSupplier(const QString &id, const QVariantMap &fiel
     // A new card is always created active.
     if (id.isEmpty())
         body.remove(QLatin1String("is_active"));
-    send(id.isEmpty() ? "POST" : "PATCH", path, body, [this](const ApiResult &answer) {
+    send(id.isEmpty() ? "POST" : "PATCH", path, body, [this](const ApiResult &reply) {
+        const ApiResult answer = AnswerReader::written(reply, kSupplierFields);
         writeOutcome(answer, kDone);
         emit changed();
         if (!answer.ok)
@@ -282,8 +299,9 @@ void PurchaseController::retry()
         [this](const ApiResult &answer) { handleRecording(answer); });
 }
 
-void PurchaseController::handleRecording(const ApiResult &answer)
+void PurchaseController::handleRecording(const ApiResult &reply)
 {
+    const ApiResult answer = AnswerReader::written(reply, kReceiptFields);
     writeOutcome(answer, kDone);
     if (answer.ok) {
         m_pendingBody = QJsonObject();

@@ -298,8 +298,27 @@ void CountController::sendPending()
     emit changed();
     const QString path = m_pendingPath;
     api()->request("POST", path, m_pendingBody, this, [this, path](const ApiResult &result) {
-        handleWrite(path, AnswerReader::checked(result, AnswerReader::Shape::Object));
+        handleWrite(path, AnswerReader::written(result, answerFields(path)));
     });
+}
+
+// What the page shows of a write's answer: an entry's new revision and line,
+// or the whole count document of a creation, an apply or a cancel.
+AnswerReader::Fields CountController::answerFields(const QString &path)
+{
+    using AnswerReader::Kind;
+    static const AnswerReader::Fields line { { "revision", Kind::Integer },
+        { "line", Kind::Record }, { "line.product_id", Kind::Id },
+        { "line.expected_quantity", Kind::Decimal, true },
+        { "line.counted_quantity", Kind::Decimal, true },
+        { "line.difference", Kind::Decimal, true }, { "line.stale", Kind::Flag, true } };
+    static const AnswerReader::Fields document { { "id", Kind::Id }, { "state", Kind::Text },
+        { "revision", Kind::Integer }, { "lines", Kind::Records },
+        { "lines.*.product_id", Kind::Id }, { "lines.*.expected_quantity", Kind::Decimal, true },
+        { "lines.*.counted_quantity", Kind::Decimal, true },
+        { "lines.*.difference", Kind::Decimal, true }, { "count_no", Kind::Text, true },
+        { "title", Kind::Text, true }, { "warehouse_code", Kind::Text, true } };
+    return path.endsWith(QLatin1String("/entries")) ? line : document;
 }
 
 void CountController::handleWrite(const QString &path, const ApiResult &result)

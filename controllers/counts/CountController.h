@@ -96,6 +96,7 @@ private:
     void mutate(const QString &path, const QJsonObject &body);
     void sendPending();
     void handleWrite(const QString &path, const ApiResult &result);
+    static AnswerReader::Fields answerFields(const QString &path);
     void takeEntry(const QJsonObject &answer);
     void dropPending();
 

@@ -272,8 +272,14 @@ void DocumentsController::sendPending()
         [this, formsPath](const ApiResult &result) { handlePending(result, formsPath); });
 }
 
-void DocumentsController::handlePending(const ApiResult &result, bool formsPath)
+void DocumentsController::handlePending(const ApiResult &answer, bool formsPath)
 {
+    using AnswerReader::Kind;
+    // The saved document as the detail card shows it.
+    const ApiResult result = AnswerReader::written(answer,
+        { { "id", Kind::Id }, { "kind", Kind::Text }, { "document_no", Kind::Text },
+            { "grand_total", Kind::Decimal }, { "family", Kind::Text, true },
+            { "reversed_by", Kind::Text, true }, { "snapshot", Kind::Record, true } });
     writeOutcome(result, kSaved);
     if (result.ok) {
         m_document = result.data.toObject().toVariantMap();

@@ -272,10 +272,43 @@ void FieldController::sendPending()
         [this](const ApiResult &outcome) { handleWrite(outcome); });
 }
 
-void FieldController::handleWrite(const ApiResult &outcome)
+AnswerReader::Fields FieldController::answerFields(const QString &kind)
 {
-    writeOutcome(outcome, kSaved);
+    using AnswerReader::Kind;
+    // A card, a dispatch or a work order: the record the page opens and shows.
+    static const AnswerReader::Fields card { { "id", Kind::Id }, { "name", Kind::Text, true },
+        { "plate", Kind::Text, true }, { "is_active", Kind::Flag, true },
+        { "revision", Kind::Integer, true } };
+    static const AnswerReader::Fields dispatch { { "id", Kind::Id },
+        { "dispatch_no", Kind::Text, true }, { "status", Kind::Text, true },
+        { "revision", Kind::Integer, true }, { "snapshot", Kind::Record, true } };
+    static const AnswerReader::Fields work { { "id", Kind::Id }, { "work_no", Kind::Text, true },
+        { "title", Kind::Text, true }, { "status", Kind::Text, true },
+        { "revision", Kind::Integer, true } };
+    // An entry: the entry written and the work order it changed.
+    static const AnswerReader::Fields workEntry { { "entry", Kind::Record },
+        { "entry.id", Kind::Id }, { "work_order", Kind::Record }, { "work_order.id", Kind::Id },
+        { "work_order.revision", Kind::Integer, true } };
+    static const AnswerReader::Fields vehicleEntry { { "entry", Kind::Record },
+        { "entry.id", Kind::Id }, { "work_order", Kind::Record, true },
+        { "work_order.id", Kind::Id, true }, { "work_order.revision", Kind::Integer, true } };
+    if (kind == QLatin1String("dispatches"))
+        return dispatch;
+    if (kind == QLatin1String("work-orders") || kind == QLatin1String("work-status")
+        || kind == QLatin1String("work-billing"))
+        return work;
+    if (kind == QLatin1String("work-entry"))
+        return workEntry;
+    if (kind == QLatin1String("vehicle-entry"))
+        return vehicleEntry;
+    return card;
+}
+
+void FieldController::handleWrite(const ApiResult &answer)
+{
     const QString kind = m_pendingKind;
+    const ApiResult outcome = AnswerReader::written(answer, answerFields(kind));
+    writeOutcome(outcome, kSaved);
     if (outcome.ok || !outcome.uncertain) {
         m_pendingKind.clear();
         m_pendingMethod.clear();

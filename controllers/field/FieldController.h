@@ -147,7 +147,9 @@ private:
     void mutate(
         const QString &kind, const QByteArray &method, const QString &path, QJsonObject body);
     void sendPending();
-    void handleWrite(const ApiResult &outcome);
+    void handleWrite(const ApiResult &answer);
+    // What a write's answer must carry for the page to show it, by write kind.
+    static AnswerReader::Fields answerFields(const QString &kind);
     void applySaved(const QString &kind);
     void dropPrepared();
     // The prepared body: what a preview was sent, with the hash its answer gave.

@@ -262,11 +262,17 @@ void FinanceController::sendPending()
         setPending(!m_pendingBody.isEmpty());
     }
     send("POST", m_basePath + QStringLiteral("operations"), m_pendingBody,
-        [this](const ApiResult &outcome) { handleOperation(outcome); });
+        [this](const ApiResult &answer) { handleOperation(answer); });
 }
 
-void FinanceController::handleOperation(const ApiResult &outcome)
+void FinanceController::handleOperation(const ApiResult &answer)
 {
+    using AnswerReader::Kind;
+    // The result shows the operation's id, kind, date, ledger records and counts.
+    const ApiResult outcome = AnswerReader::written(answer,
+        { { "id", Kind::Id }, { "kind", Kind::Text }, { "entries", Kind::Records },
+            { "created_at", Kind::Text, true }, { "allocation_count", Kind::Integer, true },
+            { "instrument_event_count", Kind::Integer, true } });
     writeOutcome(outcome, kSaved);
     // An unknown outcome keeps the write, its draft and its calculation for a retry.
     if (outcome.ok || !outcome.uncertain) {

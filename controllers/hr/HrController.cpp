@@ -483,8 +483,10 @@ void HrController::retry()
         [this, kind](const ApiResult &result) { handleWrite(kind, result); });
 }
 
-void HrController::handleWrite(const QString &kind, const ApiResult &result)
+void HrController::handleWrite(const QString &kind, const ApiResult &answer)
 {
+    // Every write answers with the record it wrote; the result shows its id.
+    const ApiResult result = AnswerReader::written(answer, { { "id", AnswerReader::Kind::Id } });
     m_writing = false;
     writeOutcome(result, kSaved);
     if (!result.uncertain) {

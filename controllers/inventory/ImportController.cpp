@@ -177,7 +177,11 @@ void ImportController::apply()
     emit changed();
     api()->request("POST", kImports + m_importId + QStringLiteral("/apply"), QJsonObject(), this,
         [this](const ApiResult &outcome) {
-            handleApply(AnswerReader::checked(outcome, AnswerReader::Shape::Object));
+            using AnswerReader::Kind;
+            // The counts the summary shows; a "movements" that is no list counts none.
+            handleApply(AnswerReader::written(outcome,
+                { { "created", Kind::Integer, true }, { "updated", Kind::Integer, true },
+                    { "replayed", Kind::Flag, true } }));
         });
 }
 

@@ -27,6 +27,22 @@ const QString kReferenceMissing = QStringLiteral("Etkin depo ve birim tanÄ±mlarÄ
 // others with a bare array.
 const int kReferenceSteps = 4;
 
+using AnswerReader::Kind;
+
+// What a saved movement shows, with the kinds a movement record has.
+const AnswerReader::Fields kMovementFields { { "id", Kind::Id }, { "movement_type", Kind::Text },
+    { "warehouse_id", Kind::Text, true }, { "quantity_delta", Kind::Decimal },
+    { "balance_before", Kind::Decimal }, { "balance_after", Kind::Decimal },
+    { "unit_code", Kind::Text, true }, { "unit_cost_net", Kind::Decimal, true } };
+
+// What a saved product shows, with the kinds a product record has.
+const AnswerReader::Fields kProductFields { { "id", Kind::Id }, { "sku", Kind::Text },
+    { "name", Kind::Text }, { "is_active", Kind::Flag },
+    { "purchase_price_net", Kind::Decimal, true }, { "sale_price_net", Kind::Decimal, true },
+    { "cash_sale_price_net", Kind::Decimal, true }, { "min_stock", Kind::Decimal, true },
+    { "barcode", Kind::Text, true }, { "unit_id", Kind::Text, true },
+    { "category_id", Kind::Text, true }, { "price_version", Kind::Integer, true } };
+
 QString referencePath(int step)
 {
     switch (step) {
@@ -553,7 +569,7 @@ void InventoryController::sendPendingMovement()
     const QString path = m_pendingReceipt ? QStringLiteral("/api/v1/stock/receipts")
                                           : QStringLiteral("/api/v1/stock/issues");
     requestForView("POST", path, m_pendingMovement, this, [this](const ApiResult &reply) {
-        const ApiResult result = AnswerReader::checked(reply, AnswerReader::Shape::Object);
+        const ApiResult result = AnswerReader::written(reply, kMovementFields);
         m_saving = false;
         if (result.ok) {
             m_pendingMovement = QJsonObject();
@@ -691,7 +707,7 @@ void InventoryController::saveProduct(
     emit stateChanged();
     requestForView(
         id.isEmpty() ? "POST" : "PATCH", path, body, this, [this](const ApiResult &reply) {
-            const ApiResult result = AnswerReader::checked(reply, AnswerReader::Shape::Object);
+            const ApiResult result = AnswerReader::written(reply, kProductFields);
             m_saving = false;
             if (!result.ok) {
                 notify(result.message, true, kProductEditContext);

@@ -94,8 +94,9 @@ void PackagingController::create(const QString &productId, const QVariantMap &fi
     body.insert(kBaseQuantity,
         factor.typeId() == QMetaType::QString ? InventoryController::decimalText(factor.toString())
                                               : QString());
-    send("POST", path, body,
-        [this, productId](const ApiResult &result) { finishWrite(productId, result, false); });
+    send("POST", path, body, [this, productId](const ApiResult &result) {
+        finishWrite(productId, AnswerReader::written(result), false);
+    });
 }
 
 void PackagingController::setActive(
@@ -107,7 +108,9 @@ void PackagingController::setActive(
         return;
     send("PATCH", path + QLatin1Char('/') + packaging,
         QJsonObject { { QStringLiteral("is_active"), active } },
-        [this, productId](const ApiResult &result) { finishWrite(productId, result, true); });
+        [this, productId](const ApiResult &result) {
+            finishWrite(productId, AnswerReader::written(result), true);
+        });
 }
 
 // A definition reports its success and reloads through `saved`; a state

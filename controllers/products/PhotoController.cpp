@@ -331,7 +331,7 @@ void PhotoController::sendWrite()
         m_write.method, m_write.path, m_write.body.bytes(), m_write.contentType, kJson, this,
         [this, product](const ApiResult &outcome) {
             if (product == m_now.product)
-                handleWrite(AnswerReader::checked(outcome, AnswerReader::Shape::Object));
+                handleWrite(AnswerReader::written(outcome));
         },
         m_write.kind == kPreview ? PreviewDeadlineMs : WriteDeadlineMs);
 }

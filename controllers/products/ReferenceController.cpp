@@ -137,7 +137,7 @@ void ReferenceController::sendWrite()
         m_write.method, m_write.path, m_write.body, kJson, kJson, this,
         [this, generation](const ApiResult &outcome) {
             if (generation == m_generation)
-                handleWrite(AnswerReader::checked(outcome, AnswerReader::Shape::Object));
+                handleWrite(AnswerReader::written(outcome, { { "id", AnswerReader::Kind::Id } }));
         },
         WriteDeadlineMs);
 }

@@ -30,6 +30,17 @@ const QString kCompanySaved = QStringLiteral("Firma ayarları kaydedildi.");
 const QString kConnected = QStringLiteral("Entegratör bağlantısı doğrulandı / ");
 const QString kNotConnected = QStringLiteral("Entegratör bağlantıyı doğrulamadı.");
 
+using AnswerReader::Kind;
+
+// What the documents view shows of a saved sale, proforma or invoice draft.
+const AnswerReader::Fields kDocumentFields { { "id", Kind::Id }, { "kind", Kind::Text },
+    { "grand_total", Kind::Decimal }, { "document_no", Kind::Text, true },
+    { "snapshot", Kind::Record, true }, { "snapshot.lines", Kind::Records, true },
+    { "snapshot.subtotal", Kind::Decimal, true },
+    { "snapshot.discount_total", Kind::Decimal, true },
+    { "snapshot.tax_total", Kind::Decimal, true }, { "snapshot.title", Kind::Text, true },
+    { "snapshot.warehouse_name", Kind::Text, true } };
+
 QString newKey()
 {
     return QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -215,7 +226,8 @@ void BusinessController::sendPending()
         const QSignalBlocker quiet(this);
         setPending(!m_pendingPath.isEmpty());
     }
-    send("POST", m_pendingPath, m_pendingBody, [this](const ApiResult &result) {
+    send("POST", m_pendingPath, m_pendingBody, [this](const ApiResult &answer) {
+        const ApiResult result = AnswerReader::written(answer, kDocumentFields);
         writeOutcome(result, kDocumentSaved);
         if (result.ok) {
             m_document = result.data.toObject().toVariantMap();

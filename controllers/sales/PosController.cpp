@@ -98,11 +98,14 @@ void PosController::request(const QByteArray &method, const QString &path, const
     const int generation = m_generation;
     ++m_busyCount;
     emit changed();
+    const bool write = method != QByteArrayView("GET");
     m_api->request(method, path, body, this,
-        [this, generation, onSuccess, allowNotFound](const ApiResult &answer) {
+        [this, generation, onSuccess, allowNotFound, write](const ApiResult &answer) {
             if (generation != m_generation)
                 return;
-            const ApiResult result = AnswerReader::checked(answer, AnswerReader::Shape::Object);
+            const ApiResult result = write
+                ? AnswerReader::written(answer)
+                : AnswerReader::checked(answer, AnswerReader::Shape::Object);
             --m_busyCount;
             if (result.ok) {
                 m_failed = false;
@@ -241,7 +244,7 @@ void PosController::send()
         "POST", claimPath, body, this, [this, generation, attemptId](const ApiResult &answer) {
             if (generation != m_generation)
                 return;
-            const ApiResult result = AnswerReader::checked(answer, AnswerReader::Shape::Object);
+            const ApiResult result = AnswerReader::written(answer);
             if (result.ok) {
                 m_failed = false;
                 m_receipt = result.data.toObject().toVariantMap();

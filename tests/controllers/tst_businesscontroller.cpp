@@ -758,7 +758,7 @@ private slots:
             rig.server.on("POST", kSales, wrong);
             rig.business->save();
             QVERIFY(rig.drained());
-            QCOMPARE(rig.business->message(), WrongShapes::sentence());
+            QCOMPARE(rig.business->message(), WrongShapes::writeSentence());
             QVERIFY(rig.business->failed());
             // A 2xx answer that cannot be read may still have saved the sale:
             // the write is held and sent again unchanged.
@@ -787,6 +787,50 @@ private slots:
             QCOMPARE(rig.business->document().value("id").toString(), QStringLiteral("s-2"));
         else
             QCOMPARE(rig.business->document(), document);
+    }
+
+    // A sale answered with values of other types than a sale has is held as
+    // one whose outcome is unknown: the document shown, the draft and its
+    // calculation stay, and only the same request completes it.
+    void wrongTypedSaleIsHeld_data()
+    {
+        WrongShapes::addColumns();
+        QJsonObject sale = documentOf("s-9", "SALE");
+        sale.insert("snapshot",
+            QJsonObject { { "subtotal", "100.00" }, { "tax_total", "20.00" },
+                { "lines", QJsonArray { QJsonObject { { "sku", "P-1" } } } } });
+        WrongShapes::addTypedRows("sale", sale,
+            { "id", "kind", "document_no", "grand_total", "snapshot", "snapshot.subtotal",
+                "snapshot.lines" });
+    }
+
+    void wrongTypedSaleIsHeld()
+    {
+        QFETCH(QByteArray, body);
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        QVERIFY(rig.opened("s-1", "SALE"));
+        const QVariantMap document = rig.business->document();
+        QVERIFY(rig.previewed());
+        const QVariantMap calculation = rig.business->calculation();
+        rig.server.on("POST", kSales, FakeResponse::text(body, "application/json"));
+        rig.business->save();
+        QVERIFY(rig.drained());
+        QVERIFY(rig.business->pending());
+        QVERIFY(rig.business->failed());
+        QCOMPARE(rig.business->message(), WrongShapes::writeSentence());
+        QVERIFY(!rig.log.contains("saved"));
+        QVERIFY(!rig.log.contains("documentLoaded"));
+        QCOMPARE(rig.business->document(), document);
+        QCOMPARE(rig.business->calculation(), calculation);
+
+        const QByteArray sent = rig.server.lastRequest().body;
+        rig.server.on("POST", kSales, FakeResponse::json(documentOf("s-9", "SALE")));
+        rig.business->retry();
+        QVERIFY(rig.drained());
+        QCOMPARE(rig.server.lastRequest().body, sent);
+        QVERIFY(!rig.business->pending());
+        QCOMPARE(rig.business->document().value("id").toString(), QStringLiteral("s-9"));
     }
 
     // The sale asked for could not be read: the document shown before leaves

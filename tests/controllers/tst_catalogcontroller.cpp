@@ -624,6 +624,12 @@ private slots:
     {
         Rig rig;
         QVERIFY(rig.signInAs());
+        // One answer that each of these writes can show.
+        rig.server.setFallback([](const FakeRequest &) {
+            return FakeResponse::json(QJsonObject { { "items", QJsonArray() },
+                { "rule", QJsonObject { { "id", "ru-1" } } }, { "supplier_id", "s-1" },
+                { "discount_rate", "7.5" }, { "revision", 1 } });
+        });
         struct Case
         {
             std::function<void()> call;
@@ -727,6 +733,57 @@ private slots:
         for (const QVariant &row : data.value("items").toList())
             QCOMPARE(row.toMap().value("discount_rate").toString(), QStringLiteral("12.5000"));
         QCOMPARE(ids(data), ids(before));
+    }
+
+    // A supplier discount answered with values of other types than a discount
+    // has is held as a write whose outcome is unknown: the worksheet's rates
+    // and the rule stay as they were, nothing is announced, and the same
+    // request completes it.
+    void wrongTypedDiscountIsHeld_data()
+    {
+        WrongShapes::addColumns();
+        WrongShapes::addTypedRows("discount",
+            QJsonObject { { "supplier_id", "s-1" }, { "discount_rate", "12.5000" },
+                { "revision", 4 }, { "updated_at", "2025-03-14T10:00:00+03:00" } },
+            { "supplier_id", "discount_rate", "revision", "updated_at" });
+    }
+
+    void wrongTypedDiscountIsHeld()
+    {
+        QFETCH(QByteArray, body);
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        rig.server.on("GET", kBase,
+            FakeResponse::json(QJsonObject { { "supplier_id", "s-1" }, { "items", rows(2) },
+                { "supplier_discount_rate", "5.0000" }, { "supplier_discount_revision", 3 } }));
+        rig.catalogs->load();
+        QVERIFY(rig.idle());
+        const QVariantMap data = rig.catalogs->data();
+        const QVariantMap rule = rig.catalogs->rule();
+        const QString path = kBase + "/suppliers/s-1/discount";
+        rig.server.on("POST", path, FakeResponse::text(body, "application/json"));
+        rig.log.clear();
+        rig.catalogs->saveSupplierDiscount("s-1", "12.5", 3);
+        QVERIFY(rig.idle());
+        QVERIFY(rig.catalogs->pending());
+        QVERIFY(rig.catalogs->failed());
+        QCOMPARE(rig.catalogs->message(), WrongShapes::writeSentence() + kUncertain);
+        QVERIFY(!rig.log.contains("supplierDiscountSaved"));
+        QVERIFY(rig.discountResults.isEmpty());
+        QCOMPARE(rig.catalogs->data(), data);
+        QCOMPARE(rig.catalogs->rule(), rule);
+
+        const QByteArray sent = rig.server.lastRequest().body;
+        const QJsonObject answer { { "supplier_id", "s-1" }, { "discount_rate", "12.5000" },
+            { "revision", 4 } };
+        rig.server.on("POST", path, FakeResponse::json(answer));
+        rig.catalogs->retry();
+        QVERIFY(rig.idle());
+        QCOMPARE(rig.server.lastRequest().body, sent);
+        QVERIFY(!rig.catalogs->pending());
+        QCOMPARE(rig.discountResults, QVariantList { answer.toVariantMap() });
+        QCOMPARE(rig.catalogs->data().value("supplier_discount_rate").toString(),
+            QStringLiteral("12.5000"));
     }
 
     void savedRuleReplacesRuleAndPlan()
@@ -1697,7 +1754,8 @@ private slots:
             suffix = kUncertain;
         }
         QVERIFY(rig.idle());
-        QCOMPARE(rig.catalogs->message(), WrongShapes::sentence() + suffix);
+        QCOMPARE(rig.catalogs->message(),
+            (op == "preview" ? WrongShapes::writeSentence() : WrongShapes::sentence()) + suffix);
         QVERIFY(rig.catalogs->failed());
         QCOMPARE(rig.catalogs->pending(), op == "preview");
         QVERIFY(ids(rig.catalogs->data()).isEmpty());

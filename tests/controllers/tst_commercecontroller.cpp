@@ -1634,13 +1634,82 @@ private slots:
             }
         }
         QVERIFY(settle());
-        QCOMPARE(commerce->message(), WrongShapes::sentence() + suffix);
+        const bool write = op == "save" || op == "customer save";
+        QCOMPARE(commerce->message(),
+            (write ? WrongShapes::writeSentence() : WrongShapes::sentence()) + suffix);
         QVERIFY(commerce->failed());
         QCOMPARE(commerce->customers(), customers);
         QCOMPARE(commerce->quotes(), quotes);
         QCOMPARE(commerce->quote(), quote);
         QCOMPARE(commerce->revisions(), revisions);
         QVERIFY(!log.contains("customerSaved"));
+    }
+
+    // A quote save or a delivery answered with values of other types than the
+    // record has is held as a write whose outcome is unknown, with its retry:
+    // the open quote, its lines and revisions stay, nothing is announced as
+    // delivered, and the same request completes it.
+    void wrongTypedQuoteWriteIsHeld_data()
+    {
+        WrongShapes::addColumns();
+        WrongShapes::addTypedRows("save", quoteRecord("q-1", 3, 3),
+            { "id", "quote_no", "revision", "status", "grand_total", "tax_total", "lines",
+                "is_archived", "customer_snapshot" });
+        const QJsonObject delivery { { "delivery_no", "TES-2025-0031" }, { "revision", 2 },
+            { "warehouse_name", "Merkez depo" },
+            { "lines",
+                QJsonArray { QJsonObject { { "sku", "MD-080" }, { "quantity", "2.000" },
+                    { "balance_before", "5.000" }, { "balance_after", "3.000" } } } } };
+        WrongShapes::addTypedRows(
+            "delivery", delivery, { "delivery_no", "revision", "warehouse_name", "lines" });
+        QTest::newRow("delivery: empty number")
+            << QString("delivery") << QByteArray(R"({"delivery_no":"","lines":[]})");
+    }
+
+    void wrongTypedQuoteWriteIsHeld()
+    {
+        QFETCH(QString, op);
+        QFETCH(QByteArray, body);
+        const bool delivery = op == "delivery";
+        QVERIFY(signIn());
+        QVERIFY(open(
+            quoteRecord("q-1", 2, 2, delivery ? "ACCEPTED" : "DRAFT"), revisionList({ 2, 1 })));
+        const QVariantMap quote = commerce->quote();
+        const QVariantList lines = commerce->lines();
+        const QVariantList revisions = commerce->revisions();
+        const QString path = kQuotes + (delivery ? "/q-1/delivery" : "/q-1");
+        const QByteArray method = delivery ? "POST" : "PATCH";
+        rig->server.on(method, path, FakeResponse::text(body, "application/json"));
+        if (delivery)
+            commerce->deliverQuote("wh-merkez", "İRS-1", "");
+        else
+            commerce->saveQuote({ { "title", "Mutfak dolabı" } });
+        QVERIFY(settle());
+        QVERIFY(commerce->pending());
+        QCOMPARE(commerce->deliveryPending(), delivery);
+        QVERIFY(commerce->failed());
+        QCOMPARE(commerce->message(),
+            WrongShapes::writeSentence() + (delivery ? kDeliveryUncertain : kQuoteUncertain));
+        QVERIFY(!log.contains("delivered"));
+        QCOMPARE(commerce->quote(), quote);
+        QCOMPARE(commerce->lines(), lines);
+        QCOMPARE(commerce->revisions(), revisions);
+        QCOMPARE(rig->sent(), QStringList { QString::fromLatin1(method) + ' ' + path });
+
+        const QByteArray sent = rig->server.lastRequest().body;
+        rig->server.on(method, path,
+            FakeResponse::json(delivery ? QJsonObject { { "delivery_no", "TES-2025-0031" } }
+                                        : quoteRecord("q-1", 3, 3)));
+        rig->server.clearRequests();
+        commerce->retryQuote();
+        QVERIFY(settle());
+        QCOMPARE(rig->server.requests().value(0).body, sent);
+        QVERIFY(!commerce->pending());
+        QVERIFY(!commerce->failed());
+        if (delivery)
+            QCOMPARE(log.count("delivered"), 1);
+        else
+            QCOMPARE(commerce->quote().value("revision").toInt(), 3);
     }
 
     // A failed open never leaves the quote shown before open under the error:

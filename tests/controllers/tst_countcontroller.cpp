@@ -866,7 +866,7 @@ private slots:
             rig.server.on("POST", kCount + "/entries", wrong);
             rig.counts->save("2");
             QVERIFY(rig.idle());
-            QCOMPARE(rig.counts->message(), WrongShapes::sentence() + kRetryHint);
+            QCOMPARE(rig.counts->message(), WrongShapes::writeSentence() + kRetryHint);
             QVERIFY(rig.counts->failed());
             // The entry may have been recorded: it is held for the same retry.
             QVERIFY(rig.counts->pending());
@@ -890,6 +890,66 @@ private slots:
         QVERIFY(rig.counts->review().isEmpty());
         if (op == "list" || op == "resolve")
             QCOMPARE(rig.counts->product(), product);
+    }
+
+    // An entry or a completion answered with values of other types than the
+    // count has is held as a write whose outcome is unknown: the open count,
+    // its lines and the chosen product stay as they were, no completion is
+    // announced, and the same request completes it.
+    void wrongTypedWriteIsHeld_data()
+    {
+        WrongShapes::addColumns();
+        WrongShapes::addTypedRows("entry", entryAnswer("p-1", 4, "2.000"),
+            { "revision", "line", "line.product_id", "line.counted_quantity",
+                "line.expected_quantity" });
+        WrongShapes::addTypedRows("apply", withState(openCount("c-1", 8), "APPLIED"),
+            { "id", "state", "revision", "lines", "count_no" });
+    }
+
+    void wrongTypedWriteIsHeld()
+    {
+        QFETCH(QString, op);
+        QFETCH(QByteArray, body);
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        QVERIFY(rig.opened());
+        rig.counts->select(line("p-1", "4.000").toVariantMap());
+        const QVariantMap document = rig.counts->document();
+        const QVariantMap product = rig.counts->product();
+        const QString path = kCount + (op == "entry" ? "/entries" : "/apply");
+        QJsonObject good = entryAnswer("p-1", 4, "2.000");
+        if (op == "apply") {
+            QVERIFY(rig.reviewed());
+            good = withState(openCount("c-1", 8), "APPLIED");
+        }
+        const QVariantMap review = rig.counts->review();
+        rig.server.on("POST", path, FakeResponse::text(body, "application/json"));
+        rig.server.clearRequests();
+        rig.log.clear();
+        if (op == "entry")
+            rig.counts->save("2");
+        else
+            rig.counts->apply();
+        QVERIFY(rig.idle());
+        QVERIFY(rig.counts->pending());
+        QVERIFY(rig.counts->failed());
+        QCOMPARE(rig.counts->message(), WrongShapes::writeSentence() + kRetryHint);
+        QCOMPARE(rig.counts->document(), document);
+        QCOMPARE(rig.counts->product(), product);
+        QCOMPARE(rig.counts->review(), review);
+        QCOMPARE(rig.log.count("applied"), 0);
+        QCOMPARE(rig.log.count("documentLoaded"), 0);
+        QCOMPARE(rig.sent(), QStringList { "POST " + path });
+
+        const QByteArray sent = rig.server.lastRequest().body;
+        rig.server.on("POST", path, FakeResponse::json(good));
+        rig.server.clearRequests();
+        rig.counts->retry();
+        QVERIFY(rig.idle());
+        QCOMPARE(rig.server.requestsTo(path).value(0).body, sent);
+        QVERIFY(!rig.counts->pending());
+        QVERIFY(!rig.counts->failed());
+        QCOMPARE(rig.log.count("applied"), op == "apply" ? 1 : 0);
     }
 };
 

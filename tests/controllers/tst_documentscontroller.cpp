@@ -1087,7 +1087,7 @@ private slots:
             rig.server.on("POST", kForms, wrong);
             rig.documents->save();
             QVERIFY(rig.idle());
-            QCOMPARE(rig.documents->message(), WrongShapes::sentence());
+            QCOMPARE(rig.documents->message(), WrongShapes::writeSentence());
             QVERIFY(rig.documents->failed());
             QVERIFY(rig.documents->pending());
             QVERIFY(!rig.log.contains("saved"));
@@ -1114,6 +1114,48 @@ private slots:
         QVERIFY(!rig.documents->pending());
         QVERIFY(!rig.log.contains("documentLoaded"));
         QVERIFY(!rig.log.contains("previewed"));
+    }
+
+    // A collection receipt answered with values of other types than a
+    // document has is held as one whose outcome is unknown: the document shown
+    // and the draft with its calculation stay, and the same request completes
+    // it.
+    void wrongTypedDocumentIsHeld_data()
+    {
+        WrongShapes::addColumns();
+        WrongShapes::addTypedRows("collection",
+            documentOf("forms", "d-9", "COLLECTION", "MKB/2026/0007"),
+            { "id", "kind", "document_no", "grand_total", "family" });
+    }
+
+    void wrongTypedDocumentIsHeld()
+    {
+        QFETCH(QByteArray, body);
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        QVERIFY(rig.opened(documentOf("forms", "d-1", "DELIVERY_NOTE")));
+        const QVariantMap document = rig.documents->document();
+        QVERIFY(rig.previewed());
+        const QVariantMap calculation = rig.documents->calculation();
+        rig.server.on("POST", kForms, FakeResponse::text(body, "application/json"));
+        rig.documents->save();
+        QVERIFY(rig.idle());
+        QVERIFY(rig.documents->pending());
+        QVERIFY(rig.documents->failed());
+        QCOMPARE(rig.documents->message(), WrongShapes::writeSentence());
+        QVERIFY(!rig.log.contains("saved"));
+        QVERIFY(!rig.log.contains("documentLoaded"));
+        QCOMPARE(rig.documents->document(), document);
+        QCOMPARE(rig.documents->calculation(), calculation);
+
+        const QByteArray sent = rig.server.lastRequest().body;
+        rig.server.on("POST", kForms,
+            FakeResponse::json(documentOf("forms", "d-9", "COLLECTION", "MKB/2026/0007")));
+        rig.documents->retry();
+        QVERIFY(rig.idle());
+        QCOMPARE(rig.server.lastRequest().body, sent);
+        QVERIFY(!rig.documents->pending());
+        QCOMPARE(rig.documents->document().value("id").toString(), QStringLiteral("d-9"));
     }
 
     void listCountsOnlyTheRecordsShown()

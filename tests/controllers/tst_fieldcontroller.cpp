@@ -873,6 +873,8 @@ private slots:
 
         // A new membership of another team is posted, and that team is read again.
         rig.server.clearRequests();
+        rig.server.on("POST", kField + "teams/" + kOtherTeam + "/memberships",
+            FakeResponse::json(QJsonObject { { "id", kMembership }, { "duty", "MEMBER" } }));
         rig.field->saveMembership(kOtherTeam, QVariantMap { { "employee_id", "em-5" } });
         QVERIFY(rig.idle());
         sent = rig.sent();
@@ -1632,7 +1634,7 @@ private slots:
             rig.field->saveCard(
                 "teams", QVariantMap { { "code", "EK-01" }, { "name", "Montaj 1" } });
             QVERIFY(rig.idle());
-            QCOMPARE(rig.field->message(), WrongShapes::sentence() + kUncertain);
+            QCOMPARE(rig.field->message(), WrongShapes::writeSentence() + kUncertain);
             QVERIFY(rig.field->failed());
             QVERIFY(rig.field->pending());
             QVERIFY(rig.field->lastSaved().isEmpty());
@@ -1655,6 +1657,72 @@ private slots:
             QCOMPARE(rig.field->directory(), directory);
         QCOMPARE(rig.field->workOrder(), work);
         QVERIFY(ids(rig.field->workRecords()).isEmpty());
+    }
+
+    // A dispatch or a work entry answered with values of other types than the
+    // record has is held as a write whose outcome is unknown: nothing is
+    // shown as saved, the open work order stays, and the same request
+    // completes it.
+    void wrongTypedWriteIsHeld_data()
+    {
+        WrongShapes::addColumns();
+        WrongShapes::addTypedRows("dispatch",
+            QJsonObject { { "id", kDispatch }, { "dispatch_no", "SG-2025-0101" },
+                { "status", "PLANNED" }, { "revision", 1 },
+                { "snapshot", QJsonObject { { "team_name", "Montaj 1" } } } },
+            { "id", "dispatch_no", "status", "revision", "snapshot" });
+        WrongShapes::addTypedRows("entry",
+            QJsonObject { { "entry", QJsonObject { { "id", "en-1" }, { "action", "USE" } } },
+                { "work_order", workOrder(kWork, 6) } },
+            { "entry", "entry.id", "work_order", "work_order.id", "work_order.revision" });
+    }
+
+    void wrongTypedWriteIsHeld()
+    {
+        QFETCH(QString, op);
+        QFETCH(QByteArray, body);
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        QVERIFY(rig.opened("work-orders", workOrder(kWork)));
+        const QVariantMap work = rig.field->workOrder();
+        QString path;
+        if (op == "dispatch") {
+            QVERIFY(rig.previewDispatch(
+                QJsonObject { { "can_save", true }, { "expected_hash", "h" } }));
+            path = kField + "dispatches";
+        } else {
+            QVERIFY(rig.previewWork("entries", QJsonObject { { "expected_hash", "h" } }));
+            path = kField + "work-orders/" + kWork + "/entries";
+        }
+        rig.server.on("POST", path, FakeResponse::text(body, "application/json"));
+        rig.server.clearRequests();
+        rig.log.clear();
+        if (op == "dispatch")
+            rig.field->postDispatch();
+        else
+            rig.field->postWork();
+        QVERIFY(rig.idle());
+        QVERIFY(rig.field->pending());
+        QVERIFY(rig.field->failed());
+        QCOMPARE(rig.field->message(), WrongShapes::writeSentence() + kUncertain);
+        QVERIFY(rig.log.filter("saved").isEmpty());
+        QVERIFY(rig.field->lastSaved().isEmpty());
+        QVERIFY(rig.field->dispatch().isEmpty());
+        QCOMPARE(rig.field->workOrder(), work);
+        QCOMPARE(rig.sent(), QStringList { "POST " + path });
+
+        const QByteArray sent = rig.server.lastRequest().body;
+        rig.server.on("POST", path,
+            FakeResponse::json(op == "dispatch"
+                    ? QJsonObject { { "id", kDispatch }, { "dispatch_no", "SG-2025-0101" } }
+                    : QJsonObject { { "entry", QJsonObject { { "id", "en-1" } } },
+                        { "work_order", workOrder(kWork, 6) } }));
+        rig.server.clearRequests();
+        rig.field->retry();
+        QVERIFY(rig.idle());
+        QCOMPARE(rig.server.requestsTo(path).value(0).body, sent);
+        QVERIFY(!rig.field->pending());
+        QCOMPARE(rig.log.filter("saved").size(), 1);
     }
 
     void listCountsOnlyTheRecordsShown()

@@ -931,6 +931,55 @@ private slots:
 
     // -- answers of the wrong shape ------------------------------------------
 
+    // An operation answered with values of other types than an operation has
+    // is held like one whose answer never came, in the finance and in the
+    // treasury alike: no result is built from it, and the draft, the
+    // calculation and the list stay for the same retry.
+    void wrongTypedOperationIsHeld_data()
+    {
+        WrongShapes::addColumns();
+        const QStringList keys { "id", "kind", "entries", "created_at", "allocation_count",
+            "instrument_event_count" };
+        WrongShapes::addTypedRows("finance", operationAnswer(), keys);
+        WrongShapes::addTypedRows("treasury", operationAnswer(), keys);
+    }
+
+    void wrongTypedOperationIsHeld()
+    {
+        QFETCH(QString, op);
+        QFETCH(QByteArray, body);
+        Rig rig(op == "treasury");
+        QVERIFY(rig.signInAs());
+        rig.server.on("GET", rig.base + "accounts", FakeResponse::json(listAnswer(3)));
+        rig.finance->load("accounts", {}, 1);
+        QVERIFY(rig.idle());
+        const QVariantMap listing = rig.finance->listing();
+        QVERIFY(rig.previewed());
+        const QVariantMap calculation = rig.finance->calculation();
+        rig.log.clear();
+
+        rig.server.on(
+            "POST", rig.base + "operations", FakeResponse::text(body, "application/json"));
+        rig.finance->save();
+        QVERIFY(rig.idle());
+        QVERIFY(!rig.log.contains("saved"));
+        QVERIFY(rig.finance->pending());
+        QVERIFY(rig.finance->failed());
+        QCOMPARE(rig.finance->message(), WrongShapes::writeSentence());
+        QVERIFY(rig.finance->result().isEmpty());
+        QCOMPARE(rig.finance->calculation(), calculation);
+        QCOMPARE(rig.finance->listing(), listing);
+
+        const QByteArray sent = rig.operations().constLast().body;
+        rig.server.on("POST", rig.base + "operations", FakeResponse::json(operationAnswer()));
+        rig.finance->retry();
+        QVERIFY(rig.idle());
+        QCOMPARE(rig.operations().constLast().body, sent);
+        QVERIFY(!rig.finance->pending());
+        QCOMPARE(rig.finance->message(), kSaved);
+        QCOMPARE(rig.finance->result().value("id").toString(), QStringLiteral("op-77"));
+    }
+
     void wrongShapedAnswersFailAndKeepState_data()
     {
         WrongShapes::addColumns();
@@ -974,7 +1023,7 @@ private slots:
             rig.server.on("POST", rig.base + "operations", wrong);
             rig.finance->save();
             QVERIFY(rig.idle());
-            QCOMPARE(rig.finance->message(), WrongShapes::sentence());
+            QCOMPARE(rig.finance->message(), WrongShapes::writeSentence());
             QVERIFY(rig.finance->failed());
             QVERIFY(rig.finance->pending());
             QCOMPARE(rig.finance->calculation(), calculation);

@@ -551,6 +551,54 @@ private slots:
         QVERIFY(fx->message().isEmpty());
     }
 
+    // A basis save or a price update answered with values of other types
+    // than the record has is held as a write whose outcome is unknown: the
+    // basis and the plan shown stay, nothing is announced as saved, and the
+    // same request completes it.
+    void wrongTypedWriteIsHeld_data()
+    {
+        WrongShapes::addColumns();
+        WrongShapes::addTypedRows("basis", basisAnswer("p-1", 4),
+            { "product_id", "revision", "sale_price", "purchase_currency", "unit_matches" });
+        WrongShapes::addTypedRows("apply", QJsonObject { { "updated", 38 } }, { "updated" });
+    }
+
+    void wrongTypedWriteIsHeld()
+    {
+        QFETCH(QString, op);
+        QFETCH(QByteArray, body);
+        QVERIFY(signInAs());
+        QVERIFY(basisHeld(basisAnswer("p-1")));
+        QVERIFY(planShown());
+        const QVariantMap basis = fx->basis();
+        const QVariantMap plan = fx->plan();
+        QSignalSpy saved(fx.get(), &FxController::saved);
+        const bool apply = op == "apply";
+        const QString path = apply ? kApply : kBasis;
+        const QByteArray method = apply ? "POST" : "PUT";
+        rig->server.on(method, path, FakeResponse::text(body, "application/json"));
+        if (apply)
+            fx->applyPrices();
+        else
+            fx->saveBasis("p-1", { { "sale_price", "21" } });
+        QVERIFY(TestSupport::waitUntil([this] { return !fx->busy(); }));
+        QVERIFY(fx->pending());
+        QVERIFY(fx->failed());
+        QCOMPARE(fx->message(), WrongShapes::writeSentence() + kUncertain);
+        QCOMPARE(saved.count(), 0);
+        QCOMPARE(fx->basis(), basis);
+        QCOMPARE(fx->plan(), plan);
+
+        rig->server.on(method, path,
+            FakeResponse::json(apply ? QJsonObject { { "updated", 38 } } : basisAnswer("p-1", 4)));
+        fx->retry();
+        QVERIFY(TestSupport::waitUntil([this] { return !fx->busy(); }));
+        const QList<FakeRequest> sent = rig->server.requestsTo(path);
+        QCOMPARE(sent.constLast().body, sent.at(sent.size() - 2).body);
+        QVERIFY(!fx->pending());
+        QCOMPARE(saved.count(), 1);
+    }
+
     void uncertainApplyIsHeldForTheSameRetry()
     {
         QVERIFY(signInAs());
@@ -684,7 +732,9 @@ private slots:
         }
         QVERIFY(TestSupport::waitUntil([this] { return !fx->busy(); }));
         QVERIFY(rig->drained());
-        QCOMPARE(fx->message(), WrongShapes::sentence() + suffix);
+        // A preview is a kept write: one that may have been made says so.
+        QCOMPARE(fx->message(),
+            (op == "preview" ? WrongShapes::writeSentence() : WrongShapes::sentence()) + suffix);
         QVERIFY(fx->failed());
         QCOMPARE(fx->pending(), op == "preview");
         QVERIFY(fx->basis().isEmpty());

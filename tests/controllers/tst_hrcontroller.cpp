@@ -1243,7 +1243,7 @@ private slots:
             rig->server.on("POST", kHr + "/attendance", wrong);
             hr->post();
             QVERIFY(settled());
-            QVERIFY(hr->message().startsWith(WrongShapes::sentence() + ' '));
+            QCOMPARE(hr->message(), WrongShapes::writeSentence() + kAdvice);
             QVERIFY(hr->failed());
             QVERIFY(hr->pending());
             QVERIFY(log.filter("saved").isEmpty());
@@ -1264,6 +1264,56 @@ private slots:
         QCOMPARE(hr->employees(), employees);
         QCOMPARE(hr->employee(), employee);
         QCOMPARE(hr->statement(), employee.isEmpty() ? QVariantMap() : statement);
+    }
+
+    // A payment answered with a record whose id is of another type, or with
+    // no record, is held like an answer that never came: the same request
+    // completes it, and the card and the preview stay as they were.
+    void wrongTypedPaymentIsHeld_data()
+    {
+        WrongShapes::addColumns();
+        WrongShapes::addTypedRows("payment",
+            QJsonObject { { "id", "pay-1" }, { "amount", "2500.00" }, { "kind", "PAYMENT" } },
+            { "id" });
+        QTest::newRow("payment: empty id") << QString("payment") << QByteArray(R"({"id":""})");
+    }
+
+    void wrongTypedPaymentIsHeld()
+    {
+        QFETCH(QByteArray, body);
+        QVERIFY(openCards(true, false));
+        const QString path = kHr + "/payments";
+        rig->server.on("POST", path + "/preview",
+            FakeResponse::json(
+                QJsonObject { { "expected_hash", "h-2" }, { "amount_net", "2500.00" },
+                    { "balance_before", "0.00" }, { "balance_after", "-2500.00" } }));
+        hr->preview("payments",
+            fields(
+                { { "entry_date", "2025-03-14" }, { "kind", "PAYMENT" }, { "amount", "2500" } }));
+        QVERIFY(settled());
+        QVERIFY(hr->canPost());
+        const QVariantMap employee = hr->employee();
+        rig->server.clearRequests();
+        rig->server.on("POST", path, FakeResponse::text(body, "application/json"));
+        hr->post();
+        QVERIFY(settled());
+        QVERIFY(log.filter("saved").isEmpty());
+        QVERIFY(hr->pending());
+        QVERIFY(hr->failed());
+        QCOMPARE(hr->message(), WrongShapes::writeSentence() + kAdvice);
+        QCOMPARE(hr->calculation().value("expected_hash").toString(), QStringLiteral("h-2"));
+        QCOMPARE(hr->employee(), employee);
+        // Nothing was read again on the strength of that answer.
+        QCOMPARE(rig->sent(), QStringList { "POST " + path });
+
+        const QByteArray sent = requestOf("POST", path).body;
+        rig->server.on("POST", path, FakeResponse::json(QJsonObject { { "id", "pay-1" } }));
+        rig->server.clearRequests();
+        hr->retry();
+        QVERIFY(settled());
+        QCOMPARE(requestOf("POST", path).body, sent);
+        QVERIFY(!hr->pending());
+        QCOMPARE(log.count("saved:payments"), 1);
     }
 
     // A statement counts the rows it shows, whatever its total says.

@@ -365,10 +365,12 @@ private slots:
                                   << QStringLiteral("Sunucu hatası.");
         QTest::newRow("no answer") << closedConnection() << kUnknownOutcome;
         // A success that cannot be read may still have written the stock.
-        const QString generic = WrongShapes::sentence();
+        const QString generic = WrongShapes::writeSentence();
         QTest::newRow("2xx array") << FakeResponse::text("[]", "application/json") << generic;
         QTest::newRow("2xx records")
             << FakeResponse::text(R"([{"created":1}])", "application/json") << generic;
+        QTest::newRow("2xx count as text")
+            << FakeResponse::text(R"({"created":"2","updated":1})", "application/json") << generic;
     }
 
     void uncertainApply()

@@ -1,4 +1,5 @@
 #include "InventoryRig.h"
+#include "WrongShapes.h"
 
 #include <QJsonDocument>
 #include <QSignalSpy>
@@ -249,11 +250,41 @@ private slots:
         QVERIFY(inventory->notificationError());
     }
 
+    // A save answered with values of other types than a product has is not
+    // shown as saved (no product built from them, no list read again): the
+    // product may have been saved, and the editor says so.
+    void wrongTypedAnswerIsNotShownAsSaved_data()
+    {
+        WrongShapes::addColumns();
+        WrongShapes::addTypedRows("save", QJsonObject::fromVariantMap(loaded()),
+            { "id", "sku", "name", "is_active", "sale_price_net", "purchase_price_net",
+                "price_version" });
+    }
+
+    void wrongTypedAnswerIsNotShownAsSaved()
+    {
+        QFETCH(QByteArray, body);
+        QVERIFY(ready());
+        rig->server.on("PATCH", QStringLiteral("/api/v1/products/p1"),
+            FakeResponse::text(body, "application/json"));
+        QSignalSpy saved(inventory, &InventoryController::productSaved);
+        const int reads = rig->reads(kProducts);
+        QVERIFY(rig->settle([&] {
+            inventory->saveProduct(loaded(), with(untouched(), { { "name", "Yeni ad" } }));
+        }));
+        QCOMPARE(saved.count(), 0);
+        QVERIFY(!inventory->saving());
+        QCOMPARE(inventory->notification(), WrongShapes::writeSentence());
+        QCOMPARE(inventory->notificationContext(), QStringLiteral("product-edit"));
+        QVERIFY(inventory->notificationError());
+        QCOMPARE(rig->reads(kProducts), reads);
+    }
+
     void idIsOneEncodedSegment()
     {
         QVERIFY(ready());
         rig->server.on("PATCH", QStringLiteral("/api/v1/products/a/b?c"),
-            FakeResponse::json(QJsonObject { { "id", "a/b?c" } }));
+            FakeResponse::json(QJsonObject::fromVariantMap(with(loaded(), { { "id", "a/b?c" } }))));
         QVERIFY(rig->settle([&] {
             inventory->saveProduct(with(loaded(), { { "id", "a/b?c" } }),
                 with(untouched(), { { "name", "Yeni ad" } }));

@@ -925,7 +925,9 @@ private slots:
             QCOMPARE(rig.pos->receipt().value("status").toString(), QStringLiteral("UNKNOWN"));
             QVERIFY(rig.pos->pending());
         }
-        QCOMPARE(rig.pos->message(), WrongShapes::sentence());
+        // A claim is a write: one that may have been made says so.
+        QCOMPARE(rig.pos->message(),
+            op == "claim" ? WrongShapes::writeSentence() : WrongShapes::sentence());
         QVERIFY(rig.pos->failed());
     }
 };

@@ -636,6 +636,50 @@ private slots:
         WrongShapes::addRows("receive", AnswerReader::Shape::Object);
     }
 
+    // A receipt answered with values of other types than a receipt has is
+    // held as one whose outcome is unknown: the draft, its lines and its
+    // calculation stay, nothing is announced as received, and the same
+    // request completes it.
+    void wrongTypedReceiptIsHeld_data()
+    {
+        WrongShapes::addColumns();
+        WrongShapes::addTypedRows("receipt", recorded(),
+            { "id", "receipt_no", "grand_total", "tax_total", "lines", "supplier_snapshot",
+                "finance", "finance.remaining" });
+    }
+
+    void wrongTypedReceiptIsHeld()
+    {
+        QFETCH(QByteArray, body);
+        QVERIFY(signIn());
+        QVERIFY(calculated());
+        const QVariantMap calculation = purchases->calculation();
+        const QVariantList lines = purchases->lines();
+        rig->server.on("POST", kReceipts, FakeResponse::text(body, "application/json"));
+        purchases->receive(header());
+        QVERIFY(settle());
+        QVERIFY(purchases->pending());
+        QVERIFY(purchases->failed());
+        QCOMPARE(purchases->message(), WrongShapes::writeSentence() + kUncertain);
+        QVERIFY(!log.contains("received"));
+        QVERIFY(purchases->receipt().isEmpty());
+        QCOMPARE(purchases->calculation(), calculation);
+        QCOMPARE(purchases->lines(), lines);
+        QCOMPARE(rig->sent(), QStringList { "POST " + kReceipts });
+
+        const QByteArray sent = rig->server.lastRequest().body;
+        rig->server.on("POST", kReceipts, FakeResponse::json(recorded(), 201));
+        purchases->retry();
+        QVERIFY(settle());
+        QByteArrayList posted;
+        for (const FakeRequest &request : rig->server.requestsTo(kReceipts))
+            if (request.method == "POST")
+                posted << request.body;
+        QCOMPARE(posted, QByteArrayList({ sent, sent }));
+        QVERIFY(!purchases->pending());
+        QCOMPARE(purchases->receipt().value("id").toString(), QStringLiteral("pr-9"));
+    }
+
     void wrongShapedAnswersFailAndKeepState()
     {
         QFETCH(QString, op);
@@ -666,7 +710,7 @@ private slots:
             rig->server.on("POST", kReceipts, wrong);
             purchases->receive(header());
             QVERIFY(settle());
-            QCOMPARE(purchases->message(), WrongShapes::sentence() + kUncertain);
+            QCOMPARE(purchases->message(), WrongShapes::writeSentence() + kUncertain);
             QVERIFY(purchases->failed());
             // The receipt may have been recorded: it is held for the same retry.
             QVERIFY(purchases->pending());

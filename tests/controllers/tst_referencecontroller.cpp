@@ -14,7 +14,6 @@ namespace {
 
 const QString kBase = QStringLiteral("/api/v1/reference-data/");
 const QString kUncertain = QStringLiteral(" Sonuç belirsiz; aynı işlemi tekrar kontrol edin.");
-const QString kGeneric = QStringLiteral("Sunucu isteği tamamlayamadı. Yeniden deneyin.");
 const QString kUnknownOutcome = QStringLiteral("Sunucudan yanıt alınamadı; işlem kaydedilmiş "
                                                "olabilir. Listeyi kontrol edin ya da aynı isteği "
                                                "tekrar deneyin.");
@@ -421,7 +420,10 @@ private slots:
         QTest::newRow("success that is no JSON")
             << FakeResponse::text("kaydedildi", "text/plain") << kUnknownOutcome;
         // A list where the saved record belongs is no success either.
-        QTest::newRow("success that is no record") << FakeResponse::json(QJsonArray()) << kGeneric;
+        QTest::newRow("success that is no record")
+            << FakeResponse::json(QJsonArray()) << kUnknownOutcome;
+        QTest::newRow("record whose id is no text")
+            << FakeResponse::json(QJsonObject { { "id", 7 }, { "code", "M2" } }) << kUnknownOutcome;
     }
 
     void unknownOutcomeKeepsTheWriteForARetry()
@@ -566,6 +568,7 @@ private slots:
         QVERIFY(rig.signInAs(role));
         rig.references->load("units");
         QVERIFY(rig.idle());
+        rig.server.on("POST", kBase + "units", FakeResponse::json(unitRecord()));
         rig.references->save({}, { { "name", "Koli" } });
         QVERIFY(rig.idle());
         rig.references->retry();
@@ -663,7 +666,7 @@ private slots:
             rig.references->save(unitRecord().toVariantMap(),
                 { { "name", "Metre kare" }, { "code", "M2" }, { "decimal_places", 2 } });
             QVERIFY(rig.idle());
-            QCOMPARE(rig.references->message(), WrongShapes::sentence() + kUncertain);
+            QCOMPARE(rig.references->message(), WrongShapes::writeSentence() + kUncertain);
             QVERIFY(rig.references->pending());
             QVERIFY(rig.log.filter("saved").isEmpty());
         }

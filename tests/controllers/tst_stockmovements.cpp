@@ -678,14 +678,12 @@ private slots:
         } else if (op == "movement") {
             rig->server.on("POST", kIssues, wrong);
             QVERIFY(rig->settle([this] { submitIssue(); }));
-            QCOMPARE(inventory->notification(),
-                WrongShapes::sentence() + " Sonuç doğrulanamadı; aynı işlemi yeniden deneyin.");
+            QCOMPARE(inventory->notification(), WrongShapes::writeSentence() + kUnsure);
             QVERIFY(inventory->notificationError());
             // The movement may have been recorded: it is kept for the same retry.
             QVERIFY(inventory->movementPending());
             const QByteArray sent = rig->last(kIssues).body;
-            rig->server.on("POST", kIssues,
-                FakeResponse::json(QJsonObject { { "id", "m9" }, { "balance_after", "1.500" } }));
+            rig->server.on("POST", kIssues, FakeResponse::json(savedMovement("1.500")));
             QVERIFY(rig->settle([this] { inventory->retryMovement(); }));
             QCOMPARE(rig->server.requestsTo(kIssues).size(), 2);
             QCOMPARE(rig->last(kIssues).body, sent);
@@ -695,6 +693,41 @@ private slots:
         QCOMPARE(inventory->notification(), WrongShapes::sentence());
         QVERIFY(inventory->notificationError());
         QVERIFY(!inventory->movementPending());
+    }
+
+    // A movement answered with values of other types than a movement has is
+    // never shown as saved: it may have been recorded, so it is kept with its
+    // key for the same retry, and nothing is read again.
+    void wrongTypedMovementIsKept_data()
+    {
+        WrongShapes::addColumns();
+        WrongShapes::addTypedRows("issue", savedMovement("12.500"),
+            { "id", "movement_type", "quantity_delta", "balance_before", "balance_after" });
+    }
+
+    void wrongTypedMovementIsKept()
+    {
+        QFETCH(QByteArray, body);
+        QVERIFY(signInAs(QStringLiteral("MASTER")));
+        rig->server.on("POST", kIssues, FakeResponse::text(body, "application/json"));
+        QSignalSpy saved(inventory, &InventoryController::movementSaved);
+        const int history = rig->reads(kMovements);
+        QVERIFY(rig->settle([this] { submitIssue(); }));
+        QCOMPARE(saved.count(), 0);
+        QVERIFY(inventory->movementPending());
+        QVERIFY(inventory->notificationError());
+        QCOMPARE(inventory->notification(), WrongShapes::writeSentence() + kUnsure);
+        QCOMPARE(inventory->notificationContext(), QStringLiteral("movement"));
+        QCOMPARE(rig->reads(kMovements), history);
+
+        const QByteArray sent = rig->last(kIssues).body;
+        rig->server.on("POST", kIssues, FakeResponse::json(savedMovement("12.500")));
+        QVERIFY(rig->settle([this] { inventory->retryMovement(); }));
+        QCOMPARE(rig->last(kIssues).body, sent);
+        QCOMPARE(saved.count(), 1);
+        QVERIFY(!inventory->movementPending());
+        QCOMPARE(inventory->notification(),
+            QStringLiteral("Stok hareketi kaydedildi. Yeni bakiye: 12.500"));
     }
 
     // A balance that is no decimal string shows as missing, never as a

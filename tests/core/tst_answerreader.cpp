@@ -3,13 +3,18 @@
 #include <QJsonDocument>
 #include <QTest>
 
+using AnswerReader::Fields;
+using AnswerReader::Kind;
 using AnswerReader::Shape;
 
 Q_DECLARE_METATYPE(AnswerReader::Shape)
+Q_DECLARE_METATYPE(AnswerReader::Fields)
 
 namespace {
 
 const QString kGeneric = QStringLiteral("Sunucu isteği tamamlayamadı. Yeniden deneyin.");
+const QString kUnknown = QStringLiteral("Sunucudan yanıt alınamadı; işlem kaydedilmiş olabilir. "
+                                        "Listeyi kontrol edin ya da aynı isteği tekrar deneyin.");
 
 QJsonValue json(const char *text)
 {
@@ -45,6 +50,9 @@ private slots:
     void envelope();
     void decimal_data();
     void decimal();
+    void written_data();
+    void written();
+    void writtenFailuresPassUnchanged();
 };
 
 void TestAnswerReader::shapes_data()
@@ -188,6 +196,117 @@ void TestAnswerReader::decimal()
     QCOMPARE(text.has_value(), valid);
     if (valid)
         QCOMPARE(*text, value.toString());
+}
+
+void TestAnswerReader::written_data()
+{
+    QTest::addColumn<QJsonValue>("data");
+    QTest::addColumn<Fields>("fields");
+    QTest::addColumn<bool>("shown");
+
+    const Fields movement { { "id", Kind::Id }, { "movement_type", Kind::Text },
+        { "balance_after", Kind::Decimal }, { "unit_cost_net", Kind::Decimal, true } };
+    QTest::newRow("record with its kinds")
+        << json(R"({"id":"m-1","movement_type":"RECEIPT","balance_after":"12.500"})") << movement
+        << true;
+    QTest::newRow("optional field null")
+        << json(R"({"id":"m-1","movement_type":"ISSUE","balance_after":"-3","unit_cost_net":null})")
+        << movement << true;
+    QTest::newRow("optional field of another kind")
+        << json(R"({"id":"m-1","movement_type":"ISSUE","balance_after":"3","unit_cost_net":2.5})")
+        << movement << false;
+    QTest::newRow("figure as a number")
+        << json(R"({"id":"m-1","movement_type":"RECEIPT","balance_after":12345})") << movement
+        << false;
+    QTest::newRow("figure with a comma")
+        << json(R"({"id":"m-1","movement_type":"RECEIPT","balance_after":"12,5"})") << movement
+        << false;
+    QTest::newRow("code as a number")
+        << json(R"({"id":"m-1","movement_type":1,"balance_after":"1"})") << movement << false;
+    QTest::newRow("id as a number")
+        << json(R"({"id":7,"movement_type":"RECEIPT","balance_after":"1"})") << movement << false;
+    QTest::newRow("empty id") << json(R"({"id":"","movement_type":"RECEIPT","balance_after":"1"})")
+                              << movement << false;
+    QTest::newRow("required field missing")
+        << json(R"({"id":"m-1","balance_after":"1"})") << movement << false;
+    QTest::newRow("required field null")
+        << json(R"({"id":"m-1","movement_type":null,"balance_after":"1"})") << movement << false;
+    QTest::newRow("array for the record") << json(R"([{"id":"m-1"}])") << movement << false;
+    QTest::newRow("any object when nothing is asked") << json("{}") << Fields() << true;
+    QTest::newRow("no object when nothing is asked") << json("[]") << Fields() << false;
+
+    const Fields entry { { "revision", Kind::Integer }, { "line", Kind::Record },
+        { "line.product_id", Kind::Id }, { "line.counted_quantity", Kind::Decimal, true } };
+    QTest::newRow("nested record")
+        << json(R"({"revision":4,"line":{"product_id":"p-1","counted_quantity":null}})") << entry
+        << true;
+    QTest::newRow("nested field of another kind")
+        << json(R"({"revision":4,"line":{"product_id":"p-1","counted_quantity":5}})") << entry
+        << false;
+    QTest::newRow("nested record missing") << json(R"({"revision":4})") << entry << false;
+    QTest::newRow("whole number with a fraction")
+        << json(R"({"revision":4.5,"line":{"product_id":"p-1"}})") << entry << false;
+    QTest::newRow("whole number as text")
+        << json(R"({"revision":"4","line":{"product_id":"p-1"}})") << entry << false;
+
+    const Fields document { { "lines", Kind::Records }, { "lines.*.product_id", Kind::Id },
+        { "is_active", Kind::Flag, true } };
+    QTest::newRow("every element of a list")
+        << json(R"({"lines":[{"product_id":"a"},{"product_id":"b"}],"is_active":false})")
+        << document << true;
+    QTest::newRow("empty list") << json(R"({"lines":[]})") << document << true;
+    QTest::newRow("one element of another kind")
+        << json(R"({"lines":[{"product_id":"a"},{"product_id":2}]})") << document << false;
+    QTest::newRow("element that is no record")
+        << json(R"({"lines":[{"product_id":"a"},"b"]})") << document << false;
+    QTest::newRow("list as an object")
+        << json(R"({"lines":{"product_id":"a"}})") << document << false;
+    QTest::newRow("flag as text") << json(R"({"lines":[],"is_active":"false"})") << document
+                                  << false;
+}
+
+void TestAnswerReader::written()
+{
+    QFETCH(QJsonValue, data);
+    QFETCH(Fields, fields);
+    QFETCH(bool, shown);
+
+    ApiResult created = success(data);
+    created.status = 201;
+    const ApiResult result = AnswerReader::written(created, fields);
+    QCOMPARE(result.ok, shown);
+    // Not shown, the write is held: it was carried out or may have been.
+    QCOMPARE(result.uncertain, !shown);
+    QCOMPARE(result.message, shown ? QString() : kUnknown);
+    QCOMPARE(result.status, 201);
+    if (data.isObject())
+        QCOMPARE(AnswerReader::hasFields(data.toObject(), fields), shown);
+}
+
+void TestAnswerReader::writtenFailuresPassUnchanged()
+{
+    ApiResult refused;
+    refused.status = 422;
+    refused.message = QStringLiteral("Miktar geçersiz.");
+    const ApiResult kept = AnswerReader::written(refused, { { "id", Kind::Id } });
+    QVERIFY(!kept.ok);
+    QVERIFY(!kept.uncertain);
+    QCOMPARE(kept.message, refused.message);
+
+    ApiResult lost;
+    lost.status = 0;
+    lost.uncertain = true;
+    lost.message = QStringLiteral("Sunucuya bağlanılamadı.");
+    QCOMPARE(AnswerReader::written(lost).message, lost.message);
+
+    // A success whose body could not be read, turned into a failure by the
+    // reader of shapes, tells that the write may have been done.
+    ApiResult shaped = AnswerReader::checked(success(json("[]")), Shape::Object);
+    QCOMPARE(shaped.message, kGeneric);
+    const ApiResult held = AnswerReader::written(shaped);
+    QVERIFY(!held.ok);
+    QVERIFY(held.uncertain);
+    QCOMPARE(held.message, kUnknown);
 }
 
 QTEST_GUILESS_MAIN(TestAnswerReader)

@@ -111,7 +111,11 @@ FakeResponse DevServerQuotes::change(
             text(body, QStringLiteral("warehouse_id")));
         const QJsonObject delivery {
             { QStringLiteral("id"), QStringLiteral("tsl-") + id },
+            { QStringLiteral("delivery_no"),
+                QStringLiteral("TSL-2026-") + id.section(QLatin1Char('-'), -1) },
+            { QStringLiteral("revision"), current.value(QStringLiteral("revision")) },
             { QStringLiteral("quote_id"), id },
+            { QStringLiteral("warehouse_code"), warehouse.value(QStringLiteral("code")) },
             { QStringLiteral("warehouse_id"), body.value(QStringLiteral("warehouse_id")) },
             { QStringLiteral("warehouse_name"), warehouse.value(QStringLiteral("name")) },
             { QStringLiteral("reference_number"), body.value(QStringLiteral("reference_number")) },

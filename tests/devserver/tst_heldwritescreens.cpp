@@ -4,11 +4,14 @@
 #include "DevServer.h"
 #include "TestSupport.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+
+#include <memory>
 
 // Writes whose answer never came, in the main window against the development
 // server: the server carries out the write and the connection closes before
@@ -256,6 +259,91 @@ private slots:
         QTRY_VERIFY(!treasury->pending() && !treasury->busy());
         sameRequestTwice("POST", path);
         save(QStringLiteral("treasury-retried.png"));
+    }
+
+    // A treasury income answered with values of other types than an
+    // operation has: no result is shown, the page says the outcome is not
+    // known, and the same request's retry completes it.
+    void treasuryWrongTypes()
+    {
+        const QString path = QStringLiteral("/api/v1/treasury/operations");
+        m_client->showSlot(22);
+        FinanceController *treasury = m_client->backend()->treasury();
+        QQuickItem *page = item("treasuryPage");
+        QVERIFY(page);
+        QTRY_VERIFY(page->isVisible() && !treasury->busy());
+        // Back to the account list from what the test before left open.
+        QMetaObject::invokeMethod(page, "closeDialogs");
+        QMetaObject::invokeMethod(page, "leaveLedger");
+        QTRY_VERIFY(!page->property("profile").toBool() && !treasury->busy());
+        const QVariant account
+            = QVariantMap { { QStringLiteral("id"), QStringLiteral("ta-0001") } };
+        QMetaObject::invokeMethod(page, "openRow", Q_ARG(QVariant, account));
+        QTRY_VERIFY(page->property("profile").toBool() && !treasury->busy());
+        QMetaObject::invokeMethod(
+            page, "begin", Q_ARG(QVariant, QStringLiteral("INCOME")), Q_ARG(QVariant, QVariant()));
+        QVERIFY(opened("treasuryEntryDialog"));
+        QQuickItem *amount = inPopup("treasuryEntryDialog", "treasuryForm_amount");
+        QQuickItem *description = inPopup("treasuryEntryDialog", "treasuryForm_description");
+        QVERIFY(amount && description);
+        amount->setProperty("text", QStringLiteral("250"));
+        description->setProperty("text", QStringLiteral("Tahsilat"));
+        press(inPopup("treasuryEntryDialog", "treasuryEntrySubmit"));
+        QVERIFY(opened("treasuryReview"));
+
+        // The first answer types every value wrongly; the retry's is whole.
+        const auto answers = std::make_shared<int>(0);
+        m_server.server().on("POST", path, [answers](const FakeRequest &) {
+            if ((*answers)++ == 0) {
+                return FakeResponse::json(
+                    QJsonObject { { "id", 12345 }, { "kind", 1 }, { "created_at", 20260314 },
+                        { "entries", QJsonObject {} }, { "allocation_count", "1" } });
+            }
+            return FakeResponse::json(QJsonObject { { "id", "op-250" }, { "kind", "INCOME" },
+                { "created_at", "2026-03-14T10:12:00+03:00" },
+                { "entries", QJsonArray { QJsonObject { { "id", "te-1" } } } } });
+        });
+        press(inPopup("treasuryReview", "treasuryReviewConfirm"));
+        QTRY_VERIFY(treasury->pending() && !treasury->busy());
+        verifyUnknownOutcome(treasury->message());
+        QVERIFY(treasury->result().isEmpty());
+        QObject *result = popup("treasuryResult");
+        QVERIFY(!result || !result->property("visible").toBool());
+        save(QStringLiteral("treasury-wrong-types-held.png"));
+
+        m_client->showSlot(20);
+        m_client->showSlot(22);
+        QVERIFY(opened("treasuryEntryDialog"));
+        press(inPopup("treasuryEntryDialog", "treasuryEntryRetry"));
+        QTRY_VERIFY(!treasury->pending() && !treasury->busy());
+        QCOMPARE(*answers, 2);
+        QCOMPARE(
+            treasury->result().value(QStringLiteral("id")).toString(), QStringLiteral("op-250"));
+        save(QStringLiteral("treasury-wrong-types-retried.png"));
+    }
+
+    // A quote delivery against the development server: the success card
+    // comes only from a delivery record that carries its number.
+    void quoteDeliveryShowsItsNumber()
+    {
+        m_client->showSlot(8);
+        CommerceController *commerce = m_client->backend()->commerce();
+        QQuickItem *page = m_client->page(8);
+        QVERIFY(page);
+        page->setProperty("sectionIndex", 1);
+        QTRY_VERIFY(!commerce->busy());
+        commerce->openQuote(QStringLiteral("tkl-0040"));
+        QTRY_VERIFY(!commerce->busy()
+            && commerce->quote().value(QStringLiteral("id")) == QStringLiteral("tkl-0040"));
+        commerce->deliverQuote(QStringLiteral("wh-merkez"), QStringLiteral("IRS-1"), QString());
+        QTRY_VERIFY(!commerce->busy());
+        QVERIFY2(!commerce->pending(), qPrintable(commerce->message()));
+        QCOMPARE(commerce->message(),
+            QStringLiteral("Teslim kaydedildi. Malzeme stokları güncellendi."));
+        const QVariantMap delivery = commerce->quote().value(QStringLiteral("delivery")).toMap();
+        QCOMPARE(delivery.value(QStringLiteral("delivery_no")).toString(),
+            QStringLiteral("TSL-2026-0040"));
+        save(QStringLiteral("quote-delivered.png"));
     }
 };
 

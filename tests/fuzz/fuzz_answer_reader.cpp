@@ -160,6 +160,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                     && taken.uncertain == result.uncertain && taken.status == result.status,
                 "a failure passes unchanged");
     }
+    if (write) {
+        // A write's answer: shown only as a record with its fields' kinds,
+        // otherwise held as unknown whenever the server answered with success.
+        using AnswerReader::Kind;
+        const AnswerReader::Fields fields { { "id", Kind::Id }, { "total", Kind::Decimal, true },
+            { "lines", Kind::Records, true }, { "lines.*.quantity", Kind::Decimal, true },
+            { "revision", Kind::Integer, true }, { "active", Kind::Flag, true } };
+        const ApiResult shown = AnswerReader::written(result, fields);
+        const bool whole = result.ok && result.data.isObject()
+            && AnswerReader::hasFields(result.data.toObject(), fields);
+        FuzzTarget::require(shown.ok == whole, "a write is shown exactly from a whole record");
+        if (!shown.ok && result.status >= 200 && result.status <= 299)
+            FuzzTarget::require(
+                shown.uncertain && shown.message == ApiResult::unknownOutcomeMessage(),
+                "a success that cannot be shown is held as unknown");
+        if (result.status < 200 || result.status > 299)
+            FuzzTarget::require(
+                shown.message == result.message && shown.uncertain == result.uncertain,
+                "a failure passes unchanged");
+    }
     FuzzTarget::require(AnswerReader::object(result.data).has_value()
             == AnswerReader::fits(result.data, Shape::Object),
         "a record is read exactly when the answer is an object");

@@ -1,5 +1,9 @@
 #include "WrongShapes.h"
 
+#include "ApiResult.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QTest>
 
 namespace WrongShapes {
@@ -7,6 +11,58 @@ namespace WrongShapes {
 QString sentence()
 {
     return QStringLiteral("Sunucu isteği tamamlayamadı. Yeniden deneyin.");
+}
+
+QString writeSentence()
+{
+    return ApiResult::unknownOutcomeMessage();
+}
+
+QJsonObject retyped(const QJsonObject &record, const QString &path, QString *typeName)
+{
+    const qsizetype dot = path.indexOf(QLatin1Char('.'));
+    QJsonObject changed = record;
+    if (dot >= 0) {
+        const QString key = path.left(dot);
+        changed.insert(key, retyped(record.value(key).toObject(), path.mid(dot + 1), typeName));
+        return changed;
+    }
+    const QJsonValue value = record.value(path);
+    QJsonValue other;
+    QString name;
+    if (value.isString()) {
+        // A figure or a code written as a number, as a careless server does.
+        other = 12345;
+        name = QStringLiteral("number");
+    } else if (value.isDouble() || value.isBool()) {
+        other = QStringLiteral("12345");
+        name = QStringLiteral("string");
+    } else if (value.isArray()) {
+        other = QJsonObject { { QStringLiteral("id"), QStringLiteral("x-1") } };
+        name = QStringLiteral("object");
+    } else {
+        other = QStringLiteral("12345");
+        name = QStringLiteral("string");
+    }
+    changed.insert(path, other);
+    if (typeName)
+        *typeName = name;
+    return changed;
+}
+
+void addTypedRows(const QString &op, const QJsonObject &record, const QStringList &keys)
+{
+    for (const QString &key : keys) {
+        QString typeName;
+        const QJsonObject wrong = retyped(record, key, &typeName);
+        const QByteArray name
+            = (op + QStringLiteral(": ") + key + QStringLiteral(" as ") + typeName).toUtf8();
+        QTest::newRow(name.constData())
+            << op << QJsonDocument(wrong).toJson(QJsonDocument::Compact);
+    }
+    const QByteArray name = op.toUtf8() + ": records for the record";
+    QTest::newRow(name.constData())
+        << op << QJsonDocument(QJsonArray { record }).toJson(QJsonDocument::Compact);
 }
 
 void addColumns()

@@ -3,7 +3,9 @@
 #include "AnswerReader.h"
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QString>
+#include <QStringList>
 
 // Answers that are valid JSON but not of the shape a controller needs, for
 // the tables of the controller tests. Each row carries the operation that
@@ -13,10 +15,20 @@ namespace WrongShapes {
 // What every wrong-shaped answer shows: the generic sentence of the REST client.
 QString sentence();
 
+// What a write shows when its answer cannot be shown: its outcome is unknown.
+QString writeSentence();
+
 // Adds the columns "op" and "body".
 void addColumns();
 // Adds a row per wrong-shaped answer to an operation that needs `shape`,
 // named "<op>: <what is wrong>".
 void addRows(const QString &op, AnswerReader::Shape shape);
+// Adds a row per key of `keys`: `record` with the value at that key (a path
+// of keys joined by ".") replaced by one of another JSON type, named
+// "<op>: <key> as <type>"; and a row for a 2xx answer that is no object.
+void addTypedRows(const QString &op, const QJsonObject &record, const QStringList &keys);
+// `record` with the value at `path` replaced by one of another JSON type,
+// and that type's name in `typeName`.
+QJsonObject retyped(const QJsonObject &record, const QString &path, QString *typeName = nullptr);
 
 } // namespace WrongShapes

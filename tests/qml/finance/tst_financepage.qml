@@ -456,7 +456,8 @@ Item {
             const first = backend.requestsTo("/api/v1/finance/operations")
             compare(first.length, 1)
 
-            backend.route("POST", "/api/v1/finance/operations", { "id": "op-1" }, { "held": true })
+            backend.route("POST", "/api/v1/finance/operations",
+                          { "id": "op-1", "kind": "PAYMENT", "entries": [] }, { "held": true })
             mouseClick(retry)
             compare(retry.enabled, false, "disabled while busy")
             compare(page.refreshBusy, true)

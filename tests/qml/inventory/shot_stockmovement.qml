@@ -145,7 +145,9 @@ Rectangle {
             save(data.name)
             if (data.state === "pending") {
                 // Resolve it so the next picture starts clean.
-                backend.route("POST", "/api/v1/stock/receipts", { "id": "mov-x", "movement_type": "RECEIPT" })
+                backend.route("POST", "/api/v1/stock/receipts", {
+                    "id": "mov-x", "movement_type": "RECEIPT", "warehouse_id": "wh-merkez",
+                    "quantity_delta": "60.000", "balance_before": "1250.500", "balance_after": "1310.500" })
                 backend.inventory.retryMovement()
                 tryCompare(backend.inventory, "movementPending", false)
                 idle()

@@ -401,7 +401,8 @@ Item {
             verify(!part("saleBackButton").enabled)
             compare(part("salesBanner").severity, "pending")
 
-            backend.route("POST", "/api/v1/sales", { "id": "sat-0050", "kind": "SALE", "snapshot": {} })
+            backend.route("POST", "/api/v1/sales", { "id": "sat-0050", "kind": "SALE", "grand_total": "2160.00",
+                                                    "snapshot": {} })
             mouseClick(retry)
             tryCompare(page, "step", 4, 15000)
             const sent = posts("/api/v1/sales")
@@ -420,7 +421,8 @@ Item {
             idle()
             verify(!backend.business.pending)
             compare(part("saleNextButton").text, "Satışı kaydet")
-            backend.route("POST", "/api/v1/sales", { "id": "sat-0051", "kind": "SALE", "snapshot": {} })
+            backend.route("POST", "/api/v1/sales", { "id": "sat-0051", "kind": "SALE", "grand_total": "2160.00",
+                                                    "snapshot": {} })
             next()
             tryCompare(page, "step", 4, 15000)
             const sent = posts("/api/v1/sales")
