@@ -50,7 +50,7 @@ status=0
 # The display starts outside the server's network namespace: an X server
 # started inside one would see no other display's socket there and could take
 # over the socket file of a display that a client elsewhere still uses.
-sh "$root/scripts/xvfb.sh" sh "$root/scripts/with-devserver.sh" --build "$build" \
+sh "$root/scripts/xvfb.sh" --screen 1920x1200x24 sh "$root/scripts/with-devserver.sh" --build "$build" \
   --log "$out/devserver.log" $hostile -- \
   sh -c 'user=$1 secret=$2 pictures=$3; shift 3
          QT_QPA_PLATFORM=xcb exec "$0" --server "$YARNELIT_SERVER_URL" \

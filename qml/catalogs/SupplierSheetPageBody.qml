@@ -68,15 +68,18 @@ Item {
         interactive: contentHeight > height
         // Shown whenever there is more to see, not only while scrolling.
         ScrollBar.vertical: ScrollBar {
+            id: pageBar
             objectName: view.page.objectName + "ScrollBar"
             policy: scroll.contentHeight > scroll.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
         }
 
         // A positioner, not a layout: layouts nested in a layout here stop
         // following their children in Qt 6.4 (texts keep a stale width).
+        // It leaves room for the scroll bar, which would lie over the
+        // controls at the right edge.
         Column {
             id: column
-            width: scroll.width
+            width: scroll.width - (pageBar.policy === ScrollBar.AlwaysOn ? pageBar.width + 4 : 0)
             spacing: 8
 
             PageHeader {
@@ -301,6 +304,21 @@ Item {
                 onPageRequested: number => view.page.goToPage(number)
                 onPageSizeRequested: size => view.page.changePageSize(size)
             }
+
+            // The outcome of a save scrolls with the sheet: pinned below it,
+            // it would squeeze the sheet in a short window.
+            OutcomeCard {
+                objectName: "supplierPricesOutcome"
+                width: parent.width
+                visible: !view.stockMode && view.page.savedResult.updated !== undefined
+                         && view.page.savedResult.updated !== null
+                title: "Satış fiyatları kaydedildi"
+                severity: "success"
+                iconName: "success"
+                facts: visible ? [{ label: "Tedarikçi", value: view.page.supplier.name },
+                                  { label: "Güncellenen ürün", value: view.page.savedResult.updated }] : []
+                nextStep: "Yeni bir hesap için kriterleri değiştirebilirsiniz."
+            }
         }
     }
 
@@ -363,18 +381,6 @@ Item {
             Item { Layout.fillWidth: true; visible: !view.narrow }
         }
 
-        OutcomeCard {
-            objectName: "supplierPricesOutcome"
-            width: parent.width
-            visible: !view.stockMode && view.page.savedResult.updated !== undefined
-                     && view.page.savedResult.updated !== null
-            title: "Satış fiyatları kaydedildi"
-            severity: "success"
-            iconName: "success"
-            facts: visible ? [{ label: "Tedarikçi", value: view.page.supplier.name },
-                              { label: "Güncellenen ürün", value: view.page.savedResult.updated }] : []
-            nextStep: "Yeni bir hesap için kriterleri değiştirebilirsiniz."
-        }
     }
 
     LazyDialog {
