@@ -13,6 +13,8 @@ Item {
     objectName: "treasuryView"
 
     required property TreasuryPage page
+    // A short window scrolls the page to give its table a few rows.
+    readonly property real minimumHeight: bodyColumn.implicitHeight
 
     readonly property FinanceController controller: page.controller
     readonly property var listing: controller.listing
@@ -155,6 +157,7 @@ Item {
     }
 
     ColumnLayout {
+        id: bodyColumn
         anchors.fill: parent
         spacing: 6
 

@@ -14,6 +14,8 @@ Item {
     objectName: "salesView"
 
     required property SalesPage page
+    // A short window scrolls the page to give its table a few rows.
+    readonly property real minimumHeight: bodyColumn.implicitHeight
     readonly property BusinessController controller: page.controller
     readonly property var calculation: page.record(controller.calculation)
     readonly property var document: page.record(controller.document)
@@ -150,6 +152,7 @@ Item {
     }
 
     ColumnLayout {
+        id: bodyColumn
         anchors.fill: parent
         spacing: 6
 

@@ -17,6 +17,11 @@
 // narrow-slot-24.png, narrow-slot-25.png, narrow-slot-08.png, narrow-slot-16.png), and the
 // commerce page's other sections (slot-08-section-1.png to -3.png).
 // Page 17 shows the cable's card; record-slot-17.png one of its purchase lines.
+// Then every page again at 1280×820 (it must draw each text and control where
+// it drew it the first time), 1920×1080, 800×600 and 360×480, the window's
+// least size (size-WxH-slot-NN.png), with a catalog's price table
+// (size-WxH-catalog-prices.png) and the vehicle ledger
+// (size-WxH-vehicle-ledger.png) at each size.
 // Checks on the way that the window title names the screen shown; exits 1 on
 // the first failed sign-in or on any failed check. Meant to run on a real
 // display (Xvfb).
@@ -62,7 +67,13 @@ bool save(ClientWindow &client, const QDir &dir, const QString &name)
         return false;
     }
     out() << "saved " << dir.filePath(name) << Qt::endl;
-    const QStringList findings = FitCheck::check(client.window(), name);
+    QStringList findings = FitCheck::check(client.window(), name);
+    // A list that is still placing a row it just made or reused shows it
+    // for one frame; what counts is what stays once the window has settled.
+    if (!findings.isEmpty()) {
+        client.settle();
+        findings = FitCheck::check(client.window(), name);
+    }
     for (const QString &finding : findings)
         err() << "UNFIT " << finding << Qt::endl;
     g_unfit += int(findings.size());
