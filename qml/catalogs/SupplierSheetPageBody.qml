@@ -14,6 +14,13 @@ Item {
     readonly property bool stockMode: page.stockMode
     readonly property real minimumSheetWidth: stockMode ? 854 : 1247
 
+    property bool revealOutcome: false
+    // Scrolls the page down to the save's outcome, the last thing it holds.
+    function showOutcome() {
+        if (revealOutcome && outcome.visible)
+            scroll.contentY = Math.max(0, Math.min(outcome.y + outcome.height - scroll.height,
+                                                   scroll.contentHeight - scroll.height))
+    }
     function openReview() {
         review.open()
     }
@@ -66,6 +73,9 @@ Item {
         flickableDirection: Flickable.VerticalFlick
         boundsBehavior: Flickable.StopAtBounds
         interactive: contentHeight > height
+        onContentHeightChanged: view.showOutcome()
+        onHeightChanged: view.showOutcome()
+        onMovementStarted: view.revealOutcome = false
         // Shown whenever there is more to see, not only while scrolling.
         ScrollBar.vertical: ScrollBar {
             id: pageBar
@@ -318,6 +328,16 @@ Item {
                 facts: visible ? [{ label: "Tedarikçi", value: view.page.supplier.name },
                                   { label: "Güncellenen ürün", value: view.page.savedResult.updated }] : []
                 nextStep: "Yeni bir hesap için kriterleri değiştirebilirsiniz."
+                id: outcome
+                // The outcome comes into view when a save shows it, and
+                // stays there while the sheet reloads below the person's
+                // eyes, until they scroll.
+                onVisibleChanged: {
+                    view.revealOutcome = visible
+                    view.showOutcome()
+                }
+                onYChanged: view.showOutcome()
+                onHeightChanged: view.showOutcome()
             }
         }
     }

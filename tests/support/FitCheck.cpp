@@ -485,10 +485,14 @@ private:
         }
         if (row <= slack)
             return;
-        // The header and the footer take their room from the rows.
+        // A header or footer that stays in place takes its room from the
+        // rows; one that scrolls with them (the default) does not.
         qreal taken = 0;
-        for (const char *part : { "headerItem", "footerItem" }) {
-            if (const auto *extra = view->property(part).value<QQuickItem *>())
+        for (const char *part : { "header", "footer" }) {
+            const QByteArray item = QByteArray(part) + "Item";
+            const QByteArray positioning = QByteArray(part) + "Positioning";
+            const auto *extra = view->property(item.constData()).value<QQuickItem *>();
+            if (extra && view->property(positioning.constData()).toInt() != 0)
                 taken += across ? extra->width() : extra->height();
         }
         const QRectF kept = box & clip.hard;
