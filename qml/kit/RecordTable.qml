@@ -39,13 +39,8 @@ Item {
     signal archiveRequested(var record)
     signal pageRequested(int number)
 
-    // Room for the header, three rows and the pager, whatever the layout: a
-    // page that is short of height scrolls to give the table that much.
-    readonly property real fewRowsHeight: 3 + headerRow.implicitHeight + 1
-                                          + 3 * (narrow ? narrowRowHeight : 58) + 7 + pager.implicitHeight
-
     implicitWidth: 720
-    implicitHeight: Math.max(420, fewRowsHeight)
+    implicitHeight: 420
 
     TextMetrics {
         id: openMetrics
@@ -154,7 +149,6 @@ Item {
         }
 
         Item {
-            id: headerRow
             Layout.fillWidth: true
             implicitHeight: header.implicitHeight + 16
 
@@ -357,7 +351,6 @@ Item {
         }
 
         PageNavigation {
-            id: pager
             objectName: table.partName("Pagination")
             Layout.fillWidth: true
             Layout.topMargin: 6
