@@ -14,7 +14,10 @@
 # --hostile walks the hostile fixture set of the development server (long
 # names with "&", markup and right-to-left marks, 15-digit figures). Every
 # picture is checked for texts that are cut, overlap, lie outside the window
-# or are too faint to read (the fit check).
+# or are too faint to read, tables that show less than a row, controls cut by
+# their view or under its scroll bar, and figures cut short (the fit check).
+# The walk shows every page at 1280×820, 1920×1080, 800×600 and 360×480; the
+# display is 1920×1200 so that the largest fits.
 set -eu
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -50,7 +53,7 @@ status=0
 # The display starts outside the server's network namespace: an X server
 # started inside one would see no other display's socket there and could take
 # over the socket file of a display that a client elsewhere still uses.
-sh "$root/scripts/xvfb.sh" sh "$root/scripts/with-devserver.sh" --build "$build" \
+sh "$root/scripts/xvfb.sh" --screen 1920x1200x24 sh "$root/scripts/with-devserver.sh" --build "$build" \
   --log "$out/devserver.log" $hostile -- \
   sh -c 'user=$1 secret=$2 pictures=$3; shift 3
          QT_QPA_PLATFORM=xcb exec "$0" --server "$YARNELIT_SERVER_URL" \

@@ -10,6 +10,8 @@ Item {
     id: view
 
     required property CatalogsPage page
+    // A short window scrolls the page to give the table a few rows.
+    readonly property real minimumHeight: catalogColumn.implicitHeight
     readonly property var controller: page.controller
     readonly property var list: controller.data
     readonly property var statuses: [
@@ -119,6 +121,7 @@ Item {
     }
 
     ColumnLayout {
+        id: catalogColumn
         anchors.fill: parent
         spacing: 8
 

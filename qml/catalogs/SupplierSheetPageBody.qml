@@ -14,6 +14,13 @@ Item {
     readonly property bool stockMode: page.stockMode
     readonly property real minimumSheetWidth: stockMode ? 854 : 1247
 
+    property bool revealOutcome: false
+    // Scrolls the page down to the save's outcome, the last thing it holds.
+    function showOutcome() {
+        if (revealOutcome && outcome.visible)
+            scroll.contentY = Math.max(0, Math.min(outcome.y + outcome.height - scroll.height,
+                                                   scroll.contentHeight - scroll.height))
+    }
     function openReview() {
         review.open()
     }
@@ -66,17 +73,23 @@ Item {
         flickableDirection: Flickable.VerticalFlick
         boundsBehavior: Flickable.StopAtBounds
         interactive: contentHeight > height
+        onContentHeightChanged: view.showOutcome()
+        onHeightChanged: view.showOutcome()
+        onMovementStarted: view.revealOutcome = false
         // Shown whenever there is more to see, not only while scrolling.
         ScrollBar.vertical: ScrollBar {
+            id: pageBar
             objectName: view.page.objectName + "ScrollBar"
             policy: scroll.contentHeight > scroll.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
         }
 
         // A positioner, not a layout: layouts nested in a layout here stop
         // following their children in Qt 6.4 (texts keep a stale width).
+        // It leaves room for the scroll bar, which would lie over the
+        // controls at the right edge.
         Column {
             id: column
-            width: scroll.width
+            width: scroll.width - (pageBar.policy === ScrollBar.AlwaysOn ? pageBar.width + 4 : 0)
             spacing: 8
 
             PageHeader {
@@ -301,6 +314,31 @@ Item {
                 onPageRequested: number => view.page.goToPage(number)
                 onPageSizeRequested: size => view.page.changePageSize(size)
             }
+
+            // The outcome of a save scrolls with the sheet: pinned below it,
+            // it would squeeze the sheet in a short window.
+            OutcomeCard {
+                objectName: "supplierPricesOutcome"
+                width: parent.width
+                visible: !view.stockMode && view.page.savedResult.updated !== undefined
+                         && view.page.savedResult.updated !== null
+                title: "Satış fiyatları kaydedildi"
+                severity: "success"
+                iconName: "success"
+                facts: visible ? [{ label: "Tedarikçi", value: view.page.supplier.name },
+                                  { label: "Güncellenen ürün", value: view.page.savedResult.updated }] : []
+                nextStep: "Yeni bir hesap için kriterleri değiştirebilirsiniz."
+                id: outcome
+                // The outcome comes into view when a save shows it, and
+                // stays there while the sheet reloads below the person's
+                // eyes, until they scroll.
+                onVisibleChanged: {
+                    view.revealOutcome = visible
+                    view.showOutcome()
+                }
+                onYChanged: view.showOutcome()
+                onHeightChanged: view.showOutcome()
+            }
         }
     }
 
@@ -363,18 +401,6 @@ Item {
             Item { Layout.fillWidth: true; visible: !view.narrow }
         }
 
-        OutcomeCard {
-            objectName: "supplierPricesOutcome"
-            width: parent.width
-            visible: !view.stockMode && view.page.savedResult.updated !== undefined
-                     && view.page.savedResult.updated !== null
-            title: "Satış fiyatları kaydedildi"
-            severity: "success"
-            iconName: "success"
-            facts: visible ? [{ label: "Tedarikçi", value: view.page.supplier.name },
-                              { label: "Güncellenen ürün", value: view.page.savedResult.updated }] : []
-            nextStep: "Yeni bir hesap için kriterleri değiştirebilirsiniz."
-        }
     }
 
     LazyDialog {

@@ -10,6 +10,8 @@ import Yarnelit
 // other sections from the first time each is shown or needed).
 ColumnLayout {
     id: view
+    // A short window scrolls the page to give the directories' tables a few rows.
+    readonly property real minimumHeight: implicitHeight
 
     required property CommercePage page
 
@@ -128,6 +130,9 @@ ColumnLayout {
         Layout.fillWidth: true
         Layout.fillHeight: true
         Layout.minimumHeight: 0
+        // The directories ask for room for a few rows of their tables.
+        implicitHeight: view.current === 0 ? customers.implicitHeight
+                      : view.current === 2 && suppliersSection.item ? suppliersSection.item.implicitHeight : 0
 
         CustomersPage {
             id: customers

@@ -177,7 +177,12 @@ Item {
         onTriggered: directory.reload()
     }
 
+    // What the directory needs to show its table with a few rows; a short
+    // window scrolls the page to give it that.
+    implicitHeight: directoryColumn.implicitHeight
+
     ColumnLayout {
+        id: directoryColumn
         anchors.fill: parent
         spacing: 6
 
@@ -220,13 +225,16 @@ Item {
             FormSelect {
                 id: activity
                 objectName: directory.prefix + "Activity"
-                Layout.preferredWidth: Math.min(180, directory.width / 2)
+                // A fixed width: one bound to the directory's width leaves
+                // the row laid out for a zero width on the first show.
+                Layout.preferredWidth: 180
                 model: ["Etkin kayıtlar", "Arşiv / pasif", "Tüm kayıtlar"]
                 Accessible.name: "Kayıt durumu"
                 onActivated: directory.reload()
             }
             Text {
                 Layout.fillWidth: true
+                Layout.minimumWidth: 0
                 text: "Satırdan açın veya arşivleyin."
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap

@@ -9,6 +9,8 @@ Item {
     id: view
 
     required property VehicleLedgerPage page
+    // A short window scrolls the page to give the table a few rows.
+    readonly property real minimumHeight: ledgerColumn.implicitHeight
 
     readonly property bool dialogOpen: entry.opened || review.opened || filterDialog.opened
     readonly property var record: page.selectedRecord
@@ -109,6 +111,7 @@ Item {
     }
 
     ColumnLayout {
+        id: ledgerColumn
         anchors.fill: parent
         spacing: 6
 
@@ -204,7 +207,7 @@ Item {
                     Column {
                         anchors.fill: parent
                         anchors.margins: 10
-                        spacing: 4
+                        spacing: 2
 
                         Text {
                             width: parent.width
@@ -216,10 +219,15 @@ Item {
                             color: Theme.muted
                         }
                         Text {
+                            objectName: "vehicleLedgerFigure_" + tile.modelData.key
                             width: parent.width
+                            height: 22
                             text: tile.value
                             textFormat: Text.PlainText
-                            elide: Text.ElideRight
+                            // A long figure gets smaller; it is never cut.
+                            fontSizeMode: Text.HorizontalFit
+                            minimumPixelSize: 7
+                            verticalAlignment: Text.AlignVCenter
                             font.family: Theme.monoFont
                             font.pixelSize: 16
                             font.bold: true

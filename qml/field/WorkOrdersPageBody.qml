@@ -11,6 +11,8 @@ Item {
     id: view
 
     required property WorkOrdersPage page
+    // A short window scrolls the page to give its table a few rows.
+    readonly property real minimumHeight: bodyColumn.implicitHeight
 
     readonly property var work: page.work
     readonly property var directory: page.controller.directory && page.controller.directory.kind === "work-orders"
@@ -203,6 +205,7 @@ Item {
     }
 
     ColumnLayout {
+        id: bodyColumn
         anchors.fill: parent
         spacing: 6
 

@@ -13,6 +13,8 @@ Item {
     objectName: "treasuryView"
 
     required property TreasuryPage page
+    // A short window scrolls the page to give its table a few rows.
+    readonly property real minimumHeight: bodyColumn.implicitHeight
 
     readonly property FinanceController controller: page.controller
     // A ledger whose period is refused shows none of the period read before.
@@ -156,6 +158,7 @@ Item {
     }
 
     ColumnLayout {
+        id: bodyColumn
         anchors.fill: parent
         spacing: 6
 

@@ -12,6 +12,8 @@ Item {
     id: view
 
     required property ProductsPage page
+    // A short window scrolls the page to give its table a few rows.
+    readonly property real minimumHeight: bodyColumn.implicitHeight
     readonly property InventoryController controller: page.controller
     readonly property bool canWrite: page.session.canWrite
 
@@ -30,6 +32,7 @@ Item {
     }
 
     ColumnLayout {
+        id: bodyColumn
         anchors.fill: parent
         spacing: 8
 
@@ -159,6 +162,9 @@ Item {
             objectName: "productList"
             Layout.fillWidth: true
             Layout.fillHeight: true
+            // Two narrow rows or several wide ones; a short window scrolls
+            // the page to give the list that much.
+            implicitHeight: 360
             clip: true
             model: view.controller.products
             spacing: view.page.narrow ? 6 : 0

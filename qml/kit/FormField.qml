@@ -28,6 +28,21 @@ TextField {
     Accessible.name: placeholderText
     Accessible.description: errorText
 
+    // A hint longer than a narrow field is cut short; the whole hint shows
+    // on hover while the field is empty.
+    TextMetrics {
+        id: hintMetrics
+        font: control.font
+        text: control.placeholderText
+    }
+    HoverHandler {
+        id: hintHover
+    }
+    ToolTip.visible: hintHover.hovered && control.text.length === 0
+                     && hintMetrics.advanceWidth > control.width - control.leftPadding - control.rightPadding
+    ToolTip.text: control.placeholderText
+    ToolTip.delay: 500
+
     Text {
         objectName: "formFieldLabel"
         visible: control.labelVisible

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls.Basic
 
 // A page's body: everything the page shows (its header, forms, tables,
 // panels and dialogs), built the first time the page is shown and kept from
@@ -47,7 +48,12 @@ import QtQuick
 // The window looks for the page header while the page is shown, so the
 // header belongs in the body. A body that is only a header and a sentence
 // may be written in place instead, as the PageBody's one child.
-Loader {
+//
+// A body that needs more height than a short window leaves, so that its
+// tables keep a few rows in view, says so in a property `minimumHeight`
+// (often `implicitHeight`): the page then scrolls as a whole to give it that
+// room. Other bodies fill the page exactly.
+Flickable {
     id: body
 
     // The body's file, resolved where the page names it (Qt.resolvedUrl).
@@ -55,19 +61,40 @@ Loader {
     // A body written in place: the PageBody's one child, made into a component.
     default property Component content
     // The body exists; once built it stays.
-    readonly property bool built: status === Loader.Ready
+    readonly property bool built: loader.status === Loader.Ready
+    readonly property alias item: loader.item
+    // The least height the body asks for; 0 when it fills any height.
+    readonly property real bodyMinimum: {
+        const wanted = loader.item ? Number(loader.item.minimumHeight) : 0
+        return isFinite(wanted) && wanted > 0 ? Math.ceil(wanted) : 0
+    }
 
     anchors.fill: parent
+    clip: contentHeight > height
+    contentWidth: width
+    contentHeight: Math.max(height, bodyMinimum)
+    flickableDirection: Flickable.VerticalFlick
+    boundsBehavior: Flickable.StopAtBounds
+    interactive: contentHeight > height
+    ScrollBar.vertical: ScrollBar {
+        policy: body.contentHeight > body.height ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff
+    }
 
     // Builds the body now if it is not built yet; returns its root item.
     function ensure() {
         if (!built) {
             if (file.toString() !== "")
-                setSource(file, { "page": parent })
+                loader.setSource(file, { "page": body.parent })
             else
-                sourceComponent = content
+                loader.sourceComponent = content
         }
-        return item
+        return loader.item
+    }
+
+    Loader {
+        id: loader
+        width: body.width
+        height: body.contentHeight
     }
 
     // Shown means visible on screen: the page is the window's current page

@@ -1,9 +1,10 @@
 import QtQuick
-import QtQuick.Layouts
 
 // One figure of the start page's warehouse summary: a large value over its
-// caption.
-ColumnLayout {
+// caption. A positioner, not a layout: a layout nested in the page's layouts
+// keeps the caption's first, too narrow wrap (and so the figures of one row
+// at different heights) until the page is shown again.
+Column {
     id: figure
 
     property string value: ValueFormat.missing
@@ -13,11 +14,14 @@ ColumnLayout {
 
     Text {
         objectName: "summaryFigureValue"
-        Layout.fillWidth: true
-        Layout.minimumWidth: 0
+        width: figure.width
+        height: 32
         text: figure.value
         textFormat: Text.PlainText
-        elide: Text.ElideRight
+        // A long figure gets smaller; it is never cut.
+        fontSizeMode: Text.HorizontalFit
+        minimumPixelSize: 8
+        verticalAlignment: Text.AlignVCenter
         font.family: Theme.monoFont
         font.pixelSize: 25
         font.bold: true
@@ -25,8 +29,7 @@ ColumnLayout {
     }
     Text {
         objectName: "summaryFigureCaption"
-        Layout.fillWidth: true
-        Layout.minimumWidth: 0
+        width: figure.width
         text: figure.caption
         textFormat: Text.PlainText
         wrapMode: Text.Wrap

@@ -12,6 +12,8 @@ Item {
     id: view
 
     required property ProductDetailsPage page
+    // A short window scrolls the page to give its table a few rows.
+    readonly property real minimumHeight: bodyColumn.implicitHeight
 
     readonly property var card: page.card
     readonly property var overview: page.controller.overview ? page.controller.overview : ({})
@@ -85,6 +87,7 @@ Item {
     }
 
     ColumnLayout {
+        id: bodyColumn
         anchors.fill: parent
         spacing: 6
 

@@ -11,6 +11,8 @@ Item {
     id: view
 
     required property ProductSettingsPage page
+    // A short window scrolls the page to give its table a few rows.
+    readonly property real minimumHeight: bodyColumn.implicitHeight
 
     readonly property string kind: page.controller.kind
     readonly property var section: page.section
@@ -68,6 +70,7 @@ Item {
     }
 
     ColumnLayout {
+        id: bodyColumn
         anchors.fill: parent
         spacing: 6
 

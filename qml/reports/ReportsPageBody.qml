@@ -12,6 +12,8 @@ Item {
     id: view
 
     required property ReportsPage page
+    // A short window scrolls the page to give the table a few rows.
+    readonly property real minimumHeight: reportColumn.implicitHeight
 
     readonly property var controller: page.controller
     readonly property var report: page.reportData
@@ -63,6 +65,7 @@ Item {
     }
 
     ColumnLayout {
+        id: reportColumn
         anchors.fill: parent
         spacing: 6
 

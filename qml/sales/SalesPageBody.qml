@@ -14,6 +14,9 @@ Item {
     objectName: "salesView"
 
     required property SalesPage page
+    // A short window scrolls the list of sales to give its table a few rows;
+    // the steps of a sale fit the page as they are.
+    readonly property real minimumHeight: page.step === 0 ? bodyColumn.implicitHeight : 0
     readonly property BusinessController controller: page.controller
     readonly property var calculation: page.record(controller.calculation)
     readonly property var document: page.record(controller.document)
@@ -150,6 +153,7 @@ Item {
     }
 
     ColumnLayout {
+        id: bodyColumn
         anchors.fill: parent
         spacing: 6
 

@@ -74,12 +74,14 @@ ColumnLayout {
             Rectangle {
                 objectName: "dashboardSummary"
                 Layout.fillWidth: true
-                implicitHeight: summaryColumn.implicitHeight + 24
+                implicitHeight: summaryColumn.implicitHeight + 16
                 color: Theme.panel
                 border.width: 1
                 border.color: Theme.line
 
-                ColumnLayout {
+                // Positioners, not layouts: the figures of the row keep one
+                // height from the first show on.
+                Column {
                     id: summaryColumn
                     anchors.left: parent.left
                     anchors.right: parent.right
@@ -89,7 +91,7 @@ ColumnLayout {
 
                     Text {
                         objectName: "dashboardSummaryCaption"
-                        Layout.fillWidth: true
+                        width: parent.width
                         text: "SEÇİLİ DEPONUN ÖZETİ"
                         textFormat: Text.PlainText
                         font.family: Theme.monoFont
@@ -97,31 +99,29 @@ ColumnLayout {
                         color: Theme.muted
                     }
 
-                    RowLayout {
-                        Layout.fillWidth: true
-                        spacing: 6
+                    CellGrid {
+                        id: summaryFigures
+                        width: parent.width
+                        columns: 3
+                        columnSpacing: 6
+                        verticalItemAlignment: Grid.AlignTop
+                        itemCount: 3
 
                         SummaryFigure {
                             objectName: "summaryActiveProducts"
-                            Layout.fillWidth: true
-                            Layout.preferredWidth: 1
-                            Layout.minimumWidth: 0
+                            width: summaryFigures.cellWidth(0)
                             value: view.figureText("active_products")
                             caption: "Aktif ürün"
                         }
                         SummaryFigure {
                             objectName: "summaryCriticalProducts"
-                            Layout.fillWidth: true
-                            Layout.preferredWidth: 1
-                            Layout.minimumWidth: 0
+                            width: summaryFigures.cellWidth(1)
                             value: view.figureText("critical_products")
                             caption: "Kritik stok"
                         }
                         SummaryFigure {
                             objectName: "summaryMovementCount"
-                            Layout.fillWidth: true
-                            Layout.preferredWidth: 1
-                            Layout.minimumWidth: 0
+                            width: summaryFigures.cellWidth(2)
                             value: view.figureText("movement_count")
                             caption: "Hareket"
                         }

@@ -17,10 +17,17 @@
 // narrow-slot-24.png, narrow-slot-25.png, narrow-slot-08.png, narrow-slot-16.png), and the
 // commerce page's other sections (slot-08-section-1.png to -3.png).
 // Page 17 shows the cable's card; record-slot-17.png one of its purchase lines.
+// Then every page again at 1280×820 (it must draw each text and control where
+// it drew it the first time), 1920×1080, 800×600 and 360×480, the window's
+// least size (size-WxH-slot-NN.png), with a catalog's price table
+// (size-WxH-catalog-prices.png) and the vehicle ledger
+// (size-WxH-vehicle-ledger.png) at each size.
 // Checks on the way that the window title names the screen shown; exits 1 on
 // the first failed sign-in or on any failed check. Meant to run on a real
 // display (Xvfb).
 #include "AppController.h"
+#include "CatalogController.h"
+#include "FieldController.h"
 #include "ClientWindow.h"
 #include "FitCheck.h"
 #include "TestSupport.h"
@@ -60,11 +67,108 @@ bool save(ClientWindow &client, const QDir &dir, const QString &name)
         return false;
     }
     out() << "saved " << dir.filePath(name) << Qt::endl;
-    const QStringList findings = FitCheck::check(client.window(), name);
+    QStringList findings = FitCheck::check(client.window(), name);
+    // A list that is still placing a row it just made or reused shows it
+    // for one frame; what counts is what stays once the window has settled.
+    if (!findings.isEmpty()) {
+        client.settle();
+        findings = FitCheck::check(client.window(), name);
+    }
     for (const QString &finding : findings)
         err() << "UNFIT " << finding << Qt::endl;
     g_unfit += int(findings.size());
     return true;
+}
+
+// The sizes a person gives the window, from its minimum up; the first is the
+// size the window opens with, where every page is shown a second time.
+const QList<QSize> &walkedSizes()
+{
+    static const QList<QSize> sizes
+        = { QSize(1280, 820), QSize(1920, 1080), QSize(800, 600), QSize(360, 480) };
+    return sizes;
+}
+
+// Shows every page at every walked size and saves it, so that the fit check
+// looks at each: a table or list keeps a row in view, nothing is cut at the
+// right edge, no figure is cut. At the window's first size each page must
+// draw what it shows where it drew it the first time. The catalog's price
+// table and the vehicle ledger, screens within their pages, are shown too.
+template<typename Check>
+bool walkSizes(ClientWindow &client, const QDir &dir,
+    const QHash<int, QHash<QString, QRectF>> &firstShow, const Check &check)
+{
+    AppController *backend = client.backend();
+    QQuickWindow *window = client.window();
+    const QVariantMap product = fixtureProduct(backend);
+    for (const QSize &size : walkedSizes()) {
+        const QString prefix = QStringLiteral("size-%1x%2-").arg(size.width()).arg(size.height());
+        check(client.resize(size.width(), size.height()),
+            QStringLiteral("the window takes %1×%2").arg(size.width()).arg(size.height()));
+        for (int slot = 0; slot < 27; ++slot) {
+            if (slot == 17)
+                QMetaObject::invokeMethod(window, "openProductCard", Q_ARG(QVariant, product));
+            client.showSlot(slot);
+            QQuickItem *page = client.page(slot);
+            QString loads;
+            const bool loaded = page && slotLoaded(client, page, slot, &loads);
+            if (!loads.isEmpty())
+                check(loaded, QStringLiteral("%1slot %2 %3").arg(prefix).arg(slot).arg(loads));
+            const QString name = prefix + QStringLiteral("slot-%1.png").arg(slot, 2, 10, QLatin1Char('0'));
+            if (!save(client, dir, name))
+                return false;
+            if (page && size == walkedSizes().constFirst() && firstShow.contains(slot)) {
+                const QStringList moved
+                    = FitCheck::moved(firstShow.value(slot), FitCheck::placements(page), name);
+                for (const QString &finding : moved)
+                    err() << "UNFIT " << finding << Qt::endl;
+                g_unfit += int(moved.size());
+            }
+        }
+
+        // The price table of a catalog.
+        client.showSlot(23);
+        QQuickItem *catalogs = client.page(23);
+        QVariantList rows;
+        TestSupport::waitUntil(
+            [&] {
+                rows = backend->catalogs()->property("data").toMap().value(QStringLiteral("items")).toList();
+                return catalogs && !catalogs->property("catalogOpen").toBool()
+                    && !backend->catalogs()->busy() && !rows.isEmpty();
+            },
+            15000);
+        check(!rows.isEmpty(), prefix + QStringLiteral("the catalogs page lists the catalogs"));
+        if (catalogs && !rows.isEmpty()) {
+            QMetaObject::invokeMethod(catalogs, "openCatalog", Q_ARG(QVariant, rows.constFirst()));
+            check(TestSupport::waitUntil(
+                      [&] {
+                          QQuickItem *list = client.shownItem(QStringLiteral("catalogRecordsList"), catalogs);
+                          return !backend->catalogs()->busy() && list
+                              && list->property("count").toInt() > 0;
+                      },
+                      15000),
+                prefix + QStringLiteral("the catalog's price table lists its products"));
+            if (!save(client, dir, prefix + QStringLiteral("catalog-prices.png")))
+                return false;
+            QMetaObject::invokeMethod(catalogs, "restoreNavigation", Q_ARG(QVariant, QVariantMap()));
+            TestSupport::waitUntil([&] { return !backend->catalogs()->busy(); }, 15000);
+        }
+
+        // The vehicle ledger of the field workspace.
+        client.showSlot(16);
+        check(workOrdersShown(backend), prefix + QStringLiteral("the field workspace lists the work orders"));
+        if (client.press(QStringLiteral("fieldVehicleLedgerTab"))) {
+            check(TestSupport::waitUntil([&] { return !backend->field()->busy(); }, 15000),
+                prefix + QStringLiteral("the vehicle ledger loads"));
+            if (!save(client, dir, prefix + QStringLiteral("vehicle-ledger.png")))
+                return false;
+            client.press(QStringLiteral("fieldOrdersTab"));
+            workOrdersShown(backend);
+        } else {
+            check(false, prefix + QStringLiteral("the field workspace offers the vehicle ledger"));
+        }
+    }
+    return client.resize(walkedSizes().constFirst().width(), walkedSizes().constFirst().height());
 }
 
 } // namespace
@@ -146,6 +250,8 @@ int main(int argc, char **argv)
     // request does; the shelf count gets a supplier and a warehouse.
     prepareFixturePages(client);
 
+    // Where each page drew its texts and controls the first time it was shown.
+    QHash<int, QHash<QString, QRectF>> firstShow;
     for (int slot = 0; slot < 27; ++slot) {
         if (slot == 17) {
             QMetaObject::invokeMethod(window, "openProductCard", Q_ARG(QVariant, product));
@@ -166,6 +272,10 @@ int main(int argc, char **argv)
                 QStringLiteral("slot 24 shows \"Fiyatları hesapla\" in the window"));
         if (!save(client, dir, QStringLiteral("slot-%1.png").arg(slot, 2, 10, QLatin1Char('0'))))
             return 1;
+        // Where the page drew what it shows the first time, once it has
+        // rendered (saving the picture lets it).
+        if (page)
+            firstShow.insert(slot, FitCheck::placements(page));
         if (slot == 8) {
             // Quotes, suppliers and purchases, each with its list.
             const char *names[] = { "", "quotes", "suppliers", "purchases" };
@@ -191,6 +301,9 @@ int main(int argc, char **argv)
             sectionShown(backend, QStringLiteral("stock"));
         }
     }
+
+    if (!walkSizes(client, dir, firstShow, check))
+        return 1;
 
     // A receipt of a fixture product through the main window's product
     // command, on the manual path with the product's packagings offered.

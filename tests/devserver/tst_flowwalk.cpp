@@ -2,6 +2,7 @@
 #include "ClientWindow.h"
 #include "WalkSupport.h"
 #include "DevServer.h"
+#include "FitCheck.h"
 #include "InventoryController.h"
 #include "ProductsModel.h"
 #include "TestSupport.h"
@@ -526,6 +527,13 @@ private slots:
         QVERIFY2(!catalogs->property("failed").toBool(),
             qPrintable(catalogs->property("message").toString()));
         QCOMPARE(sheet->property("savedResult").toMap().value("updated").toInt(), 1);
+        // With the outcome of the save shown, the window's least size still
+        // keeps a row of the sheet in view.
+        QVERIFY(m_client->resize(360, 480));
+        const QStringList squeezed = FitCheck::check(m_client->window(), QStringLiteral("saved sheet"))
+                                         .filter(QStringLiteral("shorter than one row"));
+        QVERIFY2(squeezed.isEmpty(), qPrintable(squeezed.join(QLatin1Char('\n'))));
+        QVERIFY(m_client->resize(1280, 900));
         QVERIFY(reveal(QStringLiteral("supplierPricesOutcome")));
         shot(QStringLiteral("catalog-prices-applied.png"));
     }

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QSet>
 #include <QtMath>
 
@@ -62,6 +63,16 @@ QString shownText(const QQuickItem *item)
 {
     return readable(isA(item, "QQuickTextInput") ? item->property("displayText").toString()
                                                  : item->property("text").toString());
+}
+
+// An amount, a quantity or a count: digits with their separators and
+// sign, and at most a short unit or currency after them ("-1.250,00 TRY",
+// "123456789012345.67", "12 %").
+bool isFigure(const QString &text)
+{
+    static const QRegularExpression figure(QStringLiteral(
+        R"(^[-+\x{2212}]?\p{Sc}?\s?\d[\d.,'\x{00A0}\x{202F} ]*(\s?(%|\p{Sc}|\p{L}{1,5}\.?))?$)"));
+    return figure.match(text).hasMatch();
 }
 
 QString quoted(const QString &text)
@@ -251,6 +262,12 @@ struct Clip
     const QQuickItem *layer = nullptr;
     // The nearest control holding the subtree.
     const QQuickItem *control = nullptr;
+    // The most of the subtree a person sees at once: the size of the
+    // smallest view (a clipping parent, a scrolled view or the window)
+    // around it.
+    QSizeF view;
+    // The nearest scrolled view holding the subtree.
+    const QQuickItem *flickable = nullptr;
 };
 
 // What an opaque item painted later hides: a panel laid over another, a
@@ -334,8 +351,10 @@ public:
         // Only a clipping item or a scrolled view bounds what can be
         // reached; what lies beyond the window's edge is lost.
         const QRectF unbounded(-far, -far, 2 * far, 2 * far);
-        visit(m_window->contentItem(), Clip { whole, unbounded, whole, nullptr, nullptr, nullptr });
+        visit(m_window->contentItem(),
+            Clip { whole, unbounded, whole, nullptr, nullptr, nullptr, whole.size(), nullptr });
         overlaps();
+        underScrollBars();
         return m_findings;
     }
 
@@ -366,7 +385,14 @@ private:
             clip.hard &= box;
             clip.hardBy = item;
         }
+        if (item->clip() || isA(item, "QQuickFlickable"))
+            clip.view = clip.view.boundedTo(box.size());
+        if (isA(item, "QQuickScrollBar"))
+            scrollBar(item, clip);
+        if (isA(item, "QQuickItemView"))
+            rows(item, box, clip);
         if (isA(item, "QQuickFlickable")) {
+            clip.flickable = item;
             clip.reachable &= box;
             const bool sideways = item->property("contentWidth").toReal() > item->width() + 0.5;
             const bool upDown = item->property("contentHeight").toReal() > item->height() + 0.5;
@@ -387,8 +413,11 @@ private:
         const bool control = isControl(item);
         if (control && !clip.control && !hidden) {
             const QRectF shown = box & clip.shown;
-            if (shown.width() > slack && shown.height() > slack)
+            if (shown.width() > slack && shown.height() > slack) {
                 m_marks[clip.layer].append({ item, shown, false });
+                m_inView.insert(item, shown);
+                controlCut(item, box, clip);
+            }
         }
         if (isText(item) && !hidden)
             text(item, clip);
@@ -399,6 +428,103 @@ private:
         const QList<QQuickItem *> children = item->childItems();
         for (QQuickItem *child : children)
             visit(child, clip);
+    }
+
+    // A control that its view cuts for good: a scrolled view in the
+    // direction it does not scroll, a clipping parent or the window's edge.
+    void controlCut(const QQuickItem *item, const QRectF &box, const Clip &clip)
+    {
+        const QRectF kept = box & clip.hard;
+        if (kept.width() >= box.width() - slack && kept.height() >= box.height() - slack)
+            return;
+        find(QStringLiteral("control cut off"), item, controlText(item),
+            QStringLiteral("%1 of %2×%3 px shown, by %4")
+                .arg(QStringLiteral("%1×%2").arg(qRound(kept.width())).arg(qRound(kept.height())))
+                .arg(qRound(box.width()))
+                .arg(qRound(box.height()))
+                .arg(clip.hardBy ? nameOf(clip.hardBy) : QStringLiteral("the window's edge")));
+    }
+
+    // A scroll bar that stays drawn: turned on for good while its view
+    // holds more than it shows. One drawn only while the view scrolls lies
+    // over the view's edge as overlay bars do. Controls under a drawn one
+    // are looked for once the walk is done.
+    void scrollBar(const QQuickItem *bar, const Clip &clip)
+    {
+        constexpr int alwaysOn = 2;
+        if (bar->property("policy").toInt() != alwaysOn
+            || bar->property("size").toReal() >= 1.0 - 1e-6)
+            return;
+        const QRectF shown = sceneRect(bar) & clip.shown;
+        if (shown.width() > slack && shown.height() > slack)
+            m_bars.append({ const_cast<QQuickItem *>(bar), shown, false });
+    }
+
+    // A list, grid or table of records: a person sees at least one of its
+    // rows whole, without scrolling the page around it to and fro.
+    void rows(QQuickItem *view, const QRectF &box, const Clip &clip)
+    {
+        const int count = view->property("count").toInt();
+        if (count <= 0)
+            return;
+        const bool across = isA(view, "QQuickListView")
+            && view->property("orientation").toInt() == Qt::Horizontal;
+        qreal row = 0;
+        if (isA(view, "QQuickGridView")) {
+            row = view->property(across ? "cellWidth" : "cellHeight").toReal();
+        } else {
+            QQuickItem *first = nullptr;
+            QMetaObject::invokeMethod(
+                view, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, first), Q_ARG(int, 0));
+            if (first)
+                row = across ? first->width() : first->height();
+            else
+                row = (across ? view->property("contentWidth") : view->property("contentHeight"))
+                          .toReal()
+                    / count;
+        }
+        if (row <= slack)
+            return;
+        // A header or footer that stays in place takes its room from the
+        // rows; one that scrolls with them (the default) does not.
+        qreal taken = 0;
+        for (const char *part : { "header", "footer" }) {
+            const QByteArray item = QByteArray(part) + "Item";
+            const QByteArray positioning = QByteArray(part) + "Positioning";
+            const auto *extra = view->property(item.constData()).value<QQuickItem *>();
+            if (extra && view->property(positioning.constData()).toInt() != 0)
+                taken += across ? extra->width() : extra->height();
+        }
+        const QRectF kept = box & clip.hard;
+        const qreal seen = across ? std::min(kept.width(), clip.view.width()) - taken
+                                  : std::min(kept.height(), clip.view.height()) - taken;
+        if (seen < row - slack)
+            find(QStringLiteral("shorter than one row"), view, QString(),
+                QStringLiteral("%1 px shown of a %2 px row")
+                    .arg(qRound(std::max<qreal>(0, seen)))
+                    .arg(qRound(row)));
+    }
+
+    // Controls that a shown scroll bar lies over: the bar takes the clicks
+    // there and hides the control's edge.
+    void underScrollBars()
+    {
+        for (const Mark &bar : std::as_const(m_bars)) {
+            const QQuickItem *owner = bar.item->parentItem();
+            for (auto control = m_inView.cbegin(); control != m_inView.cend(); ++control) {
+                const QQuickItem *item = control.key();
+                if (!owner || !holds(owner, item) || holds(bar.item, item))
+                    continue;
+                const QRectF both = control.value() & bar.rect;
+                if (both.width() <= slack || both.height() <= slack)
+                    continue;
+                find(QStringLiteral("under the scroll bar"), item, controlText(item),
+                    QStringLiteral("%1×%2 px under %3")
+                        .arg(qRound(both.width()))
+                        .arg(qRound(both.height()))
+                        .arg(nameOf(bar.item)));
+            }
+        }
     }
 
     // Where a text's letters are, in the scene.
@@ -478,7 +604,12 @@ private:
             const qreal contentWidth = item->property("contentWidth").toReal();
             const qreal contentHeight = item->property("contentHeight").toReal();
             if (item->property("truncated").toBool()) {
-                if (!wholeOnHover(item, shown))
+                // A figure cut short reads as another figure; a tip that
+                // shows it on hover does not mend that.
+                if (isFigure(shown))
+                    find(QStringLiteral("figure cut"), item, shown,
+                        QStringLiteral("%1 px wide").arg(qRound(item->width())));
+                else if (!wholeOnHover(item, shown))
                     find(QStringLiteral("elided"), item, shown,
                         QStringLiteral("%1 px wide").arg(qRound(item->width())));
             } else if (contentWidth > width + slack) {
@@ -621,9 +752,78 @@ private:
     QSet<QString> m_seen;
     QSet<const QObject *> m_tips;
     QHash<const QQuickItem *, QList<Mark>> m_marks;
+    // The controls shown, each with the part of it that shows.
+    QHash<const QQuickItem *, QRectF> m_inView;
+    QList<Mark> m_bars;
 };
 
+void place(QQuickItem *item, const QString &path, QHash<QString, QRectF> *found)
+{
+    if (!item->isVisible() || item->opacity() <= 0.01 || item->width() <= 0 || item->height() <= 0)
+        return;
+    const bool control = isControl(item);
+    if (control || isText(item)) {
+        const QString text = control ? item->property("text").toString().simplified()
+                                     : shownText(item);
+        if (control || !text.isEmpty())
+            found->insert(path + QLatin1Char(' ') + quoted(text), sceneRect(item));
+    }
+    // A control is one thing; a list's rows come and go as it scrolls.
+    if (control || isA(item, "QQuickItemView"))
+        return;
+    QHash<QString, int> seen;
+    const QList<QQuickItem *> children = item->childItems();
+    for (QQuickItem *child : children) {
+        QString step = child->objectName();
+        if (step.isEmpty()) {
+            step = typeName(child);
+            step += QLatin1Char('#') + QString::number(seen[step]++);
+        }
+        place(child, path + QLatin1Char('/') + step, found);
+    }
+}
+
+QString rectText(const QRectF &rect)
+{
+    return QStringLiteral("%1,%2 %3×%4")
+        .arg(qRound(rect.x()))
+        .arg(qRound(rect.y()))
+        .arg(qRound(rect.width()))
+        .arg(qRound(rect.height()));
+}
+
 } // namespace
+
+QHash<QString, QRectF> FitCheck::placements(QQuickItem *root)
+{
+    QHash<QString, QRectF> found;
+    if (root)
+        place(root, root->objectName().isEmpty() ? typeName(root) : root->objectName(), &found);
+    return found;
+}
+
+QStringList FitCheck::moved(
+    const QHash<QString, QRectF> &first, const QHash<QString, QRectF> &second, const QString &where)
+{
+    QStringList keys;
+    for (auto at = first.cbegin(); at != first.cend(); ++at) {
+        const auto then = second.constFind(at.key());
+        if (then == second.cend())
+            continue;
+        const QRectF a = at.value();
+        const QRectF b = then.value();
+        if (std::abs(a.x() - b.x()) > slack || std::abs(a.y() - b.y()) > slack
+            || std::abs(a.width() - b.width()) > slack || std::abs(a.height() - b.height()) > slack)
+            keys.append(at.key());
+    }
+    keys.sort();
+    QStringList findings;
+    for (const QString &key : std::as_const(keys))
+        findings.append(where + QStringLiteral(": drawn at another place: ") + key
+            + QStringLiteral(" (first at %1, then at %2)")
+                  .arg(rectText(first.value(key)), rectText(second.value(key))));
+    return findings;
+}
 
 QStringList FitCheck::check(QQuickWindow *window, const QString &where)
 {
@@ -642,4 +842,25 @@ double FitCheck::contrast(const QColor &a, const QColor &b)
 QStringList QmlFitCheck::check(QQuickItem *item, const QString &where) const
 {
     return FitCheck::check(item ? item->window() : nullptr, where);
+}
+
+QVariantMap QmlFitCheck::placements(QQuickItem *item) const
+{
+    QVariantMap result;
+    const QHash<QString, QRectF> found = FitCheck::placements(item);
+    for (auto at = found.cbegin(); at != found.cend(); ++at)
+        result.insert(at.key(), at.value());
+    return result;
+}
+
+QStringList QmlFitCheck::moved(
+    const QVariantMap &first, const QVariantMap &second, const QString &where) const
+{
+    const auto rects = [](const QVariantMap &map) {
+        QHash<QString, QRectF> result;
+        for (auto at = map.cbegin(); at != map.cend(); ++at)
+            result.insert(at.key(), at.value().toRectF());
+        return result;
+    };
+    return FitCheck::moved(rects(first), rects(second), where);
 }

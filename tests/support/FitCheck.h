@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QColor>
+#include <QHash>
 #include <QObject>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 
 class QQuickItem;
 class QQuickWindow;
@@ -22,12 +25,31 @@ class QQuickWindow;
 //   own background or its parents' rectangles, with every opacity on the way)
 //   has a contrast ratio under 4.5:1; tool tips are checked too, although
 //   they show only on hover.
+// - a list, grid or table of records that shows less than one of its rows:
+//   squeezed by the items around it, or by a view smaller than a row;
+// - a control that its scrolled view, a clipping parent or the window cuts
+//   in a direction that does not scroll, and a control that a shown scroll
+//   bar lies over;
+// - an amount or a count that is elided, even with the whole figure on hover.
 // Each finding is one line: "where: what: object «text» (detail)", the object
 // named by its objectName, or by its type and position.
+//
+// `placements` and `moved` compare two shows of one screen: each text and
+// control must be drawn at the same place both times.
 class FitCheck
 {
 public:
     static QStringList check(QQuickWindow *window, const QString &where);
+
+    // Where each shown text and control below `root` is drawn, in the scene,
+    // by a key that names it the same way on every show: its path of object
+    // names and types from `root`, and its text. The rows of lists are left
+    // out; a list reuses them as it pleases.
+    static QHash<QString, QRectF> placements(QQuickItem *root);
+    // The items that both placements hold at different places, one line
+    // each: "where: drawn at another place: key (first at …, then at …)".
+    static QStringList moved(const QHash<QString, QRectF> &first,
+        const QHash<QString, QRectF> &second, const QString &where);
 
     // WCAG 2 contrast ratio of two opaque colours, 1 to 21.
     static double contrast(const QColor &a, const QColor &b);
@@ -44,6 +66,10 @@ public:
     using QObject::QObject;
 
     Q_INVOKABLE QStringList check(QQuickItem *item, const QString &where) const;
+    // Placements of what `item` holds, key to rectangle ({x, y, width, height}).
+    Q_INVOKABLE QVariantMap placements(QQuickItem *item) const;
+    Q_INVOKABLE QStringList moved(
+        const QVariantMap &first, const QVariantMap &second, const QString &where) const;
     Q_INVOKABLE double contrast(const QColor &a, const QColor &b) const
     {
         return FitCheck::contrast(a, b);

@@ -152,6 +152,113 @@ Rectangle {
         }
     }
 
+    Component {
+        id: squeezedList
+        Column {
+            x: 10; y: 10; width: 200
+            Rectangle { width: 200; height: 40; color: "#FFFFFF" }
+            ListView {
+                objectName: "rows"
+                width: 200; height: 20
+                clip: true
+                model: 10
+                delegate: Rectangle { width: 200; height: 58; color: "#FFFFFF" }
+            }
+        }
+    }
+    Component {
+        id: listInAShortView
+        Flickable {
+            x: 10; y: 10; width: 220; height: 30
+            clip: true
+            contentHeight: 300
+            ListView {
+                objectName: "rows"
+                width: 200; height: 300
+                clip: true
+                model: 10
+                delegate: Rectangle { width: 200; height: 58; color: "#FFFFFF" }
+            }
+        }
+    }
+    Component {
+        id: roomyList
+        ListView {
+            objectName: "rows"
+            x: 10; y: 10; width: 200; height: 130
+            clip: true
+            model: 10
+            delegate: Rectangle { width: 200; height: 58; color: "#FFFFFF" }
+        }
+    }
+    Component {
+        id: buttonCutByItsView
+        Flickable {
+            objectName: "view"
+            x: 10; y: 10; width: 150; height: 100
+            clip: true
+            contentWidth: width
+            contentHeight: 400
+            Button { objectName: "refresh"; x: 100; width: 90; text: "Yenile" }
+        }
+    }
+    Component {
+        id: buttonUnderScrollBar
+        Flickable {
+            id: view
+            x: 10; y: 10; width: 200; height: 100
+            clip: true
+            contentWidth: width
+            contentHeight: 400
+            ScrollBar.vertical: ScrollBar { objectName: "bar"; policy: ScrollBar.AlwaysOn }
+            Button { objectName: "refresh"; x: 100; width: 100; text: "Yenile" }
+        }
+    }
+    Component {
+        id: buttonBesideScrollBar
+        Flickable {
+            id: view
+            x: 10; y: 10; width: 200; height: 100
+            clip: true
+            contentWidth: width
+            contentHeight: 400
+            ScrollBar.vertical: ScrollBar { id: bar; policy: ScrollBar.AlwaysOn }
+            Button { x: 100; width: 100 - bar.width - 4; text: "Yenile" }
+        }
+    }
+    Component {
+        id: figureWithTip
+        Text {
+            objectName: "figure"
+            x: 10; y: 10; width: 60
+            text: "123456789012345.67"
+            elide: Text.ElideRight
+            ToolTip.text: text
+            ToolTip.visible: false
+        }
+    }
+    Component {
+        id: figureMadeSmaller
+        Text {
+            objectName: "figure"
+            x: 10; y: 10; width: 90; height: 20
+            text: "123456789012345.67"
+            fontSizeMode: Text.HorizontalFit
+            minimumPixelSize: 6
+            font.pixelSize: 16
+        }
+    }
+    Component {
+        id: movable
+        Column {
+            property bool banner: false
+            x: 10; y: 10
+            Rectangle { width: 100; height: parent.banner ? 30 : 0; color: "#FFFFFF" }
+            Text { objectName: "title"; text: "Başlangıç" }
+            Button { objectName: "open"; text: "Aç" }
+        }
+    }
+
     TestCase {
         name: "FitCheck"
         when: windowShown
@@ -177,7 +284,21 @@ Rectangle {
                 { tag: "texts hidden whole under an opaque panel above them", scene: coveredPanel, finds: [] },
                 { tag: "a text partly under a panel", scene: halfCoveredText,
                   finds: ["overlaps: below «12500,000 KUTU» (with above «1.250,00 TRY»"] },
-                { tag: "a clean row", scene: cleanRow, finds: [] }
+                { tag: "a clean row", scene: cleanRow, finds: [] },
+                { tag: "a list squeezed below one row", scene: squeezedList,
+                  finds: ["shorter than one row: rows «» (20 px shown of a 58 px row)"] },
+                { tag: "a list in a view shorter than one row", scene: listInAShortView,
+                  finds: ["shorter than one row: rows «» (30 px shown of a 58 px row)"] },
+                { tag: "a list with two rows in view", scene: roomyList, finds: [] },
+                { tag: "a button cut by its scroll view's edge", scene: buttonCutByItsView,
+                  finds: ["control cut off: refresh «Yenile» (50×40 of 90×40 px shown, by view)",
+                          "cut off: label «Yenile» (by view)"] },
+                { tag: "a button under a scroll bar that stays", scene: buttonUnderScrollBar,
+                  finds: ["under the scroll bar: refresh «Yenile»"] },
+                { tag: "a button clear of the scroll bar", scene: buttonBesideScrollBar, finds: [] },
+                { tag: "a figure elided, although whole on hover", scene: figureWithTip,
+                  finds: ["figure cut: figure «123456789012345.67»"] },
+                { tag: "a figure made smaller to fit", scene: figureMadeSmaller, finds: [] }
             ]
         }
         function test_findings(data) {
@@ -191,6 +312,22 @@ Rectangle {
             for (let i = 0; i < data.finds.length; ++i)
                 verify(found.some(line => line.indexOf(data.finds[i]) >= 0),
                        "expected “" + data.finds[i] + "” in:\n" + found.join("\n"))
+        }
+
+        // An item drawn at another place on the second show of a screen is
+        // named; the same screen drawn again the same way is not.
+        function test_moved() {
+            const scene = createTemporaryObject(movable, root)
+            Frames.next(root)
+            const first = FitCheck.placements(scene)
+            compare(FitCheck.moved(first, FitCheck.placements(scene), "scene").length, 0)
+            scene.banner = true
+            Frames.next(root)
+            const found = FitCheck.moved(first, FitCheck.placements(scene), "scene")
+            compare(found.length, 2, found.join("\n"))
+            verify(found[0].startsWith("scene: drawn at another place: "), found[0])
+            verify(found.some(line => line.indexOf("/title «Başlangıç» (first at 10,") >= 0), found.join("\n"))
+            verify(found.some(line => line.indexOf("/open «Aç»") >= 0), found.join("\n"))
         }
 
         function test_contrast_data() {
