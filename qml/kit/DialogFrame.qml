@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import QtQuick.Templates as T
+import Yarnelit
 
 // The one frame of every dialog of the client: modal on the window's overlay,
 // centred, at most the overlay less 24 pixels; a title; the body the dialog
@@ -52,6 +53,37 @@ Dialog {
             reject()
     }
 
+    // Gives the keyboard focus to the reject button, with its focus frame, so
+    // that Enter or Space answers with it.
+    function focusReject() {
+        rejectButton.forceActiveFocus(Qt.TabFocusReason)
+    }
+
+    // The dialog's main action: the first shown primary button among its
+    // footer buttons, or null.
+    function primaryButton() {
+        const buttons = footerRow.children
+        for (let i = 0; i < buttons.length; ++i) {
+            const button = buttons[i]
+            if (button && button.primary === true && button.visible)
+                return button
+        }
+        return null
+    }
+
+    // Enter in a single-line field that does nothing with it itself runs the
+    // dialog's main action while that is enabled.
+    function _enterFromField(event) {
+        event.accepted = false
+        if (!EnterKey.leavesEnterToDialog(body.Window.activeFocusItem))
+            return
+        const button = primaryButton()
+        if (!button || !button.enabled)
+            return
+        event.accepted = true
+        button.clicked()
+    }
+
     onSessionActiveChanged: {
         if (sessionActive)
             return
@@ -71,6 +103,13 @@ Dialog {
     topPadding: 6
     bottomPadding: 0
     font.family: Theme.bodyFont
+
+    // The body's keys that its controls leave pass here first.
+    contentItem: Item {
+        id: body
+        Keys.onReturnPressed: (event) => frame._enterFromField(event)
+        Keys.onEnterPressed: (event) => frame._enterFromField(event)
+    }
 
     background: Rectangle {
         color: Theme.panel
@@ -116,6 +155,7 @@ Dialog {
             spacing: 6
 
             ActionButton {
+                id: rejectButton
                 objectName: frame.rejectObjectName
                 visible: frame.rejectText !== ""
                 enabled: frame.rejectEnabled
