@@ -1,7 +1,7 @@
 #include "Startup.h"
 
 #include "AssetImageProvider.h"
-#include "EnterKey.h"
+#include "KeyboardPress.h"
 #include "ServerMode.h"
 #include "TextFaces.h"
 
@@ -96,7 +96,7 @@ void prepareClient()
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     installYarnelitTranslations();
     disableMnemonics();
-    EnterKey::install(QCoreApplication::instance());
+    KeyboardPress::install(QCoreApplication::instance());
 
     QCoreApplication::setOrganizationName(QStringLiteral("Yarnelit"));
     QCoreApplication::setOrganizationDomain(QStringLiteral("yarnelit.app"));

@@ -75,7 +75,7 @@ Dialog {
     // dialog's main action while that is enabled.
     function _enterFromField(event) {
         event.accepted = false
-        if (!EnterKey.leavesEnterToDialog(body.Window.activeFocusItem))
+        if (!KeyboardPress.leavesEnterToDialog(body.Window.activeFocusItem))
             return
         const button = primaryButton()
         if (!button || !button.enabled)

@@ -1,5 +1,5 @@
 #include "AppController.h"
-#include "EnterKey.h"
+#include "KeyboardPress.h"
 #include "FitCheck.h"
 #include "FrameWait.h"
 #include "PendingWriteAccess.h"
@@ -57,7 +57,7 @@ public slots:
         installYarnelitFonts();
         installYarnelitTranslations();
         Startup::disableMnemonics();
-        EnterKey::install(QCoreApplication::instance());
+        KeyboardPress::install(QCoreApplication::instance());
         qmlRegisterType<QmlTestBackend>("YarnelitTest", 1, 0, "QmlTestBackend");
         qmlRegisterType<QmlSignInBackend>("YarnelitTest", 1, 0, "SignInBackend");
         qmlRegisterType<PendingWrites>("YarnelitTest", 1, 0, "PendingWrites");

@@ -1,4 +1,4 @@
-#include "EnterKey.h"
+#include "KeyboardPress.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -25,18 +25,18 @@ struct SignalReceivers : QObject
 
 } // namespace
 
-EnterKey::EnterKey(QObject *parent) : QObject(parent) { }
+KeyboardPress::KeyboardPress(QObject *parent) : QObject(parent) { }
 
-void EnterKey::install(QCoreApplication *app)
+void KeyboardPress::install(QCoreApplication *app)
 {
-    if (!app || app->findChild<EnterKey *>(QStringLiteral("enterKeyFilter"), Qt::FindDirectChildrenOnly))
+    if (!app || app->findChild<KeyboardPress *>(QStringLiteral("keyboardPressFilter"), Qt::FindDirectChildrenOnly))
         return;
-    auto *filter = new EnterKey(app);
-    filter->setObjectName(QStringLiteral("enterKeyFilter"));
+    auto *filter = new KeyboardPress(app);
+    filter->setObjectName(QStringLiteral("keyboardPressFilter"));
     app->installEventFilter(filter);
 }
 
-bool EnterKey::pressesOnEnter(const QObject *item)
+bool KeyboardPress::pressesOnEnter(const QObject *item)
 {
     if (!item || !item->inherits("QQuickAbstractButton"))
         return false;
@@ -50,7 +50,7 @@ bool EnterKey::pressesOnEnter(const QObject *item)
     return true;
 }
 
-bool EnterKey::leavesEnterToDialog(QObject *item)
+bool KeyboardPress::leavesEnterToDialog(QObject *item)
 {
     if (!item || !item->inherits("QQuickTextInput"))
         return false;
@@ -59,7 +59,7 @@ bool EnterKey::leavesEnterToDialog(QObject *item)
     return index >= 0 && !SignalReceivers::any(item, meta->method(index));
 }
 
-bool EnterKey::eventFilter(QObject *watched, QEvent *event)
+bool KeyboardPress::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
         return false;

@@ -16,14 +16,14 @@ class QCoreApplication;
 // In QML the type is a singleton that tells a dialog whether a focused text
 // field acts on Enter itself (a search field that searches, say) or leaves
 // it to the dialog's main button.
-class EnterKey : public QObject
+class KeyboardPress : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
 
 public:
-    explicit EnterKey(QObject *parent = nullptr);
+    explicit KeyboardPress(QObject *parent = nullptr);
 
     // Makes Enter and Return press focused buttons in every window of `app`.
     static void install(QCoreApplication *app);
