@@ -3,6 +3,7 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import QtQuick.Templates as T
 import Yarnelit
+import "DialogStack.js" as DialogStack
 
 // The one frame of every dialog of the client: modal on the window's overlay,
 // centred, at most the overlay less 24 pixels; a title; the body the dialog
@@ -41,6 +42,8 @@ Dialog {
     property alias footerButtons: footerRow.data
     // Whether a user is signed in; the frame closes when it turns false.
     property bool sessionActive: Theme.inWorkspace
+    // Another dialog frame is open over this one (see DialogStack.js).
+    property bool covered: false
 
     signal rejectRequested()
     // The session ended; an open frame has been closed already.
@@ -84,6 +87,10 @@ Dialog {
         button.clicked()
     }
 
+    onAboutToShow: DialogStack.opened(frame)
+    onClosed: DialogStack.closed(frame)
+    Component.onDestruction: DialogStack.closed(frame)
+
     onSessionActiveChanged: {
         if (sessionActive)
             return
@@ -95,7 +102,8 @@ Dialog {
     anchors.centerIn: parent
     width: parent ? Math.min(preferredWidth, parent.width - 24) : preferredWidth
     height: parent ? Math.min(preferredHeight, parent.height - 24) : preferredHeight
-    modal: true
+    modal: !covered
+    dim: true
     focus: true
     closePolicy: Popup.CloseOnEscape
     leftPadding: 12

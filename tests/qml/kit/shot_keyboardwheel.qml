@@ -102,6 +102,14 @@ Rectangle {
             }
             NoteArea { objectName: "noteArea"; width: parent.width; height: 60 }
             FormCheckBox { objectName: "dialogCheck"; text: "Etkin" }
+            SearchPicker {
+                id: nestedPicker
+                objectName: "nestedPicker"
+                width: parent.width
+                kind: "products"
+                lookup: backend.lookup
+                title: "Ürün ara"
+            }
         }
     }
 
@@ -118,6 +126,12 @@ Rectangle {
         function init() {
             scene.clicks = ({})
             scene.log = []
+        }
+        function cleanup() {
+            picker.dismiss()
+            nestedPicker.dismiss()
+            dialog.close()
+            tryCompare(dialog, "visible", false)
         }
 
         function press(item, key) {
@@ -189,30 +203,44 @@ Rectangle {
             tryCompare(dialog, "visible", false)
         }
 
-        // The wheel scrolls the picker's result list, over a row as
-        // between rows, inside its dialog.
-        function test_pickerWheel() {
+        // The wheel scrolls the picker's result list: a picker on a page and
+        // one inside a dialog, whose own dialog opens over the first.
+        function test_pickerWheel_data() {
+            return [
+                { tag: "on a page", inDialog: false },
+                { tag: "inside a dialog", inDialog: true },
+            ]
+        }
+        function test_pickerWheel(data) {
             const rows = []
             for (let i = 0; i < 20; ++i)
                 rows.push({ id: "p" + i, name: "Pamuk ipliği " + i, sku: "IP-" + (3000 + i), barcode: "86900000000" + i })
             backend.route("GET", "/api/v1/products", { items: rows, total: 20, page: 1 })
-            mouseClick(findChild(picker, "productPickerOpen"))
-            const frame = findChild(picker, "productPickerDialog")
+            let chooser = picker
+            if (data.inDialog) {
+                dialog.open()
+                tryCompare(dialog, "opened", true)
+                chooser = nestedPicker
+            }
+            const name = chooser.objectName
+            mouseClick(findChild(chooser, name + "Open"))
+            const frame = findChild(chooser, name + "Dialog")
             tryCompare(frame, "opened", true)
-            const list = findChild(frame.contentItem, "productPickerResults")
+            const list = findChild(frame.contentItem, name + "Results")
             tryCompare(list, "count", 20)
             Settle.window(this, scene)
             compare(list.contentY, 0)
-            const row = findChild(list, "productPickerRow1")
+            const row = findChild(list, name + "Row1")
             verify(row !== null)
             const point = row.mapToItem(list, row.width / 2, row.height / 2)
+            mouseMove(list, point.x, point.y)
             mouseWheel(list, point.x, point.y, 0, -120)
             tryVerify(() => list.contentY > 0, 2000, "the result list scrolls under the wheel")
             const scrolled = list.contentY
             mouseWheel(list, point.x, point.y, 0, 120)
             tryVerify(() => list.contentY < scrolled, 2000, "and back")
-            grabImage(scene).save(testArtifacts + "/keyboardwheel-picker.png")
-            picker.dismiss()
+            grabImage(scene).save(testArtifacts + "/keyboardwheel-picker-" + (data.inDialog ? "dialog" : "page") + ".png")
+            chooser.dismiss()
             tryCompare(frame, "visible", false)
         }
 
