@@ -81,4 +81,13 @@ QtObject {
         const amount = decimal(value, 0)
         return amount === missing ? missing : "%" + amount
     }
+
+    // A text as a left-to-right line shows it whatever marks it holds: each
+    // right-to-left mark (U+200F, pasted names bring them) gets a
+    // left-to-right mark before it. A line that starts at such a mark, the
+    // last line of a wrapped text cut short included, then stays
+    // left-to-right and is cut at its end, not at its start.
+    function leftToRight(value) {
+        return String(value).replace(/\u200F/g, "\u200E\u200F")
+    }
 }
