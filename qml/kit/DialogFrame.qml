@@ -75,10 +75,11 @@ Dialog {
     }
 
     // Enter in a single-line field that does nothing with it itself runs the
-    // dialog's main action while that is enabled.
+    // dialog's main action while that is enabled. A dialog that brings a
+    // content item of its own passes its keys here too.
     function _enterFromField(event) {
         event.accepted = false
-        if (!KeyboardPress.leavesEnterToDialog(body.Window.activeFocusItem))
+        if (!KeyboardPress.leavesEnterToDialog(footerRow.Window.activeFocusItem))
             return
         const button = primaryButton()
         if (!button || !button.enabled)

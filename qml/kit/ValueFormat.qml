@@ -82,12 +82,12 @@ QtObject {
         return amount === missing ? missing : "%" + amount
     }
 
-    // A text as a left-to-right line shows it whatever marks it holds: each
-    // right-to-left mark (U+200F, pasted names bring them) gets a
-    // left-to-right mark before it. A line that starts at such a mark, the
-    // last line of a wrapped text cut short included, then stays
-    // left-to-right and is cut at its end, not at its start.
+    // A text as a left-to-right line shows it, whatever right-to-left marks
+    // (U+200F, pasted names bring them) it holds: the marks are left out. A
+    // line that starts at such a mark, the last line of a wrapped text cut
+    // short included, would otherwise turn right-to-left and lose its end
+    // instead of its start.
     function leftToRight(value) {
-        return String(value).replace(/\u200F/g, "\u200E\u200F")
+        return String(value).replace(/\u200F/g, "")
     }
 }
