@@ -59,6 +59,10 @@ Dialog {
     // Gives the keyboard focus to the reject button, with its focus frame, so
     // that Enter or Space answers with it.
     function focusReject() {
+        // A frame opened again gives the focus back to the button on its
+        // own, without the frame; taken anew, it shows.
+        if (rejectButton.activeFocus)
+            rejectButton.focus = false
         rejectButton.forceActiveFocus(Qt.TabFocusReason)
     }
 

@@ -113,6 +113,13 @@ Rectangle {
         }
     }
 
+    DiscardDraftDialog {
+        id: discard
+        subject: "Alış taslağında"
+        onRejected: scene.log = scene.log.concat(["back"])
+        onDiscardConfirmed: scene.log = scene.log.concat(["discard"])
+    }
+
     TestCase {
         name: "KeyboardAndWheel"
         when: windowShown
@@ -128,6 +135,7 @@ Rectangle {
             scene.log = []
         }
         function cleanup() {
+            discard.close()
             picker.dismiss()
             nestedPicker.dismiss()
             dialog.close()
@@ -158,6 +166,33 @@ Rectangle {
             verify(button !== null, data.name)
             press(button, data.key)
             compare(scene.clicks[data.name] || 0, data.clicks)
+        }
+
+        // The discard question opens on "Düzenlemeye dön" with its focus
+        // frame, is no taller than its text, and Escape answers it so.
+        function test_discardQuestion_data() {
+            return [
+                { tag: "escape", keys: [Qt.Key_Escape], log: ["back"] },
+                { tag: "enter", keys: [Qt.Key_Return], log: ["back"] },
+                { tag: "tab and enter", keys: [Qt.Key_Tab, Qt.Key_Return], log: ["discard"] },
+            ]
+        }
+        function test_discardQuestion(data) {
+            discard.open()
+            tryCompare(discard, "opened", true)
+            const back = findChild(discard.footer, "discardBackButton")
+            tryCompare(back, "activeFocus", true)
+            compare(back.visualFocus, true)
+            const question = findChild(discard.contentItem, "discardQuestion")
+            verify(discard.contentItem.height - question.height <= 12,
+                   "empty band of " + (discard.contentItem.height - question.height))
+            Settle.window(this, scene)
+            grabImage(scene).save(testArtifacts + "/keyboardwheel-discard.png")
+            for (const key of data.keys)
+                keyClick(key)
+            tryCompare(discard, "visible", false)
+            tryCompare(scene.log, "length", 1)
+            compare(scene.log, data.log)
         }
 
         // Like Space: down while the key is held, clicked when it comes up;
