@@ -60,8 +60,23 @@ TestCase {
         return it ? String(it).split("(")[0] + " '" + it.objectName + "'" : "nothing"
     }
 
+    // The focused control looks different from the same control without
+    // the focus.
+    function showsFocus(stop, what) {
+        Settle.window(this, window.contentItem)
+        const withFocus = grabImage(window.contentItem)
+        const rect = stop.mapToItem(window.contentItem, -3, -3, stop.width + 6, stop.height + 6)
+        stop.focus = false
+        window.contentItem.forceActiveFocus()
+        Settle.window(this, window.contentItem)
+        const without = grabImage(window.contentItem)
+        verify(differs(withFocus, without, rect), what + ": " + describe(stop) + " shows no focus")
+        stop.forceActiveFocus(Qt.TabFocusReason)
+        return withFocus
+    }
+
     // Tabs through the first `stops` controls of the shown page: each is
-    // inside the page and looks different while it has the focus.
+    // inside the page and shows its focus.
     function tabThroughPage(stops, tag) {
         const page = window.activePage
         for (let i = 0; i < stops; ++i) {
@@ -69,17 +84,9 @@ TestCase {
             const stop = focused()
             if (!inside(stop, page))
                 break
-            Settle.window(this, window.contentItem)
-            const withFocus = grabImage(window.contentItem)
-            const rect = stop.mapToItem(window.contentItem, -3, -3, stop.width + 6, stop.height + 6)
+            const picture = showsFocus(stop, tag + " stop " + i)
             if (i === 0)
-                withFocus.save(testArtifacts + "/keyboardfocus-" + tag + ".png")
-            stop.focus = false
-            window.contentItem.forceActiveFocus()
-            Settle.window(this, window.contentItem)
-            const without = grabImage(window.contentItem)
-            verify(differs(withFocus, without, rect), tag + " stop " + i + ": " + describe(stop) + " shows no focus")
-            stop.forceActiveFocus(Qt.TabFocusReason)
+                picture.save(testArtifacts + "/keyboardfocus-" + tag + ".png")
         }
     }
 
@@ -124,6 +131,13 @@ TestCase {
         tryCompare(window, "pageIndex", 1)
         tryVerify(() => inside(focused(), window.activePage), 3000, "focus on the products page")
         tabThroughPage(8, "products")
+        // Back from the page: the top bar's controls show their focus too.
+        const firstControl = window.activePage.nextItemInFocusChain(true)
+        firstControl.forceActiveFocus(Qt.TabFocusReason)
+        for (let i = 0; i < 4; ++i) {
+            keyClick(Qt.Key_Backtab)
+            showsFocus(focused(), "top bar stop " + i)
+        }
 
         // A page chosen with the keyboard in the sidebar.
         item("navigationArea_sales").forceActiveFocus(Qt.TabFocusReason)
