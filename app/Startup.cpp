@@ -1,6 +1,7 @@
 #include "Startup.h"
 
 #include "AssetImageProvider.h"
+#include "KeyboardPress.h"
 #include "ServerMode.h"
 #include "TextFaces.h"
 
@@ -95,6 +96,7 @@ void prepareClient()
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     installYarnelitTranslations();
     disableMnemonics();
+    KeyboardPress::install(QCoreApplication::instance());
 
     QCoreApplication::setOrganizationName(QStringLiteral("Yarnelit"));
     QCoreApplication::setOrganizationDomain(QStringLiteral("yarnelit.app"));

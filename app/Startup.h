@@ -27,7 +27,7 @@ QUrl mainComponentUrl();
 QUrl signInPageUrl();
 
 // What the client sets up before any QML loads: the Basic style, Qt's
-// Turkish catalogs, no mnemonics, and the names that place the settings
+// Turkish catalogs, no mnemonics, Enter pressing focused buttons, and the names that place the settings
 // store and give the version. It also starts registering the embedded font
 // on a pool thread, which `loadMain` installs. Needs the GUI application
 // object.

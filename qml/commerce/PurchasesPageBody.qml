@@ -252,7 +252,9 @@ Item {
         PurchaseLineEditor {
             page: view.page
             currency: editor.fx.currency
-            context: editor.supplier.currentText + " · " + editor.reference.text
+            // What is chosen so far; nothing stands for a part not chosen yet.
+            context: [editor.supplier.currentText, editor.reference.text.trim()]
+                     .filter(part => part !== "").join(" · ")
             onAdded: index => editor.revealLine(index)
         }
     }

@@ -212,6 +212,7 @@ ColumnLayout {
                 objectName: "quoteValidUntil"
                 Layout.fillWidth: true
                 placeholderText: "30.11.2026"
+                floatingLabel: false
                 onTextEdited: editor.headerEdited()
             }
         }

@@ -209,7 +209,7 @@ LineEntryDialog {
 
     prefix: "quoteLineEditor"
     title: editingLine >= 0 ? "Teklif kalemini düzenle" : "Teklife ürün / hizmet ekle"
-    context: editor.customerText + (editor.titleText !== "" ? " · " + editor.titleText : "")
+    context: [editor.customerText, editor.titleText].filter(part => part !== "").join(" · ")
     hint: ""
     submitObjectName: "addQuoteLineButton"
     submitText: editingLine >= 0 ? "Değişiklikleri uygula" : "Listeye ekle"

@@ -232,6 +232,8 @@ Item {
                     }
                     background: Rectangle {
                         color: tab.checked ? Theme.panel : Theme.background
+                        border.width: tab.visualFocus ? 2 : 0
+                        border.color: Theme.focus
                         Rectangle {
                             anchors.left: parent.left
                             anchors.right: parent.right

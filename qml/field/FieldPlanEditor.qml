@@ -22,6 +22,11 @@ ColumnLayout {
     readonly property bool dispatch: page.task === "dispatches"
     readonly property bool membership: page.task === "memberships"
 
+    // The texts of `values` that are not empty, joined by " · ".
+    function joined(values) {
+        return values.map(value => page.text(value)).filter(part => part !== "").join(" · ")
+    }
+
     function formOf(task) {
         return task === "teams" ? teamForm : task === "vehicles" ? vehicleForm
              : task === "memberships" ? memberForm : dispatchForm
@@ -99,12 +104,13 @@ ColumnLayout {
     Text {
         objectName: "fieldPickSummary"
         Layout.fillWidth: true
-        visible: editor.dispatch || editor.membership
-        text: editor.dispatch
-              ? editor.page.text(editor.page.selectedTeam.name) + " · " + editor.page.text(editor.page.selectedVehicle.plate)
-                + "\n" + editor.page.text(editor.page.selectedJob.name)
-              : editor.page.text(editor.page.controller.team.name) + " · "
-                + editor.page.text(editor.page.selectedEmployee.name)
+        // The picks so far, the ones not made yet left out.
+        readonly property var lines: editor.dispatch
+            ? [editor.joined([editor.page.selectedTeam.name, editor.page.selectedVehicle.plate]),
+               editor.page.text(editor.page.selectedJob.name)]
+            : [editor.joined([editor.page.controller.team.name, editor.page.selectedEmployee.name])]
+        visible: (editor.dispatch || editor.membership) && text !== ""
+        text: lines.filter(line => line !== "").join("\n")
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         font.family: Theme.monoFont

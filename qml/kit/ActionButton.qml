@@ -33,7 +33,8 @@ Button {
         id: label
         objectName: "actionButtonLabel"
         leftPadding: control.iconName !== "" && control.text !== "" ? 18 + 8 : 0
-        text: control.text
+        // Pickers show record names here.
+        text: ValueFormat.leftToRight(control.text)
         textFormat: Text.PlainText
         font: control.font
         horizontalAlignment: Text.AlignHCenter

@@ -12,6 +12,9 @@ FocusScope {
     property string text: ""
     property alias displayText: input.text
     property alias placeholderText: input.placeholderText
+    // Whether the placeholder moves up as a small label once a date is in;
+    // off where the placeholder is an example date under a caption of its own.
+    property alias floatingLabel: input.floatingLabel
     property string errorText: text === "" ? ""
         : FormValidation.errorFor({ format: withTime ? "datetime" : monthOnly ? "month" : "date" }, text)
     property bool monthOnly: false

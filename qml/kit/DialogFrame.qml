@@ -2,6 +2,8 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import QtQuick.Templates as T
+import Yarnelit
+import "DialogStack.js" as DialogStack
 
 // The one frame of every dialog of the client: modal on the window's overlay,
 // centred, at most the overlay less 24 pixels; a title; the body the dialog
@@ -40,6 +42,8 @@ Dialog {
     property alias footerButtons: footerRow.data
     // Whether a user is signed in; the frame closes when it turns false.
     property bool sessionActive: Theme.inWorkspace
+    // Another dialog frame is open over this one (see DialogStack.js).
+    property bool covered: false
 
     signal rejectRequested()
     // The session ended; an open frame has been closed already.
@@ -52,6 +56,46 @@ Dialog {
             reject()
     }
 
+    // Gives the keyboard focus to the reject button, with its focus frame, so
+    // that Enter or Space answers with it.
+    function focusReject() {
+        // A frame opened again gives the focus back to the button on its
+        // own, without the frame; taken anew, it shows.
+        if (rejectButton.activeFocus)
+            rejectButton.focus = false
+        rejectButton.forceActiveFocus(Qt.TabFocusReason)
+    }
+
+    // The dialog's main action: the first shown primary button among its
+    // footer buttons, or null.
+    function primaryButton() {
+        const buttons = footerRow.children
+        for (let i = 0; i < buttons.length; ++i) {
+            const button = buttons[i]
+            if (button && button.primary === true && button.visible)
+                return button
+        }
+        return null
+    }
+
+    // Enter in a single-line field that does nothing with it itself runs the
+    // dialog's main action while that is enabled. A dialog that brings a
+    // content item of its own passes its keys here too.
+    function _enterFromField(event) {
+        event.accepted = false
+        if (!KeyboardPress.leavesEnterToDialog(footerRow.Window.activeFocusItem))
+            return
+        const button = primaryButton()
+        if (!button || !button.enabled)
+            return
+        event.accepted = true
+        button.clicked()
+    }
+
+    onAboutToShow: DialogStack.opened(frame)
+    onClosed: DialogStack.closed(frame)
+    Component.onDestruction: DialogStack.closed(frame)
+
     onSessionActiveChanged: {
         if (sessionActive)
             return
@@ -63,7 +107,8 @@ Dialog {
     anchors.centerIn: parent
     width: parent ? Math.min(preferredWidth, parent.width - 24) : preferredWidth
     height: parent ? Math.min(preferredHeight, parent.height - 24) : preferredHeight
-    modal: true
+    modal: !covered
+    dim: true
     focus: true
     closePolicy: Popup.CloseOnEscape
     leftPadding: 12
@@ -71,6 +116,13 @@ Dialog {
     topPadding: 6
     bottomPadding: 0
     font.family: Theme.bodyFont
+
+    // The body's keys that its controls leave pass here first.
+    contentItem: Item {
+        id: body
+        Keys.onReturnPressed: (event) => frame._enterFromField(event)
+        Keys.onEnterPressed: (event) => frame._enterFromField(event)
+    }
 
     background: Rectangle {
         color: Theme.panel
@@ -116,6 +168,7 @@ Dialog {
             spacing: 6
 
             ActionButton {
+                id: rejectButton
                 objectName: frame.rejectObjectName
                 visible: frame.rejectText !== ""
                 enabled: frame.rejectEnabled

@@ -3,7 +3,9 @@ import QtQuick.Controls.Basic
 
 // Asks before unsaved changes are thrown away. It discards nothing itself:
 // after "Taslağı bırak" it reports `discardConfirmed` once control has
-// returned to the event loop. Only its two buttons (or the caller) close it.
+// returned to the event loop. It opens with the keyboard on "Düzenlemeye
+// dön", and Escape answers the same; a press outside does nothing. It is as
+// tall as its question needs, at most 300 pixels.
 DialogFrame {
     id: dialog
 
@@ -18,8 +20,8 @@ DialogFrame {
 
     title: "Kaydedilmemiş bilgiler"
     preferredWidth: 480
-    preferredHeight: 300
-    closePolicy: Popup.NoAutoClose
+    preferredHeight: Math.min(300, implicitHeight)
+    closePolicy: Popup.CloseOnEscape
     titleObjectName: "discardDialogTitle"
     rejectText: "Düzenlemeye dön"
     rejectObjectName: "discardBackButton"
@@ -31,9 +33,11 @@ DialogFrame {
     }
 
     onAccepted: Qt.callLater(_confirm)
+    onOpened: focusReject()
 
     Flickable {
         anchors.fill: parent
+        implicitHeight: question.implicitHeight + 8
         clip: true
         contentWidth: width
         contentHeight: question.implicitHeight

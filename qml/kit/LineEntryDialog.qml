@@ -140,6 +140,9 @@ DialogFrame {
     contentItem: FocusScope {
         id: contentScope
         implicitHeight: formArea.y + formColumn.implicitHeight
+        // Enter in a field adds the line, as the frame's own body does.
+        Keys.onReturnPressed: (event) => dialog._enterFromField(event)
+        Keys.onEnterPressed: (event) => dialog._enterFromField(event)
 
         Column {
             id: topColumn

@@ -84,6 +84,7 @@ GridLayout {
             Layout.fillWidth: true
             implicitHeight: 46
             placeholderText: "25.11.2026"
+            floatingLabel: false
             text: editor.dueDate
             errorText: editor.deferred ? editor.dueError : ""
             onTextEdited: {

@@ -252,13 +252,14 @@ Item {
                                     visible: table.columnShown(modelData)
                                     width: table.cellWidth(modelData, rowCells.width)
                                     height: rowCells.height
-                                    text: table.cell(rowItem.modelData, modelData)
+                                    readonly property string value: table.cell(rowItem.modelData, modelData)
+                                    text: ValueFormat.leftToRight(value)
                                     textFormat: Text.PlainText
                                     wrapMode: Text.Wrap
                                     // Cut short, the whole text shows on hover.
                                     HoverHandler { id: cellHover }
                                     ToolTip.visible: cellHover.hovered && truncated
-                                    ToolTip.text: text
+                                    ToolTip.text: value
                                     ToolTip.delay: 500
                                     maximumLineCount: table.narrow ? 4 : 2
                                     elide: Text.ElideRight

@@ -309,7 +309,7 @@ Item {
                                 Text {
                                     objectName: "pickerRowName"
                                     width: parent.width
-                                    text: picker.recordText(row.modelData)
+                                    text: ValueFormat.leftToRight(picker.recordText(row.modelData))
                                     textFormat: Text.PlainText
                                     elide: Text.ElideRight
                                     font.family: Theme.bodyFont
@@ -320,7 +320,7 @@ Item {
                                 Text {
                                     objectName: "pickerRowDetail"
                                     width: parent.width
-                                    text: picker.detailText(row.modelData)
+                                    text: ValueFormat.leftToRight(picker.detailText(row.modelData))
                                     textFormat: Text.PlainText
                                     elide: Text.ElideRight
                                     font.family: Theme.monoFont

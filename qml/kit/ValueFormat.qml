@@ -81,4 +81,13 @@ QtObject {
         const amount = decimal(value, 0)
         return amount === missing ? missing : "%" + amount
     }
+
+    // A text as a left-to-right line shows it, whatever right-to-left marks
+    // (U+200F, pasted names bring them) it holds: the marks are left out. A
+    // line that starts at such a mark, the last line of a wrapped text cut
+    // short included, would otherwise turn right-to-left and lose its end
+    // instead of its start.
+    function leftToRight(value) {
+        return String(value).replace(/\u200F/g, "")
+    }
 }

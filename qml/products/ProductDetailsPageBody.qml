@@ -392,7 +392,8 @@ Item {
                         background: Rectangle {
                             radius: 6
                             color: tab.checked ? Theme.accentLight : Theme.paper
-                            border.color: tab.checked ? Theme.accent : Theme.line
+                            border.width: tab.visualFocus ? 2 : 1
+                            border.color: tab.visualFocus ? Theme.focus : tab.checked ? Theme.accent : Theme.line
 
                             Rectangle {
                                 visible: tab.checked

@@ -44,7 +44,8 @@ TabBar {
             background: Rectangle {
                 radius: 8
                 color: tab.checked ? Theme.accentLight : tab.hovered ? Theme.raised : Theme.panel
-                border.color: tab.checked ? Theme.accent : Theme.line
+                border.width: tab.visualFocus ? 2 : 1
+                border.color: tab.visualFocus ? Theme.focus : tab.checked ? Theme.accent : Theme.line
 
                 Rectangle {
                     visible: tab.checked

@@ -67,17 +67,29 @@ Item {
         password.clear()
     }
 
+    // The keyboard starts where typing starts: on the user name, or on the
+    // password when the user name is remembered.
+    function focusFirstField() {
+        if (username.text === "")
+            username.forceActiveFocus()
+        else
+            password.forceActiveFocus()
+    }
+
     onSavedAvailableChanged: {
         remember.checked = savedAvailable
         password.clear()
     }
     onVisibleChanged: {
-        if (!visible && dialogLoader.item)
+        if (visible)
+            focusFirstField()
+        else if (dialogLoader.item)
             dialogLoader.item.profileDialog.close()
     }
 
     Component.onCompleted: {
         remember.checked = savedAvailable
+        focusFirstField()
         // A server profile installed beside the program that names another
         // server or certificate authority is offered for review.
         const installed = settings.installedClientProfile

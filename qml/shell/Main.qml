@@ -214,6 +214,23 @@ ApplicationWindow {
         confirmLogout()
     }
 
+    // After a page change, and at sign-in, the keyboard starts at the shown
+    // page: the next Tab goes to its first control, not through the
+    // navigation and the top bar again. Focus that the page, a dialog or a
+    // menu has taken meanwhile stays where it is.
+    function focusActivePage() {
+        const page = activePage
+        if (!page || !page.visible || !backend.session.authenticated)
+            return
+        const overlay = window._overlayLayer
+        for (let item = window.activeFocusItem; item; item = item.parent) {
+            if (item === page || item === overlay)
+                return
+        }
+        page.forceActiveFocus()
+    }
+    onPageIndexChanged: Qt.callLater(focusActivePage)
+
     // Every end of a session, whatever ended it: the next session, maybe of
     // another user, starts on the start page with no trace of this one's
     // navigation and product forms. The pages and controllers reset the rest
@@ -345,8 +362,10 @@ ApplicationWindow {
         anchors.fill: parent
         visible: backend.session.authenticated
         onVisibleChanged: {
-            if (visible)
-                window.buildWorkspace()
+            if (!visible)
+                return
+            window.buildWorkspace()
+            Qt.callLater(window.focusActivePage)
         }
         Component.onCompleted: {
             if (visible)

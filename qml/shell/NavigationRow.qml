@@ -101,7 +101,7 @@ Button {
                 objectName: "navigationRowTitle"
                 Layout.fillWidth: true
                 Layout.minimumWidth: 0
-                text: row.text
+                text: ValueFormat.leftToRight(row.text)
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 maximumLineCount: 1
@@ -116,7 +116,7 @@ Button {
                 visible: row.detail !== ""
                 Layout.fillWidth: true
                 Layout.minimumWidth: 0
-                text: row.detail
+                text: ValueFormat.leftToRight(row.detail)
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 maximumLineCount: 1

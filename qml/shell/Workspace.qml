@@ -65,6 +65,18 @@ Item {
         logoutConfirm.open()
     }
 
+    // Moves the focus from the focused item of a page to the next (or the
+    // previous) control.
+    function tabOn(event, forward) {
+        const focused = window.activeFocusItem
+        const next = focused ? focused.nextItemInFocusChain(forward) : null
+        if (!next || next === focused) {
+            event.accepted = false
+            return
+        }
+        next.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason)
+    }
+
     // The workspace's part of the reset at every end of a session.
     function resetAfterSignOut() {
         workspaceHub.area = "stock"
@@ -198,6 +210,12 @@ Item {
                 anchors.top: workspaceHead.bottom
                 anchors.bottom: mobileBar.visible ? mobileBar.top : parent.bottom
                 anchors.margins: window.narrow ? 6 : 8
+
+                // A Tab that no control took (the focus rests on a page
+                // itself after a page change) goes on from where the focus
+                // is, not from the top of the window.
+                Keys.onTabPressed: (event) => parts.tabOn(event, true)
+                Keys.onBacktabPressed: (event) => parts.tabOn(event, false)
 
                 DashboardPage {
                     anchors.fill: parent

@@ -188,6 +188,13 @@ Rectangle {
 
         ToolButton {
             id: star
+            // The frame a focused control shows.
+            background: Rectangle {
+                radius: 8
+                color: star.down ? Theme.selection : star.hovered ? Theme.raised : "transparent"
+                border.width: star.visualFocus ? 2 : 0
+                border.color: Theme.focus
+            }
             objectName: "favoriteCurrentScreen"
             anchors.verticalCenter: parent.verticalCenter
             visible: !bar.narrow && !!bar.currentDestination
@@ -210,6 +217,13 @@ Rectangle {
 
         ToolButton {
             id: help
+            // The frame a focused control shows.
+            background: Rectangle {
+                radius: 8
+                color: help.down ? Theme.selection : help.hovered ? Theme.raised : "transparent"
+                border.width: help.visualFocus ? 2 : 0
+                border.color: Theme.focus
+            }
             objectName: "workspaceHelpToggle"
             anchors.verticalCenter: parent.verticalCenter
             visible: !bar.narrow

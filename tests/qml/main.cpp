@@ -1,4 +1,5 @@
 #include "AppController.h"
+#include "KeyboardPress.h"
 #include "FitCheck.h"
 #include "FrameWait.h"
 #include "PendingWriteAccess.h"
@@ -34,16 +35,17 @@ public:
 };
 
 // Sets up the Qt Quick tests like the client: the Basic style, the embedded
-// font, Qt's Turkish texts, no mnemonic shortcuts and the module "Yarnelit"
-// from the resources. Tests also get the fixtures folder (`testFixtures`) and
-// a folder for the pictures they save (`testArtifacts`, from
-// YARNELIT_TEST_ARTIFACTS, created on demand), and `import YarnelitTest`
-// offers `QmlTestBackend`: the core over a fake server, `SignInBackend`: the
-// same for the sign-in screens, and `PendingWrites`, which flips the pending
-// writes of a window's controllers, and `FitCheck`, which names every text
-// of a window that a person cannot read whole, and `Frames`, which waits for
-// a window's next frame (Qt's own `TestCase.waitForRendering` is not safe
-// with the threaded render loop of a real window).
+// font, Qt's Turkish texts, no mnemonic shortcuts, Enter pressing focused
+// buttons and the module "Yarnelit" from the resources. Tests also get the
+// fixtures folder (`testFixtures`) and a folder for the pictures they save
+// (`testArtifacts`, from YARNELIT_TEST_ARTIFACTS, created on demand), and
+// `import YarnelitTest` offers `QmlTestBackend`: the core over a fake server,
+// `SignInBackend`: the same for the sign-in screens, and `PendingWrites`,
+// which flips the pending writes of a window's controllers, and `FitCheck`,
+// which names every text of a window that a person cannot read whole, and
+// `Frames`, which waits for a window's next frame (Qt's own
+// `TestCase.waitForRendering` is not safe with the threaded render loop of a
+// real window).
 class QmlTestSetup : public QObject
 {
     Q_OBJECT
@@ -55,6 +57,7 @@ public slots:
         installYarnelitFonts();
         installYarnelitTranslations();
         Startup::disableMnemonics();
+        KeyboardPress::install(QCoreApplication::instance());
         qmlRegisterType<QmlTestBackend>("YarnelitTest", 1, 0, "QmlTestBackend");
         qmlRegisterType<QmlSignInBackend>("YarnelitTest", 1, 0, "SignInBackend");
         qmlRegisterType<PendingWrites>("YarnelitTest", 1, 0, "PendingWrites");

@@ -264,6 +264,37 @@ Item {
             compare(lineEditor().opened, data.error !== "")
         }
 
+        // The line editor names what is chosen so far, and nothing for a
+        // part not chosen yet; Enter in its quantity adds the line.
+        function test_lineEditorContext_data() {
+            return [
+                { tag: "nothing chosen", supplier: null, reference: "", context: "" },
+                { tag: "reference only", supplier: null, reference: "EGB-1", context: "EGB-1" },
+                { tag: "supplier only", supplier: "Ege Boya", reference: "  ", context: "Ege Boya" },
+                { tag: "both", supplier: "Ege Boya", reference: "EGB-1", context: "Ege Boya · EGB-1" },
+            ]
+        }
+        function test_lineEditorContext(data) {
+            page.beginNew()
+            tryCompare(page, "editing", true)
+            if (data.supplier)
+                item("purchaseSupplier").selection = { "id": "s-ege", "name": data.supplier }
+            item("purchaseReference").text = data.reference
+            page.beginLine()
+            tryCompare(lineEditor(), "opened", true)
+            const line = lineField("entryContextLine")
+            compare(line.text, data.context)
+            compare(line.visible, data.context !== "")
+
+            lineField("purchaseProduct").selection = { "id": "p-boya", "name": "Plastik boya 15 L" }
+            const quantity = lineField("purchaseQuantity")
+            quantity.forceActiveFocus()
+            quantity.text = "2"
+            keyClick(Qt.Key_Return)
+            tryCompare(lineEditor(), "opened", false)
+            compare(backend.purchases.lines.length, 1)
+        }
+
         function test_foreignCurrencyLineNeedsAPrice() {
             page.beginFromStock({ "id": "p-boya", "name": "Plastik boya 15 L" })
             tryCompare(page, "editing", true)

@@ -171,6 +171,20 @@ Item {
             }
         }
 
+        // The validity field's example date stays a placeholder: a typed
+        // date has no second date floating over it.
+        function test_validityShowsOneDate() {
+            press("newQuoteButton")
+            tryCompare(page, "editing", true)
+            const input = control("quoteValidUntilInput")
+            verify(input !== null)
+            compare(input.placeholderText, "30.11.2026")
+            typeInto("quoteValidUntil", "15.12.2026")
+            compare(input.text, "15.12.2026")
+            compare(input.labelVisible, false)
+            compare(findChild(input, "formFieldLabel").visible, false)
+        }
+
         function test_searchAndFilters() {
             typeInto("quoteSearch", "kap")
             compare(quoteLoads().length, 0, "nothing is sent while the user types")

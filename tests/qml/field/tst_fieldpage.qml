@@ -193,6 +193,31 @@ Item {
             compare(table().rows.length, 0, "the teams answer is not the vehicles section's")
         }
 
+        // The summary under the pickers names the picks made so far, with
+        // no separator standing for a pick not made yet.
+        function test_pickSummary_data() {
+            const team = { "id": "3f6c1a52-8e0d-4b7a-9c21-5d4e3b2a1f01", "name": "Montaj Ekibi" }
+            const vehicle = { "id": "7a2e9c04-1b3d-4f5a-8e6c-0d9b8a7f6e01", "plate": "34ABC123" }
+            const job = { "id": "8b2f6d10-4e3a-4c9b-8d71-1a2b3c4d5e01", "name": "Bakım sözleşmesi" }
+            return [
+                { tag: "nothing picked", picks: {}, text: "" },
+                { tag: "team", picks: { selectedTeam: team }, text: "Montaj Ekibi" },
+                { tag: "vehicle", picks: { selectedVehicle: vehicle }, text: "34ABC123" },
+                { tag: "job", picks: { selectedJob: job }, text: "Bakım sözleşmesi" },
+                { tag: "all three", picks: { selectedTeam: team, selectedVehicle: vehicle, selectedJob: job },
+                  text: "Montaj Ekibi · 34ABC123\nBakım sözleşmesi" },
+            ]
+        }
+        function test_pickSummary(data) {
+            show()
+            page.begin("dispatches", {})
+            for (const key in data.picks)
+                page[key] = data.picks[key]
+            const summary = part("fieldPickSummary")
+            compare(summary.text, data.text)
+            compare(summary.visible, data.text !== "")
+        }
+
         function test_newTaskAndItsPreview() {
             show()
             page.begin("dispatches", {})

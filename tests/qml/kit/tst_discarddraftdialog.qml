@@ -69,27 +69,72 @@ Item {
             compare(confirm.destructive, true)
         }
 
+        // As tall as the question needs, at most 300 pixels, and never
+        // more than the window less 24.
         function test_size_data() {
+            const longSubject = "Bu çok uzun bir form adında ".repeat(30)
             return [
-                { tag: "roomy window", width: 900, height: 700, dialogWidth: 480, dialogHeight: 300 },
-                { tag: "small window", width: 400, height: 250, dialogWidth: 376, dialogHeight: 226 },
+                { tag: "roomy window", width: 900, height: 700, subject: "Teklifte", dialogWidth: 480, capped: false },
+                { tag: "small window", width: 400, height: 250, subject: "Teklifte", dialogWidth: 376, capped: false },
+                { tag: "long question", width: 900, height: 700, subject: longSubject, dialogWidth: 480, capped: true,
+                  dialogHeight: 300 },
+                { tag: "low window", width: 400, height: 110, subject: "Teklifte", dialogWidth: 376, capped: true,
+                  dialogHeight: 86 },
             ]
         }
         function test_size(data) {
             resizeWindow(data.width, data.height)
-            const dialog = make({})
+            const dialog = make({ subject: data.subject })
             openDialog(dialog)
             tryCompare(dialog, "width", data.dialogWidth)
-            tryCompare(dialog, "height", data.dialogHeight)
+            const question = findChild(dialog.contentItem, "discardQuestion")
+            if (data.capped) {
+                tryCompare(dialog, "height", data.dialogHeight)
+                verify(question.height > question.parent.parent.height, "the question scrolls")
+            } else {
+                // No empty band under the question.
+                tryVerify(() => dialog.height < 300)
+                const room = dialog.contentItem.height
+                verify(room >= question.height, room + " < " + question.height)
+                verify(room - question.height <= 12, "empty band of " + (room - question.height))
+            }
             compare(dialog.modal, true)
-            compare(dialog.x, (data.width - data.dialogWidth) / 2)
-            compare(dialog.y, (data.height - data.dialogHeight) / 2)
+            compare(dialog.x, (data.width - dialog.width) / 2)
+            compare(dialog.y, (data.height - dialog.height) / 2)
         }
 
-        function test_escapeAndOutsidePressDoNothing() {
+        // The keyboard starts on "Düzenlemeye dön", with its focus frame;
+        // Escape answers the same, a press outside does nothing.
+        function test_keyboard_data() {
+            return [
+                { tag: "escape", keys: [Qt.Key_Escape], log: ["rejected"] },
+                { tag: "enter on the back button", keys: [Qt.Key_Return], log: ["rejected"] },
+                { tag: "keypad enter", keys: [Qt.Key_Enter], log: ["rejected"] },
+                { tag: "space on the back button", keys: [Qt.Key_Space], log: ["rejected"] },
+                { tag: "tab then enter", keys: [Qt.Key_Tab, Qt.Key_Return],
+                  log: ["accepted", "discardConfirmed"] },
+            ]
+        }
+        function test_keyboard(data) {
             const dialog = make({})
             openDialog(dialog)
-            keyClick(Qt.Key_Escape)
+            const back = findChild(dialog.footer, "discardBackButton")
+            tryCompare(back, "activeFocus", true)
+            compare(back.visualFocus, true)
+            const frame = findChild(back, "actionButtonBackground")
+            compare(frame.border.width, 2)
+            verify(Qt.colorEqual(frame.border.color, Theme.focus))
+            for (const key of data.keys)
+                keyClick(key)
+            compare(dialog.visible, false)
+            tryCompare(dialog.log, "length", data.log.length)
+            nextTurn()
+            compare(dialog.log, data.log)
+        }
+
+        function test_outsidePressDoesNothing() {
+            const dialog = make({})
+            openDialog(dialog)
             mouseClick(scene, 5, 5)
             nextTurn()
             compare(dialog.visible, true)
