@@ -665,7 +665,9 @@ private slots:
         } else if (op == "products" || op == "balances") {
             rig->server.on("GET", op == "products" ? kProducts : kBalances, wrong);
             QVERIFY(rig->settle([this] { inventory->searchProducts(QStringLiteral("vida")); }));
-            QCOMPARE(inventory->products()->count(), 0);
+            // The rows shown stay, with the failure beside them.
+            QCOMPARE(inventory->products()->count(), 3);
+            QVERIFY(inventory->notificationError());
         } else if (op == "history") {
             rig->server.on("GET", kMovements, wrong);
             QVERIFY(rig->settle([this] { inventory->showHistory(QStringLiteral("p1")); }));

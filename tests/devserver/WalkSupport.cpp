@@ -16,6 +16,20 @@
 
 namespace WalkSupport {
 
+bool idle(QObject *controller, int timeoutMs)
+{
+    return TestSupport::waitUntil(
+        [controller] { return !controller->property("busy").toBool(); }, timeoutMs);
+}
+
+bool press(ClientWindow &client, const QString &name)
+{
+    if (client.press(name))
+        return true;
+    qWarning("%s cannot be pressed", qPrintable(name));
+    return false;
+}
+
 bool startClient(DevServer &server, std::unique_ptr<ClientWindow> &client, QString *error,
     const QString &account, int signInMs)
 {

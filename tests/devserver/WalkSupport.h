@@ -21,6 +21,12 @@ namespace WalkSupport {
 // Starts the development server on its fixtures and the client's window
 // against it; with an `account`, signs in as that development user. Says what
 // failed in `error`.
+// Waits until `controller` has no request in flight (its "busy" is false).
+bool idle(QObject *controller, int timeoutMs = 15000);
+// Presses the shown button named `name` in `client`; false, with a warning
+// that names it, when it cannot be pressed.
+bool press(ClientWindow &client, const QString &name);
+
 bool startClient(DevServer &server, std::unique_ptr<ClientWindow> &client, QString *error,
     const QString &account = QString(), int signInMs = 5000);
 

@@ -27,10 +27,9 @@ private:
     AppController *backend() const { return m_client->backend(); }
     QQuickItem *item(const QString &name) const { return m_client->item(name); }
 
-    static bool idle(QObject *controller)
+    static bool idle(QObject *controller, int timeoutMs = 15000)
     {
-        return TestSupport::waitUntil(
-            [controller] { return !controller->property("busy").toBool(); }, 15000);
+        return WalkSupport::idle(controller, timeoutMs);
     }
 
     void shot(const QString &name) const
@@ -39,13 +38,7 @@ private:
             QStringLiteral(YARNELIT_TEST_BINARY_DIR "/test-artifacts/figures"), name));
     }
 
-    bool press(const QString &name) const
-    {
-        if (m_client->press(name))
-            return true;
-        qWarning("%s cannot be pressed", qPrintable(name));
-        return false;
-    }
+    bool press(const QString &name) const { return WalkSupport::press(*m_client, name); }
 
     void show(int slot)
     {

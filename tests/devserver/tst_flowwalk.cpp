@@ -39,8 +39,7 @@ private:
     // longer busy.
     static bool idle(QObject *controller, int timeoutMs = 15000)
     {
-        return TestSupport::waitUntil(
-            [controller] { return !controller->property("busy").toBool(); }, timeoutMs);
+        return WalkSupport::idle(controller, timeoutMs);
     }
 
     static QVariantMap map(QObject *object, const char *property)
@@ -56,13 +55,7 @@ private:
 
     // Presses the button named `name`; false, with a warning, when it
     // cannot be pressed.
-    bool press(const QString &name) const
-    {
-        if (m_client->press(name))
-            return true;
-        qWarning("%s cannot be pressed", qPrintable(name));
-        return false;
-    }
+    bool press(const QString &name) const { return WalkSupport::press(*m_client, name); }
 
     // A file in the walk's own folder, as a person chooses it to save.
     QUrl saveTarget(const QString &name) const
