@@ -344,7 +344,10 @@ Item {
     Connections {
         target: root.controller
         function onStateChanged() {
-            if (root.submitting && !root.controller.saving && root.controller.notificationError)
+            // Only the save's own failure ends the wait; a failed read of
+            // another view says nothing about it.
+            if (root.submitting && !root.controller.saving && root.controller.notificationError
+                    && root.controller.notificationContext === "product-edit")
                 root.submitting = false
         }
         function onProductRead(id, product, error) {
