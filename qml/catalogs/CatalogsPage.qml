@@ -97,7 +97,12 @@ Item {
 
     // A dialog never stays over another page.
     onVisibleChanged: {
-        outcome.sync()
+        // The visit starts here, before the reload it owns is sent: the
+        // binding of its `open` may follow this handler.
+        if (visible)
+            outcome.begin()
+        else
+            outcome.end()
         if (!visible)
             closeDialogs()
         else if (session.authenticated && session.canWrite)

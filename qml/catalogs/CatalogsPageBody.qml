@@ -267,6 +267,7 @@ Item {
             pages: Math.max(1, Math.ceil(total / view.controller.pageSize))
             pageSizes: [20, 50, 100]
             busy: view.controller.busy
+            failed: view.page.outcome.failed
             openText: view.page.catalogOpen ? "Ürünü incele" : "Ürünler"
             onPageRequested: number => view.page.reload(number)
             onPageSizeRequested: size => {

@@ -261,6 +261,7 @@ Item {
             page: directory.page
             pages: directory.pages
             busy: directory.busy
+            failed: directory.messageSeverity === "error"
             archiveActions: true
             archiveField: "is_active"
             emptyTitle: search.text !== "" ? "Aramaya uyan kayıt yok" : directory.noun + " listesi boş"

@@ -426,6 +426,7 @@ Item {
             pages: Math.max(1, Math.ceil(total / 20))
             // Reads go on while a write is held: the rows shown are what arrived.
             busy: view.controller.busy
+            failed: view.controller.failed
             openText: view.page.profile ? "Aç" : "Defteri aç"
             emptyTitle: "Bu kapsamda hareket bulunamadı"
             emptyHint: "Alış ve cari ödeme kaydettiğinizde bağlantılı hareketler burada görünür."

@@ -25,6 +25,9 @@ Item {
     property string archiveField: "is_archived"
     property string emptyTitle: "Kayıt bulunamadı"
     property string emptyHint: "Aramayı veya filtreleri değiştirin."
+    // The read that should have filled the table failed: the page's banner
+    // says so, and the table claims no empty list beside it.
+    property bool failed: false
     readonly property bool narrow: width < 700
 
     // Plain arrays, also when a controller hands over another kind of list.
@@ -312,7 +315,7 @@ Item {
                 anchors.centerIn: parent
                 width: Math.min(list.width - 24, 360)
                 spacing: 6
-                visible: !table.busy && table.rowList.length === 0
+                visible: !table.busy && !table.failed && table.rowList.length === 0
 
                 Text {
                     width: parent.width

@@ -201,6 +201,47 @@ Item {
             compare(loads(scene.listPath).length, 0)
         }
 
+        // A list that could not be read shows the banner alone, never the
+        // table's sentence for an empty list; a later empty answer brings it back.
+        function test_failedFirstReadShowsOnlyTheError_data() {
+            return [
+                { tag: "catalogs, server error", entries: false, status: 500, body: null },
+                { tag: "catalogs, not a page", entries: false, status: 200, body: ["cat-noas"] },
+                { tag: "catalogs, rows of the wrong type", entries: false, status: 200,
+                  body: { items: "yok", total: 1 } },
+                { tag: "entries of a catalog, server error", entries: true, status: 500, body: null }
+            ]
+        }
+        function test_failedFirstReadShowsOnlyTheError(data) {
+            setup()
+            const path = data.entries ? scene.entriesPath : scene.listPath
+            const fail = () => {
+                if (data.body === null)
+                    backend.routeError("GET", path, data.status, "Katalog listesi okunamadı.")
+                else
+                    backend.route("GET", path, data.body)
+            }
+            if (data.entries) {
+                shown()
+                fail()
+                page.openCatalog(scene.catalogRow)
+                idle()
+            } else {
+                fail()
+                shown()
+            }
+            verify(controller().failed)
+            compare(child("catalogRecords").rows.length, 0)
+            verify(child("catalogBanner").text !== "")
+            compare(child("catalogBanner").severity, "error")
+            compare(child("catalogRecordsEmpty").visible, false)
+            backend.route("GET", path, { items: [], total: 0, page: 1, page_size: 20 })
+            page.reload()
+            idle()
+            verify(!controller().failed)
+            compare(child("catalogRecordsEmpty").visible, true)
+        }
+
         function test_typingWaitsAndEnterLoadsOnce() {
             setup()
             shown()

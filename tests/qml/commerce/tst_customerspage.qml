@@ -290,6 +290,41 @@ Item {
             tryCompare(control("customerEditor"), "opened", false, 15000)
         }
 
+        // A first read of the list that fails leaves the table empty under
+        // the error: the table adds no sentence of an empty list beside it,
+        // until a read answers with one.
+        function test_failedFirstReadShowsOnlyTheError_data() {
+            return [
+                { tag: "server error", status: 500, body: null },
+                { tag: "not a page", status: 200, body: ["cus-anadolu"] },
+                { tag: "rows of the wrong type", status: 200, body: { "items": "yok", "total": 1 } }
+            ]
+        }
+        function test_failedFirstReadShowsOnlyTheError(data) {
+            backend.signOut()
+            tryCompare(backend.session, "authenticated", false)
+            if (data.body === null)
+                backend.routeError("GET", "/api/v1/customers", data.status, "Liste okunamadı.")
+            else
+                backend.route("GET", "/api/v1/customers", data.body)
+            backend.signIn("ayse", "MASTER")
+            tryCompare(backend.session, "authenticated", true)
+            page.reload(1)
+            settle()
+            compare(control("customerTable").rows.length, 0)
+            compare(page.messageSeverity, "error")
+            verify(page.message !== "")
+            compare(control("customerTableEmpty").visible, false)
+            backend.route("GET", "/api/v1/customers", { "items": [], "total": 0 })
+            page.reload(1)
+            settle()
+            compare(page.messageSeverity, "info")
+            compare(control("customerTableEmpty").visible, true)
+            backend.route("GET", "/api/v1/customers", { "items": [card], "total": 1 })
+            page.reload(1)
+            settle()
+        }
+
         function test_busyKeepsSearching() {
             openCard(card)
             control("saveCustomerButton").clicked()

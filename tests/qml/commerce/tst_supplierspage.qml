@@ -77,6 +77,25 @@ Item {
             page.reset()
         }
 
+        // The supplier list that could not be read shows its error alone,
+        // not the sentence of an empty list.
+        function test_failedFirstReadShowsOnlyTheError() {
+            backend.signOut()
+            tryCompare(backend.session, "authenticated", false)
+            backend.routeError("GET", "/api/v1/suppliers", 500, "Liste okunamadı.")
+            backend.signIn("ayse", "MASTER")
+            tryCompare(backend.session, "authenticated", true)
+            page.reload(1)
+            settle()
+            compare(control("supplierTable").rows.length, 0)
+            compare(page.messageSeverity, "error")
+            compare(control("supplierTableEmpty").visible, false)
+            backend.route("GET", "/api/v1/suppliers", { "items": [card], "total": 1 })
+            page.reload(1)
+            settle()
+            compare(control("supplierTable").rows.length, 1)
+        }
+
         function test_newCardHasNoPlaceFields() {
             page.edit({})
             tryCompare(control("supplierEditor"), "opened", true)

@@ -675,6 +675,40 @@ Item {
             compare(requestsTo("accounts/t-1/entries").length, 0)
         }
 
+        // A first read of the accounts that fails leaves an empty table under
+        // the banner: the table says nothing of an empty list until a read
+        // tells it so.
+        function test_aFailedFirstReadShowsOnlyTheError_data() {
+            return [
+                { tag: "server error", status: 500, body: null },
+                { tag: "not a page", status: 200, body: ["t-1"] },
+                { tag: "rows of the wrong type", status: 200, body: { "items": "yok", "total": 2 } }
+            ]
+        }
+        function test_aFailedFirstReadShowsOnlyTheError(data) {
+            backend.signOut()
+            tryCompare(backend.session, "authenticated", false)
+            if (data.body === null)
+                backend.routeError("GET", "/api/v1/treasury/accounts", data.status, "Hesaplar okunamadı.")
+            else
+                backend.route("GET", "/api/v1/treasury/accounts", data.body)
+            backend.signIn("ayse", "MASTER")
+            tryCompare(backend.session, "authenticated", true)
+            page.refreshPage()
+            settle()
+            verify(page.controller.failed)
+            compare(control("treasuryTable").rows.length, 0)
+            verify(control("treasuryBanner").text !== "")
+            compare(control("treasuryBanner").visible, true)
+            compare(control("treasuryTableEmpty").visible, false)
+            // An empty list read afterwards says so again.
+            backend.route("GET", "/api/v1/treasury/accounts", { "items": [], "total": 0, "page": 1 })
+            page.refreshPage()
+            settle()
+            verify(!page.controller.failed)
+            compare(control("treasuryTableEmpty").visible, true)
+        }
+
         // Opening an account that cannot be read leaves the account list in view.
         function test_aFailedOpeningKeepsTheAccounts() {
             const rows = control("treasuryTable").rows.length
