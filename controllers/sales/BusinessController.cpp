@@ -41,6 +41,29 @@ const AnswerReader::Fields kDocumentFields { { "id", Kind::Id }, { "kind", Kind:
     { "snapshot.tax_total", Kind::Decimal, true }, { "snapshot.title", Kind::Text, true },
     { "snapshot.warehouse_name", Kind::Text, true } };
 
+// What the company page shows of the saved settings; "revision" goes back
+// with the next save.
+const AnswerReader::Fields kCompanyFields { { "profile", Kind::Record },
+    { "integration", Kind::Record }, { "credentials_configured", Kind::Flag },
+    { "revision", Kind::Integer }, { "profile.legal_name", Kind::Text, true },
+    { "profile.tax_number", Kind::Text, true }, { "profile.tax_office", Kind::Text, true },
+    { "profile.is_demo", Kind::Flag, true }, { "profile.address", Kind::Text, true },
+    { "profile.city", Kind::Text, true }, { "profile.district", Kind::Text, true },
+    { "profile.postal_code", Kind::Text, true }, { "profile.country", Kind::Text, true },
+    { "profile.phone", Kind::Text, true }, { "profile.email", Kind::Text, true },
+    { "profile.website", Kind::Text, true }, { "integration.provider", Kind::Text, true },
+    { "integration.environment", Kind::Text, true },
+    { "integration.efatura_enabled", Kind::Flag, true },
+    { "integration.earsiv_enabled", Kind::Flag, true },
+    { "integration.invoice_prefix", Kind::Text, true },
+    { "integration.sender_alias", Kind::Text, true } };
+
+// What the documents view shows of an electronic document; its id names it
+// in the send and query paths.
+const AnswerReader::Fields kEDocumentFields { { "id", Kind::Id }, { "status", Kind::Text },
+    { "kind", Kind::Text, true }, { "environment", Kind::Text, true },
+    { "external_id", Kind::Text, true }, { "provider_number", Kind::Text, true } };
+
 QString newKey()
 {
     return QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -91,14 +114,17 @@ void BusinessController::finish()
 
 void BusinessController::call(const QByteArray &method, const QString &path,
     const QJsonObject &body, const Handler &onSuccess, AnswerReader::Shape shape,
-    const std::function<void()> &onFailure)
+    const std::function<void()> &onFailure, const std::optional<AnswerReader::Fields> &written)
 {
     if (!session()->authenticated() || path.isEmpty())
         return;
     const bool read = method == QByteArrayView("GET");
     send(
         method, path, body,
-        [this, onSuccess, onFailure, path, read](const ApiResult &result) {
+        [this, onSuccess, onFailure, path, read, written](const ApiResult &answer) {
+            // A write answered with what cannot be its record may still have
+            // been carried out: its outcome is unknown.
+            const ApiResult result = written ? AnswerReader::written(answer, *written) : answer;
             if (read) {
                 // What the last write said stays, held or not.
                 readAnswered(result);
@@ -117,6 +143,12 @@ void BusinessController::call(const QByteArray &method, const QString &path,
             finish();
         },
         shape);
+}
+
+void BusinessController::write(const QByteArray &method, const QString &path,
+    const QJsonObject &body, const AnswerReader::Fields &fields, const Handler &onSuccess)
+{
+    call(method, path, body, onSuccess, AnswerReader::Shape::Object, {}, fields);
 }
 
 // ---------------------------------------------------------------------------
@@ -149,7 +181,7 @@ void BusinessController::saveCompany(const QVariantMap &profile, const QVariantM
         body.insert(QStringLiteral("username"), username);
         body.insert(QStringLiteral("password"), password);
     }
-    call("PUT", kCompanySettings, body, [this](const QJsonObject &answer) {
+    write("PUT", kCompanySettings, body, kCompanyFields, [this](const QJsonObject &answer) {
         m_company = answer.toVariantMap();
         setMessage(kCompanySaved);
         emit companyLoaded();
@@ -373,7 +405,7 @@ void BusinessController::prepareEDocument(const QString &kind, const QString &al
     const QJsonObject body { { QStringLiteral("kind"), kind },
         { QStringLiteral("receiver_alias"),
             alias.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(alias) } };
-    call("POST", documentPath(QStringLiteral("/e-document")), body,
+    write("POST", documentPath(QStringLiteral("/e-document")), body, kEDocumentFields,
         [this](const QJsonObject &answer) {
             m_eDocument = answer.toVariantMap();
             setMessage(kEDocumentPrepared);
@@ -386,17 +418,18 @@ void BusinessController::sendEDocument(bool confirmLive)
         return;
     const QJsonObject body { { QStringLiteral("confirm_send"), true },
         { QStringLiteral("confirm_live"), confirmLive } };
-    call("POST", eDocumentPath(QStringLiteral("/send")), body, [this](const QJsonObject &answer) {
-        m_eDocument = answer.toVariantMap();
-        setMessage(kSendOutcome + answer.value(QStringLiteral("status")).toVariant().toString());
-    });
+    write("POST", eDocumentPath(QStringLiteral("/send")), body, kEDocumentFields,
+        [this](const QJsonObject &answer) {
+            m_eDocument = answer.toVariantMap();
+            setMessage(kSendOutcome + answer.value(QStringLiteral("status")).toString());
+        });
 }
 
 void BusinessController::queryEDocument()
 {
     if (busy() || m_eDocument.isEmpty() || !mayWorkEDocuments())
         return;
-    call("POST", eDocumentPath(QStringLiteral("/query")), QJsonObject(),
+    write("POST", eDocumentPath(QStringLiteral("/query")), QJsonObject(), kEDocumentFields,
         [this](const QJsonObject &answer) { m_eDocument = answer.toVariantMap(); });
 }
 

@@ -11,6 +11,7 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <optional>
 
 class FileSaver;
 
@@ -113,10 +114,16 @@ private:
     // The request frame: signed in only, counted in `busy`; the outcome in
     // `failed` and `message`, the handler on success only.
     // Sends one request; a success of `shape` reaches `onSuccess`, and any
-    // failure `onFailure` when given.
+    // failure `onFailure` when given. With `written`, the request is a write
+    // whose success is a record carrying those fields with their kinds; any
+    // other 2xx answer leaves its outcome unknown.
     void call(const QByteArray &method, const QString &path, const QJsonObject &body,
         const Handler &onSuccess, AnswerReader::Shape shape = AnswerReader::Shape::Object,
-        const std::function<void()> &onFailure = {});
+        const std::function<void()> &onFailure = {},
+        const std::optional<AnswerReader::Fields> &written = std::nullopt);
+    // A write through `call` whose answer is the record it wrote, carrying `fields`.
+    void write(const QByteArray &method, const QString &path, const QJsonObject &body,
+        const AnswerReader::Fields &fields, const Handler &onSuccess);
     // Sends the pending write.
     void sendPending();
     void readEDocument(const QString &documentPath);

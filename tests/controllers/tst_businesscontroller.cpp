@@ -833,6 +833,78 @@ private slots:
         QCOMPARE(rig.business->document().value("id").toString(), QStringLiteral("s-9"));
     }
 
+    // The company settings and the electronic-document writes answered with
+    // success but with what is not their record (no object, or a shown value
+    // of another type) may have been carried out: the outcome is unknown, and
+    // what was shown stays. A send is also marked as not to be repeated.
+    void wrongTypedWritesAreHeld_data()
+    {
+        WrongShapes::addColumns();
+        QJsonObject settings = companySettings(8, true);
+        settings.insert("profile",
+            QJsonObject { { "legal_name", "Yarnelit Ticaret A.Ş." }, { "is_demo", false } });
+        settings.insert(
+            "integration", QJsonObject { { "provider", "UYUMSOFT" }, { "efatura_enabled", true } });
+        WrongShapes::addTypedRows("company", settings,
+            { "revision", "credentials_configured", "profile", "integration", "profile.legal_name",
+                "profile.is_demo", "integration.provider", "integration.efatura_enabled" });
+        const QJsonObject eDocument { { "id", "e-1" }, { "kind", "EFATURA" },
+            { "status", "SUBMITTED" }, { "environment", "TEST" }, { "external_id", "ettn-1" },
+            { "provider_number", "TST2026000000001" } };
+        const QStringList keys { "id", "status", "kind", "environment", "external_id",
+            "provider_number" };
+        for (const char *op : { "prepare", "send", "query" })
+            WrongShapes::addTypedRows(op, eDocument, keys);
+    }
+
+    void wrongTypedWritesAreHeld()
+    {
+        QFETCH(QString, op);
+        QFETCH(QByteArray, body);
+        const FakeResponse wrong = FakeResponse::text(body, "application/json");
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        const QVariantMap company = rig.business->company();
+        // Prepare starts from an invoice without an electronic document, send
+        // from a prepared one and query from one being sent.
+        const QString status = op == "send" ? "PREPARED" : "SENDING";
+        QVERIFY(rig.opened("f-1", "INVOICE",
+            op == "prepare"
+                ? FakeResponse::error(404, "Yok.")
+                : FakeResponse::json(QJsonObject { { "id", "e-1" }, { "kind", "EARSIV" },
+                    { "status", status }, { "environment", "TEST" } })));
+        QVariantMap eDocument = rig.business->eDocument();
+
+        if (op == "company") {
+            rig.server.on("PUT", kSettings, wrong);
+            rig.business->saveCompany({}, {}, QString(), QString(), false);
+        } else if (op == "prepare") {
+            rig.server.on("POST", kSales + "/f-1/e-document", wrong);
+            rig.business->prepareEDocument("EFATURA", QString());
+        } else if (op == "send") {
+            rig.server.on("POST", "/api/v1/e-documents/e-1/send", wrong);
+            rig.business->sendEDocument(false);
+        } else {
+            rig.server.on("POST", "/api/v1/e-documents/e-1/query", wrong);
+            rig.business->queryEDocument();
+        }
+        QVERIFY(rig.drained());
+        QCOMPARE(rig.server.requestCount(), 1);
+        QVERIFY(rig.business->failed());
+        if (op == "send") {
+            // The integrator may have the document: it is queried, never sent again.
+            eDocument.insert("status", "UNKNOWN");
+            QCOMPARE(rig.business->message(), WrongShapes::writeSentence() + kDoNotResend);
+        } else {
+            QCOMPARE(rig.business->message(), WrongShapes::writeSentence());
+        }
+        QCOMPARE(rig.business->eDocument(), eDocument);
+        QCOMPARE(rig.business->company(), company);
+        QCOMPARE(rig.business->document().value("id").toString(), QStringLiteral("f-1"));
+        QVERIFY(!rig.log.contains("companyLoaded"));
+        QVERIFY(!rig.business->pending());
+    }
+
     // The sale asked for could not be read: the document shown before leaves
     // the screen with its PDF and e-document actions, and the point of sale
     // learns that no sale is open.
