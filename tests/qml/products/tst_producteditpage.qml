@@ -366,7 +366,6 @@ Item {
             backend.route("GET", "/api/v1/products", { "items": [cable], "total": 1 })
             const retry = part("productRecordRetry")
             tryVerify(() => retry.visible && retry.width > 0)
-            waitForRendering(retry)
             mouseClick(retry)
             tryCompare(page, "recordError", "", 15000)
             tryCompare(page, "recordLoading", false, 15000)
