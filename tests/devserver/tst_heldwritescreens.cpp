@@ -114,6 +114,27 @@ private:
         QCOMPARE(sent.at(1).body, sent.at(0).body);
     }
 
+    // Opens the treasury account ta-0001, fills an income of `amount` with
+    // `description` and sends it to its review.
+    void reviewIncome(QQuickItem *page, FinanceController *treasury, const QString &amount,
+        const QString &description) const
+    {
+        const QVariant account
+            = QVariantMap { { QStringLiteral("id"), QStringLiteral("ta-0001") } };
+        QMetaObject::invokeMethod(page, "openRow", Q_ARG(QVariant, account));
+        QTRY_VERIFY(page->property("profile").toBool() && !treasury->busy());
+        QMetaObject::invokeMethod(
+            page, "begin", Q_ARG(QVariant, QStringLiteral("INCOME")), Q_ARG(QVariant, QVariant()));
+        QVERIFY(opened("treasuryEntryDialog"));
+        QQuickItem *amountField = inPopup("treasuryEntryDialog", "treasuryForm_amount");
+        QQuickItem *descriptionField = inPopup("treasuryEntryDialog", "treasuryForm_description");
+        QVERIFY(amountField && descriptionField);
+        amountField->setProperty("text", amount);
+        descriptionField->setProperty("text", description);
+        press(inPopup("treasuryEntryDialog", "treasuryEntrySubmit"));
+        QVERIFY(opened("treasuryReview"));
+    }
+
     static void verifyUnknownOutcome(const QString &text)
     {
         QVERIFY2(text.contains(QStringLiteral("işlem kaydedilmiş olabilir")), qPrintable(text));
@@ -216,20 +237,9 @@ private slots:
         QQuickItem *page = item("treasuryPage");
         QVERIFY(page);
         QTRY_VERIFY(page->isVisible() && !treasury->busy());
-        const QVariant account
-            = QVariantMap { { QStringLiteral("id"), QStringLiteral("ta-0001") } };
-        QMetaObject::invokeMethod(page, "openRow", Q_ARG(QVariant, account));
-        QTRY_VERIFY(page->property("profile").toBool() && !treasury->busy());
-        QMetaObject::invokeMethod(
-            page, "begin", Q_ARG(QVariant, QStringLiteral("INCOME")), Q_ARG(QVariant, QVariant()));
-        QVERIFY(opened("treasuryEntryDialog"));
-        QQuickItem *amount = inPopup("treasuryEntryDialog", "treasuryForm_amount");
-        QQuickItem *description = inPopup("treasuryEntryDialog", "treasuryForm_description");
-        QVERIFY(amount && description);
-        amount->setProperty("text", QStringLiteral("750"));
-        description->setProperty("text", QStringLiteral("Hurda kablo satışı"));
-        press(inPopup("treasuryEntryDialog", "treasuryEntrySubmit"));
-        QVERIFY(opened("treasuryReview"));
+        reviewIncome(page, treasury, QStringLiteral("750"), QStringLiteral("Hurda kablo satışı"));
+        if (QTest::currentTestFailed())
+            return;
 
         m_server.server().hangUpOnce("POST", path);
         press(inPopup("treasuryReview", "treasuryReviewConfirm"));
@@ -276,20 +286,9 @@ private slots:
         QMetaObject::invokeMethod(page, "closeDialogs");
         QMetaObject::invokeMethod(page, "leaveLedger");
         QTRY_VERIFY(!page->property("profile").toBool() && !treasury->busy());
-        const QVariant account
-            = QVariantMap { { QStringLiteral("id"), QStringLiteral("ta-0001") } };
-        QMetaObject::invokeMethod(page, "openRow", Q_ARG(QVariant, account));
-        QTRY_VERIFY(page->property("profile").toBool() && !treasury->busy());
-        QMetaObject::invokeMethod(
-            page, "begin", Q_ARG(QVariant, QStringLiteral("INCOME")), Q_ARG(QVariant, QVariant()));
-        QVERIFY(opened("treasuryEntryDialog"));
-        QQuickItem *amount = inPopup("treasuryEntryDialog", "treasuryForm_amount");
-        QQuickItem *description = inPopup("treasuryEntryDialog", "treasuryForm_description");
-        QVERIFY(amount && description);
-        amount->setProperty("text", QStringLiteral("250"));
-        description->setProperty("text", QStringLiteral("Tahsilat"));
-        press(inPopup("treasuryEntryDialog", "treasuryEntrySubmit"));
-        QVERIFY(opened("treasuryReview"));
+        reviewIncome(page, treasury, QStringLiteral("250"), QStringLiteral("Tahsilat"));
+        if (QTest::currentTestFailed())
+            return;
 
         // The first answer types every value wrongly; the retry's is whole.
         const auto answers = std::make_shared<int>(0);
