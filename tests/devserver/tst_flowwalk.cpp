@@ -57,6 +57,22 @@ private:
     // cannot be pressed.
     bool press(const QString &name) const { return WalkSupport::press(*m_client, name); }
 
+    // The quotes section with its list read; null when it does not come.
+    QQuickItem *showQuotes()
+    {
+        show(8);
+        if (QTest::currentTestFailed())
+            return nullptr;
+        m_client->page(8)->setProperty("sectionIndex", 1);
+        QObject *controller = backend()->commerce();
+        if (!TestSupport::waitUntil([controller] {
+                return !controller->property("busy").toBool()
+                    && !controller->property("quotes").toList().isEmpty();
+            }))
+            return nullptr;
+        return item(QStringLiteral("quotesPage"));
+    }
+
     // A file in the walk's own folder, as a person chooses it to save.
     QUrl saveTarget(const QString &name) const
     {
@@ -396,15 +412,8 @@ private slots:
     // calculated, saved, printed and marked as sent.
     void quote()
     {
-        show(8);
-        QQuickItem *commerce = m_client->page(8);
-        commerce->setProperty("sectionIndex", 1);
         QObject *controller = backend()->commerce();
-        QVERIFY(TestSupport::waitUntil([controller] {
-            return !controller->property("busy").toBool()
-                && !controller->property("quotes").toList().isEmpty();
-        }));
-        QQuickItem *quotes = item(QStringLiteral("quotesPage"));
+        QQuickItem *quotes = showQuotes();
         QVERIFY(quotes);
         for (const QVariant &row : controller->property("quotes").toList()) {
             QVERIFY(QMetaObject::invokeMethod(quotes, "openRow", Q_ARG(QVariant, row)));
@@ -954,15 +963,8 @@ private slots:
     // quantity, and the saved quote carries it.
     void quoteLineChanges()
     {
-        show(8);
-        QQuickItem *commerce = m_client->page(8);
-        commerce->setProperty("sectionIndex", 1);
         QObject *controller = backend()->commerce();
-        QVERIFY(TestSupport::waitUntil([controller] {
-            return !controller->property("busy").toBool()
-                && !controller->property("quotes").toList().isEmpty();
-        }));
-        QQuickItem *quotes = item(QStringLiteral("quotesPage"));
+        QQuickItem *quotes = showQuotes();
         QVERIFY(quotes);
         // Changes the quantity of line `index` to `quantity` in the dialog.
         const auto change = [&](int index, const QString &quantity) {
