@@ -4,7 +4,7 @@
 # temporary folder, removed afterwards). The command finds the server's
 # address in YARNELIT_SERVER_URL; the server stops when the command ends.
 #
-#   scripts/with-devserver.sh [--build DIR] [--log FILE] [--choose-server] [--hostile] -- COMMAND [ARGUMENTS…]
+#   scripts/with-devserver.sh [--build DIR] [--log FILE] [--choose-server] [--hostile] [--wrong-types] -- COMMAND [ARGUMENTS…]
 #
 # --build DIR      the build tree that holds tests/devserver/yarnelit-devserver (default build/)
 # --log FILE       the server's output (default: a file in the temporary folder)
@@ -12,6 +12,8 @@
 #                  the client starts with it chosen on its sign-in page
 # --hostile        serve the hostile fixture set (long names with "&", markup
 #                  and right-to-left marks, 15-digit figures)
+# --wrong-types    answer every write as a proxy that types every value
+#                  wrongly would, after carrying it out
 set -eu
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -19,6 +21,7 @@ build="$here/../build"
 log=""
 choose=0
 hostile=""
+wrongtypes=""
 inside=0
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -26,6 +29,7 @@ while [ $# -gt 0 ]; do
     --log) log=$2; shift 2 ;;
     --choose-server) choose=1; shift ;;
     --hostile) hostile=--hostile; shift ;;
+    --wrong-types) wrongtypes=--wrong-types; shift ;;
     --inside-namespace) inside=1; shift ;;
     --) shift; break ;;
     *) echo "unknown argument: $1" >&2; exit 2 ;;
@@ -40,7 +44,7 @@ if [ ! -x "$devserver" ]; then
 fi
 
 if [ "$inside" -eq 0 ]; then
-  set -- --build "$build" --log "$log" $([ "$choose" -eq 1 ] && echo --choose-server) $hostile \
+  set -- --build "$build" --log "$log" $([ "$choose" -eq 1 ] && echo --choose-server) $hostile $wrongtypes \
     --inside-namespace -- "$@"
   exec sh "$here/loopback.sh" sh "$0" "$@"
 fi
@@ -71,7 +75,7 @@ if [ -z "${XDG_RUNTIME_DIR:-}" ] || [ ! -d "$XDG_RUNTIME_DIR" ]; then
 fi
 [ -n "$log" ] || log="$work/devserver.log"
 
-"$devserver" --port-file "$work/port" $hostile >"$log" 2>&1 &
+"$devserver" --port-file "$work/port" $hostile $wrongtypes >"$log" 2>&1 &
 server_pid=$!
 tries=0
 while [ ! -s "$work/port" ]; do

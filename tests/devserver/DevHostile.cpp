@@ -74,14 +74,66 @@ QJsonValue dress(const QJsonValue &value)
     return object;
 }
 
-FakeResponse dress(const FakeResponse &response)
+namespace {
+
+bool isJsonSuccess(const FakeResponse &response)
 {
     bool json = false;
     for (const auto &header : response.headers) {
         if (header.first.compare("Content-Type", Qt::CaseInsensitive) == 0)
             json = header.second.startsWith("application/json");
     }
-    if (!json || response.status < 200 || response.status >= 300)
+    return json && response.status >= 200 && response.status < 300;
+}
+
+QJsonValue otherType(const QJsonValue &value)
+{
+    switch (value.type()) {
+    case QJsonValue::String:
+        return 12345;
+    case QJsonValue::Double:
+        return QString::number(value.toDouble(), 'g', 17);
+    case QJsonValue::Bool:
+        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case QJsonValue::Array:
+        return QJsonObject();
+    case QJsonValue::Object:
+        return QJsonArray();
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+QJsonValue retyped(const QJsonValue &value)
+{
+    if (!value.isObject())
+        return QJsonObject();
+    QJsonObject object = value.toObject();
+    for (auto field = object.begin(); field != object.end(); ++field)
+        field.value() = otherType(field.value());
+    return object;
+}
+
+FakeResponse retype(const FakeResponse &response)
+{
+    if (!isJsonSuccess(response))
+        return response;
+    const QJsonDocument document = QJsonDocument::fromJson(response.body);
+    if (document.isNull())
+        return response;
+    FakeResponse answer = response;
+    answer.body = QJsonDocument(retyped(document.isObject() ? QJsonValue(document.object())
+                                                            : QJsonValue(document.array()))
+                                    .toObject())
+                      .toJson(QJsonDocument::Compact);
+    return answer;
+}
+
+FakeResponse dress(const FakeResponse &response)
+{
+    if (!isJsonSuccess(response))
         return response;
     const QJsonDocument document = QJsonDocument::fromJson(response.body);
     if (document.isNull())

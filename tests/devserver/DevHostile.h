@@ -21,4 +21,12 @@ QJsonValue dress(const QJsonValue &value);
 // A JSON answer dressed; any other answer unchanged.
 FakeResponse dress(const FakeResponse &response);
 
+// The answer of a server, or a proxy before it, that types every value
+// wrongly: a text becomes a number, a number a text, true or false a text,
+// null a number, a list an object and an object a list. The outermost
+// object stays an object, so the answer keeps its shape but no field its type.
+QJsonValue retyped(const QJsonValue &value);
+// A successful JSON answer with every value retyped; any other answer unchanged.
+FakeResponse retype(const FakeResponse &response);
+
 } // namespace DevHostile

@@ -70,7 +70,7 @@ DevServer::DevServer(QObject *parent)
     m_server.setFallback([this](const FakeRequest &request) {
         FakeResponse answer;
         if (authorized(request) && (computed(request, &answer) || m_lists.answer(request, &answer)))
-            return dressed(answer);
+            return dressed(request, answer);
         return missingAnswer(request);
     });
 }
@@ -124,7 +124,7 @@ bool DevServer::load(const QString &fixturesDir, QString *error)
             if (!authorized(request))
                 return FakeResponse::error(401, QStringLiteral("Oturum gerekli."));
             FakeResponse answer;
-            return computed(request, &answer) ? dressed(answer) : missingAnswer(request);
+            return computed(request, &answer) ? dressed(request, answer) : missingAnswer(request);
         });
     }
     m_resources.sort();
@@ -143,9 +143,19 @@ bool DevServer::computed(const FakeRequest &request, FakeResponse *response)
         || m_counts.answer(request, response);
 }
 
-FakeResponse DevServer::dressed(const FakeResponse &answer) const
+void DevServer::retypeOnce(const QByteArray &method, const QString &path)
 {
-    return m_hostile ? DevHostile::dress(answer) : answer;
+    m_retypeOnce.append(QString::fromLatin1(method) + QLatin1Char(' ') + path);
+}
+
+FakeResponse DevServer::dressed(const FakeRequest &request, const FakeResponse &answer)
+{
+    const FakeResponse shown = m_hostile ? DevHostile::dress(answer) : answer;
+    const bool once = m_retypeOnce.removeOne(
+        QString::fromLatin1(request.method) + QLatin1Char(' ') + request.path);
+    const bool write = request.method != "GET"
+        && !request.path.startsWith(QLatin1String("/api/v1/auth/"));
+    return once || (m_wrongTypes && write) ? DevHostile::retype(shown) : shown;
 }
 
 FakeResponse DevServer::missingAnswer(const FakeRequest &request)
@@ -261,11 +271,11 @@ bool DevServer::loadResources(const QString &dirPath, QString *error)
                     return FakeResponse::error(401, QStringLiteral("Oturum gerekli."));
                 FakeResponse answer;
                 if (computed(request, &answer))
-                    return dressed(answer);
+                    return dressed(request, answer);
                 for (const Variant &variant : variants) {
                     if (variant.key.isEmpty() || request.queryValue(variant.key) == variant.value
                         || bodyValue(request, variant.key) == variant.value)
-                        return dressed(variant.answer);
+                        return dressed(request, variant.answer);
                 }
                 return missingAnswer(request);
             });

@@ -62,6 +62,12 @@ public:
     // Serves the hostile fixture set (DevHostile): long names with "&",
     // markup and right-to-left marks, and 15-digit figures.
     void setHostile(bool hostile) { m_hostile = hostile; }
+    // Answers every write (any method but GET, the sign-in and sign-out
+    // aside) as a proxy that types every value wrongly would
+    // (DevHostile::retype), after carrying it out.
+    void setWrongTypes(bool wrongTypes) { m_wrongTypes = wrongTypes; }
+    // The next answer to `method` `path` only, whatever its method.
+    void retypeOnce(const QByteArray &method, const QString &path);
     // Forget each request once answered, so a long run keeps no log.
     void setKeepRequestLog(bool keep);
     // "METHOD /path" of every request that no resource answered, in order.
@@ -88,7 +94,7 @@ private:
     bool loadAccounts(const QString &file, QString *error);
     bool loadResources(const QString &dir, QString *error);
     FakeResponse missingAnswer(const FakeRequest &request);
-    FakeResponse dressed(const FakeResponse &answer) const;
+    FakeResponse dressed(const FakeRequest &request, const FakeResponse &answer);
     // The computed answer to `request`, when one of the computed parts has it.
     bool computed(const FakeRequest &request, FakeResponse *response);
 
@@ -105,4 +111,7 @@ private:
     DevServerLists m_lists;
     QMetaObject::Connection m_logCleaner;
     bool m_hostile = false;
+    bool m_wrongTypes = false;
+    // "METHOD /path" of the answers to retype once.
+    QStringList m_retypeOnce;
 };

@@ -1,10 +1,11 @@
 // yarnelit-devserver: a development server for the client on 127.0.0.1.
 //
-//   yarnelit-devserver [--fixtures DIR] [--port-file FILE] [--hostile]
+//   yarnelit-devserver [--fixtures DIR] [--port-file FILE] [--hostile] [--wrong-types]
 //
 // --hostile serves the hostile fixture set: every name and title with a long
 // tail of "&", markup and right-to-left marks, every balance and quantity
-// with 15 digits.
+// with 15 digits. --wrong-types answers every write as a proxy that types
+// every value wrongly would, after carrying it out.
 // It prints its address ("http://127.0.0.1:<port>"), writes the port to FILE
 // when asked, and then one line per request (method and target; never a
 // header or a body), and "MISSING <METHOD> <path>" for each request that no
@@ -33,9 +34,12 @@ int main(int argc, char **argv)
     const QCommandLineOption hostile(QStringLiteral("hostile"),
         QStringLiteral("Serve long names with \"&\", markup and right-to-left marks, "
                        "and 15-digit figures."));
+    const QCommandLineOption wrongTypes(QStringLiteral("wrong-types"),
+        QStringLiteral("Answer every write with every value of another type."));
     parser.addOption(fixtures);
     parser.addOption(portFile);
     parser.addOption(hostile);
+    parser.addOption(wrongTypes);
     parser.process(app);
 
     QTextStream out(stdout);
@@ -44,6 +48,7 @@ int main(int argc, char **argv)
     DevServer server;
     server.setKeepRequestLog(false);
     server.setHostile(parser.isSet(hostile));
+    server.setWrongTypes(parser.isSet(wrongTypes));
     QString error;
     if (!server.load(parser.value(fixtures), &error)) {
         err << "yarnelit-devserver: " << error << Qt::endl;

@@ -646,6 +646,47 @@ private slots:
         QCOMPARE(server.missing(), QStringList());
     }
 
+    // Behind a proxy that types every value wrongly: each write is carried
+    // out and its answer keeps its shape with no field of its own type;
+    // reads and the sign-in pass unchanged. Asked once, only the next
+    // answer to that request is retyped.
+    void wrongTypesAnswerWritesOnly()
+    {
+        DevServer server;
+        QString error;
+        QVERIFY2(server.load(DevServer::defaultFixtures(), &error), qPrintable(error));
+        QVERIFY(server.listen());
+        server.setWrongTypes(true);
+        const QByteArray token
+            = signInTo(server, QStringLiteral("yonetici"), QStringLiteral("yarnelit-gelistirme"));
+        QVERIFY(!token.isEmpty());
+        const QString basis = QStringLiteral("/api/v1/fx/products/prd-ttr-2x1/basis");
+        const Answer saved = sendTo(server, "PUT", basis,
+            { { "sale_currency", "USD" }, { "sale_price", "52.5" }, { "expected_revision", 0 },
+                { "idempotency_key", "b1" } },
+            token);
+        QCOMPARE(saved.status, 200);
+        QVERIFY(!saved.object.isEmpty());
+        for (auto field = saved.object.begin(); field != saved.object.end(); ++field) {
+            QVERIFY2(!(field.key() == QLatin1String("revision") && field.value().isDouble())
+                    && !(field.key() == QLatin1String("sale_currency") && field.value().isString()),
+                qPrintable(field.key()));
+        }
+        QCOMPARE(saved.object.value("revision").toString(), QStringLiteral("1"));
+        QCOMPARE(saved.object.value("sale_currency").toInt(), 12345);
+        // The write was carried out, and a read tells it in its own types.
+        const QJsonObject read = sendTo(server, "GET", basis, {}, token).object;
+        QCOMPARE(read.value("revision").toInt(), 1);
+        QCOMPARE(read.value("sale_currency").toString(), QStringLiteral("USD"));
+
+        server.setWrongTypes(false);
+        server.retypeOnce("GET", basis);
+        QCOMPARE(sendTo(server, "GET", basis, {}, token).object.value("revision").toString(),
+            QStringLiteral("1"));
+        QCOMPARE(sendTo(server, "GET", basis, {}, token).object.value("revision").toInt(), 1);
+        QCOMPARE(server.missing(), QStringList());
+    }
+
     // Each write answers a record of the kind that was asked for, with the
     // lines that were sent, and that record then opens by its id.
     void writesAnswerTheirOwnKind_data()
