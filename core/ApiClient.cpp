@@ -14,6 +14,8 @@ namespace {
 
 // Set on a reply once its whole request has been written to the connection.
 const char kRequestWritten[] = "yarnelitRequestWritten";
+// Set on a reply while the connection it opened is not yet up.
+const char kConnecting[] = "yarnelitConnecting";
 
 const QString kFormatMessage = QStringLiteral("Sunucu adresini https://sunucu:port biçiminde girin.");
 const QString kHttpsMessage = QStringLiteral(
@@ -22,6 +24,23 @@ const QString kHttpsMessage = QStringLiteral(
 // Aborts a reply that is still running. A reply that already failed, or was
 // already aborted, finishes on a later turn by itself; aborting it again is an
 // error of the network library.
+// The reply ended because its time ran out: the deadline, or no byte moved
+// for too long.
+bool timedOut(const QNetworkReply *reply)
+{
+    return reply->error() == QNetworkReply::OperationCanceledError
+        || reply->error() == QNetworkReply::TimeoutError;
+}
+
+// Whether the connection that carried the reply's request was up. Plain
+// HTTP is only allowed to this computer, where a connection is taken or
+// refused at once: a reply that ran out of time there had its connection.
+bool connectionWasUp(const QNetworkReply *reply)
+{
+    return !reply->property(kConnecting).toBool()
+        || reply->url().scheme() == QLatin1String("http");
+}
+
 void abortOnce(QNetworkReply *reply)
 {
     static const char kAborted[] = "yarnelitAborted";
@@ -270,6 +289,14 @@ void ApiClient::send(const QByteArray &method, const QString &path, const QByteA
             if (code == QNetworkReply::ContentReSendError)
                 reply->setProperty(kRequestWritten, true);
         });
+    // When its time runs out instead, it left if its connection was up: the
+    // network library writes a request as soon as its connection is. A
+    // secure connection is up once its handshake is done; one that was
+    // already open when the request came is up from the start.
+    connect(reply, &QNetworkReply::socketStartedConnecting, reply,
+        [reply] { reply->setProperty(kConnecting, true); });
+    connect(reply, &QNetworkReply::encrypted, reply,
+        [reply] { reply->setProperty(kConnecting, false); });
 
     auto *deadline = new QTimer(reply);
     deadline->setSingleShot(true);
@@ -301,7 +328,8 @@ void ApiClient::handleFinished(QNetworkReply *reply, const Pending &pending)
     // record: whatever became of it, signing in again is safe. A request
     // that has an HTTP status was received, with a body or without one.
     finished.requestWritten = pending.authorized
-        && (reply->property(kRequestWritten).toBool() || finished.status != 0);
+        && (reply->property(kRequestWritten).toBool() || finished.status != 0
+            || (timedOut(reply) && connectionWasUp(reply)));
 
     const ApiResult result = ApiResult::fromReply(finished, pending.acceptedType, pending.method);
     pending.callback(result);

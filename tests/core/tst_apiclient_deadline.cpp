@@ -6,6 +6,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 
 // Real waits of the request deadline; kept apart under the "slow" label.
@@ -45,38 +47,78 @@ void TestApiClientDeadline::deadlineEndsATrickle()
     QVERIFY(results.first().uncertain);
 }
 
-// The server read both requests and holds its answers past the deadline: the
-// write may have been carried out, and says so; the read could not connect.
+// Servers that hold their answers past the deadline. A write that left may
+// have been carried out, and says so, with a body or without one (a request
+// without a body is never told sent by the network library); a read could
+// not connect, and neither could a write whose secure connection never
+// finished its handshake. All wait out the same deadline together.
 void TestApiClientDeadline::deadlineBeforeTheAnswer()
 {
-    FakeServer server;
-    QVERIFY(server.listen());
     const QString path = QStringLiteral("/api/v1/finance/operations");
-    server.on("POST", path, FakeResponse::json(QJsonObject { { "id", "op-1" } }).held());
-    server.on("GET", path, FakeResponse::json(QJsonObject { { "items", QJsonArray() } }).held());
+    const QString done = QStringLiteral("Sunucudan yanıt alınamadı; işlem kaydedilmiş olabilir. "
+                                        "Listeyi kontrol edin ya da aynı isteği tekrar deneyin.");
+    const QString noConnection = QStringLiteral(
+        "Sunucuya bağlanılamadı. Adresi, bağlantıyı ve HTTPS sertifikasını kontrol edin.");
 
-    ApiClient client;
-    QVERIFY(client.setServerUrl(server.address()));
-    QMap<QByteArray, ApiResult> results;
-    for (const QByteArray &method : { QByteArray("POST"), QByteArray("GET") }) {
-        client.request(method, path, QJsonObject { { "amount", "10.00" } }, this,
-            [&results, method](const ApiResult &result) { results.insert(method, result); });
+    FakeServer plain;
+    QVERIFY(plain.listen());
+    FakeServer secure;
+    QVERIFY(secure.listenTls());
+    for (FakeServer *server : { &plain, &secure }) {
+        server->on("POST", path, FakeResponse::json(QJsonObject { { "id", "op-1" } }).held());
+        server->on("GET", path, FakeResponse::json(QJsonObject { { "items", QJsonArray() } }).held());
     }
-    QVERIFY(server.waitForRequests(2));
-    QVERIFY(TestSupport::waitUntil([&] { return results.size() == 2; }, 40000));
-    server.releaseAll();
+    // Takes the connection and never answers the handshake.
+    QTcpServer silent;
+    QVERIFY(silent.listen(QHostAddress::LocalHost));
+    QList<QTcpSocket *> taken;
+    connect(&silent, &QTcpServer::newConnection, this, [&] {
+        while (QTcpSocket *socket = silent.nextPendingConnection())
+            taken.append(socket);
+    });
 
-    const ApiResult write = results.value("POST");
-    QCOMPARE(write.status, 0);
-    QVERIFY(write.uncertain);
-    QCOMPARE(write.message,
-        QStringLiteral("Sunucudan yanıt alınamadı; işlem kaydedilmiş olabilir. Listeyi kontrol "
-                       "edin ya da aynı isteği tekrar deneyin."));
-    const ApiResult read = results.value("GET");
-    QCOMPARE(read.status, 0);
-    QCOMPARE(read.message,
-        QStringLiteral(
-            "Sunucuya bağlanılamadı. Adresi, bağlantıyı ve HTTPS sertifikasını kontrol edin."));
+    ApiClient plainClient;
+    QVERIFY(plainClient.setServerUrl(plain.address()));
+    ApiClient secureClient;
+    QVERIFY(secureClient.setServerUrl(secure.address()));
+    secureClient.setTrustedCaPem(TestSupport::readFixture(QStringLiteral("certs/ca.pem")));
+    ApiClient silentClient;
+    QVERIFY(silentClient.setServerUrl(
+        QStringLiteral("https://127.0.0.1:%1").arg(silent.serverPort())));
+
+    QMap<QString, ApiResult> results;
+    const auto collect = [&results](const QString &name) {
+        return [&results, name](const ApiResult &result) { results.insert(name, result); };
+    };
+    for (const QByteArray &method : { QByteArray("POST"), QByteArray("GET") }) {
+        plainClient.request(method, path, QJsonObject { { "amount", "10.00" } }, this,
+            collect(QString::fromLatin1(method)));
+    }
+    plainClient.transfer("POST", path, QByteArray(), QByteArray(), "application/json", this,
+        collect(QStringLiteral("bodyless")), 20000);
+    secureClient.transfer("POST", path, QByteArray(), QByteArray(), "application/json", this,
+        collect(QStringLiteral("bodyless over TLS")), 20000);
+    silentClient.transfer("POST", path, QByteArray(), QByteArray(), "application/json", this,
+        collect(QStringLiteral("handshake never done")), 20000);
+    QVERIFY(plain.waitForRequests(3));
+    QVERIFY(secure.waitForRequests(1));
+    QVERIFY(TestSupport::waitUntil([&] { return results.size() == 5; }, 40000));
+    plain.releaseAll();
+    secure.releaseAll();
+
+    const QMap<QString, QString> expected {
+        { QStringLiteral("POST"), done },
+        { QStringLiteral("bodyless"), done },
+        { QStringLiteral("bodyless over TLS"), done },
+        { QStringLiteral("GET"), noConnection },
+        { QStringLiteral("handshake never done"), noConnection },
+    };
+    for (auto row = expected.cbegin(); row != expected.cend(); ++row) {
+        const ApiResult result = results.value(row.key());
+        QVERIFY2(result.status == 0 && result.uncertain, qPrintable(row.key()));
+        QVERIFY2(result.message == row.value(), qPrintable(row.key() + ": " + result.message));
+    }
+    QVERIFY(!taken.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestApiClientDeadline)
