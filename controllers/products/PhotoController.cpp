@@ -146,6 +146,19 @@ bool PhotoController::productWriteKept() const
         && (m_write.kind == kUpload || m_write.kind == kRemote || kCommands.contains(m_write.kind));
 }
 
+QString PhotoController::beginVisit(const QString &name)
+{
+    const QString tag = AreaController::beginVisit(name);
+    if (pending() && !m_busy && !productWriteKept() && message() == kBusyElsewhere
+        && RequestOwners::nameOf(m_keptOwner) == RequestOwners::nameOf(tag)) {
+        writeAnswered();
+        setOutcome(true, m_keptSentence);
+        m_keptOwner = tag;
+        emit changed();
+    }
+    return tag;
+}
+
 void PhotoController::readFailed(const QString &source, const ApiResult &outcome)
 {
     readAnswered(outcome);
@@ -388,6 +401,7 @@ void PhotoController::handleWrite(const ApiResult &outcome)
     if (!outcome.ok) {
         setMessage(keep ? outcome.message + kUncertain : outcome.message);
         m_keptSentence = keep ? message() : QString();
+        m_keptOwner = keep ? outcomeOwner() : QString();
         publish(keep);
         return;
     }
@@ -680,6 +694,7 @@ void PhotoController::dropSessionState()
     m_busy = false;
     m_archived = false;
     m_keptSentence.clear();
+    m_keptOwner.clear();
     m_refusedProduct.clear();
     m_failedRead.clear();
     m_failedReadMessage.clear();

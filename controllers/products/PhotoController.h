@@ -121,6 +121,10 @@ public:
         bool enabled, const QString &folderId, const QString &key, bool clearKey);
     // Sends the pending write again, unchanged.
     Q_INVOKABLE void retry();
+    // A view opens (see AreaController). The ZIP import or the settings
+    // opening again while their write is kept get its sentence back, should
+    // a product that could not open have replaced it meanwhile.
+    Q_INVOKABLE QString beginVisit(const QString &name);
 
 signals:
     void saved();
@@ -195,6 +199,7 @@ private:
     // What the kept write said, and the product that could not be opened
     // meanwhile.
     QString m_keptSentence;
+    QString m_keptOwner;
     QString m_refusedProduct;
     // The read whose failure is shown, and its sentence.
     QString m_failedRead;

@@ -1174,6 +1174,35 @@ private slots:
         QVERIFY(rig.photos->pending());
         QCOMPARE(rig.photos->outcomeProduct(), QStringLiteral("p-1"));
     }
+
+    // A settings save kept unresolved, then a product that could not open
+    // said so on the photos panel: the settings opened again show the kept
+    // save's sentence, theirs to retry.
+    void theKeptSettingsSaveComesBackToItsDialog()
+    {
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        QVERIFY(rig.opened());
+        const QString first = rig.photos->beginVisit("photoSearchSettings");
+        QVERIFY(rig.settingsRead());
+        rig.server.on("PUT", kSettingsPath, FakeResponse::error(500, QStringLiteral("Geçici hata.")));
+        rig.photos->saveSettings(true, "b1g", "", false);
+        QVERIFY(rig.idle());
+        QVERIFY(rig.photos->pending());
+        const QString kept = rig.photos->message();
+        rig.photos->endVisit(first);
+
+        const QString panel = rig.photos->beginVisit("productPhotos");
+        rig.photos->openProduct("p-2");
+        QCOMPARE(rig.photos->message(), kBusyElsewhere);
+        QCOMPARE(rig.photos->outcomeOwner(), panel);
+        rig.photos->endVisit(panel);
+
+        const QString again = rig.photos->beginVisit("photoSearchSettings");
+        QCOMPARE(rig.photos->message(), kept);
+        QCOMPARE(rig.photos->outcomeOwner(), again);
+        QVERIFY(rig.photos->pending());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestPhotoController)
