@@ -205,8 +205,9 @@ ColumnLayout {
             cover: modelData.is_cover === true
             onClicked: {
                 panel.selected = modelData
-                panel.controller.viewPhoto(panel.text(modelData.id))
+                // Opened first: the picture's read is the viewer's own.
                 viewer.open()
+                panel.controller.viewPhoto(panel.text(modelData.id))
             }
         }
 

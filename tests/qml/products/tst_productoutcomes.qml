@@ -360,5 +360,38 @@ Item {
             settle()
             compare(screens.photos.banner(), "Ürünün fotoğrafları güncellendi.")
         }
+
+        // The photo viewer opens without what the panel was told; what its
+        // own picture read is told shows in it.
+        function test_viewerShowsOnlyItsOwnOutcome() {
+            screens.photos.open()
+            actions.photoFileRefused.run()
+            compare(screens.photos.banner(), actions.photoFileRefused.says)
+            backend.routeError("GET", "/api/v1/products/p-1/photos/ph-1/file", 404, "Fotoğraf bulunamadı.")
+            const grid = findChild(panel, "productPhotoGallery")
+            tryVerify(() => grid.itemAtIndex(0) !== null)
+            waitForItemPolished(grid)
+            mouseClick(grid.itemAtIndex(0))
+            const viewer = findChild(panel, "productPhotoDialog")
+            tryCompare(viewer, "opened", true)
+            const banner = findChild(viewer.contentItem, "productPhotoDialogBanner")
+            tryCompare(banner, "text", "Fotoğraf bulunamadı.", 15000)
+            viewer.close()
+            tryCompare(viewer, "visible", false)
+
+            tryVerify(() => grid.itemAtIndex(0) !== null)
+            waitForItemPolished(grid)
+            backend.route("GET", "/api/v1/products/p-1/photos/ph-1/file", null, { "contentType": "image/jpeg",
+                "bodyFile": Qt.resolvedUrl("../../devserver/fixtures/resources/GET/api/v1/products/prd-nym-3x25/photos/ph-nym-kapak/file.jpg") })
+            actions.photoFileRefused.run()
+            compare(screens.photos.banner(), actions.photoFileRefused.says)
+            mouseClick(grid.itemAtIndex(0))
+            tryCompare(viewer, "opened", true)
+            settle()
+            tryVerify(() => backend.photos.selectedImage !== "")
+            compare(banner.text, "")
+            viewer.close()
+            tryCompare(viewer, "visible", false)
+        }
     }
 }
