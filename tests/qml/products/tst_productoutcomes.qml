@@ -393,5 +393,29 @@ Item {
             viewer.close()
             tryCompare(viewer, "visible", false)
         }
+
+        // The define dialog of the packaging editor opens without what the
+        // editor was told before; a definition it sends is told in it and in
+        // the editor.
+        function test_defineDialogShowsOnlyItsOwnOutcome() {
+            screens.packagingEditor.open()
+            backend.routeError("PATCH", "/api/v1/products/p-1/packagings/pk-1", 422, "Ambalaj kullanımda.")
+            backend.packaging.setActive("p-1", "pk-1", false)
+            settle()
+            compare(screens.packagingEditor.banner(), "Ambalaj kullanımda.")
+
+            mouseClick(findChild(editor, "openPackagingEditor"))
+            const dialog = findChild(editor, "packagingEntryDialog")
+            tryCompare(dialog, "opened", true)
+            const error = findChild(dialog, "entryErrorBanner")
+            compare(shownIn(error) ? error.text : "", "")
+
+            actions.packagingRefused.run()
+            settle()
+            tryCompare(error, "text", "Bu kod zaten tanımlı.")
+            compare(screens.packagingEditor.banner(), "Bu kod zaten tanımlı.")
+            dialog.close()
+            tryCompare(dialog, "visible", false)
+        }
     }
 }
