@@ -642,7 +642,8 @@ private slots:
         Rig rig;
         QVERIFY(rig.signInAs());
         const QString editor = rig.packagings->beginVisit("packagingEditor");
-        rig.server.on("POST", listPath("P-1"), FakeResponse::json(packaging("pk-2", "KUTU-20")).held());
+        rig.server.on(
+            "POST", listPath("P-1"), FakeResponse::json(packaging("pk-2", "KUTU-20")).held());
         rig.packagings->create("P-1", { { "code", "KUTU-20" }, { "base_quantity", "20" } });
         QVERIFY(rig.held(1));
         rig.packagings->endVisit(editor);

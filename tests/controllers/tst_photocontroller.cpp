@@ -1111,11 +1111,16 @@ private slots:
         QTest::addColumn<QString>("failing");
         QTest::addColumn<QString>("succeeding");
         QTest::addColumn<bool>("goes");
-        QTest::newRow("gallery, then the gallery") << "gallery" << "gallery" << true;
-        QTest::newRow("settings, then the settings") << "settings" << "settings" << true;
-        QTest::newRow("full photo, then a full photo") << "view" << "view" << true;
-        QTest::newRow("gallery, then a full photo") << "gallery" << "view" << false;
-        QTest::newRow("settings, then the gallery") << "settings" << "gallery" << false;
+        QTest::newRow("gallery, then the gallery") << "gallery"
+                                                   << "gallery" << true;
+        QTest::newRow("settings, then the settings") << "settings"
+                                                     << "settings" << true;
+        QTest::newRow("full photo, then a full photo") << "view"
+                                                       << "view" << true;
+        QTest::newRow("gallery, then a full photo") << "gallery"
+                                                    << "view" << false;
+        QTest::newRow("settings, then the gallery") << "settings"
+                                                    << "gallery" << false;
     }
     void aGoodReadTakesAwayItsOwnFailure()
     {
@@ -1185,7 +1190,8 @@ private slots:
         QVERIFY(rig.opened());
         const QString first = rig.photos->beginVisit("photoSearchSettings");
         QVERIFY(rig.settingsRead());
-        rig.server.on("PUT", kSettingsPath, FakeResponse::error(500, QStringLiteral("Geçici hata.")));
+        rig.server.on(
+            "PUT", kSettingsPath, FakeResponse::error(500, QStringLiteral("Geçici hata.")));
         rig.photos->saveSettings(true, "b1g", "", false);
         QVERIFY(rig.idle());
         QVERIFY(rig.photos->pending());

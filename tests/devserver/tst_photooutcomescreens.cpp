@@ -92,7 +92,8 @@ private slots:
         QVERIFY(m_client->answerChooser(
             QStringLiteral("productPhotoFileDialog"), missing(QStringLiteral("kablo.jpg"))));
         QVERIFY(m_client->press(QStringLiteral("productPhotoUploadButton")));
-        QTRY_COMPARE(banner("productPhotoBanner"), QStringLiteral("Dosya açılamadı. Bir dosya seçin."));
+        QTRY_COMPARE(
+            banner("productPhotoBanner"), QStringLiteral("Dosya açılamadı. Bir dosya seçin."));
         save(QStringLiteral("photos-file-refused.png"));
 
         m_client->showSlot(ProductList);
@@ -106,7 +107,8 @@ private slots:
         QVERIFY(m_client->answerChooser(
             QStringLiteral("photoZipFileDialog"), missing(QStringLiteral("fotolar.zip"))));
         QVERIFY(m_client->press(QStringLiteral("photoZipChooseButton")));
-        QTRY_COMPARE(banner("photoImportBanner"), QStringLiteral("Dosya açılamadı. Bir dosya seçin."));
+        QTRY_COMPARE(
+            banner("photoImportBanner"), QStringLiteral("Dosya açılamadı. Bir dosya seçin."));
         save(QStringLiteral("import-zip-refused.png"));
         QVERIFY(m_client->press(QStringLiteral("photoImportClose")));
         QTRY_VERIFY(m_client->shownItem(QStringLiteral("photoZipChooseButton")) == nullptr);
