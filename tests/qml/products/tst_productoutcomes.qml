@@ -249,6 +249,8 @@ Item {
                   action: "settingsSaved", then: "photos" },
                 { tag: "image-search settings saved, then the ZIP import",
                   action: "settingsSaved", then: "photoImport" },
+                { tag: "image-search settings saved, then the settings again",
+                  action: "settingsSaved", then: "photoSettings" },
                 { tag: "packaging refused in the editor, then the stock movements",
                   action: "packagingRefused", then: "stockMovement" },
                 { tag: "packaging refused in the editor, then the editor again",
