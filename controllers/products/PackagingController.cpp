@@ -17,6 +17,8 @@ const QString kBaseQuantity = QStringLiteral("base_quantity");
 PackagingController::PackagingController(ApiClient *api, SessionManager *session, QObject *parent)
     : AreaController(api, session, parent)
 {
+    // The product editor reads a product's packagings before it shows them.
+    setClaimUnowned(true);
 }
 
 bool PackagingController::writeAllowed() const
@@ -38,11 +40,18 @@ void PackagingController::send(const QByteArray &method, const QString &path,
 {
     ++m_requestCount;
     emit changed();
-    api()->request(method, path, body, this,
+    ownedRequest(method, path, body, this,
         AnswerReader::expecting(shape, [this, handle = std::move(handle)](const ApiResult &result) {
             --m_requestCount;
             handle(result);
         }));
+}
+
+void PackagingController::tell(const QString &productId, bool failed, const QString &message)
+{
+    setOutcome(failed, message);
+    m_outcomeProduct = productId;
+    m_failedLoad.clear();
 }
 
 // ---------------------------------------------------------------------------
@@ -59,11 +68,15 @@ void PackagingController::load(const QString &productId)
         [this, productId, generation](const ApiResult &result) {
             if (m_loadGenerations.value(productId) == generation) {
                 if (result.ok) {
+                    // It takes away its own earlier failure, nothing else.
+                    if (m_failedLoad == productId && failed())
+                        tell(productId, false, QString());
                     storeList(
                         productId, AnswerReader::records(result.data.toArray()).toVariantList());
                 } else {
                     // The cached list stays as it was.
-                    setOutcome(true, result.message);
+                    tell(productId, true, result.message);
+                    m_failedLoad = productId;
                 }
             }
             emit changed();
@@ -119,7 +132,8 @@ void PackagingController::setActive(
 void PackagingController::finishWrite(
     const QString &productId, const ApiResult &result, bool reloadOnSuccess)
 {
-    setOutcome(!result.ok, result.ok ? QString() : result.message);
+    writeAnswered();
+    tell(productId, !result.ok, result.ok ? QString() : result.message);
     if (result.ok && !reloadOnSuccess) {
         setMessage(QStringLiteral("Ambalaj tanımı kaydedildi."));
         emit saved();
@@ -140,6 +154,8 @@ void PackagingController::preview(const QString &productId, const QString &quant
     const int generation = ++m_conversionGeneration;
     m_conversion.clear();
     setMessage(QString());
+    m_outcomeProduct = productId;
+    m_failedLoad.clear();
     QJsonObject body { { QStringLiteral("product_id"), productId },
         { QStringLiteral("quantity"), InventoryController::decimalText(quantity) } };
     if (!packagingId.isEmpty())
@@ -147,12 +163,12 @@ void PackagingController::preview(const QString &productId, const QString &quant
     if (!expectedUnitId.isEmpty())
         body.insert(QStringLiteral("expected_unit_id"), expectedUnitId);
     send("POST", QStringLiteral("/api/v1/stock/conversion"), body,
-        [this, generation](const ApiResult &result) {
+        [this, generation, productId](const ApiResult &result) {
             if (generation != m_conversionGeneration) {
                 emit changed();
                 return;
             }
-            setOutcome(!result.ok, result.ok ? QString() : result.message);
+            tell(productId, !result.ok, result.ok ? QString() : result.message);
             if (result.ok)
                 m_conversion = result.data.toObject().toVariantMap();
             emit changed();
@@ -165,7 +181,7 @@ void PackagingController::preview(const QString &productId, const QString &quant
 
 void PackagingController::dropSessionState()
 {
-    setOutcome(false, QString());
+    tell(QString(), false, QString());
     m_requestCount = 0;
     ++m_conversionGeneration;
     m_catalogs.clear();
