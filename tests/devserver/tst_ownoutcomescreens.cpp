@@ -3,6 +3,7 @@
 #include "ClientWindow.h"
 #include "CommerceController.h"
 #include "DevServer.h"
+#include "FxController.h"
 #include "InventoryController.h"
 #include "WalkSupport.h"
 
@@ -28,6 +29,20 @@ private:
     {
         QQuickItem *found = m_client->shownItem(QLatin1String(name));
         return found ? found->property("text").toString() : QString();
+    }
+    bool opened(const char *name) const
+    {
+        return QTest::qWaitFor([this, name] {
+            QObject *frame = m_client->window()->findChild<QObject *>(QLatin1String(name));
+            return frame && frame->property("opened").toBool();
+        });
+    }
+    bool closed(const char *name) const
+    {
+        return QTest::qWaitFor([this, name] {
+            QObject *frame = m_client->window()->findChild<QObject *>(QLatin1String(name));
+            return frame && !frame->property("visible").toBool();
+        });
     }
     void save(const QString &name) const
     {
@@ -80,6 +95,55 @@ private slots:
         m_client->settle();
         QCOMPARE(banner("catalogBanner"), QString());
         save(QStringLiteral("catalogs-opened-again.png"));
+    }
+
+    // A product's currency references saved in their dialog: the dialog
+    // opened again by its button says nothing of that save, and neither does
+    // the price-by-rate dialog.
+    void currencyReferencesSaveStaysWithItsOpening()
+    {
+        FxController *fx = m_client->backend()->fx();
+        const QString cable = QStringLiteral("prd-nym-3x25");
+        const QVariant product = QVariantMap { { QStringLiteral("id"), cable } };
+        QVERIFY(QMetaObject::invokeMethod(
+            m_client->window(), "openProductCard", Q_ARG(QVariant, product)));
+        QVERIFY(WalkSupport::productCardShown(m_client->backend()));
+        m_client->settle();
+
+        QVERIFY(m_client->press(QStringLiteral("productBasisButton")));
+        QVERIFY(opened("productBasisDialog"));
+        QTRY_VERIFY(!fx->busy()
+            && fx->basis().value(QStringLiteral("product_id")).toString() == cable);
+        for (const auto &[name, value] : { std::pair { "fxBasisPurchasePrice", "12,5" },
+                 std::pair { "fxBasisSalePrice", "20" } }) {
+            QQuickItem *field = m_client->shownItem(QLatin1String(name));
+            QVERIFY2(field, name);
+            field->setProperty("text", QString::fromLatin1(value));
+        }
+        QVERIFY(m_client->press(QStringLiteral("fxBasisSave")));
+        QTRY_VERIFY(!fx->busy() && !fx->pending());
+        QTRY_COMPARE(banner("fxBasisBanner"),
+            QStringLiteral("Döviz referansları kaydedildi. TRY kart fiyatları değişmedi."));
+        save(QStringLiteral("currency-references-saved.png"));
+        QVERIFY(m_client->press(QStringLiteral("fxBasisClose")));
+        QVERIFY(closed("productBasisDialog"));
+
+        QVERIFY(m_client->press(QStringLiteral("productBasisButton")));
+        QVERIFY(opened("productBasisDialog"));
+        QTRY_VERIFY(!fx->busy());
+        m_client->settle();
+        QCOMPARE(banner("fxBasisBanner"), QString());
+        save(QStringLiteral("currency-references-opened-again.png"));
+        QVERIFY(m_client->press(QStringLiteral("fxBasisClose")));
+        QVERIFY(closed("productBasisDialog"));
+
+        QVERIFY(m_client->press(QStringLiteral("productPriceButton")));
+        QVERIFY(opened("productPriceDialog"));
+        m_client->settle();
+        QCOMPARE(banner("fxPriceBanner"), QString());
+        save(QStringLiteral("price-by-rate-opened.png"));
+        QVERIFY(m_client->press(QStringLiteral("fxPriceClose")));
+        QVERIFY(closed("productPriceDialog"));
     }
 
     // An opened quote says "İşlem tamamlandı." on the quotes; the customers
