@@ -345,10 +345,6 @@ Item {
                 { tag: "quote opened, then the customers", action: "quoteOpened", then: "customers" },
                 { tag: "customer saved, then the quotes", action: "customerSaved", then: "quotes" },
                 { tag: "customer saved, then the customers again", action: "customerSaved", then: "customers" },
-                { tag: "code link on the catalogs page, then its rule dialog",
-                  action: "codeLinkRefused", then: "catalogRule" },
-                { tag: "code link on the catalogs page, then its manual price dialog",
-                  action: "codeLinkRefused", then: "catalogManual" },
                 { tag: "rule refused in its dialog, then the dialog again",
                   action: "ruleRefused", then: "catalogRule" },
                 { tag: "currency references saved, then their dialog again",
@@ -437,13 +433,21 @@ Item {
         }
 
         // The catalogs page's dialogs each show what their own opening asked:
+        // the page's refused code link is not said by a dialog opened over it;
         // a rule refused in its dialog is not said by the page beneath once
         // the dialog closes, nor by another dialog or the same dialog opened
         // again over the same visit of the page.
         function test_catalogDialogsKeepTheirOwnOutcomes() {
-            screens.catalogRule.open()
-            const rule = catalogDialog("supplierRuleDialog")
+            screens.catalogs.open()
             settle()
+            actions.codeLinkRefused.run()
+            tryVerify(() => screens.catalogs.banner() === actions.codeLinkRefused.says, 15000)
+            settle()
+            catalogsBody().openRule({})
+            const rule = catalogDialog("supplierRuleDialog")
+            tryCompare(rule, "opened", true)
+            settle()
+            compare(screens.catalogRule.banner(), "")
             actions.ruleRefused.run()
             tryVerify(() => screens.catalogRule.banner() === actions.ruleRefused.says, 15000)
             settle()
