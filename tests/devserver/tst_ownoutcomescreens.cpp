@@ -97,6 +97,48 @@ private slots:
         save(QStringLiteral("catalogs-opened-again.png"));
     }
 
+    // A refused code link on an open catalog, then the supplier's price
+    // rule by its button: the dialog opens without the page's failure,
+    // which stays on the page beneath.
+    void catalogRuleDialogOpensWithoutThePageFailure()
+    {
+        CatalogController *catalogs = m_client->backend()->catalogs();
+        m_client->showSlot(23);
+        QTRY_VERIFY(!catalogs->busy());
+        QVariantMap noas;
+        for (const QVariant &row :
+            catalogs->data().value(QStringLiteral("items")).toList()) {
+            if (row.toMap().value(QStringLiteral("id")) == QStringLiteral("cat-noas-2026"))
+                noas = row.toMap();
+        }
+        QVERIFY(!noas.isEmpty());
+        QVERIFY(QMetaObject::invokeMethod(
+            m_client->page(23), "openCatalog", Q_ARG(QVariant, QVariant(noas))));
+        QTRY_VERIFY(!catalogs->busy());
+        catalogs->link(QVariantMap { { QStringLiteral("id"), QStringLiteral("entry-missing") } },
+            QVariantMap { { QStringLiteral("id"), QStringLiteral("prd-nym-3x25") } });
+        QTRY_VERIFY(!catalogs->busy());
+        QVERIFY(catalogs->failed());
+        const QString refusal = catalogs->message();
+        QTRY_COMPARE(banner("catalogBanner"), refusal);
+
+        // The box of "Diğer fiyat işlemleri" is ticked where it is drawn.
+        QQuickItem *more = m_client->shownItem(QStringLiteral("catalogMorePrices"));
+        QVERIFY(more);
+        m_client->settle();
+        QTest::mouseClick(m_client->window(), Qt::LeftButton, Qt::NoModifier,
+            more->mapToScene(QPointF(12, more->height() / 2)).toPoint());
+        QTRY_VERIFY(more->property("checked").toBool());
+        QVERIFY(m_client->press(QStringLiteral("catalogRuleSettings")));
+        QVERIFY(opened("supplierRuleDialog"));
+        m_client->settle();
+        QCOMPARE(banner("supplierRuleBanner"), QString());
+        save(QStringLiteral("catalog-rule-opened.png"));
+        QVERIFY(m_client->press(QStringLiteral("supplierRuleClose")));
+        QVERIFY(closed("supplierRuleDialog"));
+        QCOMPARE(banner("catalogBanner"), refusal);
+    }
+
     // A product's currency references saved in their dialog: the dialog
     // opened again by its button says nothing of that save, and neither does
     // the price-by-rate dialog.
