@@ -5,6 +5,7 @@
 #include "DevServer.h"
 #include "FxController.h"
 #include "InventoryController.h"
+#include "ReferenceController.h"
 #include "WalkSupport.h"
 
 #include <QQuickItem>
@@ -137,6 +138,45 @@ private slots:
         QVERIFY(m_client->press(QStringLiteral("supplierRuleClose")));
         QVERIFY(closed("supplierRuleDialog"));
         QCOMPARE(banner("catalogBanner"), refusal);
+    }
+
+    // A new category refused by the server in the editor; the user leaves
+    // the definitions page with the draft kept and comes back: the page and
+    // the editor reopened by "Tanım taslağına dön" say nothing of the
+    // earlier refusal.
+    void refusedDefinitionStaysWithItsVisit()
+    {
+        ReferenceController *references = m_client->backend()->references();
+        // The server refuses the name, as it does for one already in use.
+        m_server.server().on("POST", QStringLiteral("/api/v1/reference-data/categories"),
+            FakeResponse::error(409, QStringLiteral("Bu adla bir kategori zaten var.")));
+        m_client->showSlot(21);
+        QTRY_VERIFY(!references->busy());
+        QVERIFY(m_client->press(QStringLiteral("newReferenceButton")));
+        QVERIFY(opened("referenceEntryDialog"));
+        QQuickItem *form = m_client->shownItem(QStringLiteral("referenceForm"));
+        QVERIFY(form);
+        const QVariant draft = QVariantMap { { QStringLiteral("name"), QStringLiteral("Aydınlatma") } };
+        QVERIFY(QMetaObject::invokeMethod(form, "load", Q_ARG(QVariant, draft)));
+        QVERIFY(m_client->press(QStringLiteral("saveReferenceButton")));
+        QTRY_VERIFY(!references->busy());
+        QVERIFY2(references->failed() && !references->pending(), qPrintable(references->message()));
+        QTRY_COMPARE(banner("entryErrorBanner"), references->message());
+        save(QStringLiteral("definition-refused.png"));
+
+        m_client->showSlot(1);
+        m_client->showSlot(21);
+        m_client->settle();
+        QVERIFY(m_client->shownItem(QStringLiteral("resumeReferenceButton")));
+        QCOMPARE(banner("referenceBanner"), QString());
+        save(QStringLiteral("definitions-opened-again.png"));
+        QVERIFY(m_client->press(QStringLiteral("resumeReferenceButton")));
+        QVERIFY(opened("referenceEntryDialog"));
+        m_client->settle();
+        QCOMPARE(banner("entryErrorBanner"), QString());
+        save(QStringLiteral("definition-draft-resumed.png"));
+        QTest::keyClick(m_client->window(), Qt::Key_Escape);
+        m_client->settle();
     }
 
     // A product's currency references saved in their dialog: the dialog
