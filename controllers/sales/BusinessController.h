@@ -21,7 +21,7 @@ class FileSaver;
 // draft with the token of that calculation; `save` writes it once under its
 // own idempotency key, and `invoice` turns a saved sale into an invoice draft
 // the same way. A write whose outcome is not known stays pending, and `retry`
-// sends it again unchanged. Beside the writes stand one page of the sales
+// sends it again unchanged; so does a save of the company settings. Beside the writes stand one page of the sales
 // list, the opened document with its electronic document, the PDF of the
 // opened document, and the company's profile and e-invoice integration.
 class BusinessController : public AreaController
@@ -126,6 +126,8 @@ private:
         const AnswerReader::Fields &fields, const Handler &onSuccess);
     // Sends the pending write.
     void sendPending();
+    // Sends the held save of the company settings.
+    void sendCompany();
     void readEDocument(const QString &documentPath);
     // Announces the end of an answer, with the pending flag brought in line.
     void finish();
@@ -146,7 +148,9 @@ private:
     QVariantList m_documents;
     // The body of the last successful preview with its "expected_hash".
     QJsonObject m_draft;
-    // The write whose outcome is not yet known; always a POST.
+    // The write whose outcome is not yet known: a sale, an invoice draft (a
+    // POST) or the company settings (a PUT).
+    QByteArray m_pendingMethod = "POST";
     QJsonObject m_pendingBody;
     QString m_pendingPath;
     int m_total = 0;

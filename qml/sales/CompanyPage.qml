@@ -85,6 +85,12 @@ Item {
         companyAsked = true
         controller.saveCompany(profileValues, integrationValues, username, password, clear)
     }
+    // The held save sent again; its answer ends it as the save's would.
+    function retry() {
+        companyAsked = true
+        submitting = true
+        controller.retry()
+    }
     function testConnection() {
         companyAsked = true
         controller.testConnection()
