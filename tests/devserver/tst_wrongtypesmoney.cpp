@@ -382,12 +382,12 @@ private:
                 [page] { return page->property("mode").toString() == QLatin1String("form"); }))
             return nullptr;
         choose(QStringLiteral("fieldTeamPicker"),
-            { { "id", "3f6c1a52-8e0d-4b7a-9c21-5d4e3b2a1f01" },
-                { "name", "Montaj Ekibi · Anadolu Yakası" }, { "code", "EK-01" } });
+            { { "id", "3f6c1a52-8e0d-4b7a-9c21-5d4e3b2a1f02" },
+                { "name", "Servis Ekibi · Kadıköy" }, { "code", "EK-02" } });
         choose(QStringLiteral("fieldVehiclePicker"),
-            { { "id", "7a2e9c04-1b3d-4f5a-8e6c-0d9b8a7f6e01" },
-                { "name", "Ford Transit Custom · montaj aracı" }, { "plate", "34ABC123" },
-                { "warehouse_id", "wh-0004" } });
+            { { "id", "7a2e9c04-1b3d-4f5a-8e6c-0d9b8a7f6e02" },
+                { "name", "Fiat Doblo · servis aracı" }, { "plate", "34DFR482" },
+                { "warehouse_id", "wh-0005" } });
         choose(QStringLiteral("fieldJobPicker"),
             { { "id", "6d8f0b2c-4e6a-4c8e-a0b2-d4f6a8c0e201" },
                 { "name", "Boğaziçi Sitesi bakım sözleşmesi" }, { "code", "HR-İŞ-014" } });
