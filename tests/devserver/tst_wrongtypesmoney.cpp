@@ -54,6 +54,8 @@ public:
 private:
     DevServer m_server;
     std::unique_ptr<ClientWindow> m_client;
+    // The employee the HR payment is for.
+    QString m_employeeId;
 
     AppController *backend() const { return m_client->backend(); }
     QObject *controllerOf(const Case &c) const
@@ -102,6 +104,14 @@ private:
     }
 
     static bool idle(QObject *controller) { return WalkSupport::idle(controller); }
+
+    // The shown field named `name` still holds `text`.
+    void verifyText(const QString &name, const QString &text) const
+    {
+        QQuickItem *field = shown(name);
+        QVERIFY2(field, qPrintable(name));
+        QCOMPARE(field->property("text").toString(), text);
+    }
 
     void shot(const QString &name) const
     {
@@ -240,6 +250,7 @@ private:
             }))
             return nullptr;
         const QVariantMap first = hr->property("employees").toList().constFirst().toMap();
+        m_employeeId = first.value(QStringLiteral("id")).toString();
         QQuickItem *page = m_client->page(11);
         QMetaObject::invokeMethod(page, "chooseTask", Q_ARG(QVariant, 6), Q_ARG(QVariant, true));
         if (!choose(QStringLiteral("hrOperationEmployeePicker"), first) || !idle(hr))
@@ -251,6 +262,12 @@ private:
             return nullptr;
         return waitShown(QStringLiteral("postHrOperation"));
     }
+    void hrKept()
+    {
+        const QVariantMap employee = backend()->hr()->property("employee").toMap();
+        QCOMPARE(employee.value(QStringLiteral("id")).toString(), m_employeeId);
+        verifyText(QStringLiteral("hrPayment_amount"), QStringLiteral("1500"));
+    }
 
     // "Diğer para çıkışı" of the cash account: the form and its review.
     QQuickItem *treasuryPayment()
@@ -260,7 +277,8 @@ private:
         QQuickItem *page = m_client->page(22);
         if (!WalkSupport::listShown(treasury))
             return nullptr;
-        const QVariant account = QVariantMap { { QStringLiteral("id"), QStringLiteral("ta-0001") } };
+        const QVariant account
+            = QVariantMap { { QStringLiteral("id"), QStringLiteral("ta-0001") } };
         QMetaObject::invokeMethod(page, "openRow", Q_ARG(QVariant, account));
         if (!TestSupport::waitUntil([page, treasury] {
                 return page->property("profile").toBool() && !treasury->busy();
@@ -269,7 +287,8 @@ private:
         if (!press(QStringLiteral("treasuryExpense")))
             return nullptr;
         if (!fill(QStringLiteral("treasuryForm_amount"), QStringLiteral("250"))
-            || !fill(QStringLiteral("treasuryForm_description"), QStringLiteral("Kırtasiye gideri")))
+            || !fill(
+                QStringLiteral("treasuryForm_description"), QStringLiteral("Kırtasiye gideri")))
             return nullptr;
         if (!press(QStringLiteral("treasuryEntrySubmit")) || !idle(treasury))
             return nullptr;
@@ -345,12 +364,20 @@ private:
             return nullptr;
         if (!fill(QStringLiteral("workEntry_description"), QStringLiteral("Pano montajı işçiliği"))
             || !fill(QStringLiteral("workEntry_quantity"), QStringLiteral("4"))
-            || !fill(QStringLiteral("workEntry_reason"), QStringLiteral("Sahada pano montajı yapıldı")))
+            || !fill(
+                QStringLiteral("workEntry_reason"), QStringLiteral("Sahada pano montajı yapıldı")))
             return nullptr;
         fill(QStringLiteral("workEntryPricingPrice"), QStringLiteral("850"));
         if (!press(QStringLiteral("workEntryPreview")) || !idle(field))
             return nullptr;
         return waitShown(QStringLiteral("workReviewConfirm"));
+    }
+    void fieldEntryKept()
+    {
+        QVERIFY(shown(QStringLiteral("workOrdersPage"))->property("detailMode").toBool());
+        verifyText(
+            QStringLiteral("workEntry_description"), QStringLiteral("Pano montajı işçiliği"));
+        verifyText(QStringLiteral("workEntryPricingPrice"), QStringLiteral("850"));
     }
 
     // "Beklemede" for a work order with its reason.
@@ -363,6 +390,10 @@ private:
         if (!fill(QStringLiteral("workStatusReason"), QStringLiteral("Parça bekleniyor")))
             return nullptr;
         return waitShown(QStringLiteral("workStatusSave"));
+    }
+    void fieldStatusKept()
+    {
+        verifyText(QStringLiteral("workStatusReason"), QStringLiteral("Parça bekleniyor"));
     }
 
     // "Görev planla": a team with its vehicle sent to a customer job, the
@@ -397,6 +428,15 @@ private:
             return nullptr;
         return waitShown(QStringLiteral("fieldNextButton"));
     }
+    void dispatchKept()
+    {
+        QQuickItem *page = shown(QStringLiteral("fieldPage"));
+        QVERIFY(page);
+        QCOMPARE(page->property("mode").toString(), QStringLiteral("form"));
+        QCOMPARE(page->property("step").toInt(), 2);
+        QVERIFY(shown(QStringLiteral("fieldPreviewText")));
+        QVERIFY(!shown(QStringLiteral("fieldResultCard")));
+    }
 
     // "Hızlı satış": a customer, a warehouse, a line at its card price and
     // the review's save.
@@ -415,7 +455,8 @@ private:
             return nullptr;
         choose(QStringLiteral("saleCustomerPicker"),
             { { "id", "cus-anadolu" }, { "name", "Anadolu Yapı Market Ltd. Şti." } });
-        choose(QStringLiteral("saleWarehousePicker"), { { "id", "wh-merkez" }, { "name", "Merkez depo" } });
+        choose(QStringLiteral("saleWarehousePicker"),
+            { { "id", "wh-merkez" }, { "name", "Merkez depo" } });
         if (!press(QStringLiteral("openSaleLineEditor")))
             return nullptr;
         const QVariantMap product = WalkSupport::fixtureProduct(backend());
@@ -430,8 +471,7 @@ private:
         fill(QStringLiteral("saleQuantity"), QStringLiteral("3"));
         if (!press(QStringLiteral("addSaleLineButton")))
             return nullptr;
-        if (!TestSupport::waitUntil(
-                [page] { return !page->property("lines").toList().isEmpty(); }))
+        if (!TestSupport::waitUntil([page] { return !page->property("lines").toList().isEmpty(); }))
             return nullptr;
         if (!press(QStringLiteral("saleNextButton")) || !idle(business))
             return nullptr;
@@ -521,6 +561,12 @@ private:
             return nullptr;
         return waitShown(QStringLiteral("accountingNextButton"));
     }
+    void dispatchNoteKept()
+    {
+        QCOMPARE(m_client->page(18)->property("mode").toString(), QStringLiteral("create"));
+        QCOMPARE(m_client->page(18)->property("step").toInt(), 2);
+        verifyText(QStringLiteral("documentDriver"), QStringLiteral("Ahmet Yılmaz"));
+    }
 
     // The company's settings: the phone changed, "Kaydet" and the review's
     // "Kaydet".
@@ -535,6 +581,11 @@ private:
             return nullptr;
         return waitShown(QStringLiteral("companyReviewConfirm"));
     }
+    void companyKept()
+    {
+        QCOMPARE(m_client->page(13)->property("step").toInt(), 0);
+        verifyText(QStringLiteral("company_phone"), QStringLiteral("02165550101"));
+    }
 
     static QHash<QString, Case> cases()
     {
@@ -543,7 +594,7 @@ private:
             { QStringLiteral("hr payment"),
                 { 11, "hr", "POST", QStringLiteral("/api/v1/hr/payments"),
                     { QStringLiteral("hrOperationRetry"), QStringLiteral("retryHrButton") },
-                    &T::hrPayment } },
+                    &T::hrPayment, &T::hrKept } },
             { QStringLiteral("treasury payment"),
                 { 22, "treasury", "POST", QStringLiteral("/api/v1/treasury/operations"),
                     { QStringLiteral("treasuryEntryRetry"), QStringLiteral("treasuryRetry") },
@@ -556,15 +607,15 @@ private:
                 { 16, "field", "POST",
                     QStringLiteral("/api/v1/field/work-orders/") + workOrder() + "/entries",
                     { QStringLiteral("workEntryRetry"), QStringLiteral("workRetry") },
-                    &T::fieldEntry } },
+                    &T::fieldEntry, &T::fieldEntryKept } },
             { QStringLiteral("field work-order status"),
                 { 16, "field", "POST",
                     QStringLiteral("/api/v1/field/work-orders/") + workOrder() + "/status",
                     { QStringLiteral("workStatusRetry"), QStringLiteral("workRetry") },
-                    &T::fieldStatus } },
+                    &T::fieldStatus, &T::fieldStatusKept } },
             { QStringLiteral("field dispatch"),
                 { 16, "field", "POST", QStringLiteral("/api/v1/field/dispatches"),
-                    { QStringLiteral("fieldRetryButton") }, &T::fieldDispatch } },
+                    { QStringLiteral("fieldRetryButton") }, &T::fieldDispatch, &T::dispatchKept } },
             { QStringLiteral("quick sale"),
                 { 12, "business", "POST", QStringLiteral("/api/v1/sales"),
                     { QStringLiteral("retrySaleButton") }, &T::quickSale, &T::saleKept } },
@@ -574,10 +625,11 @@ private:
                     &T::collectionKept } },
             { QStringLiteral("dispatch note"),
                 { 18, "documents", "POST", QStringLiteral("/api/v1/documents/forms"),
-                    { QStringLiteral("retryAccountingDocument") }, &T::dispatchNote } },
+                    { QStringLiteral("retryAccountingDocument") }, &T::dispatchNote,
+                    &T::dispatchNoteKept } },
             { QStringLiteral("company settings"),
                 { 13, "business", "PUT", QStringLiteral("/api/v1/company/settings"),
-                    { QStringLiteral("companyRetry") }, &T::companySettings } },
+                    { QStringLiteral("companyRetry") }, &T::companySettings, &T::companyKept } },
         };
     }
 
@@ -585,8 +637,8 @@ private slots:
     void initTestCase()
     {
         QString error;
-        QVERIFY2(WalkSupport::startClient(m_server, m_client, &error, QStringLiteral("yonetici"),
-                     10000),
+        QVERIFY2(
+            WalkSupport::startClient(m_server, m_client, &error, QStringLiteral("yonetici"), 10000),
             qPrintable(error));
         QVERIFY(m_client->resize(1280, 900));
         QVERIFY(WalkSupport::startDataLoaded(backend()));
@@ -657,8 +709,8 @@ private slots:
         QVERIFY2(retry, "no retry where the person is");
         QVERIFY(m_client->press(retry));
         QTRY_VERIFY_WITH_TIMEOUT(requestCount(c) == sentBefore + 2, 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(!controller->property("busy").toBool()
-                && !controller->property("pending").toBool(),
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !controller->property("busy").toBool() && !controller->property("pending").toBool(),
             10000);
         QVERIFY2(!controller->property("failed").toBool(),
             qPrintable(controller->property("message").toString()));
