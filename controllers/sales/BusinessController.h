@@ -21,9 +21,10 @@ class FileSaver;
 // draft with the token of that calculation; `save` writes it once under its
 // own idempotency key, and `invoice` turns a saved sale into an invoice draft
 // the same way. A write whose outcome is not known stays pending, and `retry`
-// sends it again unchanged; so does a save of the company settings. Beside the writes stand one
-// page of the sales list, the opened document with its electronic document, the PDF of the opened
-// document, and the company's profile and e-invoice integration.
+// sends it again unchanged; so does a save of the company settings. Beside
+// the writes stand one page of the sales list, the opened document with its
+// electronic document, the PDF of the opened document, and the company's
+// profile and e-invoice integration.
 class BusinessController : public AreaController
 {
     Q_OBJECT
