@@ -245,6 +245,11 @@ void BusinessController::invoice()
     sendPending();
 }
 
+bool BusinessController::companySaveHeld() const
+{
+    return pending() && m_pendingPath == kCompanySettings;
+}
+
 void BusinessController::retry()
 {
     if (busy() || !pending() || m_pendingPath.isEmpty())

@@ -40,6 +40,7 @@ class BusinessController : public AreaController
     Q_PROPERTY(bool busy READ busy NOTIFY changed)
     Q_PROPERTY(bool failed READ failed NOTIFY changed)
     Q_PROPERTY(QString message READ message NOTIFY changed)
+    Q_PROPERTY(bool companySaveHeld READ companySaveHeld NOTIFY changed)
 
 public:
     static constexpr int PageSize = 20;
@@ -59,6 +60,8 @@ public:
     QVariantMap eDocument() const { return m_eDocument; }
     // The rows of the current sales-list page.
     QVariantList documents() const { return m_documents; }
+    // The write held is a save of the company settings.
+    bool companySaveHeld() const;
     int total() const { return m_total; }
     int page() const { return m_page; }
     bool busy() const { return requesting(); }

@@ -198,7 +198,7 @@ Item {
         ActionButton {
             objectName: "companyRetry"
             Layout.fillWidth: true
-            visible: view.controller.pending && view.page.messageOwned
+            visible: view.controller.pending
             enabled: !view.controller.busy
             text: "Kaydı kontrol et / aynı isteği tekrar dene"
             onClicked: view.page.retry()

@@ -817,6 +817,7 @@ private slots:
         rig.business->save();
         QVERIFY(rig.drained());
         QVERIFY(rig.business->pending());
+        QVERIFY(!rig.business->companySaveHeld());
         QVERIFY(rig.business->failed());
         QCOMPARE(rig.business->message(), WrongShapes::writeSentence());
         QVERIFY(!rig.log.contains("saved"));
@@ -910,6 +911,7 @@ private slots:
         // The settings save is held like a sale: only the same request,
         // answered with the settings record, completes it.
         QVERIFY(rig.business->pending());
+        QVERIFY(rig.business->companySaveHeld());
         const QByteArray sent = rig.server.lastRequest().body;
         rig.business->saveCompany({}, {}, QString(), QString(), true);
         QVERIFY(rig.drained());
@@ -920,6 +922,7 @@ private slots:
         QCOMPARE(rig.server.requestCount("PUT", kSettings), 2);
         QCOMPARE(rig.server.lastRequest().body, sent);
         QVERIFY(!rig.business->pending());
+        QVERIFY(!rig.business->companySaveHeld());
         QVERIFY(!rig.business->failed());
         QCOMPARE(rig.business->message(), QStringLiteral("Firma ayarları kaydedildi."));
         QCOMPARE(rig.business->company().value("revision").toInt(), 8);
