@@ -90,7 +90,9 @@ private:
             return false;
         field->forceActiveFocus();
         field->setProperty("text", text);
-        QMetaObject::invokeMethod(field, "textEdited");
+        // A line editor tells its form of the edit; a text area has no such signal.
+        if (field->metaObject()->indexOfSignal("textEdited()") >= 0)
+            QMetaObject::invokeMethod(field, "textEdited");
         m_client->settle();
         return true;
     }
@@ -251,8 +253,9 @@ private:
             return nullptr;
         const QVariantMap first = hr->property("employees").toList().constFirst().toMap();
         m_employeeId = first.value(QStringLiteral("id")).toString();
-        QQuickItem *page = m_client->page(11);
-        QMetaObject::invokeMethod(page, "chooseTask", Q_ARG(QVariant, 6), Q_ARG(QVariant, true));
+        // "Diğer işlemler" and its "Ödeme / avans".
+        if (!press(QStringLiteral("hrActionsButton")) || !press(QStringLiteral("hrTask6")))
+            return nullptr;
         if (!choose(QStringLiteral("hrOperationEmployeePicker"), first) || !idle(hr))
             return nullptr;
         if (!fill(QStringLiteral("hrPayment_amount"), QStringLiteral("1500")))
@@ -386,7 +389,8 @@ private:
         QQuickItem *orders = openWorkOrder();
         if (!orders)
             return nullptr;
-        QMetaObject::invokeMethod(orders, "askStatus", Q_ARG(QVariant, QStringLiteral("WAITING")));
+        if (!press(QStringLiteral("workMove_WAITING")))
+            return nullptr;
         if (!fill(QStringLiteral("workStatusReason"), QStringLiteral("Parça bekleniyor")))
             return nullptr;
         return waitShown(QStringLiteral("workStatusSave"));
@@ -660,9 +664,6 @@ private slots:
     void wrongTypesHeld()
     {
         QFETCH(QString, name);
-        const QString only = qEnvironmentVariable("WRONG_TYPES_CASE");
-        if (!only.isEmpty() && only != name)
-            QSKIP("another case was asked for");
         const Case c = cases().value(name);
         QVERIFY(c.prepare);
         const QString file = QString(name).replace(QLatin1Char(' '), QLatin1Char('-'));
