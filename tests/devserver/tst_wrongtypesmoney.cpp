@@ -389,7 +389,8 @@ private:
         QQuickItem *orders = openWorkOrder();
         if (!orders)
             return nullptr;
-        if (!press(QStringLiteral("workMove_WAITING")))
+        // The summary tab holds the status buttons.
+        if (!press(QStringLiteral("workSection0")) || !press(QStringLiteral("workMove_WAITING")))
             return nullptr;
         if (!fill(QStringLiteral("workStatusReason"), QStringLiteral("Parça bekleniyor")))
             return nullptr;
