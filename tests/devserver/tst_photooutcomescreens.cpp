@@ -162,6 +162,29 @@ private slots:
         QCOMPARE(banner("packagingBanner"), QString());
         save(QStringLiteral("packaging-editor-opened.png"));
     }
+
+    // The product editor opened over the stock movement page: the read of
+    // its packagings is its own, so a failed read shows in its editor,
+    // never nowhere (an empty list would read as "no packaging").
+    void packagingReadFailureShowsInTheEditorOpenedFromStock()
+    {
+        PackagingController *packaging = m_client->backend()->packaging();
+        const QString path = QStringLiteral("/api/v1/products/prd-ttr-2x1/packagings");
+        m_client->showSlot(ProductList);
+        QTRY_VERIFY(!product(QStringLiteral("prd-ttr-2x1")).isEmpty());
+        m_client->showSlot(StockMovement);
+        QTRY_VERIFY(m_client->page(StockMovement)->isVisible() && !packaging->busy());
+        // The last case of the file: the route stays refused.
+        m_server.server().on(
+            "GET", path, FakeResponse::error(500, QStringLiteral("Ambalajlar okunamadı.")));
+        QVERIFY(QMetaObject::invokeMethod(m_client->window(), "openProductEditor",
+            Q_ARG(QVariant, product(QStringLiteral("prd-ttr-2x1")))));
+        QTRY_VERIFY(m_client->shownItem(QStringLiteral("productPackagingEditor")) != nullptr);
+        QTRY_VERIFY(!m_server.server().requestsTo(path).isEmpty());
+        QTRY_VERIFY(packaging->failed() && !packaging->busy());
+        QTRY_COMPARE(banner("packagingBanner"), packaging->message());
+        save(QStringLiteral("packaging-read-failed-in-editor.png"));
+    }
 };
 
 QTEST_MAIN(TestPhotoOutcomeScreens)
