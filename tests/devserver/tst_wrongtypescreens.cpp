@@ -192,7 +192,8 @@ private:
 public:
     // ---- The steps of each case up to the last press
 
-    void stockReceipt()
+    // The receipt of 25 m of cable at 18,40 filled in, not yet checked.
+    void stockDraft()
     {
         show(1);
         QVERIFY(TestSupport::waitUntil(
@@ -208,9 +209,15 @@ public:
         QTRY_COMPARE(page->property("step").toInt(), 1);
         QVERIFY(type(QStringLiteral("stockQuantity"), QStringLiteral("25")));
         QVERIFY(type(QStringLiteral("stockCost"), QStringLiteral("18,40")));
+    }
+    void stockReceipt()
+    {
+        stockDraft();
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(press(QStringLiteral("submitStockButton")));
         QVERIFY(idle(backend()->packaging()));
-        QTRY_COMPARE(page->property("step").toInt(), 2);
+        QTRY_COMPARE(m_client->page(2)->property("step").toInt(), 2);
         m_path = QStringLiteral("/api/v1/stock/receipts");
     }
     void stockKept()
@@ -366,8 +373,8 @@ public:
         QVERIFY(!backend()->catalogs()->property("failed").toBool());
     }
 
-    // A new quote of two lines, calculated; the save is the last press.
-    void quoteSave()
+    // A new quote of two lines, not yet calculated.
+    void quoteDraft()
     {
         show(8);
         m_client->page(8)->setProperty("sectionIndex", 1);
@@ -391,6 +398,13 @@ public:
                     { "description", "Kablo çekimi ve sonlandırma" }, { "quantity", "16" },
                     { "unit_price_net", "650.0000" }, { "discount_rate", "0" },
                     { "tax_rate_id", "tax-20" } }))));
+    }
+    void quoteSave()
+    {
+        quoteDraft();
+        if (QTest::currentTestFailed())
+            return;
+        QObject *commerce = backend()->commerce();
         QVERIFY(press(QStringLiteral("calculateQuoteButton")));
         QVERIFY(idle(commerce));
         QCOMPARE(map(commerce, "calculation").value(QStringLiteral("lines")).toList().size(), 2);
@@ -461,9 +475,8 @@ public:
             QStringLiteral("TSL-2026-0040"));
     }
 
-    // A delivery of cable from a supplier, calculated; the receipt is the
-    // last press.
-    void purchaseReceipt()
+    // A delivery of cable from a supplier, not yet calculated.
+    void purchaseDraft()
     {
         show(8);
         m_client->page(8)->setProperty("sectionIndex", 3);
@@ -483,6 +496,13 @@ public:
                 (QVariantMap { { "product_id", "prd-nym-3x25" }, { "quantity", "500" },
                     { "unit_price_net", "18.4000" }, { "discount_rate", "0" },
                     { "tax_rate_id", "tax-20" } }))));
+    }
+    void purchaseReceipt()
+    {
+        purchaseDraft();
+        if (QTest::currentTestFailed())
+            return;
+        QObject *purchases = backend()->purchases();
         QVERIFY(press(QStringLiteral("calculatePurchaseButton")));
         QVERIFY(idle(purchases));
         QCOMPARE(map(purchases, "calculation").value(QStringLiteral("grand_total")).toString(),
@@ -567,6 +587,12 @@ private slots:
 
     void cleanup()
     {
+        if (QTest::currentTestFailed()) {
+            QString name = QString::fromLatin1(QTest::currentTestFunction());
+            if (QTest::currentDataTag())
+                name += QLatin1Char('-') + QString::fromLatin1(QTest::currentDataTag());
+            shot(name.replace(QLatin1Char(' '), QLatin1Char('-')) + QStringLiteral("-failed.png"));
+        }
         closePopups();
         QVERIFY(TestSupport::waitUntil([this] { return m_server.server().heldCount() == 0; }));
     }
@@ -576,6 +602,8 @@ private slots:
     void wrongTypedWrite_data();
     void wrongTypedWrite();
     void exchangeRatesKeepTheLastGood();
+    void wrongTypedCheck_data();
+    void wrongTypedCheck();
 };
 
 namespace {
@@ -725,6 +753,72 @@ void TestWrongTypeScreens::exchangeRatesKeepTheLastGood()
     QVERIFY(fx->property("rateMessage").toString().isEmpty());
     QVERIFY(shown(QStringLiteral("currencyRate0")));
     shot(QStringLiteral("exchange-rates-retried.png"));
+}
+
+// The checks before a write (the stock movement's conversion, the quote's
+// and the purchase's calculation) answered with every value of another type:
+// nothing is shown as checked or calculated, the screen says the answer could
+// not be used, and the write that would follow stays closed.
+void TestWrongTypeScreens::wrongTypedCheck_data()
+{
+    QTest::addColumn<QString>("slug");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("check");
+    QTest::addColumn<QString>("write");
+    QTest::newRow("stock conversion") << QStringLiteral("stock-check")
+                                      << QStringLiteral("/api/v1/stock/conversion")
+                                      << QStringLiteral("submitStockButton")
+                                      << QStringLiteral("stockConfirmButton");
+    QTest::newRow("quote calculation") << QStringLiteral("quote-calculation")
+                                       << QStringLiteral("/api/v1/quotes/calculate")
+                                       << QStringLiteral("calculateQuoteButton")
+                                       << QStringLiteral("saveQuoteButton");
+    QTest::newRow("purchase calculation") << QStringLiteral("purchase-calculation")
+                                          << QStringLiteral("/api/v1/purchase-receipts/calculate")
+                                          << QStringLiteral("calculatePurchaseButton")
+                                          << QStringLiteral("receivePurchaseButton");
+}
+
+void TestWrongTypeScreens::wrongTypedCheck()
+{
+    QFETCH(QString, slug);
+    QFETCH(QString, path);
+    QFETCH(QString, check);
+    QFETCH(QString, write);
+    QObject *controller = nullptr;
+    if (slug == QLatin1String("stock-check")) {
+        stockDraft();
+        controller = backend()->packaging();
+    } else if (slug == QLatin1String("quote-calculation")) {
+        quoteDraft();
+        controller = backend()->commerce();
+    } else {
+        purchaseDraft();
+        controller = backend()->purchases();
+    }
+    if (QTest::currentTestFailed())
+        return;
+    const int before = m_server.server().requestsTo(path).size();
+    m_server.retypeOnce("POST", path);
+    QVERIFY(press(check));
+    QTRY_COMPARE(m_server.server().requestsTo(path).size(), before + 1);
+    QVERIFY(idle(controller));
+    m_client->settle();
+    shot(slug + QStringLiteral("-wrong-types.png"));
+
+    const QStringList texts = visibleTexts();
+    QVERIFY2(texts.contains(QStringLiteral("Sunucu isteği tamamlayamadı. Yeniden deneyin.")),
+        qPrintable(texts.join(QStringLiteral(" | "))));
+    const QRegularExpression wrongFigure(QStringLiteral("(?<![0-9])12345(?![0-9])"));
+    QVERIFY2(texts.filter(wrongFigure).isEmpty(),
+        qPrintable(texts.filter(wrongFigure).join(QStringLiteral(" | "))));
+    QVERIFY(texts.filter(QStringLiteral("İşlem tamamlandı")).isEmpty());
+    const QStringList successes = successShown();
+    QVERIFY2(successes.isEmpty(), qPrintable(successes.join(QStringLiteral(" | "))));
+    QVERIFY(controller->property("failed").toBool());
+    QVERIFY(!controller->property("pending").toBool());
+    QQuickItem *next = shown(write);
+    QVERIFY(!next || !next->isEnabled());
 }
 
 QTEST_MAIN(TestWrongTypeScreens)
