@@ -302,7 +302,9 @@ public:
             m_countLines);
     }
 
-    void countApply()
+    // A new partial count of the branch's warehouse with the cable's code
+    // typed, not yet looked up.
+    void countDraft()
     {
         show(10);
         QObject *counts = backend()->counts();
@@ -319,6 +321,15 @@ public:
         QVERIFY(!id.isEmpty());
         m_countId = id;
         QVERIFY(type(QStringLiteral("countCode"), QStringLiteral("KBL-NYM-325")));
+        m_path = QStringLiteral("/api/v1/products/resolve");
+    }
+    // The same count with the cable counted, its differences not yet reviewed.
+    void countCounted()
+    {
+        countDraft();
+        if (QTest::currentTestFailed())
+            return;
+        QObject *counts = backend()->counts();
         QVERIFY(press(QStringLiteral("resolveCountButton")));
         QVERIFY(idle(counts));
         QTRY_VERIFY(shown(QStringLiteral("countQuantity")));
@@ -328,10 +339,18 @@ public:
         QTRY_VERIFY(!shown(QStringLiteral("countQuantity")));
         m_countLines = map(counts, "document").value(QStringLiteral("lines")).toList().size();
         QCOMPARE(m_countLines, 1);
+        m_path = QStringLiteral("/api/v1/stock-counts/") + m_countId + QStringLiteral("/preview");
+    }
+    void countApply()
+    {
+        countCounted();
+        if (QTest::currentTestFailed())
+            return;
+        QObject *counts = backend()->counts();
         QVERIFY(press(QStringLiteral("previewCountButton")));
         QVERIFY(idle(counts));
         QVERIFY(map(counts, "review").value(QStringLiteral("can_apply")).toBool());
-        m_path = QStringLiteral("/api/v1/stock-counts/") + id + QStringLiteral("/apply");
+        m_path = QStringLiteral("/api/v1/stock-counts/") + m_countId + QStringLiteral("/apply");
     }
     void countApplyKept()
     {
@@ -777,6 +796,12 @@ void TestWrongTypeScreens::wrongTypedCheck_data()
                                           << QStringLiteral("/api/v1/purchase-receipts/calculate")
                                           << QStringLiteral("calculatePurchaseButton")
                                           << QStringLiteral("receivePurchaseButton");
+    QTest::newRow("count code") << QStringLiteral("count-code") << QString()
+                                << QStringLiteral("resolveCountButton")
+                                << QStringLiteral("saveCountLineButton");
+    QTest::newRow("count review") << QStringLiteral("count-review") << QString()
+                                  << QStringLiteral("previewCountButton")
+                                  << QStringLiteral("applyCountButton");
 }
 
 void TestWrongTypeScreens::wrongTypedCheck()
@@ -792,12 +817,20 @@ void TestWrongTypeScreens::wrongTypedCheck()
     } else if (slug == QLatin1String("quote-calculation")) {
         quoteDraft();
         controller = backend()->commerce();
-    } else {
+    } else if (slug == QLatin1String("purchase-calculation")) {
         purchaseDraft();
         controller = backend()->purchases();
+    } else if (slug == QLatin1String("count-code")) {
+        countDraft();
+        controller = backend()->counts();
+    } else {
+        countCounted();
+        controller = backend()->counts();
     }
     if (QTest::currentTestFailed())
         return;
+    if (path.isEmpty())
+        path = m_path;
     const int before = m_server.server().requestsTo(path).size();
     m_server.retypeOnce("POST", path);
     QVERIFY(press(check));
