@@ -254,6 +254,18 @@ public:
         QVERIFY(type(QStringLiteral("editName"), QStringLiteral("NYM kablo 3x2,5 mm2 (rulo)")));
         m_path = QStringLiteral("/api/v1/products/prd-nym-3x25");
     }
+    // The product editor's pricing calculator on the cable with a catalog
+    // price typed, not yet calculated.
+    void priceDraft()
+    {
+        productSave();
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(press(QStringLiteral("productPricingButton")));
+        QTRY_VERIFY(shown(QStringLiteral("ladderCatalogPrice")));
+        QVERIFY(type(QStringLiteral("ladderCatalogPrice"), QStringLiteral("24,80")));
+        QVERIFY(type(QStringLiteral("ladderMarkup"), QStringLiteral("35")));
+    }
     void productKept()
     {
         QQuickItem *page = m_client->page(5);
@@ -796,6 +808,10 @@ void TestWrongTypeScreens::wrongTypedCheck_data()
                                           << QStringLiteral("/api/v1/purchase-receipts/calculate")
                                           << QStringLiteral("calculatePurchaseButton")
                                           << QStringLiteral("receivePurchaseButton");
+    QTest::newRow("price example") << QStringLiteral("price-example")
+                                   << QStringLiteral("/api/v1/catalogs/prices/example")
+                                   << QStringLiteral("ladderCalculate")
+                                   << QStringLiteral("ladderUsePrices");
     QTest::newRow("count code") << QStringLiteral("count-code") << QString()
                                 << QStringLiteral("resolveCountButton")
                                 << QStringLiteral("saveCountLineButton");
@@ -820,6 +836,9 @@ void TestWrongTypeScreens::wrongTypedCheck()
     } else if (slug == QLatin1String("purchase-calculation")) {
         purchaseDraft();
         controller = backend()->purchases();
+    } else if (slug == QLatin1String("price-example")) {
+        priceDraft();
+        controller = backend()->catalogs();
     } else if (slug == QLatin1String("count-code")) {
         countDraft();
         controller = backend()->counts();
