@@ -572,8 +572,11 @@ private:
         QObject *controller = c.controller(backend());
         return TestSupport::waitUntil(
             [controller, &c, held] {
+                // The inventory says "saving" while its write is on its way.
+                if (controller->property("saving").toBool())
+                    return false;
                 if (!c.pendingProperty)
-                    return !controller->property("saving").toBool();
+                    return true;
                 return controller->property(c.pendingProperty).toBool() == held
                     && !controller->property("busy").toBool();
             },
@@ -592,7 +595,10 @@ private:
             qPrintable(QStringLiteral("no unknown-outcome sentence shown; controller says \"")
                 + message + QStringLiteral("\"; window shows: ") + all));
         QVERIFY2(!all.contains(QStringLiteral("bağlanılamadı")), qPrintable(all));
-        for (const QString &text : c.forbidden) {
+        // The sentences of a success, on any page.
+        static const QStringList successWords { QStringLiteral("kaydedildi"),
+            QStringLiteral("tamamlandı"), QStringLiteral("güncellendi") };
+        for (const QString &text : c.forbidden + successWords) {
             // A figure counts alone, not as a part of a longer number.
             const QRegularExpression alone(QStringLiteral("(?<![0-9])")
                 + QRegularExpression::escape(text) + QStringLiteral("(?![0-9])"));
