@@ -62,19 +62,24 @@ QString newKey()
 
 // A price example, as the pricing calculator shows it and hands it on: its
 // prices and the request the product editor keeps.
-const AnswerReader::Fields kExampleFields { { "purchase_price_net", AnswerReader::Kind::Decimal, true },
+const AnswerReader::Fields kExampleFields {
+    { "purchase_price_net", AnswerReader::Kind::Decimal, true },
     { "purchase_price_gross", AnswerReader::Kind::Decimal, true },
     { "card_price_net", AnswerReader::Kind::Decimal, true },
     { "card_price_gross", AnswerReader::Kind::Decimal, true },
     { "cash_price_net", AnswerReader::Kind::Decimal, true },
     { "cash_price_gross", AnswerReader::Kind::Decimal, true },
     { "gross_margin_percent", AnswerReader::Kind::Decimal, true },
-    { "request", AnswerReader::Kind::Record, true } };
+    { "request", AnswerReader::Kind::Record, true },
+};
 
 // A product found by its code, as the line editors take it.
-const AnswerReader::Fields kResolvedFields { { "id", AnswerReader::Kind::Text, true },
-    { "product_id", AnswerReader::Kind::Text, true }, { "sku", AnswerReader::Kind::Text, true },
-    { "name", AnswerReader::Kind::Text, true } };
+const AnswerReader::Fields kResolvedFields {
+    { "id", AnswerReader::Kind::Text, true },
+    { "product_id", AnswerReader::Kind::Text, true },
+    { "sku", AnswerReader::Kind::Text, true },
+    { "name", AnswerReader::Kind::Text, true },
+};
 
 // A read's answer as the controller takes it: an object whose values have
 // other types than `fields` give is of the wrong shape, like one that is no

@@ -17,7 +17,8 @@ const AnswerReader::Fields kConversionFields { { "product_id", AnswerReader::Kin
     { "quantity_input", AnswerReader::Kind::Text, true },
     { "unit_input", AnswerReader::Kind::Text, true },
     { "quantity_base", AnswerReader::Kind::Decimal, true },
-    { "unit_base", AnswerReader::Kind::Text, true }, { "unit_id", AnswerReader::Kind::Text, true } };
+    { "unit_base", AnswerReader::Kind::Text, true },
+    { "unit_id", AnswerReader::Kind::Text, true } };
 
 // A conversion answer as the controller takes it: one whose values have
 // other types than a conversion's is of the wrong shape, like one that is no

@@ -29,14 +29,14 @@ class TestWrongTypeScreens : public QObject
 
 public:
     // One write as a person makes it: `prepare` brings the screen to the
-    // last press (`submit`, then `confirm` when it asks); the answer to
-    // `method` `path` is retyped; `retry` is the button of the held write.
+    // last press (`submit`, then `confirm` when it asks) and names the path
+    // of the write, whose answer to `method` is retyped; `retry` is the
+    // button of the held write.
     struct Case
     {
         const char *name;
         void (TestWrongTypeScreens::*prepare)();
         QByteArray method;
-        QString path;
         QString submit;
         QString confirm;
         QObject *(*controller)(AppController *);
@@ -274,18 +274,15 @@ public:
         QVERIFY(!visibleTexts().contains(QStringLiteral("Pasif")));
         QVERIFY(shown(QStringLiteral("editName")));
     }
-    void productCompleted()
-    {
-        QTRY_COMPARE(m_client->page(5)->property("step").toInt(), 4);
-    }
+    void productCompleted() { QTRY_COMPARE(m_client->page(5)->property("step").toInt(), 4); }
 
     void countEntry()
     {
         show(10);
         QObject *counts = backend()->counts();
         QVERIFY(idle(counts));
-        QVERIFY(QMetaObject::invokeMethod(
-            counts, "open", Q_ARG(QString, QStringLiteral("cnt-0007"))));
+        QVERIFY(
+            QMetaObject::invokeMethod(counts, "open", Q_ARG(QString, QStringLiteral("cnt-0007"))));
         QVERIFY(idle(counts));
         QTRY_VERIFY(shown(QStringLiteral("countLines")));
         m_countLines = map(counts, "document").value(QStringLiteral("lines")).toList().size();
@@ -303,14 +300,15 @@ public:
     void countEntryKept()
     {
         QObject *counts = backend()->counts();
-        QCOMPARE(map(counts, "document").value(QStringLiteral("lines")).toList().size(),
-            m_countLines);
+        QCOMPARE(
+            map(counts, "document").value(QStringLiteral("lines")).toList().size(), m_countLines);
         QVERIFY(shown(QStringLiteral("countLineEditorRetry")));
     }
     void countEntryCompleted()
     {
         QTRY_VERIFY(!shown(QStringLiteral("countQuantity")));
-        QCOMPARE(map(backend()->counts(), "document").value(QStringLiteral("lines")).toList().size(),
+        QCOMPARE(
+            map(backend()->counts(), "document").value(QStringLiteral("lines")).toList().size(),
             m_countLines);
     }
 
@@ -378,21 +376,21 @@ public:
             QStringLiteral("APPLIED"));
     }
 
-
     void supplierDiscount()
     {
         show(24);
         QObject *catalogs = backend()->catalogs();
         QQuickItem *sheet = m_client->page(24);
-        QTRY_VERIFY(sheet->property("supplierDataReady").toBool() && !catalogs->property("busy").toBool());
+        QTRY_VERIFY(
+            sheet->property("supplierDataReady").toBool() && !catalogs->property("busy").toBool());
         m_storedDiscount = shown(QStringLiteral("storedDiscount"))->property("text").toString();
         QVERIFY(type(QStringLiteral("supplierDiscount"), QStringLiteral("45")));
         m_path = QStringLiteral("/api/v1/catalogs/suppliers/sup-anadolu-elektrik/discount");
     }
     void supplierDiscountKept()
     {
-        QCOMPARE(shown(QStringLiteral("storedDiscount"))->property("text").toString(),
-            m_storedDiscount);
+        QCOMPARE(
+            shown(QStringLiteral("storedDiscount"))->property("text").toString(), m_storedDiscount);
         QCOMPARE(shown(QStringLiteral("supplierDiscount"))->property("text").toString(),
             QStringLiteral("45"));
     }
@@ -486,7 +484,8 @@ public:
         QVERIFY(m_quoteLines > 0);
         QTRY_VERIFY(shown(QStringLiteral("deliveryWarehouse")));
         QVERIFY(call(QStringLiteral("deliveryWarehouse"), "choose",
-            QVariantMap { { "id", "wh-merkez" }, { "code", "MERKEZ" }, { "name", "Merkez depo" } }));
+            QVariantMap {
+                { "id", "wh-merkez" }, { "code", "MERKEZ" }, { "name", "Merkez depo" } }));
         QVERIFY(type(QStringLiteral("deliveryReference"), QStringLiteral("IRS-77")));
         m_path = QStringLiteral("/api/v1/quotes/tkl-0040/delivery");
     }
@@ -516,10 +515,11 @@ public:
             && !purchases->property("receipts").toList().isEmpty());
         QVERIFY(press(QStringLiteral("newPurchaseButton")));
         QVERIFY(call(QStringLiteral("purchaseSupplier"), "choose",
-            QVariantMap { { "id", "sup-anadolu-elektrik" },
-                { "name", "Anadolu Elektrik Toptan A.Ş." } }));
+            QVariantMap {
+                { "id", "sup-anadolu-elektrik" }, { "name", "Anadolu Elektrik Toptan A.Ş." } }));
         QVERIFY(call(QStringLiteral("purchaseWarehouse"), "choose",
-            QVariantMap { { "id", "wh-merkez" }, { "code", "MERKEZ" }, { "name", "Merkez depo" } }));
+            QVariantMap {
+                { "id", "wh-merkez" }, { "code", "MERKEZ" }, { "name", "Merkez depo" } }));
         QVERIFY(type(QStringLiteral("purchaseReference"), QStringLiteral("AE2026-0412")));
         QVERIFY(setText(QStringLiteral("purchaseDocumentDate"), QStringLiteral("02.03.2026")));
         QVERIFY(QMetaObject::invokeMethod(purchases, "addLine",
@@ -615,8 +615,8 @@ private slots:
     void initTestCase()
     {
         QString error;
-        QVERIFY2(WalkSupport::startClient(
-                     m_server, m_client, &error, QStringLiteral("yonetici"), 10000),
+        QVERIFY2(
+            WalkSupport::startClient(m_server, m_client, &error, QStringLiteral("yonetici"), 10000),
             qPrintable(error));
         QVERIFY(startDataLoaded());
         WalkSupport::prepareFixturePages(*m_client);
@@ -645,51 +645,64 @@ private slots:
 
 namespace {
 
-QObject *inventoryOf(AppController *backend) { return backend->inventory(); }
-QObject *countsOf(AppController *backend) { return backend->counts(); }
-QObject *catalogsOf(AppController *backend) { return backend->catalogs(); }
-QObject *commerceOf(AppController *backend) { return backend->commerce(); }
-QObject *purchasesOf(AppController *backend) { return backend->purchases(); }
+QObject *inventoryOf(AppController *backend)
+{
+    return backend->inventory();
+}
+QObject *countsOf(AppController *backend)
+{
+    return backend->counts();
+}
+QObject *catalogsOf(AppController *backend)
+{
+    return backend->catalogs();
+}
+QObject *commerceOf(AppController *backend)
+{
+    return backend->commerce();
+}
+QObject *purchasesOf(AppController *backend)
+{
+    return backend->purchases();
+}
 
 const QList<TestWrongTypeScreens::Case> &cases()
 {
     using T = TestWrongTypeScreens;
     static const QList<T::Case> table {
-        { "stock receipt", &T::stockReceipt, "POST", QString(), QStringLiteral("stockConfirmButton"),
+        { "stock receipt", &T::stockReceipt, "POST", QStringLiteral("stockConfirmButton"),
             QString(), inventoryOf, "movementPending", QStringLiteral("retryStockButton"),
             { QStringLiteral("Yeni bakiye: 12345"), QStringLiteral("Depodan çıkış"),
                 QStringLiteral("STOK DEFTERİNE İŞLENDİ"), QStringLiteral("kaydedildi") },
             &T::stockKept, &T::stockCompleted },
-        { "product save", &T::productSave, "PATCH", QString(),
-            QStringLiteral("saveProductButton"), QString(), inventoryOf, nullptr,
-            QStringLiteral("saveProductButton"),
-            { QStringLiteral("Ürün kaydedildi.") },
-            &T::productKept, &T::productCompleted },
-        { "count entry", &T::countEntry, "POST", QString(), QStringLiteral("saveCountLineButton"),
-            QString(), countsOf, "pending", QStringLiteral("countLineEditorRetry"),
+        { "product save", &T::productSave, "PATCH", QStringLiteral("saveProductButton"), QString(),
+            inventoryOf, nullptr, QStringLiteral("saveProductButton"),
+            { QStringLiteral("Ürün kaydedildi.") }, &T::productKept, &T::productCompleted },
+        { "count entry", &T::countEntry, "POST", QStringLiteral("saveCountLineButton"), QString(),
+            countsOf, "pending", QStringLiteral("countLineEditorRetry"),
             { QStringLiteral("12345") }, &T::countEntryKept, &T::countEntryCompleted },
-        { "count completion", &T::countApply, "POST", QString(),
-            QStringLiteral("applyCountButton"), QStringLiteral("countApplyConfirmYes"), countsOf,
-            "pending", QStringLiteral("countsRetryButton"),
+        { "count completion", &T::countApply, "POST", QStringLiteral("applyCountButton"),
+            QStringLiteral("countApplyConfirmYes"), countsOf, "pending",
+            QStringLiteral("countsRetryButton"),
             { QStringLiteral("Sayım tamamlandı"), QStringLiteral("12345") }, &T::countApplyKept,
             &T::countApplyCompleted },
-        { "supplier discount", &T::supplierDiscount, "POST", QString(),
+        { "supplier discount", &T::supplierDiscount, "POST",
             QStringLiteral("saveSupplierDiscountButton"), QString(), catalogsOf, "pending",
             QStringLiteral("sheetRetry"),
             { QStringLiteral("iskontosu kaydedildi"), QStringLiteral("12345") },
             &T::supplierDiscountKept, &T::supplierDiscountCompleted },
-        { "quote save", &T::quoteSave, "POST", QString(), QStringLiteral("saveQuoteButton"),
-            QString(), commerceOf, "pending", QStringLiteral("saveQuoteButton"),
+        { "quote save", &T::quoteSave, "POST", QStringLiteral("saveQuoteButton"), QString(),
+            commerceOf, "pending", QStringLiteral("saveQuoteButton"),
             { QStringLiteral("kaydedildi"), QStringLiteral("12345") }, &T::quoteKept,
             &T::quoteCompleted },
-        { "quote delivery", &T::quoteDelivery, "POST", QString(),
-            QStringLiteral("deliverQuoteButton"), QStringLiteral("confirmDeliveryButton"),
-            commerceOf, "deliveryPending", QStringLiteral("deliverQuoteButton"),
-            { QStringLiteral("Teslim kaydedildi"), QStringLiteral("12345") },
-            &T::quoteDeliveryKept, &T::quoteDeliveryCompleted },
-        { "purchase receipt", &T::purchaseReceipt, "POST", QString(),
-            QStringLiteral("receivePurchaseButton"), QStringLiteral("purchaseConfirmButton"),
-            purchasesOf, "pending", QStringLiteral("receivePurchaseButton"),
+        { "quote delivery", &T::quoteDelivery, "POST", QStringLiteral("deliverQuoteButton"),
+            QStringLiteral("confirmDeliveryButton"), commerceOf, "deliveryPending",
+            QStringLiteral("deliverQuoteButton"),
+            { QStringLiteral("Teslim kaydedildi"), QStringLiteral("12345") }, &T::quoteDeliveryKept,
+            &T::quoteDeliveryCompleted },
+        { "purchase receipt", &T::purchaseReceipt, "POST", QStringLiteral("receivePurchaseButton"),
+            QStringLiteral("purchaseConfirmButton"), purchasesOf, "pending",
+            QStringLiteral("receivePurchaseButton"),
             { QStringLiteral("Alış teslimi kaydedildi"), QStringLiteral("12345") },
             &T::purchaseKept, &T::purchaseCompleted },
     };
@@ -776,7 +789,8 @@ void TestWrongTypeScreens::exchangeRatesKeepTheLastGood()
     for (QQuickItem *rate : m_client->items(QStringLiteral("currencyRateBuy")))
         kept.append(rate->property("text").toString());
     QCOMPARE(kept, rows);
-    const QString footer = shown(QStringLiteral("currencyRatesFooter"))->property("text").toString();
+    const QString footer
+        = shown(QStringLiteral("currencyRatesFooter"))->property("text").toString();
     QVERIFY2(!fx->property("rateMessage").toString().isEmpty(), qPrintable(footer));
     QCOMPARE(footer, fx->property("rateMessage").toString());
     const QString all = visibleTexts().join(QStringLiteral(" | "));
@@ -802,22 +816,19 @@ void TestWrongTypeScreens::wrongTypedCheck_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("check");
     QTest::addColumn<QString>("write");
-    QTest::newRow("stock conversion") << QStringLiteral("stock-check")
-                                      << QStringLiteral("/api/v1/stock/conversion")
-                                      << QStringLiteral("submitStockButton")
-                                      << QStringLiteral("stockConfirmButton");
-    QTest::newRow("quote calculation") << QStringLiteral("quote-calculation")
-                                       << QStringLiteral("/api/v1/quotes/calculate")
-                                       << QStringLiteral("calculateQuoteButton")
-                                       << QStringLiteral("saveQuoteButton");
-    QTest::newRow("purchase calculation") << QStringLiteral("purchase-calculation")
-                                          << QStringLiteral("/api/v1/purchase-receipts/calculate")
-                                          << QStringLiteral("calculatePurchaseButton")
-                                          << QStringLiteral("receivePurchaseButton");
-    QTest::newRow("price example") << QStringLiteral("price-example")
-                                   << QStringLiteral("/api/v1/catalogs/prices/example")
-                                   << QStringLiteral("ladderCalculate")
-                                   << QStringLiteral("ladderUsePrices");
+    QTest::newRow("stock conversion")
+        << QStringLiteral("stock-check") << QStringLiteral("/api/v1/stock/conversion")
+        << QStringLiteral("submitStockButton") << QStringLiteral("stockConfirmButton");
+    QTest::newRow("quote calculation")
+        << QStringLiteral("quote-calculation") << QStringLiteral("/api/v1/quotes/calculate")
+        << QStringLiteral("calculateQuoteButton") << QStringLiteral("saveQuoteButton");
+    QTest::newRow("purchase calculation")
+        << QStringLiteral("purchase-calculation")
+        << QStringLiteral("/api/v1/purchase-receipts/calculate")
+        << QStringLiteral("calculatePurchaseButton") << QStringLiteral("receivePurchaseButton");
+    QTest::newRow("price example")
+        << QStringLiteral("price-example") << QStringLiteral("/api/v1/catalogs/prices/example")
+        << QStringLiteral("ladderCalculate") << QStringLiteral("ladderUsePrices");
     QTest::newRow("count code") << QStringLiteral("count-code") << QString()
                                 << QStringLiteral("resolveCountButton")
                                 << QStringLiteral("saveCountLineButton");
