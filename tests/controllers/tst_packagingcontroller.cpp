@@ -585,6 +585,10 @@ private slots:
         WrongShapes::addColumns();
         WrongShapes::addRows("list", AnswerReader::Shape::List);
         WrongShapes::addRows("conversion", AnswerReader::Shape::Object);
+        // A conversion whose values have other types opens no confirmation.
+        WrongShapes::addTypedRows("conversion", conversionAnswer("P-1"),
+            { "product_id", "quantity_input", "unit_input", "quantity_base", "unit_base",
+                "unit_id" });
         WrongShapes::addRows("create", AnswerReader::Shape::Object);
     }
 
