@@ -608,6 +608,15 @@ private:
         }
         const QStringList successes = successShown();
         QVERIFY2(successes.isEmpty(), qPrintable(successes.join(QStringLiteral(" | "))));
+        // A write that may have been done is not told as a failure either.
+        for (QQuickItem *candidate : ClientWindow::itemsBelow(m_client->rootItem())) {
+            if (candidate->property("severity").toString() == QLatin1String("error")
+                && drawn(candidate)
+                && candidate->property("text").toString().contains(
+                    QStringLiteral("işlem kaydedilmiş olabilir")))
+                QFAIL(qPrintable(candidate->objectName()
+                    + QStringLiteral(" tells the unknown outcome as a failure")));
+        }
         QVERIFY2(shown(c.retry), qPrintable(c.retry + QStringLiteral(" not shown")));
     }
 
