@@ -39,6 +39,16 @@ Item {
         scanner: backend.scanner
     }
 
+    LabelsPage {
+        id: labelsPage
+        anchors.fill: parent
+        visible: false
+        session: backend.session
+        lookup: backend.lookup
+        controller: backend.labels
+        inventory: backend.inventory
+    }
+
     HrPage {
         id: hrPage
         anchors.fill: parent
@@ -133,6 +143,11 @@ Item {
                 },
                 "banner": function () { return test.dialogBanner(countsPage, "countLineEditorDialog") }
             },
+            "labels": {
+                "open": function () { labelsPage.visible = true },
+                "close": function () { labelsPage.visible = false },
+                "banner": function () { return test.textOf(findChild(labelsPage, "labelsBanner")) }
+            },
             "hr": {
                 "open": function () { hrPage.visible = true },
                 "close": function () { hrPage.visible = false },
@@ -209,6 +224,14 @@ Item {
                 "run": function () { backend.counts.save("12") },
                 "says": "Sayım başka bir ekranda değişti."
             },
+            "labelPreviewRefused": {
+                "screen": "labels",
+                "run": function () {
+                    backend.labels.addProduct({ "id": "p-1", "sku": "KBL-1", "name": "NYM kablo" })
+                    backend.labels.prepare(labelsPage.options())
+                },
+                "says": "Etiket önizlemesi hazırlanamadı."
+            },
             "hrOpenRefused": {
                 "screen": "hr",
                 "run": function () { backend.hr.openEmployee("emp-yok") },
@@ -239,7 +262,7 @@ Item {
         })
 
         function settle() {
-            tryVerify(() => !backend.counts.busy && !backend.hr.busy && !backend.field.busy
+            tryVerify(() => !backend.counts.busy && !backend.hr.busy && !backend.field.busy && !backend.labels.busy
                       && !backend.accounts.busy && backend.repliesAwaited() === 0, 15000)
         }
 
@@ -257,6 +280,7 @@ Item {
             backend.routeError("POST", "/api/v1/products/resolve", 404, "Ürün bulunamadı.")
             backend.routeError("POST", "/api/v1/stock-counts/cnt-1/entries", 409,
                                "Sayım başka bir ekranda değişti.")
+            backend.routeError("POST", "/api/v1/product-labels/preview", 422, "Etiket önizlemesi hazırlanamadı.")
             backend.routeError("GET", "/api/v1/hr/employees/emp-yok", 404, "Personel bulunamadı.")
             backend.routeError("GET", "/api/v1/field/work-orders/" + missingWork, 404, "İş emri bulunamadı.")
             backend.routeError("POST", "/api/v1/field/vehicles", 422, "Plaka zaten kayıtlı.")
@@ -285,6 +309,7 @@ Item {
                 hrPage.returnToTasks()
             countsPage.visible = false
             hrPage.visible = false
+            labelsPage.visible = false
             fieldWorkspace.visible = false
             usersPage.visible = false
             settingsPage.visible = false
@@ -293,19 +318,23 @@ Item {
 
         // Each outcome shows on its own screen first; then another screen of
         // the same controller opens, or a dialog over the page that was told
-        // it, or the same screen again after a visit elsewhere, and shows
-        // nothing of it.
+        // it (`over`: the page stays as it is), or the same screen again
+        // after a visit elsewhere, and shows nothing of it.
         function test_screenOpensWithoutOthersOutcomes_data() {
             return [
-                { tag: "unknown count code, then the line editor", action: "countCodeNotFound", then: "countLine" },
+                { tag: "unknown count code, then the line editor", action: "countCodeNotFound", then: "countLine",
+                  over: true },
                 { tag: "unknown count code, then the count page again", action: "countCodeNotFound",
                   then: "counts" },
                 { tag: "count line refused, then the line editor again", action: "countSaveRefused",
                   then: "countLine" },
-                { tag: "HR record not read, then a new employee", action: "hrOpenRefused", then: "hrOperation" },
+                { tag: "label preview refused, then the labels page again", action: "labelPreviewRefused",
+                  then: "labels" },
+                { tag: "HR record not read, then a new employee", action: "hrOpenRefused", then: "hrOperation",
+                  over: true },
                 { tag: "HR record not read, then the HR page again", action: "hrOpenRefused", then: "hr" },
                 { tag: "work order not read, then a new work order", action: "workOpenRefused",
-                  then: "workCreate" },
+                  then: "workCreate", over: true },
                 { tag: "vehicle refused on the plan, then the work orders", action: "vehicleSaveRefused",
                   then: "workOrders" },
                 { tag: "vehicle refused on the plan, then the vehicle ledger", action: "vehicleSaveRefused",
@@ -329,7 +358,8 @@ Item {
             action.run()
             tryVerify(() => first.banner() === action.says, 15000, "told on its own screen")
             settle()
-            first.close()
+            if (!data.over)
+                first.close()
             if (data.then === action.screen) {
                 // A visit elsewhere in between.
                 const elsewhere = screens[action.screen === "users" || action.screen === "password"
@@ -370,11 +400,11 @@ Item {
             screens.users.close()
             screens.password.open()
             backend.releaseAll()
+            backend.routeError("PATCH", "/api/v1/users/u-2", 404, "Hesap bulunamadı.")
             settle()
             compare(backend.accounts.message, "Hesap bulunamadı.")
             compare(screens.password.banner(), "")
             screens.password.close()
-            backend.routeError("PATCH", "/api/v1/users/u-2", 404, "Hesap bulunamadı.")
         }
     }
 }
