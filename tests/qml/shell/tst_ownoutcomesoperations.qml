@@ -406,5 +406,39 @@ Item {
             compare(screens.password.banner(), "")
             screens.password.close()
         }
+
+        // A held write stays with the task that sent it: the HR page shown
+        // again brings the operation dialog back with the write's sentence
+        // and its retry.
+        function test_heldWriteStaysWithItsTask() {
+            backend.routeError("POST", "/api/v1/hr/employees", 503, "Sunucu yanıt vermedi.")
+            screens.hrOperation.open()
+            settle()
+            backend.hr.saveEmployee({ "employee_no": "P-9", "full_name": "Deniz Kaya",
+                                      "employment_type": "PERMANENT", "start_date": "2025-03-14",
+                                      "is_active": true })
+            tryCompare(backend.hr, "pending", true, 15000)
+            settle()
+            const held = screens.hrOperation.banner()
+            verify(held.indexOf("Sunucu yanıt vermedi.") === 0, held)
+
+            hrPage.visible = false
+            screens.users.open()
+            settle()
+            compare(screens.users.banner(), "")
+            screens.users.close()
+            hrPage.visible = true
+            const operation = opened(hrPage, "hrOperationDialog")
+            compare(screens.hrOperation.banner(), held)
+            compare(screens.hr.banner(), held)
+            compare(findChild(operation.contentItem, "hrOperationRetry").visible, true)
+
+            // A definite answer to the retry ends the hold.
+            backend.routeError("POST", "/api/v1/hr/employees", 422, "Personel numarası kullanılıyor.")
+            backend.hr.retry()
+            tryCompare(backend.hr, "pending", false, 15000)
+            settle()
+            compare(screens.hrOperation.banner(), "Personel numarası kullanılıyor.")
+        }
     }
 }
