@@ -56,8 +56,8 @@ void AccountsController::endVisit(const QString &tag)
     m_owners.end(tag);
 }
 
-void AccountsController::ask(const QByteArray &method, const QString &path,
-    const QJsonObject &body, std::function<void(const ApiResult &)> answer)
+void AccountsController::ask(const QByteArray &method, const QString &path, const QJsonObject &body,
+    std::function<void(const ApiResult &)> answer)
 {
     m_api->request(method, path, body, this,
         [this, owner = m_owners.current(), answer = std::move(answer)](const ApiResult &result) {

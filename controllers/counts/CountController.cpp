@@ -105,8 +105,8 @@ void CountController::readList(int page)
     m_page = page < 2 ? 1 : page;
     m_busy = true;
     emit changed();
-    ownedRequest("GET", kCounts + QStringLiteral("?page=") + QString::number(m_page),
-        QJsonObject(), this, [this](const ApiResult &reply) {
+    ownedRequest("GET", kCounts + QStringLiteral("?page=") + QString::number(m_page), QJsonObject(),
+        this, [this](const ApiResult &reply) {
             const ApiResult result = AnswerReader::checked(reply, AnswerReader::Shape::Envelope);
             finish(result);
             if (result.ok) {

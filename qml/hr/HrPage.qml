@@ -308,7 +308,7 @@ Item {
                 page.resetForms()
             }
             page.takePreview()
-            if (page.compactTask && page.step === 3 && page.operationOutcome.failed && !page.controller.busy
+            if (page.compactTask && page.step === 3 && page.controller.failed && !page.controller.busy
                     && !page.controller.pending) {
                 page.step = 2
                 if (body.built) {

@@ -139,7 +139,8 @@ private slots:
         FieldController *field = m_client->backend()->field();
         m_client->showSlot(16);
         QTRY_VERIFY(!field->busy());
-        m_server.server().on("GET", QStringLiteral("/api/v1/field/work-orders/") + QString::fromLatin1(kMissingWork),
+        m_server.server().on("GET",
+            QStringLiteral("/api/v1/field/work-orders/") + QString::fromLatin1(kMissingWork),
             FakeResponse::error(404, QStringLiteral("İş emri bulunamadı.")));
         field->open(QStringLiteral("work-orders"), QString::fromLatin1(kMissingWork));
         QTRY_VERIFY(!field->busy());
