@@ -34,10 +34,11 @@ Item {
     // The sales page shares the controller and its one message. The banner
     // shows the message only when it came with the answer to a request of
     // this page's (the load at sign-in, "Yenile", the save, the test), never
-    // a sentence of the sales page such as "Belge kaydedildi.".
+    // a sentence of the sales page such as "Belge kaydedildi.". A held write
+    // locks the page whoever sent it: its sentence is shown with its retry.
     property bool companyAsked: true
     property bool messageOwned: true
-    readonly property string bannerText: messageOwned ? controller.message : ""
+    readonly property string bannerText: messageOwned || controller.pending ? controller.message : ""
 
     signal wizardExitRequested()
 
@@ -84,6 +85,13 @@ Item {
     function save(profileValues, integrationValues, username, password, clear) {
         companyAsked = true
         controller.saveCompany(profileValues, integrationValues, username, password, clear)
+    }
+    // The held write sent again; the answer to a held save of the settings
+    // ends it as the save's would.
+    function retry() {
+        companyAsked = true
+        submitting = controller.companySaveHeld
+        controller.retry()
     }
     function testConnection() {
         companyAsked = true

@@ -852,7 +852,15 @@ private slots:
         WrongShapes::addRows("list", AnswerReader::Shape::Envelope);
         WrongShapes::addRows("open", AnswerReader::Shape::Object);
         WrongShapes::addRows("resolve", AnswerReader::Shape::Object);
+        // A product or a review whose values have other types is not shown.
+        WrongShapes::addTypedRows("resolve",
+            QJsonObject { { "product_id", "p-9" }, { "sku", "KLM-9" },
+                { "name", "Buat klemensi 4 mm²" }, { "unit_code", "KUTU" },
+                { "unit_id", "u-kutu" } },
+            { "product_id", "sku", "name", "unit_code", "unit_id" });
         WrongShapes::addRows("preview", AnswerReader::Shape::Object);
+        WrongShapes::addTypedRows("preview", reviewAnswer(),
+            { "can_apply", "revision", "expected_hash", "errors", "lines", "changed_lines" });
         WrongShapes::addRows("entry", AnswerReader::Shape::Object);
     }
 
