@@ -138,8 +138,8 @@ void CountController::readList(int page)
     m_page = page < 2 ? 1 : page;
     m_busy = true;
     emit changed();
-    api()->request("GET", kCounts + QStringLiteral("?page=") + QString::number(m_page),
-        QJsonObject(), this, [this](const ApiResult &reply) {
+    ownedRequest("GET", kCounts + QStringLiteral("?page=") + QString::number(m_page), QJsonObject(),
+        this, [this](const ApiResult &reply) {
             const ApiResult result = AnswerReader::checked(reply, AnswerReader::Shape::Envelope);
             finish(result);
             if (result.ok) {
@@ -161,7 +161,7 @@ void CountController::open(const QString &id)
     m_product.clear();
     emit changed();
     emit productSelected();
-    api()->request("GET", kCounts + QLatin1Char('/') + segment, QJsonObject(), this,
+    ownedRequest("GET", kCounts + QLatin1Char('/') + segment, QJsonObject(), this,
         [this](const ApiResult &reply) {
             const ApiResult result = AnswerReader::checked(reply, AnswerReader::Shape::Object);
             finish(result);
@@ -210,7 +210,7 @@ void CountController::resolve(const QString &code)
         return;
     m_busy = true;
     emit changed();
-    api()->request("POST", kResolve,
+    ownedRequest("POST", kResolve,
         QJsonObject {
             { QStringLiteral("code"), code.trimmed() },
             { QStringLiteral("include_inactive"), true },
@@ -232,7 +232,7 @@ void CountController::preview()
     m_busy = true;
     m_review.clear();
     emit changed();
-    api()->request("POST", path + QStringLiteral("/preview"), QJsonObject(), this,
+    ownedRequest("POST", path + QStringLiteral("/preview"), QJsonObject(), this,
         [this](const ApiResult &reply) {
             const ApiResult result = checkedRecord(reply, kReviewFields);
             finish(result);
@@ -330,7 +330,7 @@ void CountController::sendPending()
     }
     emit changed();
     const QString path = m_pendingPath;
-    api()->request("POST", path, m_pendingBody, this, [this, path](const ApiResult &result) {
+    ownedRequest("POST", path, m_pendingBody, this, [this, path](const ApiResult &result) {
         handleWrite(path, AnswerReader::written(result, answerFields(path)));
     });
 }

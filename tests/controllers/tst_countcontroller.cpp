@@ -394,6 +394,28 @@ private slots:
         QCOMPARE(rig.counts->message(), QStringLiteral("Ürün bulunamadı."));
     }
 
+    // An answer that comes after another view opened belongs to the view
+    // that asked: the count page's code lookup stays the page's when the line
+    // editor opened meanwhile.
+    void answerCarriesTheVisitThatAsked()
+    {
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        const QString page = rig.counts->beginVisit(QStringLiteral("counts"));
+        QVERIFY(rig.opened());
+        FakeResponse refused = FakeResponse::error(404, "Ürün bulunamadı.");
+        refused.hold = true;
+        rig.server.on("POST", kResolve, refused);
+        rig.counts->resolve("YOK-1");
+        QVERIFY(TestSupport::waitUntil([&rig] { return rig.server.heldCount() == 1; }));
+        const QString editor = rig.counts->beginVisit(page + QStringLiteral("/countLine"));
+        rig.server.releaseAll();
+        QVERIFY(rig.idle());
+        QCOMPARE(rig.counts->message(), QStringLiteral("Ürün bulunamadı."));
+        QCOMPARE(rig.counts->outcomeOwner(), page);
+        QVERIFY(rig.counts->outcomeOwner() != editor);
+    }
+
     // -- entries ---------------------------------------------------------------
 
     void saveSendsTheEntry_data()
