@@ -231,7 +231,14 @@ void LabelController::prepare(const QVariantMap &options)
     m_message = QStringLiteral("Etiket önizlemesi hazırlanıyor…");
     emit changed();
     m_api->request("POST", kPreviewPath, request, this, [this, request](const ApiResult &result) {
-        handlePreview(request, AnswerReader::checked(result, AnswerReader::Shape::Object));
+        using AnswerReader::Kind;
+        // The preview shows the picture and the counts; the PDF request
+        // repeats the hash.
+        handlePreview(request,
+            AnswerReader::checked(result,
+                AnswerReader::Fields { { "preview_png", Kind::Text, true },
+                    { "label_count", Kind::Integer, true }, { "page_count", Kind::Integer, true },
+                    { "expected_hash", Kind::Text, true } }));
     });
 }
 
