@@ -486,10 +486,10 @@ AnswerReader::Fields FieldController::previewFields(const QString &kind)
     } else {
         fields << AnswerReader::Fields { { "kind", Kind::Text, true },
             { "occurred_on", Kind::Text, true }, { "amount_total", Kind::Decimal, true },
-            { "liters", Kind::Decimal, true },
-            { "direction", Kind::Integer, true }, { "snapshot", Kind::Record, true },
-            { "snapshot.currency", Kind::Text, true }, { "snapshot.label", Kind::Text, true },
-            { "snapshot.plate", Kind::Text, true }, { "snapshot.work_no", Kind::Text, true },
+            { "liters", Kind::Decimal, true }, { "direction", Kind::Integer, true },
+            { "snapshot", Kind::Record, true }, { "snapshot.currency", Kind::Text, true },
+            { "snapshot.label", Kind::Text, true }, { "snapshot.plate", Kind::Text, true },
+            { "snapshot.work_no", Kind::Text, true },
             { "snapshot.unit_price", Kind::Decimal, true },
             { "snapshot.correction_reason", Kind::Text, true } };
     }

@@ -141,10 +141,10 @@ void ImportController::preview(
             // The review shows every row's number, code, operation, place and
             // stock figures, and every refused row's reason; an apply carries the id.
             handlePreview(AnswerReader::checked(outcome,
-                AnswerReader::Fields { { "id", Kind::Text, true }, { "can_apply", Kind::Flag, true },
-                    { "rows", Kind::Records, true }, { "rows.*.row", Kind::Integer, true },
-                    { "rows.*.sku", Kind::Text, true }, { "rows.*.name", Kind::Text, true },
-                    { "rows.*.operation", Kind::Text, true },
+                AnswerReader::Fields { { "id", Kind::Text, true },
+                    { "can_apply", Kind::Flag, true }, { "rows", Kind::Records, true },
+                    { "rows.*.row", Kind::Integer, true }, { "rows.*.sku", Kind::Text, true },
+                    { "rows.*.name", Kind::Text, true }, { "rows.*.operation", Kind::Text, true },
                     { "rows.*.warehouse", Kind::Text, true },
                     { "rows.*.unit_code", Kind::Text, true },
                     { "rows.*.delta", Kind::Decimal, true }, { "errors", Kind::Records, true },

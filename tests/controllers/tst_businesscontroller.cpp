@@ -843,9 +843,9 @@ private slots:
         const QJsonObject calculation { { "subtotal", "100.00" }, { "discount_total", "0.00" },
             { "tax_total", "20.00" }, { "grand_total", "120.00" }, { "expected_hash", "h-1" },
             { "lines",
-                QJsonArray { QJsonObject { { "quantity", "1.000" }, { "unit_price_net", "100.0000" },
-                    { "tax_rate_snapshot", "20" }, { "grand_total", "120.00" },
-                    { "description_snapshot", "Vida" } } } },
+                QJsonArray { QJsonObject { { "quantity", "1.000" },
+                    { "unit_price_net", "100.0000" }, { "tax_rate_snapshot", "20" },
+                    { "grand_total", "120.00" }, { "description_snapshot", "Vida" } } } },
             { "customer_snapshot", QJsonObject { { "name", "Anadolu Yapı" } } },
             { "warehouse_name", "Merkez depo" },
             { "payment_terms", QJsonObject { { "mode", "CASH" } } } };

@@ -1126,9 +1126,9 @@ private slots:
         const QJsonObject calculation { { "subtotal", "1000.00" }, { "discount_total", "0.00" },
             { "tax_total", "200.00" }, { "grand_total", "1200.00" }, { "expected_hash", "h-1" },
             { "lines",
-                QJsonArray { QJsonObject { { "quantity", "2.000" }, { "unit_price_net", "500.0000" },
-                    { "tax_rate_snapshot", "20" }, { "grand_total", "1200.00" },
-                    { "description_snapshot", "Kombi bakımı" } } } },
+                QJsonArray { QJsonObject { { "quantity", "2.000" },
+                    { "unit_price_net", "500.0000" }, { "tax_rate_snapshot", "20" },
+                    { "grand_total", "1200.00" }, { "description_snapshot", "Kombi bakımı" } } } },
             { "customer_snapshot", QJsonObject { { "name", "Boğaziçi Sitesi" } } },
             { "payment_terms", QJsonObject { { "mode", "CASH" } } },
             { "document_date", "2026-03-14" }, { "stock_effect", "Stok değişmez." } };
@@ -1137,7 +1137,8 @@ private slots:
             "customer_snapshot", "customer_snapshot.name", "payment_terms", "document_date",
             "stock_effect" };
         WrongShapes::addTypedRows("SALES_ORDER", calculation, keys);
-        WrongShapes::addTypedRows("PROFORMA", calculation, { "grand_total", "lines.0.grand_total" });
+        WrongShapes::addTypedRows(
+            "PROFORMA", calculation, { "grand_total", "lines.0.grand_total" });
     }
 
     void wrongTypedCalculationOpensNoReview()

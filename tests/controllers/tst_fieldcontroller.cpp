@@ -1756,7 +1756,8 @@ private slots:
                     QJsonObject { { "currency", "TRY" }, { "grand_total", "12780.00" },
                         { "lines", QJsonArray { QJsonObject { { "line_total", "6850.00" } } } },
                         { "payment_terms",
-                            QJsonObject { { "mode", "TERM" }, { "due_date", "2025-04-15" } } } } } },
+                            QJsonObject {
+                                { "mode", "TERM" }, { "due_date", "2025-04-15" } } } } } },
             { "snapshot.grand_total", "snapshot.lines", "snapshot.payment_terms",
                 "snapshot.payment_terms.mode", "snapshot.payment_terms.due_date" });
         WrongShapes::addTypedRows("vehicle-entries",

@@ -33,9 +33,8 @@ bool DevServerHr::answer(const FakeRequest &request, FakeResponse *response) con
 FakeResponse DevServerHr::paymentPreview(const QJsonObject &body) const
 {
     const QString employeeId = body.value(QStringLiteral("employee_id")).toString();
-    const QJsonObject employee = employeeId.isEmpty()
-        ? QJsonObject()
-        : m_fixtures.object(kEmployees + employeeId);
+    const QJsonObject employee
+        = employeeId.isEmpty() ? QJsonObject() : m_fixtures.object(kEmployees + employeeId);
     if (employee.isEmpty())
         return FakeResponse::error(404, QStringLiteral("Personel bulunamadı."));
     const QString amountText = body.value(QStringLiteral("amount")).toString().trimmed();
@@ -43,8 +42,7 @@ FakeResponse DevServerHr::paymentPreview(const QJsonObject &body) const
     if (amount <= 0)
         return FakeResponse::error(
             422, QStringLiteral("Tutar sıfırdan büyük olmalı."), { QStringLiteral("amount") });
-    const qint64 before
-        = DevDecimal::parse(employee.value(QStringLiteral("balance")).toString());
+    const qint64 before = DevDecimal::parse(employee.value(QStringLiteral("balance")).toString());
     // The same request always gets the same token, as a real preview would.
     const QByteArray hash = QCryptographicHash::hash(
         QJsonDocument(body).toJson(QJsonDocument::Compact), QCryptographicHash::Sha1)

@@ -96,8 +96,7 @@ private:
     void shot(const QString &name) const
     {
         QVERIFY(m_client->saveShot(
-            QStringLiteral(YARNELIT_TEST_BINARY_DIR "/test-artifacts/wrong-types-previews"),
-            name));
+            QStringLiteral(YARNELIT_TEST_BINARY_DIR "/test-artifacts/wrong-types-previews"), name));
     }
 
     void closePopups() const
@@ -126,10 +125,7 @@ private:
         return texts;
     }
 
-    int requestCount(const QString &path)
-    {
-        return m_server.server().requestCount("POST", path);
-    }
+    int requestCount(const QString &path) { return m_server.server().requestCount("POST", path); }
 
     // ---------------------------------------------------------------------
     // The cases
