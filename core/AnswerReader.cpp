@@ -200,4 +200,16 @@ ApiResult written(const ApiResult &result, const Fields &fields)
     return unknown;
 }
 
+ApiResult checked(const ApiResult &result, const Fields &fields)
+{
+    const ApiResult shaped = checked(result, Shape::Object);
+    if (!shaped.ok || hasFields(shaped.data.toObject(), fields))
+        return shaped;
+    ApiResult failed = shaped;
+    failed.ok = false;
+    failed.uncertain = true;
+    failed.message = ApiResult::defaultMessage(result.status);
+    return failed;
+}
+
 } // namespace AnswerReader

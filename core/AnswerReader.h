@@ -91,4 +91,11 @@ bool hasFields(const QJsonObject &record, const Fields &fields);
 // empty answer. Any other result is returned unchanged.
 ApiResult written(const ApiResult &result, const Fields &fields = {});
 
+// A read's answer, or the answer of a request that writes nothing (a preview,
+// a calculation), as a controller takes it. A success that is not a record
+// carrying `fields` with their kinds becomes a failure with the generic
+// sentence, as `checked` makes it, so nothing is built from it and what was
+// shown stays. Any other result is returned unchanged.
+ApiResult checked(const ApiResult &result, const Fields &fields);
+
 } // namespace AnswerReader

@@ -235,8 +235,16 @@ void LabelController::prepare(const QVariantMap &options)
     emit changed();
     m_api->request("POST", kPreviewPath, request, this,
         [this, request, owner = m_owners.current()](const ApiResult &result) {
+            using AnswerReader::Kind;
             const RequestOwners::Answering answering(m_owners, owner);
-            handlePreview(request, AnswerReader::checked(result, AnswerReader::Shape::Object));
+            // The preview shows the picture and the counts; the PDF request
+            // repeats the hash.
+            handlePreview(request,
+                AnswerReader::checked(result,
+                    AnswerReader::Fields { { "preview_png", Kind::Text, true },
+                        { "label_count", Kind::Integer, true },
+                        { "page_count", Kind::Integer, true },
+                        { "expected_hash", Kind::Text, true } }));
         });
 }
 

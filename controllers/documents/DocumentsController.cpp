@@ -33,6 +33,32 @@ const QString kNotPdf = QStringLiteral("Sunucu geçerli bir PDF döndürmedi.");
 const QString kPdfNotOpened
     = QStringLiteral("PDF dosyası açılamadı. Dosyayı kaydettiğiniz klasörden açın.");
 
+// What the review of a new document shows of its calculation: the totals
+// and lines, the customer, the terms, the date and the stock effect; a save
+// carries its hash.
+const AnswerReader::Fields kCalculationFields { { "expected_hash", AnswerReader::Kind::Text, true },
+    { "subtotal", AnswerReader::Kind::Decimal, true },
+    { "discount_total", AnswerReader::Kind::Decimal, true },
+    { "tax_total", AnswerReader::Kind::Decimal, true },
+    { "grand_total", AnswerReader::Kind::Decimal, true },
+    { "lines", AnswerReader::Kind::Records, true },
+    { "lines.*.quantity", AnswerReader::Kind::Decimal, true },
+    { "lines.*.unit_price_net", AnswerReader::Kind::Decimal, true },
+    { "lines.*.line_subtotal", AnswerReader::Kind::Decimal, true },
+    { "lines.*.line_discount", AnswerReader::Kind::Decimal, true },
+    { "lines.*.line_tax", AnswerReader::Kind::Decimal, true },
+    { "lines.*.tax_rate_snapshot", AnswerReader::Kind::Decimal, true },
+    { "lines.*.grand_total", AnswerReader::Kind::Decimal, true },
+    { "lines.*.description_snapshot", AnswerReader::Kind::Text, true },
+    { "lines.*.unit_snapshot", AnswerReader::Kind::Text, true },
+    { "fx_snapshot", AnswerReader::Kind::Record, true },
+    { "customer_snapshot", AnswerReader::Kind::Record, true },
+    { "customer_snapshot.name", AnswerReader::Kind::Text, true },
+    { "payment_terms", AnswerReader::Kind::Record, true },
+    { "document_date", AnswerReader::Kind::Text, true },
+    { "stock_effect", AnswerReader::Kind::Text, true },
+    { "source_number", AnswerReader::Kind::Text, true } };
+
 const QStringList kFamilies = { QStringLiteral("forms"), QStringLiteral("sales"),
     QStringLiteral("quotes"), QStringLiteral("purchases") };
 
@@ -94,13 +120,15 @@ void DocumentsController::setClock(Clock clock)
 
 void DocumentsController::call(const QByteArray &method, const QString &path,
     const QJsonObject &body, const Handler &handler, const Current &current,
-    AnswerReader::Shape shape)
+    AnswerReader::Shape shape, const AnswerReader::Fields &fields)
 {
     if (!session()->authenticated() || !session()->canCommerce())
         return;
     send(
         method, path, body,
-        [this, handler, current](const ApiResult &result) {
+        [this, handler, current, fields](const ApiResult &answer) {
+            const ApiResult result
+                = fields.isEmpty() ? answer : AnswerReader::checked(answer, fields);
             if (current && !current()) {
                 emit changed();
                 return;
@@ -192,7 +220,8 @@ void DocumentsController::preview(const QString &kind, const QVariantMap &fields
             m_calculation.insert(QStringLiteral("kind"), kind);
             emit previewed();
         },
-        [this, generation] { return generation == m_previewGeneration; });
+        [this, generation] { return generation == m_previewGeneration; },
+        AnswerReader::Shape::Object, kCalculationFields);
 }
 
 void DocumentsController::invalidate()

@@ -112,10 +112,12 @@ private:
     using Current = std::function<bool()>;
 
     // A read or preview: behind the session and the commerce right, counted
-    // in `busy`, its answer handled only while `current` says it still is.
+    // in `busy`, its answer handled only while `current` says it still is,
+    // and only when it carries `fields` with their kinds.
     void call(const QByteArray &method, const QString &path, const QJsonObject &body,
         const Handler &handler, const Current &current = Current(),
-        AnswerReader::Shape shape = AnswerReader::Shape::Object);
+        AnswerReader::Shape shape = AnswerReader::Shape::Object,
+        const AnswerReader::Fields &fields = {});
     void keepWrite(const QString &path, const QJsonObject &body);
     void sendPending();
     void handlePending(const ApiResult &result, bool formsPath);

@@ -94,13 +94,15 @@ void FieldController::get(const QString &channel, const QString &path, Handler h
 
 void FieldController::ask(const QByteArray &method, const QString &channel, const QString &path,
     const QJsonObject &body, const QString &answered, Handler handler, AnswerReader::Shape shape,
-    std::function<void()> onFailure)
+    std::function<void()> onFailure, const AnswerReader::Fields &fields)
 {
     const int sequence = ++m_channels[channel];
     send(
         method, path, body,
-        [this, channel, sequence, answered, handler, onFailure](const ApiResult &outcome) {
+        [this, channel, sequence, answered, handler, onFailure, fields](const ApiResult &answer) {
             if (m_channels.value(channel) == sequence) {
+                const ApiResult outcome
+                    = fields.isEmpty() ? answer : AnswerReader::checked(answer, fields);
                 // A read's success keeps what the last write said, unless the
                 // read (a preview) has a sentence of its own.
                 readAnswered(outcome);
@@ -447,6 +449,53 @@ QJsonObject FieldController::preparedBody(QJsonObject sent, const QJsonObject &a
     return sent;
 }
 
+AnswerReader::Fields FieldController::previewFields(const QString &kind)
+{
+    using AnswerReader::Kind;
+    // What the reviews show of each preview, and the hash a save carries.
+    AnswerReader::Fields fields { { "expected_hash", Kind::Text, true } };
+    if (kind == QLatin1String("dispatches")) {
+        fields << AnswerReader::Fields { { "can_save", Kind::Flag, true },
+            { "period", Kind::Text, true }, { "team_name", Kind::Text, true },
+            { "plate", Kind::Text, true }, { "customer_name", Kind::Text, true },
+            { "job_code", Kind::Text, true }, { "job_name", Kind::Text, true },
+            { "address", Kind::Text, true }, { "note", Kind::Text, true },
+            { "crew", Kind::Records, true }, { "crew.*.name", Kind::Text, true },
+            { "crew.*.employee_no", Kind::Text, true }, { "crew.*.duty", Kind::Text, true },
+            { "conflicts", Kind::Records, true }, { "conflicts.*.dispatch_no", Kind::Text, true },
+            { "conflicts.*.period", Kind::Text, true },
+            { "conflicts.*.team_name", Kind::Text, true },
+            { "conflicts.*.plate", Kind::Text, true } };
+    } else if (kind == QLatin1String("entries")) {
+        fields << AnswerReader::Fields { { "quantity", Kind::Decimal, true },
+            { "billable", Kind::Flag, true }, { "snapshot", Kind::Record, true },
+            { "snapshot.line", Kind::Record, true },
+            { "snapshot.line.grand_total", Kind::Decimal, true },
+            { "snapshot.allocated_before", Kind::Decimal, true },
+            { "snapshot.allocated_after", Kind::Decimal, true },
+            { "snapshot.reason", Kind::Text, true } };
+    } else if (kind == QLatin1String("billing")) {
+        fields << AnswerReader::Fields { { "snapshot", Kind::Record, true },
+            { "snapshot.currency", Kind::Text, true }, { "snapshot.subtotal", Kind::Decimal, true },
+            { "snapshot.tax_total", Kind::Decimal, true },
+            { "snapshot.grand_total", Kind::Decimal, true },
+            { "snapshot.lines", Kind::Records, true },
+            { "snapshot.payment_terms", Kind::Record, true },
+            { "snapshot.payment_terms.mode", Kind::Text, true },
+            { "snapshot.payment_terms.due_date", Kind::Text, true } };
+    } else {
+        fields << AnswerReader::Fields { { "kind", Kind::Text, true },
+            { "occurred_on", Kind::Text, true }, { "amount_total", Kind::Decimal, true },
+            { "liters", Kind::Decimal, true }, { "direction", Kind::Integer, true },
+            { "snapshot", Kind::Record, true }, { "snapshot.currency", Kind::Text, true },
+            { "snapshot.label", Kind::Text, true }, { "snapshot.plate", Kind::Text, true },
+            { "snapshot.work_no", Kind::Text, true },
+            { "snapshot.unit_price", Kind::Decimal, true },
+            { "snapshot.correction_reason", Kind::Text, true } };
+    }
+    return fields;
+}
+
 void FieldController::prepareDispatch(const QVariantMap &fields)
 {
     if (busy() || holdsWrite() || !roleGatePasses())
@@ -460,12 +509,14 @@ void FieldController::prepareDispatch(const QVariantMap &fields)
         return;
     }
     const QJsonObject body = FieldRules::fields(fields);
-    ask("POST", kChannelPreview, kBase + QStringLiteral("dispatches/preview"), body, kDispatchHint,
+    ask(
+        "POST", kChannelPreview, kBase + QStringLiteral("dispatches/preview"), body, kDispatchHint,
         [this, body](const QJsonObject &answer) {
             m_preview = answer.toVariantMap();
             m_preparedBody = preparedBody(body, answer);
             emit prepared();
-        });
+        },
+        AnswerReader::Shape::Object, {}, previewFields(QStringLiteral("dispatches")));
 }
 
 void FieldController::postDispatch()
@@ -495,7 +546,8 @@ void FieldController::prepareWork(const QString &kind, const QVariantMap &fields
     dropPrepared();
     const QJsonObject body = QJsonObject::fromVariantMap(fields);
     const QString savedKind = savedKinds.value(kind);
-    ask("POST", kChannelPreview, path + QStringLiteral("/preview"), body, kWorkHint,
+    ask(
+        "POST", kChannelPreview, path + QStringLiteral("/preview"), body, kWorkHint,
         [this, body, path, savedKind](const QJsonObject &answer) {
             m_preview = answer.toVariantMap();
             // The server's check of these entries is the review the user confirms.
@@ -504,7 +556,8 @@ void FieldController::prepareWork(const QString &kind, const QVariantMap &fields
             m_preparedPath = path;
             m_preparedKind = savedKind;
             emit prepared();
-        });
+        },
+        AnswerReader::Shape::Object, {}, previewFields(kind));
 }
 
 void FieldController::prepareVehicleEntry(const QVariantMap &fields)

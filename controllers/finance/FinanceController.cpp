@@ -223,8 +223,18 @@ void FinanceController::preview(const QVariantMap &fields)
     m_calculation.clear();
     m_result.clear();
     setOutcome(false, QString());
-    send("POST", m_basePath + QStringLiteral("preview"), m_draft, [this](const ApiResult &outcome) {
-        // A preview writes nothing: it is answered like a read.
+    send("POST", m_basePath + QStringLiteral("preview"), m_draft, [this](const ApiResult &answer) {
+        using AnswerReader::Kind;
+        // A preview writes nothing: it is answered like a read. The review
+        // shows every effect's account and balances, and a save carries the hash.
+        const ApiResult outcome = AnswerReader::checked(answer,
+            { { "expected_hash", Kind::Text, true }, { "effects", Kind::Records, true },
+                { "effects.*.name", Kind::Text, true }, { "effects.*.before", Kind::Decimal, true },
+                { "effects.*.after", Kind::Decimal, true },
+                { "treasury_effects", Kind::Records, true },
+                { "treasury_effects.*.name", Kind::Text, true },
+                { "treasury_effects.*.before", Kind::Decimal, true },
+                { "treasury_effects.*.after", Kind::Decimal, true } });
         readAnswered(outcome);
         if (outcome.ok) {
             const QJsonObject answer = outcome.data.toObject();

@@ -406,9 +406,15 @@ void HrController::preview(const QString &kind, const QVariantMap &fields)
 // The answer is taken whenever it arrives: a caller that dropped the preview
 // meanwhile ignores it itself.
 void HrController::handlePreview(
-    const QString &kind, const QJsonObject &sent, const ApiResult &result)
+    const QString &kind, const QJsonObject &sent, const ApiResult &answer)
 {
-    // A preview writes nothing: it is answered like a read.
+    using AnswerReader::Kind;
+    // A preview writes nothing: it is answered like a read. The review shows
+    // the net amount, the balances and the server's note; a posting carries the hash.
+    const ApiResult result = AnswerReader::checked(answer,
+        { { "expected_hash", Kind::Text, true }, { "employee_id", Kind::Text, true },
+            { "amount_net", Kind::Decimal, true }, { "balance_before", Kind::Decimal, true },
+            { "balance_after", Kind::Decimal, true }, { "message", Kind::Text, true } });
     readAnswered(result);
     if (result.ok) {
         const QJsonObject answer = result.data.toObject();

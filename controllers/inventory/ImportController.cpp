@@ -137,7 +137,19 @@ void ImportController::preview(
     api()->transfer(
         "POST", kPreviewPath + query, bytes, xlsxType, kJson, this,
         [this](const ApiResult &outcome) {
-            handlePreview(AnswerReader::checked(outcome, AnswerReader::Shape::Object));
+            using AnswerReader::Kind;
+            // The review shows every row's number, code, operation, place and
+            // stock figures, and every refused row's reason; an apply carries the id.
+            handlePreview(AnswerReader::checked(outcome,
+                AnswerReader::Fields { { "id", Kind::Text, true },
+                    { "can_apply", Kind::Flag, true }, { "rows", Kind::Records, true },
+                    { "rows.*.row", Kind::Integer, true }, { "rows.*.sku", Kind::Text, true },
+                    { "rows.*.name", Kind::Text, true }, { "rows.*.operation", Kind::Text, true },
+                    { "rows.*.warehouse", Kind::Text, true },
+                    { "rows.*.unit_code", Kind::Text, true },
+                    { "rows.*.delta", Kind::Decimal, true }, { "errors", Kind::Records, true },
+                    { "errors.*.row", Kind::Integer, true },
+                    { "errors.*.message", Kind::Text, true } }));
         },
         ApiClient::DefaultDeadlineMs);
 }

@@ -41,6 +41,23 @@ const AnswerReader::Fields kDocumentFields { { "id", Kind::Id }, { "kind", Kind:
     { "snapshot.tax_total", Kind::Decimal, true }, { "snapshot.title", Kind::Text, true },
     { "snapshot.warehouse_name", Kind::Text, true } };
 
+// What the sale's review shows of a calculation: its totals and lines, the
+// customer, the warehouse and the terms; a save carries its hash.
+const AnswerReader::Fields kCalculationFields { { "expected_hash", Kind::Text, true },
+    { "subtotal", Kind::Decimal, true }, { "discount_total", Kind::Decimal, true },
+    { "tax_total", Kind::Decimal, true }, { "grand_total", Kind::Decimal, true },
+    { "lines", Kind::Records, true }, { "lines.*.quantity", Kind::Decimal, true },
+    { "lines.*.unit_price_net", Kind::Decimal, true },
+    { "lines.*.line_subtotal", Kind::Decimal, true },
+    { "lines.*.line_discount", Kind::Decimal, true }, { "lines.*.line_tax", Kind::Decimal, true },
+    { "lines.*.tax_rate_snapshot", Kind::Decimal, true },
+    { "lines.*.grand_total", Kind::Decimal, true },
+    { "lines.*.description_snapshot", Kind::Text, true },
+    { "lines.*.unit_snapshot", Kind::Text, true }, { "lines.*.sku_snapshot", Kind::Text, true },
+    { "fx_snapshot", Kind::Record, true }, { "customer_snapshot", Kind::Record, true },
+    { "customer_snapshot.name", Kind::Text, true }, { "warehouse_name", Kind::Text, true },
+    { "payment_terms", Kind::Record, true } };
+
 // What the company page shows of the saved settings; "revision" goes back
 // with the next save.
 const AnswerReader::Fields kCompanyFields { { "profile", Kind::Record },
@@ -114,17 +131,21 @@ void BusinessController::finish()
 
 void BusinessController::call(const QByteArray &method, const QString &path,
     const QJsonObject &body, const Handler &onSuccess, AnswerReader::Shape shape,
-    const std::function<void()> &onFailure, const std::optional<AnswerReader::Fields> &written)
+    const std::function<void()> &onFailure, const std::optional<AnswerReader::Fields> &written,
+    const AnswerReader::Fields &shown)
 {
     if (!session()->authenticated() || path.isEmpty())
         return;
     const bool read = method == QByteArrayView("GET");
     send(
         method, path, body,
-        [this, onSuccess, onFailure, path, read, written](const ApiResult &answer) {
+        [this, onSuccess, onFailure, path, read, written, shown](const ApiResult &answer) {
             // A write answered with what cannot be its record may still have
-            // been carried out: its outcome is unknown.
-            const ApiResult result = written ? AnswerReader::written(answer, *written) : answer;
+            // been carried out: its outcome is unknown. An answer that lacks
+            // what is shown of it is not used.
+            const ApiResult result = written ? AnswerReader::written(answer, *written)
+                : shown.isEmpty()            ? answer
+                                             : AnswerReader::checked(answer, shown);
             if (read) {
                 // What the last write said stays, held or not.
                 readAnswered(result);
@@ -212,14 +233,16 @@ void BusinessController::preview(const QVariantMap &fields)
     m_draft = QJsonObject();
     m_calculation.clear();
     const QJsonObject body = QJsonObject::fromVariantMap(fields);
-    call("POST", kSales + QStringLiteral("/calculate"), body,
+    call(
+        "POST", kSales + QStringLiteral("/calculate"), body,
         [this, body](const QJsonObject &answer) {
             m_calculation = answer.toVariantMap();
             m_draft = body;
             m_draft.insert(
                 QStringLiteral("expected_hash"), answer.value(QStringLiteral("expected_hash")));
             emit previewed();
-        });
+        },
+        AnswerReader::Shape::Object, {}, std::nullopt, kCalculationFields);
 }
 
 void BusinessController::save()

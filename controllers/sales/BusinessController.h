@@ -124,7 +124,8 @@ private:
     void call(const QByteArray &method, const QString &path, const QJsonObject &body,
         const Handler &onSuccess, AnswerReader::Shape shape = AnswerReader::Shape::Object,
         const std::function<void()> &onFailure = {},
-        const std::optional<AnswerReader::Fields> &written = std::nullopt);
+        const std::optional<AnswerReader::Fields> &written = std::nullopt,
+        const AnswerReader::Fields &shown = {});
     // A write through `call` whose answer is the record it wrote, carrying `fields`.
     void write(const QByteArray &method, const QString &path, const QJsonObject &body,
         const AnswerReader::Fields &fields, const Handler &onSuccess);

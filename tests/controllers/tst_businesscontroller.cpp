@@ -834,6 +834,51 @@ private slots:
         QCOMPARE(rig.business->document().value("id").toString(), QStringLiteral("s-9"));
     }
 
+    // A calculation answered with totals, lines or a hash of other types
+    // opens no review: the calculation fails with the reader's sentence,
+    // nothing can be saved from it, and the document shown stays.
+    void wrongTypedCalculationOpensNoReview_data()
+    {
+        WrongShapes::addColumns();
+        const QJsonObject calculation { { "subtotal", "100.00" }, { "discount_total", "0.00" },
+            { "tax_total", "20.00" }, { "grand_total", "120.00" }, { "expected_hash", "h-1" },
+            { "lines",
+                QJsonArray { QJsonObject { { "quantity", "1.000" },
+                    { "unit_price_net", "100.0000" }, { "tax_rate_snapshot", "20" },
+                    { "grand_total", "120.00" }, { "description_snapshot", "Vida" } } } },
+            { "customer_snapshot", QJsonObject { { "name", "Anadolu Yapı" } } },
+            { "warehouse_name", "Merkez depo" },
+            { "payment_terms", QJsonObject { { "mode", "CASH" } } } };
+        WrongShapes::addTypedRows("calculate", calculation,
+            { "subtotal", "discount_total", "tax_total", "grand_total", "expected_hash", "lines",
+                "lines.0.quantity", "lines.0.unit_price_net", "lines.0.tax_rate_snapshot",
+                "lines.0.grand_total", "lines.0.description_snapshot", "customer_snapshot",
+                "customer_snapshot.name", "warehouse_name", "payment_terms" });
+    }
+
+    void wrongTypedCalculationOpensNoReview()
+    {
+        QFETCH(QByteArray, body);
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        QVERIFY(rig.opened("s-1", "SALE"));
+        const QVariantMap document = rig.business->document();
+        rig.server.on("POST", kCalculate, FakeResponse::text(body, "application/json"));
+        rig.business->preview(saleFields());
+        QVERIFY(rig.drained());
+        QVERIFY(rig.business->failed());
+        QCOMPARE(rig.business->message(), WrongShapes::sentence());
+        QVERIFY(!rig.log.contains("previewed"));
+        QVERIFY(rig.business->calculation().isEmpty());
+        QVERIFY(!rig.business->pending());
+        QCOMPARE(rig.business->document(), document);
+        // Nothing calculated can be saved.
+        rig.server.clearRequests();
+        rig.business->save();
+        QVERIFY(rig.drained());
+        QCOMPARE(rig.server.requestCount(), 0);
+    }
+
     // The company settings and the electronic-document writes answered with
     // success but with what is not their record (no object, or a shown value
     // of another type) may have been carried out: the outcome is unknown, and

@@ -1116,6 +1116,58 @@ private slots:
         QVERIFY(!rig.log.contains("previewed"));
     }
 
+    // A new document's calculation answered with totals, lines or a hash of
+    // other types opens no review, for a form and for a sale alike: it fails
+    // with the reader's sentence, nothing can be saved, and the document
+    // shown stays.
+    void wrongTypedCalculationOpensNoReview_data()
+    {
+        WrongShapes::addColumns();
+        const QJsonObject calculation { { "subtotal", "1000.00" }, { "discount_total", "0.00" },
+            { "tax_total", "200.00" }, { "grand_total", "1200.00" }, { "expected_hash", "h-1" },
+            { "lines",
+                QJsonArray { QJsonObject { { "quantity", "2.000" },
+                    { "unit_price_net", "500.0000" }, { "tax_rate_snapshot", "20" },
+                    { "grand_total", "1200.00" }, { "description_snapshot", "Kombi bakımı" } } } },
+            { "customer_snapshot", QJsonObject { { "name", "Boğaziçi Sitesi" } } },
+            { "payment_terms", QJsonObject { { "mode", "CASH" } } },
+            { "document_date", "2026-03-14" }, { "stock_effect", "Stok değişmez." } };
+        const QStringList keys { "subtotal", "tax_total", "grand_total", "expected_hash", "lines",
+            "lines.0.quantity", "lines.0.tax_rate_snapshot", "lines.0.grand_total",
+            "customer_snapshot", "customer_snapshot.name", "payment_terms", "document_date",
+            "stock_effect" };
+        WrongShapes::addTypedRows("SALES_ORDER", calculation, keys);
+        WrongShapes::addTypedRows(
+            "PROFORMA", calculation, { "grand_total", "lines.0.grand_total" });
+    }
+
+    void wrongTypedCalculationOpensNoReview()
+    {
+        QFETCH(QString, op);
+        QFETCH(QByteArray, body);
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        QVERIFY(rig.opened(documentOf("forms", "d-1", "DELIVERY_NOTE")));
+        const QVariantMap document = rig.documents->document();
+        const QString path
+            = op == "PROFORMA" ? QStringLiteral("/api/v1/sales/calculate") : kForms + "/calculate";
+        rig.server.on("POST", path, FakeResponse::text(body, "application/json"));
+        rig.documents->preview(op, orderFields());
+        QVERIFY(rig.idle());
+        QCOMPARE(rig.server.requestsTo(path).size(), 1);
+        QVERIFY(rig.documents->failed());
+        QCOMPARE(rig.documents->message(), kGeneric);
+        QVERIFY(!rig.log.contains("previewed"));
+        QVERIFY(rig.documents->calculation().isEmpty());
+        QVERIFY(!rig.documents->pending());
+        QCOMPARE(rig.documents->document(), document);
+        // Nothing calculated can be saved.
+        rig.server.clearRequests();
+        rig.documents->save();
+        QVERIFY(rig.idle());
+        QCOMPARE(rig.server.requestCount(), 0);
+    }
+
     // A collection receipt answered with values of other types than a
     // document has is held as one whose outcome is unknown: the document shown
     // and the draft with its calculation stay, and the same request completes

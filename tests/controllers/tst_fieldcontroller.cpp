@@ -1725,6 +1725,86 @@ private slots:
         QCOMPARE(rig.log.filter("saved").size(), 1);
     }
 
+    // A preview answered with values of other types than its review shows
+    // is a failed check: no review is prepared from it, nothing can be
+    // posted, and the open work order stays.
+    void wrongTypedPreviewPreparesNothing_data()
+    {
+        WrongShapes::addColumns();
+        WrongShapes::addTypedRows("dispatches",
+            QJsonObject { { "period", "14.03.2025 08:00 – 12:00" }, { "team_name", "Montaj 1" },
+                { "plate", "34ABC123" }, { "customer_name", "Boğaziçi Sitesi" },
+                { "address", "Çamlık Sok. 12" }, { "can_save", true },
+                { "crew", QJsonArray { QJsonObject { { "name", "Mehmet Yılmaz" } } } },
+                { "conflicts",
+                    QJsonArray { QJsonObject {
+                        { "dispatch_no", "SG-2025-0129" }, { "plate", "34ABC123" } } } },
+                { "expected_hash", "h" } },
+            { "period", "team_name", "plate", "customer_name", "address", "can_save", "crew",
+                "crew.0.name", "conflicts.0.dispatch_no", "expected_hash" });
+        WrongShapes::addTypedRows("entries",
+            QJsonObject { { "quantity", "1.000" }, { "billable", true }, { "expected_hash", "h" },
+                { "snapshot",
+                    QJsonObject { { "line", QJsonObject { { "grand_total", "1140.00" } } },
+                        { "allocated_before", "1.000" }, { "allocated_after", "0.000" },
+                        { "reason", "Kalan kimyasal" } } } },
+            { "quantity", "billable", "expected_hash", "snapshot", "snapshot.line.grand_total",
+                "snapshot.allocated_before", "snapshot.allocated_after", "snapshot.reason" });
+        WrongShapes::addTypedRows("billing",
+            QJsonObject { { "expected_hash", "h" },
+                { "snapshot",
+                    QJsonObject { { "currency", "TRY" }, { "grand_total", "12780.00" },
+                        { "lines", QJsonArray { QJsonObject { { "line_total", "6850.00" } } } },
+                        { "payment_terms",
+                            QJsonObject {
+                                { "mode", "TERM" }, { "due_date", "2025-04-15" } } } } } },
+            { "snapshot.grand_total", "snapshot.lines", "snapshot.payment_terms",
+                "snapshot.payment_terms.mode", "snapshot.payment_terms.due_date" });
+        WrongShapes::addTypedRows("vehicle-entries",
+            QJsonObject { { "kind", "FUEL" }, { "occurred_on", "2025-03-14" },
+                { "amount_total", "1980.00" }, { "liters", "41.250" }, { "direction", 1 },
+                { "expected_hash", "h" },
+                { "snapshot",
+                    QJsonObject { { "currency", "TRY" }, { "label", "Yakıt" },
+                        { "plate", "34ABC123" }, { "work_no", "IS-2025-0042" },
+                        { "unit_price", "48.00" } } } },
+            { "kind", "occurred_on", "amount_total", "liters", "direction", "snapshot.currency",
+                "snapshot.label", "snapshot.plate", "snapshot.unit_price" });
+    }
+
+    void wrongTypedPreviewPreparesNothing()
+    {
+        QFETCH(QString, op);
+        QFETCH(QByteArray, body);
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        QVERIFY(rig.opened("work-orders", workOrder(kWork)));
+        const QVariantMap work = rig.field->workOrder();
+        const QString path = op == "dispatches" || op == "vehicle-entries"
+            ? kField + op + "/preview"
+            : kField + "work-orders/" + kWork + "/" + op + "/preview";
+        rig.server.on("POST", path, FakeResponse::text(body, "application/json"));
+        rig.log.clear();
+        if (op == "dispatches")
+            rig.field->prepareDispatch(visitFields());
+        else
+            rig.field->prepareWork(op, QVariantMap { { "action", "USE" }, { "quantity", "2" } });
+        QVERIFY(rig.idle());
+        QCOMPARE(rig.server.requestsTo(path).size(), 1);
+        QVERIFY(rig.field->failed());
+        QCOMPARE(rig.field->message(), WrongShapes::sentence());
+        QVERIFY(!rig.log.contains("prepared"));
+        QVERIFY(rig.field->preview().isEmpty());
+        QVERIFY(!rig.field->canPost());
+        QVERIFY(!rig.field->pending());
+        QCOMPARE(rig.field->workOrder(), work);
+        // Nothing prepared can be posted.
+        rig.server.clearRequests();
+        rig.field->postDispatch();
+        rig.field->postWork();
+        QVERIFY(rig.quiet());
+    }
+
     void listCountsOnlyTheRecordsShown()
     {
         Rig rig;

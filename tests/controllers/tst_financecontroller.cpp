@@ -988,6 +988,12 @@ private slots:
         WrongShapes::addRows("open", AnswerReader::Shape::Object);
         WrongShapes::addRows("preview", AnswerReader::Shape::Object);
         WrongShapes::addRows("save", AnswerReader::Shape::Object);
+        // A review is never opened from effects or a hash of other types.
+        QJsonObject withTreasury = previewAnswer();
+        withTreasury.insert("treasury_effects", withTreasury.value("effects"));
+        WrongShapes::addTypedRows("preview", withTreasury,
+            { "expected_hash", "effects", "effects.0.name", "effects.0.before", "effects.0.after",
+                "treasury_effects", "treasury_effects.0.before" });
     }
 
     void wrongShapedAnswersFailAndKeepState()
@@ -1017,6 +1023,10 @@ private slots:
         } else if (op == "preview") {
             rig.server.on("POST", rig.base + "preview", wrong);
             rig.finance->preview(paymentFields());
+            QVERIFY(rig.idle());
+            // Nothing previewed can be saved.
+            rig.finance->save();
+            QVERIFY(rig.operations().isEmpty());
         } else if (op == "save") {
             QVERIFY(rig.previewed());
             const QVariantMap calculation = rig.finance->calculation();

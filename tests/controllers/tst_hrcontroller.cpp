@@ -1206,6 +1206,14 @@ private slots:
         WrongShapes::addRows("open", AnswerReader::Shape::Object);
         WrongShapes::addRows("preview", AnswerReader::Shape::Object);
         WrongShapes::addRows("post", AnswerReader::Shape::Object);
+        // No review is opened from figures or a hash of other types.
+        const QJsonObject calculation { { "expected_hash", "h-1" }, { "employee_id", "e-1" },
+            { "amount_net", "1500.00" }, { "balance_before", "0.00" },
+            { "balance_after", "1500.00" }, { "message", "1 gün hakediş yazılacak." } };
+        const QStringList keys { "expected_hash", "employee_id", "amount_net", "balance_before",
+            "balance_after", "message" };
+        for (const char *kind : { "attendance", "payroll", "payments" })
+            WrongShapes::addTypedRows(QStringLiteral("preview ") + kind, calculation, keys);
     }
 
     void wrongShapedAnswersFailAndKeepState()
@@ -1232,9 +1240,10 @@ private slots:
             // The card shown before goes with its histories: nothing is
             // posted for another person than the one asked for.
             employee.clear();
-        } else if (op == "preview") {
-            rig->server.on("POST", kHr + "/attendance/preview", wrong);
-            hr->preview("attendance", fields({ { "work_date", "2025-03-14" }, { "days", "1" } }));
+        } else if (op.startsWith("preview")) {
+            const QString kind = op == "preview" ? QStringLiteral("attendance") : op.mid(8);
+            rig->server.on("POST", kHr + "/" + kind + "/preview", wrong);
+            hr->preview(kind, fields({ { "work_date", "2025-03-14" }, { "days", "1" } }));
             QVERIFY(settled());
             QVERIFY(!hr->canPost());
             QVERIFY(hr->calculation().isEmpty());

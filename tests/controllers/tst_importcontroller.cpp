@@ -220,8 +220,6 @@ private slots:
                                  << kPreviewReady;
         QTest::newRow("server says no")
             << previewAnswer("imp-1", false, 2, 0) << false << false << kPreviewReady;
-        QTest::newRow("id as a number")
-            << previewAnswer(41, true, 2, 0) << false << false << kPreviewReady;
         QTest::newRow("id not a segment")
             << previewAnswer("..", true, 2, 0) << false << false << kPreviewReady;
     }
@@ -562,6 +560,11 @@ private slots:
     {
         WrongShapes::addColumns();
         WrongShapes::addRows("preview", AnswerReader::Shape::Object);
+        // Rows shown, or an id applied, from values of other types open no review.
+        QJsonObject answer = previewAnswer("imp-1", true, 2, 1);
+        WrongShapes::addTypedRows("preview", answer,
+            { "id", "can_apply", "rows", "errors", "rows.0.row", "rows.0.sku", "rows.0.operation",
+                "rows.0.warehouse", "rows.0.delta", "errors.0.row", "errors.0.message" });
     }
 
     void wrongShapedPreviewFails()
@@ -570,13 +573,19 @@ private slots:
         Rig rig;
         QVERIFY(rig.signInAs());
         rig.server.on("POST", kPreviewPath, FakeResponse::text(body, "application/json"));
+        QSignalSpy previewed(rig.imports.get(), &ImportController::previewed);
         rig.imports->preview(rig.workbook(64), "STOCK", "BALANCE", "SAY-1");
         QVERIFY(rig.idle());
         QCOMPARE(rig.imports->message(), WrongShapes::sentence());
         QVERIFY(rig.imports->failed());
+        QCOMPARE(previewed.size(), 0);
         QVERIFY(rig.imports->rows().isEmpty());
+        QVERIFY(rig.imports->errors().isEmpty());
         QVERIFY(!rig.imports->canApply());
         QVERIFY(!rig.imports->pending());
+        // What was asked stays, not reviewed.
+        QCOMPARE(rig.imports->plan().value("reference").toString(), QStringLiteral("SAY-1"));
+        QCOMPARE(rig.imports->plan().value("reviewed").toBool(), false);
     }
 };
 

@@ -3,6 +3,7 @@
 #include "RecordingFileOpener.h"
 #include "SessionRig.h"
 #include "TestSupport.h"
+#include "WrongShapes.h"
 
 #include <QDir>
 #include <QFile>
@@ -276,6 +277,37 @@ private slots:
         QCOMPARE(labels->invalidField(), invalid);
         QVERIFY(labels->preview().isEmpty());
         QVERIFY(!labels->canExport());
+    }
+
+    // A preview answered with a picture, counts or a hash of other types is
+    // not shown: the check fails with the reader's sentence, no PDF can be
+    // asked for, and the list of products stays.
+    void wrongTypedPreviewShowsNothing_data()
+    {
+        WrongShapes::addColumns();
+        WrongShapes::addTypedRows("preview", previewAnswer(),
+            { "preview_png", "label_count", "page_count", "expected_hash" });
+    }
+
+    void wrongTypedPreviewShowsNothing()
+    {
+        QFETCH(QByteArray, body);
+        labels->addProduct(product("p-1"));
+        labels->setCopies(0, 3);
+        const QVariantList items = labels->items();
+        rig->server.on("POST", kPreview, FakeResponse::text(body, "application/json"));
+        QSignalSpy ready(labels.get(), &LabelController::previewReady);
+        labels->prepare(options());
+        QVERIFY(idle());
+        QVERIFY(labels->failed());
+        QCOMPARE(labels->message(), WrongShapes::sentence());
+        QCOMPARE(ready.size(), 0);
+        QVERIFY(labels->preview().isEmpty());
+        QVERIFY(!labels->canExport());
+        QCOMPARE(labels->items(), items);
+        labels->savePdf(QUrl::fromLocalFile(folder.filePath("Etiketler.pdf")));
+        QVERIFY(idle());
+        QCOMPARE(labelRequests(kPdf), 0);
     }
 
     void pdfOfThePreparedRequest()

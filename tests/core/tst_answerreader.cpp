@@ -53,6 +53,9 @@ private slots:
     void written_data();
     void written();
     void writtenFailuresPassUnchanged();
+    void checkedFields_data() { written_data(); }
+    void checkedFields();
+    void checkedFieldsFailuresPassUnchanged();
 };
 
 void TestAnswerReader::shapes_data()
@@ -307,6 +310,34 @@ void TestAnswerReader::writtenFailuresPassUnchanged()
     QVERIFY(!held.ok);
     QVERIFY(held.uncertain);
     QCOMPARE(held.message, kUnknown);
+}
+
+// An answer that writes nothing (a preview, a calculation) is used only with
+// the fields it shows; otherwise it is a failure with the generic sentence.
+void TestAnswerReader::checkedFields()
+{
+    QFETCH(QJsonValue, data);
+    QFETCH(Fields, fields);
+    QFETCH(bool, shown);
+
+    const ApiResult result = AnswerReader::checked(success(data), fields);
+    QCOMPARE(result.ok, shown);
+    QCOMPARE(result.message, shown ? QString() : kGeneric);
+    QCOMPARE(result.status, 200);
+    QCOMPARE(result.data, data);
+}
+
+void TestAnswerReader::checkedFieldsFailuresPassUnchanged()
+{
+    ApiResult refused;
+    refused.status = 422;
+    refused.data = json(R"({"error":{"message":"Tutar geçersiz.","fields":["body.amount"]}})");
+    refused.message = QStringLiteral("Tutar geçersiz.");
+    const ApiResult kept = AnswerReader::checked(refused, Fields { { "id", Kind::Id } });
+    QVERIFY(!kept.ok);
+    QVERIFY(!kept.uncertain);
+    QCOMPARE(kept.message, refused.message);
+    QCOMPARE(kept.data, refused.data);
 }
 
 QTEST_GUILESS_MAIN(TestAnswerReader)

@@ -112,9 +112,10 @@ bool DevServer::load(const QString &fixturesDir, QString *error)
     m_products.load(dir.filePath(QStringLiteral("resources")), &m_stock);
     m_counts.load(dir.filePath(QStringLiteral("resources")), &m_products, &m_stock);
     m_lists.load(dir.filePath(QStringLiteral("resources")));
+    m_hr.load(dir.filePath(QStringLiteral("resources")));
     for (const QString &route : DevServerDocuments::fixedRoutes() + DevServerQuotes::fixedRoutes()
             + DevServerStock::fixedRoutes() + DevServerProducts::fixedRoutes()
-            + DevServerCounts::fixedRoutes()) {
+            + DevServerCounts::fixedRoutes() + DevServerHr::fixedRoutes()) {
         const qsizetype space = route.indexOf(QLatin1Char(' '));
         const QByteArray method = route.left(space).toLatin1();
         const QString path = route.mid(space + 1);
@@ -140,7 +141,7 @@ bool DevServer::computed(const FakeRequest &request, FakeResponse *response)
 {
     return m_documents.answer(request, response) || m_quotes.answer(request, response)
         || m_stock.answer(request, response) || m_products.answer(request, response)
-        || m_counts.answer(request, response);
+        || m_counts.answer(request, response) || m_hr.answer(request, response);
 }
 
 void DevServer::retypeOnce(const QByteArray &method, const QString &path)

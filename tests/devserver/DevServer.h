@@ -2,6 +2,7 @@
 
 #include "DevServerCounts.h"
 #include "DevServerDocuments.h"
+#include "DevServerHr.h"
 #include "DevServerLists.h"
 #include "DevServerProducts.h"
 #include "DevServerQuotes.h"
@@ -33,9 +34,10 @@
 //                                        (one preview of several); other requests get the
 //                                        file without the condition
 //
-// Sales documents, document-centre forms, quotes, stock movements and stock
-// counts are computed from the requests, starting from the fixtures
-// (DevServerDocuments, DevServerQuotes, DevServerStock, DevServerCounts);
+// Sales documents, document-centre forms, quotes, stock movements, stock
+// counts and the HR payment preview are computed from the requests, starting
+// from the fixtures (DevServerDocuments, DevServerQuotes, DevServerStock,
+// DevServerCounts, DevServerHr);
 // every listed product has its overview, stock, sale prices and code
 // resolution from its record (DevServerProducts). Computed answers come
 // before the files'.
@@ -108,6 +110,7 @@ private:
     DevServerStock m_stock;
     DevServerProducts m_products;
     DevServerCounts m_counts;
+    DevServerHr m_hr;
     DevServerLists m_lists;
     QMetaObject::Connection m_logCleaner;
     bool m_hostile = false;

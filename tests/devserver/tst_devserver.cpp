@@ -311,6 +311,56 @@ private slots:
             != answer.object.value(QLatin1String("expected_hash")));
     }
 
+    // An HR payment's preview is computed from the payment sent: its amount
+    // is the net amount, and it lowers the person's balance.
+    void hrPaymentPreviewComputesWhatWasSent_data()
+    {
+        QTest::addColumn<QString>("employee");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("net");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("1500 to a person owed 12450")
+            << "emp-0001" << "1500" << 200 << "1500.00" << "12450.00" << "10950.00";
+        QTest::newRow("kuruş, past zero") << "emp-0002" << "2500.5" << 200 << "2500.50"
+                                          << "-1300.00" << "-3800.50";
+        QTest::newRow("no amount") << "emp-0001" << "" << 422 << "" << "" << "";
+        QTest::newRow("unknown person") << "emp-9999" << "100" << 404 << "" << "" << "";
+    }
+
+    void hrPaymentPreviewComputesWhatWasSent()
+    {
+        QFETCH(QString, employee);
+        QFETCH(QString, amount);
+        QFETCH(int, status);
+        QFETCH(QString, net);
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        const QByteArray token
+            = signIn(QStringLiteral("yonetici"), QStringLiteral("yarnelit-gelistirme"));
+        const QString path = QStringLiteral("/api/v1/hr/payments/preview");
+        QVERIFY(m_server.resources().contains("POST " + path + " (computed)"));
+        const QJsonObject body { { "employee_id", employee }, { "entry_date", "2025-03-14" },
+            { "kind", "PAYMENT" }, { "amount", amount }, { "note", "" },
+            { "job_id", QJsonValue::Null } };
+        const Answer answer = send("POST", path, body, token);
+        QCOMPARE(answer.status, status);
+        if (status != 200)
+            return;
+        QCOMPARE(answer.object.value("employee_id").toString(), employee);
+        QCOMPARE(answer.object.value("amount_net").toString(), net);
+        QCOMPARE(answer.object.value("balance_before").toString(), before);
+        QCOMPARE(answer.object.value("balance_after").toString(), after);
+        const QString hash = answer.object.value("expected_hash").toString();
+        QVERIFY(!hash.isEmpty());
+        // The same payment gives the same token; another amount another one.
+        QCOMPARE(send("POST", path, body, token).object.value("expected_hash").toString(), hash);
+        QJsonObject other = body;
+        other.insert("amount", "1");
+        QVERIFY(send("POST", path, other, token).object.value("expected_hash").toString() != hash);
+    }
+
     // Every product of the list has its card, its stock, its sale prices
     // and its packagings, each answered from its record: the prices with
     // and without tax, and the cash price only where the product has one.

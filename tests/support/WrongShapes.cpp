@@ -24,7 +24,18 @@ QJsonObject retyped(const QJsonObject &record, const QString &path, QString *typ
     QJsonObject changed = record;
     if (dot >= 0) {
         const QString key = path.left(dot);
-        changed.insert(key, retyped(record.value(key).toObject(), path.mid(dot + 1), typeName));
+        const QString rest = path.mid(dot + 1);
+        const QJsonValue inner = record.value(key);
+        if (inner.isArray()) {
+            // "lines.0.total": the value inside one element of an array.
+            const qsizetype next = rest.indexOf(QLatin1Char('.'));
+            const int at = rest.left(next).toInt();
+            QJsonArray entries = inner.toArray();
+            entries.replace(at, retyped(entries.at(at).toObject(), rest.mid(next + 1), typeName));
+            changed.insert(key, entries);
+            return changed;
+        }
+        changed.insert(key, retyped(inner.toObject(), rest, typeName));
         return changed;
     }
     const QJsonValue value = record.value(path);

@@ -24,7 +24,8 @@ void addColumns();
 // named "<op>: <what is wrong>".
 void addRows(const QString &op, AnswerReader::Shape shape);
 // Adds a row per key of `keys`: `record` with the value at that key (a path
-// of keys joined by ".") replaced by one of another JSON type, named
+// of keys joined by ".", where a number picks an element of an array)
+// replaced by one of another JSON type, named
 // "<op>: <key> as <type>"; and a row for a 2xx answer that is no object.
 void addTypedRows(const QString &op, const QJsonObject &record, const QStringList &keys);
 // `record` with the value at `path` replaced by one of another JSON type,

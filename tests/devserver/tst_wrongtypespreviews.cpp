@@ -1,0 +1,340 @@
+#include "AppController.h"
+#include "BusinessController.h"
+#include "ClientWindow.h"
+#include "DevServer.h"
+#include "FinanceController.h"
+#include "HrController.h"
+#include "TestSupport.h"
+#include "WalkSupport.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <memory>
+
+// The checks that write nothing (a treasury payment's check, an HR payment's
+// check, a quick sale's calculation), in the main window against the
+// development server, each answered once as a proxy that gives every value
+// of the answer another type would answer it. A person fills the form and
+// presses its button; no review may open from that answer: the reader's
+// sentence is shown, the form stays as it was typed, and the same press,
+// answered properly, opens the review with the figures of what was sent.
+// One picture per case and step goes to test-artifacts/wrong-types-previews/
+// in the build folder.
+class TestWrongTypesPreviews : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Case
+    {
+        const char *controller = "";
+        QString path;
+        // Brings the screen to the press that asks for the check; returns
+        // the button a person presses.
+        QQuickItem *(TestWrongTypesPreviews::*prepare)() = nullptr;
+        // Whether the review the check opens is shown.
+        bool (TestWrongTypesPreviews::*reviewShown)() const = nullptr;
+        // What the form showed before the check and must still show.
+        void (TestWrongTypesPreviews::*kept)() = nullptr;
+    };
+
+private:
+    DevServer m_server;
+    std::unique_ptr<ClientWindow> m_client;
+
+    AppController *backend() const { return m_client->backend(); }
+
+    QQuickItem *shown(const QString &name) const { return m_client->shownItem(name); }
+
+    QQuickItem *waitShown(const QString &name, int timeoutMs = 10000) const
+    {
+        QQuickItem *found = nullptr;
+        TestSupport::waitUntil(
+            [&] {
+                found = shown(name);
+                return found != nullptr;
+            },
+            timeoutMs);
+        if (!found)
+            qWarning("%s is not shown", qPrintable(name));
+        return found;
+    }
+
+    bool press(const QString &name) const { return WalkSupport::press(*m_client, name); }
+
+    bool fill(const QString &name, const QString &text) const
+    {
+        QQuickItem *field = waitShown(name);
+        if (!field)
+            return false;
+        field->forceActiveFocus();
+        field->setProperty("text", text);
+        if (field->metaObject()->indexOfSignal("textEdited()") >= 0)
+            QMetaObject::invokeMethod(field, "textEdited");
+        m_client->settle();
+        return true;
+    }
+
+    bool choose(const QString &name, const QVariantMap &record) const
+    {
+        QQuickItem *picker = waitShown(name);
+        return picker
+            && QMetaObject::invokeMethod(picker, "choose", Q_ARG(QVariant, QVariant(record)));
+    }
+
+    static bool idle(QObject *controller) { return WalkSupport::idle(controller); }
+
+    void verifyText(const QString &name, const QString &text) const
+    {
+        QQuickItem *field = shown(name);
+        QVERIFY2(field, qPrintable(name));
+        QCOMPARE(field->property("text").toString(), text);
+    }
+
+    void shot(const QString &name) const
+    {
+        QVERIFY(m_client->saveShot(
+            QStringLiteral(YARNELIT_TEST_BINARY_DIR "/test-artifacts/wrong-types-previews"), name));
+    }
+
+    void closePopups() const
+    {
+        for (QObject *popup : m_client->window()->findChildren<QObject *>()) {
+            if (popup->inherits("QQuickPopup") && popup->property("opened").toBool())
+                QMetaObject::invokeMethod(popup, "close");
+        }
+        m_client->settle();
+    }
+
+    // Every text the window shows now, its open popups included.
+    QStringList shownTexts() const
+    {
+        QStringList texts;
+        for (QQuickItem *item : ClientWindow::itemsBelow(m_client->rootItem())) {
+            if (!item->inherits("QQuickText") && !item->inherits("QQuickTextInput")
+                && !item->inherits("QQuickTextEdit"))
+                continue;
+            if (!WalkSupport::onScreen(item) || item->opacity() <= 0)
+                continue;
+            const QString text = item->property("text").toString().trimmed();
+            if (!text.isEmpty())
+                texts.append(text);
+        }
+        return texts;
+    }
+
+    int requestCount(const QString &path) { return m_server.server().requestCount("POST", path); }
+
+    // ---------------------------------------------------------------------
+    // The cases
+
+    // "Diğer para çıkışı" of 250 TRY from the cash account, up to its
+    // "Kontrol et".
+    QQuickItem *treasuryPayment()
+    {
+        FinanceController *treasury = backend()->treasury();
+        m_client->showSlot(22);
+        QQuickItem *page = m_client->page(22);
+        if (!WalkSupport::listShown(treasury))
+            return nullptr;
+        const QVariant account
+            = QVariantMap { { QStringLiteral("id"), QStringLiteral("ta-0001") } };
+        QMetaObject::invokeMethod(page, "openRow", Q_ARG(QVariant, account));
+        if (!TestSupport::waitUntil([page, treasury] {
+                return page->property("profile").toBool() && !treasury->busy();
+            }))
+            return nullptr;
+        if (!press(QStringLiteral("treasuryExpense")))
+            return nullptr;
+        if (!fill(QStringLiteral("treasuryForm_amount"), QStringLiteral("250"))
+            || !fill(
+                QStringLiteral("treasuryForm_description"), QStringLiteral("Kırtasiye gideri")))
+            return nullptr;
+        return waitShown(QStringLiteral("treasuryEntrySubmit"));
+    }
+    bool treasuryReviewShown() const
+    {
+        return shown(QStringLiteral("treasuryReviewConfirm")) != nullptr;
+    }
+    void treasuryKept()
+    {
+        verifyText(QStringLiteral("treasuryForm_amount"), QStringLiteral("250"));
+        verifyText(QStringLiteral("treasuryForm_description"), QStringLiteral("Kırtasiye gideri"));
+        QCOMPARE(backend()->treasury()->account().value(QStringLiteral("id")).toString(),
+            QStringLiteral("ta-0001"));
+    }
+
+    // "Ödeme / avans" of 1500 TRY to the first employee, up to its check.
+    QQuickItem *hrPayment()
+    {
+        QObject *hr = backend()->hr();
+        m_client->showSlot(11);
+        if (!TestSupport::waitUntil([hr] {
+                return !hr->property("busy").toBool()
+                    && !hr->property("employees").toList().isEmpty();
+            }))
+            return nullptr;
+        const QVariantMap first = hr->property("employees").toList().constFirst().toMap();
+        if (!press(QStringLiteral("hrActionsButton")) || !press(QStringLiteral("hrTask6")))
+            return nullptr;
+        if (!choose(QStringLiteral("hrOperationEmployeePicker"), first) || !idle(hr))
+            return nullptr;
+        if (!fill(QStringLiteral("hrPayment_amount"), QStringLiteral("1500")))
+            return nullptr;
+        fill(QStringLiteral("hrPayment_note"), QStringLiteral("Mart avansı elden"));
+        return waitShown(QStringLiteral("previewHrOperation"));
+    }
+    bool hrReviewShown() const { return shown(QStringLiteral("postHrOperation")) != nullptr; }
+    void hrKept()
+    {
+        verifyText(QStringLiteral("hrPayment_amount"), QStringLiteral("1500"));
+        verifyText(QStringLiteral("hrPayment_note"), QStringLiteral("Mart avansı elden"));
+    }
+
+    // "Hızlı satış" of three of a product at its card price, up to the
+    // calculation.
+    QQuickItem *quickSale()
+    {
+        QObject *business = backend()->business();
+        m_client->showSlot(12);
+        QQuickItem *page = m_client->page(12);
+        if (!idle(business))
+            return nullptr;
+        if (page->property("step").toInt() != 0)
+            press(QStringLiteral("saleBackButton"));
+        if (!press(QStringLiteral("newSaleButton")))
+            return nullptr;
+        if (!TestSupport::waitUntil([page] { return page->property("step").toInt() == 1; }))
+            return nullptr;
+        choose(QStringLiteral("saleCustomerPicker"),
+            { { "id", "cus-anadolu" }, { "name", "Anadolu Yapı Market Ltd. Şti." } });
+        choose(QStringLiteral("saleWarehousePicker"),
+            { { "id", "wh-merkez" }, { "name", "Merkez depo" } });
+        if (!press(QStringLiteral("openSaleLineEditor")))
+            return nullptr;
+        const QVariantMap product = WalkSupport::fixtureProduct(backend());
+        choose(QStringLiteral("saleProductPicker"), product);
+        QObject *catalogs = backend()->catalogs();
+        const QString id = product.value(QStringLiteral("id")).toString();
+        if (!TestSupport::waitUntil([catalogs, id] {
+                return catalogs->property("prices").toMap().value(QStringLiteral("product_id"))
+                    == id;
+            }))
+            return nullptr;
+        fill(QStringLiteral("saleQuantity"), QStringLiteral("3"));
+        if (!press(QStringLiteral("addSaleLineButton")))
+            return nullptr;
+        if (!TestSupport::waitUntil([page] { return !page->property("lines").toList().isEmpty(); }))
+            return nullptr;
+        return waitShown(QStringLiteral("saleNextButton"));
+    }
+    bool saleReviewShown() const { return m_client->page(12)->property("step").toInt() == 3; }
+    void saleKept()
+    {
+        QQuickItem *page = m_client->page(12);
+        QCOMPARE(page->property("step").toInt(), 1);
+        const QVariantList lines = page->property("lines").toList();
+        QCOMPARE(lines.size(), 1);
+        QVERIFY(backend()->business()->property("calculation").toMap().isEmpty());
+    }
+
+    static QHash<QString, Case> cases()
+    {
+        using T = TestWrongTypesPreviews;
+        return {
+            { QStringLiteral("treasury payment"),
+                { "treasury", QStringLiteral("/api/v1/treasury/preview"), &T::treasuryPayment,
+                    &T::treasuryReviewShown, &T::treasuryKept } },
+            { QStringLiteral("hr payment"),
+                { "hr", QStringLiteral("/api/v1/hr/payments/preview"), &T::hrPayment,
+                    &T::hrReviewShown, &T::hrKept } },
+            { QStringLiteral("quick sale"),
+                { "business", QStringLiteral("/api/v1/sales/calculate"), &T::quickSale,
+                    &T::saleReviewShown, &T::saleKept } },
+        };
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QString error;
+        QVERIFY2(
+            WalkSupport::startClient(m_server, m_client, &error, QStringLiteral("yonetici"), 10000),
+            qPrintable(error));
+        QVERIFY(m_client->resize(1280, 900));
+        QVERIFY(WalkSupport::startDataLoaded(backend()));
+    }
+
+    void cleanup() { closePopups(); }
+
+    void cleanupTestCase() { m_client.reset(); }
+
+    void wrongTypedCheckOpensNoReview_data()
+    {
+        QTest::addColumn<QString>("name");
+        for (const char *name : { "treasury payment", "hr payment", "quick sale" })
+            QTest::newRow(name) << QString::fromUtf8(name);
+    }
+
+    void wrongTypedCheckOpensNoReview()
+    {
+        QFETCH(QString, name);
+        const Case c = cases().value(name);
+        const QString file = QString(name).replace(QLatin1Char(' '), QLatin1Char('-'));
+        QObject *controller = backend()->property(c.controller).value<QObject *>();
+        QVERIFY(controller);
+
+        QQuickItem *check = (this->*c.prepare)();
+        if (!check)
+            shot(file + QStringLiteral("-not-prepared.png"));
+        QVERIFY2(check, "the form did not reach its check");
+        QVERIFY(!(this->*c.reviewShown)());
+        const int sentBefore = requestCount(c.path);
+
+        // The check is answered with every value retyped.
+        m_server.retypeOnce("POST", c.path);
+        QVERIFY(m_client->press(check));
+        QTRY_VERIFY_WITH_TIMEOUT(requestCount(c.path) == sentBefore + 1, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!controller->property("busy").toBool(), 10000);
+        m_client->settle();
+        shot(file + QStringLiteral("-wrong-types.png"));
+
+        const QString sentence = QStringLiteral("Sunucu isteği tamamlayamadı. Yeniden deneyin.");
+        QVERIFY(controller->property("failed").toBool());
+        QCOMPARE(controller->property("message").toString(), sentence);
+        QVERIFY(!controller->property("pending").toBool());
+        QVERIFY2(!(this->*c.reviewShown)(), "a review opened from the wrong answer");
+        const QStringList texts = shownTexts();
+        QVERIFY2(texts.join(QLatin1Char('\n')).contains(sentence),
+            qPrintable(texts.join(QStringLiteral(" | "))));
+        for (const QString &text : texts)
+            QVERIFY2(!text.contains(QStringLiteral("12345")), qPrintable(text));
+        (this->*c.kept)();
+        if (QTest::currentTestFailed())
+            return;
+
+        // The same press, answered properly, opens the review.
+        QVERIFY(m_client->press(check));
+        QTRY_VERIFY_WITH_TIMEOUT(requestCount(c.path) == sentBefore + 2, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT((this->*c.reviewShown)(), 10000);
+        QVERIFY2(!controller->property("failed").toBool(),
+            qPrintable(controller->property("message").toString()));
+        m_client->settle();
+        shot(file + QStringLiteral("-reviewed.png"));
+        if (name == QLatin1String("hr payment")) {
+            // The review shows the amount that was sent, computed by the server.
+            const QVariantMap calculation = controller->property("calculation").toMap();
+            QCOMPARE(calculation.value(QStringLiteral("amount_net")).toString(),
+                QStringLiteral("1500.00"));
+            const QString shownTexts = this->shownTexts().join(QLatin1Char('\n'));
+            QVERIFY2(shownTexts.contains(QStringLiteral("1500")), qPrintable(shownTexts));
+            QVERIFY2(!shownTexts.contains(QStringLiteral("10000")), qPrintable(shownTexts));
+        }
+    }
+};
+
+QTEST_MAIN(TestWrongTypesPreviews)
+
+#include "tst_wrongtypespreviews.moc"
