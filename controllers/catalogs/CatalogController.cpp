@@ -81,19 +81,6 @@ const AnswerReader::Fields kResolvedFields {
     { "name", AnswerReader::Kind::Text, true },
 };
 
-// A read's answer as the controller takes it: an object whose values have
-// other types than `fields` give is of the wrong shape, like one that is no
-// object.
-ApiResult checkedRecord(const ApiResult &reply, const AnswerReader::Fields &fields)
-{
-    const ApiResult result = AnswerReader::checked(reply, AnswerReader::Shape::Object);
-    if (!result.ok || AnswerReader::hasFields(result.data.toObject(), fields))
-        return result;
-    ApiResult wrong = result;
-    wrong.data = QJsonValue();
-    return AnswerReader::checked(wrong, AnswerReader::Shape::Object);
-}
-
 // One query item, its value fully encoded.
 QString item(const QString &key, const QString &value)
 {
@@ -321,7 +308,7 @@ void CatalogController::calculate(const QVariantMap &values)
     emit changed();
     ownedRequest("POST", kBase + QStringLiteral("/prices/example"),
         QJsonObject::fromVariantMap(values), this, [this, generation](const ApiResult &reply) {
-            const ApiResult result = checkedRecord(reply, kExampleFields);
+            const ApiResult result = AnswerReader::checked(reply, kExampleFields);
             if (generation != m_exampleGeneration)
                 return;
             if (result.ok) {
@@ -378,7 +365,7 @@ void CatalogController::resolveCode(const QString &code)
     ownedRequest("POST", QStringLiteral("/api/v1/products/resolve"),
         QJsonObject { { QStringLiteral("code"), code.trimmed() } }, this,
         [this, generation](const ApiResult &reply) {
-            const ApiResult result = checkedRecord(reply, kResolvedFields);
+            const ApiResult result = AnswerReader::checked(reply, kResolvedFields);
             if (generation != m_resolveGeneration)
                 return;
             m_busy = false;

@@ -65,18 +65,6 @@ const AnswerReader::Fields kCalculationFields { { "subtotal", Kind::Decimal, tru
     { "grand_total", Kind::Decimal, true }, { "lines", Kind::Records, true },
     { "fx_snapshot", Kind::Record, true } };
 
-// A calculation answer as the controller takes it: one whose values have
-// other types than a calculation's is of the wrong shape, like one that is
-// no object, and is not shown.
-ApiResult checkedCalculation(const ApiResult &answer)
-{
-    if (!answer.ok || AnswerReader::hasFields(answer.data.toObject(), kCalculationFields))
-        return answer;
-    ApiResult wrong = answer;
-    wrong.data = QJsonValue();
-    return AnswerReader::checked(wrong, AnswerReader::Shape::Object);
-}
-
 QString newKey()
 {
     return QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -413,7 +401,7 @@ void CommerceController::calculate(const QVariantMap &fields)
         return;
     send("POST", kQuotes + QStringLiteral("/calculate"), payload(fields),
         [this](const ApiResult &answer) {
-            const ApiResult result = checkedCalculation(answer);
+            const ApiResult result = AnswerReader::checked(answer, kCalculationFields);
             applyOutcome(result);
             if (result.ok)
                 m_calculation = result.data.toObject().toVariantMap();

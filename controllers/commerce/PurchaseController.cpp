@@ -49,18 +49,6 @@ bool isBlank(const QVariant &value)
     return value.toString().trimmed().isEmpty();
 }
 
-// A calculation answer as the controller takes it: one whose values have
-// other types than a calculation's is of the wrong shape, like one that is
-// no object, and is not shown.
-ApiResult checkedCalculation(const ApiResult &answer)
-{
-    if (!answer.ok || AnswerReader::hasFields(answer.data.toObject(), kCalculationFields))
-        return answer;
-    ApiResult wrong = answer;
-    wrong.data = QJsonValue();
-    return AnswerReader::checked(wrong, AnswerReader::Shape::Object);
-}
-
 } // namespace
 
 PurchaseController::PurchaseController(ApiClient *api, SessionManager *session, QObject *parent)
@@ -277,7 +265,7 @@ void PurchaseController::calculate(const QVariantMap &fields)
         return;
     send("POST", kReceipts + QStringLiteral("/calculate"), payload(fields),
         [this](const ApiResult &reply) {
-            const ApiResult answer = checkedCalculation(reply);
+            const ApiResult answer = AnswerReader::checked(reply, kCalculationFields);
             writeOutcome(answer, kDone);
             if (answer.ok) {
                 m_calculation = answer.data.toObject().toVariantMap();

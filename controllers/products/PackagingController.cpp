@@ -20,18 +20,6 @@ const AnswerReader::Fields kConversionFields { { "product_id", AnswerReader::Kin
     { "unit_base", AnswerReader::Kind::Text, true },
     { "unit_id", AnswerReader::Kind::Text, true } };
 
-// A conversion answer as the controller takes it: one whose values have
-// other types than a conversion's is of the wrong shape, like one that is no
-// object, and opens no confirmation.
-ApiResult checkedConversion(const ApiResult &answer)
-{
-    if (!answer.ok || AnswerReader::hasFields(answer.data.toObject(), kConversionFields))
-        return answer;
-    ApiResult wrong = answer;
-    wrong.data = QJsonValue();
-    return AnswerReader::checked(wrong, AnswerReader::Shape::Object);
-}
-
 } // namespace
 
 PackagingController::PackagingController(ApiClient *api, SessionManager *session, QObject *parent)
@@ -184,7 +172,7 @@ void PackagingController::preview(const QString &productId, const QString &quant
         body.insert(QStringLiteral("expected_unit_id"), expectedUnitId);
     send("POST", QStringLiteral("/api/v1/stock/conversion"), body,
         [this, generation, productId](const ApiResult &answer) {
-            const ApiResult result = checkedConversion(answer);
+            const ApiResult result = AnswerReader::checked(answer, kConversionFields);
             if (generation != m_conversionGeneration) {
                 emit changed();
                 return;
