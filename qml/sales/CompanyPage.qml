@@ -31,13 +31,18 @@ Item {
     property var reviewProfile: ({})
     property var reviewIntegration: ({})
 
-    // The sales page shares the controller and its one message. The banner
-    // shows the message only when it came with the answer to a request of
-    // this page's (the load at sign-in, "Yenile", the save, the test), never
-    // a sentence of the sales page such as "Belge kaydedildi.".
-    property bool companyAsked: true
-    property bool messageOwned: true
-    readonly property string bannerText: messageOwned ? controller.message : ""
+    // The sales page shares the controller: each opening of the page shows
+    // only the outcomes of its own requests ("Yenile", the save, the test),
+    // never a sentence of the sales page such as "Belge kaydedildi.", nor
+    // what an earlier opening was told. A held sale locks the page too, and
+    // its sentence says why.
+    readonly property OutcomeVisit outcome: OutcomeVisit {
+        controller: root.controller
+        name: "company"
+        showHeld: true
+        open: root.visible
+    }
+    readonly property string bannerText: outcome.message
 
     signal wizardExitRequested()
 
@@ -78,15 +83,12 @@ Item {
 
     // The company's own requests; their answers bring the banner's message.
     function refresh() {
-        companyAsked = true
         controller.loadCompany()
     }
     function save(profileValues, integrationValues, username, password, clear) {
-        companyAsked = true
         controller.saveCompany(profileValues, integrationValues, username, password, clear)
     }
     function testConnection() {
-        companyAsked = true
         controller.testConnection()
     }
 
@@ -102,10 +104,6 @@ Item {
         function onChanged() {
             if (root.submitting && root.controller.failed && !root.controller.busy)
                 root.submitting = false
-            if (!root.controller.busy) {
-                root.messageOwned = root.companyAsked
-                root.companyAsked = false
-            }
         }
         function onReset() {
             if (body.built)
@@ -114,15 +112,21 @@ Item {
             root.submitting = false
             root.reviewProfile = ({})
             root.reviewIntegration = ({})
-            // The next session starts with the company's load.
-            root.companyAsked = true
-            root.messageOwned = true
             root.load()
         }
     }
 
     onVisibleChanged: {
-        if (!visible && body.built)
+        if (visible) {
+            outcome.begin()
+            // The load at sign-in was told to no page: a company that did not
+            // arrive is asked for again, and this opening tells its outcome.
+            if (Object.keys(controller.company).length === 0 && !controller.busy)
+                refresh()
+            return
+        }
+        outcome.end()
+        if (body.built)
             body.item.hidden()
     }
 

@@ -54,6 +54,15 @@ Item {
     property string lineBaseline: ""
 
     readonly property int maxLines: 100
+    // The company page shares the controller: each opening of the page shows
+    // only the outcomes of its own requests, and a held sale's sentence with
+    // its retry.
+    readonly property OutcomeVisit outcome: OutcomeVisit {
+        controller: root.controller
+        name: "sales"
+        showHeld: true
+        open: root.visible
+    }
     readonly property var savedSnapshot: record(record(controller.document).snapshot)
     readonly property bool locked: controller.busy || controller.pending || pos.busy
     readonly property bool inDraft: step >= 1 && step <= 3
@@ -415,10 +424,12 @@ Item {
 
     onVisibleChanged: {
         if (!visible) {
+            outcome.end()
             if (body.built)
                 body.item.closeLineEditor()
             return
         }
+        outcome.begin()
         if (step === 0 && session.authenticated)
             reload(controller.page)
     }

@@ -281,7 +281,10 @@ Item {
             const banner = part("companyBanner")
             compare(banner.visible, false)
             backend.routeError("GET", "/api/v1/sales", 500, "Satış listesi okunamadı.")
+            // Read by the sales page, opened over the company page meanwhile.
+            const sales = backend.business.beginVisit("sales")
             backend.business.loadDocuments("", 1, "")
+            backend.business.endVisit(sales)
             idle()
             compare(backend.business.message, "Satış listesi okunamadı.")
             compare(banner.text, "")
@@ -298,7 +301,9 @@ Item {
             compare(banner.text, "Entegratör bağlantısı doğrulandı / TEST")
             compare(banner.visible, true)
 
+            const later = backend.business.beginVisit("sales")
             backend.business.loadDocuments("", 1, "")
+            backend.business.endVisit(later)
             idle()
             compare(banner.text, "", "a later sales answer takes the message over")
             page.step = 0
