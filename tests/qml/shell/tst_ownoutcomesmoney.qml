@@ -1,0 +1,253 @@
+import QtQuick
+import QtTest
+import Yarnelit
+import YarnelitTest
+
+// The money and document screens over their shared controllers and a fake
+// server: a screen that opens shows only the outcomes of its own requests.
+// What the company page was told is not shown on the sales page and the
+// other way round; a later opening of the finance, treasury, sales, company
+// or documents page shows nothing of an earlier one.
+Item {
+    id: root
+    width: 1100
+    height: 900
+
+    QmlTestBackend {
+        id: backend
+    }
+
+    SalesPage {
+        id: salesPage
+        anchors.fill: parent
+        visible: false
+        catalogs: backend.catalogs
+        scanner: backend.scanner
+        fx: backend.fx
+        pos: backend.pos
+        lookup: backend.lookup
+        controller: backend.business
+        session: backend.session
+        defaultWarehouse: ({ "id": "wh-merkez", "name": "Merkez depo" })
+    }
+
+    CompanyPage {
+        id: companyPage
+        anchors.fill: parent
+        visible: false
+        photos: backend.photos
+        pos: backend.pos
+        controller: backend.business
+        opener: backend.opener
+    }
+
+    FinancePage {
+        id: financePage
+        anchors.fill: parent
+        visible: false
+        controller: backend.finance
+        lookup: backend.lookup
+        session: backend.session
+    }
+
+    TreasuryPage {
+        id: treasuryPage
+        anchors.fill: parent
+        visible: false
+        controller: backend.treasury
+        lookup: backend.lookup
+        session: backend.session
+    }
+
+    DocumentsPage {
+        id: documentsPage
+        anchors.fill: parent
+        visible: false
+        controller: backend.documents
+        lookup: backend.lookup
+        inventory: backend.inventory
+        session: backend.session
+    }
+
+    TestCase {
+        id: test
+        name: "OwnOutcomesMoney"
+        when: windowShown
+
+        readonly property var company: ({
+            "profile": { "legal_name": "Anadolu Hırdavat A.Ş.", "tax_number": "1234567890" },
+            "integration": { "provider": "UYUMSOFT", "environment": "TEST" },
+            "credentials_configured": true, "revision": 3 })
+        readonly property var saleCalculation: ({ "expected_hash": "h-sale", "lines": [],
+                                                  "subtotal": "100.00", "tax_total": "20.00",
+                                                  "grand_total": "120.00" })
+        readonly property var financePreview: ({ "expected_hash": "h-1", "effects": [] })
+        readonly property var formCalculation: ({ "expected_hash": "h-doc", "grand_total": "1250.50" })
+
+        function textOf(item) {
+            return item !== null && item.visible ? item.text : ""
+        }
+
+        // The screens, each opened, closed and read the way a person meets it.
+        readonly property var screens: ({
+            "sales": {
+                "page": salesPage,
+                "banner": function () { return test.textOf(findChild(salesPage, "salesBanner")) }
+            },
+            "company": {
+                "page": companyPage,
+                "banner": function () { return test.textOf(findChild(companyPage, "companyBanner")) }
+            },
+            "finance": {
+                "page": financePage,
+                "banner": function () { return test.textOf(findChild(financePage, "financeBanner")) }
+            },
+            "treasury": {
+                "page": treasuryPage,
+                "banner": function () { return test.textOf(findChild(treasuryPage, "treasuryBanner")) }
+            },
+            "documents": {
+                "page": documentsPage,
+                "banner": function () { return test.textOf(findChild(documentsPage, "accountingDocumentBanner")) }
+            }
+        })
+
+        // What is done on a screen, and what that screen then says.
+        readonly property var actions: ({
+            "connectionTested": {
+                "screen": "company",
+                "run": function () { companyPage.testConnection() },
+                "says": "Entegratör bağlantısı doğrulandı / TEST"
+            },
+            "companySaved": {
+                "screen": "company",
+                "run": function () {
+                    companyPage.save(company.profile, company.integration, "", "", false)
+                },
+                "says": "Firma ayarları kaydedildi."
+            },
+            "saleSaved": {
+                "screen": "sales",
+                "run": function () {
+                    backend.business.preview({ "kind": "SALE", "customer_id": "cus-1", "lines": [] })
+                    tryVerify(() => Object.keys(backend.business.calculation).length > 0, 15000)
+                    backend.business.save()
+                },
+                "says": "Belge kaydedildi."
+            },
+            "financeRefused": {
+                "screen": "finance",
+                "run": function () { test.operation(backend.finance) },
+                "says": "Hesap bakiyesi değişti; işlemi yeniden kontrol edin."
+            },
+            "treasuryRefused": {
+                "screen": "treasury",
+                "run": function () { test.operation(backend.treasury) },
+                "says": "Hesap bakiyesi değişti; işlemi yeniden kontrol edin."
+            },
+            "documentSaved": {
+                "screen": "documents",
+                "run": function () {
+                    backend.documents.preview("COLLECTION", { "amount": "1250.50", "title": "Tahsilat" })
+                    tryVerify(() => Object.keys(backend.documents.calculation).length > 0, 15000)
+                    backend.documents.save()
+                },
+                "says": "Belge kaydedildi."
+            }
+        })
+
+        // A finance operation previewed, then refused at its save.
+        function operation(controller) {
+            controller.preview({ "kind": "OPENING", "amount": "10" })
+            tryVerify(() => Object.keys(controller.calculation).length > 0, 15000)
+            controller.save()
+        }
+
+        function settle() {
+            tryVerify(() => !backend.business.busy && !backend.finance.busy && !backend.treasury.busy
+                      && !backend.documents.busy && backend.repliesAwaited() === 0, 15000)
+        }
+        function open(name) {
+            screens[name].page.visible = true
+            settle()
+        }
+        function close(name) {
+            screens[name].page.visible = false
+            settle()
+        }
+
+        function initTestCase() {
+            backend.route("GET", "/api/v1/company/settings", company)
+            backend.route("PUT", "/api/v1/company/settings", company)
+            backend.route("POST", "/api/v1/company/integration/test", { "connected": true, "environment": "TEST" })
+            backend.route("GET", "/api/v1/pos/settings", { "enabled": false, "revision": 1, "departments": [] })
+            backend.route("GET", "/api/v1/sales", { "items": [], "total": 0, "page": 1 })
+            backend.route("POST", "/api/v1/sales/calculate", saleCalculation)
+            backend.route("POST", "/api/v1/sales", { "id": "sat-0042", "kind": "SALE", "document_no": "SAT/2026/0042",
+                                                     "grand_total": "120.00", "snapshot": {} })
+            for (const base of ["finance", "treasury"]) {
+                for (const section of ["accounts", "dues", "instruments", "loans", "sources"])
+                    backend.route("GET", "/api/v1/" + base + "/" + section, { "items": [], "total": 0, "page": 1 })
+                backend.route("POST", "/api/v1/" + base + "/preview", financePreview)
+                backend.routeError("POST", "/api/v1/" + base + "/operations", 409,
+                                   "Hesap bakiyesi değişti; işlemi yeniden kontrol edin.")
+            }
+            backend.route("GET", "/api/v1/documents/types", { "items": [] })
+            backend.route("GET", "/api/v1/documents", { "items": [], "total": 0, "page": 1 })
+            backend.route("POST", "/api/v1/documents/forms/calculate", formCalculation)
+            backend.route("POST", "/api/v1/documents/forms", {
+                "id": "mkb-0007", "kind": "COLLECTION", "document_no": "MKB/2026/0007", "grand_total": "1250.50",
+                "family": "forms", "snapshot": {} })
+            backend.route("GET", "/api/v1/tax-rates", [])
+            backend.route("GET", "/api/v1/units", [])
+            backend.route("GET", "/api/v1/lookups/categories", { "items": [], "total": 0 })
+            backend.route("GET", "/api/v1/lookups/warehouses", { "items": [], "total": 0 })
+            backend.route("GET", "/api/v1/products", { "items": [], "total": 0 })
+            backend.signIn("ayse", "MASTER")
+            tryCompare(backend.session, "authenticated", true)
+            settle()
+        }
+
+        function cleanup() {
+            for (const name in screens)
+                screens[name].page.visible = false
+            settle()
+        }
+
+        // Each outcome shows on its own screen first; then another screen of
+        // the same controller opens, or the same screen opens again after a
+        // visit to `between`, and shows nothing of it.
+        function test_screenOpensWithoutOthersOutcomes_data() {
+            return [
+                { tag: "connection test on the company page, then the sales page",
+                  action: "connectionTested", then: "sales" },
+                { tag: "company saved, then the sales page", action: "companySaved", then: "sales" },
+                { tag: "connection test on the company page, then the company page again",
+                  action: "connectionTested", then: "company", between: "finance" },
+                { tag: "sale saved, then the sales page again", action: "saleSaved", then: "sales",
+                  between: "documents" },
+                { tag: "finance operation refused, then the finance page again",
+                  action: "financeRefused", then: "finance", between: "treasury" },
+                { tag: "treasury operation refused, then the treasury page again",
+                  action: "treasuryRefused", then: "treasury", between: "finance" },
+                { tag: "document saved, then the documents page again",
+                  action: "documentSaved", then: "documents", between: "finance" }
+            ]
+        }
+        function test_screenOpensWithoutOthersOutcomes(data) {
+            const action = actions[data.action]
+            const first = screens[action.screen]
+            open(action.screen)
+            action.run()
+            tryVerify(() => first.banner() === action.says, 15000, "told on its own screen: " + first.banner())
+            settle()
+            close(action.screen)
+            if (data.between !== undefined) {
+                open(data.between)
+                close(data.between)
+            }
+            open(data.then)
+            compare(screens[data.then].banner(), "", "nothing of it on " + data.then)
+        }
+    }
+}
