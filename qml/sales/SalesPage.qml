@@ -63,6 +63,14 @@ Item {
         showHeld: true
         open: root.visible
     }
+    // The same for the cash register's receipt, whose settings the company
+    // page edits; an unresolved receipt stays told with the page.
+    readonly property OutcomeVisit posOutcome: OutcomeVisit {
+        controller: root.pos
+        name: "sales"
+        showHeld: true
+        open: root.visible
+    }
     readonly property var savedSnapshot: record(record(controller.document).snapshot)
     readonly property bool locked: controller.busy || controller.pending || pos.busy
     readonly property bool inDraft: step >= 1 && step <= 3
@@ -425,11 +433,13 @@ Item {
     onVisibleChanged: {
         if (!visible) {
             outcome.end()
+            posOutcome.end()
             if (body.built)
                 body.item.closeLineEditor()
             return
         }
         outcome.begin()
+        posOutcome.begin()
         if (step === 0 && session.authenticated)
             reload(controller.page)
     }

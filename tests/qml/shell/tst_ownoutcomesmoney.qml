@@ -98,6 +98,22 @@ Item {
                 "page": companyPage,
                 "banner": function () { return test.textOf(findChild(companyPage, "companyBanner")) }
             },
+            "posSettings": {
+                "page": companyPage,
+                "open": function () {
+                    const button = findChild(companyPage, "posSettingsButton")
+                    tryVerify(() => button !== null && button.visible)
+                    mouseClick(button)
+                    tryVerify(() => test.posDialog() !== null && test.posDialog().opened)
+                },
+                "close": function () {
+                    test.posDialog().close()
+                    tryVerify(() => !test.posDialog().visible)
+                },
+                "banner": function () {
+                    return test.textOf(findChild(test.posDialog().contentItem, "posSettingsBanner"))
+                }
+            },
             "finance": {
                 "page": financePage,
                 "banner": function () { return test.textOf(findChild(financePage, "financeBanner")) }
@@ -135,6 +151,16 @@ Item {
                 },
                 "says": "Belge kaydedildi."
             },
+            "deviceRead": {
+                "screen": "posSettings",
+                "run": function () { backend.pos.probe() },
+                "says": "Token USB bağlantısı için Windows satış bilgisayarını kullanın."
+            },
+            "posSettingsSaved": {
+                "screen": "posSettings",
+                "run": function () { backend.pos.saveSettings(false, "", []) },
+                "says": "Yazarkasa ayarları kaydedildi. Fiş ayrıca onaylanarak gönderilir."
+            },
             "financeRefused": {
                 "screen": "finance",
                 "run": function () { test.operation(backend.finance) },
@@ -163,15 +189,24 @@ Item {
             controller.save()
         }
 
+        function posDialog() {
+            return findChild(companyPage, "posSettingsDialog")
+        }
         function settle() {
-            tryVerify(() => !backend.business.busy && !backend.finance.busy && !backend.treasury.busy
+            tryVerify(() => !backend.business.busy && !backend.pos.busy && !backend.finance.busy && !backend.treasury.busy
                       && !backend.documents.busy && backend.repliesAwaited() === 0, 15000)
         }
         function open(name) {
             screens[name].page.visible = true
             settle()
+            if (screens[name].open !== undefined) {
+                screens[name].open()
+                settle()
+            }
         }
         function close(name) {
+            if (screens[name].close !== undefined)
+                screens[name].close()
             screens[name].page.visible = false
             settle()
         }
@@ -181,6 +216,7 @@ Item {
             backend.route("PUT", "/api/v1/company/settings", company)
             backend.route("POST", "/api/v1/company/integration/test", { "connected": true, "environment": "TEST" })
             backend.route("GET", "/api/v1/pos/settings", { "enabled": false, "revision": 1, "departments": [] })
+            backend.route("PUT", "/api/v1/pos/settings", { "enabled": false, "revision": 2, "departments": [] })
             backend.route("GET", "/api/v1/sales", { "items": [], "total": 0, "page": 1 })
             backend.route("POST", "/api/v1/sales/calculate", saleCalculation)
             backend.route("POST", "/api/v1/sales", { "id": "sat-0042", "kind": "SALE", "document_no": "SAT/2026/0042",
@@ -226,6 +262,10 @@ Item {
                   action: "connectionTested", then: "company", between: "finance" },
                 { tag: "sale saved, then the sales page again", action: "saleSaved", then: "sales",
                   between: "documents" },
+                { tag: "device read in the cash register settings, then the settings again",
+                  action: "deviceRead", then: "posSettings", between: "finance" },
+                { tag: "cash register settings saved, then the settings again",
+                  action: "posSettingsSaved", then: "posSettings" },
                 { tag: "finance operation refused, then the finance page again",
                   action: "financeRefused", then: "finance", between: "treasury" },
                 { tag: "treasury operation refused, then the treasury page again",
