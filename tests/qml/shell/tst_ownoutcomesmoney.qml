@@ -69,6 +69,14 @@ Item {
         session: backend.session
     }
 
+    ExcelImportPage {
+        id: importPage
+        anchors.fill: parent
+        visible: false
+        session: backend.session
+        controller: backend.imports
+    }
+
     TestCase {
         id: test
         name: "OwnOutcomesMoney"
@@ -122,6 +130,10 @@ Item {
                 "page": treasuryPage,
                 "banner": function () { return test.textOf(findChild(treasuryPage, "treasuryBanner")) }
             },
+            "excelImport": {
+                "page": importPage,
+                "banner": function () { return test.textOf(findChild(importPage, "importMessage")) }
+            },
             "documents": {
                 "page": documentsPage,
                 "banner": function () { return test.textOf(findChild(documentsPage, "accountingDocumentBanner")) }
@@ -160,6 +172,11 @@ Item {
                 "screen": "posSettings",
                 "run": function () { backend.pos.saveSettings(false, "", []) },
                 "says": "Yazarkasa ayarları kaydedildi. Fiş ayrıca onaylanarak gönderilir."
+            },
+            "importWithoutFile": {
+                "screen": "excelImport",
+                "run": function () { backend.imports.preview("", "PRODUCTS", "ADD", "") },
+                "says": "Bir .xlsx dosyası seçin ve belge numarası girin."
             },
             "financeRefused": {
                 "screen": "finance",
@@ -266,6 +283,8 @@ Item {
                   action: "deviceRead", then: "posSettings", between: "finance" },
                 { tag: "cash register settings saved, then the settings again",
                   action: "posSettingsSaved", then: "posSettings" },
+                { tag: "stock import refused without a file, then the import page again",
+                  action: "importWithoutFile", then: "excelImport", between: "finance" },
                 { tag: "finance operation refused, then the finance page again",
                   action: "financeRefused", then: "finance", between: "treasury" },
                 { tag: "treasury operation refused, then the treasury page again",
@@ -274,6 +293,75 @@ Item {
                   action: "documentSaved", then: "documents", between: "finance" }
             ]
         }
+        // A held write stays told, with its retry, where it was sent and on
+        // the pages it locks: the sales page opened again and the company
+        // page show the held sale; the finance page opened again shows its
+        // held operation.
+        function test_heldWriteStaysWithItsPages() {
+            open("sales")
+            backend.routeError("POST", "/api/v1/sales", 503, "Sunucu şu anda yanıt vermiyor.")
+            actions.saleSaved.run()
+            tryCompare(backend.business, "pending", true, 15000)
+            settle()
+            const held = screens.sales.banner()
+            verify(held.indexOf("Sunucu şu anda yanıt vermiyor.") === 0, held)
+            close("sales")
+            open("company")
+            compare(screens.company.banner(), held)
+            close("company")
+            open("sales")
+            compare(screens.sales.banner(), held)
+            verify(findChild(salesPage, "retrySaleButton").visible)
+            backend.route("POST", "/api/v1/sales", { "id": "sat-0042", "kind": "SALE", "document_no": "SAT/2026/0042",
+                                                     "grand_total": "120.00", "snapshot": {} })
+            backend.business.retry()
+            tryCompare(backend.business, "pending", false, 15000)
+            settle()
+            close("sales")
+
+            open("finance")
+            backend.routeError("POST", "/api/v1/finance/operations", 503, "Sunucu şu anda yanıt vermiyor.")
+            operation(backend.finance)
+            tryCompare(backend.finance, "pending", true, 15000)
+            settle()
+            const financeHeld = screens.finance.banner()
+            verify(financeHeld.indexOf("Sunucu şu anda yanıt vermiyor.") === 0, financeHeld)
+            close("finance")
+            open("treasury")
+            close("treasury")
+            open("finance")
+            compare(screens.finance.banner(), financeHeld)
+            verify(findChild(financePage, "financeRetry").visible)
+            backend.route("POST", "/api/v1/finance/operations",
+                          { "id": "op-1", "kind": "OPENING", "entries": [] })
+            backend.finance.retry()
+            tryCompare(backend.finance, "pending", false, 15000)
+            settle()
+            backend.routeError("POST", "/api/v1/finance/operations", 409,
+                               "Hesap bakiyesi değişti; işlemi yeniden kontrol edin.")
+        }
+
+        // The company read at sign-in was told to no page: when it failed,
+        // the company page asks again as it opens and tells its own outcome.
+        function test_companyPageReadsAgainWhatSignInMissed() {
+            backend.signOut()
+            tryCompare(backend.session, "authenticated", false)
+            backend.routeError("GET", "/api/v1/company/settings", 500, "Firma bilgileri okunamadı.")
+            backend.signIn("ayse", "MASTER")
+            tryCompare(backend.session, "authenticated", true)
+            settle()
+            compare(Object.keys(backend.business.company).length, 0)
+            open("company")
+            compare(screens.company.banner(), "Firma bilgileri okunamadı.")
+            close("company")
+            backend.route("GET", "/api/v1/company/settings", company)
+            const before = backend.requestsTo("/api/v1/company/settings").length
+            open("company")
+            compare(backend.requestsTo("/api/v1/company/settings").length, before + 1)
+            compare(screens.company.banner(), "")
+            compare(backend.business.company.revision, 3)
+        }
+
         function test_screenOpensWithoutOthersOutcomes(data) {
             const action = actions[data.action]
             const first = screens[action.screen]
