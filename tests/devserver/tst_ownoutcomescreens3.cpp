@@ -1,4 +1,5 @@
 #include "AppController.h"
+#include "BusinessController.h"
 #include "ClientWindow.h"
 #include "DevServer.h"
 #include "FinanceController.h"
@@ -148,6 +149,46 @@ private slots:
         save(QStringLiteral("pos-settings-opened-again.png"));
         QVERIFY(m_client->press(QStringLiteral("posSettingsClose")));
         QVERIFY(closed("posSettingsDialog"));
+    }
+
+    // The company page's "Yenile" fails; the sales page, which shares the
+    // controller, opens without that failure, and the company page opened
+    // again shows nothing of it either.
+    void companyFailureStaysOnTheCompanyPage()
+    {
+        BusinessController *business = m_client->backend()->business();
+        const QJsonObject company = QJsonObject::fromVariantMap(business->company());
+        QVERIFY(!company.isEmpty());
+        bool failing = true;
+        m_server.server().on("GET", QStringLiteral("/api/v1/company/settings"),
+            [&failing, company](const FakeRequest &) {
+                if (!failing)
+                    return FakeResponse::json(company);
+                return FakeResponse::json(
+                    QJsonObject { { QStringLiteral("error"),
+                        QJsonObject { { QStringLiteral("message"),
+                            QStringLiteral("Firma bilgileri şu anda okunamıyor.") } } } },
+                    500);
+            });
+
+        m_client->showSlot(13);
+        QVERIFY(m_client->press(QStringLiteral("companyRefreshButton")));
+        QTRY_VERIFY(!business->busy());
+        QVERIFY(business->failed());
+        QTRY_COMPARE(banner("companyBanner"), QStringLiteral("Firma bilgileri şu anda okunamıyor."));
+        save(QStringLiteral("company-refresh-failed.png"));
+        failing = false;
+
+        m_client->showSlot(12);
+        QTRY_VERIFY(!business->busy());
+        m_client->settle();
+        QCOMPARE(banner("salesBanner"), QString());
+        save(QStringLiteral("sales-opened.png"));
+
+        m_client->showSlot(13);
+        m_client->settle();
+        QCOMPARE(banner("companyBanner"), QString());
+        save(QStringLiteral("company-opened-again.png"));
     }
 };
 
