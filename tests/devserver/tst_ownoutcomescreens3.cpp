@@ -151,33 +151,27 @@ private slots:
         QVERIFY(closed("posSettingsDialog"));
     }
 
-    // The company page's "Yenile" fails; the sales page, which shares the
-    // controller, opens without that failure, and the company page opened
+    // The company page's save is refused; the sales page, which shares the
+    // controller, opens without that refusal, and the company page opened
     // again shows nothing of it either.
-    void companyFailureStaysOnTheCompanyPage()
+    void companyRefusalStaysOnTheCompanyPage()
     {
         BusinessController *business = m_client->backend()->business();
-        const QJsonObject company = QJsonObject::fromVariantMap(business->company());
-        QVERIFY(!company.isEmpty());
-        bool failing = true;
-        m_server.server().on("GET", QStringLiteral("/api/v1/company/settings"),
-            [&failing, company](const FakeRequest &) {
-                if (!failing)
-                    return FakeResponse::json(company);
-                return FakeResponse::json(
-                    QJsonObject { { QStringLiteral("error"),
-                        QJsonObject { { QStringLiteral("message"),
-                            QStringLiteral("Firma bilgileri şu anda okunamıyor.") } } } },
-                    500);
-            });
+        m_server.server().on("PUT", QStringLiteral("/api/v1/company/settings"),
+            FakeResponse::json(QJsonObject { { QStringLiteral("error"),
+                                   QJsonObject { { QStringLiteral("message"),
+                                       QStringLiteral("Firma ayarları başka bir oturumda değişti.") } } } },
+                409));
 
         m_client->showSlot(13);
-        QVERIFY(m_client->press(QStringLiteral("companyRefreshButton")));
+        QVERIFY(m_client->press(QStringLiteral("companyNextButton")));
+        QVERIFY(opened("companyReviewDialog"));
+        QVERIFY(m_client->press(QStringLiteral("companyReviewConfirm")));
+        QTRY_VERIFY(m_server.server().requestCount("PUT", QStringLiteral("/api/v1/company/settings")) == 1);
         QTRY_VERIFY(!business->busy());
         QVERIFY(business->failed());
-        QTRY_COMPARE(banner("companyBanner"), QStringLiteral("Firma bilgileri şu anda okunamıyor."));
-        save(QStringLiteral("company-refresh-failed.png"));
-        failing = false;
+        QTRY_COMPARE(banner("companyBanner"), QStringLiteral("Firma ayarları başka bir oturumda değişti."));
+        save(QStringLiteral("company-save-refused.png"));
 
         m_client->showSlot(12);
         QTRY_VERIFY(!business->busy());
