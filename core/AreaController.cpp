@@ -58,7 +58,7 @@ void AreaController::ownedRequest(const QByteArray &method, const QString &path,
 {
     m_api->request(method, path, body, context,
         [this, owner = m_owners.current(), answer](const ApiResult &reply) {
-            const RequestOwners::Answering answering(m_owners, owner);
+            const RequestOwners::Answering answering(m_owners, answerOwner(owner));
             answer(reply);
         });
 }
@@ -70,10 +70,15 @@ void AreaController::ownedTransfer(const QByteArray &method, const QString &path
     m_api->transfer(
         method, path, body, contentType, acceptedType, context,
         [this, owner = m_owners.current(), answer](const ApiResult &reply) {
-            const RequestOwners::Answering answering(m_owners, owner);
+            const RequestOwners::Answering answering(m_owners, answerOwner(owner));
             answer(reply);
         },
         deadlineMs);
+}
+
+QString AreaController::answerOwner(const QString &owner) const
+{
+    return owner.isEmpty() && m_claimUnowned ? m_owners.current() : owner;
 }
 
 void AreaController::requestList(PagedList &list, const QString &resource, const QString &search,

@@ -68,6 +68,10 @@ protected:
         int deadlineMs);
     // The REST client's own calls, for a controller that counts and reads
     // the answer itself; the answer runs as the sending view's, as with `send`.
+    // With `claimUnowned`, the answer to a request sent while no view was
+    // open runs as the view open when it arrives: a host page that asks
+    // before it shows its view (the product editor reads the packagings of
+    // the product it opens, then shows) gets the answer in that view.
     void ownedRequest(const QByteArray &method, const QString &path, const QJsonObject &body,
         QObject *context, const Answer &answer);
     void ownedTransfer(const QByteArray &method, const QString &path, const QByteArray &body,
@@ -75,6 +79,7 @@ protected:
         const Answer &answer, int deadlineMs);
     // Requests sent through `send` or `transfer` and not yet answered.
     bool requesting() const { return m_requests > 0; }
+    void setClaimUnowned(bool claim) { m_claimUnowned = claim; }
 
     // Asks for one page of `resource` ("search=…&page=…" followed by
     // `filters`) into `list`; only the newest request's answer is taken. A
@@ -133,6 +138,8 @@ private:
     // The outcome now set belongs to the request being answered, or else to
     // the view open now.
     void stampOutcome() { m_outcomeOwner = m_owners.current(); }
+    // Whose answer runs for a request sent by `owner`.
+    QString answerOwner(const QString &owner) const;
 
     ApiClient *m_api = nullptr;
     SessionManager *m_session = nullptr;
@@ -141,6 +148,7 @@ private:
     QString m_message;
     QString m_outcomeOwner;
     RequestOwners m_owners;
+    bool m_claimUnowned = false;
     int m_requests = 0;
     // Raised at each end of a session; answers of an older one are dropped.
     quint64 m_sessionNumber = 0;

@@ -12,6 +12,8 @@ namespace {
 const char kUsersPath[] = "/api/v1/users";
 const char kChangePasswordPath[] = "/api/v1/auth/change-password";
 const char kSaved[] = "Kullanıcı işlemi kaydedildi.";
+// The view that shows the accounts list.
+const char kUsersView[] = "users";
 const char kPasswordNotChanged[] = "Yetkiler kaydedildi, ancak parola değiştirilemedi.";
 
 QString text(const char *utf8)
@@ -25,7 +27,7 @@ bool AccountsController::State::operator==(const State &other) const
 {
     return busy == other.busy && failed == other.failed && page == other.page
         && total == other.total && message == other.message && searchText == other.searchText
-        && users == other.users;
+        && users == other.users && owner == other.owner && listFailed == other.listFailed;
 }
 
 AccountsController::AccountsController(ApiClient *api, SessionManager *session, QObject *parent)
@@ -35,6 +37,33 @@ AccountsController::AccountsController(ApiClient *api, SessionManager *session, 
 {
     connect(m_session, &SessionManager::signedIn, this, &AccountsController::handleSignedIn);
     connect(m_session, &SessionManager::signedOut, this, &AccountsController::reset);
+}
+
+QString AccountsController::beginVisit(const QString &name)
+{
+    const QString tag = m_owners.begin(name);
+    // The list read at sign-in is the users page's: its outcome goes to the
+    // page's first opening.
+    if (m_state.owner == name) {
+        m_state.owner = tag;
+        emit changed();
+    }
+    return tag;
+}
+
+void AccountsController::endVisit(const QString &tag)
+{
+    m_owners.end(tag);
+}
+
+void AccountsController::ask(const QByteArray &method, const QString &path, const QJsonObject &body,
+    std::function<void(const ApiResult &)> answer)
+{
+    m_api->request(method, path, body, this,
+        [this, owner = m_owners.current(), answer = std::move(answer)](const ApiResult &result) {
+            const RequestOwners::Answering answering(m_owners, owner);
+            answer(result);
+        });
 }
 
 int AccountsController::pages() const
@@ -87,7 +116,7 @@ void AccountsController::load(const QString &search, int page)
     next.page = qMax(1, page);
     setState(next);
 
-    m_api->request("GET", listPath(m_state.searchText, m_state.page), QJsonObject(), this,
+    ask("GET", listPath(m_state.searchText, m_state.page), QJsonObject(),
         [this](const ApiResult &result) {
             handleList(AnswerReader::checked(result, AnswerReader::Shape::Envelope));
         });
@@ -111,9 +140,18 @@ void AccountsController::handleList(const ApiResult &result)
         const ListEnvelope envelope = *AnswerReader::envelope(result.data);
         next.users = envelope.items.toVariantList();
         next.total = envelope.total;
+        // The list's own failure goes; what a write said stays.
+        if (next.listFailed) {
+            next.failed = false;
+            next.message.clear();
+            next.listFailed = false;
+            stamp(next);
+        }
     } else {
         next.failed = true;
         next.message = result.message;
+        next.listFailed = true;
+        stamp(next);
     }
     setState(next);
 }
@@ -171,6 +209,8 @@ void AccountsController::write(const Write &request, const Write &followUp)
     State next = m_state;
     next.busy = true;
     next.message.clear();
+    next.listFailed = false;
+    stamp(next);
     setState(next);
 
     send(request, [this, followUp](const ApiResult &result) {
@@ -185,7 +225,7 @@ void AccountsController::write(const Write &request, const Write &followUp)
 
 void AccountsController::send(const Write &request, std::function<void(const ApiResult &)> done)
 {
-    m_api->request(request.method, request.path, request.body, this,
+    ask(request.method, request.path, request.body,
         [done = std::move(done)](const ApiResult &result) {
             done(AnswerReader::written(result, { { "id", AnswerReader::Kind::Id, true } }));
         });
@@ -202,6 +242,7 @@ void AccountsController::finishWrite(const ApiResult &result, bool rightsSaved)
         next.message = text(kPasswordNotChanged) + QLatin1Char(' ') + result.message;
     else
         next.message = result.message;
+    stamp(next);
     setState(next);
 
     if (result.ok)
@@ -220,14 +261,17 @@ void AccountsController::changePassword(const QString &oldPassword, const QStrin
     State next = m_state;
     next.busy = true;
     next.message.clear();
+    next.listFailed = false;
+    stamp(next);
     setState(next);
 
     const QJsonObject body { { "current_password", oldPassword }, { "new_password", newPassword } };
-    m_api->request("POST", text(kChangePasswordPath), body, this, [this](const ApiResult &result) {
+    ask("POST", text(kChangePasswordPath), body, [this](const ApiResult &result) {
         State done = m_state;
         done.busy = false;
         done.failed = !result.ok;
         done.message = result.message;
+        stamp(done);
         setState(done);
         // Ends the session and deletes the remembered sign-in; the sign-out
         // resets this controller.
@@ -238,8 +282,10 @@ void AccountsController::changePassword(const QString &oldPassword, const QStrin
 
 void AccountsController::handleSignedIn()
 {
-    if (canManage())
-        load(QString(), 1);
+    if (!canManage())
+        return;
+    const RequestOwners::Answering forUsersPage(m_owners, text(kUsersView));
+    load(QString(), 1);
 }
 
 void AccountsController::reset()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RequestOwners.h"
+
 #include <QJsonObject>
 #include <QObject>
 #include <QString>
@@ -14,7 +16,10 @@ struct ApiResult;
 
 // User administration and the signed-in user's own password change: one page
 // of the server's accounts with its search, the account writes, and the own
-// password change that ends the session. One request at a time.
+// password change that ends the session. One request at a time. The users
+// page and the settings page both show its outcome: each opening of a view
+// begins a visit, and the outcome carries the visit whose request it answers
+// (`outcomeOwner`).
 class AccountsController : public QObject
 {
     Q_OBJECT
@@ -28,6 +33,7 @@ class AccountsController : public QObject
     Q_PROPERTY(int total READ total NOTIFY changed)
     Q_PROPERTY(int page READ page NOTIFY changed)
     Q_PROPERTY(int pages READ pages NOTIFY changed)
+    Q_PROPERTY(QString outcomeOwner READ outcomeOwner NOTIFY changed)
 
 public:
     // Rows of one list page as the server serves them.
@@ -42,6 +48,13 @@ public:
     int total() const { return m_state.total; }
     int page() const { return m_state.page; }
     int pages() const;
+    // The visit whose request the outcome shown answers ("" for none).
+    QString outcomeOwner() const { return m_state.owner; }
+
+    // A view that shows the outcome opens: its tag for this opening, which
+    // owns the requests sent until it closes or another view opens.
+    Q_INVOKABLE QString beginVisit(const QString &name);
+    Q_INVOKABLE void endVisit(const QString &tag);
 
     // "/api/v1/users?search=…&page=…" with both values fully encoded.
     static QString listPath(const QString &search, int page);
@@ -76,8 +89,12 @@ private:
         QVariantList users;
         QString message;
         QString searchText;
+        // The visit whose request the outcome answers.
+        QString owner;
         bool busy = false;
         bool failed = false;
+        // The outcome is the list's failure, which a good list read takes away.
+        bool listFailed = false;
         int page = 1;
         int total = 0;
 
@@ -97,6 +114,12 @@ private:
     bool canManage() const;
     void write(const Write &request, const Write &followUp = Write());
     void send(const Write &request, std::function<void(const ApiResult &)> done);
+    // Sends a request whose answer runs as the sending visit's.
+    void ask(const QByteArray &method, const QString &path, const QJsonObject &body,
+        std::function<void(const ApiResult &)> answer);
+    // The outcome now set in `state` belongs to the request being answered,
+    // or else to the view open now.
+    void stamp(State &state) const { state.owner = m_owners.current(); }
     // `rightsSaved`: the first part of an update with a new password went through.
     void finishWrite(const ApiResult &result, bool rightsSaved = false);
     void handleList(const ApiResult &result);
@@ -106,4 +129,5 @@ private:
     ApiClient *m_api = nullptr;
     SessionManager *m_session = nullptr;
     State m_state;
+    RequestOwners m_owners;
 };

@@ -60,6 +60,40 @@ QString newKey()
     return QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
 
+// A price example, as the pricing calculator shows it and hands it on: its
+// prices and the request the product editor keeps.
+const AnswerReader::Fields kExampleFields {
+    { "purchase_price_net", AnswerReader::Kind::Decimal, true },
+    { "purchase_price_gross", AnswerReader::Kind::Decimal, true },
+    { "card_price_net", AnswerReader::Kind::Decimal, true },
+    { "card_price_gross", AnswerReader::Kind::Decimal, true },
+    { "cash_price_net", AnswerReader::Kind::Decimal, true },
+    { "cash_price_gross", AnswerReader::Kind::Decimal, true },
+    { "gross_margin_percent", AnswerReader::Kind::Decimal, true },
+    { "request", AnswerReader::Kind::Record, true },
+};
+
+// A product found by its code, as the line editors take it.
+const AnswerReader::Fields kResolvedFields {
+    { "id", AnswerReader::Kind::Text, true },
+    { "product_id", AnswerReader::Kind::Text, true },
+    { "sku", AnswerReader::Kind::Text, true },
+    { "name", AnswerReader::Kind::Text, true },
+};
+
+// A read's answer as the controller takes it: an object whose values have
+// other types than `fields` give is of the wrong shape, like one that is no
+// object.
+ApiResult checkedRecord(const ApiResult &reply, const AnswerReader::Fields &fields)
+{
+    const ApiResult result = AnswerReader::checked(reply, AnswerReader::Shape::Object);
+    if (!result.ok || AnswerReader::hasFields(result.data.toObject(), fields))
+        return result;
+    ApiResult wrong = result;
+    wrong.data = QJsonValue();
+    return AnswerReader::checked(wrong, AnswerReader::Shape::Object);
+}
+
 // One query item, its value fully encoded.
 QString item(const QString &key, const QString &value)
 {
@@ -287,7 +321,7 @@ void CatalogController::calculate(const QVariantMap &values)
     emit changed();
     ownedRequest("POST", kBase + QStringLiteral("/prices/example"),
         QJsonObject::fromVariantMap(values), this, [this, generation](const ApiResult &reply) {
-            const ApiResult result = AnswerReader::checked(reply, AnswerReader::Shape::Object);
+            const ApiResult result = checkedRecord(reply, kExampleFields);
             if (generation != m_exampleGeneration)
                 return;
             if (result.ok) {
@@ -344,7 +378,7 @@ void CatalogController::resolveCode(const QString &code)
     ownedRequest("POST", QStringLiteral("/api/v1/products/resolve"),
         QJsonObject { { QStringLiteral("code"), code.trimmed() } }, this,
         [this, generation](const ApiResult &reply) {
-            const ApiResult result = AnswerReader::checked(reply, AnswerReader::Shape::Object);
+            const ApiResult result = checkedRecord(reply, kResolvedFields);
             if (generation != m_resolveGeneration)
                 return;
             m_busy = false;

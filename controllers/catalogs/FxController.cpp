@@ -23,6 +23,10 @@ const QString kPricesUpdated = QStringLiteral("%1 ürünün fiyatı güncellendi
 
 const QString kPrices = QStringLiteral("/api/v1/fx/prices/");
 
+// The reads whose failure a good answer of the same read takes away.
+const QString kBasisRead = QStringLiteral("basis");
+const QString kPlanRead = QStringLiteral("plan");
+
 // Write kinds: they choose what a successful answer does.
 const QString kPreviewWrite = QStringLiteral("PREVIEW");
 const QString kBasisWrite = QStringLiteral("BASIS");
@@ -181,20 +185,21 @@ void FxController::loadBasis(const QString &productId)
         return;
     m_busy = true;
     m_basis.clear();
+    readStarts();
     const quint64 sessionNumber = m_sessionGeneration;
     const quint64 generation = ++m_basisGeneration;
     emit changed();
-    api()->request("GET", basisPath(segment), QJsonObject(), this,
+    ownedRequest("GET", basisPath(segment), QJsonObject(), this,
         [this, sessionNumber, generation](const ApiResult &answer) {
             if (sessionNumber != m_sessionGeneration || generation != m_basisGeneration)
                 return;
             const ApiResult result = AnswerReader::checked(answer, AnswerReader::Shape::Object);
             m_busy = false;
+            // A good read takes away the failure of the read before it.
+            readAnswered(result, kBasisRead);
             if (result.ok) {
                 m_basis = result.data.toObject().toVariantMap();
                 emit basisLoaded();
-            } else {
-                setOutcome(true, result.message);
             }
             emit changed();
         });
@@ -206,19 +211,18 @@ void FxController::loadPlanPage(int page)
     if (page < 1 || !writable() || segment.isEmpty())
         return;
     m_busy = true;
+    readStarts();
     const quint64 sessionNumber = m_sessionGeneration;
     emit changed();
-    api()->request("GET", kPrices + segment + QStringLiteral("?page=") + QString::number(page),
+    ownedRequest("GET", kPrices + segment + QStringLiteral("?page=") + QString::number(page),
         QJsonObject(), this, [this, sessionNumber](const ApiResult &answer) {
             if (sessionNumber != m_sessionGeneration)
                 return;
             const ApiResult result = AnswerReader::checked(answer, AnswerReader::Shape::Object);
             m_busy = false;
-            if (result.ok) {
+            readAnswered(result, kPlanRead);
+            if (result.ok)
                 m_plan = result.data.toObject().toVariantMap();
-            } else {
-                setOutcome(true, result.message);
-            }
             emit changed();
         });
 }
@@ -229,6 +233,7 @@ void FxController::resetPlan()
         return;
     m_plan.clear();
     m_result.clear();
+    writeAnswered();
     setOutcome(false, QString());
     emit changed();
 }
@@ -292,7 +297,7 @@ void FxController::send()
     setFailed(false);
     const quint64 sessionNumber = m_sessionGeneration;
     emit changed();
-    api()->request(m_write.method, m_write.path, m_write.body, this,
+    ownedRequest(m_write.method, m_write.path, m_write.body, this,
         [this, sessionNumber](const ApiResult &result) {
             if (sessionNumber == m_sessionGeneration)
                 handleWrite(AnswerReader::written(result, answerFields(m_write.kind)));
@@ -302,6 +307,7 @@ void FxController::send()
 void FxController::handleWrite(const ApiResult &result)
 {
     m_busy = false;
+    writeAnswered();
     const bool keep = !result.ok && result.uncertain;
     setFailed(!result.ok);
     const QString kind = m_write.kind;
@@ -337,6 +343,7 @@ void FxController::handleWrite(const ApiResult &result)
 
 void FxController::dropSessionState()
 {
+    writeAnswered();
     setOutcome(false, QString());
     ++m_sessionGeneration;
     ++m_ratesGeneration;

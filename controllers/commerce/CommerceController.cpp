@@ -59,6 +59,24 @@ const AnswerReader::Fields kDeliveryFields { { "delivery_no", Kind::Id },
     { "lines.*.balance_after", Kind::Decimal, true }, { "revision", Kind::Integer, true },
     { "warehouse_code", Kind::Text, true }, { "warehouse_name", Kind::Text, true } };
 
+// A quote calculation, as the editor shows it: the totals and the lines.
+const AnswerReader::Fields kCalculationFields { { "subtotal", Kind::Decimal, true },
+    { "discount_total", Kind::Decimal, true }, { "tax_total", Kind::Decimal, true },
+    { "grand_total", Kind::Decimal, true }, { "lines", Kind::Records, true },
+    { "fx_snapshot", Kind::Record, true } };
+
+// A calculation answer as the controller takes it: one whose values have
+// other types than a calculation's is of the wrong shape, like one that is
+// no object, and is not shown.
+ApiResult checkedCalculation(const ApiResult &answer)
+{
+    if (!answer.ok || AnswerReader::hasFields(answer.data.toObject(), kCalculationFields))
+        return answer;
+    ApiResult wrong = answer;
+    wrong.data = QJsonValue();
+    return AnswerReader::checked(wrong, AnswerReader::Shape::Object);
+}
+
 QString newKey()
 {
     return QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -394,7 +412,8 @@ void CommerceController::calculate(const QVariantMap &fields)
     if (!idle() || !canCommerce())
         return;
     send("POST", kQuotes + QStringLiteral("/calculate"), payload(fields),
-        [this](const ApiResult &result) {
+        [this](const ApiResult &answer) {
+            const ApiResult result = checkedCalculation(answer);
             applyOutcome(result);
             if (result.ok)
                 m_calculation = result.data.toObject().toVariantMap();

@@ -37,9 +37,28 @@ const AnswerReader::Fields kReceiptFields { { "id", Kind::Id }, { "receipt_no", 
     { "finance", Kind::Record, true }, { "finance.status", Kind::Text, true },
     { "finance.remaining", Kind::Decimal, true } };
 
+// A receipt calculation, as the draft shows it and sends its hash back.
+const AnswerReader::Fields kCalculationFields { { "subtotal", Kind::Decimal, true },
+    { "discount_total", Kind::Decimal, true }, { "tax_total", Kind::Decimal, true },
+    { "grand_total", Kind::Decimal, true }, { "lines", Kind::Records, true },
+    { "payment_terms", Kind::Record, true }, { "calculation_hash", Kind::Text, true },
+    { "fx_snapshot", Kind::Record, true } };
+
 bool isBlank(const QVariant &value)
 {
     return value.toString().trimmed().isEmpty();
+}
+
+// A calculation answer as the controller takes it: one whose values have
+// other types than a calculation's is of the wrong shape, like one that is
+// no object, and is not shown.
+ApiResult checkedCalculation(const ApiResult &answer)
+{
+    if (!answer.ok || AnswerReader::hasFields(answer.data.toObject(), kCalculationFields))
+        return answer;
+    ApiResult wrong = answer;
+    wrong.data = QJsonValue();
+    return AnswerReader::checked(wrong, AnswerReader::Shape::Object);
 }
 
 } // namespace
@@ -257,7 +276,8 @@ void PurchaseController::calculate(const QVariantMap &fields)
     if (!drafting() || !canPurchase())
         return;
     send("POST", kReceipts + QStringLiteral("/calculate"), payload(fields),
-        [this](const ApiResult &answer) {
+        [this](const ApiResult &reply) {
+            const ApiResult answer = checkedCalculation(reply);
             writeOutcome(answer, kDone);
             if (answer.ok) {
                 m_calculation = answer.data.toObject().toVariantMap();

@@ -37,6 +37,39 @@ QJsonValue revisionOf(const QVariantMap &record)
     return QJsonValue(record.value(kRevision).toLongLong());
 }
 
+using AnswerReader::Kind;
+
+// A product found by its code, as the line editor shows it.
+const AnswerReader::Fields kResolvedFields { { "product_id", Kind::Text, true },
+    { "id", Kind::Text, true }, { "sku", Kind::Text, true }, { "name", Kind::Text, true },
+    { "unit_code", Kind::Text, true }, { "unit_id", Kind::Text, true } };
+
+// The review of a count's differences, as the page shows it and applies it.
+const AnswerReader::Fields kReviewFields { { "can_apply", Kind::Flag, true },
+    { "revision", Kind::Integer, true }, { "expected_hash", Kind::Text, true },
+    { "lines", Kind::Records, true }, { "lines.*.product_id", Kind::Id, true },
+    { "lines.*.expected_quantity", Kind::Decimal, true },
+    { "lines.*.counted_quantity", Kind::Decimal, true },
+    { "lines.*.difference", Kind::Decimal, true }, { "changed_lines", Kind::Integer, true } };
+
+// A read's answer as the controller takes it: an object whose values have
+// other types than `fields` give is of the wrong shape, like one that is no
+// object. A review's "errors" is a list of sentences when it is there.
+ApiResult checkedRecord(const ApiResult &reply, const AnswerReader::Fields &fields)
+{
+    const ApiResult result = AnswerReader::checked(reply, AnswerReader::Shape::Object);
+    if (!result.ok)
+        return result;
+    const QJsonObject record = result.data.toObject();
+    const QJsonValue errors = record.value(QLatin1String("errors"));
+    if (AnswerReader::hasFields(record, fields)
+        && (errors.isUndefined() || errors.isNull() || errors.isArray()))
+        return result;
+    ApiResult wrong = result;
+    wrong.data = QJsonValue();
+    return AnswerReader::checked(wrong, AnswerReader::Shape::Object);
+}
+
 } // namespace
 
 CountController::CountController(ApiClient *api, SessionManager *session, QObject *parent)
@@ -105,8 +138,8 @@ void CountController::readList(int page)
     m_page = page < 2 ? 1 : page;
     m_busy = true;
     emit changed();
-    api()->request("GET", kCounts + QStringLiteral("?page=") + QString::number(m_page),
-        QJsonObject(), this, [this](const ApiResult &reply) {
+    ownedRequest("GET", kCounts + QStringLiteral("?page=") + QString::number(m_page), QJsonObject(),
+        this, [this](const ApiResult &reply) {
             const ApiResult result = AnswerReader::checked(reply, AnswerReader::Shape::Envelope);
             finish(result);
             if (result.ok) {
@@ -128,7 +161,7 @@ void CountController::open(const QString &id)
     m_product.clear();
     emit changed();
     emit productSelected();
-    api()->request("GET", kCounts + QLatin1Char('/') + segment, QJsonObject(), this,
+    ownedRequest("GET", kCounts + QLatin1Char('/') + segment, QJsonObject(), this,
         [this](const ApiResult &reply) {
             const ApiResult result = AnswerReader::checked(reply, AnswerReader::Shape::Object);
             finish(result);
@@ -177,13 +210,13 @@ void CountController::resolve(const QString &code)
         return;
     m_busy = true;
     emit changed();
-    api()->request("POST", kResolve,
+    ownedRequest("POST", kResolve,
         QJsonObject {
             { QStringLiteral("code"), code.trimmed() },
             { QStringLiteral("include_inactive"), true },
         },
         this, [this](const ApiResult &reply) {
-            const ApiResult result = AnswerReader::checked(reply, AnswerReader::Shape::Object);
+            const ApiResult result = checkedRecord(reply, kResolvedFields);
             finish(result);
             if (result.ok)
                 choose(result.data.toObject().toVariantMap());
@@ -199,9 +232,9 @@ void CountController::preview()
     m_busy = true;
     m_review.clear();
     emit changed();
-    api()->request("POST", path + QStringLiteral("/preview"), QJsonObject(), this,
+    ownedRequest("POST", path + QStringLiteral("/preview"), QJsonObject(), this,
         [this](const ApiResult &reply) {
-            const ApiResult result = AnswerReader::checked(reply, AnswerReader::Shape::Object);
+            const ApiResult result = checkedRecord(reply, kReviewFields);
             finish(result);
             if (result.ok) {
                 m_review = result.data.toObject().toVariantMap();
@@ -297,7 +330,7 @@ void CountController::sendPending()
     }
     emit changed();
     const QString path = m_pendingPath;
-    api()->request("POST", path, m_pendingBody, this, [this, path](const ApiResult &result) {
+    ownedRequest("POST", path, m_pendingBody, this, [this, path](const ApiResult &result) {
         handleWrite(path, AnswerReader::written(result, answerFields(path)));
     });
 }

@@ -182,6 +182,7 @@ void LabelController::invalidate()
     m_message.clear();
     m_invalidField.clear();
     m_failed = false;
+    stampOutcome();
     emit changed();
 }
 
@@ -191,6 +192,7 @@ void LabelController::fail(const QString &message, const QString &field)
         m_invalidField = field;
     m_failed = true;
     m_message = message;
+    stampOutcome();
     emit changed();
 }
 
@@ -229,10 +231,13 @@ void LabelController::prepare(const QVariantMap &options)
 
     m_busy = true;
     m_message = QStringLiteral("Etiket önizlemesi hazırlanıyor…");
+    stampOutcome();
     emit changed();
-    m_api->request("POST", kPreviewPath, request, this, [this, request](const ApiResult &result) {
-        handlePreview(request, AnswerReader::checked(result, AnswerReader::Shape::Object));
-    });
+    m_api->request("POST", kPreviewPath, request, this,
+        [this, request, owner = m_owners.current()](const ApiResult &result) {
+            const RequestOwners::Answering answering(m_owners, owner);
+            handlePreview(request, AnswerReader::checked(result, AnswerReader::Shape::Object));
+        });
 }
 
 void LabelController::handlePreview(const QJsonObject &request, const ApiResult &result)
@@ -246,6 +251,7 @@ void LabelController::handlePreview(const QJsonObject &request, const ApiResult 
             QStringLiteral("expected_hash"), answer.value(QStringLiteral("expected_hash")));
         m_failed = false;
         m_message = QStringLiteral("Önizleme hazır. PDF'i gerçek boyut / %100 ölçekle yazdırın.");
+        stampOutcome();
         emit changed();
         emit previewReady();
         return;
@@ -292,11 +298,15 @@ void LabelController::exportPdf(const QUrl &url, bool openReader)
     m_busy = true;
     m_failed = false;
     m_message = QStringLiteral("Etiket PDF'i hazırlanıyor…");
+    stampOutcome();
     emit changed();
     m_api->transfer(
         "POST", kPdfPath, QJsonDocument(m_prepared).toJson(QJsonDocument::Compact),
         QByteArrayLiteral("application/json"), QByteArrayLiteral("application/pdf"), this,
-        [this, url, openReader](const ApiResult &result) { handlePdf(url, openReader, result); },
+        [this, url, openReader, owner = m_owners.current()](const ApiResult &result) {
+            const RequestOwners::Answering answering(m_owners, owner);
+            handlePdf(url, openReader, result);
+        },
         PdfDeadlineMs);
 }
 
@@ -341,6 +351,7 @@ void LabelController::handlePdf(const QUrl &url, bool openReader, const ApiResul
                 "PDF kaydedildi; okuyucu açılamadı. Kaydedilen dosyayı PDF okuyucunuzdan açın.");
         }
     }
+    stampOutcome();
     emit changed();
     emit pdfSaved(url);
 }

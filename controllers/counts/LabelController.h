@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RequestOwners.h"
+
 #include <QJsonObject>
 #include <QObject>
 #include <QString>
@@ -21,7 +23,9 @@ struct ApiResult;
 // server renders from the chosen code, paper and size, and the PDF of exactly
 // the previewed request, saved where the user chose or opened for printing
 // from a folder of the controller's own. Both requests are reads: nothing is
-// kept for a retry.
+// kept for a retry. The message carries the opening of the labels page whose
+// request it answers (`outcomeOwner`), so that a later opening shows none of
+// an earlier one's.
 class LabelController : public QObject
 {
     Q_OBJECT
@@ -36,6 +40,7 @@ class LabelController : public QObject
     Q_PROPERTY(bool canExport READ canExport NOTIFY changed)
     Q_PROPERTY(int totalCopies READ totalCopies NOTIFY changed)
     Q_PROPERTY(QString invalidField READ invalidField NOTIFY changed)
+    Q_PROPERTY(QString outcomeOwner READ outcomeOwner NOTIFY changed)
 
 public:
     static constexpr int MaxProducts = 50;
@@ -56,6 +61,13 @@ public:
     bool canExport() const { return !m_busy && !m_prepared.isEmpty(); }
     int totalCopies() const;
     QString invalidField() const { return m_invalidField; }
+    // The visit whose request the message answers ("" for none).
+    QString outcomeOwner() const { return m_outcomeOwner; }
+
+    // A view that shows the message opens: its tag for this opening, which
+    // owns the requests sent until it closes.
+    Q_INVOKABLE QString beginVisit(const QString &name) { return m_owners.begin(name); }
+    Q_INVOKABLE void endVisit(const QString &tag) { m_owners.end(tag); }
 
     // The folder of the PDF files made for printing; removed with the controller.
     QString temporaryFolder() const;
@@ -85,6 +97,9 @@ private:
     void handlePreview(const QJsonObject &request, const ApiResult &result);
     void handlePdf(const QUrl &url, bool openReader, const ApiResult &result);
     void reset();
+    // The message now set belongs to the request being answered, or else to
+    // the view open now.
+    void stampOutcome() { m_outcomeOwner = m_owners.current(); }
 
     ApiClient *m_api = nullptr;
     SessionManager *m_session = nullptr;
@@ -96,6 +111,8 @@ private:
     QJsonObject m_prepared;
     QString m_message;
     QString m_invalidField;
+    QString m_outcomeOwner;
+    RequestOwners m_owners;
     bool m_busy = false;
     bool m_failed = false;
     std::unique_ptr<QTemporaryDir> m_folder;

@@ -220,17 +220,20 @@ void InventoryController::readSucceeded(const QString &context)
         setNotification(QString(), false, kInventoryContext);
 }
 
-void InventoryController::setNotification(const QString &text, bool error, const QString &context)
+void InventoryController::setNotification(
+    const QString &text, bool error, const QString &context, bool uncertain)
 {
     m_notification = text;
     m_notificationError = error;
+    m_notificationUncertain = error && uncertain;
     m_notificationContext = context;
     m_notificationOwner = m_owners.current();
 }
 
-void InventoryController::notify(const QString &text, bool error, const QString &context)
+void InventoryController::notify(
+    const QString &text, bool error, const QString &context, bool uncertain)
 {
-    setNotification(text, error, context);
+    setNotification(text, error, context, uncertain);
     emit stateChanged();
 }
 
@@ -710,7 +713,9 @@ void InventoryController::saveProduct(
             const ApiResult result = AnswerReader::written(reply, kProductFields);
             m_saving = false;
             if (!result.ok) {
-                notify(result.message, true, kProductEditContext);
+                // A save that may have been done is told as such, not as
+                // refused; saving again sends the same change.
+                notify(result.message, true, kProductEditContext, result.uncertain);
             } else {
                 notify(QStringLiteral("Ürün kaydedildi."), false, kProductEditContext);
                 emit productSaved(result.data.toObject().toVariantMap());

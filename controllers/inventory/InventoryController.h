@@ -44,6 +44,7 @@ class InventoryController : public QObject
     Q_PROPERTY(QString notification READ notification NOTIFY stateChanged)
     Q_PROPERTY(QString notificationContext READ notificationContext NOTIFY stateChanged)
     Q_PROPERTY(bool notificationError READ notificationError NOTIFY stateChanged)
+    Q_PROPERTY(bool notificationUncertain READ notificationUncertain NOTIFY stateChanged)
     Q_PROPERTY(QString notificationOwner READ notificationOwner NOTIFY stateChanged)
     Q_PROPERTY(int productsPage READ productsPage NOTIFY stateChanged)
     Q_PROPERTY(int productsTotal READ productsTotal NOTIFY stateChanged)
@@ -84,6 +85,8 @@ public:
     QString notification() const { return m_notification; }
     QString notificationContext() const { return m_notificationContext; }
     bool notificationError() const { return m_notificationError; }
+    // The failure told is a write that may have been carried out all the same.
+    bool notificationUncertain() const { return m_notificationUncertain; }
     // The visit whose request the notification answers ("" for none).
     QString notificationOwner() const { return m_notificationOwner; }
     int productsPage() const { return m_productsPage; }
@@ -163,8 +166,9 @@ private:
     // A read of `context` succeeded: a failure it showed goes.
     void readSucceeded(const QString &context);
     bool listed(const QString &id) const;
-    void notify(const QString &text, bool error, const QString &context);
-    void setNotification(const QString &text, bool error, const QString &context);
+    void notify(const QString &text, bool error, const QString &context, bool uncertain = false);
+    void setNotification(
+        const QString &text, bool error, const QString &context, bool uncertain = false);
     void loadReference(int step, int generation);
     void handleReference(int step, int generation, const ApiResult &result);
     void finishReference();
@@ -199,6 +203,7 @@ private:
     QString m_notification;
     QString m_notificationContext;
     bool m_notificationError = false;
+    bool m_notificationUncertain = false;
     QString m_notificationOwner;
     RequestOwners m_owners;
     int m_productsPage = 1;

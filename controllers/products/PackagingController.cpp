@@ -12,11 +12,33 @@ namespace {
 
 const QString kBaseQuantity = QStringLiteral("base_quantity");
 
+// A conversion preview, as the stock movement's confirmation shows it.
+const AnswerReader::Fields kConversionFields { { "product_id", AnswerReader::Kind::Text, true },
+    { "quantity_input", AnswerReader::Kind::Text, true },
+    { "unit_input", AnswerReader::Kind::Text, true },
+    { "quantity_base", AnswerReader::Kind::Decimal, true },
+    { "unit_base", AnswerReader::Kind::Text, true },
+    { "unit_id", AnswerReader::Kind::Text, true } };
+
+// A conversion answer as the controller takes it: one whose values have
+// other types than a conversion's is of the wrong shape, like one that is no
+// object, and opens no confirmation.
+ApiResult checkedConversion(const ApiResult &answer)
+{
+    if (!answer.ok || AnswerReader::hasFields(answer.data.toObject(), kConversionFields))
+        return answer;
+    ApiResult wrong = answer;
+    wrong.data = QJsonValue();
+    return AnswerReader::checked(wrong, AnswerReader::Shape::Object);
+}
+
 } // namespace
 
 PackagingController::PackagingController(ApiClient *api, SessionManager *session, QObject *parent)
     : AreaController(api, session, parent)
 {
+    // The product editor reads a product's packagings before it shows them.
+    setClaimUnowned(true);
 }
 
 bool PackagingController::writeAllowed() const
@@ -38,11 +60,18 @@ void PackagingController::send(const QByteArray &method, const QString &path,
 {
     ++m_requestCount;
     emit changed();
-    api()->request(method, path, body, this,
+    ownedRequest(method, path, body, this,
         AnswerReader::expecting(shape, [this, handle = std::move(handle)](const ApiResult &result) {
             --m_requestCount;
             handle(result);
         }));
+}
+
+void PackagingController::tell(const QString &productId, bool failed, const QString &message)
+{
+    setOutcome(failed, message);
+    m_outcomeProduct = productId;
+    m_failedLoad.clear();
 }
 
 // ---------------------------------------------------------------------------
@@ -59,11 +88,15 @@ void PackagingController::load(const QString &productId)
         [this, productId, generation](const ApiResult &result) {
             if (m_loadGenerations.value(productId) == generation) {
                 if (result.ok) {
+                    // It takes away its own earlier failure, nothing else.
+                    if (m_failedLoad == productId && failed())
+                        tell(productId, false, QString());
                     storeList(
                         productId, AnswerReader::records(result.data.toArray()).toVariantList());
                 } else {
                     // The cached list stays as it was.
-                    setOutcome(true, result.message);
+                    tell(productId, true, result.message);
+                    m_failedLoad = productId;
                 }
             }
             emit changed();
@@ -119,7 +152,8 @@ void PackagingController::setActive(
 void PackagingController::finishWrite(
     const QString &productId, const ApiResult &result, bool reloadOnSuccess)
 {
-    setOutcome(!result.ok, result.ok ? QString() : result.message);
+    writeAnswered();
+    tell(productId, !result.ok, result.ok ? QString() : result.message);
     if (result.ok && !reloadOnSuccess) {
         setMessage(QStringLiteral("Ambalaj tanımı kaydedildi."));
         emit saved();
@@ -140,6 +174,8 @@ void PackagingController::preview(const QString &productId, const QString &quant
     const int generation = ++m_conversionGeneration;
     m_conversion.clear();
     setMessage(QString());
+    m_outcomeProduct = productId;
+    m_failedLoad.clear();
     QJsonObject body { { QStringLiteral("product_id"), productId },
         { QStringLiteral("quantity"), InventoryController::decimalText(quantity) } };
     if (!packagingId.isEmpty())
@@ -147,12 +183,13 @@ void PackagingController::preview(const QString &productId, const QString &quant
     if (!expectedUnitId.isEmpty())
         body.insert(QStringLiteral("expected_unit_id"), expectedUnitId);
     send("POST", QStringLiteral("/api/v1/stock/conversion"), body,
-        [this, generation](const ApiResult &result) {
+        [this, generation, productId](const ApiResult &answer) {
+            const ApiResult result = checkedConversion(answer);
             if (generation != m_conversionGeneration) {
                 emit changed();
                 return;
             }
-            setOutcome(!result.ok, result.ok ? QString() : result.message);
+            tell(productId, !result.ok, result.ok ? QString() : result.message);
             if (result.ok)
                 m_conversion = result.data.toObject().toVariantMap();
             emit changed();
@@ -165,7 +202,7 @@ void PackagingController::preview(const QString &productId, const QString &quant
 
 void PackagingController::dropSessionState()
 {
-    setOutcome(false, QString());
+    tell(QString(), false, QString());
     m_requestCount = 0;
     ++m_conversionGeneration;
     m_catalogs.clear();

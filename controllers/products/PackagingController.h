@@ -18,7 +18,10 @@ struct ApiResult;
 // into the base unit. The lists of at most 64 products are cached; a full
 // cache makes room by dropping the product whose id sorts first as text.
 // Definitions and state changes keep nothing: a failure is reported, and an
-// unknown outcome reads the product's list again.
+// unknown outcome reads the product's list again. Every outcome names the
+// view that asked (`outcomeOwner`) and the product it is about
+// (`outcomeProduct`): the product editor and the stock movement page show
+// only their own, for the product they have open.
 class PackagingController : public AreaController
 {
     Q_OBJECT
@@ -29,6 +32,7 @@ class PackagingController : public AreaController
     Q_PROPERTY(QString message READ message NOTIFY changed)
     Q_PROPERTY(bool busy READ busy NOTIFY changed)
     Q_PROPERTY(bool failed READ failed NOTIFY changed)
+    Q_PROPERTY(QString outcomeProduct READ outcomeProduct NOTIFY changed)
 
 public:
     static constexpr int CacheLimit = 64;
@@ -41,6 +45,8 @@ public:
     QVariantMap conversion() const { return m_conversion; }
     // A request of any kind is outstanding.
     bool busy() const { return m_requestCount > 0; }
+    // The product whose request the outcome shown answers.
+    QString outcomeProduct() const { return m_outcomeProduct; }
 
     // Reads the product's packagings; sent also while busy, and only the
     // latest read of a product may store its list.
@@ -72,10 +78,15 @@ private:
         AnswerReader::Shape shape = AnswerReader::Shape::Object);
     void storeList(const QString &productId, const QVariantList &packagings);
     void finishWrite(const QString &productId, const ApiResult &result, bool reloadOnSuccess);
+    // Shows an outcome about `productId`; it announces nothing.
+    void tell(const QString &productId, bool failed, const QString &message);
 
     QVariantMap m_catalogs;
     QVariantMap m_conversion;
     QHash<QString, int> m_loadGenerations;
     int m_requestCount = 0;
     int m_conversionGeneration = 0;
+    QString m_outcomeProduct;
+    // The product whose list read failed, while that failure is shown.
+    QString m_failedLoad;
 };

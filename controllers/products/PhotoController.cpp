@@ -72,6 +72,8 @@ PhotoController::PhotoController(
     : AreaController(api, session, parent)
     , m_saver(saver)
 {
+    // The product card opens a product's gallery before its photos are shown.
+    setClaimUnowned(true);
 }
 
 QString PhotoController::imageData(const QByteArray &bytes)
@@ -129,7 +131,47 @@ QString PhotoController::batchSegment() const
 
 void PhotoController::fail(const QString &message)
 {
+    writeAnswered();
     setOutcome(true, message);
+}
+
+QString PhotoController::outcomeProduct() const
+{
+    return message() == kBusyElsewhere ? m_refusedProduct : m_productId;
+}
+
+bool PhotoController::productWriteKept() const
+{
+    return pending()
+        && (m_write.kind == kUpload || m_write.kind == kRemote || kCommands.contains(m_write.kind));
+}
+
+QString PhotoController::beginVisit(const QString &name)
+{
+    const QString tag = AreaController::beginVisit(name);
+    if (pending() && !m_busy && !productWriteKept() && message() == kBusyElsewhere
+        && RequestOwners::nameOf(m_keptOwner) == RequestOwners::nameOf(tag)) {
+        writeAnswered();
+        setOutcome(true, m_keptSentence);
+        m_keptOwner = tag;
+        emit changed();
+    }
+    return tag;
+}
+
+void PhotoController::readFailed(const QString &source, const ApiResult &outcome)
+{
+    readAnswered(outcome);
+    m_failedRead = source;
+    m_failedReadMessage = message();
+}
+
+void PhotoController::readSucceeded(const QString &source, const ApiResult &outcome)
+{
+    if (m_failedRead == source && readOutcomeShown() && message() == m_failedReadMessage)
+        readAnswered(outcome);
+    if (m_failedRead == source)
+        m_failedRead.clear();
 }
 
 void PhotoController::publish(bool pendingNow)
@@ -148,8 +190,16 @@ void PhotoController::openProduct(const QString &id)
     if (!signedIn() || ApiPath::segment(id).isEmpty())
         return;
     if (m_busy || pending()) {
-        if (id == m_productId)
+        if (id == m_productId) {
+            // Back on the product of the kept write: its sentence again.
+            if (!m_busy && productWriteKept() && message() == kBusyElsewhere) {
+                writeAnswered();
+                setOutcome(true, m_keptSentence);
+                emit changed();
+            }
             return;
+        }
+        m_refusedProduct = id;
         fail(kBusyElsewhere);
         emit changed();
         return;
@@ -185,17 +235,18 @@ void PhotoController::loadGallery(bool archived, int page)
     const QString path = productPath() + QStringLiteral("/photos?archived=")
         + (archived ? QStringLiteral("true") : QStringLiteral("false")) + QStringLiteral("&page=")
         + QString::number(page);
-    api()->request("GET", path, QJsonObject(), this, [this, asked](const ApiResult &reply) {
+    ownedRequest("GET", path, QJsonObject(), this, [this, asked](const ApiResult &reply) {
         const ApiResult outcome = AnswerReader::checked(reply, AnswerReader::Shape::Envelope);
         if (asked.product != m_now.product || asked.gallery != m_now.gallery)
             return;
         m_busy = false;
         if (outcome.ok) {
             m_gallery = AnswerReader::envelopeObject(outcome.data)->toVariantMap();
+            readSucceeded(QStringLiteral("gallery"), outcome);
             loadThumbnails();
         } else {
             m_gallery.clear();
-            readAnswered(outcome);
+            readFailed(QStringLiteral("gallery"), outcome);
         }
         emit changed();
     });
@@ -205,7 +256,7 @@ void PhotoController::fetchImage(
     const QString &path, Matches current, std::function<void(const QString &)> store)
 {
     const Stamp asked = m_now;
-    api()->transfer(
+    ownedTransfer(
         "GET", path, QByteArray(), QByteArray(), kJpeg, this,
         [this, asked, current, store](const ApiResult &outcome) {
             if (!current(asked, m_now))
@@ -247,16 +298,18 @@ void PhotoController::viewPhoto(const QString &photoId)
         return;
     }
     const Stamp asked = m_now;
-    api()->transfer(
+    ownedTransfer(
         "GET", productPath() + QStringLiteral("/photos/") + segment + QStringLiteral("/file"),
         QByteArray(), QByteArray(), kJpeg, this,
         [this, asked](const ApiResult &outcome) {
             if (asked.product != m_now.product || asked.view != m_now.view)
                 return;
-            if (outcome.ok)
+            if (outcome.ok) {
                 m_selectedImage = imageData(outcome.raw);
-            else
-                readAnswered(outcome);
+                readSucceeded(QStringLiteral("view"), outcome);
+            } else {
+                readFailed(QStringLiteral("view"), outcome);
+            }
             emit changed();
         },
         ApiClient::DefaultDeadlineMs);
@@ -327,7 +380,7 @@ void PhotoController::sendWrite()
     setOutcome(false, kSending);
     publish(true);
     const quint64 product = m_now.product;
-    api()->transfer(
+    ownedTransfer(
         m_write.method, m_write.path, m_write.body.bytes(), m_write.contentType, kJson, this,
         [this, product](const ApiResult &outcome) {
             if (product == m_now.product)
@@ -347,9 +400,12 @@ void PhotoController::handleWrite(const ApiResult &outcome)
         dropWrite();
     if (!outcome.ok) {
         setMessage(keep ? outcome.message + kUncertain : outcome.message);
+        m_keptSentence = keep ? message() : QString();
+        m_keptOwner = keep ? outcomeOwner() : QString();
         publish(keep);
         return;
     }
+    m_keptSentence.clear();
     const QJsonObject answer = outcome.data.toObject();
     m_result = answer.toVariantMap();
     if (kind == kSettings) {
@@ -408,7 +464,7 @@ void PhotoController::search(const QString &provider, const QString &query)
     const QJsonObject body { { QStringLiteral("provider"), provider },
         { QStringLiteral("query"), ServerDiscovery::cutText(query.trimmed(), SearchQueryLength) } };
     const Stamp asked = m_now;
-    api()->request("POST", productPath() + QStringLiteral("/photo-search"), body, this,
+    ownedRequest("POST", productPath() + QStringLiteral("/photo-search"), body, this,
         [this, asked](const ApiResult &reply) {
             const ApiResult outcome = AnswerReader::checked(reply, AnswerReader::Shape::Object);
             if (asked.product != m_now.product || asked.search != m_now.search)
@@ -507,16 +563,18 @@ void PhotoController::loadBatchPage(int page)
     m_busy = true;
     emit changed();
     const quint64 product = m_now.product;
-    api()->request("GET", kImport + batch + QStringLiteral("?page=") + QString::number(page),
+    ownedRequest("GET", kImport + batch + QStringLiteral("?page=") + QString::number(page),
         QJsonObject(), this, [this, product](const ApiResult &reply) {
             const ApiResult outcome = AnswerReader::checked(reply, AnswerReader::Shape::Object);
             if (product != m_now.product)
                 return;
             m_busy = false;
-            if (outcome.ok)
+            if (outcome.ok) {
                 m_batch = outcome.data.toObject().toVariantMap();
-            else
-                readAnswered(outcome);
+                readSucceeded(QStringLiteral("batch"), outcome);
+            } else {
+                readFailed(QStringLiteral("batch"), outcome);
+            }
             emit changed();
         });
 }
@@ -553,7 +611,7 @@ void PhotoController::saveMapping(const QUrl &file, const QString &search)
     const QString path = kImport + QStringLiteral("mapping.xlsx?search=")
         + ApiPath::queryValue(ServerDiscovery::cutText(search.trimmed(), MappingSearchLength));
     const quint64 product = m_now.product;
-    api()->transfer(
+    ownedTransfer(
         "GET", path, QByteArray(), QByteArray(), xlsxType, this,
         [this, product, file](const ApiResult &outcome) {
             if (product != m_now.product)
@@ -581,7 +639,7 @@ void PhotoController::loadSettings()
     m_busy = true;
     emit changed();
     const quint64 product = m_now.product;
-    api()->request(
+    ownedRequest(
         "GET", kSettingsPath, QJsonObject(), this, [this, product](const ApiResult &reply) {
             const ApiResult outcome = AnswerReader::checked(reply, AnswerReader::Shape::Object);
             if (product != m_now.product)
@@ -589,9 +647,10 @@ void PhotoController::loadSettings()
             m_busy = false;
             if (outcome.ok) {
                 m_searchSettings = outcome.data.toObject().toVariantMap();
+                readSucceeded(QStringLiteral("settings"), outcome);
                 emit settingsLoaded();
             } else {
-                readAnswered(outcome);
+                readFailed(QStringLiteral("settings"), outcome);
             }
             emit changed();
         });
@@ -634,6 +693,11 @@ void PhotoController::dropSessionState()
     m_selectedImage.clear();
     m_busy = false;
     m_archived = false;
+    m_keptSentence.clear();
+    m_keptOwner.clear();
+    m_refusedProduct.clear();
+    m_failedRead.clear();
+    m_failedReadMessage.clear();
     dropWrite();
     publish(false);
 }

@@ -28,6 +28,11 @@ struct ApiResult;
 // with zeros once it is dropped. The archive is never opened here: the server
 // reads it and answers with the batch. Replies are matched to the state they were asked for by
 // four generations: product, gallery, search and view.
+//
+// The photos panel, its viewer and search, the ZIP import dialog and the
+// image-search settings share the one outcome: it names the view that asked
+// (`outcomeOwner`) and the product it is about (`outcomeProduct`), so each
+// view shows only its own.
 class PhotoController : public AreaController
 {
     Q_OBJECT
@@ -46,6 +51,7 @@ class PhotoController : public AreaController
     Q_PROPERTY(bool busy READ busy NOTIFY changed)
     Q_PROPERTY(bool failed READ failed NOTIFY changed)
     Q_PROPERTY(bool archived READ archived NOTIFY changed)
+    Q_PROPERTY(QString outcomeProduct READ outcomeProduct NOTIFY changed)
 
 public:
     // Photos of a gallery page that get thumbnails; candidates of a search that do.
@@ -74,6 +80,9 @@ public:
     QVariantMap result() const { return m_result; }
     bool busy() const { return m_busy; }
     bool archived() const { return m_archived; }
+    // The product the outcome shown is about: the one shown, or the one
+    // that could not be opened while a photo operation was unresolved.
+    QString outcomeProduct() const;
 
     // The body of the pending write, sharing its buffer (a test hook: a copy
     // taken while the write is kept shows the zeros it is left with).
@@ -112,6 +121,10 @@ public:
         bool enabled, const QString &folderId, const QString &key, bool clearKey);
     // Sends the pending write again, unchanged.
     Q_INVOKABLE void retry();
+    // A view opens (see AreaController). The ZIP import or the settings
+    // opening again while their write is kept get its sentence back, should
+    // a product that could not open have replaced it meanwhile.
+    Q_INVOKABLE QString beginVisit(const QString &name);
 
 signals:
     void saved();
@@ -160,6 +173,12 @@ private:
     void handleWrite(const ApiResult &outcome);
     void dropWrite();
     void fail(const QString &message);
+    // A read named `source` failed, or answered well: a good read takes
+    // away the failure of the same read while it is shown.
+    void readFailed(const QString &source, const ApiResult &outcome);
+    void readSucceeded(const QString &source, const ApiResult &outcome);
+    // The write kept is about the product shown (not the import or settings).
+    bool productWriteKept() const;
     // Announces the state once: through the pending flag when it changes.
     void publish(bool pendingNow);
 
@@ -177,4 +196,12 @@ private:
     FileSaver *m_saver = nullptr;
     Stamp m_now;
     Write m_write;
+    // What the kept write said, and the product that could not be opened
+    // meanwhile.
+    QString m_keptSentence;
+    QString m_keptOwner;
+    QString m_refusedProduct;
+    // The read whose failure is shown, and its sentence.
+    QString m_failedRead;
+    QString m_failedReadMessage;
 };

@@ -64,7 +64,8 @@ void ReferenceController::load(const QString &kind, const QString &search, int p
         { { QStringLiteral("search"), m_search },
             { QStringLiteral("page"), QString::number(m_page) },
             { QStringLiteral("page_size"), QString::number(PageSize) } });
-    api()->request("GET", path, QJsonObject(), this, [this, generation](const ApiResult &outcome) {
+    // The answer is told to the view that asked, also when it has closed.
+    ownedRequest("GET", path, QJsonObject(), this, [this, generation](const ApiResult &outcome) {
         if (generation == m_generation)
             handleList(AnswerReader::checked(outcome, AnswerReader::Shape::Envelope));
     });
@@ -133,7 +134,7 @@ void ReferenceController::sendWrite()
     setOutcome(false, QString());
     if (!setPending(!m_write.path.isEmpty()))
         emit changed();
-    api()->transfer(
+    ownedTransfer(
         m_write.method, m_write.path, m_write.body, kJson, kJson, this,
         [this, generation](const ApiResult &outcome) {
             if (generation == m_generation)

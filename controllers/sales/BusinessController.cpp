@@ -168,7 +168,7 @@ void BusinessController::loadCompany()
 void BusinessController::saveCompany(const QVariantMap &profile, const QVariantMap &integration,
     const QString &username, const QString &password, bool clear)
 {
-    if (busy() || !master())
+    if (busy() || pending() || !master())
         return;
     QJsonObject body {
         { QStringLiteral("expected_revision"),
@@ -181,11 +181,12 @@ void BusinessController::saveCompany(const QVariantMap &profile, const QVariantM
         body.insert(QStringLiteral("username"), username);
         body.insert(QStringLiteral("password"), password);
     }
-    write("PUT", kCompanySettings, body, kCompanyFields, [this](const QJsonObject &answer) {
-        m_company = answer.toVariantMap();
-        setMessage(kCompanySaved);
-        emit companyLoaded();
-    });
+    // Held like a sale: an answer that cannot be the settings record leaves
+    // the save's outcome unknown, and `retry` sends the same request.
+    m_pendingMethod = "PUT";
+    m_pendingBody = body;
+    m_pendingPath = kCompanySettings;
+    sendPending();
 }
 
 void BusinessController::testConnection()
@@ -244,6 +245,11 @@ void BusinessController::invoice()
     sendPending();
 }
 
+bool BusinessController::companySaveHeld() const
+{
+    return pending() && m_pendingPath == kCompanySettings;
+}
+
 void BusinessController::retry()
 {
     if (busy() || !pending() || m_pendingPath.isEmpty())
@@ -257,6 +263,10 @@ void BusinessController::sendPending()
         // `send` announces the held write with the request.
         const QSignalBlocker quiet(this);
         setPending(!m_pendingPath.isEmpty());
+    }
+    if (m_pendingPath == kCompanySettings) {
+        sendCompany();
+        return;
     }
     send("POST", m_pendingPath, m_pendingBody, [this](const ApiResult &answer) {
         const ApiResult result = AnswerReader::written(answer, kDocumentFields);
@@ -274,6 +284,30 @@ void BusinessController::sendPending()
             // Definitely not written: the draft or the sale stays for a new try.
             m_pendingBody = QJsonObject();
             m_pendingPath.clear();
+        }
+        finish();
+    });
+}
+
+void BusinessController::sendCompany()
+{
+    send(m_pendingMethod, m_pendingPath, m_pendingBody, [this](const ApiResult &answer) {
+        const ApiResult result = AnswerReader::written(answer, kCompanyFields);
+        writeOutcome(result, kCompanySaved);
+        if (result.ok || !result.uncertain) {
+            m_pendingMethod = "POST";
+            m_pendingBody = QJsonObject();
+            m_pendingPath.clear();
+        }
+        if (result.ok) {
+            m_company = result.data.toObject().toVariantMap();
+            {
+                // Handlers of `companyLoaded` already see no save held;
+                // `finish` announces it.
+                const QSignalBlocker quiet(this);
+                setPending(false);
+            }
+            emit companyLoaded();
         }
         finish();
     });
@@ -455,6 +489,7 @@ void BusinessController::dropSessionState()
     m_eDocument.clear();
     m_documents.clear();
     m_draft = QJsonObject();
+    m_pendingMethod = "POST";
     m_pendingBody = QJsonObject();
     m_pendingPath.clear();
     writeAnswered();

@@ -21,9 +21,10 @@ class FileSaver;
 // draft with the token of that calculation; `save` writes it once under its
 // own idempotency key, and `invoice` turns a saved sale into an invoice draft
 // the same way. A write whose outcome is not known stays pending, and `retry`
-// sends it again unchanged. Beside the writes stand one page of the sales
-// list, the opened document with its electronic document, the PDF of the
-// opened document, and the company's profile and e-invoice integration.
+// sends it again unchanged; so does a save of the company settings. Beside
+// the writes stand one page of the sales list, the opened document with its
+// electronic document, the PDF of the opened document, and the company's
+// profile and e-invoice integration.
 class BusinessController : public AreaController
 {
     Q_OBJECT
@@ -39,6 +40,7 @@ class BusinessController : public AreaController
     Q_PROPERTY(bool busy READ busy NOTIFY changed)
     Q_PROPERTY(bool failed READ failed NOTIFY changed)
     Q_PROPERTY(QString message READ message NOTIFY changed)
+    Q_PROPERTY(bool companySaveHeld READ companySaveHeld NOTIFY changed)
 
 public:
     static constexpr int PageSize = 20;
@@ -58,6 +60,8 @@ public:
     QVariantMap eDocument() const { return m_eDocument; }
     // The rows of the current sales-list page.
     QVariantList documents() const { return m_documents; }
+    // The write held is a save of the company settings.
+    bool companySaveHeld() const;
     int total() const { return m_total; }
     int page() const { return m_page; }
     bool busy() const { return requesting(); }
@@ -126,6 +130,8 @@ private:
         const AnswerReader::Fields &fields, const Handler &onSuccess);
     // Sends the pending write.
     void sendPending();
+    // Sends the held save of the company settings.
+    void sendCompany();
     void readEDocument(const QString &documentPath);
     // Announces the end of an answer, with the pending flag brought in line.
     void finish();
@@ -146,7 +152,9 @@ private:
     QVariantList m_documents;
     // The body of the last successful preview with its "expected_hash".
     QJsonObject m_draft;
-    // The write whose outcome is not yet known; always a POST.
+    // The write whose outcome is not yet known: a sale, an invoice draft (a
+    // POST) or the company settings (a PUT).
+    QByteArray m_pendingMethod = "POST";
     QJsonObject m_pendingBody;
     QString m_pendingPath;
     int m_total = 0;

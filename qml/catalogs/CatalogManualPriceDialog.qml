@@ -11,6 +11,18 @@ DialogFrame {
 
     required property CatalogsPage page
     readonly property var controller: page.controller
+
+    // Each opening is a visit of its own within the page's: the dialog shows
+    // only what its own requests answered, and the page only what the page's
+    // requests answered. A held write's sentence and retry stay where it was
+    // sent.
+    readonly property OutcomeVisit outcome: OutcomeVisit {
+        controller: dialog.page.controller
+        name: dialog.page.outcome.tag + "/manualPrice"
+        open: dialog.visible
+    }
+    // The write held is this dialog's.
+    readonly property bool heldHere: controller.pending && outcome.owned
     readonly property var plan: controller.plan
     readonly property bool hasPlan: present(plan.id)
     readonly property var firstNew: {
@@ -93,6 +105,7 @@ DialogFrame {
     }
 
     onAboutToShow: {
+        outcome.begin()
         controller.invalidatePlan()
         card.text = ""
         cash.text = ""
@@ -172,13 +185,13 @@ DialogFrame {
             FeedbackBanner {
                 objectName: "catalogManualBanner"
                 Layout.fillWidth: true
-                text: dialog.page.outcome.message
-                severity: dialog.controller.pending ? "pending" : dialog.page.outcome.failed ? "error" : "info"
+                text: dialog.outcome.message
+                severity: dialog.heldHere ? "pending" : dialog.outcome.failed ? "error" : "info"
             }
             ActionButton {
                 objectName: "catalogManualRetry"
                 Layout.fillWidth: true
-                visible: dialog.controller.pending
+                visible: dialog.heldHere
                 enabled: !dialog.controller.busy
                 wrapText: true
                 text: "Aynı işlemi tekrar kontrol et"

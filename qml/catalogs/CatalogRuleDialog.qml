@@ -13,6 +13,18 @@ DialogFrame {
 
     required property CatalogsPage page
     readonly property var controller: page.controller
+
+    // Each opening is a visit of its own within the page's: the dialog shows
+    // only what its own requests answered, and the page only what the page's
+    // requests answered. A held write's sentence and retry stay where it was
+    // sent.
+    readonly property OutcomeVisit outcome: OutcomeVisit {
+        controller: dialog.page.controller
+        name: dialog.page.outcome.tag + "/rule"
+        open: dialog.visible
+    }
+    // The write held is this dialog's.
+    readonly property bool heldHere: controller.pending && outcome.owned
     readonly property bool forProduct: present(page.ruleProduct.id)
     readonly property var basisChoices: ["Seçin", "KDV hariç alış maliyeti", "KDV dahil alış tutarı"]
     readonly property bool canSave: !page.locked && present(page.supplier.id) && basis.currentIndex > 0
@@ -92,6 +104,8 @@ DialogFrame {
     }
 
     onAboutToShow: {
+        // The rule read below is this opening's.
+        outcome.begin()
         discount.text = textOf(page.catalog.default_discount_rate)
         markup.text = ""
         basis.currentIndex = 0
@@ -274,13 +288,13 @@ DialogFrame {
             FeedbackBanner {
                 objectName: "supplierRuleBanner"
                 Layout.fillWidth: true
-                text: dialog.page.outcome.message
-                severity: dialog.controller.pending ? "pending" : dialog.page.outcome.failed ? "error" : "info"
+                text: dialog.outcome.message
+                severity: dialog.heldHere ? "pending" : dialog.outcome.failed ? "error" : "info"
             }
             ActionButton {
                 objectName: "supplierRuleRetry"
                 Layout.fillWidth: true
-                visible: dialog.controller.pending
+                visible: dialog.heldHere
                 enabled: !dialog.controller.busy
                 wrapText: true
                 text: "Aynı işlemi tekrar kontrol et"

@@ -10,6 +10,18 @@ DialogFrame {
 
     required property CatalogsPage page
     readonly property var controller: page.controller
+
+    // Each opening is a visit of its own within the page's: the dialog shows
+    // only what its own requests answered, and the page only what the page's
+    // requests answered. A held write's sentence and retry stay where it was
+    // sent.
+    readonly property OutcomeVisit outcome: OutcomeVisit {
+        controller: dialog.page.controller
+        name: dialog.page.outcome.tag + "/update"
+        open: dialog.visible
+    }
+    // The write held is this dialog's.
+    readonly property bool heldHere: controller.pending && outcome.owned
     readonly property var plan: controller.plan
     readonly property var parameters: plan.parameters ? plan.parameters : ({})
     readonly property var comparison: parameters.comparison ? parameters.comparison : ({})
@@ -41,6 +53,8 @@ DialogFrame {
         enabled: !dialog.page.locked && dialog.plan.can_apply === true
         onClicked: dialog.controller.applyPlan()
     }
+
+    onAboutToShow: outcome.begin()
 
     ColumnLayout {
         anchors.fill: parent
@@ -81,14 +95,14 @@ DialogFrame {
         FeedbackBanner {
             objectName: "catalogUpdateBanner"
             Layout.fillWidth: true
-            text: dialog.page.outcome.message
+            text: dialog.outcome.message
             // A write whose outcome is not known is held, not failed.
-            severity: dialog.controller.pending ? "pending" : dialog.page.outcome.failed ? "error" : "info"
+            severity: dialog.heldHere ? "pending" : dialog.outcome.failed ? "error" : "info"
         }
         ActionButton {
             objectName: "catalogUpdateRetry"
             Layout.fillWidth: true
-            visible: dialog.controller.pending
+            visible: dialog.heldHere
             enabled: !dialog.controller.busy
             wrapText: true
             text: "Aynı işlemi tekrar kontrol et"

@@ -46,8 +46,10 @@ Item {
     readonly property int currentPage: controller.data.page !== undefined && controller.data.page !== null
                                        ? Number(controller.data.page) : 1
 
-    // The controller serves other screens too: the page and its dialogs show
-    // only the outcomes of this opening's requests.
+    // The controller serves other screens too: the page shows only the
+    // outcomes of this opening's requests. The entry dialog shares the
+    // page's visit, its link being told in the page's banner; the other
+    // dialogs begin visits of their own, named under this one's tag.
     readonly property OutcomeVisit outcome: OutcomeVisit {
         controller: page.controller
         showHeld: true

@@ -14,6 +14,16 @@ LineEntryDialog {
     readonly property var product: controller.product || ({})
     property alias quantityText: quantity.text
 
+    // Each opening shows only what its own save was told, or the sentence of
+    // a held write that keeps it locked: nothing the page was told before.
+    readonly property OutcomeVisit outcome: OutcomeVisit {
+        controller: editor.controller
+        within: editor.page.outcome
+        name: "countLine"
+        showHeld: true
+        open: editor.visible
+    }
+
     signal recountRequested()
 
     function field(key) {
@@ -45,7 +55,7 @@ LineEntryDialog {
     pending: controller.pending
     retryAvailable: true
     dirty: quantity.text !== page.countLineBaseline
-    errorText: controller.failed || controller.pending ? controller.message : ""
+    errorText: outcome.failed || controller.pending ? outcome.message : ""
     valid: page.openDocument && field("product_id") !== "" && quantity.text.trim() !== ""
 
     onSubmitRequested: {

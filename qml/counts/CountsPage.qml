@@ -29,6 +29,17 @@ Item {
     readonly property bool openDocument: String(controller.document.state) === "OPEN"
     readonly property bool editable: openDocument && !controller.busy && !controller.pending
 
+    // Each opening of the page shows only the outcomes of its own requests
+    // and of its line editor's; a held write's sentence stays while it locks
+    // the page.
+    readonly property OutcomeVisit outcome: OutcomeVisit {
+        controller: page.controller
+        name: "counts"
+        showHeld: true
+        nested: true
+        open: page.visible
+    }
+
     signal wizardExitRequested()
 
     function countedText(record) {
@@ -70,6 +81,8 @@ Item {
     }
 
     onVisibleChanged: {
+        if (visible)
+            outcome.begin()
         if (!visible && body.built)
             body.item.closeLineEditor()
     }

@@ -65,9 +65,9 @@ Item {
         FeedbackBanner {
             objectName: "countsBanner"
             Layout.fillWidth: true
-            text: view.controller.message
+            text: view.page.outcome.message
             title: view.controller.busy ? "İşlem sürüyor" : "Sayım işlemi"
-            severity: view.controller.pending ? "pending" : (view.controller.failed ? "error" : "info")
+            severity: view.controller.pending ? "pending" : (view.page.outcome.failed ? "error" : "info")
         }
 
         ActionButton {

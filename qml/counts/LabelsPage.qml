@@ -18,6 +18,13 @@ Item {
     required property SessionManager session
     required property LookupController lookup
     required property LabelController controller
+
+    // Each opening of the page shows only what its own requests were told.
+    readonly property OutcomeVisit outcome: OutcomeVisit {
+        controller: page.controller
+        name: "labels"
+        open: page.visible
+    }
     required property InventoryController inventory
 
     signal cardRequested(var product)

@@ -69,9 +69,9 @@ Item {
             objectName: "labelsBanner"
             Layout.fillWidth: true
             visible: text !== ""
-            text: view.controller.message
+            text: view.page.outcome.message
             title: view.controller.busy ? "İşlem sürüyor" : "Etiket işlemi"
-            severity: view.readerFailed ? "warning" : view.controller.failed ? "error" : "info"
+            severity: view.readerFailed ? "warning" : view.page.outcome.failed ? "error" : "info"
         }
 
         Flickable {

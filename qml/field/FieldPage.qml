@@ -16,6 +16,17 @@ Item {
     objectName: "fieldPage"
 
     required property FieldController controller
+
+    // The three field pages share the controller: each opening of this page
+    // shows only the outcomes of its own requests and of its dialogs'; a held
+    // write's sentence stays while it locks the page.
+    readonly property OutcomeVisit outcome: OutcomeVisit {
+        controller: page.controller
+        name: "fieldPlan"
+        showHeld: true
+        nested: true
+        open: page.visible
+    }
     required property LookupController lookup
     required property SessionManager session
 
@@ -323,6 +334,10 @@ Item {
 
     // The show hook: the business day first, then the list.
     onVisibleChanged: {
+        // The visit starts before the reads it owns are sent: the binding
+        // of its `open` may follow this handler.
+        if (visible)
+            outcome.begin()
         if (visible && mode === "form" && task === "dispatches" && step === 2 && !previewCurrent && !locked)
             step = 1
         if (visible && session.authenticated && session.canWrite && mode === "list") {

@@ -162,9 +162,9 @@ Item {
         FeedbackBanner {
             objectName: "fieldBanner"
             Layout.fillWidth: true
-            text: view.controller.message
+            text: view.page.outcome.message
             title: view.controller.busy ? "İşlem sürüyor" : "Saha işlemi"
-            severity: view.controller.pending ? "pending" : view.controller.failed ? "error" : "info"
+            severity: view.controller.pending ? "pending" : view.page.outcome.failed ? "error" : "info"
         }
         ActionButton {
             objectName: "fieldRetryButton"

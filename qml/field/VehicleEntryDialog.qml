@@ -10,6 +10,16 @@ LineEntryDialog {
     id: dialog
 
     required property VehicleLedgerPage page
+
+    // Each opening shows what its own requests were told, or the sentence of
+    // a held write that keeps it locked: nothing its page was told before.
+    readonly property OutcomeVisit outcome: OutcomeVisit {
+        controller: dialog.page.controller
+        within: dialog.page.outcome
+        name: "vehicleEntry"
+        showHeld: true
+        open: dialog.visible
+    }
     // One form per kind, each with its own fixed fields: a form whose fields
     // change rebuilds its rows under a live grid layout.
     readonly property var forms: ({ "FUEL": fuelForm, "MAINTENANCE": expenseForm, "TRIP": tripForm,
@@ -66,7 +76,7 @@ LineEntryDialog {
     busy: page.controller.busy
     pending: page.controller.pending
     retryAvailable: true
-    errorText: page.controller.failed || page.controller.pending ? page.controller.message : ""
+    errorText: outcome.failed || page.controller.pending ? outcome.message : ""
     dirty: form.dirty || page.entryContext() !== page.initialContext
 
     onSubmitRequested: page.check()

@@ -14,6 +14,17 @@ Item {
     objectName: "vehicleLedgerPage"
 
     required property FieldController controller
+
+    // The three field pages share the controller: each opening of this page
+    // shows only the outcomes of its own requests and of its dialogs'; a held
+    // write's sentence stays while it locks the page.
+    readonly property OutcomeVisit outcome: OutcomeVisit {
+        controller: page.controller
+        name: "vehicleLedger"
+        showHeld: true
+        nested: true
+        open: page.visible
+    }
     required property LookupController lookup
     required property SessionManager session
 
@@ -172,6 +183,10 @@ Item {
     }
 
     onVisibleChanged: {
+        // The visit starts before the reads it owns are sent: the binding
+        // of its `open` may follow this handler.
+        if (visible)
+            outcome.begin()
         if (visible && session.authenticated && session.canWrite) {
             controller.context()
             refreshPage()

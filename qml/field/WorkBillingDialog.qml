@@ -12,6 +12,16 @@ LineEntryDialog {
     id: dialog
 
     required property WorkOrdersPage page
+
+    // Each opening shows what its own requests were told, or the sentence of
+    // a held write that keeps it locked: nothing its page was told before.
+    readonly property OutcomeVisit outcome: OutcomeVisit {
+        controller: dialog.page.controller
+        within: dialog.page.outcome
+        name: "workBilling"
+        showHeld: true
+        open: dialog.visible
+    }
     readonly property var kinds: ["INVOICE", "RECEIPT"]
     readonly property string kind: kinds[Math.max(0, kindBox.currentIndex)]
 
@@ -65,7 +75,7 @@ LineEntryDialog {
     busy: page.controller.busy
     pending: page.controller.pending
     retryAvailable: true
-    errorText: page.controller.failed || page.controller.pending ? page.controller.message : ""
+    errorText: outcome.failed || page.controller.pending ? outcome.message : ""
     dirty: false
 
     onSubmitRequested: submit()

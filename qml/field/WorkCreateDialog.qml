@@ -9,6 +9,16 @@ LineEntryDialog {
     id: dialog
 
     required property WorkOrdersPage page
+
+    // Each opening shows what its own requests were told, or the sentence of
+    // a held write that keeps it locked: nothing its page was told before.
+    readonly property OutcomeVisit outcome: OutcomeVisit {
+        controller: dialog.page.controller
+        within: dialog.page.outcome
+        name: "workCreate"
+        showHeld: true
+        open: dialog.visible
+    }
     readonly property alias form: form
     readonly property var formFields: [
         { "key": "title", "label": "İş başlığı *", "required": true, "maxLength": 255 },
@@ -64,7 +74,7 @@ LineEntryDialog {
     busy: page.controller.busy
     pending: page.controller.pending
     retryAvailable: true
-    errorText: page.controller.failed || page.controller.pending ? page.controller.message : ""
+    errorText: outcome.failed || page.controller.pending ? outcome.message : ""
     dirty: form.dirty || page.present(page.selectedCustomer.id)
     valid: page.present(page.selectedCustomer.id) && titleText.trim() !== ""
 

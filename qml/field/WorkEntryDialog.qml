@@ -13,6 +13,16 @@ LineEntryDialog {
 
     required property WorkOrdersPage page
 
+    // Each opening shows what its own requests were told, or the sentence of
+    // a held write that keeps it locked: nothing its page was told before.
+    readonly property OutcomeVisit outcome: OutcomeVisit {
+        controller: dialog.page.controller
+        within: dialog.page.outcome
+        name: "workEntry"
+        showHeld: true
+        open: dialog.visible
+    }
+
     readonly property string action: page.entryAction
     readonly property bool material: action === "LOAD" || action === "USE" || action === "RETURN"
     readonly property bool priced: action === "USE" || action === "LABOR"
@@ -115,7 +125,7 @@ LineEntryDialog {
     busy: page.controller.busy
     pending: page.controller.pending
     retryAvailable: true
-    errorText: page.controller.failed || page.controller.pending ? page.controller.message : ""
+    errorText: outcome.failed || page.controller.pending ? outcome.message : ""
     dirty: form.dirty || page.present(page.selectedVehicle.id) || page.present(page.selectedProduct.id)
 
     onSubmitRequested: page.submitEntry()

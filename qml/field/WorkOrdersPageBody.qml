@@ -220,8 +220,8 @@ Item {
         FeedbackBanner {
             objectName: "workBanner"
             Layout.fillWidth: true
-            text: view.page.controller.message
-            severity: view.page.controller.pending ? "pending" : view.page.controller.failed ? "error" : "info"
+            text: view.page.outcome.message
+            severity: view.page.controller.pending ? "pending" : view.page.outcome.failed ? "error" : "info"
         }
 
         ActionButton {

@@ -8,6 +8,16 @@ DialogFrame {
     id: dialog
 
     required property WorkOrdersPage page
+
+    // Each opening shows what its own requests were told, or the sentence of
+    // a held write that keeps it locked: nothing its page was told before.
+    readonly property OutcomeVisit outcome: OutcomeVisit {
+        controller: dialog.page.controller
+        within: dialog.page.outcome
+        name: "workStatus"
+        showHeld: true
+        open: dialog.visible
+    }
     property alias reason: reasonArea.text
     readonly property int reasonLimit: 2000
 
@@ -55,8 +65,8 @@ DialogFrame {
         FeedbackBanner {
             objectName: "workStatusBanner"
             Layout.fillWidth: true
-            visible: dialog.page.controller.failed || dialog.page.controller.pending
-            text: dialog.page.controller.message
+            visible: dialog.outcome.failed || dialog.page.controller.pending
+            text: dialog.outcome.message
             severity: dialog.page.controller.pending ? "pending" : "error"
         }
         ActionButton {

@@ -10,6 +10,16 @@ DialogFrame {
     id: dialog
 
     required property WorkOrdersPage page
+
+    // Each opening shows what its own requests were told, or the sentence of
+    // a held write that keeps it locked: nothing its page was told before.
+    readonly property OutcomeVisit outcome: OutcomeVisit {
+        controller: dialog.page.controller
+        within: dialog.page.outcome
+        name: "workVisitDetails"
+        showHeld: true
+        open: dialog.visible
+    }
     property alias reason: reasonField.text
     readonly property var visit: page.controller.dispatch
     readonly property var snapshot: visit.snapshot || ({})
@@ -96,8 +106,8 @@ DialogFrame {
             FeedbackBanner {
                 objectName: "workVisitError"
                 Layout.fillWidth: true
-                visible: dialog.page.controller.failed
-                text: dialog.page.controller.message
+                visible: dialog.outcome.failed
+                text: dialog.outcome.message
                 severity: "error"
             }
         }

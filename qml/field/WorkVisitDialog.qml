@@ -11,6 +11,16 @@ LineEntryDialog {
     id: dialog
 
     required property WorkOrdersPage page
+
+    // Each opening shows what its own requests were told, or the sentence of
+    // a held write that keeps it locked: nothing its page was told before.
+    readonly property OutcomeVisit outcome: OutcomeVisit {
+        controller: dialog.page.controller
+        within: dialog.page.outcome
+        name: "workVisit"
+        showHeld: true
+        open: dialog.visible
+    }
     readonly property var formFields: [
         { "key": "work_date", "label": "Ziyaret tarihi · GG.AA.YYYY", "required": true, "format": "date",
           "maxLength": 10 },
@@ -79,7 +89,7 @@ LineEntryDialog {
     busy: page.controller.busy
     pending: page.controller.pending
     retryAvailable: true
-    errorText: page.controller.failed || page.controller.pending ? page.controller.message : ""
+    errorText: outcome.failed || page.controller.pending ? outcome.message : ""
     dirty: form.dirty || page.present(page.selectedTeam.id)
 
     onSubmitRequested: submit()

@@ -13,6 +13,10 @@ LineEntryDialog {
 
     required property HrController controller
     required property LookupController lookup
+    // The task's own outcomes; the controller's when none is given.
+    property OutcomeVisit outcome: null
+    readonly property bool outcomeFailed: outcome ? outcome.failed : controller.failed
+    readonly property string outcomeMessage: outcome ? outcome.message : controller.message
     // 0 employee card, 1 job card, 2 assignment, 3 wage rate, 4 attendance,
     // 5 payroll, 6 payment or advance; any other value shows no form.
     property int task: -1
@@ -181,7 +185,7 @@ LineEntryDialog {
     }
     errorText: selectionError !== "" ? selectionError
              : formMessage !== "" ? formMessage
-             : controller.failed || controller.pending ? controller.message : ""
+             : outcomeFailed || controller.pending ? outcomeMessage : ""
     errorTitle: selectionError !== "" || formMessage !== "" ? "Bilgileri kontrol edin" : ""
 
     onRetryRequested: controller.retry()

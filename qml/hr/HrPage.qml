@@ -67,6 +67,26 @@ Item {
     readonly property var taskSections: [1, 0, 0, 1, 2, 3, 4, 5]
     readonly property var previewKinds: ({ 4: "attendance", 5: "payroll", 6: "payments" })
 
+    // Each opening of the page shows only the outcomes of its own requests
+    // and of its dialogs'; a held write's sentence stays while it locks the page.
+    readonly property OutcomeVisit outcome: OutcomeVisit {
+        controller: page.controller
+        name: "hr"
+        showHeld: true
+        nested: true
+        open: page.visible
+    }
+    // A dialog task, from its start to its end while the page is shown: the
+    // operation dialog shows what its form, preview and save were told,
+    // nothing the directory was told before.
+    readonly property OutcomeVisit operationOutcome: OutcomeVisit {
+        controller: page.controller
+        within: page.outcome
+        name: "operation"
+        showHeld: true
+        open: page.visible && page.compactTask
+    }
+
     signal wizardExitRequested()
 
     function present(value) {
@@ -272,6 +292,7 @@ Item {
 
     onVisibleChanged: {
         if (visible) {
+            outcome.begin()
             Qt.callLater(resumeOperation)
         } else if (body.built) {
             body.item.closeTaskDialogs()

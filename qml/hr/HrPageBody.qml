@@ -98,9 +98,9 @@ Item {
             Layout.fillWidth: true
             // What the last operation said, a saved correction included: the
             // reads that follow a write keep its sentence.
-            text: view.controller.message
+            text: view.page.outcome.message
             title: view.controller.busy ? "İşlem sürüyor" : "Personel işlemi"
-            severity: view.controller.pending ? "pending" : view.controller.failed ? "error" : "info"
+            severity: view.controller.pending ? "pending" : view.page.outcome.failed ? "error" : "info"
         }
 
         ActionButton {
@@ -163,6 +163,7 @@ Item {
 
         HrOperationDialog {
             controller: view.controller
+            outcome: view.page.operationOutcome
             lookup: view.page.lookup
             task: view.page.task
             onSubmitRequested: {

@@ -59,7 +59,8 @@ FeedbackBanner {
     text: inventory && inventory.notification ? inventory.notification : ""
     title: movementPending ? "Stok işlemi / sonuç bekleniyor"
                            : own(contextTitles, context) ? contextTitles[context] : "Depo defteri"
-    severity: movementPending ? "pending" : inventory && inventory.notificationError === true ? "error" : "info"
+    severity: movementPending || (!!inventory && inventory.notificationUncertain === true) ? "pending"
+            : inventory && inventory.notificationError === true ? "error" : "info"
     dismissible: true
     visible: shown
 

@@ -16,6 +16,18 @@ Item {
     readonly property bool receipt: page.directionIndex === 0
     readonly property string sameHint: "Bu işlem yalnız stok değiştirir. Satın alma veya satış belgesi, cari borç ve para hareketi oluşturmaz."
 
+    // The packaging controller serves the product editor too: each opening
+    // of the page shows only the outcomes of its own checks and reads, about
+    // the product chosen.
+    readonly property OutcomeVisit packagingOutcome: OutcomeVisit {
+        controller: view.page.packaging
+        name: "stockMovement"
+        open: view.visible
+    }
+    readonly property bool packagingFailed: packagingOutcome.failed
+                                            && view.page.text(view.page.packaging.outcomeProduct) === view.page.productId
+                                            && view.page.productId !== ""
+
     function askDiscard() {
         discardDialog.open()
     }
@@ -76,7 +88,7 @@ Item {
             Layout.fillWidth: true
             severity: "error"
             title: "Miktar / ambalaj kontrolü"
-            text: view.page.packaging.failed ? view.page.packaging.message : ""
+            text: view.packagingFailed ? view.packagingOutcome.message : ""
         }
 
         WizardSteps {

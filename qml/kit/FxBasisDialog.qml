@@ -5,7 +5,8 @@ import Yarnelit
 // One product's purchase and sale reference prices, each in a currency of its
 // own: the prices that repricing by a saved reference multiplies by the new
 // rate. Saving them changes no TRY price. The basis, the message and the one
-// held write are the exchange-rate controller's.
+// held write are the exchange-rate controller's; the dialog shows the
+// messages of its own opening.
 DialogFrame {
     id: basisDialog
 
@@ -14,6 +15,15 @@ DialogFrame {
 
     readonly property var codes: ["TRY", "USD", "EUR", "GBP"]
     readonly property bool locked: controller.busy || controller.pending
+
+    // The controller serves the price dialog too: each opening shows only
+    // the outcomes of its own requests, and a held write that locks it.
+    readonly property OutcomeVisit outcome: OutcomeVisit {
+        controller: basisDialog.controller
+        name: "fxBasis"
+        showHeld: true
+        open: basisDialog.visible
+    }
     readonly property var basis: controller.basis
     readonly property bool basisHeld: textOf(basis.product_id) === productId && productId !== ""
     // Both currencies chosen: a price without its currency means nothing.
@@ -60,6 +70,8 @@ DialogFrame {
     rejectObjectName: "fxBasisClose"
 
     onAboutToShow: {
+        // The basis read below is this opening's.
+        outcome.begin()
         // Another product's references never stand as this one's, even when
         // the read fails.
         if (!basisHeld) {
@@ -96,8 +108,8 @@ DialogFrame {
         FeedbackBanner {
             objectName: "fxBasisBanner"
             Layout.fillWidth: true
-            text: basisDialog.controller.message
-            severity: basisDialog.controller.pending ? "pending" : basisDialog.controller.failed ? "error" : "info"
+            text: basisDialog.outcome.message
+            severity: basisDialog.controller.pending ? "pending" : basisDialog.outcome.failed ? "error" : "info"
         }
 
         GridLayout {

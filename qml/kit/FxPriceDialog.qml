@@ -9,7 +9,8 @@ import "Lists.js" as Lists
 // search; the server previews the new prices as a plan, shown page by page,
 // and applies it after a confirmation. The plan, the message and the one held
 // write are the exchange-rate controller's; the dialog shows the form, the
-// plan or the outcome from the controller's plan alone.
+// plan or the outcome from the controller's plan alone, and of the messages
+// those of its own opening.
 DialogFrame {
     id: priceDialog
 
@@ -20,6 +21,15 @@ DialogFrame {
     property string productSearch: ""
     property var selectedRow: ({})
     readonly property bool locked: controller.busy || controller.pending
+
+    // The controller serves the basis dialog too: each opening shows only
+    // the outcomes of its own requests, and a held write that locks it.
+    readonly property OutcomeVisit outcome: OutcomeVisit {
+        controller: priceDialog.controller
+        name: "fxPrice"
+        showHeld: true
+        open: priceDialog.visible
+    }
 
     readonly property var plan: controller.plan
     readonly property bool hasPlan: textOf(plan.id) !== ""
@@ -81,6 +91,7 @@ DialogFrame {
     rejectObjectName: "fxPriceClose"
 
     onAboutToShow: {
+        outcome.begin()
         if (locked)
             return
         controller.resetPlan()
@@ -102,8 +113,8 @@ DialogFrame {
         FeedbackBanner {
             objectName: "fxPriceBanner"
             Layout.fillWidth: true
-            text: priceDialog.controller.message
-            severity: priceDialog.controller.pending ? "pending" : priceDialog.controller.failed ? "error" : "info"
+            text: priceDialog.outcome.message
+            severity: priceDialog.controller.pending ? "pending" : priceDialog.outcome.failed ? "error" : "info"
         }
 
         ScrollView {

@@ -16,6 +16,12 @@ QtObject {
     // A view that a held write of the controller locks shows that write's
     // sentence whoever sent it: it says why nothing can be done and what to retry.
     property bool showHeld: false
+    // The visit of the page a dialog opens over: the dialog's tag then
+    // carries the page's ("page#3/dialog#4"), so that the page can show what
+    // its dialogs were told.
+    property var within: null
+    // The outcomes of the visits within this one are this one's too.
+    property bool nested: false
     // The owner of the outcome shown; the controller's own by default.
     property string owner: controller && controller.outcomeOwner !== undefined
                            ? String(controller.outcomeOwner) : ""
@@ -23,6 +29,7 @@ QtObject {
     property string tag: ""
     property var visited: null
     readonly property bool owned: tag !== "" && (owner === tag
+                                                 || (nested && owner.startsWith(tag + "/"))
                                                  || (showHeld && !!controller && controller.pending === true))
     // The controller's outcome, when it is this opening's.
     readonly property string message: owned && controller && controller.message
@@ -32,8 +39,10 @@ QtObject {
     function begin() {
         if (tag !== "" || !controller || name === "")
             return
+        if (within && within.open)
+            within.begin()
         visited = controller
-        tag = controller.beginVisit(name)
+        tag = controller.beginVisit(within && within.tag !== "" ? within.tag + "/" + name : name)
     }
     function end() {
         if (tag === "")

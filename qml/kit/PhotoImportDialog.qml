@@ -23,6 +23,15 @@ DialogFrame {
     readonly property int step: present(batch.result) ? 2 : present(batch.id) ? 1 : 0
     readonly property var errors: listOf(batch.errors)
     readonly property bool idle: !controller.busy && !controller.pending
+    // The controller serves the product photos and the image-search settings
+    // too: each opening shows only the outcomes of its own requests, and an
+    // import write kept unresolved with its retry, also after a reopening.
+    readonly property OutcomeVisit outcome: OutcomeVisit {
+        controller: dialog.controller
+        name: "photoImport"
+        open: dialog.visible
+    }
+    readonly property bool heldShown: outcome.owned && controller.pending
 
     function present(value) {
         return value !== undefined && value !== null && value !== ""
@@ -46,6 +55,7 @@ DialogFrame {
     rejectText: "Kapat"
     rejectObjectName: "photoImportClose"
 
+    onAboutToShow: outcome.begin()
     onClosed: {
         zipChooser.close()
         mappingChooser.close()
@@ -67,8 +77,8 @@ DialogFrame {
         FeedbackBanner {
             objectName: "photoImportBanner"
             Layout.fillWidth: true
-            text: dialog.controller.message
-            severity: dialog.controller.pending ? "pending" : dialog.controller.failed ? "error" : "info"
+            text: dialog.outcome.message
+            severity: dialog.heldShown ? "pending" : dialog.outcome.failed ? "error" : "info"
         }
 
         Flow {
@@ -191,7 +201,7 @@ DialogFrame {
 
             ActionButton {
                 objectName: "photoZipRetryButton"
-                visible: dialog.controller.pending
+                visible: dialog.heldShown
                 enabled: !dialog.controller.busy
                 text: "Aynı işlemi tekrar dene"
                 onClicked: dialog.controller.retry()

@@ -21,6 +21,15 @@ DialogFrame {
     readonly property bool idle: !controller.busy && !controller.pending
     // The settings were read: only then can they be saved.
     readonly property bool loaded: Object.prototype.hasOwnProperty.call(settings, "revision")
+    // The controller serves the product photos and the ZIP import too: each
+    // opening shows only the outcomes of its own requests, and a settings
+    // save kept unresolved with its retry, also after a reopening.
+    readonly property OutcomeVisit outcome: OutcomeVisit {
+        controller: dialog.controller
+        name: "photoSearchSettings"
+        open: dialog.visible
+    }
+    readonly property bool heldShown: outcome.owned && controller.pending
 
     function save() {
         controller.saveSettings(enabledBox.checked, folderField.text,
@@ -37,6 +46,7 @@ DialogFrame {
     rejectObjectName: "photoSearchSettingsClose"
 
     onAboutToShow: {
+        outcome.begin()
         keyField.clear()
         clearBox.checked = false
         controller.loadSettings()
@@ -80,8 +90,8 @@ DialogFrame {
             FeedbackBanner {
                 objectName: "photoSearchSettingsBanner"
                 Layout.fillWidth: true
-                text: dialog.controller.message
-                severity: dialog.controller.pending ? "pending" : dialog.controller.failed ? "error" : "info"
+                text: dialog.outcome.message
+                severity: dialog.heldShown ? "pending" : dialog.outcome.failed ? "error" : "info"
             }
             FormCheckBox {
                 id: enabledBox
@@ -145,7 +155,7 @@ DialogFrame {
                 }
                 ActionButton {
                     objectName: "photoSearchSettingsRetry"
-                    visible: dialog.controller.pending
+                    visible: dialog.heldShown
                     enabled: !dialog.controller.busy
                     text: "Aynı işlemi tekrar dene"
                     onClicked: dialog.controller.retry()

@@ -35,6 +35,25 @@ ColumnLayout {
     // Every unit but the product's base unit, in the inventory's order.
     readonly property var offeredUnits: inventory.units.filter(unit => text(unit.id) !== productUnitId)
 
+    // The controller serves the stock movement page too: each opening of the
+    // editor shows only the outcomes of its own requests (its define dialog's
+    // included) about the product it shows.
+    readonly property OutcomeVisit outcome: OutcomeVisit {
+        controller: editor.controller
+        name: "packagingEditor"
+        open: editor.visible
+    }
+    readonly property bool outcomeShown: shows(outcome.tag, true)
+
+    // Whether the view of `tag` shows the controller's outcome: one about
+    // this product that answers it, or, `withDialogs`, a dialog opened over it.
+    function shows(tag, withDialogs) {
+        if (!controller || tag === "" || productId === "" || text(controller.outcomeProduct) !== productId)
+            return false
+        const owner = text(controller.outcomeOwner)
+        return owner === tag || (withDialogs === true && owner.indexOf(tag + "/") === 0)
+    }
+
     function text(value) {
         return value === undefined || value === null ? "" : String(value)
     }
@@ -99,9 +118,9 @@ ColumnLayout {
     FeedbackBanner {
         objectName: "packagingBanner"
         Layout.fillWidth: true
-        text: editor.controller.message
+        text: editor.outcomeShown ? editor.text(editor.controller.message) : ""
         title: "Ambalaj işlemi"
-        severity: editor.controller.failed ? "error" : "info"
+        severity: editor.outcomeShown && editor.controller.failed ? "error" : "info"
     }
 
     ListView {
@@ -164,6 +183,7 @@ ColumnLayout {
         onClicked: {
             entry.active = true
             entry.item.open()
+            entry.item.outcome.begin()
         }
     }
 
@@ -189,6 +209,12 @@ ColumnLayout {
         sourceComponent: LineEntryDialog {
             id: entryDialog
 
+            readonly property OutcomeVisit outcome: OutcomeVisit {
+                controller: editor.controller
+                name: editor.outcome.tag + "/define"
+                open: entryDialog.visible && editor.outcome.tag !== ""
+            }
+
             function clearFields() {
                 codeField.clear()
                 factorField.clear()
@@ -203,7 +229,8 @@ ColumnLayout {
             submitText: "Ambalajı kaydet"
             busy: editor.controller.busy
             dirty: codeField.text.trim() !== "" || factorField.text.trim() !== ""
-            errorText: editor.controller.failed ? editor.controller.message : ""
+            errorText: editor.shows(outcome.tag, false) && editor.controller.failed
+                       ? editor.text(editor.controller.message) : ""
             valid: editor.canWrite && editor.unitUnchanged && editor.productId !== ""
                    && codeField.text.trim() !== "" && factorField.text.trim() !== ""
                    && unitField.currentIndex >= 0

@@ -15,6 +15,15 @@ DialogFrame {
     required property Item host
     readonly property var controller: host.controller
     readonly property bool chosen: host.candidateIndex >= 0 && host.candidateIndex < host.candidates.length
+    // Each opening shows only what was asked from it, or the kept write of
+    // the product with its retry.
+    readonly property OutcomeVisit outcome: OutcomeVisit {
+        controller: dialog.controller
+        name: dialog.host.outcome.tag + "/search"
+        open: dialog.visible && dialog.host.outcome.tag !== ""
+    }
+    readonly property bool outcomeShown: host.shows(outcome.tag)
+    readonly property bool heldShown: outcomeShown && controller.pending && host.matching
     readonly property bool canSearch: !host.locked && query.text.trim().length >= 2
     readonly property string choiceCredit: chosen
         ? [host.candidate.title, host.candidate.attribution, host.candidate.license_name]
@@ -27,6 +36,7 @@ DialogFrame {
         host.candidateIndex = -1
         rights.checked = false
         open()
+        outcome.begin()
     }
 
     function search() {
@@ -93,8 +103,8 @@ DialogFrame {
         FeedbackBanner {
             objectName: "productPhotoSearchBanner"
             Layout.fillWidth: true
-            text: dialog.controller.message
-            severity: dialog.host.bannerSeverity
+            text: dialog.outcomeShown ? dialog.text(dialog.controller.message) : ""
+            severity: dialog.heldShown ? "pending" : dialog.outcomeShown && dialog.controller.failed ? "error" : "info"
         }
 
         GridView {
@@ -176,7 +186,7 @@ DialogFrame {
             }
             ActionButton {
                 objectName: "productPhotoSearchRetry"
-                visible: dialog.controller.pending
+                visible: dialog.heldShown
                 enabled: !dialog.controller.busy
                 text: "Aynı işlemi tekrar dene"
                 onClicked: dialog.controller.retry()

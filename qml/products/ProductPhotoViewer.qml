@@ -14,6 +14,15 @@ DialogFrame {
     required property Item host
     readonly property var photo: host.selected
     readonly property bool photoArchived: photo.archived === true || host.controller.archived
+    // Each opening shows only what was asked from it, or the kept write of
+    // the product with its retry.
+    readonly property OutcomeVisit outcome: OutcomeVisit {
+        controller: viewer.host.controller
+        name: viewer.host.outcome.tag + "/viewer"
+        open: viewer.visible && viewer.host.outcome.tag !== ""
+    }
+    readonly property bool outcomeShown: host.shows(outcome.tag)
+    readonly property bool heldShown: outcomeShown && host.controller.pending && host.matching
     readonly property string credit: [photo.attribution, photo.license_name]
         .filter(value => typeof value === "string" && value !== "").join(" · ")
 
@@ -25,6 +34,7 @@ DialogFrame {
     rejectText: "Kapat"
     rejectObjectName: "productPhotoDialogClose"
 
+    onAboutToShow: outcome.begin()
     onClosed: {
         removal.close()
         host.controller.viewPhoto("")
@@ -43,14 +53,14 @@ DialogFrame {
             FeedbackBanner {
                 objectName: "productPhotoDialogBanner"
                 width: parent.width
-                text: viewer.host.controller.pending || viewer.host.controller.failed
-                      ? viewer.host.controller.message : ""
-                severity: viewer.host.bannerSeverity
+                text: viewer.heldShown || (viewer.outcomeShown && viewer.host.controller.failed)
+                      ? viewer.host.text(viewer.host.controller.message) : ""
+                severity: viewer.heldShown ? "pending" : "error"
             }
             ActionButton {
                 objectName: "productPhotoDialogRetry"
                 width: parent.width
-                visible: viewer.host.controller.pending
+                visible: viewer.heldShown
                 enabled: !viewer.host.controller.busy
                 text: "Aynı işlemi tekrar dene"
                 onClicked: viewer.host.controller.retry()

@@ -12,6 +12,11 @@ import "Lists.js" as Lists
 //
 // The host sets `productId` and shows the panel; the panel then makes sure
 // that the controller holds this product (`activate()`).
+//
+// The controller serves the ZIP import and the image-search settings too:
+// the panel, its viewer and its search show only the outcomes of this
+// opening's requests about this product, and a kept write of this product
+// with its retry, whichever of them sent it.
 ColumnLayout {
     id: panel
 
@@ -35,8 +40,17 @@ ColumnLayout {
     readonly property var photos: matching ? listOf(controller.gallery.items) : []
     readonly property int total: matching ? Number(controller.gallery.total || 0) : 0
     readonly property int pages: Math.max(1, Math.ceil(total / 20))
-    readonly property string bannerSeverity: controller.pending ? "pending"
-                                           : controller.failed ? "error" : "info"
+    // This opening of the panel; its viewer and search open under it.
+    readonly property OutcomeVisit outcome: OutcomeVisit {
+        controller: panel.controller
+        name: "productPhotos"
+        open: panel.visible && panel.productId !== ""
+    }
+    readonly property bool outcomeShown: shows(outcome.tag)
+    readonly property bool heldShown: outcomeShown && controller.pending && matching
+    readonly property string bannerText: outcomeShown ? text(controller.message) : ""
+    readonly property string bannerSeverity: heldShown ? "pending"
+                                           : outcomeShown && controller.failed ? "error" : "info"
 
     function listOf(value) {
         return Lists.items(value)
@@ -46,15 +60,32 @@ ColumnLayout {
         return value === undefined || value === null ? "" : String(value)
     }
 
+    // Whether the view of `tag` (the panel or a dialog of it) shows the
+    // controller's outcome: one about this product, answering that view or a
+    // dialog opened over it, or the kept write of this product.
+    function shows(tag) {
+        if (!controller || tag === "" || text(controller.outcomeProduct) !== productId)
+            return false
+        const owner = text(controller.outcomeOwner)
+        if (owner === tag || owner.indexOf(tag + "/") === 0)
+            return true
+        return controller.pending === true && owner.replace(/#\d+/g, "").indexOf(outcome.name) === 0
+    }
+
     // Opens the product in the controller while this panel is shown: when the
     // controller holds another product, or has no gallery of it yet.
     function activate() {
         if (!visible || productId === "" || !controller)
             return
+        // What is asked from now on is this opening's.
+        outcome.begin()
         if (controller.productId !== productId)
             controller.openProduct(productId)
         else if (!Object.prototype.hasOwnProperty.call(controller.gallery, "version")
                  && !controller.busy && !controller.pending)
+            controller.openProduct(productId)
+        else if (controller.pending)
+            // Back on the product of a kept write: its sentence again.
             controller.openProduct(productId)
     }
 
@@ -133,13 +164,13 @@ ColumnLayout {
         objectName: "productPhotoBanner"
         Layout.fillWidth: true
         title: "Ürün fotoğrafları"
-        text: panel.controller.message
+        text: panel.bannerText
         severity: panel.bannerSeverity
     }
 
     ActionButton {
         objectName: "productPhotoRetryButton"
-        visible: panel.controller.pending
+        visible: panel.heldShown
         enabled: !panel.controller.busy
         text: "Aynı işlemi tekrar dene"
         onClicked: panel.controller.retry()
@@ -174,8 +205,9 @@ ColumnLayout {
             cover: modelData.is_cover === true
             onClicked: {
                 panel.selected = modelData
-                panel.controller.viewPhoto(panel.text(modelData.id))
+                // Opened first: the picture's read is the viewer's own.
                 viewer.open()
+                panel.controller.viewPhoto(panel.text(modelData.id))
             }
         }
 

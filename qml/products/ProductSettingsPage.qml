@@ -20,6 +20,16 @@ Item {
     // No refresh-busy state of its own: the refresh button never shows busy here.
     readonly property bool canRefresh: !controller.busy && !controller.pending
 
+    // Each opening of the page, with its editor, shows only the outcomes of
+    // its own requests; a held write, which locks the page, is shown at every
+    // opening until it is resolved.
+    readonly property OutcomeVisit outcome: OutcomeVisit {
+        controller: page.controller
+        name: "references"
+        showHeld: true
+        open: page.visible
+    }
+
     readonly property var sections: [
         { "key": "categories", "title": "Kategoriler", "singular": "Kategori",
           "hint": "Ürünleri ana ve alt kategorilerle gruplandırın." },
@@ -181,6 +191,12 @@ Item {
     }
 
     onVisibleChanged: {
+        // The visit starts before the reload it owns is sent: the binding of
+        // its `open` may follow this handler.
+        if (visible)
+            outcome.begin()
+        else
+            outcome.end()
         if (visible) {
             if (session.authenticated && !controller.pending && !draftActive)
                 refreshPage()

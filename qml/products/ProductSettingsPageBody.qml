@@ -141,9 +141,9 @@ Item {
         FeedbackBanner {
             objectName: "referenceBanner"
             Layout.fillWidth: true
-            visible: view.page.controller.failed && !view.editorOpen && text !== ""
+            visible: view.page.outcome.failed && !view.editorOpen && text !== ""
             severity: view.page.controller.pending ? "pending" : "error"
-            text: view.page.controller.message
+            text: view.page.outcome.message
         }
 
         ActionButton {

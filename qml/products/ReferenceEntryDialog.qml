@@ -41,7 +41,7 @@ LineEntryDialog {
     retryAvailable: page.controller.pending && !page.controller.busy
     dirty: form.dirty || parentId !== page.initialParent
     errorText: form.validationMessage !== "" ? form.validationMessage
-             : page.controller.failed ? page.controller.message : ""
+             : page.outcome.failed ? page.outcome.message : ""
     errorTitle: page.controller.pending ? "Sonuç henüz doğrulanmadı" : "Tanım kaydedilemedi"
 
     onAboutToShow: {

@@ -34,8 +34,8 @@ Item {
     // The sales page shares the controller: each opening of the page shows
     // only the outcomes of its own requests ("Yenile", the save, the test),
     // never a sentence of the sales page such as "Belge kaydedildi.", nor
-    // what an earlier opening was told. A held sale locks the page too, and
-    // its sentence says why.
+    // what an earlier opening was told. A held write locks the page whoever
+    // sent it: its sentence is shown with its retry.
     readonly property OutcomeVisit outcome: OutcomeVisit {
         controller: root.controller
         name: "company"
@@ -87,6 +87,12 @@ Item {
     }
     function save(profileValues, integrationValues, username, password, clear) {
         controller.saveCompany(profileValues, integrationValues, username, password, clear)
+    }
+    // The held write sent again; the answer to a held save of the settings
+    // ends it as the save's would.
+    function retry() {
+        submitting = controller.companySaveHeld
+        controller.retry()
     }
     function testConnection() {
         controller.testConnection()

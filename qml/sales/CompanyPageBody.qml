@@ -195,6 +195,16 @@ Item {
             severity: view.controller.pending ? "pending" : view.controller.failed ? "error" : "info"
         }
 
+        // A save whose outcome is not known is sent again as it was.
+        ActionButton {
+            objectName: "companyRetry"
+            Layout.fillWidth: true
+            visible: view.controller.pending
+            enabled: !view.controller.busy
+            text: "Kaydı kontrol et / aynı isteği tekrar dene"
+            onClicked: view.page.retry()
+        }
+
         ScrollView {
             id: scroll
             objectName: "companyScroll"

@@ -177,7 +177,9 @@ Item {
             Layout.fillWidth: true
             visible: view.controller.pending
             enabled: !view.controller.busy
-            text: "Aynı belgeyi kontrol et / tekrar dene"
+            // A held save of the company settings locks the page too.
+            text: view.controller.companySaveHeld ? "Firma ayarları kaydını kontrol et / tekrar dene"
+                                                  : "Aynı belgeyi kontrol et / tekrar dene"
             onClicked: view.controller.retry()
         }
 

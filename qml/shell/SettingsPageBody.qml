@@ -199,6 +199,14 @@ Item {
                 repeatPasswordField.clear()
             }
 
+            // The users page shows the same controller's outcomes: each
+            // opening shows only what its own change was told.
+            readonly property OutcomeVisit outcome: OutcomeVisit {
+                controller: view.page.accounts
+                name: "password"
+                open: dialog.visible
+            }
+
             prefix: "passwordEditor"
             title: "Parolamı değiştir"
             context: view.page.session.username
@@ -211,7 +219,7 @@ Item {
                    || repeatPasswordField.text.length > 0
             valid: currentPasswordField.text.length > 0 && newPasswordField.text.length >= 16
                    && repeatPasswordField.text === newPasswordField.text
-            errorText: view.page.accounts.failed ? view.page.accounts.message : ""
+            errorText: outcome.failed ? outcome.message : ""
 
             onSubmitRequested: {
                 view.page.accounts.changePassword(currentPasswordField.text, newPasswordField.text)

@@ -13,6 +13,16 @@ Item {
     required property AccountsController controller
     required property SessionManager session
 
+    // The settings page shows the accounts controller's outcomes too: each
+    // opening of this page shows only those of its own requests, its
+    // editor's included.
+    readonly property OutcomeVisit outcome: OutcomeVisit {
+        controller: root.controller
+        name: "users"
+        nested: true
+        open: root.visible
+    }
+
     PageBody {
         id: body
         file: Qt.resolvedUrl("UsersPageBody.qml")

@@ -188,9 +188,9 @@ Item {
         FeedbackBanner {
             objectName: "accountsBanner"
             Layout.fillWidth: true
-            text: view.page.controller.message
+            text: view.page.outcome.message
             title: view.busy ? "İşlem sürüyor" : "Hesap yönetimi"
-            severity: view.page.controller.failed ? "error" : "info"
+            severity: view.page.outcome.failed ? "error" : "info"
         }
 
         RecordTable {
@@ -284,6 +284,14 @@ Item {
 
             Component.onCompleted: accountBaseline = JSON.stringify(accountFields())
 
+            // Each opening of the editor shows what its own writes were told.
+            readonly property OutcomeVisit outcome: OutcomeVisit {
+                controller: view.page.controller
+                within: view.page.outcome
+                name: "accountEditor"
+                open: form.visible
+            }
+
             preferredWidth: 660
             preferredHeight: 650
             closePolicy: Popup.NoAutoClose
@@ -331,7 +339,7 @@ Item {
                             objectName: "accountEditorError"
                             Layout.fillWidth: true
                             severity: "error"
-                            text: view.editorWriteSent && view.page.controller.failed ? view.page.controller.message : ""
+                            text: view.editorWriteSent && form.outcome.failed ? form.outcome.message : ""
                         }
 
                         Text {

@@ -116,6 +116,7 @@ private slots:
     void listAnswers_data();
     void listAnswers();
     void failedLoadKeepsRows();
+    void outcomesCarryTheirVisit();
     void nothingBeforeSignIn();
 
     void writes_data();
@@ -386,13 +387,51 @@ void TestAccountsController::failedLoadKeepsRows()
     QCOMPARE(r->accounts->total(), 3);
     QCOMPARE(r->accounts->page(), 2);
 
-    // A later good load shows its rows and leaves the verdict alone.
+    // A later good load shows its rows and takes the list's failure away.
     r->server.on("GET", kUsers, FakeResponse::json(listAnswer(1, 1)));
     r->accounts->load();
     QVERIFY(r->idle());
     QCOMPARE(r->accounts->users().size(), 1);
+    QVERIFY(!r->accounts->failed());
+    QCOMPARE(r->accounts->message(), QString());
+}
+
+// The users page and the settings page show this controller's outcome: each
+// outcome carries the visit whose request it answers, and the list read at
+// sign-in is the users page's.
+void TestAccountsController::outcomesCarryTheirVisit()
+{
+    auto r = rig();
+    r->server.on("GET", kUsers, FakeResponse::error(500, QStringLiteral("Liste okunamadı.")));
+    QVERIFY(r->signIn());
     QVERIFY(r->accounts->failed());
-    QCOMPARE(r->accounts->message(), QStringLiteral("Liste okunamadı."));
+    const QString users = r->accounts->beginVisit(QStringLiteral("users"));
+    QCOMPARE(r->accounts->outcomeOwner(), users);
+
+    // The password dialog opens over the settings page: its change is its own.
+    r->accounts->endVisit(users);
+    const QString password = r->accounts->beginVisit(QStringLiteral("password"));
+    QVERIFY(password != users);
+    QCOMPARE(r->accounts->outcomeOwner(), users);
+    r->server.on("POST", QStringLiteral("/api/v1/auth/change-password"),
+        FakeResponse::error(400, QStringLiteral("Mevcut parola hatalı.")));
+    r->accounts->changePassword(QStringLiteral("eski"), QStringLiteral("yeni-parola-1234567"));
+    // Answered after the dialog closed and the users page opened again: it
+    // stays the dialog's.
+    r->accounts->endVisit(password);
+    const QString usersAgain = r->accounts->beginVisit(QStringLiteral("users"));
+    QVERIFY(r->idle());
+    QCOMPARE(r->accounts->message(), QStringLiteral("Mevcut parola hatalı."));
+    QCOMPARE(r->accounts->outcomeOwner(), password);
+
+    // A write of the users page is the page's, and so is the reload after it.
+    r->server.on("PATCH", QStringLiteral("/api/v1/users/u-2"),
+        FakeResponse::json(QJsonObject { { "id", "u-2" } }));
+    r->server.on("GET", kUsers, FakeResponse::json(listAnswer(3, 3)));
+    r->accounts->update(QStringLiteral("u-2"), QStringLiteral("SELLER"), true);
+    QVERIFY(r->idle());
+    QCOMPARE(r->accounts->message(), QStringLiteral("Kullanıcı işlemi kaydedildi."));
+    QCOMPARE(r->accounts->outcomeOwner(), usersAgain);
 }
 
 void TestAccountsController::nothingBeforeSignIn()

@@ -817,6 +817,7 @@ private slots:
         rig.business->save();
         QVERIFY(rig.drained());
         QVERIFY(rig.business->pending());
+        QVERIFY(!rig.business->companySaveHeld());
         QVERIFY(rig.business->failed());
         QCOMPARE(rig.business->message(), WrongShapes::writeSentence());
         QVERIFY(!rig.log.contains("saved"));
@@ -836,7 +837,8 @@ private slots:
     // The company settings and the electronic-document writes answered with
     // success but with what is not their record (no object, or a shown value
     // of another type) may have been carried out: the outcome is unknown, and
-    // what was shown stays. A send is also marked as not to be repeated.
+    // what was shown stays. A send is also marked as not to be repeated; the
+    // settings save is held for its retry.
     void wrongTypedWritesAreHeld_data()
     {
         WrongShapes::addColumns();
@@ -902,7 +904,32 @@ private slots:
         QCOMPARE(rig.business->company(), company);
         QCOMPARE(rig.business->document().value("id").toString(), QStringLiteral("f-1"));
         QVERIFY(!rig.log.contains("companyLoaded"));
+        if (op != "company") {
+            QVERIFY(!rig.business->pending());
+            return;
+        }
+        // The settings save is held like a sale: only the same request,
+        // answered with the settings record, completes it.
+        QVERIFY(rig.business->pending());
+        QVERIFY(rig.business->companySaveHeld());
+        const QByteArray sent = rig.server.lastRequest().body;
+        rig.business->saveCompany({}, {}, QString(), QString(), true);
+        QVERIFY(rig.drained());
+        QCOMPARE(rig.server.requestCount(), 1);
+        rig.server.on("PUT", kSettings, FakeResponse::json(companySettings(8, true)));
+        rig.business->retry();
+        QVERIFY(rig.drained());
+        QCOMPARE(rig.server.requestCount("PUT", kSettings), 2);
+        QCOMPARE(rig.server.lastRequest().body, sent);
         QVERIFY(!rig.business->pending());
+        QVERIFY(!rig.business->companySaveHeld());
+        QVERIFY(!rig.business->failed());
+        QCOMPARE(rig.business->message(), QStringLiteral("Firma ayarları kaydedildi."));
+        QCOMPARE(rig.business->company().value("revision").toInt(), 8);
+        QVERIFY(rig.log.contains("companyLoaded"));
+        rig.business->retry();
+        QVERIFY(rig.drained());
+        QCOMPARE(rig.server.requestCount("PUT", kSettings), 2);
     }
 
     // The sale asked for could not be read: the document shown before leaves

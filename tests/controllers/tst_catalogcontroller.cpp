@@ -1706,6 +1706,18 @@ private slots:
         WrongShapes::addRows("list", AnswerReader::Shape::Envelope);
         WrongShapes::addRows("worksheet", AnswerReader::Shape::Envelope);
         WrongShapes::addRows("example", AnswerReader::Shape::Object);
+        // An example whose prices have other types is not shown either.
+        WrongShapes::addTypedRows("example",
+            QJsonObject { { "purchase_price_net", "88.0000" }, { "card_price_net", "120.0000" },
+                { "card_price_gross", "144.0000" }, { "cash_price_net", "110.0000" },
+                { "gross_margin_percent", "26.67" },
+                { "request", QJsonObject { { "catalog_price", "100" } } } },
+            { "purchase_price_net", "card_price_net", "card_price_gross", "cash_price_net",
+                "gross_margin_percent", "request" });
+        // A product found by its code whose values have other types is not taken.
+        WrongShapes::addTypedRows("resolve",
+            QJsonObject { { "id", "p-7" }, { "sku", "VD-4" }, { "name", "Vida" } },
+            { "id", "sku", "name" });
         WrongShapes::addRows("prices", AnswerReader::Shape::Object);
         WrongShapes::addRows("rule", AnswerReader::Shape::Object);
         WrongShapes::addRows("plan page", AnswerReader::Shape::Object);
@@ -1731,6 +1743,11 @@ private slots:
         } else if (op == "example") {
             rig.server.on("POST", kBase + "/prices/example", wrong);
             rig.catalogs->calculate({ { "supplier_id", "s-1" } });
+        } else if (op == "resolve") {
+            rig.server.on("POST", "/api/v1/products/resolve", wrong);
+            connect(rig.catalogs.get(), &CatalogController::productResolved, this,
+                [&rig] { rig.log << "productResolved"; });
+            rig.catalogs->resolveCode("869");
         } else if (op == "prices") {
             rig.server.on("GET", "/api/v1/products/p-1/sale-prices", wrong);
             rig.catalogs->loadPrices("p-1");
@@ -1763,6 +1780,7 @@ private slots:
         QVERIFY(rig.catalogs->prices().isEmpty());
         QVERIFY(rig.catalogs->rule().isEmpty());
         QVERIFY(!rig.log.contains("saved"));
+        QVERIFY(!rig.log.contains("productResolved"));
     }
 };
 

@@ -1578,6 +1578,13 @@ private slots:
         WrongShapes::addRows("quotes", AnswerReader::Shape::Envelope);
         WrongShapes::addRows("revisions", AnswerReader::Shape::List);
         WrongShapes::addRows("calculate", AnswerReader::Shape::Object);
+        // A calculation whose figures have other types is not shown either.
+        WrongShapes::addTypedRows("calculate",
+            QJsonObject { { "subtotal", "100.00" }, { "discount_total", "0.00" },
+                { "tax_total", "20.00" }, { "grand_total", "120.00" },
+                { "lines", QJsonArray { QJsonObject { { "line_total", "120.00" } } } },
+                { "fx_snapshot", QJsonObject { { "currency", "TRY" } } } },
+            { "subtotal", "discount_total", "tax_total", "grand_total", "lines", "fx_snapshot" });
         WrongShapes::addRows("save", AnswerReader::Shape::Object);
         WrongShapes::addRows("customer save", AnswerReader::Shape::Object);
     }
@@ -1593,6 +1600,7 @@ private slots:
         const QVariantList quotes = commerce->quotes();
         const QVariantMap quote = commerce->quote();
         const QVariantList revisions = commerce->revisions();
+        const QVariantMap calculation = commerce->calculation();
         QString suffix;
 
         if (op == "customers") {
@@ -1642,6 +1650,7 @@ private slots:
         QCOMPARE(commerce->quotes(), quotes);
         QCOMPARE(commerce->quote(), quote);
         QCOMPARE(commerce->revisions(), revisions);
+        QCOMPARE(commerce->calculation(), calculation);
         QVERIFY(!log.contains("customerSaved"));
     }
 

@@ -394,6 +394,28 @@ private slots:
         QCOMPARE(rig.counts->message(), QStringLiteral("Ürün bulunamadı."));
     }
 
+    // An answer that comes after another view opened belongs to the view
+    // that asked: the count page's code lookup stays the page's when the line
+    // editor opened meanwhile.
+    void answerCarriesTheVisitThatAsked()
+    {
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        const QString page = rig.counts->beginVisit(QStringLiteral("counts"));
+        QVERIFY(rig.opened());
+        FakeResponse refused = FakeResponse::error(404, "Ürün bulunamadı.");
+        refused.hold = true;
+        rig.server.on("POST", kResolve, refused);
+        rig.counts->resolve("YOK-1");
+        QVERIFY(TestSupport::waitUntil([&rig] { return rig.server.heldCount() == 1; }));
+        const QString editor = rig.counts->beginVisit(page + QStringLiteral("/countLine"));
+        rig.server.releaseAll();
+        QVERIFY(rig.idle());
+        QCOMPARE(rig.counts->message(), QStringLiteral("Ürün bulunamadı."));
+        QCOMPARE(rig.counts->outcomeOwner(), page);
+        QVERIFY(rig.counts->outcomeOwner() != editor);
+    }
+
     // -- entries ---------------------------------------------------------------
 
     void saveSendsTheEntry_data()
@@ -830,7 +852,15 @@ private slots:
         WrongShapes::addRows("list", AnswerReader::Shape::Envelope);
         WrongShapes::addRows("open", AnswerReader::Shape::Object);
         WrongShapes::addRows("resolve", AnswerReader::Shape::Object);
+        // A product or a review whose values have other types is not shown.
+        WrongShapes::addTypedRows("resolve",
+            QJsonObject { { "product_id", "p-9" }, { "sku", "KLM-9" },
+                { "name", "Buat klemensi 4 mm²" }, { "unit_code", "KUTU" },
+                { "unit_id", "u-kutu" } },
+            { "product_id", "sku", "name", "unit_code", "unit_id" });
         WrongShapes::addRows("preview", AnswerReader::Shape::Object);
+        WrongShapes::addTypedRows("preview", reviewAnswer(),
+            { "can_apply", "revision", "expected_hash", "errors", "lines", "changed_lines" });
         WrongShapes::addRows("entry", AnswerReader::Shape::Object);
     }
 

@@ -1,5 +1,6 @@
 #include "FxController.h"
 #include "SessionRig.h"
+#include "TestSupport.h"
 #include "WrongShapes.h"
 
 #include <QJsonArray>
@@ -438,6 +439,72 @@ private slots:
         QCOMPARE(fx->message(), QStringLiteral("Ürün yok."));
         QVERIFY(fx->basis().isEmpty());
         QCOMPARE(loaded.count(), 1);
+    }
+
+    // The two dialogs share the controller: an answer is told to the
+    // opening that asked, also when another dialog opened meanwhile.
+    void outcomeBelongsToTheDialogThatAsked()
+    {
+        QVERIFY(signInAs());
+        const QString basis = fx->beginVisit("fxBasis");
+        rig->server.on("GET", kBasis,
+            FakeResponse::error(404, QStringLiteral("Ürün bulunamadı.")).held());
+        fx->loadBasis("p-1");
+        QVERIFY(TestSupport::waitUntil([this] { return rig->server.heldCount() == 1; }));
+        fx->endVisit(basis);
+        const QString price = fx->beginVisit("fxPrice");
+        rig->server.releaseAll();
+        QVERIFY(TestSupport::waitUntil([this] { return !fx->busy(); }));
+        QVERIFY(fx->failed());
+        QCOMPARE(fx->message(), QStringLiteral("Ürün bulunamadı."));
+        QCOMPARE(fx->outcomeOwner(), basis);
+
+        // What the price dialog asks is its own, a write's answer included.
+        rig->server.on("POST", kPreview,
+            FakeResponse::error(422, QStringLiteral("Kur tarihi geçersiz.")).held());
+        fx->previewPrices({ { "field", "SALE" } });
+        QVERIFY(TestSupport::waitUntil([this] { return rig->server.heldCount() == 1; }));
+        fx->endVisit(price);
+        const QString basisAgain = fx->beginVisit("fxBasis");
+        rig->server.releaseAll();
+        QVERIFY(TestSupport::waitUntil([this] { return !fx->busy(); }));
+        QVERIFY(fx->message().startsWith(QStringLiteral("Kur tarihi geçersiz.")));
+        QCOMPARE(fx->outcomeOwner(), price);
+        fx->endVisit(basisAgain);
+    }
+
+    // A basis or plan page read that succeeds takes away the failure of the
+    // read before it; a write's sentence is no read's to take away.
+    void goodReadTakesAwayTheReadFailure()
+    {
+        QVERIFY(signInAs());
+        rig->server.on("GET", kBasis, FakeResponse::error(503, QStringLiteral("Bakımda.")));
+        fx->loadBasis("p-1");
+        QVERIFY(TestSupport::waitUntil([this] { return !fx->busy(); }));
+        QVERIFY(fx->failed());
+        QVERIFY(basisHeld(basisAnswer("p-1")));
+        QVERIFY(!fx->failed());
+        QCOMPARE(fx->message(), QString());
+
+        QVERIFY(planShown());
+        rig->server.on("GET", kPlan, FakeResponse::error(500, QStringLiteral("Olmadı.")));
+        fx->loadPlanPage(2);
+        QVERIFY(TestSupport::waitUntil([this] { return !fx->busy(); }));
+        QCOMPARE(fx->message(), QStringLiteral("Olmadı."));
+        rig->server.on("GET", kPlan, FakeResponse::json(planAnswer(2)));
+        fx->loadPlanPage(2);
+        QVERIFY(TestSupport::waitUntil([this] { return !fx->busy(); }));
+        QVERIFY(!fx->failed());
+        QCOMPARE(fx->message(), QString());
+
+        const QString saved
+            = QStringLiteral("Döviz referansları kaydedildi. TRY kart fiyatları değişmedi.");
+        rig->server.on("PUT", kBasis, FakeResponse::json(basisAnswer("p-1", 4)));
+        fx->saveBasis("p-1", { { "sale_price", "21" } });
+        QVERIFY(TestSupport::waitUntil([this] { return !fx->busy(); }));
+        QCOMPARE(fx->message(), saved);
+        QVERIFY(basisHeld(basisAnswer("p-1", 4)));
+        QCOMPARE(fx->message(), saved);
     }
 
     void basisSave()

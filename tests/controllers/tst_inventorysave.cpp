@@ -277,6 +277,8 @@ private slots:
         QCOMPARE(inventory->notification(), WrongShapes::writeSentence());
         QCOMPARE(inventory->notificationContext(), QStringLiteral("product-edit"));
         QVERIFY(inventory->notificationError());
+        // It may have been saved: told as not known, not as refused.
+        QVERIFY(inventory->notificationUncertain());
         QCOMPARE(rig->reads(kProducts), reads);
     }
 

@@ -585,6 +585,10 @@ private slots:
         WrongShapes::addColumns();
         WrongShapes::addRows("list", AnswerReader::Shape::List);
         WrongShapes::addRows("conversion", AnswerReader::Shape::Object);
+        // A conversion whose values have other types opens no confirmation.
+        WrongShapes::addTypedRows("conversion", conversionAnswer("P-1"),
+            { "product_id", "quantity_input", "unit_input", "quantity_base", "unit_base",
+                "unit_id" });
         WrongShapes::addRows("create", AnswerReader::Shape::Object);
     }
 
@@ -631,6 +635,70 @@ private slots:
         rig.packagings->load("P-1");
         QVERIFY(rig.idle());
         QCOMPARE(codes(rig.packagings->catalogs().value("P-1")), QStringList { "TOP-100" });
+    }
+
+    // The product editor and the stock movement page share the outcome: it
+    // names the view whose request it answers, also when another view
+    // opened before the answer came, and the product it is about. A read
+    // sent while no view was open is the view's open when it is answered.
+    void outcomesNameTheViewAndProductThatAsked()
+    {
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        const QString editor = rig.packagings->beginVisit("packagingEditor");
+        rig.server.on(
+            "POST", listPath("P-1"), FakeResponse::json(packaging("pk-2", "KUTU-20")).held());
+        rig.packagings->create("P-1", { { "code", "KUTU-20" }, { "base_quantity", "20" } });
+        QVERIFY(rig.held(1));
+        rig.packagings->endVisit(editor);
+        const QString stock = rig.packagings->beginVisit("stockMovement");
+        rig.server.releaseAll();
+        QVERIFY(rig.idle());
+        QCOMPARE(rig.packagings->message(), kSaved);
+        QCOMPARE(rig.packagings->outcomeOwner(), editor);
+        QCOMPARE(rig.packagings->outcomeProduct(), QStringLiteral("P-1"));
+
+        rig.server.on("POST", kConversion, FakeResponse::error(422, "Ambalaj pasif."));
+        rig.packagings->preview("P-2", "3", "pk-9", "");
+        QVERIFY(rig.idle());
+        QCOMPARE(rig.packagings->outcomeOwner(), stock);
+        QCOMPARE(rig.packagings->outcomeProduct(), QStringLiteral("P-2"));
+
+        rig.packagings->endVisit(stock);
+        rig.server.on("GET", listPath("P-3"), FakeResponse::error(500, "Liste alınamadı.").held());
+        rig.packagings->load("P-3");
+        QVERIFY(rig.held(1));
+        const QString again = rig.packagings->beginVisit("packagingEditor");
+        rig.server.releaseAll();
+        QVERIFY(rig.idle());
+        QCOMPARE(rig.packagings->message(), QStringLiteral("Liste alınamadı."));
+        QCOMPARE(rig.packagings->outcomeOwner(), again);
+        QCOMPARE(rig.packagings->outcomeProduct(), QStringLiteral("P-3"));
+    }
+
+    // A list read that answers well takes away the failure of the same
+    // product's read; not another product's, nor a write's.
+    void aGoodLoadTakesAwayItsOwnFailure_data()
+    {
+        QTest::addColumn<QString>("reloaded");
+        QTest::addColumn<bool>("goes");
+        QTest::newRow("the same product") << "P-1" << true;
+        QTest::newRow("another product") << "P-2" << false;
+    }
+    void aGoodLoadTakesAwayItsOwnFailure()
+    {
+        QFETCH(QString, reloaded);
+        QFETCH(bool, goes);
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        rig.server.on("GET", listPath("P-1"), FakeResponse::error(500, "Liste alınamadı."));
+        rig.packagings->load("P-1");
+        QVERIFY(rig.idle());
+        QVERIFY(rig.packagings->failed());
+        QVERIFY(rig.cached(reloaded, QJsonArray { packaging("pk-1", "TOP-100") }));
+        QCOMPARE(rig.packagings->failed(), !goes);
+        QCOMPARE(rig.packagings->message(), goes ? QString() : QStringLiteral("Liste alınamadı."));
+        QCOMPARE(rig.packagings->outcomeProduct(), goes ? reloaded : QStringLiteral("P-1"));
     }
 };
 

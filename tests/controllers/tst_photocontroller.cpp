@@ -1073,6 +1073,142 @@ private slots:
         else
             QCOMPARE(rig.photos->gallery().value("items").toList().size(), 3);
     }
+
+    // The views of the photos share the one outcome: it names the view whose
+    // request it answers, also when another view opened meanwhile, and the
+    // product it is about.
+    void outcomesNameTheViewAndProductThatAsked()
+    {
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        const QString panel = rig.photos->beginVisit("productPhotos");
+        QVERIFY(rig.opened());
+        QCOMPARE(rig.photos->outcomeProduct(), QStringLiteral("p-1"));
+
+        const QString settings = rig.photos->beginVisit("photoSearchSettings");
+        rig.server.on("GET", kSettingsPath,
+            FakeResponse::error(503, QStringLiteral("Ayarlar okunamadı.")).held());
+        rig.photos->loadSettings();
+        QVERIFY(rig.held(1));
+        rig.photos->endVisit(settings);
+        const QString import = rig.photos->beginVisit("photoImport");
+        rig.server.releaseAll();
+        QVERIFY(rig.idle());
+        QCOMPARE(rig.photos->message(), QStringLiteral("Ayarlar okunamadı."));
+        QCOMPARE(rig.photos->outcomeOwner(), settings);
+
+        // A file refused on the panel is the panel's.
+        rig.photos->endVisit(import);
+        rig.photos->upload(QUrl::fromLocalFile(QStringLiteral("/yok/foto.jpg")));
+        QCOMPARE(rig.photos->message(), kCannotOpen);
+        QCOMPARE(rig.photos->outcomeOwner(), panel);
+    }
+
+    // A read that answers well takes away the failure of the same read, and
+    // no other outcome.
+    void aGoodReadTakesAwayItsOwnFailure_data()
+    {
+        QTest::addColumn<QString>("failing");
+        QTest::addColumn<QString>("succeeding");
+        QTest::addColumn<bool>("goes");
+        QTest::newRow("gallery, then the gallery") << "gallery"
+                                                   << "gallery" << true;
+        QTest::newRow("settings, then the settings") << "settings"
+                                                     << "settings" << true;
+        QTest::newRow("full photo, then a full photo") << "view"
+                                                       << "view" << true;
+        QTest::newRow("gallery, then a full photo") << "gallery"
+                                                    << "view" << false;
+        QTest::newRow("settings, then the gallery") << "settings"
+                                                    << "gallery" << false;
+    }
+    void aGoodReadTakesAwayItsOwnFailure()
+    {
+        QFETCH(QString, failing);
+        QFETCH(QString, succeeding);
+        QFETCH(bool, goes);
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        QVERIFY(rig.opened());
+        const FakeResponse refused = FakeResponse::error(503, QStringLiteral("Geçici hata."));
+        const auto read = [&rig](const QString &kind, const FakeResponse &answer) {
+            if (kind == "gallery") {
+                rig.server.on("GET", kProduct + "/photos", answer);
+                rig.photos->loadGallery(false, 1);
+            } else if (kind == "settings") {
+                rig.server.on("GET", kSettingsPath, answer);
+                rig.photos->loadSettings();
+            } else {
+                rig.server.on("GET", kProduct + "/photos/ph-1/file", answer);
+                rig.photos->viewPhoto("ph-1");
+            }
+            return rig.idle();
+        };
+        QVERIFY(read(failing, refused));
+        QVERIFY(rig.photos->failed());
+        QCOMPARE(rig.photos->message(), QStringLiteral("Geçici hata."));
+        const FakeResponse good = succeeding == "gallery" ? FakeResponse::json(galleryAnswer(3))
+            : succeeding == "settings"                    ? FakeResponse::json(settingsAnswer())
+                                       : FakeResponse::text(pictureFor("tam"), "image/jpeg");
+        QVERIFY(read(succeeding, good));
+        QCOMPARE(rig.photos->failed(), !goes);
+        QCOMPARE(rig.photos->message(), goes ? QString() : QStringLiteral("Geçici hata."));
+    }
+
+    // Another product cannot open while a write of this one is kept; back on
+    // this product, the kept write says again what it said.
+    void theKeptWritesSentenceComesBackWithItsProduct()
+    {
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        QVERIFY(rig.opened());
+        rig.server.on("POST", kProduct + "/photos/ph-1/action",
+            FakeResponse::error(500, QStringLiteral("Geçici hata.")));
+        rig.photos->action("ph-1", "COVER");
+        QVERIFY(rig.idle());
+        QVERIFY(rig.photos->pending());
+        const QString kept = rig.photos->message();
+
+        rig.photos->openProduct("p-2");
+        QCOMPARE(rig.photos->message(), kBusyElsewhere);
+        QCOMPARE(rig.photos->outcomeProduct(), QStringLiteral("p-2"));
+
+        rig.photos->openProduct("p-1");
+        QCOMPARE(rig.photos->message(), kept);
+        QVERIFY(rig.photos->failed());
+        QVERIFY(rig.photos->pending());
+        QCOMPARE(rig.photos->outcomeProduct(), QStringLiteral("p-1"));
+    }
+
+    // A settings save kept unresolved, then a product that could not open
+    // said so on the photos panel: the settings opened again show the kept
+    // save's sentence, theirs to retry.
+    void theKeptSettingsSaveComesBackToItsDialog()
+    {
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        QVERIFY(rig.opened());
+        const QString first = rig.photos->beginVisit("photoSearchSettings");
+        QVERIFY(rig.settingsRead());
+        rig.server.on(
+            "PUT", kSettingsPath, FakeResponse::error(500, QStringLiteral("Geçici hata.")));
+        rig.photos->saveSettings(true, "b1g", "", false);
+        QVERIFY(rig.idle());
+        QVERIFY(rig.photos->pending());
+        const QString kept = rig.photos->message();
+        rig.photos->endVisit(first);
+
+        const QString panel = rig.photos->beginVisit("productPhotos");
+        rig.photos->openProduct("p-2");
+        QCOMPARE(rig.photos->message(), kBusyElsewhere);
+        QCOMPARE(rig.photos->outcomeOwner(), panel);
+        rig.photos->endVisit(panel);
+
+        const QString again = rig.photos->beginVisit("photoSearchSettings");
+        QCOMPARE(rig.photos->message(), kept);
+        QCOMPARE(rig.photos->outcomeOwner(), again);
+        QVERIFY(rig.photos->pending());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestPhotoController)

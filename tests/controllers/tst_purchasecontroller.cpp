@@ -633,6 +633,11 @@ private slots:
         WrongShapes::addRows("receipts", AnswerReader::Shape::Envelope);
         WrongShapes::addRows("open", AnswerReader::Shape::Object);
         WrongShapes::addRows("calculate", AnswerReader::Shape::Object);
+        // A calculation whose figures or hash have other types is not shown
+        // either, and nothing can be received on it.
+        WrongShapes::addTypedRows("calculate", calculation(),
+            { "subtotal", "discount_total", "tax_total", "grand_total", "lines", "payment_terms",
+                "calculation_hash" });
         WrongShapes::addRows("receive", AnswerReader::Shape::Object);
     }
 

@@ -522,6 +522,36 @@ private slots:
         QCOMPARE(rig.writes().size(), 1);
     }
 
+    // The page's openings: an answer is told to the opening that asked, also
+    // when it comes after the page was left and opened again.
+    void outcomeBelongsToTheOpeningThatAsked()
+    {
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        const QString first = rig.references->beginVisit("references");
+        rig.references->load("warehouses");
+        QVERIFY(rig.idle());
+        rig.server.on("POST", kBase + "warehouses",
+            FakeResponse::error(409, QStringLiteral("Depo kodu kullanımda.")).held());
+        rig.references->save({}, { { "name", "Tuzla" }, { "code", "MERKEZ" } });
+        QVERIFY(TestSupport::waitUntil([&rig] { return rig.server.heldCount() == 1; }));
+        rig.references->endVisit(first);
+        const QString again = rig.references->beginVisit("references");
+        rig.server.releaseAll();
+        QVERIFY(rig.idle());
+        QVERIFY(rig.references->failed());
+        QCOMPARE(rig.references->outcomeOwner(), first);
+
+        // A list read of the new opening is its own.
+        rig.server.on(
+            "GET", kBase + "warehouses", FakeResponse::error(500, QStringLiteral("Olmadı.")));
+        rig.references->load("warehouses");
+        QVERIFY(rig.idle());
+        QCOMPARE(rig.references->message(), QStringLiteral("Olmadı."));
+        QCOMPARE(rig.references->outcomeOwner(), again);
+        rig.references->endVisit(again);
+    }
+
     void clearMessageKeepsAKeptWrite()
     {
         Rig rig;

@@ -76,14 +76,27 @@ QJsonValue dress(const QJsonValue &value)
 
 namespace {
 
-bool isJsonSuccess(const FakeResponse &response)
+// A successful JSON answer with its document changed by `change`; any other
+// answer unchanged.
+FakeResponse rewritten(const FakeResponse &response, QJsonValue (*change)(const QJsonValue &))
 {
     bool json = false;
     for (const auto &header : response.headers) {
         if (header.first.compare("Content-Type", Qt::CaseInsensitive) == 0)
             json = header.second.startsWith("application/json");
     }
-    return json && response.status >= 200 && response.status < 300;
+    if (!json || response.status < 200 || response.status >= 300)
+        return response;
+    const QJsonDocument document = QJsonDocument::fromJson(response.body);
+    if (document.isNull())
+        return response;
+    const QJsonValue changed
+        = change(document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object()));
+    FakeResponse answer = response;
+    answer.body = changed.isArray()
+        ? QJsonDocument(changed.toArray()).toJson(QJsonDocument::Compact)
+        : QJsonDocument(changed.toObject()).toJson(QJsonDocument::Compact);
+    return answer;
 }
 
 QJsonValue otherType(const QJsonValue &value)
@@ -118,33 +131,12 @@ QJsonValue retyped(const QJsonValue &value)
 
 FakeResponse retype(const FakeResponse &response)
 {
-    if (!isJsonSuccess(response))
-        return response;
-    const QJsonDocument document = QJsonDocument::fromJson(response.body);
-    if (document.isNull())
-        return response;
-    FakeResponse answer = response;
-    answer.body = QJsonDocument(retyped(document.isObject() ? QJsonValue(document.object())
-                                                            : QJsonValue(document.array()))
-                                    .toObject())
-                      .toJson(QJsonDocument::Compact);
-    return answer;
+    return rewritten(response, retyped);
 }
 
 FakeResponse dress(const FakeResponse &response)
 {
-    if (!isJsonSuccess(response))
-        return response;
-    const QJsonDocument document = QJsonDocument::fromJson(response.body);
-    if (document.isNull())
-        return response;
-    const QJsonValue dressed
-        = dress(document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object()));
-    FakeResponse answer = response;
-    answer.body = dressed.isArray()
-        ? QJsonDocument(dressed.toArray()).toJson(QJsonDocument::Compact)
-        : QJsonDocument(dressed.toObject()).toJson(QJsonDocument::Compact);
-    return answer;
+    return rewritten(response, [](const QJsonValue &value) { return dress(value); });
 }
 
 } // namespace DevHostile

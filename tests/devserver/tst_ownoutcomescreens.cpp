@@ -3,7 +3,9 @@
 #include "ClientWindow.h"
 #include "CommerceController.h"
 #include "DevServer.h"
+#include "FxController.h"
 #include "InventoryController.h"
+#include "ReferenceController.h"
 #include "WalkSupport.h"
 
 #include <QQuickItem>
@@ -28,6 +30,20 @@ private:
     {
         QQuickItem *found = m_client->shownItem(QLatin1String(name));
         return found ? found->property("text").toString() : QString();
+    }
+    bool opened(const char *name) const
+    {
+        return QTest::qWaitFor([this, name] {
+            QObject *frame = m_client->window()->findChild<QObject *>(QLatin1String(name));
+            return frame && frame->property("opened").toBool();
+        });
+    }
+    bool closed(const char *name) const
+    {
+        return QTest::qWaitFor([this, name] {
+            QObject *frame = m_client->window()->findChild<QObject *>(QLatin1String(name));
+            return frame && !frame->property("visible").toBool();
+        });
     }
     void save(const QString &name) const
     {
@@ -80,6 +96,136 @@ private slots:
         m_client->settle();
         QCOMPARE(banner("catalogBanner"), QString());
         save(QStringLiteral("catalogs-opened-again.png"));
+    }
+
+    // A refused code link on an open catalog, then the supplier's price
+    // rule by its button: the dialog opens without the page's failure,
+    // which stays on the page beneath.
+    void catalogRuleDialogOpensWithoutThePageFailure()
+    {
+        CatalogController *catalogs = m_client->backend()->catalogs();
+        m_client->showSlot(23);
+        QTRY_VERIFY(!catalogs->busy());
+        QVariantMap noas;
+        for (const QVariant &row :
+            catalogs->data().value(QStringLiteral("items")).toList()) {
+            if (row.toMap().value(QStringLiteral("id")) == QStringLiteral("cat-noas-2026"))
+                noas = row.toMap();
+        }
+        QVERIFY(!noas.isEmpty());
+        QVERIFY(QMetaObject::invokeMethod(
+            m_client->page(23), "openCatalog", Q_ARG(QVariant, QVariant(noas))));
+        QTRY_VERIFY(!catalogs->busy());
+        catalogs->link(QVariantMap { { QStringLiteral("id"), QStringLiteral("entry-missing") } },
+            QVariantMap { { QStringLiteral("id"), QStringLiteral("prd-nym-3x25") } });
+        QTRY_VERIFY(!catalogs->busy());
+        QVERIFY(catalogs->failed());
+        const QString refusal = catalogs->message();
+        QTRY_COMPARE(banner("catalogBanner"), refusal);
+
+        // The box of "Diğer fiyat işlemleri" is ticked where it is drawn.
+        QQuickItem *more = m_client->shownItem(QStringLiteral("catalogMorePrices"));
+        QVERIFY(more);
+        m_client->settle();
+        QTest::mouseClick(m_client->window(), Qt::LeftButton, Qt::NoModifier,
+            more->mapToScene(QPointF(12, more->height() / 2)).toPoint());
+        QTRY_VERIFY(more->property("checked").toBool());
+        QVERIFY(m_client->press(QStringLiteral("catalogRuleSettings")));
+        QVERIFY(opened("supplierRuleDialog"));
+        m_client->settle();
+        QCOMPARE(banner("supplierRuleBanner"), QString());
+        save(QStringLiteral("catalog-rule-opened.png"));
+        QVERIFY(m_client->press(QStringLiteral("supplierRuleClose")));
+        QVERIFY(closed("supplierRuleDialog"));
+        QCOMPARE(banner("catalogBanner"), refusal);
+    }
+
+    // A new category refused by the server in the editor; the user leaves
+    // the definitions page with the draft kept and comes back: the page and
+    // the editor reopened by "Tanım taslağına dön" say nothing of the
+    // earlier refusal.
+    void refusedDefinitionStaysWithItsVisit()
+    {
+        ReferenceController *references = m_client->backend()->references();
+        // The server refuses the name, as it does for one already in use.
+        m_server.server().on("POST", QStringLiteral("/api/v1/reference-data/categories"),
+            FakeResponse::error(409, QStringLiteral("Bu adla bir kategori zaten var.")));
+        m_client->showSlot(21);
+        QTRY_VERIFY(!references->busy());
+        QVERIFY(m_client->press(QStringLiteral("newReferenceButton")));
+        QVERIFY(opened("referenceEntryDialog"));
+        QQuickItem *form = m_client->shownItem(QStringLiteral("referenceForm"));
+        QVERIFY(form);
+        const QVariant draft = QVariantMap { { QStringLiteral("name"), QStringLiteral("Aydınlatma") } };
+        QVERIFY(QMetaObject::invokeMethod(form, "load", Q_ARG(QVariant, draft)));
+        QVERIFY(m_client->press(QStringLiteral("saveReferenceButton")));
+        QTRY_VERIFY(!references->busy());
+        QVERIFY2(references->failed() && !references->pending(), qPrintable(references->message()));
+        QTRY_COMPARE(banner("entryErrorBanner"), references->message());
+        save(QStringLiteral("definition-refused.png"));
+
+        m_client->showSlot(1);
+        m_client->showSlot(21);
+        m_client->settle();
+        QVERIFY(m_client->shownItem(QStringLiteral("resumeReferenceButton")));
+        QCOMPARE(banner("referenceBanner"), QString());
+        save(QStringLiteral("definitions-opened-again.png"));
+        QVERIFY(m_client->press(QStringLiteral("resumeReferenceButton")));
+        QVERIFY(opened("referenceEntryDialog"));
+        m_client->settle();
+        QCOMPARE(banner("entryErrorBanner"), QString());
+        save(QStringLiteral("definition-draft-resumed.png"));
+        QTest::keyClick(m_client->window(), Qt::Key_Escape);
+        m_client->settle();
+    }
+
+    // A product's currency references saved in their dialog: the dialog
+    // opened again by its button says nothing of that save, and neither does
+    // the price-by-rate dialog.
+    void currencyReferencesSaveStaysWithItsOpening()
+    {
+        FxController *fx = m_client->backend()->fx();
+        const QString cable = QStringLiteral("prd-nym-3x25");
+        const QVariant product = QVariantMap { { QStringLiteral("id"), cable } };
+        QVERIFY(QMetaObject::invokeMethod(
+            m_client->window(), "openProductCard", Q_ARG(QVariant, product)));
+        QVERIFY(WalkSupport::productCardShown(m_client->backend()));
+        m_client->settle();
+
+        QVERIFY(m_client->press(QStringLiteral("productBasisButton")));
+        QVERIFY(opened("productBasisDialog"));
+        QTRY_VERIFY(!fx->busy()
+            && fx->basis().value(QStringLiteral("product_id")).toString() == cable);
+        for (const auto &[name, value] : { std::pair { "fxBasisPurchasePrice", "12,5" },
+                 std::pair { "fxBasisSalePrice", "20" } }) {
+            QQuickItem *field = m_client->shownItem(QLatin1String(name));
+            QVERIFY2(field, name);
+            field->setProperty("text", QString::fromLatin1(value));
+        }
+        QVERIFY(m_client->press(QStringLiteral("fxBasisSave")));
+        QTRY_VERIFY(!fx->busy() && !fx->pending());
+        QTRY_COMPARE(banner("fxBasisBanner"),
+            QStringLiteral("Döviz referansları kaydedildi. TRY kart fiyatları değişmedi."));
+        save(QStringLiteral("currency-references-saved.png"));
+        QVERIFY(m_client->press(QStringLiteral("fxBasisClose")));
+        QVERIFY(closed("productBasisDialog"));
+
+        QVERIFY(m_client->press(QStringLiteral("productBasisButton")));
+        QVERIFY(opened("productBasisDialog"));
+        QTRY_VERIFY(!fx->busy());
+        m_client->settle();
+        QCOMPARE(banner("fxBasisBanner"), QString());
+        save(QStringLiteral("currency-references-opened-again.png"));
+        QVERIFY(m_client->press(QStringLiteral("fxBasisClose")));
+        QVERIFY(closed("productBasisDialog"));
+
+        QVERIFY(m_client->press(QStringLiteral("productPriceButton")));
+        QVERIFY(opened("productPriceDialog"));
+        m_client->settle();
+        QCOMPARE(banner("fxPriceBanner"), QString());
+        save(QStringLiteral("price-by-rate-opened.png"));
+        QVERIFY(m_client->press(QStringLiteral("fxPriceClose")));
+        QVERIFY(closed("productPriceDialog"));
     }
 
     // An opened quote says "İşlem tamamlandı." on the quotes; the customers

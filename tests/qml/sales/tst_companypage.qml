@@ -231,6 +231,78 @@ Item {
             compare(part("integrationPassword").text, "")
         }
 
+        // A save answered with what is not the settings record (a value of
+        // another type) may have been carried out: the page keeps the forms,
+        // says the outcome is not known and offers the same request again,
+        // also after a sales answer; the retry answered properly ends in
+        // the result.
+        function test_wrongTypedSaveIsHeldWithItsRetry() {
+            signInAs("MASTER", stored)
+            type("company_city", "Bursa")
+            openReview()
+            const wrong = JSON.parse(JSON.stringify(stored))
+            wrong.revision = "6"
+            wrong.profile.legal_name = 12345
+            backend.route("PUT", settingsPath, wrong)
+            confirmReview()
+            idle()
+            const banner = part("companyBanner")
+            compare(banner.severity, "pending")
+            verify(banner.text.startsWith("Sunucudan yanıt alınamadı; işlem kaydedilmiş olabilir."), banner.text)
+            compare(page.step, 0)
+            compare(part("company_city").text, "Bursa")
+            compare(part("company_legal_name").text, "Anadolu Hırdavat & Yapı A.Ş.")
+            const retry = part("companyRetry")
+            verify(retry.visible && retry.enabled)
+            const sent = backend.lastRequest().body
+
+            backend.route("GET", "/api/v1/sales", { "items": [], "page": 1, "total": 0 })
+            backend.business.loadDocuments("", 1, "")
+            idle()
+            compare(banner.severity, "pending")
+            verify(retry.visible)
+
+            const saved = JSON.parse(JSON.stringify(stored))
+            saved.revision = 6
+            saved.profile.city = "Bursa"
+            backend.clearRequests()
+            backend.route("PUT", settingsPath, saved)
+            mouseClick(retry)
+            idle()
+            compare(backend.lastRequest().method, "PUT")
+            compare(backend.lastRequest().body, sent)
+            tryCompare(page, "step", 4, 15000)
+            compare(banner.text, "Firma ayarları kaydedildi.")
+            verify(!retry.visible)
+            compare(part("companyResultCard").facts[1].value, "Kazım Karabekir Cad. No: 41 · Altındağ · Bursa")
+        }
+
+        // A held sale locks the page too: its sentence and its retry are
+        // shown, and the retry's answer leaves the settings as they were.
+        function test_heldSaleLocksThePageWithItsRetry() {
+            signInAs("MASTER", stored)
+            backend.route("POST", "/api/v1/sales/calculate", { "grand_total": "120.00", "expected_hash": "h-1" })
+            backend.business.preview({ "kind": "SALE", "customer_id": "c-1", "warehouse_id": "w-1",
+                                       "lines": [{ "product_id": "p-1", "quantity": "2" }] })
+            idle()
+            backend.route("POST", "/api/v1/sales", { "id": 12345, "kind": "SALE", "grand_total": "120.00" })
+            backend.business.save()
+            idle()
+            verify(backend.business.pending)
+            verify(!backend.business.companySaveHeld)
+            compare(part("companyBanner").severity, "pending")
+            verify(part("companyRetry").visible)
+            backend.route("POST", "/api/v1/sales",
+                          { "id": "s-9", "kind": "SALE", "document_no": "S-9", "grand_total": "120.00" })
+            mouseClick(part("companyRetry"))
+            idle()
+            verify(!backend.business.pending)
+            verify(!part("companyRetry").visible)
+            compare(page.step, 0)
+            verify(!page.submitting)
+            compare(part("company_legal_name").text, "Anadolu Hırdavat & Yapı A.Ş.")
+        }
+
         // Both are sent when one is typed, and the empty one would replace the stored account.
         function test_oneAccountFieldAloneIsRefused_data() {
             return [

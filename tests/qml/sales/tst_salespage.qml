@@ -410,6 +410,25 @@ Item {
             compare(sent[1].body, sent[0].body)
         }
 
+        // A held save of the company settings (on the company page) locks
+        // the sales page: its retry says which write it sends again.
+        function test_heldCompanySaveNamesItsRetry() {
+            signIn()
+            backend.route("PUT", "/api/v1/company/settings", { "revision": "2" })
+            backend.business.saveCompany({}, {}, "", "", false)
+            idle()
+            verify(backend.business.pending)
+            const retry = part("retrySaleButton")
+            verify(retry.visible)
+            compare(retry.text, "Firma ayarları kaydını kontrol et / tekrar dene")
+            backend.route("PUT", "/api/v1/company/settings",
+                          { "revision": 2, "credentials_configured": false, "profile": {}, "integration": {} })
+            mouseClick(retry)
+            idle()
+            verify(!backend.business.pending)
+            verify(!retry.visible)
+        }
+
         function test_definiteFailureSavesWithANewKey() {
             startDraft("SALE")
             addLine(cable, cablePrices, "1")

@@ -41,6 +41,27 @@ Item {
         session: backend.session
     }
 
+    ProductSettingsPage {
+        id: referencesPage
+        anchors.fill: parent
+        visible: false
+        controller: backend.references
+        lookup: backend.lookup
+        session: backend.session
+    }
+
+    // The exchange-rate dialogs, as a product's page holds them.
+    FxBasisDialog {
+        id: basisDialog
+        controller: backend.fx
+        productId: "p-1"
+    }
+    FxPriceDialog {
+        id: priceDialog
+        controller: backend.fx
+        productId: "p-1"
+    }
+
     // The workspace's inventory notice; its page index is the page shown.
     InventoryNotice {
         id: notice
@@ -60,6 +81,9 @@ Item {
             "current_revision": 2, "revision": 2, "visibility_revision": 1, "lines": [] })
         readonly property var customer: ({ "id": "cus-1", "name": "Anadolu Yapı Market", "type": "COMPANY",
                                            "is_active": true })
+        readonly property var basis: ({ "product_id": "p-1", "revision": 2, "purchase_currency": "USD",
+                                        "purchase_price": "12.5000", "sale_currency": "USD",
+                                        "sale_price": "20.0000", "unit_matches": true })
         readonly property var cable: ({ "id": "p-1", "sku": "KBL-1", "name": "NYM kablo", "unit_id": "u-m",
                                         "is_active": true })
 
@@ -71,6 +95,46 @@ Item {
         }
         function textOf(item) {
             return item !== null && item.visible ? item.text : ""
+        }
+        function catalogsBody() {
+            return findChild(catalogsPage, "catalogsBody").ensure()
+        }
+        function catalogDialog(name) {
+            return findChild(catalogsPage, name)
+        }
+        // A dialog of the catalogs page, opened over the page.
+        function catalogDialogScreen(name, banner, opening) {
+            return {
+                "open": function () {
+                    catalogsPage.visible = true
+                    opening()
+                    tryCompare(test.catalogDialog(name), "opened", true)
+                },
+                "close": function () {
+                    test.catalogDialog(name).close()
+                    tryCompare(test.catalogDialog(name), "visible", false)
+                    catalogsPage.visible = false
+                },
+                "banner": function () {
+                    return test.textOf(findChild(test.catalogDialog(name).contentItem, banner))
+                }
+            }
+        }
+        function dialogScreen(dialog, banner) {
+            return {
+                "open": function () {
+                    dialog.open()
+                    tryCompare(dialog, "opened", true)
+                },
+                "close": function () {
+                    dialog.close()
+                    tryCompare(dialog, "visible", false)
+                },
+                "banner": function () { return test.textOf(findChild(dialog.contentItem, banner)) }
+            }
+        }
+        function referenceEditor() {
+            return findChild(referencesPage, "referenceEntryDialog")
         }
 
         // The screens, each opened, closed and read the way a person meets it.
@@ -123,6 +187,24 @@ Item {
                 "open": function () { notice.pageIndex = 3 },
                 "close": function () { notice.pageIndex = 0 },
                 "banner": function () { return test.textOf(notice) }
+            },
+            "catalogRule": test.catalogDialogScreen("supplierRuleDialog", "supplierRuleBanner",
+                                                    function () { test.catalogsBody().openRule({}) }),
+            "catalogManual": test.catalogDialogScreen("catalogManualDialog", "catalogManualBanner",
+                                                      function () { test.catalogsBody().openManual() }),
+            "fxBasis": test.dialogScreen(basisDialog, "fxBasisBanner"),
+            "fxPrice": test.dialogScreen(priceDialog, "fxPriceBanner"),
+            // The definitions page; while its editor is open, the editor's
+            // error is what it says.
+            "references": {
+                "open": function () { referencesPage.visible = true },
+                "close": function () { referencesPage.visible = false },
+                "banner": function () {
+                    const editor = test.referenceEditor()
+                    if (editor !== null && editor.visible)
+                        return test.textOf(findChild(editor.contentItem, "entryErrorBanner"))
+                    return test.textOf(findChild(referencesPage, "referenceBanner"))
+                }
             }
         })
 
@@ -150,6 +232,38 @@ Item {
                 "run": function () { backend.commerce.saveCustomer("", { "name": "Marmara Ahşap", "type": "COMPANY" }) },
                 "says": "İşlem tamamlandı."
             },
+            "ruleRefused": {
+                "screen": "catalogRule",
+                "run": function () {
+                    backend.catalogs.saveRule("s-1", "m-1", { "expected_revision": 0, "discount_rate": "10",
+                                                              "markup_rate": "25", "profit_basis": "NET" })
+                },
+                "says": "Kural başka bir kullanıcı tarafından değiştirildi."
+            },
+            "basisSaved": {
+                "screen": "fxBasis",
+                "run": function () {
+                    backend.fx.saveBasis("p-1", { "purchase_currency": "USD", "purchase_price": "12.5",
+                                                  "sale_currency": "USD", "sale_price": "20" })
+                },
+                "says": "Döviz referansları kaydedildi. TRY kart fiyatları değişmedi."
+            },
+            "previewRefused": {
+                "screen": "fxPrice",
+                "run": function () { backend.fx.previewPrices({ "field": "SALE", "mode": "SAVED" }) },
+                "says": "Kur tarihi geçersiz."
+            },
+            // A definition refused in the editor; the page is left with its
+            // draft kept.
+            "definitionRefused": {
+                "screen": "references",
+                "run": function () {
+                    referencesPage.begin({})
+                    tryCompare(test.referenceEditor(), "opened", true)
+                    backend.references.save({}, { "name": "Tuzla", "code": "MERKEZ" })
+                },
+                "says": "Kategori adı kullanımda."
+            },
             "stockReceived": {
                 "screen": "stockMovement",
                 "run": function () { backend.inventory.submitMovement(true, "p-1", "12.5", "", "") },
@@ -159,7 +273,8 @@ Item {
 
         function settle() {
             tryVerify(() => !backend.commerce.busy && !backend.catalogs.busy && !backend.inventory.busy
-                      && !backend.inventory.saving && backend.repliesAwaited() === 0, 15000)
+                      && !backend.inventory.saving && !backend.fx.busy && !backend.references.busy
+                      && backend.repliesAwaited() === 0, 15000)
         }
 
         function initTestCase() {
@@ -184,6 +299,14 @@ Item {
             backend.route("GET", "/api/v1/catalogs", { "items": [], "total": 0, "page": 1 })
             backend.routeError("PUT", "/api/v1/catalogs/entries/e-1/product", 404, "Kaynak bulunamadı.")
             backend.routeError("POST", "/api/v1/products/resolve", 404, "Ürün bulunamadı.")
+            backend.routeError("PUT", "/api/v1/catalogs/rules/s-1/m-1", 409,
+                               "Kural başka bir kullanıcı tarafından değiştirildi.")
+            backend.route("GET", "/api/v1/fx/products/p-1/basis", basis)
+            backend.route("PUT", "/api/v1/fx/products/p-1/basis", basis)
+            backend.routeError("POST", "/api/v1/fx/prices/preview", 409, "Kur tarihi geçersiz.")
+            backend.route("GET", "/api/v1/reference-data/categories", { "items": [], "total": 0 })
+            backend.route("GET", "/api/v1/reference-data/warehouses", { "items": [], "total": 0 })
+            backend.routeError("POST", "/api/v1/reference-data/categories", 409, "Kategori adı kullanımda.")
             backend.signIn("ayse", "MASTER")
             tryCompare(backend.session, "authenticated", true)
             backend.inventory.refresh()
@@ -194,6 +317,12 @@ Item {
         function cleanup() {
             if (lineDialog() !== null && lineDialog().visible)
                 lineDialog().close()
+            basisDialog.close()
+            priceDialog.close()
+            if (referenceEditor() !== null && referenceEditor().visible)
+                referenceEditor().close()
+            referencesPage.cancelDraft()
+            referencesPage.visible = false
             catalogsPage.visible = false
             commercePage.visible = false
             notice.pageIndex = 0
@@ -216,6 +345,16 @@ Item {
                 { tag: "quote opened, then the customers", action: "quoteOpened", then: "customers" },
                 { tag: "customer saved, then the quotes", action: "customerSaved", then: "quotes" },
                 { tag: "customer saved, then the customers again", action: "customerSaved", then: "customers" },
+                { tag: "rule refused in its dialog, then the dialog again",
+                  action: "ruleRefused", then: "catalogRule" },
+                { tag: "currency references saved, then their dialog again",
+                  action: "basisSaved", then: "fxBasis" },
+                { tag: "currency references saved, then the price-by-rate dialog",
+                  action: "basisSaved", then: "fxPrice" },
+                { tag: "price-by-rate preview refused, then the currency references",
+                  action: "previewRefused", then: "fxBasis" },
+                { tag: "definition refused, then the definitions page again",
+                  action: "definitionRefused", then: "references" },
                 { tag: "stock receipt saved, then the stock history",
                   action: "stockReceived", then: "stockHistory" },
                 { tag: "stock receipt saved, then the stock movements again",
@@ -291,6 +430,151 @@ Item {
             tryCompare(backend.catalogs, "pending", false, 15000)
             settle()
             backend.routeError("PUT", "/api/v1/catalogs/entries/e-1/product", 404, "Kaynak bulunamadı.")
+        }
+
+        // The catalogs page's dialogs each show what their own opening asked:
+        // the page's refused code link is not said by a dialog opened over it;
+        // a rule refused in its dialog is not said by the page beneath once
+        // the dialog closes, nor by another dialog or the same dialog opened
+        // again over the same visit of the page.
+        function test_catalogDialogsKeepTheirOwnOutcomes() {
+            screens.catalogs.open()
+            settle()
+            actions.codeLinkRefused.run()
+            tryVerify(() => screens.catalogs.banner() === actions.codeLinkRefused.says, 15000)
+            settle()
+            catalogsBody().openRule({})
+            const rule = catalogDialog("supplierRuleDialog")
+            tryCompare(rule, "opened", true)
+            settle()
+            compare(screens.catalogRule.banner(), "")
+            rule.close()
+            tryCompare(rule, "visible", false)
+            catalogsBody().openUpdatePreview()
+            const update = catalogDialog("catalogUpdatePreview")
+            tryCompare(update, "opened", true)
+            compare(textOf(findChild(update.contentItem, "catalogUpdateBanner")), "")
+            update.close()
+            tryCompare(update, "visible", false)
+
+            // The package preview's closing reloads the page's list: that
+            // read is the page's, and so is its failure.
+            catalogsBody().openPackagePreview()
+            const preview = catalogDialog("catalogPackagePreview")
+            tryCompare(preview, "opened", true)
+            compare(textOf(findChild(preview.contentItem, "catalogPackageBanner")), "")
+            backend.routeError("GET", "/api/v1/catalogs", 500, "Katalog listesi alınamadı.")
+            preview.close()
+            tryCompare(preview, "visible", false)
+            settle()
+            compare(screens.catalogs.banner(), "Katalog listesi alınamadı.")
+            backend.route("GET", "/api/v1/catalogs", { "items": [], "total": 0, "page": 1 })
+            catalogsPage.reload()
+            settle()
+            compare(screens.catalogs.banner(), "")
+
+            catalogsBody().openRule({})
+            tryCompare(rule, "opened", true)
+            actions.ruleRefused.run()
+            tryVerify(() => screens.catalogRule.banner() === actions.ruleRefused.says, 15000)
+            settle()
+            rule.close()
+            tryCompare(rule, "visible", false)
+            compare(screens.catalogs.banner(), "")
+
+            catalogsBody().openManual()
+            tryCompare(catalogDialog("catalogManualDialog"), "opened", true)
+            settle()
+            compare(screens.catalogManual.banner(), "")
+            catalogDialog("catalogManualDialog").close()
+            tryCompare(catalogDialog("catalogManualDialog"), "visible", false)
+
+            catalogsBody().openRule({})
+            tryCompare(rule, "opened", true)
+            settle()
+            compare(screens.catalogRule.banner(), "")
+            screens.catalogRule.close()
+        }
+
+        // A write held in the manual price dialog keeps its sentence and retry
+        // there, also when the dialog opens again; the page, which it locks,
+        // shows them too; the rule dialog, which did not send it, does not.
+        function test_catalogHeldWriteStaysWithItsDialog() {
+            screens.catalogManual.open()
+            const manual = catalogDialog("catalogManualDialog")
+            settle()
+            backend.routeError("POST", "/api/v1/catalogs/manual-prices/preview", 503, "Sunucu yanıt vermedi.")
+            backend.catalogs.previewManual({ "product_id": "p-1", "card_price_net": "100", "sale_tax_rate_id": "t-1" })
+            tryCompare(backend.catalogs, "pending", true, 15000)
+            settle()
+            const held = screens.catalogManual.banner()
+            verify(held.indexOf("Sunucu yanıt vermedi.") === 0, held)
+            compare(findChild(manual.contentItem, "catalogManualRetry").visible, true)
+            manual.close()
+            tryCompare(manual, "visible", false)
+            compare(screens.catalogs.banner(), held)
+            compare(findChild(catalogsPage, "catalogRetry").visible, true)
+
+            catalogsBody().openRule({})
+            tryCompare(catalogDialog("supplierRuleDialog"), "opened", true)
+            compare(screens.catalogRule.banner(), "")
+            compare(findChild(catalogDialog("supplierRuleDialog").contentItem, "supplierRuleRetry").visible, false)
+            catalogDialog("supplierRuleDialog").close()
+            tryCompare(catalogDialog("supplierRuleDialog"), "visible", false)
+
+            catalogsBody().openManual()
+            tryCompare(manual, "opened", true)
+            compare(screens.catalogManual.banner(), held)
+            compare(findChild(manual.contentItem, "catalogManualRetry").visible, true)
+            backend.routeError("POST", "/api/v1/catalogs/manual-prices/preview", 409, "Fiyat sürümü değişti.")
+            backend.catalogs.retry()
+            tryCompare(backend.catalogs, "pending", false, 15000)
+            settle()
+            compare(screens.catalogManual.banner(), "Fiyat sürümü değişti.")
+            screens.catalogManual.close()
+        }
+
+        // A held exchange-rate write locks both dialogs, so each shows its
+        // sentence with the retry, whichever sent it.
+        function test_fxHeldWriteShownWhereItLocks() {
+            screens.fxBasis.open()
+            settle()
+            backend.routeError("PUT", "/api/v1/fx/products/p-1/basis", 503, "Sunucu yanıt vermedi.")
+            actions.basisSaved.run()
+            tryCompare(backend.fx, "pending", true, 15000)
+            settle()
+            const held = screens.fxBasis.banner()
+            verify(held.indexOf("Sunucu yanıt vermedi.") === 0, held)
+            screens.fxBasis.close()
+
+            screens.fxPrice.open()
+            compare(screens.fxPrice.banner(), held)
+            compare(findChild(priceDialog.contentItem, "fxPriceRetry").visible, true)
+            screens.fxPrice.close()
+
+            backend.routeError("PUT", "/api/v1/fx/products/p-1/basis", 409, "Referanslar değişti.")
+            backend.fx.retry()
+            tryCompare(backend.fx, "pending", false, 15000)
+            settle()
+            backend.route("PUT", "/api/v1/fx/products/p-1/basis", basis)
+        }
+
+        // A definition refused in the editor and then cancelled is said on
+        // the page beneath, in the same visit; the next visit says nothing of it.
+        function test_refusedDefinitionStaysWithItsVisit() {
+            screens.references.open()
+            settle()
+            actions.definitionRefused.run()
+            tryVerify(() => screens.references.banner() === actions.definitionRefused.says, 15000)
+            settle()
+            referenceEditor().close()
+            referencesPage.cancelDraft()
+            tryCompare(referenceEditor(), "visible", false)
+            compare(screens.references.banner(), actions.definitionRefused.says)
+            screens.references.close()
+            screens.references.open()
+            settle()
+            compare(screens.references.banner(), "")
         }
 
         // A list that fails shows why; the same list read again with success
