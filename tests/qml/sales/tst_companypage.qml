@@ -294,9 +294,13 @@ Item {
             verify(part("companyRetry").visible)
             backend.route("POST", "/api/v1/sales",
                           { "id": "s-9", "kind": "SALE", "document_no": "S-9", "grand_total": "120.00" })
-            mouseClick(part("companyRetry"))
+            const retry = part("companyRetry")
+            // Pressed once the banner above it has taken its room.
+            tryVerify(() => retry.visible && retry.height > 0 && retry.y > part("companyBanner").y)
+            waitForItemPolished(retry)
+            mouseClick(retry)
+            tryCompare(backend.business, "pending", false, 15000)
             idle()
-            verify(!backend.business.pending)
             verify(!part("companyRetry").visible)
             compare(page.step, 0)
             verify(!page.submitting)
