@@ -134,7 +134,7 @@ void ImportController::preview(
         { QStringLiteral("kind"), kind }, { QStringLiteral("mode"), mode },
         { QStringLiteral("reference"), trimmed }, { QStringLiteral("reviewed"), false } };
     emit changed();
-    api()->transfer(
+    ownedTransfer(
         "POST", kPreviewPath + query, bytes, xlsxType, kJson, this,
         [this](const ApiResult &outcome) {
             using AnswerReader::Kind;
@@ -187,7 +187,7 @@ void ImportController::apply()
     m_busy = true;
     setPending(true);
     emit changed();
-    api()->request("POST", kImports + m_importId + QStringLiteral("/apply"), QJsonObject(), this,
+    ownedRequest("POST", kImports + m_importId + QStringLiteral("/apply"), QJsonObject(), this,
         [this](const ApiResult &outcome) {
             using AnswerReader::Kind;
             // The counts the summary shows; a "movements" that is no list counts none.
@@ -232,7 +232,7 @@ void ImportController::downloadTemplate(const QUrl &file)
         return;
     m_busy = true;
     emit changed();
-    api()->transfer(
+    ownedTransfer(
         "GET", kTemplatePath, QByteArray(), kJson, xlsxType, this,
         [this, file](const ApiResult &outcome) { handleTemplate(outcome, file); },
         ApiClient::DefaultDeadlineMs);

@@ -54,7 +54,10 @@ PosController::PosController(ApiClient *api, SessionManager *session, QObject *p
 {
     m_resultTimer.setSingleShot(true);
     m_resultTimer.setInterval(ResultTimeoutMs);
-    connect(&m_resultTimer, &QTimer::timeout, this, [this] { markUnknown(kResultOverdue); });
+    connect(&m_resultTimer, &QTimer::timeout, this, [this] {
+        const RequestOwners::Answering answering(m_owners, m_bridgeOwner);
+        markUnknown(kResultOverdue);
+    });
     connect(session, &SessionManager::signedIn, this, &PosController::loadSettings);
     connect(session, &SessionManager::signedOut, this, &PosController::dropSessionState);
     connect(&m_bridge, &QProcess::readyReadStandardOutput, this,
@@ -88,6 +91,21 @@ bool PosController::master() const
 }
 
 // ---------------------------------------------------------------------------
+// Visits
+
+QString PosController::beginVisit(const QString &name)
+{
+    const QString tag = m_owners.begin(name);
+    emit changed();
+    return tag;
+}
+
+void PosController::endVisit(const QString &tag)
+{
+    m_owners.end(tag);
+}
+
+// ---------------------------------------------------------------------------
 // Requests
 
 void PosController::request(const QByteArray &method, const QString &path, const QJsonObject &body,
@@ -100,9 +118,11 @@ void PosController::request(const QByteArray &method, const QString &path, const
     emit changed();
     const bool write = method != QByteArrayView("GET");
     m_api->request(method, path, body, this,
-        [this, generation, onSuccess, allowNotFound, write](const ApiResult &answer) {
+        [this, generation, onSuccess, allowNotFound, write, owner = m_owners.current()](
+            const ApiResult &answer) {
             if (generation != m_generation)
                 return;
+            const RequestOwners::Answering answering(m_owners, owner);
             const ApiResult result = write
                 ? AnswerReader::written(answer)
                 : AnswerReader::checked(answer, AnswerReader::Shape::Object);
@@ -115,6 +135,7 @@ void PosController::request(const QByteArray &method, const QString &path, const
             } else {
                 m_failed = true;
                 m_message = result.message;
+                stampOutcome();
             }
             emit changed();
         });
@@ -181,6 +202,7 @@ void PosController::saveSettings(
     request("PUT", kSettings, body, [this](const QJsonObject &answer) {
         m_settings = answer.toVariantMap();
         m_message = kSettingsSaved;
+        stampOutcome();
         emit settingsLoaded();
     });
 }
@@ -196,6 +218,7 @@ void PosController::setSale(const QString &id)
     m_receipt.clear();
     m_pendingReport = QJsonObject();
     m_message.clear();
+    stampOutcome();
     emit changed();
     if (id.isEmpty())
         return;
@@ -210,6 +233,7 @@ void PosController::probe()
         return;
     m_device.clear();
     m_message = kProbing;
+    stampOutcome();
     emit changed();
     command(BridgeLineCodec::probeCommand());
 }
@@ -223,6 +247,7 @@ void PosController::prepare(const QString &payment)
     request("POST", salePath(m_saleId), body, [this](const QJsonObject &answer) {
         m_receipt = answer.toVariantMap();
         m_message = kReceiptPrepared;
+        stampOutcome();
     });
 }
 
@@ -241,9 +266,11 @@ void PosController::send()
     const int generation = m_generation;
     // Not counted in `busyCount`: `bridgeBusy` keeps the controller busy.
     m_api->request(
-        "POST", claimPath, body, this, [this, generation, attemptId](const ApiResult &answer) {
+        "POST", claimPath, body, this,
+        [this, generation, attemptId, owner = m_owners.current()](const ApiResult &answer) {
             if (generation != m_generation)
                 return;
+            const RequestOwners::Answering answering(m_owners, owner);
             const ApiResult result = AnswerReader::written(answer);
             if (result.ok) {
                 m_failed = false;
@@ -257,6 +284,7 @@ void PosController::send()
                 m_bridgeBusy = false;
                 m_failed = true;
                 m_message = result.message;
+                stampOutcome();
                 m_receipt.insert(QStringLiteral("status"), kUnknown);
                 m_receipt.insert(QStringLiteral("attempt_id"), attemptId);
             }
@@ -282,6 +310,7 @@ void PosController::report(const QJsonObject &answer)
             m_pendingReport = QJsonObject();
             m_failed = receiptStatus() != kCompleted;
             m_message = m_failed ? kUnverifiedReport : kCompletedReport;
+            stampOutcome();
         });
 }
 
@@ -291,6 +320,7 @@ void PosController::markUnknown(const QString &text)
     m_bridgeBusy = false;
     m_failed = true;
     m_message = text;
+    stampOutcome();
     if (receiptStatus() == kSending) {
         m_receipt.insert(QStringLiteral("status"), kUnknown);
         request("POST", path(QStringLiteral("/unknown")),
@@ -330,6 +360,7 @@ void PosController::cancel()
         "POST", path(QStringLiteral("/cancel")), QJsonObject(), [this](const QJsonObject &answer) {
             m_receipt = answer.toVariantMap();
             m_message = kCancelled;
+            stampOutcome();
         });
 }
 
@@ -338,9 +369,11 @@ void PosController::cancel()
 
 void PosController::command(const QJsonObject &)
 {
+    m_bridgeOwner = m_owners.current();
     // Starting and feeding the bridge exists only where `supported` is true.
     m_failed = true;
     m_message = kNoBridge;
+    stampOutcome();
     emit changed();
 }
 
@@ -358,6 +391,7 @@ void PosController::takeBridgeOutput(const QByteArray &bytes)
 
 void PosController::bridgeMessage(const QJsonObject &event)
 {
+    const RequestOwners::Answering answering(m_owners, m_bridgeOwner);
     if (!m_session->authenticated())
         return;
     const QString name = event.value(QStringLiteral("event")).toString();
@@ -373,6 +407,7 @@ void PosController::bridgeMessage(const QJsonObject &event)
         m_device = event.toVariantMap();
         m_failed = !deviceConnected();
         m_message = m_failed ? kDeviceMissing : kDeviceRead;
+        stampOutcome();
     } else if (name == QLatin1String("result")) {
         report(event.value(QStringLiteral("result")).toObject());
     } else if (name == QLatin1String("error")) {
@@ -386,6 +421,7 @@ void PosController::bridgeMessage(const QJsonObject &event)
 
 void PosController::handleBridgeError(QProcess::ProcessError)
 {
+    const RequestOwners::Answering answering(m_owners, m_bridgeOwner);
     m_bridgeReady = false;
     // Killing the bridge at sign-out ends in an error too; nobody is told.
     if (m_session->authenticated())
@@ -394,6 +430,7 @@ void PosController::handleBridgeError(QProcess::ProcessError)
 
 void PosController::handleBridgeFinished()
 {
+    const RequestOwners::Answering answering(m_owners, m_bridgeOwner);
     m_bridgeReady = false;
     m_device.clear();
     if (m_session->authenticated())
@@ -416,6 +453,8 @@ void PosController::dropSessionState()
     m_receipt.clear();
     m_saleId.clear();
     m_message.clear();
+    m_outcomeOwner.clear();
+    m_bridgeOwner.clear();
     m_busyCount = 0;
     m_bridgeReady = false;
     m_bridgeBusy = false;

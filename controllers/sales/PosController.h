@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BridgeLineCodec.h"
+#include "RequestOwners.h"
 
 #include <QJsonObject>
 #include <QObject>
@@ -48,6 +49,7 @@ class PosController : public QObject
     Q_PROPERTY(bool supported READ supported CONSTANT)
     Q_PROPERTY(bool master READ master NOTIFY changed)
     Q_PROPERTY(bool failed READ failed NOTIFY changed)
+    Q_PROPERTY(QString outcomeOwner READ outcomeOwner NOTIFY changed)
 
 public:
     // How long a claimed receipt waits for the device's answer.
@@ -74,6 +76,16 @@ public:
     bool supported() const { return false; }
     bool master() const;
     bool failed() const { return m_failed; }
+    // The visit whose request or device command the outcome shown answers
+    // ("" for none).
+    QString outcomeOwner() const { return m_outcomeOwner; }
+
+    // The settings dialog of the company page and the receipt of the sales
+    // page show this controller's outcomes: each opening begins a visit and
+    // gets its tag, which owns the requests and device commands sent until
+    // it ends or another view opens.
+    Q_INVOKABLE QString beginVisit(const QString &name);
+    Q_INVOKABLE void endVisit(const QString &tag);
 
     // Makes `id` the sale whose receipt is followed ("" for none) and reads
     // its receipt. Refused for another sale while the receipt is unresolved.
@@ -135,6 +147,9 @@ private:
 
     // Drops everything at the end of a session.
     void dropSessionState();
+    // The outcome now set belongs to the request or command being answered,
+    // or else to the view open now.
+    void stampOutcome() { m_outcomeOwner = m_owners.current(); }
 
     ApiClient *m_api = nullptr;
     SessionManager *m_session = nullptr;
@@ -160,4 +175,8 @@ private:
     bool m_failed = false;
     // The bridge has announced the protocol this client speaks.
     bool m_bridgeReady = false;
+    RequestOwners m_owners;
+    QString m_outcomeOwner;
+    // The visit that sent the device command the bridge answers.
+    QString m_bridgeOwner;
 };

@@ -46,6 +46,14 @@ Item {
     property string searchText: ""
     property int filterIndex: 0
 
+    // Each opening of the page shows only the outcomes of its own requests,
+    // and a held document's sentence with its retry.
+    readonly property OutcomeVisit outcome: OutcomeVisit {
+        controller: root.controller
+        name: "documents"
+        showHeld: true
+        open: root.visible
+    }
     readonly property bool locked: controller.busy || controller.pending
     readonly property bool canRefresh: mode === "list"
     readonly property bool refreshBusy: locked
@@ -219,10 +227,12 @@ Item {
 
     onVisibleChanged: {
         if (!visible) {
+            outcome.end()
             if (body.built)
                 body.item.pageHidden()
             return
         }
+        outcome.begin()
         if (session.authenticated && mode === "list") {
             if (typeList().length === 0)
                 controller.loadTypes()

@@ -132,9 +132,9 @@ Item {
         FeedbackBanner {
             objectName: "accountingDocumentBanner"
             Layout.fillWidth: true
-            text: view.controller.message
+            text: view.page.outcome.message
             title: view.controller.pending ? "Belge / sonuç bekleniyor" : "Belge merkezi"
-            severity: view.controller.pending ? "pending" : view.controller.failed ? "error" : "info"
+            severity: view.controller.pending ? "pending" : view.page.outcome.failed ? "error" : "info"
         }
 
         ActionButton {

@@ -156,7 +156,7 @@ LineEntryDialog {
     dirty: page.dirty
     valid: !page.locked && (action !== "LOAN" || page.installments.length > 0)
     errorText: page.formError !== "" ? page.formError
-             : controller.failed || controller.pending ? controller.message : ""
+             : page.outcome.failed || controller.pending ? page.outcome.message : ""
     retryAvailable: true
     preferredWidth: 720
     preferredHeight: 760

@@ -62,6 +62,14 @@ Item {
 
     readonly property var sectionKeys: profile ? ["entries", "dues", "instruments", "sources"]
                                                : ["accounts", "dues", "instruments", "loans", "sources"]
+    // Each opening of the page, with its dialogs, shows only the outcomes of
+    // its own requests, and a held operation's sentence with its retry.
+    readonly property OutcomeVisit outcome: OutcomeVisit {
+        controller: root.controller
+        name: "finance"
+        showHeld: true
+        open: root.visible
+    }
     readonly property bool locked: controller.busy || controller.pending
     readonly property bool canRefresh: !editing
     readonly property bool refreshBusy: locked
@@ -382,6 +390,10 @@ Item {
     }
 
     onVisibleChanged: {
+        if (!visible)
+            outcome.end()
+        else
+            outcome.begin()
         if (visible && session.canWrite) {
             // An operation in preparation keeps its own dialogs.
             if (!editing && !reviewing)

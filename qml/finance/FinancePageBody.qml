@@ -369,7 +369,7 @@ Item {
         FeedbackBanner {
             objectName: "financeBanner"
             Layout.fillWidth: true
-            text: view.controller.failed || view.controller.pending ? view.controller.message : ""
+            text: view.page.outcome.failed || view.controller.pending ? view.page.outcome.message : ""
             severity: view.controller.pending ? "pending" : "error"
         }
 

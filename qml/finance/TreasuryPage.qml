@@ -46,6 +46,14 @@ Item {
     property string endText: ""
     property int directionIndex: 0
 
+    // Each opening of the page, with its dialogs, shows only the outcomes of
+    // its own requests, and a held operation's sentence with its retry.
+    readonly property OutcomeVisit outcome: OutcomeVisit {
+        controller: root.controller
+        name: "treasury"
+        showHeld: true
+        open: root.visible
+    }
     readonly property bool locked: controller.busy || controller.pending
     readonly property bool canRefresh: !body.built || (!body.item.entryOpened && !body.item.reviewOpened)
     readonly property bool refreshBusy: locked
@@ -253,6 +261,10 @@ Item {
     }
 
     onVisibleChanged: {
+        if (!visible)
+            outcome.end()
+        else
+            outcome.begin()
         if (visible && session.authenticated) {
             if (reviewing && !controller.pending)
                 body.ensure().openReview()

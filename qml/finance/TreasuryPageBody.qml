@@ -400,7 +400,7 @@ Item {
             objectName: "treasuryBanner"
             Layout.fillWidth: true
             text: view.page.filterError !== "" ? view.page.filterError
-                : view.controller.failed || view.controller.pending ? view.controller.message : ""
+                : view.page.outcome.failed || view.controller.pending ? view.page.outcome.message : ""
             severity: view.controller.pending ? "pending" : "error"
         }
 
@@ -517,7 +517,7 @@ Item {
             busy: view.controller.busy
             pending: view.controller.pending
             dirty: entryForm.dirty || destination.currentValue !== ""
-            errorText: view.controller.failed || view.controller.pending ? view.controller.message : ""
+            errorText: view.page.outcome.failed || view.controller.pending ? view.page.outcome.message : ""
             retryAvailable: true
             onSubmitRequested: view.submitEntry()
             onRetryRequested: view.controller.retry()

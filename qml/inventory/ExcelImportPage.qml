@@ -28,6 +28,14 @@ Item {
     // 0 "BALANCE", 1 "RECEIPT"; kept over a sign-out.
     property int modeIndex: 0
     readonly property var plan: controller.plan
+    // Each opening of the page shows only the outcomes of its own requests,
+    // and a held import's sentence with its retry.
+    readonly property OutcomeVisit outcome: OutcomeVisit {
+        controller: root.controller
+        name: "excelImport"
+        showHeld: true
+        open: root.visible
+    }
     readonly property string effect: plan.mode === "BALANCE"
         ? "Dosyadaki miktar son bakiyedir. Sunucu önceki stok ile farkını hareket olarak kaydeder."
         : "Dosyadaki miktar mevcut stoğa eklenir. Her satırın önceki ve sonraki miktarını kontrol edin."

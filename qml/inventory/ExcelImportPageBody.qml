@@ -104,11 +104,11 @@ Item {
         FeedbackBanner {
             objectName: "importMessage"
             Layout.fillWidth: true
-            text: view.controller.message
+            text: view.page.outcome.message
             title: view.controller.busy ? "İşlem sürüyor"
                  : view.controller.errors.length > 0 ? "Dosyada düzeltilecek satırlar var"
                  : "Excel aktarımı"
-            severity: view.controller.pending ? "pending" : view.controller.failed ? "error" : "info"
+            severity: view.controller.pending ? "pending" : view.page.outcome.failed ? "error" : "info"
         }
 
         ScrollView {

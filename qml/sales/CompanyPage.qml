@@ -31,14 +31,18 @@ Item {
     property var reviewProfile: ({})
     property var reviewIntegration: ({})
 
-    // The sales page shares the controller and its one message. The banner
-    // shows the message only when it came with the answer to a request of
-    // this page's (the load at sign-in, "Yenile", the save, the test), never
-    // a sentence of the sales page such as "Belge kaydedildi.". A held write
-    // locks the page whoever sent it: its sentence is shown with its retry.
-    property bool companyAsked: true
-    property bool messageOwned: true
-    readonly property string bannerText: messageOwned || controller.pending ? controller.message : ""
+    // The sales page shares the controller: each opening of the page shows
+    // only the outcomes of its own requests ("Yenile", the save, the test),
+    // never a sentence of the sales page such as "Belge kaydedildi.", nor
+    // what an earlier opening was told. A held write locks the page whoever
+    // sent it: its sentence is shown with its retry.
+    readonly property OutcomeVisit outcome: OutcomeVisit {
+        controller: root.controller
+        name: "company"
+        showHeld: true
+        open: root.visible
+    }
+    readonly property string bannerText: outcome.message
 
     signal wizardExitRequested()
 
@@ -79,22 +83,18 @@ Item {
 
     // The company's own requests; their answers bring the banner's message.
     function refresh() {
-        companyAsked = true
         controller.loadCompany()
     }
     function save(profileValues, integrationValues, username, password, clear) {
-        companyAsked = true
         controller.saveCompany(profileValues, integrationValues, username, password, clear)
     }
     // The held write sent again; the answer to a held save of the settings
     // ends it as the save's would.
     function retry() {
-        companyAsked = true
         submitting = controller.companySaveHeld
         controller.retry()
     }
     function testConnection() {
-        companyAsked = true
         controller.testConnection()
     }
 
@@ -110,10 +110,6 @@ Item {
         function onChanged() {
             if (root.submitting && root.controller.failed && !root.controller.busy)
                 root.submitting = false
-            if (!root.controller.busy) {
-                root.messageOwned = root.companyAsked
-                root.companyAsked = false
-            }
         }
         function onReset() {
             if (body.built)
@@ -122,15 +118,21 @@ Item {
             root.submitting = false
             root.reviewProfile = ({})
             root.reviewIntegration = ({})
-            // The next session starts with the company's load.
-            root.companyAsked = true
-            root.messageOwned = true
             root.load()
         }
     }
 
     onVisibleChanged: {
-        if (!visible && body.built)
+        if (visible) {
+            outcome.begin()
+            // The load at sign-in was told to no page: a company that did not
+            // arrive is asked for again, and this opening tells its outcome.
+            if (Object.keys(controller.company).length === 0 && !controller.busy)
+                refresh()
+            return
+        }
+        outcome.end()
+        if (body.built)
             body.item.hidden()
     }
 

@@ -120,9 +120,10 @@ Item {
             flick.contentY = Math.max(0, top - 8)
     }
 
+    // The settings are read by the dialog's own opening, which tells the outcome.
     function openPosSettings() {
-        page.pos.loadSettings()
         posSettings.open()
+        page.pos.loadSettings()
     }
     function closePosSettings() {
         posSettings.close()

@@ -14,6 +14,12 @@ ColumnLayout {
     spacing: 6
 
     required property PosController controller
+    // The opening of the page the receipt is shown on (an OutcomeVisit over
+    // `controller`): only the outcomes of its requests are shown. Without
+    // one, the controller's outcome is shown.
+    property var outcome: null
+    readonly property string _message: outcome ? outcome.message : controller.message
+    readonly property bool _failed: outcome ? outcome.failed : controller.failed
     readonly property var receipt: controller.receipt
 
     signal leaveRequested()
@@ -136,9 +142,9 @@ ColumnLayout {
     FeedbackBanner {
         objectName: "posReceiptBanner"
         Layout.fillWidth: true
-        text: panel.controller.message
+        text: panel._message
         title: "Yazarkasa / tahsilat"
-        severity: panel._unresolved ? "pending" : panel.controller.failed ? "error" : "info"
+        severity: panel._unresolved ? "pending" : panel._failed ? "error" : "info"
     }
 
     OutcomeCard {

@@ -15,6 +15,13 @@ ColumnLayout {
     spacing: 6
 
     required property PosController controller
+    // The sales page's receipt shares the controller: each opening of the
+    // settings shows only the outcomes of its own requests and device reads.
+    readonly property OutcomeVisit outcome: OutcomeVisit {
+        controller: panel.controller
+        name: "posSettings"
+        open: panel.visible
+    }
     // 0 editing … 3 saved, in the steps "Cihaz", "KDV / kısım", "Kontrol", "Kaydedildi".
     property int step: 0
     // A save started here waits for its answer.
@@ -136,9 +143,9 @@ ColumnLayout {
     FeedbackBanner {
         objectName: "posSettingsBanner"
         Layout.fillWidth: true
-        text: panel.controller.message
+        text: panel.outcome.message
         title: "Yazarkasa bağlantısı"
-        severity: panel.controller.failed ? "error" : "info"
+        severity: panel.outcome.failed ? "error" : "info"
     }
 
     FormCheckBox {

@@ -101,6 +101,7 @@ ColumnLayout {
         Layout.fillWidth: true
         visible: panel.isSale && panel.page.pos.saleId === panel.documentId
         controller: panel.page.pos
+        outcome: panel.page.posOutcome
         onLeaveRequested: panel.page.wizardExitRequested()
     }
 

@@ -54,6 +54,23 @@ Item {
     property string lineBaseline: ""
 
     readonly property int maxLines: 100
+    // The company page shares the controller: each opening of the page shows
+    // only the outcomes of its own requests, and a held sale's sentence with
+    // its retry.
+    readonly property OutcomeVisit outcome: OutcomeVisit {
+        controller: root.controller
+        name: "sales"
+        showHeld: true
+        open: root.visible
+    }
+    // The same for the cash register's receipt, whose settings the company
+    // page edits; an unresolved receipt stays told with the page.
+    readonly property OutcomeVisit posOutcome: OutcomeVisit {
+        controller: root.pos
+        name: "sales"
+        showHeld: true
+        open: root.visible
+    }
     readonly property var savedSnapshot: record(record(controller.document).snapshot)
     readonly property bool locked: controller.busy || controller.pending || pos.busy
     readonly property bool inDraft: step >= 1 && step <= 3
@@ -415,10 +432,14 @@ Item {
 
     onVisibleChanged: {
         if (!visible) {
+            outcome.end()
+            posOutcome.end()
             if (body.built)
                 body.item.closeLineEditor()
             return
         }
+        outcome.begin()
+        posOutcome.begin()
         if (step === 0 && session.authenticated)
             reload(controller.page)
     }

@@ -167,9 +167,9 @@ Item {
         FeedbackBanner {
             objectName: "salesBanner"
             Layout.fillWidth: true
-            text: view.controller.message
+            text: view.page.outcome.message
             title: view.controller.busy ? "İşlem sürüyor" : "Satış işlemi"
-            severity: view.controller.pending ? "pending" : view.controller.failed ? "error" : "info"
+            severity: view.controller.pending ? "pending" : view.page.outcome.failed ? "error" : "info"
         }
 
         ActionButton {

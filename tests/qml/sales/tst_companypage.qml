@@ -294,9 +294,13 @@ Item {
             verify(part("companyRetry").visible)
             backend.route("POST", "/api/v1/sales",
                           { "id": "s-9", "kind": "SALE", "document_no": "S-9", "grand_total": "120.00" })
-            mouseClick(part("companyRetry"))
+            const retry = part("companyRetry")
+            // Pressed once the banner above it has taken its room.
+            tryVerify(() => retry.visible && retry.height > 0 && retry.y > part("companyBanner").y)
+            waitForItemPolished(retry)
+            mouseClick(retry)
+            tryCompare(backend.business, "pending", false, 15000)
             idle()
-            verify(!backend.business.pending)
             verify(!part("companyRetry").visible)
             compare(page.step, 0)
             verify(!page.submitting)
@@ -353,7 +357,10 @@ Item {
             const banner = part("companyBanner")
             compare(banner.visible, false)
             backend.routeError("GET", "/api/v1/sales", 500, "Satış listesi okunamadı.")
+            // Read by the sales page, opened over the company page meanwhile.
+            const sales = backend.business.beginVisit("sales")
             backend.business.loadDocuments("", 1, "")
+            backend.business.endVisit(sales)
             idle()
             compare(backend.business.message, "Satış listesi okunamadı.")
             compare(banner.text, "")
@@ -370,7 +377,9 @@ Item {
             compare(banner.text, "Entegratör bağlantısı doğrulandı / TEST")
             compare(banner.visible, true)
 
+            const later = backend.business.beginVisit("sales")
             backend.business.loadDocuments("", 1, "")
+            backend.business.endVisit(later)
             idle()
             compare(banner.text, "", "a later sales answer takes the message over")
             page.step = 0

@@ -1,0 +1,190 @@
+#include "AppController.h"
+#include "BusinessController.h"
+#include "ClientWindow.h"
+#include "DevServer.h"
+#include "FinanceController.h"
+#include "PosController.h"
+#include "TestSupport.h"
+#include "WalkSupport.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <memory>
+
+// The money screens in the main window against the development server: a
+// dialog opened by its button, or a page opened again, shows nothing of what
+// an earlier opening was told. The pictures are written to
+// test-artifacts/own-outcomes/ in the build folder.
+class TestOwnOutcomeScreens3 : public QObject
+{
+    Q_OBJECT
+
+private:
+    DevServer m_server;
+    std::unique_ptr<ClientWindow> m_client;
+
+    // The item named `name` among the items under `parent`.
+    static QQuickItem *within(QQuickItem *parent, const char *name)
+    {
+        if (!parent)
+            return nullptr;
+        const QList<QQuickItem *> children = parent->childItems();
+        for (QQuickItem *child : children) {
+            if (child->objectName() == QLatin1String(name))
+                return child;
+        }
+        for (QQuickItem *child : children) {
+            if (QQuickItem *found = within(child, name))
+                return found;
+        }
+        return nullptr;
+    }
+    // A popup's content lives in the window's overlay, under the popup.
+    QObject *popup(const char *name) const
+    {
+        return m_client->window()->findChild<QObject *>(QLatin1String(name));
+    }
+    QQuickItem *inPopup(const char *popupName, const char *name) const
+    {
+        QObject *frame = popup(popupName);
+        if (!frame)
+            return nullptr;
+        if (auto *found = frame->findChild<QQuickItem *>(QLatin1String(name)))
+            return found;
+        for (const char *part : { "contentItem", "footer" }) {
+            auto *root = frame->property(part).value<QQuickItem *>();
+            if (QQuickItem *found = within(root, name))
+                return found;
+        }
+        return nullptr;
+    }
+    bool opened(const char *popupName) const
+    {
+        return QTest::qWaitFor([this, popupName] {
+            QObject *frame = popup(popupName);
+            return frame && frame->property("opened").toBool();
+        });
+    }
+    bool closed(const char *popupName) const
+    {
+        return QTest::qWaitFor([this, popupName] {
+            QObject *frame = popup(popupName);
+            return frame && !frame->property("visible").toBool();
+        });
+    }
+    // The text of a banner as a person sees it: "" when it is not shown.
+    static QString shownText(QQuickItem *banner)
+    {
+        return banner && banner->isVisible() ? banner->property("text").toString() : QString();
+    }
+    QString banner(const char *name) const
+    {
+        QQuickItem *found = m_client->shownItem(QLatin1String(name));
+        return found ? found->property("text").toString() : QString();
+    }
+    void save(const QString &name) const
+    {
+        QVERIFY(m_client->saveShot(
+            QStringLiteral(YARNELIT_TEST_BINARY_DIR "/test-artifacts/own-outcomes"), name));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QString error;
+        QVERIFY2(WalkSupport::startClient(m_server, m_client, &error, QStringLiteral("yonetici")),
+            qPrintable(error));
+        QVERIFY(m_client->resize(1280, 900));
+    }
+
+    void cleanupTestCase() { m_client.reset(); }
+
+    // The cash register settings could not be read at their first opening;
+    // closed and opened again with the same button, the dialog reads them
+    // and shows nothing of the earlier failure.
+    void posSettingsOpenAgainWithoutTheEarlierFailure()
+    {
+        const QString path = QStringLiteral("/api/v1/pos/settings");
+        bool failing = true;
+        int reads = 0;
+        m_server.server().on("GET", path, [&failing, &reads](const FakeRequest &) {
+            ++reads;
+            if (failing) {
+                return FakeResponse::json(
+                    QJsonObject { { QStringLiteral("error"),
+                        QJsonObject { { QStringLiteral("message"),
+                            QStringLiteral("Yazarkasa ayarları şu anda okunamıyor.") } } } },
+                    500);
+            }
+            return FakeResponse::json(QJsonObject { { QStringLiteral("revision"), 1 },
+                { QStringLiteral("enabled"), false },
+                { QStringLiteral("terminal_id"), QString() },
+                { QStringLiteral("departments"), QJsonArray() } });
+        });
+        PosController *pos = m_client->backend()->pos();
+
+        m_client->showSlot(13);
+        QVERIFY(m_client->press(QStringLiteral("posSettingsButton")));
+        QVERIFY(opened("posSettingsDialog"));
+        QTRY_VERIFY(reads > 0 && !pos->busy());
+        m_client->settle();
+        QVERIFY(pos->failed());
+        QTRY_COMPARE(shownText(inPopup("posSettingsDialog", "posSettingsBanner")),
+            QStringLiteral("Yazarkasa ayarları şu anda okunamıyor."));
+        save(QStringLiteral("pos-settings-read-failed.png"));
+
+        failing = false;
+        const int before = reads;
+        QVERIFY(m_client->press(QStringLiteral("posSettingsClose")));
+        QVERIFY(closed("posSettingsDialog"));
+        QVERIFY(m_client->press(QStringLiteral("posSettingsButton")));
+        QVERIFY(opened("posSettingsDialog"));
+        QTRY_VERIFY(reads > before && !pos->busy());
+        m_client->settle();
+        QCOMPARE(shownText(inPopup("posSettingsDialog", "posSettingsBanner")), QString());
+        save(QStringLiteral("pos-settings-opened-again.png"));
+        QVERIFY(m_client->press(QStringLiteral("posSettingsClose")));
+        QVERIFY(closed("posSettingsDialog"));
+    }
+
+    // The company page's save is refused; the sales page, which shares the
+    // controller, opens without that refusal, and the company page opened
+    // again shows nothing of it either.
+    void companyRefusalStaysOnTheCompanyPage()
+    {
+        BusinessController *business = m_client->backend()->business();
+        m_server.server().on("PUT", QStringLiteral("/api/v1/company/settings"),
+            FakeResponse::json(QJsonObject { { QStringLiteral("error"),
+                                   QJsonObject { { QStringLiteral("message"),
+                                       QStringLiteral("Firma ayarları başka bir oturumda değişti.") } } } },
+                409));
+
+        m_client->showSlot(13);
+        QVERIFY(m_client->press(QStringLiteral("companyNextButton")));
+        QVERIFY(opened("companyReviewDialog"));
+        QVERIFY(m_client->press(QStringLiteral("companyReviewConfirm")));
+        QTRY_VERIFY(m_server.server().requestCount("PUT", QStringLiteral("/api/v1/company/settings")) == 1);
+        QTRY_VERIFY(!business->busy());
+        QVERIFY(business->failed());
+        QTRY_COMPARE(banner("companyBanner"), QStringLiteral("Firma ayarları başka bir oturumda değişti."));
+        save(QStringLiteral("company-save-refused.png"));
+
+        m_client->showSlot(12);
+        QTRY_VERIFY(!business->busy());
+        m_client->settle();
+        QCOMPARE(banner("salesBanner"), QString());
+        save(QStringLiteral("sales-opened.png"));
+
+        m_client->showSlot(13);
+        m_client->settle();
+        QCOMPARE(banner("companyBanner"), QString());
+        save(QStringLiteral("company-opened-again.png"));
+    }
+};
+
+QTEST_MAIN(TestOwnOutcomeScreens3)
+#include "tst_ownoutcomescreens3.moc"
