@@ -63,6 +63,16 @@ bool startDataLoaded(AppController *backend)
         15000);
 }
 
+QVariantMap product(AppController *backend, const QString &id)
+{
+    ProductsModel *products = backend->inventory()->products();
+    for (int i = 0; i < products->count(); ++i) {
+        if (products->at(i).value(QStringLiteral("id")).toString() == id)
+            return products->at(i);
+    }
+    return {};
+}
+
 QVariantMap fixtureProduct(AppController *backend)
 {
     ProductsModel *products = backend->inventory()->products();

@@ -36,6 +36,9 @@ QString expectedTitle(const QString &screen);
 // The inventory and the exchange rates have arrived after the sign-in.
 bool startDataLoaded(AppController *backend);
 
+// The product with `id`, as the product list holds it (empty when the list
+// lacks it).
+QVariantMap product(AppController *backend, const QString &id);
 // The cable of the fixtures, as the product list holds it (empty when the
 // list lacks it).
 QVariantMap fixtureProduct(AppController *backend);

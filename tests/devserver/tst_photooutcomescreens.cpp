@@ -44,12 +44,7 @@ private:
     }
     QVariantMap product(const QString &id) const
     {
-        ProductsModel *products = m_client->backend()->inventory()->products();
-        for (int i = 0; i < products->count(); ++i) {
-            if (products->at(i).value(QStringLiteral("id")).toString() == id)
-                return products->at(i);
-        }
-        return {};
+        return WalkSupport::product(m_client->backend(), id);
     }
     bool photosIdle() const
     {

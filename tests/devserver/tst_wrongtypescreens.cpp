@@ -148,15 +148,7 @@ private:
     }
 
     // The product of the fixtures' list with `id`.
-    QVariantMap product(const QString &id) const
-    {
-        ProductsModel *products = backend()->inventory()->products();
-        for (int i = 0; i < products->count(); ++i) {
-            if (products->at(i).value(QStringLiteral("id")).toString() == id)
-                return products->at(i);
-        }
-        return {};
-    }
+    QVariantMap product(const QString &id) const { return WalkSupport::product(backend(), id); }
 
     bool call(const QString &name, const char *function, const QVariant &argument) const
     {
