@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTest>
 
 namespace WalkSupport {
 
@@ -45,6 +46,22 @@ bool startClient(DevServer &server, std::unique_ptr<ClientWindow> &client, QStri
         return false;
     return account.isEmpty()
         || client->signIn(server.url(), account, QStringLiteral("yarnelit-gelistirme"), signInMs, error);
+}
+
+void showWide(ClientWindow &client, int slot)
+{
+    QVERIFY(client.resize(1280, 900));
+    client.showSlot(slot);
+    QVERIFY(client.page(slot) && client.page(slot)->isVisible());
+}
+
+void closePopups(ClientWindow &client)
+{
+    for (QObject *popup : client.window()->findChildren<QObject *>()) {
+        if (popup->inherits("QQuickPopup") && popup->property("opened").toBool())
+            QMetaObject::invokeMethod(popup, "close");
+    }
+    client.settle();
 }
 
 QString expectedTitle(const QString &screen)

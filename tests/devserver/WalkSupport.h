@@ -30,6 +30,13 @@ bool press(ClientWindow &client, const QString &name);
 bool startClient(DevServer &server, std::unique_ptr<ClientWindow> &client, QString *error,
     const QString &account = QString(), int signInMs = 5000);
 
+// Gives the window 1280 by 900 and shows page slot `slot`; the test fails
+// when the window keeps another size or the page is not shown.
+void showWide(ClientWindow &client, int slot);
+// Closes the pop-ups open in the window, as a person closes them before
+// going on.
+void closePopups(ClientWindow &client);
+
 // The window title that names `screen`.
 QString expectedTitle(const QString &screen);
 

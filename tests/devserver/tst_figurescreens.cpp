@@ -40,12 +40,7 @@ private:
 
     bool press(const QString &name) const { return WalkSupport::press(*m_client, name); }
 
-    void show(int slot)
-    {
-        QVERIFY(m_client->resize(1280, 900));
-        m_client->showSlot(slot);
-        QVERIFY(m_client->page(slot) && m_client->page(slot)->isVisible());
-    }
+    void show(int slot) { WalkSupport::showWide(*m_client, slot); }
 
     // The product of the fixtures' list with `id`.
     QVariantMap product(const QString &id) const { return WalkSupport::product(backend(), id); }

@@ -134,21 +134,9 @@ private:
 
     // Closes the pop-ups a flow left open, as a person closes them before
     // going on.
-    void closePopups() const
-    {
-        for (QObject *popup : m_client->window()->findChildren<QObject *>()) {
-            if (popup->inherits("QQuickPopup") && popup->property("opened").toBool())
-                QMetaObject::invokeMethod(popup, "close");
-        }
-        m_client->settle();
-    }
+    void closePopups() const { WalkSupport::closePopups(*m_client); }
 
-    void show(int slot)
-    {
-        QVERIFY(m_client->resize(1280, 900));
-        m_client->showSlot(slot);
-        QVERIFY(m_client->page(slot) && m_client->page(slot)->isVisible());
-    }
+    void show(int slot) { WalkSupport::showWide(*m_client, slot); }
 
     // The product ids of a document's lines, in their order.
     static QStringList productIds(const QVariantList &lines)

@@ -81,12 +81,7 @@ private:
         return object->property(property).toMap();
     }
 
-    void show(int slot)
-    {
-        QVERIFY(m_client->resize(1280, 900));
-        m_client->showSlot(slot);
-        QVERIFY(m_client->page(slot) && m_client->page(slot)->isVisible());
-    }
+    void show(int slot) { WalkSupport::showWide(*m_client, slot); }
 
     void shot(const QString &name) const
     {
@@ -94,14 +89,7 @@ private:
             QStringLiteral(YARNELIT_TEST_BINARY_DIR "/test-artifacts/wrong-types"), name));
     }
 
-    void closePopups() const
-    {
-        for (QObject *popup : m_client->window()->findChildren<QObject *>()) {
-            if (popup->inherits("QQuickPopup") && popup->property("opened").toBool())
-                QMetaObject::invokeMethod(popup, "close");
-        }
-        m_client->settle();
-    }
+    void closePopups() const { WalkSupport::closePopups(*m_client); }
 
     // `item` and every item above it are drawn.
     static bool drawn(const QQuickItem *item)

@@ -99,14 +99,7 @@ private:
             QStringLiteral(YARNELIT_TEST_BINARY_DIR "/test-artifacts/wrong-types-previews"), name));
     }
 
-    void closePopups() const
-    {
-        for (QObject *popup : m_client->window()->findChildren<QObject *>()) {
-            if (popup->inherits("QQuickPopup") && popup->property("opened").toBool())
-                QMetaObject::invokeMethod(popup, "close");
-        }
-        m_client->settle();
-    }
+    void closePopups() const { WalkSupport::closePopups(*m_client); }
 
     // Every text the window shows now, its open popups included.
     QStringList shownTexts() const
