@@ -55,6 +55,64 @@ void showWide(ClientWindow &client, int slot)
     QVERIFY(client.page(slot) && client.page(slot)->isVisible());
 }
 
+QQuickItem *waitShown(const ClientWindow &client, const QString &name, int timeoutMs)
+{
+    QQuickItem *found = nullptr;
+    TestSupport::waitUntil(
+        [&] {
+            found = client.shownItem(name);
+            return found != nullptr;
+        },
+        timeoutMs);
+    if (!found)
+        qWarning("%s is not shown", qPrintable(name));
+    return found;
+}
+
+bool fill(const ClientWindow &client, const QString &name, const QString &text)
+{
+    QQuickItem *field = waitShown(client, name);
+    if (!field)
+        return false;
+    field->forceActiveFocus();
+    field->setProperty("text", text);
+    // A line editor tells its form of the edit; a text area has no such signal.
+    if (field->metaObject()->indexOfSignal("textEdited()") >= 0)
+        QMetaObject::invokeMethod(field, "textEdited");
+    client.settle();
+    return true;
+}
+
+bool choose(const ClientWindow &client, const QString &name, const QVariantMap &record)
+{
+    QQuickItem *picker = waitShown(client, name);
+    return picker
+        && QMetaObject::invokeMethod(picker, "choose", Q_ARG(QVariant, QVariant(record)));
+}
+
+void verifyText(const ClientWindow &client, const QString &name, const QString &text)
+{
+    QQuickItem *field = client.shownItem(name);
+    QVERIFY2(field, qPrintable(name));
+    QCOMPARE(field->property("text").toString(), text);
+}
+
+QStringList shownTexts(const ClientWindow &client)
+{
+    QStringList texts;
+    for (QQuickItem *item : ClientWindow::itemsBelow(client.rootItem())) {
+        if (!item->inherits("QQuickText") && !item->inherits("QQuickTextInput")
+            && !item->inherits("QQuickTextEdit"))
+            continue;
+        if (!onScreen(item) || item->opacity() <= 0)
+            continue;
+        const QString text = item->property("text").toString().trimmed();
+        if (!text.isEmpty())
+            texts.append(text);
+    }
+    return texts;
+}
+
 void closePopups(ClientWindow &client)
 {
     for (QObject *popup : client.window()->findChildren<QObject *>()) {

@@ -33,6 +33,17 @@ bool startClient(DevServer &server, std::unique_ptr<ClientWindow> &client, QStri
 // Gives the window 1280 by 900 and shows page slot `slot`; the test fails
 // when the window keeps another size or the page is not shown.
 void showWide(ClientWindow &client, int slot);
+// The shown item named `name`, waited for up to `timeoutMs`; null, with a
+// warning that names it, when none shows.
+QQuickItem *waitShown(const ClientWindow &client, const QString &name, int timeoutMs = 10000);
+// Types `text` into the shown field named `name` as the editor takes it.
+bool fill(const ClientWindow &client, const QString &name, const QString &text);
+// Picks `record` in the shown search picker named `name`.
+bool choose(const ClientWindow &client, const QString &name, const QVariantMap &record);
+// The shown field named `name` holds `text`; the test fails otherwise.
+void verifyText(const ClientWindow &client, const QString &name, const QString &text);
+// Every text the window shows now, trimmed, its open popups included.
+QStringList shownTexts(const ClientWindow &client);
 // Closes the pop-ups open in the window, as a person closes them before
 // going on.
 void closePopups(ClientWindow &client);
