@@ -97,6 +97,12 @@ void verifyText(const ClientWindow &client, const QString &name, const QString &
     QCOMPARE(field->property("text").toString(), text);
 }
 
+QString shownText(const ClientWindow &client, const QString &name, QQuickItem *within)
+{
+    QQuickItem *found = client.shownItem(name, within);
+    return found ? found->property("text").toString() : QString();
+}
+
 QStringList shownTexts(const ClientWindow &client)
 {
     QStringList texts;

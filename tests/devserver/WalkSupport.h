@@ -42,6 +42,9 @@ bool fill(const ClientWindow &client, const QString &name, const QString &text);
 bool choose(const ClientWindow &client, const QString &name, const QVariantMap &record);
 // The shown field named `name` holds `text`; the test fails otherwise.
 void verifyText(const ClientWindow &client, const QString &name, const QString &text);
+// The text of the shown item named `name` below `within` (the whole window
+// when null) as a person sees it: "" when none shows.
+QString shownText(const ClientWindow &client, const QString &name, QQuickItem *within = nullptr);
 // Every text the window shows now, trimmed, its open popups included.
 QStringList shownTexts(const ClientWindow &client);
 // Closes the pop-ups open in the window, as a person closes them before

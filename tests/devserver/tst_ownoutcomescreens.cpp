@@ -28,8 +28,7 @@ private:
     // The text of the banner `name` as a person sees it: "" when none shows.
     QString banner(const char *name) const
     {
-        QQuickItem *found = m_client->shownItem(QLatin1String(name));
-        return found ? found->property("text").toString() : QString();
+        return WalkSupport::shownText(*m_client, QLatin1String(name));
     }
     bool opened(const char *name) const
     {

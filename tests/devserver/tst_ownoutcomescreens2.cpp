@@ -31,8 +31,7 @@ private:
     // when none shows.
     QString banner(const char *name, QQuickItem *within = nullptr) const
     {
-        QQuickItem *found = m_client->shownItem(QLatin1String(name), within);
-        return found ? found->property("text").toString() : QString();
+        return WalkSupport::shownText(*m_client, QLatin1String(name), within);
     }
     QObject *dialog(const char *name) const
     {

@@ -34,8 +34,7 @@ private:
     // The text of the banner `name` as a person sees it: "" when none shows.
     QString banner(const char *name) const
     {
-        QQuickItem *found = m_client->shownItem(QLatin1String(name));
-        return found ? found->property("text").toString() : QString();
+        return WalkSupport::shownText(*m_client, QLatin1String(name));
     }
     void save(const QString &name) const
     {
