@@ -119,6 +119,14 @@ QStringList shownTexts(const ClientWindow &client)
     return texts;
 }
 
+bool popupOpened(const ClientWindow &client, const QString &name)
+{
+    return QTest::qWaitFor([&client, &name] {
+        QObject *popup = client.window()->findChild<QObject *>(name);
+        return popup && popup->property("opened").toBool();
+    });
+}
+
 void closePopups(ClientWindow &client)
 {
     for (QObject *popup : client.window()->findChildren<QObject *>()) {

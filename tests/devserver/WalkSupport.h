@@ -47,6 +47,9 @@ void verifyText(const ClientWindow &client, const QString &name, const QString &
 QString shownText(const ClientWindow &client, const QString &name, QQuickItem *within = nullptr);
 // Every text the window shows now, trimmed, its open popups included.
 QStringList shownTexts(const ClientWindow &client);
+// Waits until the pop-up named `name` is open; false when it does not open
+// within five seconds.
+bool popupOpened(const ClientWindow &client, const QString &name);
 // Closes the pop-ups open in the window, as a person closes them before
 // going on.
 void closePopups(ClientWindow &client);

@@ -70,10 +70,7 @@ private:
     }
     bool opened(const char *popupName) const
     {
-        return QTest::qWaitFor([this, popupName] {
-            QObject *frame = popup(popupName);
-            return frame && frame->property("opened").toBool();
-        });
+        return WalkSupport::popupOpened(*m_client, QLatin1String(popupName));
     }
 
     // A press in the middle of `target`, once it takes presses.

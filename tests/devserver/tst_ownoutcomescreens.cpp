@@ -32,10 +32,7 @@ private:
     }
     bool opened(const char *name) const
     {
-        return QTest::qWaitFor([this, name] {
-            QObject *frame = m_client->window()->findChild<QObject *>(QLatin1String(name));
-            return frame && frame->property("opened").toBool();
-        });
+        return WalkSupport::popupOpened(*m_client, QLatin1String(name));
     }
     bool closed(const char *name) const
     {

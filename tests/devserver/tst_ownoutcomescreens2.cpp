@@ -40,14 +40,10 @@ private:
     // The open dialog `name`'s content, once it is open.
     QQuickItem *opened(const char *name) const
     {
-        QObject *found = nullptr;
-        if (!QTest::qWaitFor([&] {
-                found = dialog(name);
-                return found && found->property("opened").toBool();
-            }))
+        if (!WalkSupport::popupOpened(*m_client, QLatin1String(name)))
             return nullptr;
         m_client->settle();
-        return found->property("contentItem").value<QQuickItem *>();
+        return dialog(name)->property("contentItem").value<QQuickItem *>();
     }
     void save(const QString &name) const
     {
