@@ -234,6 +234,20 @@ bool slotLoaded(ClientWindow &client, QQuickItem *page, int slot, QString *what)
     }
 }
 
+bool scrollToTop(QQuickItem *target)
+{
+    for (QQuickItem *parent = target->parentItem(); parent; parent = parent->parentItem()) {
+        if (!parent->inherits("QQuickFlickable"))
+            continue;
+        auto *content = parent->property("contentItem").value<QQuickItem *>();
+        const qreal top = target->mapToItem(content, QPointF(0, 0)).y();
+        const qreal most = parent->property("contentHeight").toReal() - parent->height();
+        parent->setProperty("contentY", qMax<qreal>(0, qMin(top - 8, most)));
+        return true;
+    }
+    return false;
+}
+
 bool onScreen(QQuickItem *item)
 {
     if (!item || !item->isVisible() || item->width() <= 0 || item->height() <= 0 || !item->window())

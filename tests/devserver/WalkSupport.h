@@ -88,6 +88,10 @@ template<typename Controller> bool listShown(Controller *controller)
         15000);
 }
 
+// Scrolls the nearest scrolled view around `target` so that `target` stands
+// at the top of the view (as far as the view scrolls); false when no
+// scrolled view holds it.
+bool scrollToTop(QQuickItem *target);
 // `item` is on screen: visible with all its parents, with a size, and at
 // least partly inside the window.
 bool onScreen(QQuickItem *item);

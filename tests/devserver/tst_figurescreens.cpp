@@ -59,15 +59,7 @@ private:
     // Scrolls the page so that `target` is at the top of its view.
     void reveal(QQuickItem *target) const
     {
-        for (QQuickItem *parent = target->parentItem(); parent; parent = parent->parentItem()) {
-            if (!parent->inherits("QQuickFlickable"))
-                continue;
-            auto *content = parent->property("contentItem").value<QQuickItem *>();
-            const qreal top = target->mapToItem(content, QPointF(0, 0)).y();
-            const qreal most = parent->property("contentHeight").toReal() - parent->height();
-            parent->setProperty("contentY", qMax<qreal>(0, qMin(top - 8, most)));
-            break;
-        }
+        WalkSupport::scrollToTop(target);
         m_client->settle();
     }
 

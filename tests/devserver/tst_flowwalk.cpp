@@ -119,16 +119,8 @@ private:
         QQuickItem *target = item(name);
         if (!target)
             return false;
-        for (QQuickItem *parent = target->parentItem(); parent; parent = parent->parentItem()) {
-            if (!parent->inherits("QQuickFlickable"))
-                continue;
-            auto *content = parent->property("contentItem").value<QQuickItem *>();
-            const qreal top = target->mapToItem(content, QPointF(0, 0)).y();
-            const qreal most = parent->property("contentHeight").toReal() - parent->height();
-            parent->setProperty("contentY", qMax<qreal>(0, qMin(top - 8, most)));
+        if (WalkSupport::scrollToTop(target))
             m_client->settle();
-            return true;
-        }
         return true;
     }
 
