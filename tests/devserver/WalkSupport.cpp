@@ -48,6 +48,12 @@ bool startClient(DevServer &server, std::unique_ptr<ClientWindow> &client, QStri
         || client->signIn(server.url(), account, QStringLiteral("yarnelit-gelistirme"), signInMs, error);
 }
 
+void saveShot(const ClientWindow &client, const char *folder, const QString &name)
+{
+    QVERIFY(client.saveShot(
+        QStringLiteral(YARNELIT_TEST_BINARY_DIR "/test-artifacts/") + QLatin1String(folder), name));
+}
+
 void showWide(ClientWindow &client, int slot)
 {
     QVERIFY(client.resize(1280, 900));
@@ -86,8 +92,7 @@ bool fill(const ClientWindow &client, const QString &name, const QString &text)
 bool choose(const ClientWindow &client, const QString &name, const QVariantMap &record)
 {
     QQuickItem *picker = waitShown(client, name);
-    return picker
-        && QMetaObject::invokeMethod(picker, "choose", Q_ARG(QVariant, QVariant(record)));
+    return picker && QMetaObject::invokeMethod(picker, "choose", Q_ARG(QVariant, QVariant(record)));
 }
 
 void verifyText(const ClientWindow &client, const QString &name, const QString &text)

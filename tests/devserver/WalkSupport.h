@@ -30,6 +30,10 @@ bool press(ClientWindow &client, const QString &name);
 bool startClient(DevServer &server, std::unique_ptr<ClientWindow> &client, QString *error,
     const QString &account = QString(), int signInMs = 5000);
 
+// Saves a picture of the window as `name` in test-artifacts/`folder` of the
+// build folder; the test fails when it cannot be written.
+void saveShot(const ClientWindow &client, const char *folder, const QString &name);
+
 // Gives the window 1280 by 900 and shows page slot `slot`; the test fails
 // when the window keeps another size or the page is not shown.
 void showWide(ClientWindow &client, int slot);

@@ -32,11 +32,7 @@ private:
         return WalkSupport::idle(controller, timeoutMs);
     }
 
-    void shot(const QString &name) const
-    {
-        QVERIFY(m_client->saveShot(
-            QStringLiteral(YARNELIT_TEST_BINARY_DIR "/test-artifacts/figures"), name));
-    }
+    void shot(const QString &name) const { WalkSupport::saveShot(*m_client, "figures", name); }
 
     bool press(const QString &name) const { return WalkSupport::press(*m_client, name); }
 

@@ -47,11 +47,7 @@ private:
         return object->property(property).toMap();
     }
 
-    void shot(const QString &name) const
-    {
-        QVERIFY(m_client->saveShot(
-            QStringLiteral(YARNELIT_TEST_BINARY_DIR "/test-artifacts/flows"), name));
-    }
+    void shot(const QString &name) const { WalkSupport::saveShot(*m_client, "flows", name); }
 
     // Presses the button named `name`; false, with a warning, when it
     // cannot be pressed.

@@ -92,11 +92,7 @@ private:
             QTest::keyClick(m_client->window(), *c);
     }
 
-    void save(const QString &name) const
-    {
-        QVERIFY(m_client->saveShot(
-            QStringLiteral(YARNELIT_TEST_BINARY_DIR "/test-artifacts/held-writes"), name));
-    }
+    void save(const QString &name) const { WalkSupport::saveShot(*m_client, "held-writes", name); }
 
     // The requests of `method` `path` the server read; the last two carry
     // the same body.

@@ -41,11 +41,7 @@ private:
             return frame && !frame->property("visible").toBool();
         });
     }
-    void save(const QString &name) const
-    {
-        QVERIFY(m_client->saveShot(
-            QStringLiteral(YARNELIT_TEST_BINARY_DIR "/test-artifacts/own-outcomes"), name));
-    }
+    void save(const QString &name) const { WalkSupport::saveShot(*m_client, "own-outcomes", name); }
 
 private slots:
     void initTestCase()

@@ -45,11 +45,7 @@ private:
         m_client->settle();
         return dialog(name)->property("contentItem").value<QQuickItem *>();
     }
-    void save(const QString &name) const
-    {
-        QVERIFY(m_client->saveShot(
-            QStringLiteral(YARNELIT_TEST_BINARY_DIR "/test-artifacts/own-outcomes"), name));
-    }
+    void save(const QString &name) const { WalkSupport::saveShot(*m_client, "own-outcomes", name); }
 
 private slots:
     void initTestCase()

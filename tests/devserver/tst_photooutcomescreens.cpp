@@ -38,8 +38,7 @@ private:
     }
     void save(const QString &name) const
     {
-        QVERIFY(m_client->saveShot(
-            QStringLiteral(YARNELIT_TEST_BINARY_DIR "/test-artifacts/photo-outcomes"), name));
+        WalkSupport::saveShot(*m_client, "photo-outcomes", name);
     }
     QVariantMap product(const QString &id) const
     {

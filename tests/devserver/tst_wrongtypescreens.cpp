@@ -83,11 +83,7 @@ private:
 
     void show(int slot) { WalkSupport::showWide(*m_client, slot); }
 
-    void shot(const QString &name) const
-    {
-        QVERIFY(m_client->saveShot(
-            QStringLiteral(YARNELIT_TEST_BINARY_DIR "/test-artifacts/wrong-types"), name));
-    }
+    void shot(const QString &name) const { WalkSupport::saveShot(*m_client, "wrong-types", name); }
 
     void closePopups() const { WalkSupport::closePopups(*m_client); }
 

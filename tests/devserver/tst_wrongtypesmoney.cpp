@@ -95,8 +95,7 @@ private:
 
     void shot(const QString &name) const
     {
-        QVERIFY(m_client->saveShot(
-            QStringLiteral(YARNELIT_TEST_BINARY_DIR "/test-artifacts/wrong-types-money"), name));
+        WalkSupport::saveShot(*m_client, "wrong-types-money", name);
     }
 
     // The popups open in the window, the last stacked last.

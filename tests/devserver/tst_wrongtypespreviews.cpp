@@ -74,8 +74,7 @@ private:
 
     void shot(const QString &name) const
     {
-        QVERIFY(m_client->saveShot(
-            QStringLiteral(YARNELIT_TEST_BINARY_DIR "/test-artifacts/wrong-types-previews"), name));
+        WalkSupport::saveShot(*m_client, "wrong-types-previews", name);
     }
 
     void closePopups() const { WalkSupport::closePopups(*m_client); }
