@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTest>
 
 namespace WalkSupport {
 
@@ -47,6 +48,99 @@ bool startClient(DevServer &server, std::unique_ptr<ClientWindow> &client, QStri
         || client->signIn(server.url(), account, QStringLiteral("yarnelit-gelistirme"), signInMs, error);
 }
 
+void saveShot(const ClientWindow &client, const char *folder, const QString &name)
+{
+    QVERIFY(client.saveShot(
+        QStringLiteral(YARNELIT_TEST_BINARY_DIR "/test-artifacts/") + QLatin1String(folder), name));
+}
+
+void showWide(ClientWindow &client, int slot)
+{
+    QVERIFY(client.resize(1280, 900));
+    client.showSlot(slot);
+    QVERIFY(client.page(slot) && client.page(slot)->isVisible());
+}
+
+QQuickItem *waitShown(const ClientWindow &client, const QString &name, int timeoutMs)
+{
+    QQuickItem *found = nullptr;
+    TestSupport::waitUntil(
+        [&] {
+            found = client.shownItem(name);
+            return found != nullptr;
+        },
+        timeoutMs);
+    if (!found)
+        qWarning("%s is not shown", qPrintable(name));
+    return found;
+}
+
+bool fill(const ClientWindow &client, const QString &name, const QString &text)
+{
+    QQuickItem *field = waitShown(client, name);
+    if (!field)
+        return false;
+    field->forceActiveFocus();
+    field->setProperty("text", text);
+    // A line editor tells its form of the edit; a text area has no such signal.
+    if (field->metaObject()->indexOfSignal("textEdited()") >= 0)
+        QMetaObject::invokeMethod(field, "textEdited");
+    client.settle();
+    return true;
+}
+
+bool choose(const ClientWindow &client, const QString &name, const QVariantMap &record)
+{
+    QQuickItem *picker = waitShown(client, name);
+    return picker && QMetaObject::invokeMethod(picker, "choose", Q_ARG(QVariant, QVariant(record)));
+}
+
+void verifyText(const ClientWindow &client, const QString &name, const QString &text)
+{
+    QQuickItem *field = client.shownItem(name);
+    QVERIFY2(field, qPrintable(name));
+    QCOMPARE(field->property("text").toString(), text);
+}
+
+QString shownText(const ClientWindow &client, const QString &name, QQuickItem *within)
+{
+    QQuickItem *found = client.shownItem(name, within);
+    return found ? found->property("text").toString() : QString();
+}
+
+QStringList shownTexts(const ClientWindow &client)
+{
+    QStringList texts;
+    for (QQuickItem *item : ClientWindow::itemsBelow(client.rootItem())) {
+        if (!item->inherits("QQuickText") && !item->inherits("QQuickTextInput")
+            && !item->inherits("QQuickTextEdit"))
+            continue;
+        if (!onScreen(item) || item->opacity() <= 0)
+            continue;
+        const QString text = item->property("text").toString().trimmed();
+        if (!text.isEmpty())
+            texts.append(text);
+    }
+    return texts;
+}
+
+bool popupOpened(const ClientWindow &client, const QString &name)
+{
+    return QTest::qWaitFor([&client, &name] {
+        QObject *popup = client.window()->findChild<QObject *>(name);
+        return popup && popup->property("opened").toBool();
+    });
+}
+
+void closePopups(ClientWindow &client)
+{
+    for (QObject *popup : client.window()->findChildren<QObject *>()) {
+        if (popup->inherits("QQuickPopup") && popup->property("opened").toBool())
+            QMetaObject::invokeMethod(popup, "close");
+    }
+    client.settle();
+}
+
 QString expectedTitle(const QString &screen)
 {
     return QStringLiteral("Yarnelit %1 · %2 | ZUV Software")
@@ -61,6 +155,16 @@ bool startDataLoaded(AppController *backend)
                 && !backend->fx()->ratesBusy();
         },
         15000);
+}
+
+QVariantMap product(AppController *backend, const QString &id)
+{
+    ProductsModel *products = backend->inventory()->products();
+    for (int i = 0; i < products->count(); ++i) {
+        if (products->at(i).value(QStringLiteral("id")).toString() == id)
+            return products->at(i);
+    }
+    return {};
 }
 
 QVariantMap fixtureProduct(AppController *backend)
@@ -133,6 +237,20 @@ bool slotLoaded(ClientWindow &client, QQuickItem *page, int slot, QString *what)
         what->clear();
         return true;
     }
+}
+
+bool scrollToTop(QQuickItem *target)
+{
+    for (QQuickItem *parent = target->parentItem(); parent; parent = parent->parentItem()) {
+        if (!parent->inherits("QQuickFlickable"))
+            continue;
+        auto *content = parent->property("contentItem").value<QQuickItem *>();
+        const qreal top = target->mapToItem(content, QPointF(0, 0)).y();
+        const qreal most = parent->property("contentHeight").toReal() - parent->height();
+        parent->setProperty("contentY", qMax<qreal>(0, qMin(top - 8, most)));
+        return true;
+    }
+    return false;
 }
 
 bool onScreen(QQuickItem *item)

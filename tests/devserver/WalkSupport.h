@@ -30,12 +30,43 @@ bool press(ClientWindow &client, const QString &name);
 bool startClient(DevServer &server, std::unique_ptr<ClientWindow> &client, QString *error,
     const QString &account = QString(), int signInMs = 5000);
 
+// Saves a picture of the window as `name` in test-artifacts/`folder` of the
+// build folder; the test fails when it cannot be written.
+void saveShot(const ClientWindow &client, const char *folder, const QString &name);
+
+// Gives the window 1280 by 900 and shows page slot `slot`; the test fails
+// when the window keeps another size or the page is not shown.
+void showWide(ClientWindow &client, int slot);
+// The shown item named `name`, waited for up to `timeoutMs`; null, with a
+// warning that names it, when none shows.
+QQuickItem *waitShown(const ClientWindow &client, const QString &name, int timeoutMs = 10000);
+// Types `text` into the shown field named `name` as the editor takes it.
+bool fill(const ClientWindow &client, const QString &name, const QString &text);
+// Picks `record` in the shown search picker named `name`.
+bool choose(const ClientWindow &client, const QString &name, const QVariantMap &record);
+// The shown field named `name` holds `text`; the test fails otherwise.
+void verifyText(const ClientWindow &client, const QString &name, const QString &text);
+// The text of the shown item named `name` below `within` (the whole window
+// when null) as a person sees it: "" when none shows.
+QString shownText(const ClientWindow &client, const QString &name, QQuickItem *within = nullptr);
+// Every text the window shows now, trimmed, its open popups included.
+QStringList shownTexts(const ClientWindow &client);
+// Waits until the pop-up named `name` is open; false when it does not open
+// within five seconds.
+bool popupOpened(const ClientWindow &client, const QString &name);
+// Closes the pop-ups open in the window, as a person closes them before
+// going on.
+void closePopups(ClientWindow &client);
+
 // The window title that names `screen`.
 QString expectedTitle(const QString &screen);
 
 // The inventory and the exchange rates have arrived after the sign-in.
 bool startDataLoaded(AppController *backend);
 
+// The product with `id`, as the product list holds it (empty when the list
+// lacks it).
+QVariantMap product(AppController *backend, const QString &id);
 // The cable of the fixtures, as the product list holds it (empty when the
 // list lacks it).
 QVariantMap fixtureProduct(AppController *backend);
@@ -61,6 +92,10 @@ template<typename Controller> bool listShown(Controller *controller)
         15000);
 }
 
+// Scrolls the nearest scrolled view around `target` so that `target` stands
+// at the top of the view (as far as the view scrolls); false when no
+// scrolled view holds it.
+bool scrollToTop(QQuickItem *target);
 // `item` is on screen: visible with all its parents, with a size, and at
 // least partly inside the window.
 bool onScreen(QQuickItem *item);

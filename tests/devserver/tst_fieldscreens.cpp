@@ -42,11 +42,7 @@ private:
             15000);
     }
 
-    void save(const QString &name) const
-    {
-        QVERIFY(m_client->saveShot(
-            QStringLiteral(YARNELIT_TEST_BINARY_DIR "/test-artifacts/field"), name));
-    }
+    void save(const QString &name) const { WalkSupport::saveShot(*m_client, "field", name); }
 
 private slots:
     void initTestCase()

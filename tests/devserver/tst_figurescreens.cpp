@@ -32,31 +32,14 @@ private:
         return WalkSupport::idle(controller, timeoutMs);
     }
 
-    void shot(const QString &name) const
-    {
-        QVERIFY(m_client->saveShot(
-            QStringLiteral(YARNELIT_TEST_BINARY_DIR "/test-artifacts/figures"), name));
-    }
+    void shot(const QString &name) const { WalkSupport::saveShot(*m_client, "figures", name); }
 
     bool press(const QString &name) const { return WalkSupport::press(*m_client, name); }
 
-    void show(int slot)
-    {
-        QVERIFY(m_client->resize(1280, 900));
-        m_client->showSlot(slot);
-        QVERIFY(m_client->page(slot) && m_client->page(slot)->isVisible());
-    }
+    void show(int slot) { WalkSupport::showWide(*m_client, slot); }
 
     // The product of the fixtures' list with `id`.
-    QVariantMap product(const QString &id) const
-    {
-        ProductsModel *products = backend()->inventory()->products();
-        for (int i = 0; i < products->count(); ++i) {
-            if (products->at(i).value(QStringLiteral("id")).toString() == id)
-                return products->at(i);
-        }
-        return {};
-    }
+    QVariantMap product(const QString &id) const { return WalkSupport::product(backend(), id); }
 
     // The value texts of the cells of every row of the lines view `lines`.
     static QStringList cellTexts(QQuickItem *lines)
@@ -72,15 +55,7 @@ private:
     // Scrolls the page so that `target` is at the top of its view.
     void reveal(QQuickItem *target) const
     {
-        for (QQuickItem *parent = target->parentItem(); parent; parent = parent->parentItem()) {
-            if (!parent->inherits("QQuickFlickable"))
-                continue;
-            auto *content = parent->property("contentItem").value<QQuickItem *>();
-            const qreal top = target->mapToItem(content, QPointF(0, 0)).y();
-            const qreal most = parent->property("contentHeight").toReal() - parent->height();
-            parent->setProperty("contentY", qMax<qreal>(0, qMin(top - 8, most)));
-            break;
-        }
+        WalkSupport::scrollToTop(target);
         m_client->settle();
     }
 

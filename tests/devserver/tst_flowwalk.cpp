@@ -47,11 +47,7 @@ private:
         return object->property(property).toMap();
     }
 
-    void shot(const QString &name) const
-    {
-        QVERIFY(m_client->saveShot(
-            QStringLiteral(YARNELIT_TEST_BINARY_DIR "/test-artifacts/flows"), name));
-    }
+    void shot(const QString &name) const { WalkSupport::saveShot(*m_client, "flows", name); }
 
     // Presses the button named `name`; false, with a warning, when it
     // cannot be pressed.
@@ -119,36 +115,16 @@ private:
         QQuickItem *target = item(name);
         if (!target)
             return false;
-        for (QQuickItem *parent = target->parentItem(); parent; parent = parent->parentItem()) {
-            if (!parent->inherits("QQuickFlickable"))
-                continue;
-            auto *content = parent->property("contentItem").value<QQuickItem *>();
-            const qreal top = target->mapToItem(content, QPointF(0, 0)).y();
-            const qreal most = parent->property("contentHeight").toReal() - parent->height();
-            parent->setProperty("contentY", qMax<qreal>(0, qMin(top - 8, most)));
+        if (WalkSupport::scrollToTop(target))
             m_client->settle();
-            return true;
-        }
         return true;
     }
 
     // Closes the pop-ups a flow left open, as a person closes them before
     // going on.
-    void closePopups() const
-    {
-        for (QObject *popup : m_client->window()->findChildren<QObject *>()) {
-            if (popup->inherits("QQuickPopup") && popup->property("opened").toBool())
-                QMetaObject::invokeMethod(popup, "close");
-        }
-        m_client->settle();
-    }
+    void closePopups() const { WalkSupport::closePopups(*m_client); }
 
-    void show(int slot)
-    {
-        QVERIFY(m_client->resize(1280, 900));
-        m_client->showSlot(slot);
-        QVERIFY(m_client->page(slot) && m_client->page(slot)->isVisible());
-    }
+    void show(int slot) { WalkSupport::showWide(*m_client, slot); }
 
     // The product ids of a document's lines, in their order.
     static QStringList productIds(const QVariantList &lines)
@@ -206,15 +182,7 @@ private:
     }
 
     // The product of the fixtures' list with `id`.
-    QVariantMap product(const QString &id) const
-    {
-        ProductsModel *products = backend()->inventory()->products();
-        for (int i = 0; i < products->count(); ++i) {
-            if (products->at(i).value(QStringLiteral("id")).toString() == id)
-                return products->at(i);
-        }
-        return {};
-    }
+    QVariantMap product(const QString &id) const { return WalkSupport::product(backend(), id); }
 
 private slots:
     void initTestCase()

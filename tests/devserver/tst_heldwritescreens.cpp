@@ -70,10 +70,7 @@ private:
     }
     bool opened(const char *popupName) const
     {
-        return QTest::qWaitFor([this, popupName] {
-            QObject *frame = popup(popupName);
-            return frame && frame->property("opened").toBool();
-        });
+        return WalkSupport::popupOpened(*m_client, QLatin1String(popupName));
     }
 
     // A press in the middle of `target`, once it takes presses.
@@ -95,11 +92,7 @@ private:
             QTest::keyClick(m_client->window(), *c);
     }
 
-    void save(const QString &name) const
-    {
-        QVERIFY(m_client->saveShot(
-            QStringLiteral(YARNELIT_TEST_BINARY_DIR "/test-artifacts/held-writes"), name));
-    }
+    void save(const QString &name) const { WalkSupport::saveShot(*m_client, "held-writes", name); }
 
     // The requests of `method` `path` the server read; the last two carry
     // the same body.

@@ -28,15 +28,11 @@ private:
     // The text of the banner `name` as a person sees it: "" when none shows.
     QString banner(const char *name) const
     {
-        QQuickItem *found = m_client->shownItem(QLatin1String(name));
-        return found ? found->property("text").toString() : QString();
+        return WalkSupport::shownText(*m_client, QLatin1String(name));
     }
     bool opened(const char *name) const
     {
-        return QTest::qWaitFor([this, name] {
-            QObject *frame = m_client->window()->findChild<QObject *>(QLatin1String(name));
-            return frame && frame->property("opened").toBool();
-        });
+        return WalkSupport::popupOpened(*m_client, QLatin1String(name));
     }
     bool closed(const char *name) const
     {
@@ -45,11 +41,7 @@ private:
             return frame && !frame->property("visible").toBool();
         });
     }
-    void save(const QString &name) const
-    {
-        QVERIFY(m_client->saveShot(
-            QStringLiteral(YARNELIT_TEST_BINARY_DIR "/test-artifacts/own-outcomes"), name));
-    }
+    void save(const QString &name) const { WalkSupport::saveShot(*m_client, "own-outcomes", name); }
 
 private slots:
     void initTestCase()

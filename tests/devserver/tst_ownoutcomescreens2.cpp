@@ -31,8 +31,7 @@ private:
     // when none shows.
     QString banner(const char *name, QQuickItem *within = nullptr) const
     {
-        QQuickItem *found = m_client->shownItem(QLatin1String(name), within);
-        return found ? found->property("text").toString() : QString();
+        return WalkSupport::shownText(*m_client, QLatin1String(name), within);
     }
     QObject *dialog(const char *name) const
     {
@@ -41,20 +40,12 @@ private:
     // The open dialog `name`'s content, once it is open.
     QQuickItem *opened(const char *name) const
     {
-        QObject *found = nullptr;
-        if (!QTest::qWaitFor([&] {
-                found = dialog(name);
-                return found && found->property("opened").toBool();
-            }))
+        if (!WalkSupport::popupOpened(*m_client, QLatin1String(name)))
             return nullptr;
         m_client->settle();
-        return found->property("contentItem").value<QQuickItem *>();
+        return dialog(name)->property("contentItem").value<QQuickItem *>();
     }
-    void save(const QString &name) const
-    {
-        QVERIFY(m_client->saveShot(
-            QStringLiteral(YARNELIT_TEST_BINARY_DIR "/test-artifacts/own-outcomes"), name));
-    }
+    void save(const QString &name) const { WalkSupport::saveShot(*m_client, "own-outcomes", name); }
 
 private slots:
     void initTestCase()

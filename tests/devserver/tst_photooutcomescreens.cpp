@@ -34,22 +34,15 @@ private:
     // The text of the banner `name` as a person sees it: "" when none shows.
     QString banner(const char *name) const
     {
-        QQuickItem *found = m_client->shownItem(QLatin1String(name));
-        return found ? found->property("text").toString() : QString();
+        return WalkSupport::shownText(*m_client, QLatin1String(name));
     }
     void save(const QString &name) const
     {
-        QVERIFY(m_client->saveShot(
-            QStringLiteral(YARNELIT_TEST_BINARY_DIR "/test-artifacts/photo-outcomes"), name));
+        WalkSupport::saveShot(*m_client, "photo-outcomes", name);
     }
     QVariantMap product(const QString &id) const
     {
-        ProductsModel *products = m_client->backend()->inventory()->products();
-        for (int i = 0; i < products->count(); ++i) {
-            if (products->at(i).value(QStringLiteral("id")).toString() == id)
-                return products->at(i);
-        }
-        return {};
+        return WalkSupport::product(m_client->backend(), id);
     }
     bool photosIdle() const
     {

@@ -81,27 +81,11 @@ private:
         return object->property(property).toMap();
     }
 
-    void show(int slot)
-    {
-        QVERIFY(m_client->resize(1280, 900));
-        m_client->showSlot(slot);
-        QVERIFY(m_client->page(slot) && m_client->page(slot)->isVisible());
-    }
+    void show(int slot) { WalkSupport::showWide(*m_client, slot); }
 
-    void shot(const QString &name) const
-    {
-        QVERIFY(m_client->saveShot(
-            QStringLiteral(YARNELIT_TEST_BINARY_DIR "/test-artifacts/wrong-types"), name));
-    }
+    void shot(const QString &name) const { WalkSupport::saveShot(*m_client, "wrong-types", name); }
 
-    void closePopups() const
-    {
-        for (QObject *popup : m_client->window()->findChildren<QObject *>()) {
-            if (popup->inherits("QQuickPopup") && popup->property("opened").toBool())
-                QMetaObject::invokeMethod(popup, "close");
-        }
-        m_client->settle();
-    }
+    void closePopups() const { WalkSupport::closePopups(*m_client); }
 
     // `item` and every item above it are drawn.
     static bool drawn(const QQuickItem *item)
@@ -148,15 +132,7 @@ private:
     }
 
     // The product of the fixtures' list with `id`.
-    QVariantMap product(const QString &id) const
-    {
-        ProductsModel *products = backend()->inventory()->products();
-        for (int i = 0; i < products->count(); ++i) {
-            if (products->at(i).value(QStringLiteral("id")).toString() == id)
-                return products->at(i);
-        }
-        return {};
-    }
+    QVariantMap product(const QString &id) const { return WalkSupport::product(backend(), id); }
 
     bool call(const QString &name, const char *function, const QVariant &argument) const
     {

@@ -68,16 +68,7 @@ private:
     // The shown item named `name`, waited for.
     QQuickItem *waitShown(const QString &name, int timeoutMs = 10000) const
     {
-        QQuickItem *found = nullptr;
-        TestSupport::waitUntil(
-            [&] {
-                found = shown(name);
-                return found != nullptr;
-            },
-            timeoutMs);
-        if (!found)
-            qWarning("%s is not shown", qPrintable(name));
-        return found;
+        return WalkSupport::waitShown(*m_client, name, timeoutMs);
     }
 
     bool press(const QString &name) const { return WalkSupport::press(*m_client, name); }
@@ -85,24 +76,13 @@ private:
     // Types `text` into the shown field named `name` as the editor takes it.
     bool fill(const QString &name, const QString &text) const
     {
-        QQuickItem *field = waitShown(name);
-        if (!field)
-            return false;
-        field->forceActiveFocus();
-        field->setProperty("text", text);
-        // A line editor tells its form of the edit; a text area has no such signal.
-        if (field->metaObject()->indexOfSignal("textEdited()") >= 0)
-            QMetaObject::invokeMethod(field, "textEdited");
-        m_client->settle();
-        return true;
+        return WalkSupport::fill(*m_client, name, text);
     }
 
     // Picks `record` in the shown search picker named `name`.
     bool choose(const QString &name, const QVariantMap &record) const
     {
-        QQuickItem *picker = waitShown(name);
-        return picker
-            && QMetaObject::invokeMethod(picker, "choose", Q_ARG(QVariant, QVariant(record)));
+        return WalkSupport::choose(*m_client, name, record);
     }
 
     static bool idle(QObject *controller) { return WalkSupport::idle(controller); }
@@ -110,15 +90,12 @@ private:
     // The shown field named `name` still holds `text`.
     void verifyText(const QString &name, const QString &text) const
     {
-        QQuickItem *field = shown(name);
-        QVERIFY2(field, qPrintable(name));
-        QCOMPARE(field->property("text").toString(), text);
+        WalkSupport::verifyText(*m_client, name, text);
     }
 
     void shot(const QString &name) const
     {
-        QVERIFY(m_client->saveShot(
-            QStringLiteral(YARNELIT_TEST_BINARY_DIR "/test-artifacts/wrong-types-money"), name));
+        WalkSupport::saveShot(*m_client, "wrong-types-money", name);
     }
 
     // The popups open in the window, the last stacked last.
@@ -150,21 +127,7 @@ private:
     }
 
     // Every text the window shows now, its open popups included.
-    QStringList shownTexts() const
-    {
-        QStringList texts;
-        for (QQuickItem *item : ClientWindow::itemsBelow(m_client->rootItem())) {
-            if (!item->inherits("QQuickText") && !item->inherits("QQuickTextInput")
-                && !item->inherits("QQuickTextEdit"))
-                continue;
-            if (!WalkSupport::onScreen(item) || item->opacity() <= 0)
-                continue;
-            const QString text = item->property("text").toString().trimmed();
-            if (!text.isEmpty())
-                texts.append(text);
-        }
-        return texts;
-    }
+    QStringList shownTexts() const { return WalkSupport::shownTexts(*m_client); }
 
     // What says a write is done, in the window's words.
     static bool saysDone(const QString &text)
