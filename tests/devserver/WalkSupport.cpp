@@ -132,6 +132,37 @@ bool popupOpened(const ClientWindow &client, const QString &name)
     });
 }
 
+QQuickItem *childNamed(QQuickItem *parent, const char *name)
+{
+    if (!parent)
+        return nullptr;
+    const QList<QQuickItem *> children = parent->childItems();
+    for (QQuickItem *child : children) {
+        if (child->objectName() == QLatin1String(name))
+            return child;
+    }
+    for (QQuickItem *child : children) {
+        if (QQuickItem *found = childNamed(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+QQuickItem *inPopup(const ClientWindow &client, const char *popupName, const char *name)
+{
+    QObject *frame = client.window()->findChild<QObject *>(QLatin1String(popupName));
+    if (!frame)
+        return nullptr;
+    if (auto *found = frame->findChild<QQuickItem *>(QLatin1String(name)))
+        return found;
+    for (const char *part : { "contentItem", "footer" }) {
+        auto *root = frame->property(part).value<QQuickItem *>();
+        if (QQuickItem *found = childNamed(root, name))
+            return found;
+    }
+    return nullptr;
+}
+
 void closePopups(ClientWindow &client)
 {
     for (QObject *popup : client.window()->findChildren<QObject *>()) {

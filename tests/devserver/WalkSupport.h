@@ -54,6 +54,11 @@ QStringList shownTexts(const ClientWindow &client);
 // Waits until the pop-up named `name` is open; false when it does not open
 // within five seconds.
 bool popupOpened(const ClientWindow &client, const QString &name);
+// The item named `name` among the items under `parent`, nearest first.
+QQuickItem *childNamed(QQuickItem *parent, const char *name);
+// The item named `name` in the popup named `popupName`: its content lives in
+// the window's overlay, under the popup's content item and footer.
+QQuickItem *inPopup(const ClientWindow &client, const char *popupName, const char *name);
 // Closes the pop-ups open in the window, as a person closes them before
 // going on.
 void closePopups(ClientWindow &client);

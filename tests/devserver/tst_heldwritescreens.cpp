@@ -27,27 +27,11 @@ private:
     DevServer m_server;
     std::unique_ptr<ClientWindow> m_client;
 
-    // The item named `name` among the items shown under `parent`.
-    static QQuickItem *within(QQuickItem *parent, const char *name)
-    {
-        if (!parent)
-            return nullptr;
-        const QList<QQuickItem *> children = parent->childItems();
-        for (QQuickItem *child : children) {
-            if (child->objectName() == QLatin1String(name))
-                return child;
-        }
-        for (QQuickItem *child : children) {
-            if (QQuickItem *found = within(child, name))
-                return found;
-        }
-        return nullptr;
-    }
     QQuickItem *item(const char *name) const
     {
         if (auto *found = m_client->window()->findChild<QQuickItem *>(QLatin1String(name)))
             return found;
-        return within(m_client->window()->contentItem(), name);
+        return WalkSupport::childNamed(m_client->window()->contentItem(), name);
     }
     // A popup's content lives in the window's overlay, under the popup.
     QObject *popup(const char *name) const
@@ -56,17 +40,7 @@ private:
     }
     QQuickItem *inPopup(const char *popupName, const char *name) const
     {
-        QObject *frame = popup(popupName);
-        if (!frame)
-            return nullptr;
-        if (auto *found = frame->findChild<QQuickItem *>(QLatin1String(name)))
-            return found;
-        for (const char *part : { "contentItem", "footer" }) {
-            auto *root = frame->property(part).value<QQuickItem *>();
-            if (QQuickItem *found = within(root, name))
-                return found;
-        }
-        return nullptr;
+        return WalkSupport::inPopup(*m_client, popupName, name);
     }
     bool opened(const char *popupName) const
     {

@@ -27,22 +27,6 @@ private:
     DevServer m_server;
     std::unique_ptr<ClientWindow> m_client;
 
-    // The item named `name` among the items under `parent`.
-    static QQuickItem *within(QQuickItem *parent, const char *name)
-    {
-        if (!parent)
-            return nullptr;
-        const QList<QQuickItem *> children = parent->childItems();
-        for (QQuickItem *child : children) {
-            if (child->objectName() == QLatin1String(name))
-                return child;
-        }
-        for (QQuickItem *child : children) {
-            if (QQuickItem *found = within(child, name))
-                return found;
-        }
-        return nullptr;
-    }
     // A popup's content lives in the window's overlay, under the popup.
     QObject *popup(const char *name) const
     {
@@ -50,24 +34,11 @@ private:
     }
     QQuickItem *inPopup(const char *popupName, const char *name) const
     {
-        QObject *frame = popup(popupName);
-        if (!frame)
-            return nullptr;
-        if (auto *found = frame->findChild<QQuickItem *>(QLatin1String(name)))
-            return found;
-        for (const char *part : { "contentItem", "footer" }) {
-            auto *root = frame->property(part).value<QQuickItem *>();
-            if (QQuickItem *found = within(root, name))
-                return found;
-        }
-        return nullptr;
+        return WalkSupport::inPopup(*m_client, popupName, name);
     }
     bool opened(const char *popupName) const
     {
-        return QTest::qWaitFor([this, popupName] {
-            QObject *frame = popup(popupName);
-            return frame && frame->property("opened").toBool();
-        });
+        return WalkSupport::popupOpened(*m_client, QLatin1String(popupName));
     }
     bool closed(const char *popupName) const
     {
