@@ -454,17 +454,26 @@ private:
         QCOMPARE(m_client->page(12)->property("step").toInt(), 3);
     }
 
+    // The document centre's page, showing its list.
+    QQuickItem *documentList()
+    {
+        m_client->showSlot(18);
+        QQuickItem *page = m_client->page(18);
+        if (!idle(backend()->documents()))
+            return nullptr;
+        if (page->property("mode").toString() != QLatin1String("list"))
+            press(QStringLiteral("documentListButton"));
+        return page;
+    }
+
     // The document centre's "Tahsilat makbuzu" of 250 TRY: the party, the
     // amount, the server's calculation and the save.
     QQuickItem *collection()
     {
         QObject *documents = backend()->documents();
-        m_client->showSlot(18);
-        QQuickItem *page = m_client->page(18);
-        if (!idle(documents))
+        QQuickItem *page = documentList();
+        if (!page)
             return nullptr;
-        if (page->property("mode").toString() != QLatin1String("list"))
-            press(QStringLiteral("documentListButton"));
         if (!press(QStringLiteral("newAccountingDocument"))
             || !press(QStringLiteral("createDocumentCOLLECTION")))
             return nullptr;
@@ -493,12 +502,9 @@ private:
     QQuickItem *dispatchNote()
     {
         QObject *documents = backend()->documents();
-        m_client->showSlot(18);
-        QQuickItem *page = m_client->page(18);
-        if (!idle(documents))
+        QQuickItem *page = documentList();
+        if (!page)
             return nullptr;
-        if (page->property("mode").toString() != QLatin1String("list"))
-            press(QStringLiteral("documentListButton"));
         if (!idle(documents))
             return nullptr;
         QVariantMap invoice;
