@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Yarnelit
 import YarnelitTest
+import "../support/Clicks.js" as Clicks
 
 // The finance page over the real finance controller and a fake server: the
 // filters each list sends, the profile, the row actions and menus, the queued
@@ -107,7 +108,7 @@ Item {
 
         function typeSearch(text) {
             const field = control("financeSearch")
-            mouseClick(field)
+            Clicks.press(this, field)
             for (const character of text)
                 keyClick(character)
         }
@@ -122,11 +123,11 @@ Item {
         function clickRow(index) {
             const table = control("financeTable")
             tryVerify(() => findChild(table, "financeTableOpen" + index) !== null)
-            mouseClick(findChild(table, "financeTableOpen" + index))
+            Clicks.press(this, findChild(table, "financeTableOpen" + index))
         }
 
         function showSection(key) {
-            mouseClick(control("financeTab_" + key))
+            Clicks.press(this, control("financeTab_" + key))
             settle()
         }
 
@@ -167,13 +168,13 @@ Item {
                 { tag: "lenders", act: party(3), path: "accounts", query: "kind=LENDER&page=1" },
                 { tag: "all parties", act: () => { party(2)(); settle(); party(0)() }, path: "accounts",
                   query: "page=1" },
-                { tag: "overdue ticked", act: () => { showSection("dues"); mouseClick(control("financeOverdue")) },
+                { tag: "overdue ticked", act: () => { showSection("dues"); Clicks.press(this, control("financeOverdue")) },
                   path: "dues", query: "overdue=true&page=1" },
                 { tag: "overdue unticked", act: () => {
                         showSection("dues")
-                        mouseClick(control("financeOverdue"))
+                        Clicks.press(this, control("financeOverdue"))
                         settle()
-                        mouseClick(control("financeOverdue"))
+                        Clicks.press(this, control("financeOverdue"))
                     }, path: "dues", query: "page=1" },
                 { tag: "loans after a search", act: () => {
                         typeSearch("demir")
@@ -233,7 +234,7 @@ Item {
             page.switchSection("dues")
             settle()
             typeSearch("fatura")
-            mouseClick(control("financeBack"))
+            Clicks.press(this, control("financeBack"))
             settle()
             compare(page.profile, false)
             compare(page.section, "accounts")
@@ -359,7 +360,7 @@ Item {
             compare(backend.requests()[0].path, "/api/v1/finance/entries/e-9/allocations")
             const table = findChild(allocations, "financeAllocationsTable")
             tryVerify(() => findChild(table, "financeAllocationsTableOpen0") !== null)
-            mouseClick(findChild(table, "financeAllocationsTableOpen0"))
+            Clicks.press(this, findChild(table, "financeAllocationsTableOpen0"))
             compare(page.action, "UNMATCH")
             compare(page.selected.id, "al-1")
             allocations.close()
@@ -458,7 +459,7 @@ Item {
 
             backend.route("POST", "/api/v1/finance/operations",
                           { "id": "op-1", "kind": "PAYMENT", "entries": [] }, { "held": true })
-            mouseClick(retry)
+            Clicks.press(this, retry)
             compare(retry.enabled, false, "disabled while busy")
             compare(page.refreshBusy, true)
             tryVerify(() => backend.heldCount() === 1)
@@ -478,13 +479,13 @@ Item {
             const discard = dialog("financeDiscardDraft")
             verify(discard && discard.opened, "dropping the reviewed operation asks first")
             compare(page.action, "PAYMENT")
-            mouseClick(findChild(discard, "discardBackButton"))
+            Clicks.press(this, findChild(discard, "discardBackButton"))
             compare(page.deferredAction, null)
             compare(page.action, "PAYMENT")
 
             page.begin("OPENING")
             tryVerify(() => discard.opened)
-            mouseClick(findChild(discard, "discardConfirmButton"))
+            Clicks.press(this, findChild(discard, "discardConfirmButton"))
             tryCompare(page, "action", "OPENING")
             compare(page.deferredAction, null)
         }

@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Yarnelit
 import YarnelitTest
+import "../support/Clicks.js" as Clicks
 
 // The product editor over the real inventory, packaging and catalog
 // controllers and a fake server: a new card, the checks of its fields, the
@@ -145,7 +146,7 @@ Item {
             page.loadProduct(cable)
             type("editName", "   ")
             type("editMinimum", "12,3456")
-            mouseClick(part("saveProductButton"))
+            Clicks.press(this, part("saveProductButton"))
             compare(Object.keys(page.fieldErrors).sort(), ["min_stock", "name"])
             compare(page.step, 0)
             tryVerify(() => part("editName").activeFocus)
@@ -155,7 +156,7 @@ Item {
 
             type("editName", "NYM kablo")
             compare(page.fieldErrors.name, undefined, "typing clears the field's error")
-            mouseClick(part("saveProductButton"))
+            Clicks.press(this, part("saveProductButton"))
             compare(Object.keys(page.fieldErrors), ["min_stock"])
             compare(page.step, 2)
             tryVerify(() => part("editMinimum").activeFocus)
@@ -165,7 +166,7 @@ Item {
 
         function test_unchangedEditReachesTheResult() {
             page.loadProduct(cable)
-            mouseClick(part("saveProductButton"))
+            Clicks.press(this, part("saveProductButton"))
             compare(page.step, 4)
             compare(part("productResultCard").visible, true)
             compare(part("productEditorGrid").visible, false)
@@ -178,16 +179,16 @@ Item {
             page.loadProduct(cable)
             type("editSale", "12,5")
             compare(page.dirty, true)
-            mouseClick(part("saveProductButton"))
+            Clicks.press(this, part("saveProductButton"))
             tryCompare(page, "step", 4, 15000)
             compare(patches()[0].json, { "sale_price_net": "12.5", "expected_price_version": 4 })
             compare(backend.inventory.notification, "Ürün kaydedildi.")
             const facts = part("productResultCard").visibleFacts.map(fact => fact.value)
             compare(facts.indexOf("12.5") >= 0, true, JSON.stringify(facts))
             compare(facts.indexOf("Metre") >= 0, true)
-            mouseClick(part("productEditorBackButton"))
+            Clicks.press(this, part("productEditorBackButton"))
             compare(lists.count, 1)
-            mouseClick(part("newProductAfterSaveButton"))
+            Clicks.press(this, part("newProductAfterSaveButton"))
             compare(page.step, 0)
             compare(page.original, {})
         }
@@ -197,7 +198,7 @@ Item {
             page.loadProduct(cable)
             type("editSku", "KBL-NYM-315")
             type("editBrand", "Hes")
-            mouseClick(part("saveProductButton"))
+            Clicks.press(this, part("saveProductButton"))
             tryCompare(page, "submitting", false, 15000)
             compare(page.step, 0)
             compare(backend.inventory.notification, "Stok kodu başka bir üründe kayıtlı.")
@@ -210,7 +211,7 @@ Item {
         function test_calculatorPrices() {
             page.loadProduct(cable)
             compare(part("productPricingButton").enabled, true)
-            mouseClick(part("productPricingButton"))
+            Clicks.press(this, part("productPricingButton"))
             const calculator = findChild(page, "pricingCalculator")
             tryCompare(calculator, "opened", true)
             compare(calculator.purchaseTaxPercent, "20.0000")
@@ -261,7 +262,7 @@ Item {
             const question = findChild(page, "productDiscardDialog")
             tryCompare(question, "opened", true)
             compare(ran, 1)
-            mouseClick(findChild(question, "discardConfirmButton"))
+            Clicks.press(this, findChild(question, "discardConfirmButton"))
             tryCompare(page, "deferredAction", null)
             compare(ran, 2)
 
@@ -290,7 +291,7 @@ Item {
         function test_gs1OpensTheFixedAddress() {
             page.loadProduct(cable)
             page.revealField(part("productGs1Button"))
-            mouseClick(part("productGs1Button"))
+            Clicks.press(this, part("productGs1Button"))
             compare(backend.openedUrls(), [page.gs1Address])
             verify(page.gs1Address.startsWith("https://"))
             verify(page.gs1Address.endsWith("/view/verified/search.php"))
@@ -334,7 +335,7 @@ Item {
             compare(part("editDescription").text, "", "the record's description, not the card's")
 
             type("editName", "NYM kablo 3x2,5")
-            mouseClick(part("saveProductButton"))
+            Clicks.press(this, part("saveProductButton"))
             tryCompare(page, "step", 4, 15000)
             compare(patches().length, 1)
             compare(patches()[0].json, { "name": "NYM kablo 3x2,5", "expected_price_version": 4 })
@@ -366,7 +367,7 @@ Item {
             backend.route("GET", "/api/v1/products", { "items": [cable], "total": 1 })
             const retry = part("productRecordRetry")
             tryVerify(() => retry.visible && retry.width > 0)
-            mouseClick(retry)
+            Clicks.press(this, retry)
             tryCompare(page, "recordError", "", 15000)
             tryCompare(page, "recordLoading", false, 15000)
             compare(part("productRecordFailure").visible, false)
@@ -379,7 +380,7 @@ Item {
         function test_aNewEditShowsNoEarlierMessage() {
             page.loadProduct(cable)
             type("editSale", "12,5")
-            mouseClick(part("saveProductButton"))
+            Clicks.press(this, part("saveProductButton"))
             tryCompare(page, "step", 4, 15000)
             compare(backend.inventory.notification, "Ürün kaydedildi.")
             page.loadProduct(cable)
