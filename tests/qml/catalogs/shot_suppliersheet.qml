@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtTest
 import Yarnelit
 import YarnelitTest
+import "../support/Clicks.js" as Clicks
 import "../support/Settle.js" as Settle
 
 // The supplier price worksheet in a real window, at the size the main window
@@ -180,12 +181,12 @@ Rectangle {
             Settle.window(this, scene)
             inView(part("saveSupplierPricesButton"), "Hesaplanan fiyatları kaydet")
             backend.route("POST", "/api/v1/catalogs/prices/plan-" + data.tag + "/apply", { "kind": "PRICES", "updated": 2 })
-            mouseClick(part("saveSupplierPricesButton"))
+            Clicks.at(this, part("saveSupplierPricesButton"))
             const review = part("supplierPriceReviewDialog")
             tryCompare(review, "opened", true)
             const confirm = findChild(review, "sheetReviewConfirm")
             tryVerify(() => confirm.enabled)
-            mouseClick(confirm)
+            Clicks.at(this, confirm)
             tryCompare(review, "opened", false, 15000)
             idle()
             tryCompare(part("supplierPricesOutcome"), "visible", true)

@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Yarnelit
 import YarnelitTest
+import "../support/Clicks.js" as Clicks
 
 // The catalogs page against the real catalog controller and the fake server.
 Item {
@@ -84,7 +85,7 @@ Item {
             tryVerify(() => item.visible, 15000, name + " is visible")
             for (let parent = item.parent; parent && parent !== page; parent = parent.parent)
                 waitForItemPolished(parent)
-            mouseClick(item)
+            Clicks.at(this, item)
         }
         // A dialog built when first opened: wait for it to exist and open.
         function opened(name) {

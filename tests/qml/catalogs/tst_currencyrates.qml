@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Yarnelit
 import YarnelitTest
+import "../support/Clicks.js" as Clicks
 
 // The exchange-rate card over the real exchange-rate controller and a fake
 // server: title, rows as the server writes them, footer and its colour, and
@@ -166,7 +167,7 @@ Item {
             answer({ "available": true, "rate_date": "2025-01-30", "message": "Sunucu notu.",
                      "rates": [row("USD", "35.0000", "35.1000")] })
             backend.routeError("POST", "/api/v1/fx/rates/refresh", 502, "Kur servisi yanıt vermedi.")
-            mouseClick(part("refreshExchangeRatesButton"))
+            Clicks.at(this, part("refreshExchangeRatesButton"))
             tryCompare(backend.fx, "ratesBusy", false)
             compare(part("currencyRatesTitle").text, "TCMB · 30.01.2025")
             compare(findChild(findChild(card, "currencyRate0"), "currencyRateBuy").text, "Alış 35.0000")
@@ -186,13 +187,13 @@ Item {
                           { "held": true })
             const before = backend.requestsTo("/api/v1/fx/rates/refresh").length
             const button = part("refreshExchangeRatesButton")
-            mouseClick(button)
+            Clicks.at(this, button)
             compare(backend.fx.ratesBusy, true)
             compare(button.text, "Alınıyor…")
             compare(button.enabled, false)
             tryVerify(() => backend.heldCount() === 1)
             // A second click asks for nothing; the last rows stay on screen.
-            mouseClick(button)
+            Clicks.at(this, button)
             compare(findChild(findChild(card, "currencyRate0"), "currencyRateBuy").text, "Alış 35.0000")
             backend.releaseAll()
             tryCompare(backend.fx, "ratesBusy", false)

@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Yarnelit
 import YarnelitTest
+import "../support/Clicks.js" as Clicks
 
 // The supplier price worksheet and the quick shelf count against the real
 // catalog, exchange-rate and inventory controllers and the fake server.
@@ -156,7 +157,7 @@ Item {
             const flick = child(page.objectName + "Scroll")
             const top = item.mapToItem(flick.contentItem, 0, 0).y
             flick.contentY = Math.max(0, Math.min(top - 20, flick.contentHeight - flick.height))
-            mouseClick(item)
+            Clicks.at(this, item)
         }
         function rowsOf(path) { return backend.requestsTo(path || scene.sheetPath) }
         function field(name) {
@@ -301,7 +302,7 @@ Item {
             tryCompare(discard, "opened", true)
             compare(page.supplier.id, "sup-1")
             compare(child(page.objectName + "Supplier").currentText, "Anadolu Elektrik Toptan")
-            mouseClick(findChild(discard, "discardBackButton"))
+            Clicks.at(this, findChild(discard, "discardBackButton"))
             tryCompare(discard, "opened", false)
             compare(page.deferredAction, null)
             compare(page.editOrder, ["p-1"])
@@ -311,7 +312,7 @@ Item {
             pick(page.objectName + "Supplier", scene.supplierB)
             tryCompare(discard, "opened", true)
             backend.route("GET", scene.sheetPath, worksheet({ "supplier_id": "sup-2", "items": [] }))
-            mouseClick(findChild(discard, "discardConfirmButton"))
+            Clicks.at(this, findChild(discard, "discardConfirmButton"))
             tryVerify(() => page.supplier.id === "sup-2")
             idle()
             compare(page.editOrder, [])
@@ -491,7 +492,7 @@ Item {
             backend.route("GET", scene.sheetPath, worksheet({ "general_rule": { "markup_rate": "45",
                 "pricing_mode": "CASH_BASE", "card_markup_rate": "6", "purchase_tax_rate_id": "t-20",
                 "sale_tax_rate_id": "t-20", "revision": 8 } }))
-            mouseClick(confirmButton())
+            Clicks.at(this, confirmButton())
             tryCompare(reviewDialog(), "opened", false, 15000)
             idle()
             compare(backend.requestsTo("/api/v1/catalogs/prices/plan-2/apply")[0].json.expected_hash, "hash-plan-2")
@@ -539,7 +540,7 @@ Item {
             idle()
             const applyPath = "/api/v1/catalogs/prices/plan-1/apply"
             backend.routeError("POST", applyPath, 503, "Sunucu yanıt vermedi.")
-            mouseClick(confirmButton())
+            Clicks.at(this, confirmButton())
             idle()
             verify(page.locked)
             verify(!page.canRefresh)
@@ -574,7 +575,7 @@ Item {
             backend.routeFunction("POST", applyPath, request => (
                 backend.requestsTo(applyPath).length === 1
                     ? { "hangUp": true } : { "json": { "kind": "PRICES", "updated": 2 } }))
-            mouseClick(confirmButton())
+            Clicks.at(this, confirmButton())
             idle()
             verify(controller().pending)
             verify(reviewDialog().opened)
@@ -586,7 +587,7 @@ Item {
             const retry = findChild(reviewDialog(), "sheetReviewRetry")
             verify(retry.visible && retry.enabled)
             waitForItemPolished(retry.parent)
-            mouseClick(retry)
+            Clicks.at(this, retry)
             idle()
             const sent = backend.requestsTo(applyPath)
             compare(sent.length, 2)
@@ -743,7 +744,7 @@ Item {
             compare(page.currentPage, 1)
 
             backend.route("POST", "/api/v1/catalogs/stock/plan-s/apply", { "kind": "QUICK_STOCK", "count_no": "SAY-12" })
-            mouseClick(confirmButton())
+            Clicks.at(this, confirmButton())
             tryCompare(reviewDialog(), "opened", false, 15000)
             idle()
             compare(page.editOrder, [])
@@ -815,7 +816,7 @@ Item {
             const discard = child("supplierPricingPageDiscard")
             tryCompare(discard, "opened", true)
             compare(readyCalls, 2)
-            mouseClick(findChild(discard, "discardConfirmButton"))
+            Clicks.at(this, findChild(discard, "discardConfirmButton"))
             tryVerify(() => page.catalog.id === "cat-7")
             compare(readyCalls, 3)
             compare(page.editOrder, [])

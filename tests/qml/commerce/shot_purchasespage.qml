@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Yarnelit
 import YarnelitTest
+import "../support/Clicks.js" as Clicks
 import "../support/Settle.js" as Settle
 
 // Pictures of the purchases page as a person sees it: the receipt list, a
@@ -80,7 +81,7 @@ Rectangle {
             flick.contentY = Math.max(0, Math.min(target.mapToItem(flick.contentItem, 0, 0).y,
                                                   flick.contentHeight - flick.height))
             Frames.next(target)
-            mouseClick(target)
+            Clicks.at(this, target)
         }
         function idle() {
             tryCompare(backend.purchases, "busy", false, 15000)

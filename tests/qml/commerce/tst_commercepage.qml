@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Yarnelit
 import YarnelitTest
+import "../support/Clicks.js" as Clicks
 
 // The commerce page over both controllers and a fake server: the tabs in
 // pairs and by rights, the one banner that belongs to the pair, the section
@@ -118,7 +119,7 @@ Item {
             compare(tab(2).checked, true)
             compare(findChild(page, "pageHeader").section, "07 / SATIN ALMA")
             compare(findChild(page, "pageHeader").title, "Tedarikçi defteri")
-            mouseClick(tab(3))
+            Clicks.at(this, tab(3))
             compare(page.sectionIndex, 3)
             compare(tab(3).checked, true)
             compare(tab(2).checked, false)

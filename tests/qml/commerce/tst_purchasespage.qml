@@ -222,7 +222,7 @@ Item {
                     ["Tedarikçi belgesi=EGB2025000142", "Giriş deposu=Merkez depo", "Belge satırı=1"])
             backend.route("POST", "/api/v1/purchase-receipts",
                           recordedReceipt({ "account_id": "acc-1", "status": "OPEN" }), { "held": true })
-            mouseClick(findChild(dialog.footer, "purchaseConfirmButton"))
+            Clicks.at(this, findChild(dialog.footer, "purchaseConfirmButton"))
             tryCompare(backend.purchases, "pending", true)
             tryVerify(() => backend.heldCount() === 1, 15000)
             compare(item("receivePurchaseButton").text, "Aynı alışı yeniden dene")
@@ -258,7 +258,7 @@ Item {
             lineField("purchaseQuantity").text = data.quantity
             lineField("purchaseDiscount").text = data.discount
             lineField("purchasePrice").text = data.price
-            mouseClick(findChild(lineEditor().footer, "addPurchaseLineButton"))
+            Clicks.at(this, findChild(lineEditor().footer, "addPurchaseLineButton"))
             compare(page.lineError, data.error)
             compare(backend.purchases.lines.length, data.error === "" ? 1 : 0)
             compare(lineEditor().opened, data.error !== "")
@@ -322,7 +322,7 @@ Item {
             compare(lineEditor().dirty, false)
             lineField("purchaseQuantity").text = "4"
             verify(lineEditor().dirty)
-            mouseClick(findChild(lineEditor().footer, "addPurchaseLineButton"))
+            Clicks.at(this, findChild(lineEditor().footer, "addPurchaseLineButton"))
             tryCompare(lineEditor(), "opened", false)
             compare(backend.purchases.lines.length, 1)
             compare(backend.purchases.lines[0].quantity, "4")
@@ -334,7 +334,7 @@ Item {
             // Meanwhile the stored line changed: the edit is refused, the dialog stays.
             backend.purchases.replaceLine(0, backend.purchases.lines[0],
                                           Object.assign({}, backend.purchases.lines[0], { "quantity": "9" }))
-            mouseClick(findChild(lineEditor().footer, "addPurchaseLineButton"))
+            Clicks.at(this, findChild(lineEditor().footer, "addPurchaseLineButton"))
             compare(page.lineError, "Satır değişti veya işlem kilitli. Pencereyi kapatıp satırı yeniden açın.")
             compare(backend.purchases.lines[0].quantity, "9")
         }
@@ -395,14 +395,14 @@ Item {
             page.beginFromStock({ "id": "p-vida", "name": "Vida 4x40" }, () => ++readyCalls)
             const discard = item("purchaseDiscardDialog")
             tryCompare(discard, "opened", true)
-            mouseClick(findChild(discard.footer, "discardBackButton"))
+            Clicks.at(this, findChild(discard.footer, "discardBackButton"))
             tryCompare(discard, "visible", false)
             compare(readyCalls, 0)
             compare(backend.purchases.lines.length, 1)
 
             page.beginFromStock({ "id": "p-vida", "name": "Vida 4x40" }, () => ++readyCalls)
             tryCompare(discard, "opened", true)
-            mouseClick(findChild(discard.footer, "discardConfirmButton"))
+            Clicks.at(this, findChild(discard.footer, "discardConfirmButton"))
             tryVerify(() => readyCalls === 1)
             compare(backend.purchases.lines.length, 0)
             verify(!page.dirty)

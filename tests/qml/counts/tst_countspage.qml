@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Yarnelit
 import YarnelitTest
+import "../support/Clicks.js" as Clicks
 
 // The stock count page over the real count and inventory controllers and a
 // fake server: the new-count form and the wizard's way out, choosing and
@@ -78,7 +79,7 @@ Item {
                     scroll.contentY = Math.max(0, Math.min(top, scroll.contentHeight - scroll.height))
                 break
             }
-            mouseClick(target)
+            Clicks.at(this, target)
         }
         function editorOpened() {
             tryVerify(() => editor() !== null && editor().opened, 5000, "the line editor opens")

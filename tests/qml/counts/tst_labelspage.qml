@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Yarnelit
 import YarnelitTest
+import "../support/Clicks.js" as Clicks
 
 // The labels page over the real label controller and the fake server.
 Item {
@@ -72,7 +73,7 @@ Item {
         }
         function previewed() {
             page.beginForProduct(scene.product("p-1"))
-            mouseClick(child("previewLabelsButton"))
+            Clicks.at(this, child("previewLabelsButton"))
             idle()
             compare(page.step, 2)
         }
@@ -124,17 +125,17 @@ Item {
         function test_cancel() {
             setup()
             verify(!page.dirty)
-            mouseClick(child("labelsPageCancelWizard"))
+            Clicks.at(this, child("labelsPageCancelWizard"))
             compare(exits, 1, "nothing to lose: the page leaves at once")
 
             typeInto("labelHeight", "50")
             verify(page.dirty)
-            mouseClick(child("labelsPageCancelWizard"))
+            Clicks.at(this, child("labelsPageCancelWizard"))
             compare(exits, 1, "a changed size asks first")
             const confirm = child("discardConfirmButton")
             verify(confirm !== null)
             tryCompare(confirm, "visible", true)
-            mouseClick(confirm)
+            Clicks.at(this, confirm)
             tryVerify(() => exits === 2, 15000)
             compare(page.heightText, "40")
         }
@@ -144,7 +145,7 @@ Item {
             page.beginForProduct(scene.product("p-1"))
             typeInto("labelWidth", "30")
             child("labelsScroll").forceActiveFocus()
-            mouseClick(child("previewLabelsButton"))
+            Clicks.at(this, child("previewLabelsButton"))
             compare(labels().invalidField, "width_mm")
             compare(child("labelsBanner").text,
                     "Etiket eni 40–150 mm aralığında ve en fazla üç ondalık basamak olmalı.")
@@ -171,7 +172,7 @@ Item {
             verify(!image.visible)
             verify(!child("saveLabelsButton").visible)
 
-            mouseClick(child("previewLabelsButton"))
+            Clicks.at(this, child("previewLabelsButton"))
             idle()
             compare(backend.requestsTo(scene.previewPath)[1].json.code_type, "CODE128")
             backend.route("POST", scene.pdfPath, null, { "body": "%PDF-1.7\n%%EOF\n", "contentType": "application/pdf" })
@@ -182,7 +183,7 @@ Item {
                 compare(String(question.proposedFile), "")
                 return target
             }
-            mouseClick(child("saveLabelsButton"))
+            Clicks.at(this, child("saveLabelsButton"))
             idle()
             compare(page.step, 3)
             const card = child("labelExportCard")

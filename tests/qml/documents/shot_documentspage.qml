@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Yarnelit
 import YarnelitTest
+import "../support/Clicks.js" as Clicks
 import "../support/Settle.js" as Settle
 
 // Pictures of the document centre: an invoice's detail with its stored lines
@@ -225,7 +226,7 @@ Rectangle {
             idle()
             findChild(page, "accountingPdfChooser").answer = () => backend.fileUrl("FTR-2026-0042.pdf")
             Frames.next(page)
-            mouseClick(findChild(page, "saveAccountingPdf"))
+            Clicks.at(this, findChild(page, "saveAccountingPdf"))
             idle()
             tryVerify(() => findChild(page, "accountingExportResult").visible, 15000)
         }
@@ -234,7 +235,7 @@ Rectangle {
             page.openRecord("forms", "mkb-0007")
             idle()
             Frames.next(page)
-            mouseClick(findChild(page, "reverseAccountingReceipt"))
+            Clicks.at(this, findChild(page, "reverseAccountingReceipt"))
             const dialog = findChild(page, "accountingReverseDialog")
             tryCompare(dialog, "opened", true, 15000)
             const reason = findChild(dialog.contentItem, "accountingReverseReason")

@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Yarnelit
 import YarnelitTest
+import "../support/Clicks.js" as Clicks
 
 // The document centre over the real documents controller and a fake server:
 // what the list loads send, the choice of a kind, the detail view with its
@@ -155,7 +156,7 @@ Item {
 
         function test_searchWaitsForTheLastKey() {
             const field = control("accountingDocumentSearch")
-            mouseClick(field)
+            Clicks.at(this, field)
             keyClick("a")
             keyClick("b")
             compare(backend.documents.busy, false, "nothing is sent while typing")
@@ -315,24 +316,24 @@ Item {
         }
 
         function test_chooseCards() {
-            mouseClick(control("newAccountingDocument"))
+            Clicks.at(this, control("newAccountingDocument"))
             compare(page.mode, "choose")
             Frames.next(page)
             compare(control("pageHeader").title, "Hangi belgeyi hazırlayacaksınız?")
             const card = control("createDocumentQUOTE")
             verify(card !== null)
             compare(card.purpose, "Müşteriye ürün ve hizmet fiyatı sunun; stok değişmez.")
-            mouseClick(card)
+            Clicks.at(this, card)
             compare(legacySpy.count, 1)
             compare(legacySpy.signalArguments[0][0], "QUOTE")
             compare(page.mode, "choose")
 
-            mouseClick(control("createDocumentPURCHASE_RECEIPT"))
+            Clicks.at(this, control("createDocumentPURCHASE_RECEIPT"))
             compare(legacySpy.count, 2)
             compare(legacySpy.signalArguments[1][0], "PURCHASE_RECEIPT")
             compare(page.mode, "choose")
 
-            mouseClick(control("createDocumentCOLLECTION"))
+            Clicks.at(this, control("createDocumentCOLLECTION"))
             compare(page.mode, "create")
             compare(page.kind, "COLLECTION")
             compare(control("pageHeader").title, "Tahsilat makbuzu")
@@ -361,7 +362,7 @@ Item {
             const table = control("accountingDocumentsTable")
             tryVerify(() => findChild(table, "accountingDocumentsTableOpen0") !== null, 15000)
             Frames.next(page)
-            mouseClick(findChild(table, "accountingDocumentsTableOpen0"))
+            Clicks.at(this, findChild(table, "accountingDocumentsTableOpen0"))
             settle()
             compare(page.mode, "detail")
             compare(control("pageHeader").title, "Fatura")
@@ -379,7 +380,7 @@ Item {
             verify(!shown("accountingExportResult"))
             verify(!shown("openAccountingPdf"))
 
-            mouseClick(control("accountingEDocument"))
+            Clicks.at(this, control("accountingEDocument"))
             compare(salesSpy.count, 1)
             compare(salesSpy.signalArguments[0][0], "sat-0042")
         }
@@ -466,7 +467,7 @@ Item {
         function test_dispatchFromAnInvoiceTakesItsSale(data) {
             backend.route("GET", "/api/v1/documents/sales/" + data.record.id, data.record)
             openDocument("sales", data.record.id)
-            mouseClick(control("accountingCreateDispatch"))
+            Clicks.at(this, control("accountingCreateDispatch"))
             compare(page.mode, "create")
             compare(page.kind, "DISPATCH")
             const picker = control("documentSourcePicker")
@@ -477,7 +478,7 @@ Item {
         function test_reversal() {
             openDocument("forms", "mkb-0007")
             compare(control("accountingDocumentCard").nextStep, "Stok değişmez; cari hesaba alacak işlendi.")
-            mouseClick(control("reverseAccountingReceipt"))
+            Clicks.at(this, control("reverseAccountingReceipt"))
             const dialog = control("accountingReverseDialog")
             tryCompare(dialog, "opened", true, 15000)
             const reason = part(dialog, "accountingReverseReason")
@@ -485,7 +486,7 @@ Item {
             compare(reason.text, "")
             compare(confirm.enabled, false)
 
-            mouseClick(reason)
+            Clicks.at(this, reason)
             for (const character of "  abcd  ")
                 keyClick(character)
             compare(reason.text, "  abcd  ")
@@ -495,7 +496,7 @@ Item {
                 "reversed_by": "TRS/2026/0001" }))
             keyClick("e")
             verify(confirm.enabled)
-            mouseClick(confirm)
+            Clicks.at(this, confirm)
             tryCompare(dialog, "opened", false, 15000)
             settle()
             const sent = backend.requestsTo("/api/v1/documents/forms/mkb-0007/reverse")
@@ -509,10 +510,10 @@ Item {
             // The field starts empty again.
             backend.route("GET", "/api/v1/documents/forms/mkb-0007", receipt)
             openDocument("forms", "mkb-0007")
-            mouseClick(control("reverseAccountingReceipt"))
+            Clicks.at(this, control("reverseAccountingReceipt"))
             tryCompare(dialog, "opened", true, 15000)
             compare(reason.text, "")
-            mouseClick(part(dialog, "accountingReverseBack"))
+            Clicks.at(this, part(dialog, "accountingReverseBack"))
             tryCompare(dialog, "opened", false, 15000)
         }
 
@@ -526,7 +527,7 @@ Item {
                 question = asked
                 return target
             }
-            mouseClick(control("saveAccountingPdf"))
+            Clicks.at(this, control("saveAccountingPdf"))
             verify(question !== null)
             compare(question.title, "Belge PDF dosyasını kaydet")
             compare(question.saveMode, true)
@@ -542,7 +543,7 @@ Item {
             compare(backend.fileText("FTR-2026-0042.pdf"), "%PDF-1.4\n%fatura\n")
             verify(shown("openAccountingPdf"))
             Frames.next(page)
-            mouseClick(control("openAccountingPdf"))
+            Clicks.at(this, control("openAccountingPdf"))
             compare(backend.openedUrls(), [String(target)])
         }
 
@@ -551,7 +552,7 @@ Item {
             backend.route("GET", "/api/v1/documents/forms/mkb-0007/pdf", null,
                           { "body": "%PDF-1.4\n", "contentType": "application/pdf", "held": true })
             control("accountingPdfChooser").answer = () => backend.fileUrl("makbuz.pdf")
-            mouseClick(control("saveAccountingPdf"))
+            Clicks.at(this, control("saveAccountingPdf"))
             tryCompare(backend.documents, "busy", true, 15000)
             for (const name of ["saveAccountingPdf", "reverseAccountingReceipt", "newAccountingDocument",
                                 "documentListButton"])
@@ -578,7 +579,7 @@ Item {
 
             backend.route("POST", "/api/v1/documents/forms/mkb-0007/reverse", receipt)
             Frames.next(root)
-            mouseClick(control("retryAccountingDocument"))
+            Clicks.at(this, control("retryAccountingDocument"))
             tryVerify(() => backend.requestsTo("/api/v1/documents/forms/mkb-0007/reverse").length === 2, 15000)
             settle()
             const sent = backend.requestsTo("/api/v1/documents/forms/mkb-0007/reverse")
@@ -600,11 +601,11 @@ Item {
 
         function test_signOutClosesTheReversal() {
             openDocument("forms", "mkb-0007")
-            mouseClick(control("reverseAccountingReceipt"))
+            Clicks.at(this, control("reverseAccountingReceipt"))
             const dialog = control("accountingReverseDialog")
             tryCompare(dialog, "opened", true, 15000)
             const reason = part(dialog, "accountingReverseReason")
-            mouseClick(reason)
+            Clicks.at(this, reason)
             keyClick("x")
             page.searchEdited("tah")
             backend.signOut()
@@ -622,7 +623,7 @@ Item {
             openDocument("sales", "sat-0042")
             const chooser = control("accountingPdfChooser")
             chooser.answer = null
-            mouseClick(control("saveAccountingPdf"))
+            Clicks.at(this, control("saveAccountingPdf"))
             tryCompare(chooser, "asking", true, 15000)
             backend.signOut()
             tryCompare(chooser, "asking", false, 15000)
@@ -649,7 +650,7 @@ Item {
             openDocument("sales", "sat-0042")
             backend.clearRequests()
             Frames.next(page)
-            mouseClick(control("documentListButton"))
+            Clicks.at(this, control("documentListButton"))
             compare(page.mode, "list")
             compare(loadsReceived(1)[0].query.page, "2")
             settle()

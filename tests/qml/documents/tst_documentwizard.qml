@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Yarnelit
 import YarnelitTest
+import "../support/Clicks.js" as Clicks
 
 // The document wizard over the real documents controller and a fake server:
 // the body each kind sends (read from the server's request log), when the
@@ -136,7 +137,7 @@ Item {
             }
             if (quantity !== undefined)
                 field("documentQuantity").text = quantity
-            mouseClick(field("addAccountingLine"))
+            Clicks.at(this, field("addAccountingLine"))
             tryCompare(editor(), "opened", false, 15000)
         }
         function sentBody(path) {
@@ -164,7 +165,7 @@ Item {
             const button = control("accountingNextButton")
             verify(button.enabled, "the next button is enabled")
             Frames.next(page)
-            mouseClick(button)
+            Clicks.at(this, button)
             settle()
         }
 
@@ -266,7 +267,7 @@ Item {
             page.openRecord("sales", "sat-0042")
             settle()
             Frames.next(page)
-            mouseClick(control("accountingCreateDispatch"))
+            Clicks.at(this, control("accountingCreateDispatch"))
             compare(page.mode, "create")
             compare(page.kind, "DISPATCH")
             compare(control("documentSourcePicker").currentValue, data.source)
@@ -350,7 +351,7 @@ Item {
             field("documentProductPicker").choose(product)
             compare(field("documentTax").currentText, "KDV · %20")
             verify(field("addAccountingLine").enabled)
-            mouseClick(field("addAccountingLine"))
+            Clicks.at(this, field("addAccountingLine"))
             tryCompare(editor(), "opened", false, 15000)
             compare(page.lines.length, 1)
             const shown = control("accountingDraftLines").lines[0]
@@ -409,7 +410,7 @@ Item {
             compare(field("documentQuantity").text, "3")
             field("documentQuantity").text = "4"
             verify(field("addAccountingLine").enabled, "an existing line still edits")
-            mouseClick(field("addAccountingLine"))
+            Clicks.at(this, field("addAccountingLine"))
             tryCompare(editor(), "opened", false, 15000)
             compare(page.lines.length, 100)
             compare(page.lines[99].input.quantity, "4")
@@ -427,7 +428,7 @@ Item {
             tryCompare(editor(), "opened", false, 15000)
             page.visible = true
             Frames.next(page)
-            mouseClick(control("openAccountingLineEditor"))
+            Clicks.at(this, control("openAccountingLineEditor"))
             tryCompare(editor(), "opened", true, 15000)
             compare(page.editingLine, 1)
             compare(field("documentQuantity").text, "5", "the same edit")
@@ -436,11 +437,11 @@ Item {
             // The first row goes while the edit waits: the second is no longer where it was.
             const draft = control("accountingDraftLines")
             Frames.next(draft)
-            mouseClick(findChild(draft, "removeDocumentLine0"))
+            Clicks.at(this, findChild(draft, "removeDocumentLine0"))
             compare(page.lines.length, 1)
             page.beginLine()
             tryCompare(editor(), "opened", true, 15000)
-            mouseClick(field("addAccountingLine"))
+            Clicks.at(this, field("addAccountingLine"))
             compare(page.lineError, "Satır değişti. Pencereyi kapatıp satırı yeniden açın.")
             compare(page.lines.length, 1)
             compare(page.lines[0].input.quantity, "2")
@@ -453,7 +454,7 @@ Item {
             compare(page.step, 2)
             const button = control("accountingNextButton")
             compare(button.text, "Kaydet")
-            mouseClick(control("documentTitle"))
+            Clicks.at(this, control("documentTitle"))
             keyClick("x")
             compare(button.text, "Toplamı hesapla")
             compare(page.step, 2)
@@ -476,7 +477,7 @@ Item {
             compare(page.step, 2)
             page.beginLine()
             compare(editor().opened, false, "no new line at the review step")
-            mouseClick(control("accountingEditDetails"))
+            Clicks.at(this, control("accountingEditDetails"))
             compare(page.step, 1)
             compare(backend.documents.calculation.expected_hash, undefined)
             compare(control("accountingReview").visible, false)
@@ -497,7 +498,7 @@ Item {
             verify(control("retryAccountingDocument").visible)
 
             backend.route("POST", "/api/v1/documents/forms", saved)
-            mouseClick(control("retryAccountingDocument"))
+            Clicks.at(this, control("retryAccountingDocument"))
             settle()
             compare(page.mode, "detail")
             const sent = backend.requestsTo("/api/v1/documents/forms")
@@ -508,7 +509,7 @@ Item {
         function test_cancelUntouched() {
             begin("COLLECTION")
             verify(!page.dirty)
-            mouseClick(control("accountingCancelWizard"))
+            Clicks.at(this, control("accountingCancelWizard"))
             compare(page.mode, "list")
             settle()
         }
@@ -517,11 +518,11 @@ Item {
             begin("COLLECTION")
             setText("documentNotes", "Kasa sayımı farkı")
             verify(page.dirty)
-            mouseClick(control("accountingCancelWizard"))
+            Clicks.at(this, control("accountingCancelWizard"))
             const question = control("accountingCancelWizardConfirm")
             tryCompare(question, "opened", true, 15000)
             compare(page.mode, "create")
-            mouseClick(part(question, "discardConfirmButton"))
+            Clicks.at(this, part(question, "discardConfirmButton"))
             tryCompare(page, "mode", "list", 15000)
             settle()
         }
@@ -532,10 +533,10 @@ Item {
             backend.routeError("POST", "/api/v1/documents/forms", 503, "Sunucu şu anda yanıt vermiyor.")
             next()
             verify(backend.documents.pending)
-            mouseClick(control("accountingCancelWizard"))
+            Clicks.at(this, control("accountingCancelWizard"))
             const question = control("accountingCancelWizardPending")
             tryCompare(question, "opened", true, 15000)
-            mouseClick(part(question, "confirmReviewButton"))
+            Clicks.at(this, part(question, "confirmReviewButton"))
             tryCompare(exitSpy, "count", 1, 15000)
             compare(page.mode, "create")
             verify(backend.documents.pending, "the pending write stays")
@@ -549,7 +550,7 @@ Item {
             const question = control("accountingDiscardDialog")
             tryCompare(question, "opened", true, 15000)
             compare(page.kind, "COLLECTION")
-            mouseClick(part(question, "discardConfirmButton"))
+            Clicks.at(this, part(question, "discardConfirmButton"))
             tryCompare(page, "kind", "PAYMENT", 15000)
             compare(control("documentPartyPicker").currentValue, "")
             compare(control("documentPartyPicker").title, "Tedarikçi ara ve seç")

@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Yarnelit
 import YarnelitTest
+import "../support/Clicks.js" as Clicks
 
 // The field plan over the real field controller and a fake server: the
 // first showing and the business day, the list filters, planning a task
@@ -136,7 +137,7 @@ Item {
             page.selectedTeam = { "id": "3f6c1a52-8e0d-4b7a-9c21-5d4e3b2a1f01", "name": "Montaj Ekibi" }
             page.selectedVehicle = { "id": "7a2e9c04-1b3d-4f5a-8e6c-0d9b8a7f6e01", "plate": "34ABC123" }
             page.selectedJob = { "id": "8b2f6d10-4e3a-4c9b-8d71-1a2b3c4d5e01", "name": "Bakım sözleşmesi" }
-            mouseClick(part("fieldNextButton"))
+            Clicks.at(this, part("fieldNextButton"))
             tryCompare(page, "step", 2, 15000)
             settle()
         }
@@ -233,7 +234,7 @@ Item {
             compare(part("fieldNextButton").enabled, false, "the job is missing")
             page.selectedJob = { "id": "8b2f6d10-4e3a-4c9b-8d71-1a2b3c4d5e01", "name": "Bakım sözleşmesi" }
             compare(part("fieldNextButton").enabled, true)
-            mouseClick(part("fieldNextButton"))
+            Clicks.at(this, part("fieldNextButton"))
             tryCompare(page, "step", 2, 15000)
             settle()
             const sent = backend.requestsTo("/api/v1/field/dispatches/preview")[0].json
@@ -243,7 +244,7 @@ Item {
             compare(part("fieldPreviewText").badge, "SAHA PLANI / KONTROL")
 
             // An edit after the preview drops it.
-            mouseClick(part("fieldBackButton"))
+            Clicks.at(this, part("fieldBackButton"))
             compare(page.step, 1)
             compare(backend.field.canPost, false)
             compare(page.selectedJob.id, "8b2f6d10-4e3a-4c9b-8d71-1a2b3c4d5e01", "the picks stay")
@@ -290,7 +291,7 @@ Item {
             show()
             previewTask()
             holdPost = true
-            mouseClick(part("fieldNextButton"))
+            Clicks.at(this, part("fieldNextButton"))
             tryVerify(() => backend.field.pending, 15000)
             settle()
             compare(part("fieldBanner").severity, "pending")
@@ -298,7 +299,7 @@ Item {
             compare(page.step, 2)
             compare(part("fieldNextButton").enabled, false)
             holdPost = false
-            mouseClick(part("fieldRetryButton"))
+            Clicks.at(this, part("fieldRetryButton"))
             compare(part("fieldRetryButton").enabled, false, "not while busy")
             tryCompare(page, "step", 3, 15000)
             settle()
@@ -333,7 +334,7 @@ Item {
                        data.origin === "card" ? teams[0] : ({}))
             compare(page.originMode, data.origin)
             compare(page.dirty, false)
-            mouseClick(part("fieldReturnButton"))
+            Clicks.at(this, part("fieldReturnButton"))
             compare(page.mode, data.origin, "a clean form leaves at once")
             settle()
             if (data.origin === "members")
@@ -349,11 +350,11 @@ Item {
             page.begin("dispatches", {})
             page.selectedTeam = { "id": "3f6c1a52-8e0d-4b7a-9c21-5d4e3b2a1f01", "name": "Montaj Ekibi" }
             compare(page.dirty, true)
-            mouseClick(part("fieldReturnButton"))
+            Clicks.at(this, part("fieldReturnButton"))
             const question = findChild(page, "fieldDiscardDialog")
             tryCompare(question, "opened", true)
             compare(page.mode, "form")
-            mouseClick(findChild(question, "discardConfirmButton"))
+            Clicks.at(this, findChild(question, "discardConfirmButton"))
             tryCompare(page, "mode", "list")
         }
 
@@ -370,11 +371,11 @@ Item {
             compare(page.step, 1)
             if (data.id === "")
                 findChild(page, "fieldTeam_name").text = "Kuzey Ekibi"
-            mouseClick(part("fieldNextButton"))
+            Clicks.at(this, part("fieldNextButton"))
             compare(page.step, 2)
             compare(page.reviewed.expected_revision, data.revision)
             compare(part("fieldReviewCard").badge, "KAYDETME ÖNCESİ KONTROL")
-            mouseClick(part("fieldNextButton"))
+            Clicks.at(this, part("fieldNextButton"))
             tryCompare(page, "step", 3, 15000)
             settle()
             const sent = backend.requestsTo(data.path)
@@ -392,7 +393,7 @@ Item {
             settle()
             compare(part("fieldVehicleLedgerButton").visible, true)
             compare(part("fieldMembersButton").visible, false)
-            mouseClick(part("fieldVehicleLedgerButton"))
+            Clicks.at(this, part("fieldVehicleLedgerButton"))
             compare(ledgerRequests.count, 1)
             compare(ledgerRequests.signalArguments[0][0].id, "7a2e9c04-1b3d-4f5a-8e6c-0d9b8a7f6e01")
 
@@ -431,7 +432,7 @@ Item {
             compare(page.dirty, false, "the same employee is no change")
             page.selectedEmployee = { "id": "0d4e5f60-7a8b-4c9d-8e0f-1a2b3c4d5e06", "name": "Hüseyin Kaya" }
             compare(page.dirty, true)
-            mouseClick(part("fieldNextButton"))
+            Clicks.at(this, part("fieldNextButton"))
             compare(page.reviewed.employee_id, "0d4e5f60-7a8b-4c9d-8e0f-1a2b3c4d5e06")
             compare(page.reviewed.expected_revision, 3)
 
@@ -469,7 +470,7 @@ Item {
             page.openRecord(plan[0])
             tryCompare(page, "mode", "detail", 15000)
             settle()
-            mouseClick(part("fieldCancelButton"))
+            Clicks.at(this, part("fieldCancelButton"))
             const dialog = findChild(page, "fieldStatusDialog")
             tryCompare(dialog, "opened", true)
             compare(dialog.title, "Saha görevini İptal olarak kaydet")
@@ -481,11 +482,11 @@ Item {
             compare(post.enabled, true)
             dialog.close()
             tryCompare(dialog, "visible", false)
-            mouseClick(part("fieldStartButton"))
+            Clicks.at(this, part("fieldStartButton"))
             tryCompare(dialog, "opened", true)
             compare(dialog.note, "", "empty at each opening")
             dialog.note = "Ekip yola çıktı"
-            mouseClick(post)
+            Clicks.at(this, post)
             tryVerify(() => backend.requestsTo("/api/v1/field/dispatches/c41d8e27-6f90-4a3b-b5c2-7e1f0a9d8c01/status").length === 1, 15000)
             compare(backend.requestsTo("/api/v1/field/dispatches/c41d8e27-6f90-4a3b-b5c2-7e1f0a9d8c01/status")[0].json.status, "IN_PROGRESS")
             settle()
@@ -533,13 +534,13 @@ Item {
         function test_helpHrButton(data) {
             signIn({ "hrAccess": data.hr })
             show()
-            mouseClick(part("fieldHelpButton"))
+            Clicks.at(this, part("fieldHelpButton"))
             const help = findChild(page, "fieldHelpDialog")
             tryCompare(help, "opened", true)
             const button = findChild(help, "fieldHelpHrButton")
             compare(button.visible, backend.session.canHr)
             if (button.visible) {
-                mouseClick(button)
+                Clicks.at(this, button)
                 compare(hrRequests.count, 1)
             }
             help.close()

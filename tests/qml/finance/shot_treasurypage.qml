@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Yarnelit
 import YarnelitTest
+import "../support/Clicks.js" as Clicks
 import "../support/Settle.js" as Settle
 
 // Pictures of a bank account's ledger with its period tiles, its operation
@@ -96,7 +97,7 @@ Rectangle {
             findChild(entry.contentItem, "treasuryForm_amount").text = "7500"
             findChild(entry.contentItem, "treasuryForm_description").text = "Kart borcu ödemesi"
             findChild(entry.contentItem, "treasuryDestination").choose({ "id": "ta-0004", "name": "İş Bankası şirket kartı" })
-            mouseClick(findChild(entry.footer, "treasuryEntrySubmit"))
+            Clicks.at(this, findChild(entry.footer, "treasuryEntrySubmit"))
             tryVerify(() => findChild(page, "treasuryReview") !== null && findChild(page, "treasuryReview").opened)
         }
 

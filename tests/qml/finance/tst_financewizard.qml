@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Yarnelit
 import YarnelitTest
+import "../support/Clicks.js" as Clicks
 
 // The finance operation wizard of the finance page over the real finance
 // controller and a fake server: start values, the payload of each kind as the
@@ -106,7 +107,7 @@ Item {
             backend.clearRequests()
         }
         function submit() {
-            mouseClick(child("previewFinanceAction"))
+            Clicks.at(this, child("previewFinanceAction"))
         }
         function submitted() {
             submit()
@@ -327,12 +328,12 @@ Item {
 
         function test_installmentWithZeroPrincipal() {
             start("LOAN")
-            mouseClick(child("addLoanInstallment"))
+            Clicks.at(this, child("addLoanInstallment"))
             const installment = child("loanInstallmentDialog")
             tryCompare(installment, "opened", true, 15000)
             child("loanInstallmentForm_principal").text = "0"
             child("loanInstallmentForm_interest").text = "12,5"
-            mouseClick(child("loanInstallmentAdd"))
+            Clicks.at(this, child("loanInstallmentAdd"))
             tryCompare(installment, "opened", false, 15000)
             compare(page.installments.length, 1)
             compare(page.installments[0].principal, "0")
@@ -361,7 +362,7 @@ Item {
             verify(labels.indexOf("Ziraat Bankası TL · kasa / banka önce → sonra") >= 0)
             page.section = "dues"
             backend.clearRequests()
-            mouseClick(child("financeReviewConfirm"))
+            Clicks.at(this, child("financeReviewConfirm"))
             tryCompare(child("financeResultDialog"), "opened", true, 15000)
             settle()
             compare(page.section, "entries")
@@ -379,7 +380,7 @@ Item {
             submitted()
             tryCompare(child("financeReview"), "opened", true, 15000)
             backend.clearRequests()
-            mouseClick(child("financeReviewConfirm"))
+            Clicks.at(this, child("financeReviewConfirm"))
             settle()
             const reads = backend.requestsTo("/api/v1/finance/dues")
             compare(reads.length, 1)
@@ -394,7 +395,7 @@ Item {
             submitted()
             tryCompare(child("financeReview"), "opened", true, 15000)
             backend.route("POST", "/api/v1/finance/operations", null, { "hangUp": true })
-            mouseClick(child("financeReviewConfirm"))
+            Clicks.at(this, child("financeReviewConfirm"))
             settle()
             verify(page.controller.pending)
             verify(page.editing)
@@ -414,7 +415,7 @@ Item {
             waitForItemPolished(retry.parent)
             Frames.next(dialog.contentItem)
             backend.route("POST", "/api/v1/finance/operations", result)
-            mouseClick(retry)
+            Clicks.at(this, retry)
             tryVerify(() => !page.controller.pending, 15000)
             tryVerify(() => child("financeResultDialog") !== null && child("financeResultDialog").opened, 15000)
             const sent = backend.requestsTo("/api/v1/finance/operations")
@@ -432,7 +433,7 @@ Item {
             const review = child("financeReview")
             tryCompare(review, "opened", true, 15000)
             verify(page.dirty, "a previewed operation is dirty")
-            mouseClick(findChild(review.footer, "reviewBackButton"))
+            Clicks.at(this, findChild(review.footer, "reviewBackButton"))
             tryCompare(entryDialog(), "opened", true, 15000)
             compare(editor("amount").text, "100")
             const second = submitted()
@@ -442,14 +443,14 @@ Item {
         function test_cancelAsksOnlyAfterAChange() {
             start("PAYMENT")
             verify(!page.dirty)
-            mouseClick(child("financeEntryCancel"))
+            Clicks.at(this, child("financeEntryCancel"))
             tryCompare(entryDialog(), "opened", false, 15000)
             verify(!page.editing)
 
             start("PAYMENT")
             editor("amount").text = "5"
             verify(page.dirty)
-            mouseClick(child("financeEntryCancel"))
+            Clicks.at(this, child("financeEntryCancel"))
             const discard = child("financeEntryDiscard")
             tryCompare(discard, "opened", true, 15000)
             verify(entryDialog().opened)

@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Yarnelit
 import YarnelitTest
+import "../support/Clicks.js" as Clicks
 
 // The treasury page over the treasury controller and a fake server: the list
 // and the ledger it opens, the period check, the payload of each operation,
@@ -158,7 +159,7 @@ Item {
             return dialog
         }
         function submit() {
-            mouseClick(control("treasuryEntrySubmit"))
+            Clicks.at(this, control("treasuryEntrySubmit"))
         }
         function previewBody() {
             settle()
@@ -176,7 +177,7 @@ Item {
             compare(pairs(requestsTo("accounts")[0].query), "page=3&search=kasa")
             backend.clearRequests()
 
-            mouseClick(findChild(control("treasuryTable"), "treasuryTableOpen0"))
+            Clicks.at(this, findChild(control("treasuryTable"), "treasuryTableOpen0"))
             settle()
             verify(page.profile)
             compare(control("treasurySearch").text, "")
@@ -197,7 +198,7 @@ Item {
 
             // Back to the list: its first page with an empty search.
             backend.clearRequests()
-            mouseClick(control("treasuryBack"))
+            Clicks.at(this, control("treasuryBack"))
             settle()
             verify(!page.profile)
             compare(pairs(requestsTo("accounts")[0].query), "page=1")
@@ -242,7 +243,7 @@ Item {
                 compare(control("treasuryEnd").errorText, data.endError)
 
             // The message stays on the way back to the list.
-            mouseClick(control("treasuryBack"))
+            Clicks.at(this, control("treasuryBack"))
             settle()
             compare(control("treasuryBanner").text, data.banner)
         }
@@ -319,13 +320,13 @@ Item {
         }
         function test_reversal(data) {
             openLedger()
-            mouseClick(findChild(control("treasuryTable"), "treasuryTableOpen" + data.row))
+            Clicks.at(this, findChild(control("treasuryTable"), "treasuryTableOpen" + data.row))
             const detail = control("treasuryDetail")
             tryCompare(detail, "opened", true)
             compare(control("treasuryReverse").visible, data.shown)
             if (!data.shown)
                 return
-            mouseClick(control("treasuryReverse"))
+            Clicks.at(this, control("treasuryReverse"))
             tryCompare(detail, "opened", false)
             tryCompare(control("treasuryEntryDialog"), "opened", true)
             verify(editor("amount") === null, "a reversal has no amount")
@@ -340,17 +341,17 @@ Item {
 
         function test_detailLinks() {
             openLedger()
-            mouseClick(findChild(control("treasuryTable"), "treasuryTableOpen1"))
+            Clicks.at(this, findChild(control("treasuryTable"), "treasuryTableOpen1"))
             const detail = control("treasuryDetail")
             tryCompare(detail, "opened", true)
             compare(findChild(detail.contentItem, "treasuryDetailCard").badge, "CARİYE BAĞLI")
-            mouseClick(control("treasuryDetailPurchase"))
+            Clicks.at(this, control("treasuryDetailPurchase"))
             tryCompare(detail, "opened", false)
             compare(purchaseSpy.signalArguments[0][0], "p-118")
 
-            mouseClick(findChild(control("treasuryTable"), "treasuryTableOpen1"))
+            Clicks.at(this, findChild(control("treasuryTable"), "treasuryTableOpen1"))
             tryCompare(detail, "opened", true)
-            mouseClick(control("treasuryDetailParty"))
+            Clicks.at(this, control("treasuryDetailParty"))
             compare(partySpy.signalArguments[0][0], "f-7")
         }
 
@@ -393,7 +394,7 @@ Item {
             compare(findChild(review, "reviewCard").facts[0].value, "12450.00 → 12962.50 TRY")
             account = Object.assign({}, account, { "balance": "12962.50" })
             backend.clearRequests()
-            mouseClick(control("treasuryReviewConfirm"))
+            Clicks.at(this, control("treasuryReviewConfirm"))
             settle()
             compare(backend.requests().map(request => request.path),
                     ["/api/v1/treasury/operations", "/api/v1/treasury/accounts/t-1",
@@ -414,7 +415,7 @@ Item {
             settle()
             tryCompare(control("treasuryReview"), "opened", true)
             backend.clearRequests()
-            mouseClick(control("treasuryReviewConfirm"))
+            Clicks.at(this, control("treasuryReviewConfirm"))
             settle()
             compare(pairs(requestsTo("accounts")[0].query), "page=1&search=garanti")
         }
@@ -425,7 +426,7 @@ Item {
             submit()
             settle()
             tryCompare(control("treasuryReview"), "opened", true)
-            mouseClick(findChild(control("treasuryReview").footer, "reviewBackButton"))
+            Clicks.at(this, findChild(control("treasuryReview").footer, "reviewBackButton"))
             tryCompare(control("treasuryEntryDialog"), "opened", true)
             compare(editor("amount").text, "10", "the typed values stay")
             submit()
@@ -468,7 +469,7 @@ Item {
             submit()
             settle()
             tryCompare(control("treasuryReview"), "opened", true)
-            mouseClick(control("treasuryReviewConfirm"))
+            Clicks.at(this, control("treasuryReviewConfirm"))
             settle()
             verify(backend.treasury.pending)
             for (const name of ["treasuryOpening", "treasuryTransfer", "treasuryIncome", "treasuryExpense",
@@ -482,7 +483,7 @@ Item {
             backend.route("POST", "/api/v1/treasury/operations",
                           { "id": "op-9", "kind": "INCOME", "entries": [{ "id": "m-9" }] })
             backend.clearRequests()
-            mouseClick(retry)
+            Clicks.at(this, retry)
             settle()
             compare(requestsTo("operations").length, 1)
             verify(!backend.treasury.pending)
@@ -500,7 +501,7 @@ Item {
             submit()
             settle()
             tryCompare(control("treasuryReview"), "opened", true)
-            mouseClick(control("treasuryReviewConfirm"))
+            Clicks.at(this, control("treasuryReviewConfirm"))
             settle()
             verify(backend.treasury.pending)
         }
@@ -559,7 +560,7 @@ Item {
             verify(retry.visible)
             waitForItemPolished(retry.parent)
             Frames.next(dialog.contentItem)
-            mouseClick(retry)
+            Clicks.at(this, retry)
             settle()
             const sent = requestsTo("operations")
             compare(sent.length, 2)
@@ -573,7 +574,7 @@ Item {
             page.width = 480
             tryCompare(control("treasuryOpening"), "visible", false)
             verify(control("treasuryTransfer").visible)
-            mouseClick(control("treasuryMore"))
+            Clicks.at(this, control("treasuryMore"))
             const menu = control("treasuryOperations")
             tryCompare(menu, "opened", true)
             compare([menu.itemAt(0).text, menu.itemAt(1).text, menu.itemAt(2).text],
@@ -582,29 +583,29 @@ Item {
             tryCompare(menu, "opened", false)
 
             const before = [page.startText, page.endText]
-            mouseClick(control("treasuryFilterButton"))
+            Clicks.at(this, control("treasuryFilterButton"))
             const dialog = control("treasuryFiltersDialog")
             tryCompare(dialog, "opened", true)
             compare(filterEditor("start").text, before[0])
             filterEditor("start").text = "2026-11-01"
-            mouseClick(control("treasuryFiltersCancel"))
+            Clicks.at(this, control("treasuryFiltersCancel"))
             const discard = control("treasuryFiltersDiscard")
             tryCompare(discard, "opened", true)
-            mouseClick(findChild(discard.footer, "discardConfirmButton"))
+            Clicks.at(this, findChild(discard.footer, "discardConfirmButton"))
             tryCompare(dialog, "opened", false)
             compare([page.startText, page.endText], before, "cancelling keeps the period")
 
-            mouseClick(control("treasuryFilterButton"))
+            Clicks.at(this, control("treasuryFilterButton"))
             tryCompare(dialog, "opened", true)
             filterEditor("start").text = "2026-11-01"
             filterEditor("end").text = "2026-10-01"
-            mouseClick(control("treasuryFiltersAdd"))
+            Clicks.at(this, control("treasuryFiltersAdd"))
             compare(filterEditor("end").errorText, "Bitiş tarihi başlangıçtan önce olamaz.")
             verify(dialog.opened)
             filterEditor("end").text = "2026-11-30"
             filterEditor("direction").currentIndex = 1
             backend.clearRequests()
-            mouseClick(control("treasuryFiltersAdd"))
+            Clicks.at(this, control("treasuryFiltersAdd"))
             tryCompare(dialog, "opened", false)
             settle()
             compare(page.directionIndex, 1)

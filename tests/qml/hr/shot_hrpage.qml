@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Yarnelit
 import YarnelitTest
+import "../support/Clicks.js" as Clicks
 import "../support"
 import "../support/Settle.js" as Settle
 
@@ -88,11 +89,11 @@ Rectangle {
             tryVerify(() => gross.activeFocus)
             for (const character of "47250")
                 keyClick(character)
-            mouseClick(inDialog(operation, "previewHrOperation"))
+            Clicks.at(this, inDialog(operation, "previewHrOperation"))
             waitOpened("hrOperationReview")
             save("hr-payroll-review")
 
-            mouseClick(inDialog(dialog("hrOperationReview"), "postHrOperation"))
+            Clicks.at(this, inDialog(dialog("hrOperationReview"), "postHrOperation"))
             waitOpened("hrOperationResult")
             fixture.settle(this)
             save("hr-payroll-result")
@@ -121,7 +122,7 @@ Rectangle {
             net.forceActiveFocus()
             for (const character of "38500")
                 keyClick(character)
-            mouseClick(inDialog(operation, "previewHrOperation"))
+            Clicks.at(this, inDialog(operation, "previewHrOperation"))
             waitOpened("hrOperationReview")
             save("hr-payroll-review-narrow")
         }

@@ -145,7 +145,7 @@ Item {
                                "rates": ["effective_from", "basis", "net_rate", "gross_monthly"] }
             for (const key in sections) {
                 backend.clearRequests()
-                mouseClick(part("hrSection_" + key))
+                Clicks.at(this, part("hrSection_" + key))
                 compare(directory.section, key)
                 compare(columnKeys(), sections[key], key)
                 compare(fixture.sentQuery(this, key === "rates" ? "/api/v1/hr/employees/emp-1/rates"
@@ -155,7 +155,7 @@ Item {
 
             directory.leaveProfile()
             fixture.settle(this)
-            mouseClick(part("hrJobsTab"))
+            Clicks.at(this, part("hrJobsTab"))
             compare(directory.title, "İş listesi")
             compare(columnKeys(), ["name", "status", "start_date"])
             compare(table().openText, "Kartı aç")
@@ -213,7 +213,7 @@ Item {
             openEmployee("emp-1")
             verify(!search().visible)
             backend.clearRequests()
-            mouseClick(part("hrBackToList"))
+            Clicks.at(this, part("hrBackToList"))
             compare(directory.profile, false)
             const query = fixture.sentQuery(this, "/api/v1/hr/employees")
             compare(query.page_number, "2")
@@ -226,7 +226,7 @@ Item {
             directory.refresh(2)
             fixture.settle(this)
             backend.clearRequests()
-            mouseClick(part("hrJobsTab"))
+            Clicks.at(this, part("hrJobsTab"))
             compare(search().text, "")
             compare(search().placeholderText, "İş adı veya kodu ara")
             const jobs = fixture.sentQuery(this, "/api/v1/hr/jobs")
@@ -234,7 +234,7 @@ Item {
             compare(jobs.search, "")
             fixture.settle(this)
             search().text = "Ataşehir"
-            mouseClick(part("hrEmployeesTab"))
+            Clicks.at(this, part("hrEmployeesTab"))
             compare(directory.kind, "employees")
             const employees = fixture.sentQuery(this, "/api/v1/hr/employees")
             compare(employees.page_number, "1")
@@ -287,7 +287,7 @@ Item {
             compare(directory.listPages.employees, 1)
             fixture.settle(this)
             openEmployee("emp-1")
-            mouseClick(part("hrSection_payroll"))
+            Clicks.at(this, part("hrSection_payroll"))
             fixture.settle(this)
             backend.clearRequests()
             directory.refresh()
@@ -310,7 +310,7 @@ Item {
         }
         function test_actions(data) {
             if (data.card === "jobs")
-                mouseClick(part("hrJobsTab"))
+                Clicks.at(this, part("hrJobsTab"))
             else if (data.card === "employee")
                 openEmployee("emp-1")
             else if (data.card === "job")
@@ -319,12 +319,12 @@ Item {
 
             const primary = part("hrPrimaryAction")
             compare(primary.text, data.primary)
-            mouseClick(primary)
+            Clicks.at(this, primary)
             compare(taskSpy.count, 1)
             compare(taskSpy.signalArguments[0][0], data.task)
             compare(taskSpy.signalArguments[0][1], data.fresh)
 
-            mouseClick(part("hrActionsButton"))
+            Clicks.at(this, part("hrActionsButton"))
             tryCompare(menu(), "opened", true)
             const names = []
             for (let i = 0; i < menu().count; ++i)
@@ -390,7 +390,7 @@ Item {
         }
 
         function test_resetReturnsToTheEmployeeList() {
-            mouseClick(part("hrJobsTab"))
+            Clicks.at(this, part("hrJobsTab"))
             search().text = "Kadıköy"
             fixture.settle(this)
             openJob("job-1")

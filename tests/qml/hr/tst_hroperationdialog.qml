@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Yarnelit
 import YarnelitTest
+import "../support/Clicks.js" as Clicks
 import "../support"
 
 // The HR operation dialog over the real HR controller and a fake server: how
@@ -152,7 +153,7 @@ Item {
             begin(data.task)
             const button = part(data.button)
             compare(button.text, data.hidden)
-            mouseClick(button)
+            Clicks.at(this, button)
             compare(button.text, data.shown)
             verify(editor(data.form, data.first).visible)
             tryVerify(() => editor(data.form, data.first).activeFocus)
@@ -228,7 +229,7 @@ Item {
             preparePayroll()
             const link = part("hrPayrollLinkJob")
             verify(link.visible)
-            mouseClick(link)
+            Clicks.at(this, link)
             verify(dialog.linkJob)
             compare(backend.hr.canPost, false, "a link toggle")
         }
@@ -237,7 +238,7 @@ Item {
             load("emp-1", "job-1")
             begin(5)
             const link = part("hrPayrollLinkJob")
-            mouseClick(link)
+            Clicks.at(this, link)
             verify(dialog.linkJob)
             const picker = part("hrOperationJobPicker")
             compare(picker.title, "İş bağlantısı · isteğe bağlı")
@@ -298,7 +299,7 @@ Item {
             // retry where it stands once placed and enabled.
             tryVerify(() => retry.enabled, 15000)
             waitForItemPolished(retry.parent)
-            mouseClick(retry)
+            Clicks.at(this, retry)
             tryCompare(backend.hr, "pending", false, 15000)
             const sent = backend.requestsTo("/api/v1/hr/employees").filter(request => request.method === "POST")
             compare(sent.length, 2)

@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Yarnelit
 import YarnelitTest
+import "../support/Clicks.js" as Clicks
 import "../support"
 
 // The HR page over the real HR controller and a fake server: choosing tasks,
@@ -86,7 +87,7 @@ Item {
             tryVerify(() => dialog() !== null && dialog().opened, 5000, "a dialog opens")
         }
         function submit() {
-            mouseClick(inDialog(operation(), "previewHrOperation"))
+            Clicks.at(this, inDialog(operation(), "previewHrOperation"))
         }
         // A payroll of 38500 for the open employee, up to its review.
         function payrollReview() {
@@ -130,7 +131,7 @@ Item {
             type(operation(), "hrPayment_amount", "5000")
             submit()
             waitOpened(review)
-            mouseClick(inDialog(review(), "postHrOperation"))
+            Clicks.at(this, inDialog(review(), "postHrOperation"))
             tryCompare(backend.hr, "pending", true)
             fixture.settle(this)
             page.chooseTask(3, false)
@@ -189,7 +190,7 @@ Item {
             compare(sent.job_id, null)
             compare(sent.link_job, undefined)
 
-            mouseClick(inDialog(review(), "postHrOperation"))
+            Clicks.at(this, inDialog(review(), "postHrOperation"))
             waitOpened(result)
             compare(page.step, 4)
             verify(!operation().opened)
@@ -208,7 +209,7 @@ Item {
             fixture.settle(this)
             verify(backend.requestsTo("/api/v1/hr/payroll").some(request => request.query.page_number === "1"),
                    "the payroll history")
-            mouseClick(close)
+            Clicks.at(this, close)
             compare(page.task, -1)
             verify(!result().opened)
         }
@@ -270,7 +271,7 @@ Item {
             compare(factTexts(review().facts), ["Personel numarası=P-0050", "Ad soyad=Selin Ak",
                 "Çalışan türü=Proje personeli", "İşe giriş · GG.AA.YYYY=14.03.2025", "Etkinlik=Etkin"])
             compare(review().notice, operation().operationHint)
-            mouseClick(findChild(review().footer, "reviewBackButton"))
+            Clicks.at(this, findChild(review().footer, "reviewBackButton"))
             compare(page.step, 2)
             verify(operation().opened)
             page.returnToTasks()
@@ -286,14 +287,14 @@ Item {
 
         function test_savedCardsTurnTheDirectory() {
             backend.route("POST", "/api/v1/hr/employees", { "id": "emp-2", "full_name": "Mehmet Kaya" })
-            mouseClick(findChild(directory(), "hrJobsTab"))
+            Clicks.at(this, findChild(directory(), "hrJobsTab"))
             fixture.settle(this)
             choose(0, true)
             type(operation(), "hrEmployee_employee_no", "P-0021")
             type(operation(), "hrEmployee_full_name", "Mehmet Kaya")
             submit()
             waitOpened(review)
-            mouseClick(inDialog(review(), "postHrOperation"))
+            Clicks.at(this, inDialog(review(), "postHrOperation"))
             waitOpened(result)
             compare(directory().kind, "employees")
             compare(directory().profile, true)
@@ -317,7 +318,7 @@ Item {
             waitOpened(review)
             fixture.settle(this)
             backend.clearRequests()
-            mouseClick(inDialog(review(), "postHrOperation"))
+            Clicks.at(this, inDialog(review(), "postHrOperation"))
             waitOpened(result)
             compare(result().rejectText, "Karta dön")
             if (data.task === 6)
@@ -347,12 +348,12 @@ Item {
             verify(next.enabled)
             verify(part("hrLegacyTaskContext").visible)
             backend.clearRequests()
-            mouseClick(next)
+            Clicks.at(this, next)
             compare(page.step, 2)
             compare(page.sectionIndex, 5)
             compare(fixture.sentQuery(this, "/api/v1/hr/employees/emp-1/statement").page_number, "1")
             fixture.settle(this)
-            mouseClick(part("hrBackButton"))
+            Clicks.at(this, part("hrBackButton"))
             compare(page.task, -1)
             compare(page.step, 0)
             verify(directory().visible)
@@ -407,7 +408,7 @@ Item {
         function test_corrections(data) {
             openCard("emp-1")
             page.chooseTask(7, false)
-            mouseClick(part("hrHistory" + data.section))
+            Clicks.at(this, part("hrHistory" + data.section))
             fixture.settle(this)
             tryVerify(() => part("hrCorrect" + data.index) !== null)
             const button = part("hrCorrect" + data.index)
@@ -417,11 +418,11 @@ Item {
             }
             verify(button.visible)
             backend.route("POST", data.method, { "id": "rev-1" })
-            mouseClick(button)
+            Clicks.at(this, button)
             const dialog = part("hrReverseDialog")
             tryCompare(dialog, "opened", true)
             type(dialog, "hrReversalReason", "Yanlis giris")
-            mouseClick(findChild(dialog.footer, "hrReverseConfirm"))
+            Clicks.at(this, findChild(dialog.footer, "hrReverseConfirm"))
             tryVerify(() => backend.requestsTo(data.method).length === 1)
             compare(backend.requestsTo(data.method)[0].json.reason, "Yanlis giris")
             fixture.settle(this)
@@ -448,11 +449,11 @@ Item {
             verify(part("hrCorrect0").visible)
             verify(!part("hrCorrect1").visible, "reversed")
             verify(!part("hrCorrect2").visible, "a reversal")
-            mouseClick(part("hrHistory2"))
+            Clicks.at(this, part("hrHistory2"))
             fixture.settle(this)
             tryVerify(() => part("hrCorrect1") !== null && part("hrHistoryList").count === 2)
             verify(!part("hrCorrect1").visible, "void")
-            mouseClick(part("hrHistory1"))
+            Clicks.at(this, part("hrHistory1"))
             fixture.settle(this)
             verify(!part("hrCorrect0").visible, "rates carry no correction")
             fixture.statement = fixture.statement.slice(0, 2)
@@ -466,7 +467,7 @@ Item {
             type(operation(), "hrRate_net_rate", "1925")
             submit()
             waitOpened(review)
-            mouseClick(inDialog(review(), "postHrOperation"))
+            Clicks.at(this, inDialog(review(), "postHrOperation"))
             tryCompare(backend.hr, "pending", true)
             fixture.settle(this)
             const banner = part("hrBanner")
@@ -480,10 +481,10 @@ Item {
             compare(page.task, 3)
 
             // Leaving the dialog asks first and keeps the task in hand.
-            mouseClick(findChild(operation().footer, "hrOperationCancel"))
+            Clicks.at(this, findChild(operation().footer, "hrOperationCancel"))
             const leave = findChild(operation(), "hrOperationPending")
             tryCompare(leave, "opened", true)
-            mouseClick(findChild(leave.footer, "confirmReviewButton"))
+            Clicks.at(this, findChild(leave.footer, "confirmReviewButton"))
             tryCompare(operation(), "opened", false)
             compare(page.task, 3)
             verify(part("resumeHrOperation").visible)
@@ -493,7 +494,7 @@ Item {
             tryCompare(operation(), "visible", false)
             tryCompare(leave, "visible", false)
             waitForItemPolished(part("retryHrButton").parent)
-            mouseClick(part("retryHrButton"))
+            Clicks.at(this, part("retryHrButton"))
             waitOpened(result)
             compare(page.step, 4)
             verify(!part("retryHrButton").visible)
@@ -508,7 +509,7 @@ Item {
             type(operation(), "hrRate_net_rate", "1925")
             submit()
             waitOpened(review)
-            mouseClick(inDialog(review(), "postHrOperation"))
+            Clicks.at(this, inDialog(review(), "postHrOperation"))
             tryCompare(page, "step", 2)
             verify(!review().opened)
             verify(operation().opened)
@@ -527,7 +528,7 @@ Item {
             compare(inDialog(operation(), "hrRate_net_rate").text, "1925", "the entry is kept")
             submit()
             waitOpened(review)
-            mouseClick(inDialog(review(), "postHrOperation"))
+            Clicks.at(this, inDialog(review(), "postHrOperation"))
             waitOpened(result)
             page.visible = false
             verify(!result().opened)
@@ -542,13 +543,13 @@ Item {
             operation().close()
             const resume = part("resumeHrOperation")
             tryCompare(resume, "visible", true)
-            mouseClick(resume)
+            Clicks.at(this, resume)
             waitOpened(operation)
             verify(!resume.visible)
         }
 
         function test_signOutEndsEverything() {
-            mouseClick(findChild(directory(), "hrJobsTab"))
+            Clicks.at(this, findChild(directory(), "hrJobsTab"))
             fixture.settle(this)
             findChild(directory(), "hrDirectorySearch").text = "Kadıköy"
             backend.hr.openEmployee("emp-1")
@@ -590,7 +591,7 @@ Item {
             for (const name of ["hrTaskMenu", "hrProfileContext", "hrJobContext", "hrSection_statement", "hrScroll"])
                 compare(item(name), null, name)
 
-            mouseClick(item("hrActionsButton"))
+            Clicks.at(this, item("hrActionsButton"))
             tryCompare(item("hrTaskMenu"), "opened", true)
             compare(item("hrTaskMenu").count, 8)
             item("hrTaskMenu").close()

@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Yarnelit
 import YarnelitTest
+import "../support/Clicks.js" as Clicks
 import "../support/Settle.js" as Settle
 
 // Pictures of the Excel stock import as a person sees it: the row check of a
@@ -66,12 +67,12 @@ Rectangle {
             backend.route("POST", "/api/v1/imports/preview", answer)
             const file = backend.writeFile("sayım ekim.xlsx", "PK workbook")
             findChild(page, "importFileDialog").answer = () => file
-            mouseClick(findChild(page, "chooseImportFile"))
+            Clicks.at(this, findChild(page, "chooseImportFile"))
             const field = findChild(page, "importReference")
             field.forceActiveFocus()
             for (const c of "SAYIM-2026-10-23")
                 keyClick(c)
-            mouseClick(findChild(page, "previewImportButton"))
+            Clicks.at(this, findChild(page, "previewImportButton"))
             tryCompare(backend.imports, "busy", false)
             tryCompare(page, "step", 1)
         }

@@ -94,7 +94,7 @@ Rectangle {
 
         function test_bulkMenu() {
             tryVerify(() => findChild(page, "productRow3") !== null)
-            mouseClick(findChild(page, "productBulkActions"))
+            Clicks.at(this, findChild(page, "productBulkActions"))
             tryCompare(findChild(page, "productBulkMenu"), "opened", true)
             save("products-bulk-menu")
         }

@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Yarnelit
 import YarnelitTest
+import "../support/Clicks.js" as Clicks
 
 // The Excel stock import page against the fake server: the inputs that make
 // a preview, the row check with its error and plan views, the apply with its
@@ -54,7 +55,7 @@ Item {
         function chooseFile() {
             const file = backend.writeFile("stok.xlsx", "PK workbook")
             part("importFileDialog").answer = () => file
-            mouseClick(part("chooseImportFile"))
+            Clicks.at(this, part("chooseImportFile"))
         }
         function typeReference(text) {
             const field = part("importReference")
@@ -68,7 +69,7 @@ Item {
             backend.route("POST", previewPath, answer)
             chooseFile()
             typeReference("SAY-7")
-            mouseClick(part("previewImportButton"))
+            Clicks.at(this, part("previewImportButton"))
             tryCompare(backend.imports, "busy", false)
         }
         function clean() {
@@ -116,7 +117,7 @@ Item {
             backend.route("POST", previewPath, clean())
             part("importMode").currentIndex = 1
             part("importMode").activated(1)
-            mouseClick(preview)
+            Clicks.at(this, preview)
             tryCompare(page, "step", 1)
             compare(backend.lastRequest().query.kind, "STOCK")
             compare(backend.lastRequest().query.mode, "RECEIPT")
@@ -140,7 +141,7 @@ Item {
             compare(part("importMessage").severity, "error")
             compare(part("importMessage").title, "Dosyada düzeltilecek satırlar var")
             verify(!part("applyImportButton").enabled)
-            mouseClick(part("importValidTab"))
+            Clicks.at(this, part("importValidTab"))
             compare(rowText(0, "importRowTitle"), "ELK-NYM · Son bakiye")
         }
 
@@ -174,7 +175,7 @@ Item {
             backend.routeError("POST", previewPath, 400, "Dosya okunamadı.")
             chooseFile()
             typeReference("SAY-7")
-            mouseClick(part("previewImportButton"))
+            Clicks.at(this, part("previewImportButton"))
             tryCompare(backend.imports, "busy", false)
             compare(page.step, 0)
             compare(part("importMessage").text, "Dosya okunamadı.")
@@ -192,12 +193,12 @@ Item {
         function test_applyConfirmedThenDone(data) {
             previewed(clean())
             backend.route("POST", "/api/v1/imports/imp-1/apply", data.answer)
-            mouseClick(part("applyImportButton"))
+            Clicks.at(this, part("applyImportButton"))
             const dialog = findChild(page, "importConfirmDialog")
             tryCompare(dialog, "opened", true)
             compare(dialog.heading, "SAY-7")
             compare(backend.requestsTo("/api/v1/imports/imp-1/apply").length, 0)
-            mouseClick(findChild(dialog.footer, "importConfirmButton"))
+            Clicks.at(this, findChild(dialog.footer, "importConfirmButton"))
             tryCompare(page, "step", 2)
             const result = part("importResultCard")
             verify(result.visible)
@@ -211,7 +212,7 @@ Item {
             compare(part("importReviewList").count, 2)
 
             compare(part("editImportSource").text, "Yeni aktarım")
-            mouseClick(part("editImportSource"))
+            Clicks.at(this, part("editImportSource"))
             compare(page.step, 0)
             compare(backend.imports.rows.length, 0)
             compare(backend.imports.message, "")
@@ -220,10 +221,10 @@ Item {
         function test_pendingApplyIsRetriedAtOnce() {
             previewed(clean())
             backend.routeError("POST", "/api/v1/imports/imp-1/apply", 502, "Ağ geçidi.")
-            mouseClick(part("applyImportButton"))
+            Clicks.at(this, part("applyImportButton"))
             const dialog = findChild(page, "importConfirmDialog")
             tryCompare(dialog, "opened", true)
-            mouseClick(findChild(dialog.footer, "importConfirmButton"))
+            Clicks.at(this, findChild(dialog.footer, "importConfirmButton"))
             tryCompare(backend.imports, "busy", false)
             verify(backend.imports.pending)
             const apply = part("applyImportButton")
@@ -234,7 +235,7 @@ Item {
             verify(!findChild(dialog.footer, "importConfirmButton").enabled)
 
             backend.route("POST", "/api/v1/imports/imp-1/apply", { "replayed": true })
-            mouseClick(apply)
+            Clicks.at(this, apply)
             tryCompare(page, "step", 2)
             compare(backend.requestsTo("/api/v1/imports/imp-1/apply").length, 2)
             verify(!dialog.visible)
@@ -254,11 +255,11 @@ Item {
             }
             if (data.busy) {
                 backend.route("POST", previewPath, clean(), { "held": true })
-                mouseClick(part("previewImportButton"))
+                Clicks.at(this, part("previewImportButton"))
                 tryCompare(backend.imports, "busy", true)
                 tryVerify(() => backend.heldCount() === 1)
             }
-            mouseClick(part("excelImportPageCancelWizard"))
+            Clicks.at(this, part("excelImportPageCancelWizard"))
             if (!data.input) {
                 tryCompare(exits, "count", 1)
                 return

@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Yarnelit
+import "../support/Clicks.js" as Clicks
 
 // The inventory notification as the workspace shows it: the pages of each
 // context, the title of each context, and the pending notice while a stock
@@ -154,7 +155,7 @@ Item {
             inventory.notificationError = true
             notice.pageIndex = 0
             compare(notice.visible, true)
-            mouseClick(findChild(notice, "feedbackClose"))
+            Clicks.at(this, findChild(notice, "feedbackClose"))
             compare(inventory.dismissals, 1)
             compare(notice.visible, false)
         }

@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Yarnelit
 import YarnelitTest
+import "../support/Clicks.js" as Clicks
 
 // The product list over the real inventory controller and a fake server: the
 // delayed text search, the exact code search (typed and scanned), the rows in
@@ -102,7 +103,7 @@ Item {
         }
 
         function typeInto(field, text) {
-            mouseClick(field)
+            Clicks.at(this, field)
             field.selectAll()
             keyClick(Qt.Key_Delete)
             for (const letter of text)
@@ -123,15 +124,15 @@ Item {
 
         function test_togglingTwiceSendsOneSearchWithTheFinalState() {
             const box = part("productInactive")
-            mouseClick(box)
-            mouseClick(box)
+            Clicks.at(this, box)
+            Clicks.at(this, box)
             compare(box.checked, false)
             tryVerify(() => productReads().length === 1, 15000)
             settle()
             compare(productReads().length, 1)
             compare(lastProductQuery().is_active, "true")
 
-            mouseClick(box)
+            Clicks.at(this, box)
             tryVerify(() => productReads().length === 2, 15000)
             settle()
             compare(lastProductQuery().is_active, undefined, "inactive products included")
@@ -141,7 +142,7 @@ Item {
         function test_exactCodeMatch() {
             backend.route("POST", "/api/v1/products/resolve", cable)
             // A toggle still waiting does not change the flag of the match.
-            mouseClick(part("productInactive"))
+            Clicks.at(this, part("productInactive"))
             typeInto(part("productCode"), " 8690000000017 ")
             keyClick(Qt.Key_Return)
             tryVerify(() => backend.requestsTo("/api/v1/products/resolve").length === 1, 15000)
@@ -171,7 +172,7 @@ Item {
 
         function test_scannedCodeIsResolvedAtOnce() {
             backend.route("POST", "/api/v1/products/resolve", relay)
-            mouseClick(part("productScanButton"))
+            Clicks.at(this, part("productScanButton"))
             const scanner = findChild(page, "productCodeScanner")
             tryCompare(scanner, "opened", true)
             backend.scanner.decoded("OTM-SIG-16")
@@ -271,7 +272,7 @@ Item {
             compare(part("productCode").enabled, true)
             compare(rowPart(0, "productDetailsOpen0").enabled, true)
             compare(rowPart(0, "productActionsOpen0").enabled, true)
-            mouseClick(part("productBulkActions"))
+            Clicks.at(this, part("productBulkActions"))
             const menu = part("productBulkMenu")
             tryCompare(menu, "opened", true)
             compare(findChild(menu, "productBulkExcel").enabled, false)
@@ -283,7 +284,7 @@ Item {
 
         function test_newProductWaitsForReadyAndSaving() {
             compare(part("newProductButton").enabled, true)
-            mouseClick(part("newProductButton"))
+            Clicks.at(this, part("newProductButton"))
             compare(edits.count, 1)
             compare(edits.signalArguments[0][0], {})
             backend.signOut()
@@ -292,16 +293,16 @@ Item {
         }
 
         function test_rowOpensTheCardWithTheClickedRecord() {
-            mouseClick(rowPart(1, "productDetailsOpen1"))
+            Clicks.at(this, rowPart(1, "productDetailsOpen1"))
             compare(details.count, 1)
             compare(details.signalArguments[0][0].id, "p-2")
             compare(details.signalArguments[0][0].sku, "OTM-SIG-16")
-            mouseClick(rowPart(0, "productRowName"))
+            Clicks.at(this, rowPart(0, "productRowName"))
             compare(details.signalArguments[1][0].id, "p-1")
         }
 
         function test_rowMenuActsOnTheClickedProductThroughAReload() {
-            mouseClick(rowPart(0, "productActionsOpen0"))
+            Clicks.at(this, rowPart(0, "productActionsOpen0"))
             const menu = findChild(page, "productRowMenu")
             tryCompare(menu, "opened", true)
             // The list reloads with another product in the first row.
@@ -309,7 +310,7 @@ Item {
             backend.inventory.refresh()
             settle()
             tryCompare(rowPart(0, "productRowCode"), "text", "OTM-SIG-16 / KATALOG")
-            mouseClick(findChild(menu, "productRowEdit"))
+            Clicks.at(this, findChild(menu, "productRowEdit"))
             tryCompare(actions, "count", 1)
             compare(actions.signalArguments[0][0], "edit")
             compare(actions.signalArguments[0][1].id, "p-1")
@@ -325,10 +326,10 @@ Item {
             backend.route("GET", "/api/v1/products", { "items": [cable], "total": 1 })
             backend.inventory.searchProducts("NYM")
             settle()
-            mouseClick(part("productBulkActions"))
+            Clicks.at(this, part("productBulkActions"))
             const bulk = part("productBulkMenu")
             tryCompare(bulk, "opened", true)
-            mouseClick(findChild(bulk, data.entry))
+            Clicks.at(this, findChild(bulk, data.entry))
             const dialog = findChild(page, data.dialog)
             tryCompare(dialog, "opened", true)
             compare(dialog.productSearch, "NYM", "the dialog gets the controller's search")
@@ -341,7 +342,7 @@ Item {
         }
 
         function test_signOutClosesTheMenus() {
-            mouseClick(rowPart(0, "productActionsOpen0"))
+            Clicks.at(this, rowPart(0, "productActionsOpen0"))
             const menu = findChild(page, "productRowMenu")
             tryCompare(menu, "opened", true)
             compare(menu.product.id, "p-1")
@@ -352,7 +353,7 @@ Item {
 
         function test_clearSearchEmptiesFieldAndBoxAndSendsNothing() {
             typeInto(part("productSearch"), "vida")
-            mouseClick(part("productInactive"))
+            Clicks.at(this, part("productInactive"))
             page.clearSearch()
             compare(part("productSearch").text, "")
             compare(part("productInactive").checked, false)

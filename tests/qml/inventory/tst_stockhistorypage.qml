@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Yarnelit
 import YarnelitTest
+import "../support/Clicks.js" as Clicks
 
 // The stock history page over the real inventory controller and a fake
 // server: the rows in both widths, the product filter, the pager, the slip of
@@ -167,7 +168,7 @@ Item {
 
         function test_theSlipOfAMovement() {
             tryVerify(() => rowAt(0) !== null)
-            mouseClick(part(0, "historyDetails0"))
+            Clicks.at(this, part(0, "historyDetails0"))
             tryCompare(dialog(), "opened", true)
             compare(dialog().title, "Stok işlem fişi")
             const card = findChild(dialog().contentItem, "stockHistoryDetailCard")
@@ -262,9 +263,9 @@ Item {
             settle()
             compare(backend.inventory.historyPage, 2)
             if (data.tag === "Tüm ürünler")
-                mouseClick(findChild(page, "historyAllProducts"))
+                Clicks.at(this, findChild(page, "historyAllProducts"))
             else
-                mouseClick(findChild(picker, "historyProductPickerClear"))
+                Clicks.at(this, findChild(picker, "historyProductPickerClear"))
             settle()
             const query = lastHistoryQuery()
             verify(!("product_id" in query))
@@ -283,7 +284,7 @@ Item {
             compare(pager.total, 45)
             compare(pager.pages, 3)
             compare(findChild(page, "stockHistoryPaginationSize").visible, false, "no size choice")
-            mouseClick(findChild(page, "stockHistoryPaginationNext"))
+            Clicks.at(this, findChild(page, "stockHistoryPaginationNext"))
             settle()
             compare(lastHistoryQuery()["page"], "2")
             compare(pager.page, 2)

@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Yarnelit
 import YarnelitTest
+import "../support/Clicks.js" as Clicks
 
 // The supplier workbook page against the real catalog controller and the
 // fake server.
@@ -85,7 +86,7 @@ Item {
             const flick = child("supplierWorkbookScroll")
             const top = item.mapToItem(flick.contentItem, 0, 0).y
             flick.contentY = Math.max(0, Math.min(top - 20, flick.contentHeight - flick.height))
-            mouseClick(item)
+            Clicks.at(this, item)
         }
         function controller() { return backend.catalogs }
         function idle() {
@@ -311,7 +312,7 @@ Item {
                     + "Fiyat/ölçü teyidi isteyen ürünler satışa açılmaz.")
             const confirm = findChild(review().footer, "supplierWorkbookConfirm")
             verify(confirm.enabled)
-            mouseClick(confirm)
+            Clicks.at(this, confirm)
             idle()
             const sent = backend.requestsTo(scene.xlsxPath + "/x-1/apply")
             compare(sent.length, 1)
@@ -413,7 +414,7 @@ Item {
             tryVerify(() => findChild(table(), "supplierWorkbookTableOpen0") !== null)
             const open = findChild(table(), "supplierWorkbookTableOpen0")
             compare(open.text, "İncele")
-            mouseClick(open)
+            Clicks.at(this, open)
             tryCompare(rowFacts(), "opened", true)
             compare(rowFacts().heading, data.heading)
             const facts = rowFacts().facts

@@ -3,6 +3,7 @@ import QtQuick.Window
 import QtTest
 import Yarnelit
 import YarnelitTest
+import "../support/Clicks.js" as Clicks
 import "../support/Settle.js" as Settle
 
 // The real file choosers of the sign-in screens, each opened by its button,
@@ -73,7 +74,7 @@ Item {
             return item
         }
         function openProfileDialog() {
-            mouseClick(find(window.page, "objectName", "openClientProfileButton"))
+            Clicks.at(this, find(window.page, "objectName", "openClientProfileButton"))
             const dialog = find(window.page, "objectName", "clientProfileDialog")
             tryCompare(dialog, "opened", true)
             return dialog
@@ -93,7 +94,7 @@ Item {
         // closes the chooser with "İptal".
         function ask(button, chooser, file, name) {
             verify(chooser.answer === null)
-            mouseClick(button)
+            Clicks.at(this, button)
             tryCompare(chooser, "asking", true)
             const dialog = chooser._dialog
             tryCompare(dialog, "opened", true)
@@ -115,12 +116,12 @@ Item {
             grabImage(window.contentItem).save(testArtifacts + "/" + name + ".png")
             const unfit = FitCheck.check(window.contentItem, name)
             verify(unfit.length === 0, unfit.join("\n"))
-            mouseClick(find(dialog.footer, "objectName", "fileChooserCancel"))
+            Clicks.at(this, find(dialog.footer, "objectName", "fileChooserCancel"))
             tryCompare(chooser, "asking", false)
         }
 
         function test_caFile() {
-            mouseClick(find(window.page, "objectName", "chooseServerButton"))
+            Clicks.at(this, find(window.page, "objectName", "chooseServerButton"))
             const dialog = find(window.page, "objectName", "serverSelectionDialog")
             tryCompare(dialog, "opened", true)
             window.page.caExpanded = true

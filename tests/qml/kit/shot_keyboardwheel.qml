@@ -3,6 +3,7 @@ import QtQuick.Controls.Basic
 import QtTest
 import Yarnelit
 import YarnelitTest
+import "../support/Clicks.js" as Clicks
 import "../support/Settle.js" as Settle
 
 // The keyboard and the mouse wheel as people use them, in a real window:
@@ -258,7 +259,7 @@ Rectangle {
                 chooser = nestedPicker
             }
             const name = chooser.objectName
-            mouseClick(findChild(chooser, name + "Open"))
+            Clicks.at(this, findChild(chooser, name + "Open"))
             const frame = findChild(chooser, name + "Dialog")
             tryCompare(frame, "opened", true)
             const list = findChild(frame.contentItem, name + "Results")

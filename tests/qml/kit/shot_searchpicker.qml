@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Yarnelit
 import YarnelitTest
+import "../support/Clicks.js" as Clicks
 import "../support/Settle.js" as Settle
 
 // Pictures of the record picker: its buttons in their states, and its search
@@ -113,7 +114,7 @@ Rectangle {
 
             backend.route("GET", "/api/v1/products", { items: scene.products, total: 46, page: 1 })
             picker.lastQuery = "iplik"
-            mouseClick(findChild(picker, "productPickerOpen"))
+            Clicks.at(this, findChild(picker, "productPickerOpen"))
             tryCompare(dialog(), "opened", true)
             tryVerify(() => backend.lookup.rows.length === scene.products.length)
             keyClick(Qt.Key_Down)
@@ -124,7 +125,7 @@ Rectangle {
             picker.dismiss()
 
             backend.routeError("GET", "/api/v1/products", 503, "Sunucu bakımda.")
-            mouseClick(findChild(picker, "productPickerOpen"))
+            Clicks.at(this, findChild(picker, "productPickerOpen"))
             tryCompare(dialog(), "opened", true)
             tryVerify(() => !backend.lookup.busy && backend.lookup.message !== "")
             save("searchpicker-failed")
@@ -132,7 +133,7 @@ Rectangle {
 
             backend.route("GET", "/api/v1/products", { items: [], total: 0, page: 1 })
             picker.lastQuery = "bulunmayan"
-            mouseClick(findChild(picker, "productPickerOpen"))
+            Clicks.at(this, findChild(picker, "productPickerOpen"))
             tryCompare(dialog(), "opened", true)
             tryVerify(() => backend.requestCount >= 4 && !backend.lookup.busy)
             save("searchpicker-nothing-found")

@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Yarnelit
+import "../support/Clicks.js" as Clicks
 
 // The test case itself is invisible; controls live in this visible item.
 Item {
@@ -189,10 +190,10 @@ Item {
         function test_clicked() {
             const button = make({ x: 10, y: 10 })
             const spy = createTemporaryObject(spyComponent, scene, { target: button })
-            mouseClick(button)
+            Clicks.at(this, button)
             compare(spy.count, 1)
             button.enabled = false
-            mouseClick(button)
+            Clicks.at(this, button)
             compare(spy.count, 1)
         }
 

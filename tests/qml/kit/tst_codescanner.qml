@@ -3,6 +3,7 @@ import QtQuick.Window
 import QtTest
 import Yarnelit
 import YarnelitTest
+import "../support/Clicks.js" as Clicks
 
 // The code-scanner dialog over the real code reader, with a fake camera and
 // pictures drawn by the barcode library.
@@ -78,13 +79,13 @@ Item {
             tryCompare(d || dialog, "opened", true)
         }
         function startCamera() {
-            mouseClick(cameraButton())
+            Clicks.at(this, cameraButton())
             tryCompare(backend.scanner, "active", true)
         }
         // Picks `url` in the picture chooser of the open dialog.
         function pickPicture(url) {
             chooser().answer = function () { return url }
-            mouseClick(pictureButton())
+            Clicks.at(this, pictureButton())
         }
 
         function test_size_data() {
@@ -153,7 +154,7 @@ Item {
         function test_stopButtonKeepsTheSentence() {
             openDialog()
             startCamera()
-            mouseClick(cameraButton())
+            Clicks.at(this, cameraButton())
             compare(backend.scanner.active, false)
             compare(backend.cameraOn(), false)
             compare(bannerText(), showCode)
@@ -166,7 +167,7 @@ Item {
             openDialog()
             startCamera()
             if (data.tag === "close button")
-                mouseClick(backend.find(dialog, "text", "Kapat"))
+                Clicks.at(this, backend.find(dialog, "text", "Kapat"))
             else if (data.tag === "escape")
                 keyClick(Qt.Key_Escape)
             else
@@ -207,7 +208,7 @@ Item {
             if (data.inactive)
                 backend.setApplicationActive(false)
             openDialog()
-            mouseClick(cameraButton())
+            Clicks.at(this, cameraButton())
             if (data.answer !== undefined) {
                 // While the prompt is open the scan counts as running.
                 compare(backend.scanner.active, true)
@@ -246,7 +247,7 @@ Item {
                 question = request
                 return ""
             }
-            mouseClick(pictureButton())
+            Clicks.at(this, pictureButton())
             compare(cameraWhenAsked, false)
             compare(question.title, "Kod görselini seçin")
             // Cancelled: the camera stays off and the sentence stays.
@@ -338,7 +339,7 @@ Item {
 
         function test_onlyTheOpenDialogReceivesTheCode() {
             openDialog(host.second)
-            mouseClick(cameraButton(host.second))
+            Clicks.at(this, cameraButton(host.second))
             tryCompare(backend.scanner, "active", true)
             verify(backend.showCodes(["İKİNCİ"]))
             tryCompare(host, "secondCodes", ["İKİNCİ"])

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtTest
 import Yarnelit
+import "../support/Clicks.js" as Clicks
 
 // Runs in several time zones: what the field shows and stores must not
 // depend on the machine's zone (only "today" does).
@@ -232,7 +233,7 @@ Item {
             compare(button.x + button.width, field.width)
             compare(button.Accessible.name, "Takvimden tarih seç")
             compare(button.ToolTip.text, "Takvim · Alt+↓ / F4")
-            mouseClick(button)
+            Clicks.at(this, button)
             tryCompare(field, "calendarOpen", true)
             calendar(field).close()
         }
@@ -344,7 +345,7 @@ Item {
                 keyClick(Qt.Key_Down)
             compare(month.currentText, "Ekim")
             compare(field.viewMonth, 9)
-            mouseClick(part(field, "CalendarPrevious"))
+            Clicks.at(this, part(field, "CalendarPrevious"))
             compare(field.viewMonth, 8)
             compare(month.currentText, "Eylül", "the select follows the view after the user chose")
 
@@ -362,10 +363,10 @@ Item {
 
             // Wrapping around the year.
             field.viewMonth = 0
-            mouseClick(part(field, "CalendarPrevious"))
+            Clicks.at(this, part(field, "CalendarPrevious"))
             compare(field.viewMonth, 11)
             compare(field.viewYear, 2029)
-            mouseClick(part(field, "CalendarNext"))
+            Clicks.at(this, part(field, "CalendarNext"))
             compare(field.viewMonth, 0)
             compare(field.viewYear, 2030)
             compare(field.text, "2026-03-05", "moving the view changes nothing")
@@ -418,7 +419,7 @@ Item {
                 field.viewMonth = 2
             const cell = dayCell(field, data.day)
             verify(cell !== null, "a cell for " + data.day)
-            mouseClick(cell)
+            Clicks.at(this, cell)
             compare(field.text, data.text)
             compare(field.displayText, data.shown)
             compare(edited.count, 1)
@@ -439,7 +440,7 @@ Item {
             compare(pick.primary, true)
             field.viewMonth = 9
             field.viewYear = 2026
-            mouseClick(pick)
+            Clicks.at(this, pick)
             compare(field.text, "2026-10-01")
             compare(field.displayText, "01.10.2026")
             compare(edited.count, 1)
@@ -447,7 +448,7 @@ Item {
 
             open(field)
             compare(field.viewMonth, 9, "opens on the value's month")
-            mouseClick(part(field, "CalendarToday"))
+            Clicks.at(this, part(field, "CalendarToday"))
             compare(field.text, localToday().substring(0, 8) + "01")
             compare(edited.count, 2)
         }
@@ -466,7 +467,7 @@ Item {
                 type(field, data.typed)
             const edited = spy(field, "textEdited")
             open(field)
-            mouseClick(part(field, "CalendarToday"))
+            Clicks.at(this, part(field, "CalendarToday"))
             compare(field.text, localToday() + data.suffix)
             compare(edited.count, 1)
             tryCompare(field, "calendarOpen", false)
@@ -477,7 +478,7 @@ Item {
             verify(field.errorText !== "")
             const edited = spy(field, "textEdited")
             open(field)
-            mouseClick(part(field, "CalendarClear"))
+            Clicks.at(this, part(field, "CalendarClear"))
             compare(field.text, "")
             compare(field.displayText, "")
             compare(field.errorText, "")
@@ -504,7 +505,7 @@ Item {
             const dialog = open(field)
             field.viewMonth = 7
             if (data.useButton)
-                mouseClick(part(field, "CalendarCancel"))
+                Clicks.at(this, part(field, "CalendarCancel"))
             else
                 keyClick(Qt.Key_Escape)
             tryCompare(field, "calendarOpen", false)

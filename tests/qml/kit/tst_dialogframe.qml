@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtTest
 import Yarnelit
+import "../support/Clicks.js" as Clicks
 
 Item {
     id: scene
@@ -129,7 +130,7 @@ Item {
             const requested = spy(frame, "rejectRequested")
             openFrame(frame)
             if (data.action === "button")
-                mouseClick(findChild(frame.footer, "dialogReject"))
+                Clicks.at(this, findChild(frame.footer, "dialogReject"))
             else
                 keyClick(Qt.Key_Escape)
             compare(requested.count, data.requested)
@@ -175,7 +176,7 @@ Item {
             const made = make(data.component)
             // A dialog built when first opened is opened by its button.
             if (data.button) {
-                mouseClick(findChild(made, data.button))
+                Clicks.at(this, findChild(made, data.button))
                 tryVerify(() => findChild(made, data.dialog) !== null)
             }
             const dialog = data.dialog ? findChild(made, data.dialog) : made

@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Yarnelit
+import "../support/Clicks.js" as Clicks
 
 Item {
     id: scene
@@ -144,7 +145,7 @@ Item {
         function test_discardConfirmedFollowsOnce() {
             const dialog = make({})
             openDialog(dialog)
-            mouseClick(findChild(dialog.footer, "discardConfirmButton"))
+            Clicks.at(this, findChild(dialog.footer, "discardConfirmButton"))
             // The accepted notification comes first; the confirmation waits
             // for the next pass of the event loop.
             compare(dialog.log, ["accepted"])
@@ -156,7 +157,7 @@ Item {
 
             // Each acceptance gives its own confirmation.
             openDialog(dialog)
-            mouseClick(findChild(dialog.footer, "discardConfirmButton"))
+            Clicks.at(this, findChild(dialog.footer, "discardConfirmButton"))
             tryCompare(dialog.log, "length", 4)
             compare(dialog.log, ["accepted", "discardConfirmed", "accepted", "discardConfirmed"])
         }
@@ -164,7 +165,7 @@ Item {
         function test_backNeverConfirms() {
             const dialog = make({})
             openDialog(dialog)
-            mouseClick(findChild(dialog.footer, "discardBackButton"))
+            Clicks.at(this, findChild(dialog.footer, "discardBackButton"))
             compare(dialog.visible, false)
             nextTurn()
             nextTurn()

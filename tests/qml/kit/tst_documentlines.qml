@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Yarnelit
 import YarnelitTest
+import "../support/Clicks.js" as Clicks
 
 // The lines view: paging, the reveal highlight, the fallback texts, the row
 // buttons and the two layouts. It only shows and announces.
@@ -254,11 +255,11 @@ Item {
             const removals = createTemporaryObject(spyComponent, scene, { target: view, signalName: "removeRequested" })
             pager(view).pageRequested(2)
             Frames.next(view)
-            mouseClick(findChild(view, "quoteLinesEdit6"))
+            Clicks.at(this, findChild(view, "quoteLinesEdit6"))
             compare(edits.count, 1)
             compare(edits.signalArguments[0][0], 6)
             compare(edits.signalArguments[0][1].name, "Kalem 7")
-            mouseClick(findChild(view, "removeDocumentLine7"))
+            Clicks.at(this, findChild(view, "removeDocumentLine7"))
             compare(removals.signalArguments[0][0], 7)
             compare(view.lines.length, 8, "the view changes nothing itself")
         }
@@ -307,7 +308,7 @@ Item {
             verify(findChild(view, "documentLine5") !== null)
             const edits = createTemporaryObject(spyComponent, scene, { target: view, signalName: "editRequested" })
             Frames.next(view)
-            mouseClick(findChild(view, "quoteLinesEdit5"))
+            Clicks.at(this, findChild(view, "quoteLinesEdit5"))
             compare(edits.count, 1)
             compare(edits.signalArguments[0][0], 5)
             compare(edits.signalArguments[0][1].quantity, data.line.quantity)

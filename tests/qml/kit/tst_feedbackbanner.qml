@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import QtTest
 import Yarnelit
+import "../support/Clicks.js" as Clicks
 
 Item {
     id: scene
@@ -144,12 +145,12 @@ Item {
             compare(close.text, "×")
             compare(close.Accessible.name, "Bildirimi kapat")
             const spy = createTemporaryObject(spyComponent, scene, { target: banner })
-            mouseClick(close)
+            Clicks.at(this, close)
             compare(spy.count, 1)
             // Closing is the owner's business: the banner keeps its message.
             compare(banner.visible, true)
             compare(banner.text, "Mesaj")
-            mouseClick(close)
+            Clicks.at(this, close)
             compare(spy.count, 2)
             banner.text = ""
             compare(banner.visible, false)

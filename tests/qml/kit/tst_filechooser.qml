@@ -230,7 +230,7 @@ Item {
             const chooser = makeChooser({ saveMode: true, defaultSuffix: "pdf", nameFilters: ["PDF dosyası (*.pdf)"],
                                           proposedFile: backend.fileUrl("onerilen.pdf") })
             const dialog = ask(chooser)
-            mouseClick(row(dialog, "eski.pdf"))
+            Clicks.at(this, row(dialog, "eski.pdf"))
             compare(dialog.fileName, "eski.pdf")
             accept(dialog)
             const question = dialog.overwriteQuestion
@@ -281,7 +281,7 @@ Item {
 
             dialog.openFolder(top)
             const list = part(dialog, "fileChooserList")
-            mouseClick(row(dialog, "Faturalar"))
+            Clicks.at(this, row(dialog, "Faturalar"))
             list.forceActiveFocus()
             keyClick(Qt.Key_Return)
             compare(String(dialog.folder), String(backend.makeFolder("Faturalar")))

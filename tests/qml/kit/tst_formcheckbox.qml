@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Yarnelit
 import YarnelitTest
+import "../support/Clicks.js" as Clicks
 
 // The test case itself is invisible; controls live in this visible item.
 Item {
@@ -82,10 +83,10 @@ Item {
 
         function test_clickToggles() {
             const box = make()
-            mouseClick(box)
+            Clicks.at(this, box)
             compare(box.checked, true)
             compare(part(box, "formCheckBoxMark").visible, true)
-            mouseClick(box)
+            Clicks.at(this, box)
             compare(box.checked, false)
         }
 

@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Yarnelit
+import "../support/Clicks.js" as Clicks
 
 // The currency snapshot panel: its texts, the line list twenty to a page, the
 // line dialog, and hiding.
@@ -73,7 +74,7 @@ Item {
 
         function test_linesPageByTwenty() {
             const panel = make(snapshot())
-            mouseClick(part(panel, "fxSummaryLines"))
+            Clicks.at(this, part(panel, "fxSummaryLines"))
             const list = part(panel, "fxSummaryLineList")
             tryCompare(list, "opened", true)
             const table = part(panel, "fxSummaryLineTable")
@@ -90,7 +91,7 @@ Item {
             tryCompare(list, "visible", false)
 
             // Reopened, the list starts again on its first page.
-            mouseClick(part(panel, "fxSummaryLines"))
+            Clicks.at(this, part(panel, "fxSummaryLines"))
             tryCompare(list, "opened", true)
             compare(table.page, 1)
             compare(table.rows[0].position, 1)

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import QtTest
 import Yarnelit
+import "../support/Clicks.js" as Clicks
 
 Item {
     id: scene
@@ -174,7 +175,7 @@ Item {
         function test_cancelButton() {
             const dialog = make(entryComponent)
             openDialog(dialog)
-            mouseClick(part(dialog, "Cancel"))
+            Clicks.at(this, part(dialog, "Cancel"))
             compare(dialog.log, ["cancelled", "closed"])
         }
 
@@ -184,8 +185,8 @@ Item {
             const submit = part(dialog, "Add")
             compare(submit.text, "Sayımı kaydet")
             compare(submit.iconName, "save")
-            mouseClick(submit)
-            mouseClick(submit)
+            Clicks.at(this, submit)
+            Clicks.at(this, submit)
             compare(dialog.log, ["submit", "submit"])
             compare(dialog.visible, true)
         }
@@ -210,7 +211,7 @@ Item {
             compare(retry.text, "Aynı kaydı kontrol et / tekrar dene")
             compare(retry.enabled, data.enabled)
             compare(retry.width, dialog.contentItem.width)
-            mouseClick(retry)
+            Clicks.at(this, retry)
             compare(dialog.log, data.enabled ? ["retry"] : [])
         }
 
@@ -264,7 +265,7 @@ Item {
             compare(leave.notice, "İstek gönderilmiş olabilir. Ekrandan çıkmak kaydı iptal etmez. Aynı işlem ve bilgiler korunur; sonucu ana ekrandan kontrol edebilirsiniz.")
 
             // Escape rejects the leave dialog and nothing else.
-            mouseClick(part(dialog, "Cancel"))
+            Clicks.at(this, part(dialog, "Cancel"))
             tryCompare(leave, "opened", true)
             keyClick(Qt.Key_Escape)
             tryCompare(leave, "visible", false)
@@ -274,14 +275,14 @@ Item {
             compare(dialog.log, [])
 
             // "Geri dön" leaves it open too; accepting closes without `cancelled`.
-            mouseClick(part(dialog, "Cancel"))
+            Clicks.at(this, part(dialog, "Cancel"))
             tryCompare(leave, "opened", true)
-            mouseClick(findChild(leave.footer, "reviewBackButton"))
+            Clicks.at(this, findChild(leave.footer, "reviewBackButton"))
             tryCompare(leave, "visible", false)
             compare(dialog.visible, true)
-            mouseClick(part(dialog, "Cancel"))
+            Clicks.at(this, part(dialog, "Cancel"))
             tryCompare(leave, "opened", true)
-            mouseClick(findChild(leave.footer, "confirmReviewButton"))
+            Clicks.at(this, findChild(leave.footer, "confirmReviewButton"))
             tryCompare(dialog, "visible", false)
             nextTurn()
             compare(dialog.log, ["closed"])
@@ -293,17 +294,17 @@ Item {
             const discard = nested(dialog, "Discard")
             compare(discard.subject, "Bu kalemde")
 
-            mouseClick(part(dialog, "Cancel"))
+            Clicks.at(this, part(dialog, "Cancel"))
             tryCompare(discard, "opened", true)
-            mouseClick(findChild(discard.footer, "discardBackButton"))
+            Clicks.at(this, findChild(discard.footer, "discardBackButton"))
             tryCompare(discard, "visible", false)
             nextTurn()
             compare(dialog.visible, true)
             compare(dialog.log, [])
 
-            mouseClick(part(dialog, "Cancel"))
+            Clicks.at(this, part(dialog, "Cancel"))
             tryCompare(discard, "opened", true)
-            mouseClick(findChild(discard.footer, "discardConfirmButton"))
+            Clicks.at(this, findChild(discard.footer, "discardConfirmButton"))
             // `cancelled` and the close follow on the next pass of the loop.
             compare(dialog.log, [])
             compare(dialog.visible, true)
@@ -320,7 +321,7 @@ Item {
         function test_closeByThePage(data) {
             const dialog = make(entryComponent, data.flags)
             openDialog(dialog)
-            mouseClick(part(dialog, "Cancel"))
+            Clicks.at(this, part(dialog, "Cancel"))
             const inner = nested(dialog, data.nested)
             tryCompare(inner, "opened", true)
             dialog.close()
@@ -336,10 +337,10 @@ Item {
         function test_closeByThePageAfterDiscardIsNoCancel() {
             const dialog = make(entryComponent, { dirty: true })
             openDialog(dialog)
-            mouseClick(part(dialog, "Cancel"))
+            Clicks.at(this, part(dialog, "Cancel"))
             const discard = nested(dialog, "Discard")
             tryCompare(discard, "opened", true)
-            mouseClick(findChild(discard.footer, "discardConfirmButton"))
+            Clicks.at(this, findChild(discard.footer, "discardConfirmButton"))
             dialog.close()
             nextTurn()
             nextTurn()

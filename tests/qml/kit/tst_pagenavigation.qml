@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Yarnelit
+import "../support/Clicks.js" as Clicks
 
 // The test case itself is invisible; pagers live in this visible item.
 Item {
@@ -150,7 +151,7 @@ Item {
             for (let i = 0; i < asked.length; ++i) {
                 const button = part(pager, asked[i][0])
                 compare(button.enabled, true, asked[i][0])
-                mouseClick(button)
+                Clicks.at(this, button)
                 compare(requested.signalArguments[requested.count - 1][0], asked[i][1], asked[i][0])
             }
             compare(requested.count, 4)
@@ -166,9 +167,9 @@ Item {
             compare(part(pager, "Last").enabled, true)
             compare(part(pager, "Next").enabled, true)
             const requested = spy(pager, "pageRequested")
-            mouseClick(part(pager, "Page1"))
+            Clicks.at(this, part(pager, "Page1"))
             compare(requested.signalArguments[0][0], 1, "page 1 leads into range")
-            mouseClick(part(pager, "Next"))
+            Clicks.at(this, part(pager, "Next"))
             compare(requested.signalArguments[1][0], 2)
         }
 
@@ -213,7 +214,7 @@ Item {
         function test_jumps(data) {
             const pager = make({ page: data.page, pages: 20 })
             const requested = spy(pager, "pageRequested")
-            mouseClick(part(pager, data.button))
+            Clicks.at(this, part(pager, data.button))
             compare(requested.count, 1)
             compare(requested.signalArguments[0][0], data.asked)
             compare(pager.page, data.page)
@@ -318,7 +319,7 @@ Item {
             field.forceActiveFocus()
             field.selectAll()
             keyClick(Qt.Key_1)
-            mouseClick(go)
+            Clicks.at(this, go)
             compare(requested.count, 2)
             compare(requested.signalArguments[1][0], 1)
 

@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Yarnelit
 import YarnelitTest
+import "../support/Clicks.js" as Clicks
 
 // The payment terms editor against the real lookup service and the fake
 // server, and the one-line summary of a returned record.
@@ -98,7 +99,7 @@ Item {
                           { items: [{ id: "bank-1", name: "Ziraat Bankası · Merkez", code: "ZRT-01" }], total: 1, page: 1 })
             const editor = make()
             choose(part(editor, "Method"), 1)
-            mouseClick(findChild(editor, "saleTermsDetails"))
+            Clicks.at(this, findChild(editor, "saleTermsDetails"))
             compare(editor.showDetails, true)
             const picker = part(editor, "Account")
             verify(picker !== null && picker.visible)
@@ -123,7 +124,7 @@ Item {
             verify(!editor.values().hasOwnProperty("payment_reference"), "blanks are left out")
             typeInto(part(editor, "Reference"), "  DK-2026-118 ")
             compare(editor.values().payment_reference, "DK-2026-118")
-            mouseClick(findChild(editor, "saleTermsDetails"))
+            Clicks.at(this, findChild(editor, "saleTermsDetails"))
             compare(editor.showDetails, false)
             compare(editor.values().payment_reference, "DK-2026-118", "hiding the details keeps it")
             choose(part(editor, "Method"), 3)

@@ -63,7 +63,7 @@ Item {
             const chooser = part("photoZipFileDialog")
             const archive = backend.writeFile("fotolar.zip", "PK arşiv")
             chooser.answer = () => archive
-            mouseClick(part("photoZipChooseButton"))
+            Clicks.at(this, part("photoZipChooseButton"))
             tryCompare(backend.photos, "pending", false)
             tryCompare(dialog, "step", 1)
         }
@@ -93,7 +93,7 @@ Item {
 
             let question = null
             part("photoZipFileDialog").answer = q => { question = q; return "" }
-            mouseClick(choose)
+            Clicks.at(this, choose)
             compare(question.title, "Fotoğraf ZIP dosyasını seçin")
             compare(question.nameFilters, ["ZIP arşivi (*.zip)"])
             verify(!question.saveMode)
@@ -109,7 +109,7 @@ Item {
             tryCompare(dialog, "opened", true)
             let question = null
             part("photoMappingFileDialog").answer = q => { question = q; return backend.fileUrl("liste.xlsx") }
-            mouseClick(part("photoMappingSaveButton"))
+            Clicks.at(this, part("photoMappingSaveButton"))
             compare(question.title, "Ürün kimlikleri ve fotoğraf adlarını kaydet")
             verify(question.saveMode)
             compare(question.defaultSuffix, "xlsx")
@@ -185,7 +185,7 @@ Item {
         }
         function test_rowDialog(data) {
             previewed(batch({ "items": [data.row], "total": 1 }))
-            mouseClick(part("photoZipPreviewTableOpen0"))
+            Clicks.at(this, part("photoZipPreviewTableOpen0"))
             const rowDialog = findChild(dialog, "photoZipRowDialog")
             tryCompare(rowDialog, "opened", true)
             compare(rowDialog.heading, data.heading)
@@ -209,12 +209,12 @@ Item {
         function test_applyAndItsOutcomeSurviveClosing() {
             previewed(batch({ "photo_count": 3, "product_count": 2 }))
             backend.route("POST", "/api/v1/photo-import/zip-1/apply", { "added": 3, "product_count": 2 })
-            mouseClick(part("photoZipApplyButton"))
+            Clicks.at(this, part("photoZipApplyButton"))
             const confirm = findChild(dialog, "photoZipApplyConfirm")
             tryCompare(confirm, "opened", true)
             compare(findChild(confirm.contentItem, "photoZipApplyQuestion").text,
                     "3 fotoğraf 2 ürünün galerisine eklenecek. Eşleştirmeyi kontrol ettiniz mi?")
-            mouseClick(findChild(confirm.footer, "photoZipApplyConfirmButton"))
+            Clicks.at(this, findChild(confirm.footer, "photoZipApplyConfirmButton"))
             tryCompare(dialog, "step", 2)
             compare(backend.requestsTo("/api/v1/photo-import/zip-1/apply").length, 1)
             compare(part("photoImportBanner").text, "3 fotoğraf, 2 ürüne eklendi.")
@@ -230,7 +230,7 @@ Item {
             verify(!part("photoZipChooseButton").visible)
             verify(!part("photoZipApplyButton").visible)
 
-            mouseClick(part("photoZipNewButton"))
+            Clicks.at(this, part("photoZipNewButton"))
             compare(dialog.step, 0)
             verify(!outcome.visible)
             verify(part("photoZipInstructions").visible)
@@ -239,10 +239,10 @@ Item {
         function test_unresolvedApplyOffersTheRetryOnly() {
             previewed(batch({}))
             backend.routeError("POST", "/api/v1/photo-import/zip-1/apply", 502, "Ağ geçidi.")
-            mouseClick(part("photoZipApplyButton"))
+            Clicks.at(this, part("photoZipApplyButton"))
             const confirm = findChild(dialog, "photoZipApplyConfirm")
             tryCompare(confirm, "opened", true)
-            mouseClick(findChild(confirm.footer, "photoZipApplyConfirmButton"))
+            Clicks.at(this, findChild(confirm.footer, "photoZipApplyConfirmButton"))
             tryCompare(backend.photos, "busy", false)
             verify(backend.photos.pending)
             compare(part("photoImportBanner").severity, "pending")
@@ -253,7 +253,7 @@ Item {
             verify(retry.visible)
 
             backend.route("POST", "/api/v1/photo-import/zip-1/apply", { "added": 1, "product_count": 1 })
-            mouseClick(retry)
+            Clicks.at(this, retry)
             tryCompare(dialog, "step", 2)
             const sent = backend.requestsTo("/api/v1/photo-import/zip-1/apply")
             compare(sent.length, 2)
@@ -263,7 +263,7 @@ Item {
 
         function test_closingClosesItsOwnDialogs() {
             previewed(batch({}))
-            mouseClick(part("photoZipPreviewTableOpen0"))
+            Clicks.at(this, part("photoZipPreviewTableOpen0"))
             const rowDialog = findChild(dialog, "photoZipRowDialog")
             tryCompare(rowDialog, "opened", true)
             dialog.close()

@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Yarnelit
 import YarnelitTest
+import "../support/Clicks.js" as Clicks
 
 // The image-search settings dialog in a small host, against the fake server:
 // the settings read on every opening, the masked key that is never filled and
@@ -109,7 +110,7 @@ Item {
             compare(key.enabled, !data.remove)
             if (data.remove)
                 compare(key.text, "")
-            mouseClick(part("photoSearchSettingsSave"))
+            Clicks.at(this, part("photoSearchSettingsSave"))
             compare(key.text, "")
             tryCompare(backend.photos, "pending", false)
             tryCompare(backend.photos, "busy", false)
@@ -167,7 +168,7 @@ Item {
         function test_guideOpensInTheBrowser() {
             opened(stored)
             const before = backend.openedUrls().length
-            mouseClick(part("photoYandexGuide"))
+            Clicks.at(this, part("photoYandexGuide"))
             const urls = backend.openedUrls().slice(before)
             compare(urls.length, 1)
             verify(/^https:\/\/[^/]+\/en\/docs\/search-api\/operations\/search-images$/.test(urls[0]), urls[0])

@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Yarnelit
 import YarnelitTest
+import "../support/Clicks.js" as Clicks
 
 // The price facts panel fed with sale prices records: the two price cards,
 // the fourteen facts derived from the price calculation, and when the
@@ -65,7 +66,7 @@ Item {
                 compare(part("priceFactsTax_" + name).text, "KDV hariç")
             }
             compare(part("priceFactsToggle").text, "Alış ve fiyat ayrıntıları")
-            mouseClick(part("priceFactsToggle"))
+            Clicks.at(this, part("priceFactsToggle"))
             compare(part("priceFactsToggle").text, "Ayrıntıları gizle")
             verify(part("priceFactsCard").visible)
             compare(part("priceFactsCard").badge, "MTK-8")

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtTest
 import Yarnelit
+import "../support/Clicks.js" as Clicks
 
 // The product command menu and the product task header in a small host: the
 // entries each state enables, the copy the menu works on, where it opens,
@@ -128,7 +129,7 @@ Item {
             tryCompare(menu, "opened", true)
             root.rows = [({ "id": "p-9", "name": "Başka", "is_active": true })]
             rowButton.record = root.rows[0]
-            mouseClick(entry("Edit"))
+            Clicks.at(this, entry("Edit"))
             compare(root.commands.length, 0)
             tryVerify(() => root.commands.length === 1)
             compare(root.commands[0].command, "edit")
@@ -202,18 +203,18 @@ Item {
             header.product = product
             header.task = "receipt"
             const spy = createTemporaryObject(signalSpy, header, { target: header, signalName: "cardRequested" })
-            mouseClick(findChild(header, "productStockBackToCard"))
+            Clicks.at(this, findChild(header, "productStockBackToCard"))
             compare(spy.count, 1)
             compare(spy.signalArguments[0][0].id, "p-1")
             header.busy = true
             compare(findChild(header, "productStockActions").enabled, false)
             header.busy = false
-            mouseClick(findChild(header, "productStockActions"))
+            Clicks.at(this, findChild(header, "productStockActions"))
             const headerMenu = findChild(header, "productStockMenu")
             tryCompare(headerMenu, "opened", true)
             compare(findChild(headerMenu, "productStockReceipt").enabled, false)
             compare(findChild(headerMenu, "productStockIssue").enabled, true)
-            mouseClick(findChild(headerMenu, "productStockIssue"))
+            Clicks.at(this, findChild(headerMenu, "productStockIssue"))
             tryVerify(() => root.commands.length === 1)
             compare(root.commands[0].command, "issue")
             compare(root.commands[0].product.id, "p-1")
@@ -221,7 +222,7 @@ Item {
 
         function test_anotherProductClosesTheHeadersMenu() {
             header.product = { "id": "p-1", "name": "Kablo", "is_active": true }
-            mouseClick(findChild(header, "productStockActions"))
+            Clicks.at(this, findChild(header, "productStockActions"))
             const headerMenu = findChild(header, "productStockMenu")
             tryCompare(headerMenu, "opened", true)
             header.product = { "id": "p-1", "name": "Kablo (yeni)", "is_active": true }

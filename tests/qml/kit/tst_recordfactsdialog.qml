@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Yarnelit
+import "../support/Clicks.js" as Clicks
 
 Item {
     id: scene
@@ -90,7 +91,7 @@ Item {
             const rejected = createTemporaryObject(spyComponent, scene, { target: dialog, signalName: "rejected" })
             openDialog(dialog)
             if (data.action === "button")
-                mouseClick(findChild(dialog.footer, "recordFactsCloseButton"))
+                Clicks.at(this, findChild(dialog.footer, "recordFactsCloseButton"))
             else if (data.action === "escape")
                 keyClick(Qt.Key_Escape)
             else

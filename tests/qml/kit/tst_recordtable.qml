@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Yarnelit
+import "../support/Clicks.js" as Clicks
 
 // The test case itself is invisible; tables live in this visible item.
 Item {
@@ -318,10 +319,10 @@ Item {
             const opened = spy(table, "openRequested")
             const archivedSpy = spy(table, "archiveRequested")
             tryVerify(() => part(table, "Archive1") !== null)
-            mouseClick(part(table, "Open1"))
+            Clicks.at(this, part(table, "Open1"))
             compare(opened.count, 1)
             compare(opened.signalArguments[0][0].quote_no, "T-0002")
-            mouseClick(part(table, "Archive0"))
+            Clicks.at(this, part(table, "Archive0"))
             compare(archivedSpy.count, 1)
             compare(archivedSpy.signalArguments[0][0].quote_no, "T-0001")
             compare(part(table, "Archive0").text, "Arşivle")
@@ -386,7 +387,7 @@ Item {
             compare(pager.pageSizes, [20, 50, 100])
             const pageSpy = spy(table, "pageRequested")
             const sizeSpy = spy(table, "pageSizeRequested")
-            mouseClick(part(table, "PaginationNext"))
+            Clicks.at(this, part(table, "PaginationNext"))
             compare(pageSpy.count, 1)
             compare(pageSpy.signalArguments[0][0], 3)
             const size = part(table, "PaginationSize")

@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Yarnelit
+import "../support/Clicks.js" as Clicks
 
 Item {
     id: scene
@@ -135,9 +136,9 @@ Item {
             const rejected = spy(dialog, "rejected")
             openDialog(dialog)
             if (data.action === "confirm")
-                mouseClick(findChild(dialog.footer, "confirmReviewButton"))
+                Clicks.at(this, findChild(dialog.footer, "confirmReviewButton"))
             else if (data.action === "back")
-                mouseClick(findChild(dialog.footer, "reviewBackButton"))
+                Clicks.at(this, findChild(dialog.footer, "reviewBackButton"))
             else if (data.action === "escape")
                 keyClick(Qt.Key_Escape)
             else
@@ -166,11 +167,11 @@ Item {
             compare(confirm.text, "Alışı kaydet")
             compare(confirm.primary, true)
             compare(confirm.enabled, false)
-            mouseClick(confirm)
+            Clicks.at(this, confirm)
             compare(accepted.count, 0)
             compare(dialog.visible, true)
             dialog.confirmEnabled = true
-            mouseClick(confirm)
+            Clicks.at(this, confirm)
             compare(accepted.count, 1)
         }
 

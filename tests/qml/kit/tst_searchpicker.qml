@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Yarnelit
 import YarnelitTest
+import "../support/Clicks.js" as Clicks
 
 // The record picker against the real lookup service and the fake server.
 // The test case itself is invisible; pickers live in this visible item.
@@ -56,7 +57,7 @@ Item {
                 || findChild(dialog.footer, picker.objectName + suffix)
         }
         function openDialog(picker) {
-            mouseClick(part(picker, "Open"))
+            Clicks.at(this, part(picker, "Open"))
             tryCompare(dialogOf(picker), "opened", true)
         }
         function waitForRows(count) {
@@ -158,7 +159,7 @@ Item {
         function test_clear_button_picks_empty_record() {
             const picker = make({ clearable: true, initialSelection: { id: "p9", name: "Eski ürün" } })
             const picked = spy(picker, "picked")
-            mouseClick(part(picker, "Clear"))
+            Clicks.at(this, part(picker, "Clear"))
             compare(picked.count, 1)
             compare(Object.keys(picked.signalArguments[0][0]).length, 0)
             compare(picker.currentValue, "")
@@ -229,7 +230,7 @@ Item {
             typeText("pul")
             tryCompare(backend, "requestCount", 2)
             waitForRows(20)
-            mouseClick(part(picker, "PaginationNext"))
+            Clicks.at(this, part(picker, "PaginationNext"))
             tryCompare(backend.lookup, "page", 2)
             picker.dismiss()
             compare(picker.lastQuery, "pul")
@@ -282,7 +283,7 @@ Item {
             if (data.key !== undefined)
                 keyClick(data.key)
             else
-                mouseClick(part(picker, "Find"))
+                Clicks.at(this, part(picker, "Find"))
             verify(!delay.running, "the pause is cut short")
             tryCompare(backend, "requestCount", 2)
             compare(backend.lastRequest().query.search, "ip", "the service trims")
@@ -296,7 +297,7 @@ Item {
             const picker = make({ objectName: "due", kind: "financeDues", scopeId: "acc 7" })
             openDialog(picker)
             tryVerify(() => backend.lookup.rows.length === 1)
-            mouseClick(part(picker, "PaginationNext"))
+            Clicks.at(this, part(picker, "PaginationNext"))
             tryCompare(backend, "requestCount", 2)
             const searches = backend.requestsTo("/api/v1/finance/dues")
             compare(searches.length, 2)
@@ -317,7 +318,7 @@ Item {
             compare(part(picker, "PaginationSize").visible, false, "no choice of sizes")
 
             part(picker, "Search").text = "ürün"
-            mouseClick(part(picker, "PaginationLast"))
+            Clicks.at(this, part(picker, "PaginationLast"))
             waitForRows(5)
             compare(backend.lastRequest().query.page, "3")
             compare(backend.lastRequest().query.search, "ürün")
@@ -400,7 +401,7 @@ Item {
             typeText("rn")
             keyClick(Qt.Key_Return)
             waitForRows(20)
-            mouseClick(row(picker, 1))
+            Clicks.at(this, row(picker, 1))
             compare(picked.count, 1)
             compare(picked.signalArguments[0][0].id, "p2")
             compare(seen.value, "p2", "handlers see the new selection")
@@ -466,7 +467,7 @@ Item {
             const list = part(picker, "Results")
             keyClick(Qt.Key_Down)
             compare(list.currentIndex, 0)
-            mouseClick(part(picker, "PaginationNext"))
+            Clicks.at(this, part(picker, "PaginationNext"))
             compare(list.currentIndex, -1)
             waitForRows(20)
             compare(list.currentIndex, -1)
@@ -499,7 +500,7 @@ Item {
                 picker.picked.connect(record => picker.initialSelection = record)
             openDialog(picker)
             waitForRows(20)
-            mouseClick(row(picker, 0))
+            Clicks.at(this, row(picker, 0))
             compare(picked.count, 1)
             compare(part(picker, "Open").text, data.shown)
             if (data.later !== undefined) {
@@ -533,7 +534,7 @@ Item {
             const delay = findChild(picker, "productDelay")
             verify(delay.running)
             if (data.tag === "Kapat")
-                mouseClick(part(picker, "Close"))
+                Clicks.at(this, part(picker, "Close"))
             else if (data.tag === "dismiss")
                 picker.dismiss()
             else if (data.tag === "Escape")
@@ -670,7 +671,7 @@ Item {
             const open = part(picker, "Open")
             compare(open.enabled, false)
             compare(findChild(open, "actionButtonLabel").color, Theme.disabledText)
-            mouseClick(open)
+            Clicks.at(this, open)
             compare(dialogOf(picker), null, "the disabled button opens nothing")
 
             // A dialog built while there was a service closes at once without one.

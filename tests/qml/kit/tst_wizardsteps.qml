@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Yarnelit
+import "../support/Clicks.js" as Clicks
 
 Item {
     id: scene
@@ -75,7 +76,7 @@ Item {
         function pressCancel(wizard) {
             const button = findChild(wizard, wizard.cancelObjectName)
             verify(button !== null)
-            mouseClick(button)
+            Clicks.at(this, button)
         }
 
         function test_height_data() {
@@ -134,7 +135,7 @@ Item {
             const holder = createTemporaryObject(hostedComponent, scene)
             const spy = []
             holder.wizard.cancelRequested.connect(function() { spy.push("cancel") })
-            mouseClick(findChild(holder.host, "wizardCancelButton"))
+            Clicks.at(this, findChild(holder.host, "wizardCancelButton"))
             compare(spy, ["cancel"])
         }
 
@@ -164,9 +165,9 @@ Item {
             compare(shown(other), false)
             compare(wizard.log, [])
             if (open === leave)
-                mouseClick(findChild(leave.footer, "confirmReviewButton"))
+                Clicks.at(this, findChild(leave.footer, "confirmReviewButton"))
             else
-                mouseClick(findChild(discard.footer, "discardConfirmButton"))
+                Clicks.at(this, findChild(discard.footer, "discardConfirmButton"))
             // Either answer reaches the page on a later turn of the event loop.
             compare(wizard.log, [])
             tryCompare(wizard.log, "length", 1)
@@ -190,7 +191,7 @@ Item {
             if (data.how === "escape")
                 keyClick(Qt.Key_Escape)
             else
-                mouseClick(findChild(dialog.footer, data.how))
+                Clicks.at(this, findChild(dialog.footer, data.how))
             tryCompare(dialog, "visible", false)
             nextTurn()
             nextTurn()
@@ -205,7 +206,7 @@ Item {
             wizard.cancelBusy = true
             wizard.cancelDirty = false
             compare(discard.visible, true)
-            mouseClick(findChild(discard.footer, "discardConfirmButton"))
+            Clicks.at(this, findChild(discard.footer, "discardConfirmButton"))
             tryCompare(wizard.log, "length", 1)
             compare(wizard.log, ["cancel"])
         }

@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Yarnelit
 import YarnelitTest
+import "../support/Clicks.js" as Clicks
 import "../support/Settle.js" as Settle
 
 // Pictures of the packaging editor in a small host as a person sees it: the
@@ -100,7 +101,7 @@ Rectangle {
 
         function test_dialog(data) {
             resizeScene(data.width, data.height)
-            mouseClick(findChild(editor, "openPackagingEditor"))
+            Clicks.at(this, findChild(editor, "openPackagingEditor"))
             tryCompare(dialog(), "opened", true)
             // Hiding the dialog keeps what was typed: start each picture empty.
             for (const [name, text] of [["packagingCode", "KUTU-50"], ["packagingFactor", "50"]]) {

@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Yarnelit
 import YarnelitTest
+import "../support/Clicks.js" as Clicks
 import "../support/Settle.js" as Settle
 
 // Pictures of the product photos panel as a person sees it: the gallery, the
@@ -132,7 +133,7 @@ Rectangle {
 
         function test_2_viewer() {
             const grid = findChild(panel, "productPhotoGallery")
-            mouseClick(grid.itemAtIndex(1))
+            Clicks.at(this, grid.itemAtIndex(1))
             const viewer = findChild(panel, "productPhotoDialog")
             tryCompare(viewer, "opened", true)
             tryVerify(() => backend.photos.selectedImage !== "")
@@ -142,15 +143,15 @@ Rectangle {
         }
 
         function test_3_search() {
-            mouseClick(findChild(panel, "productPhotoSearchButton"))
+            Clicks.at(this, findChild(panel, "productPhotoSearchButton"))
             const dialog = findChild(panel, "productPhotoSearchDialog")
             tryCompare(dialog, "opened", true)
-            mouseClick(findChild(dialog.contentItem, "productPhotoSearchSubmit"))
+            Clicks.at(this, findChild(dialog.contentItem, "productPhotoSearchSubmit"))
             tryCompare(backend.photos, "busy", false)
             tryVerify(() => backend.photos.searchImages["2"] !== undefined)
             const results = findChild(dialog.contentItem, "productPhotoSearchResults")
             tryVerify(() => results.itemAtIndex(0) !== null)
-            mouseClick(results.itemAtIndex(0))
+            Clicks.at(this, results.itemAtIndex(0))
             saveBoth("product-photos-search")
             dialog.close()
             tryCompare(dialog, "visible", false)

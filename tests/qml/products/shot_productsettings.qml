@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Yarnelit
 import YarnelitTest
+import "../support/Clicks.js" as Clicks
 import "../support/Settle.js" as Settle
 
 // Pictures of the definitions page as a person sees it: the tax rates with
@@ -61,7 +62,7 @@ Rectangle {
             tryCompare(backend.session, "authenticated", true, 15000)
             page.visible = true
             tryCompare(backend.references, "busy", false, 15000)
-            mouseClick(findChild(page, "referenceTab_tax-rates"))
+            Clicks.at(this, findChild(page, "referenceTab_tax-rates"))
             tryVerify(() => backend.references.kind === "tax-rates" && !backend.references.busy
                       && backend.references.rows.length === 5, 15000)
         }
@@ -79,7 +80,7 @@ Rectangle {
             name.text = "KDV indirimli"
             findChild(editor.contentItem, "reference_code").text = "KDV7-5"
             findChild(editor.contentItem, "reference_rate_percent").text = "12,34567"
-            mouseClick(findChild(editor.footer, "saveReferenceButton"))
+            Clicks.at(this, findChild(editor.footer, "saveReferenceButton"))
             tryCompare(editor, "errorText", "İşaretlenen alanları kontrol edin.")
             save("productsettings-editor")
             resizeScene(620, 820)

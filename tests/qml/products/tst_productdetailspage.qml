@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Yarnelit
 import YarnelitTest
+import "../support/Clicks.js" as Clicks
 
 // The product card over the real product-detail, photo and exchange-rate
 // controllers and a fake server: the overview strip, the sections with their
@@ -183,8 +184,8 @@ Item {
             compare(header().subtitle, "Ürün listesinden bir kart açın.")
             compare(page.canRefresh, false)
             backend.clearRequests()
-            mouseClick(tab(2))
-            mouseClick(tab(6))
+            Clicks.at(this, tab(2))
+            Clicks.at(this, tab(6))
             wait(0)
             // Only the exchange rates of the sign-in may still arrive.
             compare(backend.requests().filter(request => request.path.indexOf("/api/v1/fx/") !== 0).length, 0)
@@ -204,12 +205,12 @@ Item {
             opened("MASTER")
             const spy = actionSpy
             spy.clear()
-            mouseClick(part("productDetailsActions"))
+            Clicks.at(this, part("productDetailsActions"))
             const menu = findChild(page, "productDetailsMenu")
             tryCompare(menu, "opened", true)
             const entry = findChild(menu.contentItem, "productDetails" + data.command)
             verify(entry !== null && entry.enabled)
-            mouseClick(entry)
+            Clicks.at(this, entry)
             tryCompare(spy, "count", 1)
             compare(spy.signalArguments[0][0], data.sent)
             compare(spy.signalArguments[0][1].id, "p-1")
@@ -261,7 +262,7 @@ Item {
             opened("MASTER", overview({ "product": copyWith(product, { "catalog_pending": true }) }))
             compare(part("productSaleLine").text, "Katalog ürünü · Fiyat bekliyor")
             compare(part("productPurchaseLine").text, "Alış ve satış fiyatları henüz kaydedilmedi.")
-            mouseClick(tab(3))
+            Clicks.at(this, tab(3))
             tryCompare(backend.productDetails, "section", "card")
             const card = part("productCardOutcome")
             compare(card.badge, "FİYAT BEKLEYEN KATALOG KARTI")
@@ -281,7 +282,7 @@ Item {
                 verify(!tab(index).enabled, "tab " + index)
             for (const index of [0, 2, 3, 4])
                 verify(tab(index).enabled, "tab " + index)
-            mouseClick(tab(3))
+            Clicks.at(this, tab(3))
             tryCompare(backend.productDetails, "section", "card")
             compare(shownFact(part("productCardOutcome"), "Kart alış net fiyatı / TRY"), "Yönetim yetkisi gerekir")
 
@@ -324,13 +325,13 @@ Item {
         function test_currencyDialogsOpenForTheProductAndCloseAtSignOut() {
             opened("MASTER")
             backend.route("GET", "/api/v1/fx/products/p-1/basis", { "product_id": "p-1" })
-            mouseClick(part("productBasisButton"))
+            Clicks.at(this, part("productBasisButton"))
             const basis = findChild(page, "productBasisDialog")
             tryCompare(basis, "opened", true)
             compare(basis.productId, "p-1")
             basis.close()
             tryCompare(basis, "opened", false)
-            mouseClick(part("productPriceButton"))
+            Clicks.at(this, part("productPriceButton"))
             const price = findChild(page, "productPriceDialog")
             tryCompare(price, "opened", true)
             compare(price.productId, "p-1")
@@ -368,7 +369,7 @@ Item {
             compare(String(cover.source), "")
             page.width = 590
             tryCompare(cover, "width", 70)
-            mouseClick(part("productCoverButton"))
+            Clicks.at(this, part("productCoverButton"))
             tryCompare(backend.productDetails, "section", "photos")
             compare(page.tabIndex, 4)
             verify(part("productDetailPhotos").visible)
@@ -405,7 +406,7 @@ Item {
             settle()
             verify(allWarehouses.enabled)
 
-            mouseClick(tab(1))
+            Clicks.at(this, tab(1))
             tryCompare(backend.productDetails, "section", "purchases")
             settle()
             compare(requestsTo(base + "/purchases").pop().query.warehouse_id, "wh-2")
@@ -432,11 +433,11 @@ Item {
             compare(requestsTo(base + "/purchases").length, 1)
             settle()
 
-            mouseClick(tab(2))
+            Clicks.at(this, tab(2))
             tryVerify(() => requestsTo("/api/v1/stock/movements").length === 1)
             compare(requestsTo("/api/v1/stock/movements")[0].query.warehouse_id, "wh-2")
             settle()
-            mouseClick(allWarehouses)
+            Clicks.at(this, allWarehouses)
             tryVerify(() => requestsTo("/api/v1/stock/movements").length === 2)
             verify(!("warehouse_id" in requestsTo("/api/v1/stock/movements")[1].query))
             settle()
@@ -459,7 +460,7 @@ Item {
             opened("MASTER")
             part("productDetailWarehouse").choose({ "id": "wh-2", "name": "Kadıköy şube" })
             settle()
-            mouseClick(tab(2))
+            Clicks.at(this, tab(2))
             settle()
             const select = part("productMovementType")
             select.forceActiveFocus()
@@ -467,9 +468,9 @@ Item {
             keyClick(Qt.Key_Down)
             compare(page.movementIndex, 2)
             settle()
-            mouseClick(tab(6))
+            Clicks.at(this, tab(6))
             settle()
-            mouseClick(part("productAnalysisYears"))
+            Clicks.at(this, part("productAnalysisYears"))
             settle()
             const route = JSON.parse(JSON.stringify(page.navigationState()))
             compare(route.state.grain, "year")
@@ -587,7 +588,7 @@ Item {
             if (data.section === "stock")
                 backend.productDetails.showSection("stock")
             else
-                mouseClick(tab(page.sections.indexOf(data.section)))
+                Clicks.at(this, tab(page.sections.indexOf(data.section)))
             settle()
             compare(backend.productDetails.section, data.section)
             compare(page.records.length, 1)
@@ -599,7 +600,7 @@ Item {
             }
 
             tryVerify(() => findChild(table(), "productDetailTableOpen0") !== null)
-            mouseClick(findChild(table(), "productDetailTableOpen0"))
+            Clicks.at(this, findChild(table(), "productDetailTableOpen0"))
             const card = recordCard()
             compare(page.recordSection, data.section)
             compare(card.title, "NYM kablo 3x2,5 mm²")
@@ -616,14 +617,14 @@ Item {
                 compare(shownFact(card, label), data.facts[label], label)
             if (data.note !== undefined)
                 compare(card.nextStep, data.note)
-            mouseClick(findChild(dialog.footer, "productRecordClose"))
+            Clicks.at(this, findChild(dialog.footer, "productRecordClose"))
             tryCompare(dialog, "opened", false)
         }
 
         function test_narrowPurchaseTable() {
             opened("MASTER")
             page.width = 640
-            mouseClick(tab(1))
+            Clicks.at(this, tab(1))
             settle()
             const columns = table().columnList
             compare(columns.map(column => column.label).join("|"),
@@ -641,7 +642,7 @@ Item {
             const markup = "<b>Kablo</b> & <i>Co</i>"
             opened("MASTER", overview({ "product": copyWith(product, { "name": markup }) }))
             compare(header().title, markup)
-            mouseClick(tab(1))
+            Clicks.at(this, tab(1))
             settle()
             table().openRequested(page.records[0])
             const card = recordCard()
@@ -661,7 +662,7 @@ Item {
 
         function test_refreshReadsTheCardAndThePhotos() {
             opened("MASTER")
-            mouseClick(tab(4))
+            Clicks.at(this, tab(4))
             settle()
             backend.clearRequests()
             page.refreshPage()

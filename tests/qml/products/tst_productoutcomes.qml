@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Yarnelit
 import YarnelitTest
+import "../support/Clicks.js" as Clicks
 
 // The photo and packaging controllers serve several screens each, over a
 // fake server: a screen that opens shows only the outcomes of its own
@@ -373,7 +374,7 @@ Item {
             const grid = findChild(panel, "productPhotoGallery")
             tryVerify(() => grid.itemAtIndex(0) !== null)
             waitForItemPolished(grid)
-            mouseClick(grid.itemAtIndex(0))
+            Clicks.at(this, grid.itemAtIndex(0))
             const viewer = findChild(panel, "productPhotoDialog")
             tryCompare(viewer, "opened", true)
             const banner = findChild(viewer.contentItem, "productPhotoDialogBanner")
@@ -387,7 +388,7 @@ Item {
                 "bodyFile": Qt.resolvedUrl("../../devserver/fixtures/resources/GET/api/v1/products/prd-nym-3x25/photos/ph-nym-kapak/file.jpg") })
             actions.photoFileRefused.run()
             compare(screens.photos.banner(), actions.photoFileRefused.says)
-            mouseClick(grid.itemAtIndex(0))
+            Clicks.at(this, grid.itemAtIndex(0))
             tryCompare(viewer, "opened", true)
             settle()
             tryVerify(() => backend.photos.selectedImage !== "")
@@ -406,7 +407,7 @@ Item {
             settle()
             compare(screens.packagingEditor.banner(), "Ambalaj kullanımda.")
 
-            mouseClick(findChild(editor, "openPackagingEditor"))
+            Clicks.at(this, findChild(editor, "openPackagingEditor"))
             const dialog = findChild(editor, "packagingEntryDialog")
             tryCompare(dialog, "opened", true)
             const error = findChild(dialog, "entryErrorBanner")

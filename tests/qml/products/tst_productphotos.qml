@@ -84,7 +84,7 @@ Item {
         function openViewer(index) {
             const target = tile(index)
             waitForItemPolished(part("productPhotoGallery"))
-            mouseClick(target)
+            Clicks.at(this, target)
             const viewer = findChild(panel, "productPhotoDialog")
             tryCompare(viewer, "opened", true)
             compare(viewer.photo.id, "ph-" + index, "the viewer shows the photo pressed")
@@ -188,7 +188,7 @@ Item {
             // The row of actions places its buttons side by side first.
             waitForItemPolished(cover.parent)
             tryVerify(() => cover.x + cover.width <= remove.x, 15000)
-            mouseClick(cover)
+            Clicks.at(this, cover)
             tryVerify(() => backend.photos.pending && !backend.photos.busy, 15000)
             verify(viewer.opened)
             const banner = findChild(viewer.contentItem, "productPhotoDialogBanner")
@@ -200,7 +200,7 @@ Item {
             verify(retry.visible)
             verify(retry.enabled)
             waitForItemPolished(retry.parent)
-            mouseClick(retry)
+            Clicks.at(this, retry)
             tryCompare(backend.photos, "pending", false, 15000)
             const sent = backend.requestsTo(path)
             compare(sent.length, 2)
@@ -222,7 +222,7 @@ Item {
             const cover = findChild(viewer.contentItem, "productPhotoCoverButton")
             tryVerify(() => cover.enabled, 15000)
             waitForItemPolished(cover.parent)
-            mouseClick(cover)
+            Clicks.at(this, cover)
             tryVerify(() => backend.photos.pending && !backend.photos.busy, 15000)
             const held = backend.photos.message
             verify(held.startsWith("Sunucudan yanıt alınamadı; işlem kaydedilmiş olabilir."), held)
@@ -238,7 +238,7 @@ Item {
 
             backend.route("POST", photosPath + "/ph-1/action", { "kind": "COVER", "version": 6 })
             waitForItemPolished(retry.parent)
-            mouseClick(retry)
+            Clicks.at(this, retry)
             tryCompare(backend.photos, "pending", false, 15000)
         }
 
@@ -256,14 +256,14 @@ Item {
             if (!data.pager)
                 return
             backend.clearRequests()
-            mouseClick(part("productPhotosPaginationPage2"))
+            Clicks.at(this, part("productPhotosPaginationPage2"))
             tryCompare(backend.photos, "busy", false)
             compare(backend.requestsTo(photosPath)[0].target, photosPath + "?archived=false&page=2")
             // The archive and the way back both start at page 1.
             backend.clearRequests()
-            mouseClick(part("productPhotoArchiveButton"))
+            Clicks.at(this, part("productPhotoArchiveButton"))
             tryCompare(backend.photos, "busy", false)
-            mouseClick(part("productPhotoArchiveButton"))
+            Clicks.at(this, part("productPhotoArchiveButton"))
             tryCompare(backend.photos, "busy", false)
             compare(backend.requestsTo(photosPath).map(r => r.target),
                     [photosPath + "?archived=true&page=1", photosPath + "?archived=false&page=1"])
@@ -327,20 +327,20 @@ Item {
             const add = findChild(body, "productPhotoSearchAdd")
             const results = findChild(body, "productPhotoSearchResults")
             verify(!rights.enabled)
-            mouseClick(results.itemAtIndex(0))
+            Clicks.at(this, results.itemAtIndex(0))
             compare(panel.candidateIndex, 0)
             compare(findChild(body, "productPhotoSearchChoice").text, "Matkap ucu · Ali · CC BY-SA 4.0")
             verify(!add.enabled)
             rights.checked = true
             verify(add.enabled)
-            mouseClick(results.itemAtIndex(1))
+            Clicks.at(this, results.itemAtIndex(1))
             verify(!rights.checked)
             verify(!add.enabled)
-            mouseClick(results.itemAtIndex(0))
+            Clicks.at(this, results.itemAtIndex(0))
             rights.checked = true
 
             backend.route("POST", "/api/v1/products/p-1/photos/from-search", { "kind": "REMOTE", "version": 6 })
-            mouseClick(add)
+            Clicks.at(this, add)
             tryCompare(dialog, "visible", false)
             const sent = backend.requestsTo("/api/v1/products/p-1/photos/from-search")
             compare(sent.length, 1)
@@ -354,7 +354,7 @@ Item {
             shown(photos(1))
             const dialog = openSearch()
             searched(dialog, [{ "title": "Matkap ucu" }])
-            mouseClick(findChild(dialog.contentItem, "productPhotoSearchResults").itemAtIndex(0))
+            Clicks.at(this, findChild(dialog.contentItem, "productPhotoSearchResults").itemAtIndex(0))
             backend.route("POST", photosPath + "/ph-0/action", { "kind": "COVER", "version": 6 })
             backend.photos.action("ph-0", "COVER")
             tryCompare(backend.photos, "pending", false)
@@ -384,14 +384,14 @@ Item {
             const before = backend.openedUrls().length
             if (data.shown) {
                 const at = source.mapToItem(null, source.width / 2, source.height / 2)
-                mouseClick(source)
+                Clicks.at(this, source)
                 compare(backend.openedUrls().slice(before), [data.address])
             }
             viewer.close()
 
             const dialog = openSearch()
             searched(dialog, [{ "title": "Sonuç", "source_url": data.address }])
-            mouseClick(findChild(dialog.contentItem, "productPhotoSearchResults").itemAtIndex(0))
+            Clicks.at(this, findChild(dialog.contentItem, "productPhotoSearchResults").itemAtIndex(0))
             compare(findChild(dialog.contentItem, "productPhotoSearchSource").visible, data.shown)
         }
 
@@ -400,7 +400,7 @@ Item {
             const dialog = openSearch()
             findChild(dialog.contentItem, "productPhotoSearchQuery").text = "Vida & somun 8/10 ğüş"
             const before = backend.openedUrls().length
-            mouseClick(findChild(dialog.contentItem, "productPhotoSearchYandex"))
+            Clicks.at(this, findChild(dialog.contentItem, "productPhotoSearchYandex"))
             compare(backend.openedUrls().slice(before),
                     ["https://yandex.com.tr/images/search?text=Vida%20%26%20somun%208%2F10%20%C4%9F%C3%BC%C5%9F"])
         }

@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Yarnelit
 import YarnelitTest
+import "../support/Clicks.js" as Clicks
 
 // The definitions page over the real reference-data controller and a fake
 // server: kinds, search and paging, the editor's checks and the bodies it
@@ -91,7 +92,7 @@ Item {
             page.visible = true
             idle()
             if (kind && backend.references.kind !== kind) {
-                mouseClick(part("referenceTab_" + kind))
+                Clicks.at(this, part("referenceTab_" + kind))
                 idle()
             }
         }
@@ -102,7 +103,7 @@ Item {
                 keyClick(character)
         }
         function startNew() {
-            mouseClick(part("newReferenceButton"))
+            Clicks.at(this, part("newReferenceButton"))
             tryVerify(() => editor() !== null && editor().opened, 15000)
         }
         function retryButton() {
@@ -111,7 +112,7 @@ Item {
             return button
         }
         function submit() {
-            mouseClick(findChild(editor().footer, "saveReferenceButton"))
+            Clicks.at(this, findChild(editor().footer, "saveReferenceButton"))
         }
 
         function cleanup() {
@@ -140,7 +141,7 @@ Item {
             type(search, "kab")
             keyClick(Qt.Key_Return)
             idle()
-            mouseClick(part("referenceTab_warehouses"))
+            Clicks.at(this, part("referenceTab_warehouses"))
             compare(search.text, "")
             idle()
             requests = listRequests("warehouses")
@@ -184,7 +185,7 @@ Item {
             // A kind button leaves a waiting search alone: it fires on the new kind.
             backend.clearRequests()
             type(search, "x")
-            mouseClick(part("referenceTab_units"))
+            Clicks.at(this, part("referenceTab_units"))
             tryVerify(() => listRequests("units").length === 2, 15000)
             compare(listRequests("units")[0].query.search, "")
             compare(listRequests("units")[1].query.search, "")
@@ -245,7 +246,7 @@ Item {
             verify(facts.find(fact => fact.label === "Üst kategori") === undefined)
             // The list comes again, same kind, search and page.
             tryVerify(() => listRequests("units").length === 2)
-            mouseClick(findChild(result.footer, "closeReferenceResult"))
+            Clicks.at(this, findChild(result.footer, "closeReferenceResult"))
             tryCompare(result, "opened", false)
         }
 
@@ -319,7 +320,7 @@ Item {
         function test_editingATaxRateChangesTheNameOnly() {
             shown("tax-rates")
             tryVerify(() => findChild(part("referenceTable"), "referenceTableOpen0") !== null)
-            mouseClick(findChild(part("referenceTable"), "referenceTableOpen0"))
+            Clicks.at(this, findChild(part("referenceTable"), "referenceTableOpen0"))
             tryVerify(() => editor() !== null && editor().opened, 15000)
             compare(editor().title, "Düzenle · Vergi tanımı")
             compare(page.entryFields.map(entry => entry.key).join(","), "name")
@@ -410,17 +411,17 @@ Item {
             verify(editor().errorText.indexOf("Sonuç belirsiz; aynı işlemi tekrar kontrol edin.") > 0,
                    editor().errorText)
             compare(editor().errorTitle, "Sonuç henüz doğrulanmadı")
-            mouseClick(retryButton())
+            Clicks.at(this, retryButton())
             tryVerify(() => writes().length === 2, 15000)
             idle()
             compare(writes()[1].json.idempotency_key, writes()[0].json.idempotency_key)
             compare(writes()[1].body, writes()[0].body)
 
             // Leaving through the confirmation keeps the draft.
-            mouseClick(findChild(editor().footer, "referenceEntryCancel"))
+            Clicks.at(this, findChild(editor().footer, "referenceEntryCancel"))
             const leave = Array.prototype.slice.call(editor().contentItem.data).find(item => item.objectName === "referenceEntryPending")
             tryCompare(leave, "opened", true)
-            mouseClick(findChild(leave.footer, "confirmReviewButton"))
+            Clicks.at(this, findChild(leave.footer, "confirmReviewButton"))
             tryCompare(editor(), "opened", false)
             compare(page.draftActive, true)
             const banner = part("referenceBanner")
@@ -441,14 +442,14 @@ Item {
             wait(0)
             compare(backend.requests().length, 0)
 
-            mouseClick(resume)
+            Clicks.at(this, resume)
             tryVerify(() => editor() !== null && editor().opened, 15000)
             compare(field("name").text, "Ankara depo")
             compare(field("code").text, "ANK")
 
             // A definite answer at last.
             backend.route("POST", base + "warehouses", { "id": "w-9", "name": "Ankara depo", "code": "ANK" })
-            mouseClick(retryButton())
+            Clicks.at(this, retryButton())
             tryCompare(backend.references, "pending", false, 15000)
             tryVerify(() => findChild(page, "referenceResultDialog") !== null
                       && findChild(page, "referenceResultDialog").opened, 15000)

@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Yarnelit
 import YarnelitTest
+import "../support/Clicks.js" as Clicks
 import "../support/Settle.js" as Settle
 
 // Pictures of the report book as a person sees it: the sales report with its
@@ -80,7 +81,7 @@ Rectangle {
         function openDialog(button, name) {
             const item = findChild(page, button)
             waitForItemPolished(item)
-            mouseClick(item)
+            Clicks.at(this, item)
             const dialog = findChild(page, name)
             tryCompare(dialog, "opened", true)
             return dialog

@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Yarnelit
 import YarnelitTest
+import "../support/Clicks.js" as Clicks
 
 // The report book over the real reports controller and a fake server: when
 // it loads and with which filters, the presets and the filter dialog, what it
@@ -99,7 +100,7 @@ Item {
             const item = child(name)
             verify(item !== null, name)
             waitForItemPolished(item)
-            mouseClick(item)
+            Clicks.at(this, item)
         }
         function typeText(text) {
             for (const character of text)
@@ -228,7 +229,7 @@ Item {
             shownPage()
             backend.setReportsNow(data.now)
             const dialog = openFilters()
-            mouseClick(dialogChild(dialog, "reportPreset" + data.mode))
+            Clicks.at(this, dialogChild(dialog, "reportPreset" + data.mode))
             compare(page.startDate, data.start)
             compare(page.endDate, data.end)
             compare(dialogChild(dialog, "reportStartDate").displayText, DateFormat.day(data.start))
@@ -251,7 +252,7 @@ Item {
             typeText("32.01.2026")
             compare(page.startDate, "32.01.2026")
             verify(page.dirty)
-            mouseClick(dialogChild(dialog, "reportApplyButton"))
+            Clicks.at(this, dialogChild(dialog, "reportApplyButton"))
             tryCompare(dialog, "opened", false)
             compare(page.filters().start_date, "32.01.2026")
             compare(reportRequests().length, 0, "the controller refuses the period")
@@ -307,7 +308,7 @@ Item {
             compare(search.maximumLength, 120)
             search.forceActiveFocus()
             typeText("iplik")
-            mouseClick(dialogChild(dialog, "reportApplyButton"))
+            Clicks.at(this, dialogChild(dialog, "reportApplyButton"))
             tryCompare(page, "ready", true)
             compare(targets(), ["/api/v1/reports/sales?end_date=2026-03-10&group_by=MONTH&search=iplik"
                                 + "&start_date=2026-03-01&stock_filter=ALL&page=1&page_size=20"])
@@ -329,7 +330,7 @@ Item {
             page.project = { "id": "job-1", "name": "Otel" }
             page.searchText = "nym"
             page.dirty = false
-            mouseClick(dialogChild(dialog, "reportClearButton"))
+            Clicks.at(this, dialogChild(dialog, "reportClearButton"))
             for (const record of ["warehouse", "product", "category", "customer", "project"])
                 compare(JSON.stringify(page[record]), "{}", record)
             compare(page.searchText, "")
@@ -496,7 +497,7 @@ Item {
             page.visible = true
             const facts = child("reportFileFactsButton")
             verify(facts.visible)
-            mouseClick(facts)
+            Clicks.at(this, facts)
             const dialog = child("reportExportDialog")
             tryCompare(dialog, "opened", true)
             const card = findChild(dialog.contentItem, "reportExportCard")

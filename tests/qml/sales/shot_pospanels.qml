@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Yarnelit
 import YarnelitTest
+import "../support/Clicks.js" as Clicks
 import "../support/Settle.js" as Settle
 
 // Pictures of the point-of-sale panels in their main states, wide and narrow,
@@ -114,7 +115,7 @@ Rectangle {
             show(receiptComponent, data.width)
             // The unresolved receipt after a recover attempt, with its message.
             if (data.recover) {
-                mouseClick(findChild(frame.content, "posRecoverButton"))
+                Clicks.at(this, findChild(frame.content, "posRecoverButton"))
                 tryVerify(() => backend.repliesAwaited() === 0)
                 tryCompare(backend.pos, "message", "Token USB bağlantısı için Windows satış bilgisayarını kullanın.")
             }
@@ -127,7 +128,7 @@ Rectangle {
             start(receiptOf("PREPARED"))
             backend.feedPosBridge('{"event":"device","connected":true,"terminal_id":"AV00012345"}\n')
             show(receiptComponent, 900)
-            mouseClick(findChild(frame.content, "posSendButton"))
+            Clicks.at(this, findChild(frame.content, "posSendButton"))
             const dialog = findChild(frame.content, "posSendConfirm")
             tryCompare(dialog, "opened", true)
             Settle.window(this, scene)
@@ -158,7 +159,7 @@ Rectangle {
                     departments: [{ tax_rate: "20", section_no: 1 }, { tax_rate: "10", section_no: 2 },
                                   { tax_rate: "1", section_no: 3 }, { tax_rate: "0", section_no: 4 }]
                 })
-                mouseClick(findChild(frame.content, "savePosSettingsButton"))
+                Clicks.at(this, findChild(frame.content, "savePosSettingsButton"))
                 tryCompare(frame.content, "step", 3)
             } else {
                 findChild(frame.content, "posTaxRate").text = "8,5"

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtTest
 import Yarnelit
 import YarnelitTest
+import "../support/Clicks.js" as Clicks
 
 // The company page over the real sales controller and a fake server: the
 // forms filled from the settings with their defaults, the review and the save
@@ -100,11 +101,11 @@ Item {
                 keyClick(character)
         }
         function openReview() {
-            mouseClick(part("companyNextButton"))
+            Clicks.at(this, part("companyNextButton"))
             tryVerify(() => review() !== null && review().opened, 15000)
         }
         function confirmReview() {
-            mouseClick(inDialog(review(), "companyReviewConfirm"))
+            Clicks.at(this, inDialog(review(), "companyReviewConfirm"))
             tryCompare(review(), "visible", false)
         }
 
@@ -202,10 +203,10 @@ Item {
 
             // The test answers in the banner.
             backend.route("POST", "/api/v1/company/integration/test", { "connected": true, "environment": "LIVE" })
-            mouseClick(part("companyTestConnection"))
+            Clicks.at(this, part("companyTestConnection"))
             tryCompare(part("companyBanner"), "text", "Entegratör bağlantısı doğrulandı / LIVE", 15000)
 
-            mouseClick(part("companyEditButton"))
+            Clicks.at(this, part("companyEditButton"))
             compare(page.step, 0)
             compare(part("company_phone").text, "+90 312 555 00 00")
         }
@@ -267,7 +268,7 @@ Item {
             saved.profile.city = "Bursa"
             backend.clearRequests()
             backend.route("PUT", settingsPath, saved)
-            mouseClick(retry)
+            Clicks.at(this, retry)
             idle()
             compare(backend.lastRequest().method, "PUT")
             compare(backend.lastRequest().body, sent)
@@ -298,7 +299,7 @@ Item {
             // Pressed once the banner above it has taken its room.
             tryVerify(() => retry.visible && retry.height > 0 && retry.y > part("companyBanner").y)
             waitForItemPolished(retry)
-            mouseClick(retry)
+            Clicks.at(this, retry)
             tryCompare(backend.business, "pending", false, 15000)
             idle()
             verify(!part("companyRetry").visible)
@@ -317,7 +318,7 @@ Item {
         function test_oneAccountFieldAloneIsRefused(data) {
             signInAs("MASTER", stored)
             type(data.field, "yalniz")
-            mouseClick(part("companyNextButton"))
+            Clicks.at(this, part("companyNextButton"))
             const hint = "Değiştirmek için iki alanı da girin; boş bırakınca korunur."
             compare(part("integrationUsername").errorText, hint)
             compare(part("integrationPassword").errorText, hint)
@@ -367,12 +368,12 @@ Item {
             compare(banner.visible, false)
 
             backend.route("POST", "/api/v1/company/integration/test", { "connected": true, "environment": "TEST" })
-            mouseClick(part("companyRefreshButton"))
+            Clicks.at(this, part("companyRefreshButton"))
             idle()
             compare(banner.text, "")
             page.step = 4
             tryVerify(() => part("companyTestConnection").visible)
-            mouseClick(part("companyTestConnection"))
+            Clicks.at(this, part("companyTestConnection"))
             idle()
             compare(banner.text, "Entegratör bağlantısı doğrulandı / TEST")
             compare(banner.visible, true)
@@ -401,7 +402,7 @@ Item {
             type("integration_invoice_prefix", "xyzw")
             compare(part("integration_invoice_prefix").text, "xyz")
             type("integrationUsername", "anadolu.ws")
-            mouseClick(part("companyRefreshButton"))
+            Clicks.at(this, part("companyRefreshButton"))
             idle()
             compare(backend.requestsTo(settingsPath).length, 1)
             compare(part("company_legal_name").text, "Anadolu Hırdavat & Yapı A.Ş.")
@@ -420,22 +421,22 @@ Item {
             verify(!part("companyTestConnection").enabled)
 
             backend.route("GET", settingsPath, stored)
-            mouseClick(part("companyRefreshButton"))
+            Clicks.at(this, part("companyRefreshButton"))
             idle()
             verify(part("companyTestConnection").enabled)
         }
 
         function test_cancelAsksWhileEdited() {
             signInAs("MASTER", stored)
-            mouseClick(part("companyPageCancelWizard"))
+            Clicks.at(this, part("companyPageCancelWizard"))
             compare(exitSpy.count, 1)
 
             type("company_district", "Yenimahalle")
-            mouseClick(part("companyPageCancelWizard"))
+            Clicks.at(this, part("companyPageCancelWizard"))
             compare(exitSpy.count, 1)
             const question = findChild(page, "companyPageCancelWizardConfirm")
             tryCompare(question, "opened", true)
-            mouseClick(findChild(question.footer, "discardConfirmButton"))
+            Clicks.at(this, findChild(question.footer, "discardConfirmButton"))
             tryCompare(exitSpy, "count", 2)
             compare(part("company_district").text, "Altındağ")
         }
@@ -455,7 +456,7 @@ Item {
             signInAs("MASTER", stored)
             backend.route("GET", "/api/v1/pos/settings", { "enabled": true, "terminal_id": "BK30-0042",
                                                            "departments": [], "revision": 1 })
-            mouseClick(part("posSettingsButton"))
+            Clicks.at(this, part("posSettingsButton"))
             const dialog = findChild(page, "posSettingsDialog")
             tryCompare(dialog, "opened", true)
             compare(dialog.title, "Yazarkasa POS / Token kablolu bağlantı")
@@ -476,7 +477,7 @@ Item {
         function test_photoSearchSettingsOpen() {
             signInAs("MASTER", stored)
             backend.route("GET", "/api/v1/photo-search/settings", { "enabled": false, "revision": 1 })
-            mouseClick(part("photoSearchSettingsButton"))
+            Clicks.at(this, part("photoSearchSettingsButton"))
             const dialog = findChild(page, "photoSearchSettingsDialog")
             tryCompare(dialog, "opened", true)
             page.visible = false

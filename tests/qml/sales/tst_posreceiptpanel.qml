@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Yarnelit
 import YarnelitTest
+import "../support/Clicks.js" as Clicks
 
 // The receipt panel over the real point-of-sale controller and the fake
 // server. The cash-register bridge is not available here, so the panel shows
@@ -83,7 +84,7 @@ Item {
             const target = item(name)
             verify(target !== null, name)
             verify(target.visible, name + " is visible")
-            mouseClick(target)
+            Clicks.at(this, target)
         }
 
         function test_noReceiptShowsOnlyTheExplanation() {
@@ -240,14 +241,14 @@ Item {
             compare(text.textFormat, Text.PlainText)
             verify(dialog.width <= 480)
             verify(dialog.height <= 360)
-            mouseClick(findChild(dialog.footer, "posSendConfirmNo"))
+            Clicks.at(this, findChild(dialog.footer, "posSendConfirmNo"))
             tryCompare(dialog, "visible", false)
             compare(backend.requests().length, 0)
 
             backend.route("POST", receiptPath + "/claim", receiptOf("SENDING", { attempt_id: "att-9" }))
             click("posSendButton")
             tryCompare(dialog, "opened", true)
-            mouseClick(findChild(dialog.footer, "posSendConfirmYes"))
+            Clicks.at(this, findChild(dialog.footer, "posSendConfirmYes"))
             tryCompare(item("posReceiptStatus"), "title", "Cihaz sonucu bekleniyor")
             compare(backend.requests()[0].path, receiptPath + "/claim")
             compare(backend.requests()[0].json.confirm_send, true)

@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Yarnelit
 import YarnelitTest
+import "../support/Clicks.js" as Clicks
 
 // The settings panel over the real point-of-sale controller and the fake server.
 Item {
@@ -67,7 +68,7 @@ Item {
         function click(target) {
             verify(target !== null)
             verify(target.visible, target.objectName + " is visible")
-            mouseClick(target)
+            Clicks.at(this, target)
         }
         function rowTexts() {
             return rowItems().map(row => findChild(row, "posDepartmentText").text)
@@ -265,14 +266,14 @@ Item {
             click(item("posSettingsCancelWizard"))
             const confirm = findChild(panel, "posSettingsCancelWizardConfirm")
             tryCompare(confirm, "opened", true)
-            mouseClick(findChild(confirm.footer, "discardBackButton"))
+            Clicks.at(this, findChild(confirm.footer, "discardBackButton"))
             tryCompare(confirm, "visible", false)
             compare(exits, 0)
             compare(item("posTerminalId").text, "DEĞİŞTİ")
 
             click(item("posSettingsCancelWizard"))
             tryCompare(confirm, "opened", true)
-            mouseClick(findChild(confirm.footer, "discardConfirmButton"))
+            Clicks.at(this, findChild(confirm.footer, "discardConfirmButton"))
             tryCompare(panel, "step", 0)
             tryVerify(() => exits === 1)
             compare(item("posTerminalId").text, "AV123")
@@ -291,7 +292,7 @@ Item {
             click(item("posSettingsCancelWizard"))
             const leave = findChild(panel, "posSettingsCancelWizardPending")
             tryCompare(leave, "opened", true)
-            mouseClick(findChild(leave.footer, "confirmReviewButton"))
+            Clicks.at(this, findChild(leave.footer, "confirmReviewButton"))
             tryVerify(() => exits === 1)
             backend.releaseAll()
             tryCompare(backend.pos, "busy", false)

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtTest
 import Yarnelit
 import YarnelitTest
+import "../support/Clicks.js" as Clicks
 
 // The sales page's documents over the real sales and point-of-sale
 // controllers and a fake server: the list with its search pause, the opened
@@ -221,7 +222,7 @@ Item {
             tryCompare(confirm, "opened", true)
             compare(confirm.heading, "Anadolu Yapı Market Ltd. Şti.")
             compare(confirm.facts.map(fact => fact.value), ["SAT/2026/0041", "Fatura taslağı"])
-            mouseClick(findChild(confirm.footer, "invoiceSaleConfirmButton"))
+            Clicks.at(this, findChild(confirm.footer, "invoiceSaleConfirmButton"))
             tryCompare(page, "step", 4, 15000)
             compare(part("saleResultCard").badge, "KAYIT TAMAMLANDI")
             compare(part("saleResultCard").subtitle, "Fatura taslağı")
@@ -280,7 +281,7 @@ Item {
             compare(confirm.facts[2].value, "0680412345")
             // No answer: the outcome is not known and the document is never sent again.
             backend.route("POST", "/api/v1/e-documents/edoc-7/send", {}, { "status": 504, "error": "Zaman aşımı." })
-            mouseClick(findChild(confirm.footer, "sendEDocumentConfirmButton"))
+            Clicks.at(this, findChild(confirm.footer, "sendEDocumentConfirmButton"))
             idle()
             compare(backend.lastRequest().json.confirm_live, data.live)
             compare(card.title, "Sonuç belirsiz")

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtTest
 import Yarnelit
 import YarnelitTest
+import "../support/Clicks.js" as Clicks
 
 // The sales page's draft over the real sales and catalog controllers and a
 // fake server: the Next button's rules, the request body, the steps and the
@@ -111,7 +112,7 @@ Item {
             return backend.requestsTo(path).filter(request => request.method === "POST")
         }
         function next() {
-            mouseClick(part("saleNextButton"))
+            Clicks.at(this, part("saleNextButton"))
         }
 
         function init() {
@@ -268,7 +269,7 @@ Item {
             compare(saved.lines[0].quantity, "10")
 
             backend.clearRequests()
-            mouseClick(part("saleBackButton"))
+            Clicks.at(this, part("saleBackButton"))
             compare(page.step, 0)
             tryVerify(() => backend.requests().some(request => request.path === "/api/v1/sales"), 15000)
             compare(backend.business.document.id, "sat-0042", "the list keeps the saved document")
@@ -304,16 +305,16 @@ Item {
         function test_backTakesAProformaOneStepAndASaleToTheList() {
             startDraft("PROFORMA")
             page.step = 2
-            mouseClick(part("saleBackButton"))
+            Clicks.at(this, part("saleBackButton"))
             compare(page.step, 1)
 
             startDraft("SALE")
             page.step = 2
-            mouseClick(part("saleBackButton"))
+            Clicks.at(this, part("saleBackButton"))
             const discard = findChild(page, "saleDiscardDialog")
             tryCompare(discard, "opened", true)
             compare(page.step, 2)
-            mouseClick(findChild(discard.footer, "discardConfirmButton"))
+            Clicks.at(this, findChild(discard.footer, "discardConfirmButton"))
             tryCompare(page, "step", 0)
         }
 
@@ -324,7 +325,7 @@ Item {
             part("saleMoreDetails").checked = true
             findChild(page, "saleFxCurrency").currentIndex = 2
             verify(!page.dirty)
-            mouseClick(part("saleBackButton"))
+            Clicks.at(this, part("saleBackButton"))
             compare(page.step, 0)
             part("saleMoreDetails").checked = false
         }
@@ -335,7 +336,7 @@ Item {
             page.beginFromStock(cable, () => ++readyCalls, {})
             const discard = findChild(page, "saleDiscardDialog")
             tryCompare(discard, "opened", true)
-            mouseClick(findChild(discard.footer, "discardBackButton"))
+            Clicks.at(this, findChild(discard.footer, "discardBackButton"))
             tryCompare(discard, "visible", false)
             wait(0)
             compare(readyCalls, 0)
@@ -346,7 +347,7 @@ Item {
             routePrices(cable, cablePrices)
             page.beginFromStock(cable, () => ++readyCalls, { "id": "wh-sube", "name": "Şube depo" })
             tryCompare(discard, "opened", true)
-            mouseClick(findChild(discard.footer, "discardConfirmButton"))
+            Clicks.at(this, findChild(discard.footer, "discardConfirmButton"))
             tryCompare(page, "step", 1)
             tryVerify(() => readyCalls === 1)
             compare(page.customer.id, undefined)
@@ -364,7 +365,7 @@ Item {
             page.showDocument("sat-0041", () => ++shown)
             const discard = findChild(page, "saleDiscardDialog")
             tryCompare(discard, "opened", true)
-            mouseClick(findChild(discard.footer, "discardBackButton"))
+            Clicks.at(this, findChild(discard.footer, "discardBackButton"))
             tryCompare(discard, "visible", false)
             compare(page.step, 1)
             compare(shown, 0)
@@ -403,7 +404,7 @@ Item {
 
             backend.route("POST", "/api/v1/sales", { "id": "sat-0050", "kind": "SALE", "grand_total": "2160.00",
                                                     "snapshot": {} })
-            mouseClick(retry)
+            Clicks.at(this, retry)
             tryCompare(page, "step", 4, 15000)
             const sent = posts("/api/v1/sales")
             compare(sent.length, 2)
@@ -423,7 +424,7 @@ Item {
             compare(retry.text, "Firma ayarları kaydını kontrol et / tekrar dene")
             backend.route("PUT", "/api/v1/company/settings",
                           { "revision": 2, "credentials_configured": false, "profile": {}, "integration": {} })
-            mouseClick(retry)
+            Clicks.at(this, retry)
             idle()
             verify(!backend.business.pending)
             verify(!retry.visible)

@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Yarnelit
 import YarnelitTest
+import "../support/Clicks.js" as Clicks
 import "../support/Settle.js" as Settle
 
 // Pictures of the users page and the settings page as a person sees them,
@@ -126,7 +127,7 @@ Rectangle {
             view().clearForm()
             const button = findChild(page, "newAccountButton")
             waitForItemPolished(button.parent)
-            mouseClick(button)
+            Clicks.at(this, button)
             const editor = findChild(page, "accountEditor")
             tryCompare(editor, "opened", true)
             findChild(editor.contentItem, "accountUsername").text = "yeni.kullanici"
@@ -165,7 +166,7 @@ Rectangle {
             findChild(editor.contentItem, "accountActive").checked = false
             const saveButton = findChild(editor.contentItem, "saveAccountButton")
             waitForItemPolished(saveButton.parent)
-            mouseClick(saveButton)
+            Clicks.at(this, saveButton)
             const review = findChild(page, "accountReviewDialog")
             tryCompare(review, "opened", true)
             save("accounts-review")
@@ -199,7 +200,7 @@ Rectangle {
             settingsPage("USER", false)
             backend.routeError("POST", "/api/v1/auth/change-password", 400, "Mevcut parola hatalı.")
             Settle.layOut(scene)
-            mouseClick(findChild(page, "openPasswordDialog"))
+            Clicks.at(this, findChild(page, "openPasswordDialog"))
             const dialog = findChild(page, "passwordEditorDialog")
             tryCompare(dialog, "opened", true)
             page.accounts.changePassword("yanlis", "y".repeat(16))

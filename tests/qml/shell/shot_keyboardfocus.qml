@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Yarnelit
 import YarnelitTest
+import "../support/Clicks.js" as Clicks
 import "../support/Settle.js" as Settle
 
 // Where the keyboard is, in the main window on a real display: the sign-in
@@ -127,7 +128,7 @@ TestCase {
         verify(inside(focused(), window.activePage), "first Tab on the start page: " + describe(focused()))
 
         // A page chosen with the mouse in the sidebar.
-        mouseClick(item("navigationArea_stock"))
+        Clicks.at(this, item("navigationArea_stock"))
         tryCompare(window, "pageIndex", 1)
         tryVerify(() => inside(focused(), window.activePage), 3000, "focus on the products page")
         tabThroughPage(8, "products")

@@ -3,6 +3,7 @@ import QtQuick.Window
 import QtTest
 import Yarnelit
 import YarnelitTest
+import "../support/Clicks.js" as Clicks
 import "../support/Settle.js" as Settle
 
 // Pictures of the workspace navigation as a signed-in MASTER sees it: the
@@ -106,7 +107,7 @@ Rectangle {
             mouseMove(scene, scene.width / 2, scene.height - 40)
 
             const salesRow = findChild(compact, "navigationArea_sales")
-            mouseClick(salesRow)
+            Clicks.at(this, salesRow)
             tryCompare(compact.groupMenu, "opened", true)
             save("navigation-sidebar-compact")
             compact.closePopups()

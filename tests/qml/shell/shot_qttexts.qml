@@ -3,6 +3,7 @@ import QtQuick.Controls.Basic
 import QtQuick.Dialogs
 import QtTest
 import YarnelitTest
+import "../support/Clicks.js" as Clicks
 import Yarnelit
 import "../support/Settle.js" as Settle
 
@@ -89,7 +90,7 @@ Rectangle {
             verify(texts.indexOf("Open") < 0 && texts.indexOf("Cancel") < 0, texts)
             save("qt-texts-file-dialog")
             // Closed by its own "İptal", as a person closes it.
-            mouseClick(button(overlay, "İptal"))
+            Clicks.at(this, button(overlay, "İptal"))
             tryCompare(files, "visible", false)
             tryVerify(() => button(overlay, "Aç") === null, 5000, "the file dialog is gone")
         }

@@ -3,6 +3,7 @@ import QtQuick.Window
 import QtTest
 import Yarnelit
 import YarnelitTest
+import "../support/Clicks.js" as Clicks
 import "../support/Settle.js" as Settle
 
 // Pictures of the sign-in page at three widths and of its dialogs, saved in
@@ -106,21 +107,21 @@ Item {
             compare(backend.settings.importTrustedCa(backend.fixtureUrl("certs/ca.pem")), "")
             show(1280, 900)
             window.page.caExpanded = true
-            mouseClick(child("chooseServerButton"))
+            Clicks.at(this, child("chooseServerButton"))
             const dialog = child("serverSelectionDialog")
             tryCompare(dialog, "opened", true)
             tryCompare(child("discoveredServers"), "count", 2)
             tryCompare(backend.discovery, "searching", false)
             dialog.addressField.text = "depo sunucusu"
             waitForItemPolished(dialog.contentItem)
-            mouseClick(child("useServerButton"))
+            Clicks.at(this, child("useServerButton"))
             compare(window.page.connectionError !== "", true)
             save("signin-server-chooser")
         }
 
         function test_profileDialog() {
             show(1280, 900)
-            mouseClick(child("openClientProfileButton"))
+            Clicks.at(this, child("openClientProfileButton"))
             const dialog = child("clientProfileDialog")
             tryCompare(dialog, "opened", true)
             dialog.inspect(backend.writeProfile("merkez.yclient"))
@@ -131,21 +132,21 @@ Item {
 
         function test_codeScanner() {
             show(1280, 900)
-            mouseClick(child("openClientProfileButton"))
+            Clicks.at(this, child("openClientProfileButton"))
             const dialog = child("clientProfileDialog")
             tryCompare(dialog, "opened", true)
             const scan = backend.find(dialog, "title", "QR / barkod oku")
             scan.open()
             tryCompare(scan, "opened", true)
             backend.setCameraPresent(false)
-            mouseClick(backend.find(scan, "iconName", "scan"))
+            Clicks.at(this, backend.find(scan, "iconName", "scan"))
             tryCompare(backend.scanner, "active", false)
             save("signin-code-scanner")
         }
 
         function test_aboutDialog() {
             show(1280, 900)
-            mouseClick(child("loginAboutButton"))
+            Clicks.at(this, child("loginAboutButton"))
             const dialog = child("loginAboutDialog")
             tryCompare(dialog, "opened", true)
             save("signin-about")

@@ -3,6 +3,7 @@ import QtQuick.Controls.Basic
 import QtTest
 import Yarnelit
 import YarnelitTest
+import "../support/Clicks.js" as Clicks
 
 // The product logo and symbol, the maker's wordmark, the about page and the
 // workspace card. The test case itself is invisible; items live in the scene.
@@ -263,10 +264,10 @@ Item {
             const card = createTemporaryObject(cardComponent, scene, { heading: "Raporlar" })
             clickSpy.target = card
             clickSpy.clear()
-            mouseClick(card)
+            Clicks.at(this, card)
             compare(clickSpy.count, 1)
             card.enabled = false
-            mouseClick(card)
+            Clicks.at(this, card)
             compare(clickSpy.count, 1, "a disabled card emits nothing")
         }
     }

@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Yarnelit
 import YarnelitTest
+import "../support/Clicks.js" as Clicks
 
 // The certificate section over the real settings and the certificate fixtures.
 Item {
@@ -46,7 +47,7 @@ Item {
                 return url
             }
             waitForItemPolished(section)
-            mouseClick(child("importCaButton"))
+            Clicks.at(this, child("importCaButton"))
             return question
         }
         function caUrl(name) { return backend.fixtureUrl("certs/" + name) }
@@ -107,7 +108,7 @@ Item {
             pick(caUrl("leaf.pem"))
             verify(section.error !== "")
             waitForItemPolished(section)
-            mouseClick(child("removeCaButton"))
+            Clicks.at(this, child("removeCaButton"))
             compare(section.error, "")
             compare(backend.settings.trustedCaFingerprint, "")
             compare(child("trustedCaFingerprint").visible, false)

@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Yarnelit
 import YarnelitTest
+import "../support/Clicks.js" as Clicks
 
 // The server-profile dialog over the real settings and code reader: profile
 // files and QR pictures made by the fixture.
@@ -51,7 +52,7 @@ Item {
         }
         function click(item) {
             waitForItemPolished(dialog.contentItem)
-            mouseClick(item)
+            Clicks.at(this, item)
         }
         // Answers the profile chooser with `url` ("" cancels).
         function pickFile(url) {
@@ -68,7 +69,7 @@ Item {
             click(child("scanClientProfileButton"))
             tryCompare(scannerDialog(), "opened", true)
             backend.find(scannerDialog(), "title", "Kod görselini seçin").answer = () => url
-            mouseClick(backend.find(scannerDialog(), "iconName", "upload"))
+            Clicks.at(this, backend.find(scannerDialog(), "iconName", "upload"))
         }
         function verifyEmpty() {
             compare(dialog.source, "")
@@ -240,7 +241,7 @@ Item {
             openDialog()
             click(child("scanClientProfileButton"))
             tryCompare(scannerDialog(), "opened", true)
-            mouseClick(backend.find(scannerDialog(), "iconName", "scan"))
+            Clicks.at(this, backend.find(scannerDialog(), "iconName", "scan"))
             tryCompare(backend.scanner, "active", true)
             dialog.close()
             tryCompare(scannerDialog(), "visible", false)

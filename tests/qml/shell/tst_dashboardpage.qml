@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Yarnelit
 import YarnelitTest
+import "../support/Clicks.js" as Clicks
 
 // The start page over the real inventory and exchange-rate controllers and
 // a fake server: the three warehouse figures, the area cards per rights, the
@@ -195,7 +196,7 @@ Item {
             serveReference({})
             signInAs("ADMIN")
             const card = findChild(page, "workspaceArea_people")
-            mouseClick(card)
+            Clicks.at(this, card)
             compare(areaSpy.count, 1)
             compare(areaSpy.signalArguments[0][0], "people")
             // The destination the window then opens is the one the card names.

@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Yarnelit
 import YarnelitTest
+import "../support/Clicks.js" as Clicks
 
 // The main window signed in as a manager and then as a seller: the settings
 // page, shown again, keeps no room in its header for the manager's action,
@@ -64,8 +65,8 @@ TestCase {
         compare(action.visible, true)
         tryCompare(header, "implicitHeight", action.height + 7)
         waitForItemPolished(part("workspaceHelpToggle").parent)
-        mouseClick(part("workspaceHelpToggle"))
-        mouseClick(part("workspaceHelpToggle"))
+        Clicks.at(this, part("workspaceHelpToggle"))
+        Clicks.at(this, part("workspaceHelpToggle"))
         compare(Theme.helpVisible, false)
         Frames.next(window.contentItem)
         window.navigate(0)

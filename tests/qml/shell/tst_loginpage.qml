@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Yarnelit
 import YarnelitTest
+import "../support/Clicks.js" as Clicks
 
 // The sign-in page over the real session, settings, discovery and code
 // reader: the fake server signs in, an in-memory vault remembers passwords
@@ -73,7 +74,7 @@ Item {
             const item = typeof name === "string" ? child(name) : name
             verify(item !== null, "no " + name)
             settle(item)
-            mouseClick(item)
+            Clicks.at(this, item)
         }
         function serverDialog() { return child("serverSelectionDialog") }
         function typeInto(name, text) {
@@ -530,8 +531,8 @@ Item {
             compare(dialog.message, "")
             findChild(dialog, "clientProfileFileChooser").answer = () => backend.writeProfile("p.yclient")
             waitForItemPolished(dialog.contentItem)
-            mouseClick(findChild(dialog, "chooseClientProfileButton"))
-            mouseClick(findChild(dialog, "applyClientProfileButton"))
+            Clicks.at(this, findChild(dialog, "chooseClientProfileButton"))
+            Clicks.at(this, findChild(dialog, "applyClientProfileButton"))
             tryCompare(dialog, "visible", false)
             compare(backend.settings.serverName, "Merkez Depo")
             compare(child("selectedServerLabel").text, "Merkez Depo")

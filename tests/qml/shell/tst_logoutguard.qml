@@ -3,6 +3,7 @@ import QtQuick.Controls.Basic
 import QtTest
 import Yarnelit
 import YarnelitTest
+import "../support/Clicks.js" as Clicks
 
 // Logging out and closing the window while a controller holds a write whose
 // outcome is unknown, signed in through a fake server with pending writes
@@ -74,13 +75,13 @@ TestCase {
         mouseClick(findChild(sidebar, "navigationAccount"), 40, 20)
         tryCompare(sidebar.accountMenu, "opened", true)
         settle()
-        mouseClick(sidebar.accountMenu.itemAt(4))
+        Clicks.at(this, sidebar.accountMenu.itemAt(4))
     }
     function answer(button) {
         const dialog = item("logoutConfirm")
         tryCompare(dialog, "opened", true)
         settle()
-        mouseClick(findChild(dialog.footer, button === Dialog.Ok ? "logoutConfirmOk" : "logoutConfirmCancel"))
+        Clicks.at(this, findChild(dialog.footer, button === Dialog.Ok ? "logoutConfirmOk" : "logoutConfirmCancel"))
         tryCompare(dialog, "visible", false)
     }
 
@@ -162,7 +163,7 @@ TestCase {
         mouseClick(findChild(mobile, "mobileAccount"), 40, 20)
         tryCompare(mobile.accountMenu, "opened", true)
         settle()
-        mouseClick(mobile.accountMenu.itemAt(4))
+        Clicks.at(this, mobile.accountMenu.itemAt(4))
         tryCompare(item("workspaceMenu"), "visible", false)
         tryCompare(dialog, "opened", true)
         compare(window.quitAfterConfirmation, false)

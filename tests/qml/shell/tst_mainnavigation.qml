@@ -3,6 +3,7 @@ import QtQuick.Controls.Basic
 import QtTest
 import Yarnelit
 import YarnelitTest
+import "../support/Clicks.js" as Clicks
 
 // The main window's navigation, signed in through a fake server: the
 // sidebar and what it opens, its compact form kept across a restart, the
@@ -189,7 +190,7 @@ TestCase {
         sidebar.openAccountMenu()
         tryCompare(sidebar.accountMenu, "opened", true)
         settle()
-        mouseClick(sidebar.accountMenu.itemAt(1))
+        Clicks.at(this, sidebar.accountMenu.itemAt(1))
         compare(window.pageIndex, 14)
         compare(item("navigationHistory").canGoBack, true)
     }
@@ -199,14 +200,14 @@ TestCase {
         mouseClick(findChild(sidebar, "navigationAccount"), 40, 20)
         tryCompare(sidebar.accountMenu, "opened", true)
         settle()
-        mouseClick(sidebar.accountMenu.itemAt(4))
+        Clicks.at(this, sidebar.accountMenu.itemAt(4))
         compare(app.session.authenticated, false)
     }
 
     // The compact form is the stored setting: it survives a restart.
     function test_compactSurvivesARestart() {
         let sidebar = item("workspaceSidebar")
-        mouseClick(findChild(sidebar, "sidebarToggle"))
+        Clicks.at(this, findChild(sidebar, "sidebarToggle"))
         compare(app.settings.sidebarCompact, true)
         compare(sidebar.compact, true)
         settle()
@@ -221,7 +222,7 @@ TestCase {
         compare(sidebar.width, 64)
         const toggle = findChild(sidebar, "sidebarToggle")
         compare(toggle.text, "›")
-        mouseClick(toggle)
+        Clicks.at(this, toggle)
         compare(app.settings.sidebarCompact, false)
         settle()
         compare(sidebar.width, 216)
@@ -295,7 +296,7 @@ TestCase {
         tryCompare(drawer, "visible", false)
 
         openDrawer()
-        mouseClick(findChild(mobile, "mobileNavigationClose"))
+        Clicks.at(this, findChild(mobile, "mobileNavigationClose"))
         tryCompare(drawer, "visible", false)
 
         // Closing the drawer closes its menus.
@@ -318,7 +319,7 @@ TestCase {
         mouseClick(findChild(mobile, "mobileAccount"), 40, 20)
         tryCompare(mobile.accountMenu, "opened", true)
         settle()
-        mouseClick(mobile.accountMenu.itemAt(4))
+        Clicks.at(this, mobile.accountMenu.itemAt(4))
         tryCompare(drawer, "visible", false)
         compare(app.session.authenticated, false)
     }

@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Yarnelit
 import YarnelitTest
+import "../support/Clicks.js" as Clicks
 
 // The narrow window's bottom bar: five tabs, the selected one following the
 // page, the area and the drawer, and the area tabs enabled by the rights.
@@ -135,16 +136,16 @@ Item {
         }
 
         function test_clicks() {
-            mouseClick(tab(0))
+            Clicks.at(this, tab(0))
             compare(homeSpy.count, 1)
-            mouseClick(tab(1))
-            mouseClick(tab(2))
-            mouseClick(tab(3))
+            Clicks.at(this, tab(1))
+            Clicks.at(this, tab(2))
+            Clicks.at(this, tab(3))
             compare(areaSpy.count, 3)
             compare(areaSpy.signalArguments[0][0], "stock")
             compare(areaSpy.signalArguments[1][0], "sales")
             compare(areaSpy.signalArguments[2][0], "people")
-            mouseClick(tab(4))
+            Clicks.at(this, tab(4))
             compare(menuSpy.count, 1)
         }
 
@@ -166,7 +167,7 @@ Item {
             if (!data.enabled[3]) {
                 verify(Qt.colorEqual(findChild(tab(3), "mobileTabBackground").color, Theme.panel))
                 verify(Qt.colorEqual(findChild(tab(3), "mobileTabLabel").color, Theme.ink))
-                mouseClick(tab(3))
+                Clicks.at(this, tab(3))
                 compare(areaSpy.count, 0)
             }
             signInAs("MASTER")

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtTest
 import Yarnelit
+import "../support/Clicks.js" as Clicks
 
 // The navigation row: its sizes and forms, its look by state, the trailing
 // button that acts apart from the row, its tooltips and its keyboard use.
@@ -195,7 +196,7 @@ Item {
             const trailingClicks = spy(row, "trailingClicked")
             const trailing = part(row, "navigationRowTrailing")
             compare(trailing.Accessible.name, "Satış ve belgeler alt menüsünü aç")
-            mouseClick(trailing)
+            Clicks.at(this, trailing)
             compare(trailingClicks.count, 1)
             compare(rowClicks.count, 0, "the row underneath hears nothing")
             mouseClick(row, 40, 20)
@@ -214,7 +215,7 @@ Item {
             compare(trailing.visible, true)
             compare(trailing.enabled, false)
             verify(Qt.colorEqual(part(trailing, "navigationToolButtonText").color, Theme.disabledText))
-            mouseClick(trailing)
+            Clicks.at(this, trailing)
             mouseDoubleClickSequence(trailing)
             compare(trailingClicks.count, 0)
             compare(rowClicks.count, 0)

@@ -3,6 +3,7 @@ import QtQuick.Controls.Basic
 import QtTest
 import Yarnelit
 import YarnelitTest
+import "../support/Clicks.js" as Clicks
 
 // The screen search over a real session and the real settings: the blank
 // list (favourites, recent screens, the rest), typed queries, the keys of the
@@ -269,7 +270,7 @@ Item {
         function test_starsWhileBlank() {
             open()
             keyClick(Qt.Key_Down)
-            mouseClick(star("treasury"))
+            Clicks.at(this, star("treasury"))
             compare(backend.settings.favoriteScreens, ["products", "sales", "finance", "hr", "treasury"])
             compare(search.opened, true, "the popup stays open")
             compare(requests.count, 0)
@@ -278,7 +279,7 @@ Item {
             compare(part("navigationSearchFooter").text, footer(5))
             compare(row("treasury").trailing, "★")
             tryCompare(part("navigationSearchQuery"), "activeFocus", true)
-            mouseClick(star("sales"))
+            Clicks.at(this, star("sales"))
             compare(backend.settings.favoriteScreens, ["products", "finance", "hr", "treasury"])
             compare(keys().slice(0, 4), ["products", "finance", "hr", "treasury"])
         }
@@ -288,7 +289,7 @@ Item {
             open()
             type("pos")
             keyClick(Qt.Key_Down)
-            mouseClick(star("sales"))
+            Clicks.at(this, star("sales"))
             compare(backend.settings.favoriteScreens, ["products", "finance", "hr"])
             compare(keys(), ["treasury", "sales", "company"])
             compare(search.currentRow, 1)
@@ -305,11 +306,11 @@ Item {
                 const favorite = backend.settings.favoriteScreens.indexOf(key) >= 0
                 compare(row(key).trailingEnabled, favorite, key)
             }
-            mouseClick(star("treasury"))
+            Clicks.at(this, star("treasury"))
             compare(backend.settings.favoriteScreens.length, 8, "a disabled star adds nothing")
             compare(search.opened, true)
             compare(requests.count, 0, "nor opens the row")
-            mouseClick(star("labels"))
+            Clicks.at(this, star("labels"))
             compare(backend.settings.favoriteScreens.length, 7)
             compare(row("treasury").trailingEnabled, true)
             compare(part("navigationSearchFooter").text, footer(7))
@@ -353,7 +354,7 @@ Item {
             } else if (data.how === "button") {
                 const button = part("navigationSearchClose")
                 compare(button.Accessible.name, "Ekran aramasını kapat")
-                mouseClick(button)
+                Clicks.at(this, button)
             } else {
                 mouseClick(scene, 5, 5)
             }

@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Yarnelit
 import YarnelitTest
+import "../support/Clicks.js" as Clicks
 
 // The money and document screens over their shared controllers and a fake
 // server: a screen that opens shows only the outcomes of its own requests.
@@ -111,7 +112,7 @@ Item {
                 "open": function () {
                     const button = findChild(companyPage, "posSettingsButton")
                     tryVerify(() => button !== null && button.visible)
-                    mouseClick(button)
+                    Clicks.at(test, button)
                     tryVerify(() => test.posDialog() !== null && test.posDialog().opened)
                 },
                 "close": function () {

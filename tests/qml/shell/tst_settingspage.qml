@@ -90,7 +90,7 @@ Item {
         function openDialog() {
             const button = findChild(page, "openPasswordDialog")
             waitForItemPolished(button.parent)
-            mouseClick(button)
+            Clicks.at(this, button)
             tryCompare(dialog(), "opened", true)
         }
         function fill(current, fresh, repeat) {
@@ -152,7 +152,7 @@ Item {
             backend.routeError("POST", "/api/v1/auth/change-password", 400, "Mevcut parola hatalı.")
             openDialog()
             fill("yanlis", newPassword, newPassword)
-            mouseClick(submit())
+            Clicks.at(this, submit())
             // Emptied at once, before the answer.
             compare(field("currentPassword").text, "")
             compare(field("newPassword").text, "")
@@ -175,7 +175,7 @@ Item {
             backend.route("POST", "/api/v1/auth/change-password", {})
             openDialog()
             fill("eski parola", newPassword, newPassword)
-            mouseClick(submit())
+            Clicks.at(this, submit())
             tryCompare(backend.session, "authenticated", false)
             compare(backend.session.error, "Parolanız değiştirildi. Yeni parolanızla giriş yapın.")
             tryCompare(dialog(), "visible", false)
@@ -271,7 +271,7 @@ Item {
             verify(forget.visible)
             verify(forget.enabled)
             reveal(forget)
-            mouseClick(forget)
+            Clicks.at(this, forget)
             tryCompare(backend.settings, "savedLoginKey", "")
             tryCompare(backend.session, "busy", false)
             compare(card.title, "Parola kayıtlı değil")
@@ -286,7 +286,7 @@ Item {
             verify(!banner.visible)
             backend.setVaultFails(false, false, true)
             reveal(findChild(page, "settingsForgetSavedLoginButton"))
-            mouseClick(findChild(page, "settingsForgetSavedLoginButton"))
+            Clicks.at(this, findChild(page, "settingsForgetSavedLoginButton"))
             tryCompare(backend.session, "busy", false)
             compare(banner.text,
                     "Kayıtlı parola silinemedi. Cihazın güvenli deposunu kontrol edip tekrar deneyin.")

@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Yarnelit
 import YarnelitTest
+import "../support/Clicks.js" as Clicks
 
 // The users page against the real accounts controller and the fake server.
 Item {
@@ -67,7 +68,7 @@ Item {
         function click(item) {
             verify(item !== null)
             verify(item.visible, item.objectName + " is visible")
-            mouseClick(item)
+            Clicks.at(this, item)
         }
         function openRow(index) {
             tryCompare(backend.controller, "busy", false)

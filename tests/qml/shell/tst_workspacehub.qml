@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Yarnelit
 import YarnelitTest
+import "../support/Clicks.js" as Clicks
 
 // The overview of one work area: header and banner from the group, one card
 // per allowed destination, numbered without gaps, and the destination record
@@ -152,7 +153,7 @@ Item {
             signInAs("MASTER")
             const card = findChild(hub, "workspaceTask_history")
             tryVerify(() => card.y > 0)
-            mouseClick(card)
+            Clicks.at(this, card)
             compare(destinationSpy.count, 1)
             verify(destinationSpy.signalArguments[0][0] === catalog.entry("history"))
         }

@@ -3,6 +3,7 @@ import QtQuick.Controls.Basic
 import QtTest
 import Yarnelit
 import YarnelitTest
+import "../support/Clicks.js" as Clicks
 
 // The navigation column as sidebar (full and compact) and as the drawer's
 // content, over a real session signed in with a chosen role and the real
@@ -190,7 +191,7 @@ Item {
             const all = need(nav, "navigationAllFavorites")
             compare(all.text, "Tümü")
             compare(all.Accessible.name, "Bütün favori ekranları göster")
-            mouseClick(all)
+            Clicks.at(this, all)
             compare(searches.count, 1)
             // Favourites follow the stored list at once.
             backend.settings.toggleFavoriteScreen("hr")
@@ -274,12 +275,12 @@ Item {
             compare(requests.count, 2)
             compare(requests.signalArguments[1][0].key, "sales")
             // Only the chevron closes it, and opens nothing.
-            mouseClick(findChild(sales, "navigationRowTrailing"))
+            Clicks.at(this, findChild(sales, "navigationRowTrailing"))
             settle(nav)
             compare(nav.expandedGroups, [])
             compare(requests.count, 2)
             compare(part(nav, "navigationTask_customers"), null)
-            mouseClick(findChild(sales, "navigationRowTrailing"))
+            Clicks.at(this, findChild(sales, "navigationRowTrailing"))
             settle(nav)
             compare(nav.expandedGroups, ["sales"])
             compare(requests.count, 2)
@@ -322,7 +323,7 @@ Item {
             compare(collapse.enabled, true)
             compare(collapse.Accessible.name, "Açık alt menüleri kapat")
             compare(collapse.ToolTip.text, "Menüyü toparla")
-            mouseClick(collapse)
+            Clicks.at(this, collapse)
             compare(nav.expandedGroups, [])
             compare(collapse.enabled, false)
             compare(list.contentY, 0)
@@ -418,7 +419,7 @@ Item {
             const other = data.signal === "closeRequested" ? "collapseRequested" : "closeRequested"
             const wanted = spy(nav, data.signal)
             const unwanted = spy(nav, other)
-            mouseClick(toggle)
+            Clicks.at(this, toggle)
             compare(wanted.count, 1)
             compare(unwanted.count, 0)
         }
@@ -428,7 +429,7 @@ Item {
             const searches = spy(nav, "searchRequested")
             const row = need(nav, "navigationSearch")
             mouseClick(row, 40, 20)
-            mouseClick(findChild(row, "navigationRowTrailing"))
+            Clicks.at(this, findChild(row, "navigationRowTrailing"))
             compare(searches.count, 2)
             // Its own look: never marked.
             const background = findChild(row, "navigationSearchBackground")
@@ -492,7 +493,7 @@ Item {
                 compare(item.text, entries[i].title)
                 compare(item.height, 44)
             }
-            mouseClick(popup.itemAt(entries.length - 1))
+            Clicks.at(this, popup.itemAt(entries.length - 1))
             tryCompare(popup, "visible", false)
             compare(requests.count, 1)
             compare(requests.signalArguments[0][0].key, entries[entries.length - 1].key)
@@ -538,7 +539,7 @@ Item {
             const open = function (viaTrailing) {
                 const row = need(nav, data.name)
                 if (viaTrailing)
-                    mouseClick(findChild(row, "navigationRowTrailing"))
+                    Clicks.at(testCase, findChild(row, "navigationRowTrailing"))
                 else
                     mouseClick(row, 40, 20)
                 openedPopup(menu)
@@ -557,11 +558,11 @@ Item {
                     compare(menu.itemAt(i).height, 44)
             }
 
-            mouseClick(menu.itemAt(0))
+            Clicks.at(this, menu.itemAt(0))
             tryCompare(menu, "visible", false)
             compare(requests.signalArguments[0][0].key, "connection")
             open(true)
-            mouseClick(menu.itemAt(1))
+            Clicks.at(this, menu.itemAt(1))
             tryCompare(menu, "visible", false)
             compare(requests.signalArguments[1][0].key, "about")
 
@@ -570,7 +571,7 @@ Item {
             const help = menu.itemAt(2)
             compare(help.checkable, true)
             compare(help.checked, false)
-            mouseClick(help)
+            Clicks.at(this, help)
             tryCompare(menu, "visible", false)
             compare(Theme.helpVisible, true)
             compare(help.checked, true)
@@ -578,13 +579,13 @@ Item {
             compare(help.checked, false, "follows the top bar's switch too")
             Theme.helpVisible = true
             open(false)
-            mouseClick(help)
+            Clicks.at(this, help)
             tryCompare(menu, "visible", false)
             compare(Theme.helpVisible, false)
             compare(help.checked, false)
 
             open(false)
-            mouseClick(menu.itemAt(4))
+            Clicks.at(this, menu.itemAt(4))
             tryCompare(menu, "visible", false)
             compare(logouts.count, 1)
             compare(requests.count, 2)

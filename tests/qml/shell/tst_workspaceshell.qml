@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Yarnelit
 import YarnelitTest
+import "../support/Clicks.js" as Clicks
 
 // The main window signed in against a fake server: the screen title follows
 // the shown page's header, the top bar names the screen and leads back, the working-warehouse chooser on the stock screens,
@@ -96,7 +97,7 @@ TestCase {
         compare(back.visible, true)
         compare(back.text, "‹ Başlangıç")
         waitForItemPolished(back.parent)
-        mouseClick(back)
+        Clicks.at(this, back)
         compare(window.pageIndex, 0)
         compare(back.visible, false)
     }
@@ -173,7 +174,7 @@ TestCase {
         server.route("GET", "/api/v1/stock/summary", { "active_products": 9 }, { "held": true })
         server.clearRequests()
         waitForItemPolished(refresh.parent)
-        mouseClick(refresh)
+        Clicks.at(this, refresh)
         compare(app.inventory.busy, true)
         compare(refresh.enabled, false, "disabled while the inventory loads")
         compare(part("inventoryProgress").visible, true)
@@ -223,7 +224,7 @@ TestCase {
         const pages = part("workspacePages")
         tryVerify(() => pages.y >= notice.mapToItem(pages.parent, 0, notice.height).y)
         waitForItemPolished(notice)
-        mouseClick(findChild(notice, "feedbackClose"))
+        Clicks.at(this, findChild(notice, "feedbackClose"))
         compare(app.inventory.notification, "")
         compare(notice.visible, false)
     }
@@ -272,10 +273,10 @@ TestCase {
         const header = window.activeHeader
         compare(findChild(header, "pageHeaderGrid").visible, false)
         waitForItemPolished(part("workspaceHelpToggle").parent)
-        mouseClick(part("workspaceHelpToggle"))
+        Clicks.at(this, part("workspaceHelpToggle"))
         compare(Theme.helpVisible, true)
         compare(findChild(header, "pageHeaderGrid").visible, true)
-        mouseClick(part("workspaceHelpToggle"))
+        Clicks.at(this, part("workspaceHelpToggle"))
         compare(Theme.helpVisible, false)
     }
 
@@ -331,15 +332,15 @@ TestCase {
         const tab = index => part("mobileNav" + index)
         tryVerify(() => tab(1).width > 0)
         waitForItemPolished(tab(1).parent)
-        mouseClick(tab(1))
+        Clicks.at(this, tab(1))
         compare(window.pageIndex, 1)
         compare(part("mobileNavigation").selectedIndex, 1)
-        mouseClick(tab(2))
+        Clicks.at(this, tab(2))
         compare(window.pageIndex, 12)
-        mouseClick(tab(3))
+        Clicks.at(this, tab(3))
         compare(window.pageIndex, 11, "the people area lands on HR for a master")
         compare(part("mobileNavigation").selectedIndex, 3)
-        mouseClick(tab(0))
+        Clicks.at(this, tab(0))
         compare(window.pageIndex, 0)
         compare(part("mobileNavigation").selectedIndex, 0)
         show(20)
@@ -366,7 +367,7 @@ TestCase {
     function test_startPageCardOpensTheArea() {
         const card = findChild(window.activePage, "workspaceArea_finance")
         tryVerify(() => card.width > 0 && card.y > 0)
-        mouseClick(card)
+        Clicks.at(this, card)
         compare(window.pageIndex, 20)
         compare(findChild(window, "navigationHistory").previousTitle, "Başlangıç")
     }

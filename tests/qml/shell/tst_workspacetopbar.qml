@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Yarnelit
 import YarnelitTest
+import "../support/Clicks.js" as Clicks
 
 // The top bar on its own: the back button, the area and screen names, the
 // working-warehouse chooser and the rules that enable it, the favourite star,
@@ -132,7 +133,7 @@ Item {
             compare(button.width, data.width)
             compare(button.Accessible.name, "Önceki ekran: Başlangıç")
             waitForItemPolished(button.parent)
-            mouseClick(button)
+            Clicks.at(this, button)
             compare(backSpy.count, 1)
         }
 
@@ -274,7 +275,7 @@ Item {
             bar.pageIndex = 1
             const chooser = part("warehouseChooser")
             waitForItemPolished(chooser.parent.parent)
-            mouseClick(findChild(chooser, "warehouseChooserOpen"))
+            Clicks.at(this, findChild(chooser, "warehouseChooserOpen"))
             const dialog = findChild(chooser, "warehouseChooserDialog")
             tryCompare(dialog, "opened", true)
             inventory.movementPending = true
@@ -305,10 +306,10 @@ Item {
             bar.currentDestination = catalog.entry("history")
             const star = part("favoriteCurrentScreen")
             waitForItemPolished(star.parent)
-            mouseClick(star)
+            Clicks.at(this, star)
             compare(backend.settings.favoriteScreens.indexOf("history") >= 0, true)
             compare(star.text, "★")
-            mouseClick(star)
+            Clicks.at(this, star)
             compare(backend.settings.favoriteScreens.indexOf("history"), -1)
             compare(star.text, "☆")
         }
@@ -324,7 +325,7 @@ Item {
             compare(star.text, "★")
             compare(star.enabled, true)
             waitForItemPolished(star.parent)
-            mouseClick(star)
+            Clicks.at(this, star)
             compare(backend.settings.favoriteScreens.length, 7)
             compare(backend.settings.favoriteScreens.indexOf("reports"), -1)
         }
@@ -350,9 +351,9 @@ Item {
             compare(help.Accessible.name, "Ekran açıklamalarını göster / gizle")
             compare(Theme.helpVisible, false)
             waitForItemPolished(help.parent)
-            mouseClick(help)
+            Clicks.at(this, help)
             compare(Theme.helpVisible, true)
-            mouseClick(help)
+            Clicks.at(this, help)
             compare(Theme.helpVisible, false)
             bar.narrow = true
             compare(help.visible, false)
@@ -380,11 +381,11 @@ Item {
             const label = findChild(refresh, "actionButtonLabel")
             compare(label.truncated, false, "the text fits")
             waitForItemPolished(refresh.parent)
-            mouseClick(refresh)
+            Clicks.at(this, refresh)
             compare(refreshSpy.count, 1)
             bar.refreshEnabled = false
             compare(refresh.enabled, false)
-            mouseClick(refresh)
+            Clicks.at(this, refresh)
             compare(refreshSpy.count, 1)
         }
 

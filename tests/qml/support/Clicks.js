@@ -11,3 +11,12 @@ function press(testCase, button) {
     testCase.mouseClick(button)
 }
 
+
+// Clicks an item where the window's layouts place it now. Unlike `press` it
+// does not wait for the item to take the click, so a test can also show that
+// a disabled or hidden control ignores it.
+function at(testCase, item) {
+    if (item)
+        Settle.layOut(item)
+    testCase.mouseClick(item)
+}
