@@ -98,15 +98,25 @@ std::optional<QString> decimal(const QJsonValue &value)
     return text;
 }
 
-ApiResult checked(const ApiResult &result, Shape shape)
+namespace {
+
+// A success whose answer cannot be used: a failure with the generic sentence.
+ApiResult wrongShape(const ApiResult &result)
 {
-    if (!result.ok || fits(result.data, shape))
-        return result;
     ApiResult failed = result;
     failed.ok = false;
     failed.uncertain = true;
     failed.message = ApiResult::defaultMessage(result.status);
     return failed;
+}
+
+} // namespace
+
+ApiResult checked(const ApiResult &result, Shape shape)
+{
+    if (!result.ok || fits(result.data, shape))
+        return result;
+    return wrongShape(result);
 }
 
 std::function<void(const ApiResult &)> expecting(
@@ -205,11 +215,7 @@ ApiResult checked(const ApiResult &result, const Fields &fields)
     const ApiResult shaped = checked(result, Shape::Object);
     if (!shaped.ok || hasFields(shaped.data.toObject(), fields))
         return shaped;
-    ApiResult failed = shaped;
-    failed.ok = false;
-    failed.uncertain = true;
-    failed.message = ApiResult::defaultMessage(result.status);
-    return failed;
+    return wrongShape(shaped);
 }
 
 } // namespace AnswerReader

@@ -21,9 +21,6 @@ const QString kFormatMessage = QStringLiteral("Sunucu adresini https://sunucu:po
 const QString kHttpsMessage = QStringLiteral(
     "Ağ bağlantısında HTTPS gereklidir. HTTP yalnız desktop localhost testinde kullanılabilir.");
 
-// Aborts a reply that is still running. A reply that already failed, or was
-// already aborted, finishes on a later turn by itself; aborting it again is an
-// error of the network library.
 // The reply ended because its time ran out: the deadline, or no byte moved
 // for too long.
 bool timedOut(const QNetworkReply *reply)
@@ -41,6 +38,9 @@ bool connectionWasUp(const QNetworkReply *reply)
         || reply->url().scheme() == QLatin1String("http");
 }
 
+// Aborts a reply that is still running. A reply that already failed, or was
+// already aborted, finishes on a later turn by itself; aborting it again is an
+// error of the network library.
 void abortOnce(QNetworkReply *reply)
 {
     static const char kAborted[] = "yarnelitAborted";

@@ -20,17 +20,16 @@ void AreaController::send(const QByteArray &method, const QString &path, const Q
     const Answer &answer, AnswerReader::Shape shape)
 {
     const quint64 sessionNumber = m_sessionNumber;
-    const QString owner = m_owners.current();
+    // The owner is the sender's, taken before anything is announced.
+    auto answered = m_owners.owned([this, sessionNumber, answer, shape](const ApiResult &reply) {
+        if (sessionNumber != m_sessionNumber)
+            return;
+        --m_requests;
+        answer(AnswerReader::checked(reply, shape));
+    });
     ++m_requests;
     emit changed();
-    m_api->request(method, path, body, this,
-        [this, sessionNumber, owner, answer, shape](const ApiResult &reply) {
-            if (sessionNumber != m_sessionNumber)
-                return;
-            --m_requests;
-            const RequestOwners::Answering answering(m_owners, owner);
-            answer(AnswerReader::checked(reply, shape));
-        });
+    m_api->request(method, path, body, this, std::move(answered));
 }
 
 void AreaController::transfer(const QByteArray &method, const QString &path, const QByteArray &body,
@@ -38,18 +37,15 @@ void AreaController::transfer(const QByteArray &method, const QString &path, con
     int deadlineMs)
 {
     const quint64 sessionNumber = m_sessionNumber;
-    const QString owner = m_owners.current();
+    auto answered = m_owners.owned([this, sessionNumber, answer](const ApiResult &reply) {
+        if (sessionNumber != m_sessionNumber)
+            return;
+        --m_requests;
+        answer(reply);
+    });
     ++m_requests;
     emit changed();
-    m_api->transfer(
-        method, path, body, contentType, acceptedType, this,
-        [this, sessionNumber, owner, answer](const ApiResult &reply) {
-            if (sessionNumber != m_sessionNumber)
-                return;
-            --m_requests;
-            const RequestOwners::Answering answering(m_owners, owner);
-            answer(reply);
-        },
+    m_api->transfer(method, path, body, contentType, acceptedType, this, std::move(answered),
         deadlineMs);
 }
 

@@ -37,6 +37,16 @@ public:
         bool m_wasAnswering;
     };
 
+    // `answer` as the answer of a request sent now: whenever it comes, it
+    // runs as the request's owner's.
+    template<typename Answer> auto owned(Answer answer)
+    {
+        return [this, owner = current(), answer = std::move(answer)](const auto &...arguments) {
+            const Answering answering(*this, owner);
+            answer(arguments...);
+        };
+    }
+
     // The tag without its opening numbers: "quotes#4/line#7" is "quotes/line".
     static QString nameOf(const QString &tag);
 

@@ -59,11 +59,7 @@ void AccountsController::endVisit(const QString &tag)
 void AccountsController::ask(const QByteArray &method, const QString &path, const QJsonObject &body,
     std::function<void(const ApiResult &)> answer)
 {
-    m_api->request(method, path, body, this,
-        [this, owner = m_owners.current(), answer = std::move(answer)](const ApiResult &result) {
-            const RequestOwners::Answering answering(m_owners, owner);
-            answer(result);
-        });
+    m_api->request(method, path, body, this, m_owners.owned(std::move(answer)));
 }
 
 int AccountsController::pages() const

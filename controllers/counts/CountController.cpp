@@ -57,13 +57,9 @@ const AnswerReader::Fields kReviewFields { { "can_apply", Kind::Flag, true },
 // object. A review's "errors" is a list of sentences when it is there.
 ApiResult checkedRecord(const ApiResult &reply, const AnswerReader::Fields &fields)
 {
-    const ApiResult result = AnswerReader::checked(reply, AnswerReader::Shape::Object);
-    if (!result.ok)
-        return result;
-    const QJsonObject record = result.data.toObject();
-    const QJsonValue errors = record.value(QLatin1String("errors"));
-    if (AnswerReader::hasFields(record, fields)
-        && (errors.isUndefined() || errors.isNull() || errors.isArray()))
+    const ApiResult result = AnswerReader::checked(reply, fields);
+    const QJsonValue errors = result.data.toObject().value(QLatin1String("errors"));
+    if (!result.ok || errors.isUndefined() || errors.isNull() || errors.isArray())
         return result;
     ApiResult wrong = result;
     wrong.data = QJsonValue();

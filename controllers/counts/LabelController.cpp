@@ -234,9 +234,8 @@ void LabelController::prepare(const QVariantMap &options)
     stampOutcome();
     emit changed();
     m_api->request("POST", kPreviewPath, request, this,
-        [this, request, owner = m_owners.current()](const ApiResult &result) {
+        m_owners.owned([this, request](const ApiResult &result) {
             using AnswerReader::Kind;
-            const RequestOwners::Answering answering(m_owners, owner);
             // The preview shows the picture and the counts; the PDF request
             // repeats the hash.
             handlePreview(request,
@@ -245,7 +244,7 @@ void LabelController::prepare(const QVariantMap &options)
                         { "label_count", Kind::Integer, true },
                         { "page_count", Kind::Integer, true },
                         { "expected_hash", Kind::Text, true } }));
-        });
+        }));
 }
 
 void LabelController::handlePreview(const QJsonObject &request, const ApiResult &result)
@@ -311,10 +310,9 @@ void LabelController::exportPdf(const QUrl &url, bool openReader)
     m_api->transfer(
         "POST", kPdfPath, QJsonDocument(m_prepared).toJson(QJsonDocument::Compact),
         QByteArrayLiteral("application/json"), QByteArrayLiteral("application/pdf"), this,
-        [this, url, openReader, owner = m_owners.current()](const ApiResult &result) {
-            const RequestOwners::Answering answering(m_owners, owner);
+        m_owners.owned([this, url, openReader](const ApiResult &result) {
             handlePdf(url, openReader, result);
-        },
+        }),
         PdfDeadlineMs);
 }
 

@@ -134,14 +134,13 @@ private:
     void get(const QString &channel, const QString &path, Handler handler,
         AnswerReader::Shape shape = AnswerReader::Shape::Object,
         std::function<void()> onFailure = {});
-    // Sends a read or a preview on `channel`. Its answer is applied while it is
-    // the channel's newest: a failure sets its sentence, a success the
-    // `answered` text and goes to `handler`.
     // What a preview of `kind` ("dispatches", "entries", "billing" or
     // "vehicle-entries") must carry with its kinds to be reviewed.
     static AnswerReader::Fields previewFields(const QString &kind);
-    // An answer that lacks `fields` with their kinds is a failure like a
-    // wrong-shaped one.
+    // Sends a read or a preview on `channel`. Its answer is applied while it is
+    // the channel's newest: a failure sets its sentence, a success the
+    // `answered` text and goes to `handler`. An answer that lacks `fields`
+    // with their kinds is a failure like a wrong-shaped one.
     void ask(const QByteArray &method, const QString &channel, const QString &path,
         const QJsonObject &body, const QString &answered, Handler handler,
         AnswerReader::Shape shape = AnswerReader::Shape::Object,

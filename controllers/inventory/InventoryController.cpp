@@ -190,11 +190,7 @@ void InventoryController::requestForView(const QByteArray &method, const QString
     const QJsonObject &body, QObject *context,
     const std::function<void(const ApiResult &)> &callback)
 {
-    m_api->request(method, path, body, context,
-        [this, owner = m_owners.current(), callback](const ApiResult &reply) {
-            const RequestOwners::Answering answering(m_owners, owner);
-            callback(reply);
-        });
+    m_api->request(method, path, body, context, m_owners.owned(callback));
 }
 
 QString InventoryController::beginVisit(const QString &name)

@@ -118,11 +118,9 @@ void PosController::request(const QByteArray &method, const QString &path, const
     emit changed();
     const bool write = method != QByteArrayView("GET");
     m_api->request(method, path, body, this,
-        [this, generation, onSuccess, allowNotFound, write, owner = m_owners.current()](
-            const ApiResult &answer) {
+        m_owners.owned([this, generation, onSuccess, allowNotFound, write](const ApiResult &answer) {
             if (generation != m_generation)
                 return;
-            const RequestOwners::Answering answering(m_owners, owner);
             const ApiResult result = write
                 ? AnswerReader::written(answer)
                 : AnswerReader::checked(answer, AnswerReader::Shape::Object);
@@ -138,7 +136,7 @@ void PosController::request(const QByteArray &method, const QString &path, const
                 stampOutcome();
             }
             emit changed();
-        });
+        }));
 }
 
 QString PosController::path(const QString &action) const
@@ -267,10 +265,9 @@ void PosController::send()
     // Not counted in `busyCount`: `bridgeBusy` keeps the controller busy.
     m_api->request(
         "POST", claimPath, body, this,
-        [this, generation, attemptId, owner = m_owners.current()](const ApiResult &answer) {
+        m_owners.owned([this, generation, attemptId](const ApiResult &answer) {
             if (generation != m_generation)
                 return;
-            const RequestOwners::Answering answering(m_owners, owner);
             const ApiResult result = AnswerReader::written(answer);
             if (result.ok) {
                 m_failed = false;
@@ -289,7 +286,7 @@ void PosController::send()
                 m_receipt.insert(QStringLiteral("attempt_id"), attemptId);
             }
             emit changed();
-        });
+        }));
 }
 
 void PosController::report(const QJsonObject &answer)

@@ -3,9 +3,9 @@ import QtQuick
 // One opening of a page or dialog over a controller that other views share.
 // While it is open the requests sent through the controller belong to this
 // opening, and `owned` tells whether the outcome the controller shows answers
-// one of them. Every opening is
-// new, so nothing of another view or of an earlier opening is shown. A view
-// that sends requests while it opens calls `begin()` first.
+// one of them. Every opening is new, so nothing of another view or of an
+// earlier opening is shown. A view that sends requests while it opens calls
+// `begin()` first.
 QtObject {
     id: visit
 
