@@ -164,7 +164,6 @@ private:
         return rows;
     }
 
-
 private slots:
     void initTestCase()
     {
