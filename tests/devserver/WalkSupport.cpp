@@ -399,4 +399,109 @@ bool productsShown(InventoryController *inventory)
         [inventory] { return !inventory->busy() && inventory->products()->count() > 0; }, 15000);
 }
 
+WindowFixture::WindowFixture(const char *shotFolder)
+    : m_shotFolder(shotFolder)
+{
+}
+
+WindowFixture::~WindowFixture() = default;
+
+bool WindowFixture::startSignedIn(QString *error, int signInMs)
+{
+    return startClient(m_server, m_client, error, QStringLiteral("yonetici"), signInMs);
+}
+
+AppController *WindowFixture::backend() const
+{
+    return m_client->backend();
+}
+
+QQuickItem *WindowFixture::shown(const QString &name) const
+{
+    return m_client->shownItem(name);
+}
+
+QQuickItem *WindowFixture::waitShown(const QString &name, int timeoutMs) const
+{
+    return WalkSupport::waitShown(*m_client, name, timeoutMs);
+}
+
+bool WindowFixture::press(const QString &name) const
+{
+    return WalkSupport::press(*m_client, name);
+}
+
+bool WindowFixture::fill(const QString &name, const QString &text) const
+{
+    return WalkSupport::fill(*m_client, name, text);
+}
+
+bool WindowFixture::choose(const QString &name, const QVariantMap &record) const
+{
+    return WalkSupport::choose(*m_client, name, record);
+}
+
+void WindowFixture::verifyText(const QString &name, const QString &text) const
+{
+    WalkSupport::verifyText(*m_client, name, text);
+}
+
+void WindowFixture::closePopups() const
+{
+    WalkSupport::closePopups(*m_client);
+}
+
+QStringList WindowFixture::shownTexts() const
+{
+    return WalkSupport::shownTexts(*m_client);
+}
+
+void WindowFixture::show(int slot) const
+{
+    showWide(*m_client, slot);
+}
+
+QVariantMap WindowFixture::product(const QString &id) const
+{
+    return WalkSupport::product(backend(), id);
+}
+
+bool WindowFixture::idle(QObject *controller, int timeoutMs)
+{
+    return WalkSupport::idle(controller, timeoutMs);
+}
+
+void WindowFixture::shot(const QString &name) const
+{
+    saveShot(*m_client, m_shotFolder, name);
+}
+
+QString WindowFixture::banner(const char *name, QQuickItem *within) const
+{
+    return shownText(*m_client, QLatin1String(name), within);
+}
+
+QObject *WindowFixture::popup(const char *name) const
+{
+    return m_client->window()->findChild<QObject *>(QLatin1String(name));
+}
+
+QQuickItem *WindowFixture::inPopup(const char *popupName, const char *name) const
+{
+    return WalkSupport::inPopup(*m_client, popupName, name);
+}
+
+bool WindowFixture::opened(const char *popupName) const
+{
+    return popupOpened(*m_client, QLatin1String(popupName));
+}
+
+bool WindowFixture::closed(const char *popupName) const
+{
+    return QTest::qWaitFor([this, popupName] {
+        QObject *frame = popup(popupName);
+        return frame && !frame->property("visible").toBool();
+    });
+}
+
 } // namespace WalkSupport

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DevServer.h"
 #include "TestSupport.h"
 
 #include <QString>
@@ -10,7 +11,6 @@
 
 class AppController;
 class ClientWindow;
-class DevServer;
 class InventoryController;
 class QQuickItem;
 
@@ -126,5 +126,61 @@ bool salesReportShown(AppController *backend);
 bool workOrdersShown(AppController *backend);
 // The product list has arrived.
 bool productsShown(InventoryController *inventory);
+
+// What a test of the client's window against the development server holds
+// and the steps it takes there. A test class derives from QObject first and
+// from this second; its pictures go to test-artifacts/`shotFolder`.
+class WindowFixture
+{
+protected:
+    explicit WindowFixture(const char *shotFolder);
+    ~WindowFixture();
+
+    // Starts the server and the window and signs in as the development
+    // user "yonetici"; says what failed in `error`.
+    bool startSignedIn(QString *error, int signInMs = 5000);
+
+    AppController *backend() const;
+    // The shown item named `name`, or null.
+    QQuickItem *shown(const QString &name) const;
+    // The shown item named `name`, waited for.
+    QQuickItem *waitShown(const QString &name, int timeoutMs = 10000) const;
+    bool press(const QString &name) const;
+    // Types `text` into the shown field named `name` as the editor takes it.
+    bool fill(const QString &name, const QString &text) const;
+    // Picks `record` in the shown search picker named `name`.
+    bool choose(const QString &name, const QVariantMap &record) const;
+    // The shown field named `name` holds `text`.
+    void verifyText(const QString &name, const QString &text) const;
+    void closePopups() const;
+    // Every text the window shows now, its open popups included.
+    QStringList shownTexts() const;
+    // Page slot `slot` in a window of 1280 by 900.
+    void show(int slot) const;
+    // The product of the fixtures' list with `id`.
+    QVariantMap product(const QString &id) const;
+    // Waits until `controller` (any of the client's controllers) is no
+    // longer busy.
+    static bool idle(QObject *controller, int timeoutMs = 15000);
+    // Saves a picture of the window as `name` in the test's folder.
+    void shot(const QString &name) const;
+    // The text of the banner `name` below `within` as a person sees it: ""
+    // when none shows.
+    QString banner(const char *name, QQuickItem *within = nullptr) const;
+
+    // A popup's content lives in the window's overlay, under the popup.
+    QObject *popup(const char *name) const;
+    QQuickItem *inPopup(const char *popupName, const char *name) const;
+    // The popup named `popupName` opens, or is closed, within five seconds.
+    bool opened(const char *popupName) const;
+    bool closed(const char *popupName) const;
+
+    // Declared before the client, so the window goes first.
+    DevServer m_server;
+    std::unique_ptr<ClientWindow> m_client;
+
+private:
+    const char *m_shotFolder;
+};
 
 } // namespace WalkSupport

@@ -12,14 +12,17 @@
 // a person sees it: the open count with its counted, uncounted and stale
 // lines, and the review of its differences, in a wide and a narrow window.
 // The pictures are written to test-artifacts/counts/ in the build folder.
-class TestCountScreens : public QObject
+class TestCountScreens : public QObject, protected WalkSupport::WindowFixture
 {
     Q_OBJECT
 
-private:
-    DevServer m_server;
-    std::unique_ptr<ClientWindow> m_client;
+public:
+    TestCountScreens()
+        : WalkSupport::WindowFixture("counts")
+    {
+    }
 
+private:
     QQuickItem *item(const char *name) const
     {
         return m_client->window()->findChild<QQuickItem *>(QLatin1String(name));
@@ -29,12 +32,6 @@ private:
     {
         CountController *counts = m_client->backend()->counts();
         return TestSupport::waitUntil([counts] { return !counts->busy(); });
-    }
-
-    void save(const QString &name) const
-    {
-        QVERIFY(m_client->saveShot(
-            QStringLiteral(YARNELIT_TEST_BINARY_DIR "/test-artifacts/counts"), name));
     }
 
     // Scrolls the page so that the item named `name` is at the top.
@@ -55,8 +52,7 @@ private slots:
     void initTestCase()
     {
         QString error;
-        QVERIFY2(WalkSupport::startClient(m_server, m_client, &error, QStringLiteral("yonetici")),
-            qPrintable(error));
+        QVERIFY2(startSignedIn(&error), qPrintable(error));
         QVERIFY(countsIdle());
     }
 
@@ -82,17 +78,17 @@ private slots:
         QCOMPARE(item("countLines")->property("count").toInt(), 3);
         QCOMPARE(item("countDifferences")->property("count").toInt(), 3);
         QVERIFY(item("countReviewBanner")->isVisible());
-        save(QStringLiteral("counts-open-wide.png"));
+        shot(QStringLiteral("counts-open-wide.png"));
         scrollTo("countReviewBanner");
-        save(QStringLiteral("counts-review-wide.png"));
+        shot(QStringLiteral("counts-review-wide.png"));
 
         resize(420, 820);
         QVERIFY(m_client->window()->property("narrow").toBool());
         QVERIFY(item("countsPage")->isVisible());
         item("countsScroll")->setProperty("contentY", 0);
-        save(QStringLiteral("counts-open-narrow.png"));
+        shot(QStringLiteral("counts-open-narrow.png"));
         scrollTo("countReviewBanner");
-        save(QStringLiteral("counts-review-narrow.png"));
+        shot(QStringLiteral("counts-review-narrow.png"));
     }
 
     // A click on the stale line opens its editor with what was counted.
@@ -111,7 +107,7 @@ private slots:
         QQuickItem *quantity = nullptr;
         QTRY_VERIFY((quantity = item("countQuantity")) && quantity->isVisible());
         QCOMPARE(quantity->property("text").toString(), QStringLiteral("21.000"));
-        save(QStringLiteral("counts-line-editor.png"));
+        shot(QStringLiteral("counts-line-editor.png"));
     }
 };
 

@@ -14,14 +14,17 @@
 // pressed again and again, the editor resized between the wide and the
 // narrow window, and the return to the list. Pictures go to
 // test-artifacts/field/ in the build folder.
-class TestFieldScreens : public QObject
+class TestFieldScreens : public QObject, protected WalkSupport::WindowFixture
 {
     Q_OBJECT
 
-private:
-    DevServer m_server;
-    std::unique_ptr<ClientWindow> m_client;
+public:
+    TestFieldScreens()
+        : WalkSupport::WindowFixture("field")
+    {
+    }
 
+private:
     QQuickItem *fieldPage() const { return m_client->shownItem(QStringLiteral("fieldPage")); }
 
     QString mode() const
@@ -42,14 +45,11 @@ private:
             15000);
     }
 
-    void save(const QString &name) const { WalkSupport::saveShot(*m_client, "field", name); }
-
 private slots:
     void initTestCase()
     {
         QString error;
-        QVERIFY2(WalkSupport::startClient(m_server, m_client, &error, QStringLiteral("yonetici")),
-            qPrintable(error));
+        QVERIFY2(startSignedIn(&error), qPrintable(error));
     }
 
     void cleanupTestCase() { m_client.reset(); }
@@ -85,12 +85,12 @@ private slots:
             QVERIFY(m_client->shownItem(QStringLiteral("fieldTeamPicker")));
             QVERIFY(m_client->shownItem(QStringLiteral("fieldDispatchForm")));
             if (round == 0)
-                save(QStringLiteral("plan-task-%1.png").arg(width));
+                shot(QStringLiteral("plan-task-%1.png").arg(width));
 
             QVERIFY(m_client->resize(420, 800));
             QVERIFY(m_client->shownItem(QStringLiteral("fieldTeamPicker")));
             if (round == 0)
-                save(QStringLiteral("plan-task-%1-narrow.png").arg(width));
+                shot(QStringLiteral("plan-task-%1-narrow.png").arg(width));
             QVERIFY(m_client->resize(width, height));
 
             QVERIFY(m_client->press(m_client->shownItem(QStringLiteral("fieldReturnButton"))));

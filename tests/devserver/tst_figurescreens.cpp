@@ -16,30 +16,18 @@
 // quick sale, the lines of a dispatch note just saved, the unit box of a
 // stock entry started from the product card and the tax of the manual price
 // dialog. The pictures are written to test-artifacts/figures/.
-class TestFigureScreens : public QObject
+class TestFigureScreens : public QObject, protected WalkSupport::WindowFixture
 {
     Q_OBJECT
 
-private:
-    DevServer m_server;
-    std::unique_ptr<ClientWindow> m_client;
-
-    AppController *backend() const { return m_client->backend(); }
-    QQuickItem *item(const QString &name) const { return m_client->item(name); }
-
-    static bool idle(QObject *controller, int timeoutMs = 15000)
+public:
+    TestFigureScreens()
+        : WalkSupport::WindowFixture("figures")
     {
-        return WalkSupport::idle(controller, timeoutMs);
     }
 
-    void shot(const QString &name) const { WalkSupport::saveShot(*m_client, "figures", name); }
-
-    bool press(const QString &name) const { return WalkSupport::press(*m_client, name); }
-
-    void show(int slot) { WalkSupport::showWide(*m_client, slot); }
-
-    // The product of the fixtures' list with `id`.
-    QVariantMap product(const QString &id) const { return WalkSupport::product(backend(), id); }
+private:
+    QQuickItem *item(const QString &name) const { return m_client->item(name); }
 
     // The value texts of the cells of every row of the lines view `lines`.
     static QStringList cellTexts(QQuickItem *lines)
@@ -63,9 +51,7 @@ private slots:
     void initTestCase()
     {
         QString error;
-        QVERIFY2(
-            WalkSupport::startClient(m_server, m_client, &error, QStringLiteral("yonetici"), 10000),
-            qPrintable(error));
+        QVERIFY2(startSignedIn(&error, 10000), qPrintable(error));
         QVERIFY(TestSupport::waitUntil(
             [this] { return backend()->inventory()->ready() && !backend()->inventory()->busy(); }));
         show(1);

@@ -22,36 +22,25 @@
 // answer for one of its requests (it reports each missing resource) or
 // when a record of another kind than the one asked for comes back. The
 // last step of each flow is saved as a picture in test-artifacts/flows/.
-class TestFlowWalk : public QObject
+class TestFlowWalk : public QObject, protected WalkSupport::WindowFixture
 {
     Q_OBJECT
 
+public:
+    TestFlowWalk()
+        : WalkSupport::WindowFixture("flows")
+    {
+    }
+
 private:
-    DevServer m_server;
-    std::unique_ptr<ClientWindow> m_client;
     QTemporaryDir m_files;
 
-    AppController *backend() const { return m_client->backend(); }
-
     QQuickItem *item(const QString &name) const { return m_client->item(name); }
-
-    // Waits until `controller` (any of the client's controllers) is no
-    // longer busy.
-    static bool idle(QObject *controller, int timeoutMs = 15000)
-    {
-        return WalkSupport::idle(controller, timeoutMs);
-    }
 
     static QVariantMap map(QObject *object, const char *property)
     {
         return object->property(property).toMap();
     }
-
-    void shot(const QString &name) const { WalkSupport::saveShot(*m_client, "flows", name); }
-
-    // Presses the button named `name`; false, with a warning, when it
-    // cannot be pressed.
-    bool press(const QString &name) const { return WalkSupport::press(*m_client, name); }
 
     // The quotes section with its list read; null when it does not come.
     QQuickItem *showQuotes()
@@ -120,12 +109,6 @@ private:
         return true;
     }
 
-    // Closes the pop-ups a flow left open, as a person closes them before
-    // going on.
-    void closePopups() const { WalkSupport::closePopups(*m_client); }
-
-    void show(int slot) { WalkSupport::showWide(*m_client, slot); }
-
     // The product ids of a document's lines, in their order.
     static QStringList productIds(const QVariantList &lines)
     {
@@ -181,16 +164,12 @@ private:
         return rows;
     }
 
-    // The product of the fixtures' list with `id`.
-    QVariantMap product(const QString &id) const { return WalkSupport::product(backend(), id); }
-
 private slots:
     void initTestCase()
     {
         QVERIFY(m_files.isValid());
         QString error;
-        QVERIFY2(WalkSupport::startClient(m_server, m_client, &error, QStringLiteral("yonetici"), 10000),
-            qPrintable(error));
+        QVERIFY2(startSignedIn(&error, 10000), qPrintable(error));
         QVERIFY(TestSupport::waitUntil(
             [this] { return backend()->inventory()->ready() && !backend()->inventory()->busy(); }));
     }

@@ -19,36 +19,26 @@
 // the server could not be reached, and the same request's retry stands where
 // the user is. The pictures are written to test-artifacts/held-writes/ in the
 // build folder.
-class TestHeldWriteScreens : public QObject
+class TestHeldWriteScreens : public QObject, protected WalkSupport::WindowFixture
 {
     Q_OBJECT
 
-private:
-    DevServer m_server;
-    std::unique_ptr<ClientWindow> m_client;
+public:
+    TestHeldWriteScreens()
+        : WalkSupport::WindowFixture("held-writes")
+    {
+    }
 
+private:
     QQuickItem *item(const char *name) const
     {
         if (auto *found = m_client->window()->findChild<QQuickItem *>(QLatin1String(name)))
             return found;
         return WalkSupport::childNamed(m_client->window()->contentItem(), name);
     }
-    // A popup's content lives in the window's overlay, under the popup.
-    QObject *popup(const char *name) const
-    {
-        return m_client->window()->findChild<QObject *>(QLatin1String(name));
-    }
-    QQuickItem *inPopup(const char *popupName, const char *name) const
-    {
-        return WalkSupport::inPopup(*m_client, popupName, name);
-    }
-    bool opened(const char *popupName) const
-    {
-        return WalkSupport::popupOpened(*m_client, QLatin1String(popupName));
-    }
 
     // A press in the middle of `target`, once it takes presses.
-    void press(QQuickItem *target) const
+    void pressMiddle(QQuickItem *target) const
     {
         QVERIFY(target);
         QTRY_VERIFY(target->isVisible() && target->isEnabled());
@@ -65,8 +55,6 @@ private:
         for (const char *c = text; *c; ++c)
             QTest::keyClick(m_client->window(), *c);
     }
-
-    void save(const QString &name) const { WalkSupport::saveShot(*m_client, "held-writes", name); }
 
     // The requests of `method` `path` the server read; the last two carry
     // the same body.
@@ -98,7 +86,7 @@ private:
         QVERIFY(amountField && descriptionField);
         amountField->setProperty("text", amount);
         descriptionField->setProperty("text", description);
-        press(inPopup("treasuryEntryDialog", "treasuryEntrySubmit"));
+        pressMiddle(inPopup("treasuryEntryDialog", "treasuryEntrySubmit"));
         QVERIFY(opened("treasuryReview"));
     }
 
@@ -112,8 +100,7 @@ private slots:
     void initTestCase()
     {
         QString error;
-        QVERIFY2(WalkSupport::startClient(m_server, m_client, &error, QStringLiteral("yonetici")),
-            qPrintable(error));
+        QVERIFY2(startSignedIn(&error), qPrintable(error));
         QVERIFY(m_client->resize(1280, 900));
     }
 
@@ -146,20 +133,20 @@ private slots:
         quantity->setProperty("text", QStringLiteral("20,5"));
 
         m_server.server().hangUpOnce("POST", path);
-        press(inPopup("countLineEditorDialog", "saveCountLineButton"));
+        pressMiddle(inPopup("countLineEditorDialog", "saveCountLineButton"));
         QTRY_VERIFY(counts->pending() && !counts->busy());
         verifyUnknownOutcome(counts->message());
         QQuickItem *retry = inPopup("countLineEditorDialog", "countLineEditorRetry");
         QVERIFY(retry && retry->isVisible());
         QCOMPARE(inPopup("countLineEditorDialog", "entryErrorBanner")->property("severity"),
             QVariant(QStringLiteral("pending")));
-        save(QStringLiteral("count-entry-held.png"));
+        shot(QStringLiteral("count-entry-held.png"));
 
-        press(retry);
+        pressMiddle(retry);
         QTRY_VERIFY(!counts->pending() && !counts->busy());
         QTRY_VERIFY(!popup("countLineEditorDialog")->property("visible").toBool());
         sameRequestTwice("POST", path);
-        save(QStringLiteral("count-entry-retried.png"));
+        shot(QStringLiteral("count-entry-retried.png"));
     }
 
     // A work order's status: the status dialog stays, held, with its retry.
@@ -180,18 +167,18 @@ private slots:
         type(inPopup("workStatusDialog", "workStatusReason"), "Parca bekleniyor");
 
         m_server.server().hangUpOnce("POST", path);
-        press(inPopup("workStatusDialog", "workStatusSave"));
+        pressMiddle(inPopup("workStatusDialog", "workStatusSave"));
         QTRY_VERIFY(field->pending() && !field->busy());
         verifyUnknownOutcome(field->message());
         QCOMPARE(inPopup("workStatusDialog", "workStatusBanner")->property("severity"),
             QVariant(QStringLiteral("pending")));
-        save(QStringLiteral("work-status-held.png"));
+        shot(QStringLiteral("work-status-held.png"));
 
-        press(inPopup("workStatusDialog", "workStatusRetry"));
+        pressMiddle(inPopup("workStatusDialog", "workStatusRetry"));
         QTRY_VERIFY(!field->pending() && !field->busy());
         QTRY_VERIFY(!popup("workStatusDialog")->property("opened").toBool());
         sameRequestTwice("POST", path);
-        save(QStringLiteral("work-status-retried.png"));
+        shot(QStringLiteral("work-status-retried.png"));
     }
 
     // A treasury income: the page says the save is held, keeps saying it
@@ -209,11 +196,11 @@ private slots:
             return;
 
         m_server.server().hangUpOnce("POST", path);
-        press(inPopup("treasuryReview", "treasuryReviewConfirm"));
+        pressMiddle(inPopup("treasuryReview", "treasuryReviewConfirm"));
         QTRY_VERIFY(treasury->pending() && !treasury->busy());
         const QString held = treasury->message();
         verifyUnknownOutcome(held);
-        save(QStringLiteral("treasury-held.png"));
+        shot(QStringLiteral("treasury-held.png"));
 
         // A search answered meanwhile leaves the held sentence shown.
         QQuickItem *search = item("treasurySearch");
@@ -225,17 +212,17 @@ private slots:
         QTRY_VERIFY(!treasury->busy());
         QCOMPARE(treasury->message(), held);
         QVERIFY(item("treasuryBanner")->isVisible());
-        save(QStringLiteral("treasury-held-after-search.png"));
+        shot(QStringLiteral("treasury-held-after-search.png"));
 
         // Shown again, the page reopens the entry held, with its own retry.
         m_client->showSlot(20);
         m_client->showSlot(22);
         QVERIFY(opened("treasuryEntryDialog"));
-        save(QStringLiteral("treasury-entry-held.png"));
-        press(inPopup("treasuryEntryDialog", "treasuryEntryRetry"));
+        shot(QStringLiteral("treasury-entry-held.png"));
+        pressMiddle(inPopup("treasuryEntryDialog", "treasuryEntryRetry"));
         QTRY_VERIFY(!treasury->pending() && !treasury->busy());
         sameRequestTwice("POST", path);
-        save(QStringLiteral("treasury-retried.png"));
+        shot(QStringLiteral("treasury-retried.png"));
     }
 
     // A treasury income answered with values of other types than an
@@ -269,23 +256,23 @@ private slots:
                 { "created_at", "2026-03-14T10:12:00+03:00" },
                 { "entries", QJsonArray { QJsonObject { { "id", "te-1" } } } } });
         });
-        press(inPopup("treasuryReview", "treasuryReviewConfirm"));
+        pressMiddle(inPopup("treasuryReview", "treasuryReviewConfirm"));
         QTRY_VERIFY(treasury->pending() && !treasury->busy());
         verifyUnknownOutcome(treasury->message());
         QVERIFY(treasury->result().isEmpty());
         QObject *result = popup("treasuryResult");
         QVERIFY(!result || !result->property("visible").toBool());
-        save(QStringLiteral("treasury-wrong-types-held.png"));
+        shot(QStringLiteral("treasury-wrong-types-held.png"));
 
         m_client->showSlot(20);
         m_client->showSlot(22);
         QVERIFY(opened("treasuryEntryDialog"));
-        press(inPopup("treasuryEntryDialog", "treasuryEntryRetry"));
+        pressMiddle(inPopup("treasuryEntryDialog", "treasuryEntryRetry"));
         QTRY_VERIFY(!treasury->pending() && !treasury->busy());
         QCOMPARE(*answers, 2);
         QCOMPARE(
             treasury->result().value(QStringLiteral("id")).toString(), QStringLiteral("op-250"));
-        save(QStringLiteral("treasury-wrong-types-retried.png"));
+        shot(QStringLiteral("treasury-wrong-types-retried.png"));
     }
 
     // A quote delivery against the development server: the success card
@@ -309,7 +296,7 @@ private slots:
         const QVariantMap delivery = commerce->quote().value(QStringLiteral("delivery")).toMap();
         QCOMPARE(delivery.value(QStringLiteral("delivery_no")).toString(),
             QStringLiteral("TSL-2026-0040"));
-        save(QStringLiteral("quote-delivered.png"));
+        shot(QStringLiteral("quote-delivered.png"));
     }
 };
 

@@ -17,38 +17,21 @@
 // another screen of the same controller, nor to a later opening of the same
 // screen. The pictures are written to test-artifacts/own-outcomes/ in the
 // build folder.
-class TestOwnOutcomeScreens : public QObject
+class TestOwnOutcomeScreens : public QObject, protected WalkSupport::WindowFixture
 {
     Q_OBJECT
 
-private:
-    DevServer m_server;
-    std::unique_ptr<ClientWindow> m_client;
-
-    // The text of the banner `name` as a person sees it: "" when none shows.
-    QString banner(const char *name) const
+public:
+    TestOwnOutcomeScreens()
+        : WalkSupport::WindowFixture("own-outcomes")
     {
-        return WalkSupport::shownText(*m_client, QLatin1String(name));
     }
-    bool opened(const char *name) const
-    {
-        return WalkSupport::popupOpened(*m_client, QLatin1String(name));
-    }
-    bool closed(const char *name) const
-    {
-        return QTest::qWaitFor([this, name] {
-            QObject *frame = m_client->window()->findChild<QObject *>(QLatin1String(name));
-            return frame && !frame->property("visible").toBool();
-        });
-    }
-    void save(const QString &name) const { WalkSupport::saveShot(*m_client, "own-outcomes", name); }
 
 private slots:
     void initTestCase()
     {
         QString error;
-        QVERIFY2(WalkSupport::startClient(m_server, m_client, &error, QStringLiteral("yonetici")),
-            qPrintable(error));
+        QVERIFY2(startSignedIn(&error), qPrintable(error));
         QVERIFY(m_client->resize(1280, 900));
     }
 
@@ -66,7 +49,7 @@ private slots:
         QTRY_VERIFY(!catalogs->busy());
         QVERIFY(catalogs->failed());
         QTRY_COMPARE(banner("catalogBanner"), catalogs->message());
-        save(QStringLiteral("catalogs-link-refused.png"));
+        shot(QStringLiteral("catalogs-link-refused.png"));
 
         m_client->showSlot(8);
         QVERIFY(m_client->press(QStringLiteral("commerceTab1")));
@@ -78,7 +61,7 @@ private slots:
                         .toBool());
         m_client->settle();
         QCOMPARE(banner("quoteLineCatalogMessage"), QString());
-        save(QStringLiteral("quote-line-opened.png"));
+        shot(QStringLiteral("quote-line-opened.png"));
         QTest::keyClick(m_client->window(), Qt::Key_Escape);
         m_client->settle();
 
@@ -87,7 +70,7 @@ private slots:
         QTRY_VERIFY(!catalogs->busy());
         m_client->settle();
         QCOMPARE(banner("catalogBanner"), QString());
-        save(QStringLiteral("catalogs-opened-again.png"));
+        shot(QStringLiteral("catalogs-opened-again.png"));
     }
 
     // A refused code link on an open catalog, then the supplier's price
@@ -126,7 +109,7 @@ private slots:
         QVERIFY(opened("supplierRuleDialog"));
         m_client->settle();
         QCOMPARE(banner("supplierRuleBanner"), QString());
-        save(QStringLiteral("catalog-rule-opened.png"));
+        shot(QStringLiteral("catalog-rule-opened.png"));
         QVERIFY(m_client->press(QStringLiteral("supplierRuleClose")));
         QVERIFY(closed("supplierRuleDialog"));
         QCOMPARE(banner("catalogBanner"), refusal);
@@ -154,19 +137,19 @@ private slots:
         QTRY_VERIFY(!references->busy());
         QVERIFY2(references->failed() && !references->pending(), qPrintable(references->message()));
         QTRY_COMPARE(banner("entryErrorBanner"), references->message());
-        save(QStringLiteral("definition-refused.png"));
+        shot(QStringLiteral("definition-refused.png"));
 
         m_client->showSlot(1);
         m_client->showSlot(21);
         m_client->settle();
         QVERIFY(m_client->shownItem(QStringLiteral("resumeReferenceButton")));
         QCOMPARE(banner("referenceBanner"), QString());
-        save(QStringLiteral("definitions-opened-again.png"));
+        shot(QStringLiteral("definitions-opened-again.png"));
         QVERIFY(m_client->press(QStringLiteral("resumeReferenceButton")));
         QVERIFY(opened("referenceEntryDialog"));
         m_client->settle();
         QCOMPARE(banner("entryErrorBanner"), QString());
-        save(QStringLiteral("definition-draft-resumed.png"));
+        shot(QStringLiteral("definition-draft-resumed.png"));
         QTest::keyClick(m_client->window(), Qt::Key_Escape);
         m_client->settle();
     }
@@ -198,7 +181,7 @@ private slots:
         QTRY_VERIFY(!fx->busy() && !fx->pending());
         QTRY_COMPARE(banner("fxBasisBanner"),
             QStringLiteral("Döviz referansları kaydedildi. TRY kart fiyatları değişmedi."));
-        save(QStringLiteral("currency-references-saved.png"));
+        shot(QStringLiteral("currency-references-saved.png"));
         QVERIFY(m_client->press(QStringLiteral("fxBasisClose")));
         QVERIFY(closed("productBasisDialog"));
 
@@ -207,7 +190,7 @@ private slots:
         QTRY_VERIFY(!fx->busy());
         m_client->settle();
         QCOMPARE(banner("fxBasisBanner"), QString());
-        save(QStringLiteral("currency-references-opened-again.png"));
+        shot(QStringLiteral("currency-references-opened-again.png"));
         QVERIFY(m_client->press(QStringLiteral("fxBasisClose")));
         QVERIFY(closed("productBasisDialog"));
 
@@ -215,7 +198,7 @@ private slots:
         QVERIFY(opened("productPriceDialog"));
         m_client->settle();
         QCOMPARE(banner("fxPriceBanner"), QString());
-        save(QStringLiteral("price-by-rate-opened.png"));
+        shot(QStringLiteral("price-by-rate-opened.png"));
         QVERIFY(m_client->press(QStringLiteral("fxPriceClose")));
         QVERIFY(closed("productPriceDialog"));
     }
@@ -235,7 +218,7 @@ private slots:
         QVERIFY(m_client->press(QStringLiteral("commerceTab0")));
         m_client->settle();
         QCOMPARE(banner("commerceMessage"), QString());
-        save(QStringLiteral("customers-opened.png"));
+        shot(QStringLiteral("customers-opened.png"));
     }
 
     // A stock receipt's new balance is said on the stock movement page and
@@ -251,20 +234,20 @@ private slots:
         QVERIFY2(inventory->notification().contains(QStringLiteral("Yeni bakiye")),
             qPrintable(inventory->notification()));
         QTRY_COMPARE(banner("notification"), inventory->notification());
-        save(QStringLiteral("stock-receipt-saved.png"));
+        shot(QStringLiteral("stock-receipt-saved.png"));
 
         // The movement list says nothing of it above its rows.
         m_client->showSlot(3);
         QTRY_VERIFY(!inventory->busy());
         m_client->settle();
         QCOMPARE(banner("notification"), QString());
-        save(QStringLiteral("stock-history-opened.png"));
+        shot(QStringLiteral("stock-history-opened.png"));
 
         m_client->showSlot(1);
         m_client->showSlot(2);
         m_client->settle();
         QCOMPARE(banner("notification"), QString());
-        save(QStringLiteral("stock-movement-opened-again.png"));
+        shot(QStringLiteral("stock-movement-opened-again.png"));
     }
 };
 

@@ -19,40 +19,31 @@
 // A work order that the server does not have.
 constexpr char kMissingWork[] = "00000000-0000-4000-8000-0000000000ff";
 
-class TestOwnOutcomeScreens2 : public QObject
+class TestOwnOutcomeScreens2 : public QObject, protected WalkSupport::WindowFixture
 {
     Q_OBJECT
 
-private:
-    DevServer m_server;
-    std::unique_ptr<ClientWindow> m_client;
+public:
+    TestOwnOutcomeScreens2()
+        : WalkSupport::WindowFixture("own-outcomes")
+    {
+    }
 
-    // The text of the banner `name` below `within` as a person sees it: ""
-    // when none shows.
-    QString banner(const char *name, QQuickItem *within = nullptr) const
-    {
-        return WalkSupport::shownText(*m_client, QLatin1String(name), within);
-    }
-    QObject *dialog(const char *name) const
-    {
-        return m_client->window()->findChild<QObject *>(QLatin1String(name));
-    }
+private:
     // The open dialog `name`'s content, once it is open.
-    QQuickItem *opened(const char *name) const
+    QQuickItem *openedContent(const char *name) const
     {
-        if (!WalkSupport::popupOpened(*m_client, QLatin1String(name)))
+        if (!opened(name))
             return nullptr;
         m_client->settle();
-        return dialog(name)->property("contentItem").value<QQuickItem *>();
+        return popup(name)->property("contentItem").value<QQuickItem *>();
     }
-    void save(const QString &name) const { WalkSupport::saveShot(*m_client, "own-outcomes", name); }
 
 private slots:
     void initTestCase()
     {
         QString error;
-        QVERIFY2(WalkSupport::startClient(m_server, m_client, &error, QStringLiteral("yonetici")),
-            qPrintable(error));
+        QVERIFY2(startSignedIn(&error), qPrintable(error));
         QVERIFY(m_client->resize(1280, 900));
     }
 
@@ -70,7 +61,7 @@ private slots:
         QTRY_VERIFY(!counts->busy());
         QVERIFY2(!counts->failed(), qPrintable(counts->message()));
 
-        save(QStringLiteral("counts-opened.png"));
+        shot(QStringLiteral("counts-opened.png"));
         QQuickItem *code = m_client->item(QStringLiteral("countCode"));
         QVERIFY(code);
         code->setProperty("text", QStringLiteral("YOK-404"));
@@ -78,7 +69,7 @@ private slots:
         QTRY_VERIFY(!counts->busy());
         QVERIFY(counts->failed());
         QTRY_COMPARE(banner("countsBanner"), counts->message());
-        save(QStringLiteral("counts-code-refused.png"));
+        shot(QStringLiteral("counts-code-refused.png"));
 
         QQuickItem *lines = m_client->item(QStringLiteral("countLines"));
         QVERIFY(lines);
@@ -87,18 +78,18 @@ private slots:
             lines, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, row), Q_ARG(int, 0));
         QVERIFY(row);
         QVERIFY(m_client->press(row));
-        QQuickItem *editor = opened("countLineEditorDialog");
+        QQuickItem *editor = openedContent("countLineEditorDialog");
         QVERIFY(editor);
         QCOMPARE(banner("entryErrorBanner", editor), QString());
-        save(QStringLiteral("counts-line-editor-opened.png"));
+        shot(QStringLiteral("counts-line-editor-opened.png"));
         QVERIFY(m_client->press(QStringLiteral("countLineEditorCancel")));
-        QTRY_VERIFY(!dialog("countLineEditorDialog")->property("visible").toBool());
+        QTRY_VERIFY(!popup("countLineEditorDialog")->property("visible").toBool());
 
         m_client->showSlot(1);
         m_client->showSlot(10);
         m_client->settle();
         QCOMPARE(banner("countsBanner"), QString());
-        save(QStringLiteral("counts-opened-again.png"));
+        shot(QStringLiteral("counts-opened-again.png"));
     }
 
     // A record of the HR directory that could not be opened, then the task
@@ -112,15 +103,15 @@ private slots:
         QTRY_VERIFY(!hr->busy());
         QVERIFY(hr->failed());
         QTRY_COMPARE(banner("hrBanner"), hr->message());
-        save(QStringLiteral("hr-open-refused.png"));
+        shot(QStringLiteral("hr-open-refused.png"));
 
         QVERIFY(m_client->press(QStringLiteral("hrPrimaryAction")));
-        QQuickItem *operation = opened("hrOperationDialog");
+        QQuickItem *operation = openedContent("hrOperationDialog");
         QVERIFY(operation);
         QCOMPARE(banner("entryErrorBanner", operation), QString());
-        save(QStringLiteral("hr-operation-opened.png"));
+        shot(QStringLiteral("hr-operation-opened.png"));
         QVERIFY(m_client->press(QStringLiteral("hrOperationCancel")));
-        QTRY_VERIFY(!dialog("hrOperationDialog")->property("visible").toBool());
+        QTRY_VERIFY(!popup("hrOperationDialog")->property("visible").toBool());
     }
 
     // A work order that could not be opened, then the other field tabs and
@@ -137,15 +128,15 @@ private slots:
         QTRY_VERIFY(!field->busy());
         QVERIFY(field->failed());
         QTRY_COMPARE(banner("workBanner"), field->message());
-        save(QStringLiteral("field-work-refused.png"));
+        shot(QStringLiteral("field-work-refused.png"));
 
         QVERIFY(m_client->press(QStringLiteral("workNew")));
-        QQuickItem *create = opened("workCreateDialog");
+        QQuickItem *create = openedContent("workCreateDialog");
         QVERIFY(create);
         QCOMPARE(banner("entryErrorBanner", create), QString());
-        save(QStringLiteral("field-work-create-opened.png"));
+        shot(QStringLiteral("field-work-create-opened.png"));
         QVERIFY(m_client->press(QStringLiteral("workCreateCancel")));
-        QTRY_VERIFY(!dialog("workCreateDialog")->property("visible").toBool());
+        QTRY_VERIFY(!popup("workCreateDialog")->property("visible").toBool());
 
         QVERIFY(m_client->press(QStringLiteral("fieldPlanningTab")));
         QTRY_VERIFY(!field->busy());
@@ -172,16 +163,16 @@ private slots:
         QTRY_VERIFY(!accounts->busy());
         QVERIFY(accounts->failed());
         QTRY_COMPARE(banner("accountsBanner"), accounts->message());
-        save(QStringLiteral("users-save-refused.png"));
+        shot(QStringLiteral("users-save-refused.png"));
 
         m_client->showSlot(4);
         QVERIFY(m_client->press(QStringLiteral("openPasswordDialog")));
-        QQuickItem *password = opened("passwordEditorDialog");
+        QQuickItem *password = openedContent("passwordEditorDialog");
         QVERIFY(password);
         QCOMPARE(banner("entryErrorBanner", password), QString());
-        save(QStringLiteral("settings-password-opened.png"));
+        shot(QStringLiteral("settings-password-opened.png"));
         QVERIFY(m_client->press(QStringLiteral("passwordEditorCancel")));
-        QTRY_VERIFY(!dialog("passwordEditorDialog")->property("visible").toBool());
+        QTRY_VERIFY(!popup("passwordEditorDialog")->property("visible").toBool());
 
         m_client->showSlot(7);
         QTRY_VERIFY(!accounts->busy());

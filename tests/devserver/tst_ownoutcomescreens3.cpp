@@ -19,56 +19,28 @@
 // dialog opened by its button, or a page opened again, shows nothing of what
 // an earlier opening was told. The pictures are written to
 // test-artifacts/own-outcomes/ in the build folder.
-class TestOwnOutcomeScreens3 : public QObject
+class TestOwnOutcomeScreens3 : public QObject, protected WalkSupport::WindowFixture
 {
     Q_OBJECT
 
-private:
-    DevServer m_server;
-    std::unique_ptr<ClientWindow> m_client;
+public:
+    TestOwnOutcomeScreens3()
+        : WalkSupport::WindowFixture("own-outcomes")
+    {
+    }
 
-    // A popup's content lives in the window's overlay, under the popup.
-    QObject *popup(const char *name) const
-    {
-        return m_client->window()->findChild<QObject *>(QLatin1String(name));
-    }
-    QQuickItem *inPopup(const char *popupName, const char *name) const
-    {
-        return WalkSupport::inPopup(*m_client, popupName, name);
-    }
-    bool opened(const char *popupName) const
-    {
-        return WalkSupport::popupOpened(*m_client, QLatin1String(popupName));
-    }
-    bool closed(const char *popupName) const
-    {
-        return QTest::qWaitFor([this, popupName] {
-            QObject *frame = popup(popupName);
-            return frame && !frame->property("visible").toBool();
-        });
-    }
+private:
     // The text of a banner as a person sees it: "" when it is not shown.
     static QString shownText(QQuickItem *banner)
     {
         return banner && banner->isVisible() ? banner->property("text").toString() : QString();
-    }
-    QString banner(const char *name) const
-    {
-        QQuickItem *found = m_client->shownItem(QLatin1String(name));
-        return found ? found->property("text").toString() : QString();
-    }
-    void save(const QString &name) const
-    {
-        QVERIFY(m_client->saveShot(
-            QStringLiteral(YARNELIT_TEST_BINARY_DIR "/test-artifacts/own-outcomes"), name));
     }
 
 private slots:
     void initTestCase()
     {
         QString error;
-        QVERIFY2(WalkSupport::startClient(m_server, m_client, &error, QStringLiteral("yonetici")),
-            qPrintable(error));
+        QVERIFY2(startSignedIn(&error), qPrintable(error));
         QVERIFY(m_client->resize(1280, 900));
     }
 
@@ -106,7 +78,7 @@ private slots:
         QVERIFY(pos->failed());
         QTRY_COMPARE(shownText(inPopup("posSettingsDialog", "posSettingsBanner")),
             QStringLiteral("Yazarkasa ayarları şu anda okunamıyor."));
-        save(QStringLiteral("pos-settings-read-failed.png"));
+        shot(QStringLiteral("pos-settings-read-failed.png"));
 
         failing = false;
         const int before = reads;
@@ -117,7 +89,7 @@ private slots:
         QTRY_VERIFY(reads > before && !pos->busy());
         m_client->settle();
         QCOMPARE(shownText(inPopup("posSettingsDialog", "posSettingsBanner")), QString());
-        save(QStringLiteral("pos-settings-opened-again.png"));
+        shot(QStringLiteral("pos-settings-opened-again.png"));
         QVERIFY(m_client->press(QStringLiteral("posSettingsClose")));
         QVERIFY(closed("posSettingsDialog"));
     }
@@ -142,18 +114,18 @@ private slots:
         QTRY_VERIFY(!business->busy());
         QVERIFY(business->failed());
         QTRY_COMPARE(banner("companyBanner"), QStringLiteral("Firma ayarları başka bir oturumda değişti."));
-        save(QStringLiteral("company-save-refused.png"));
+        shot(QStringLiteral("company-save-refused.png"));
 
         m_client->showSlot(12);
         QTRY_VERIFY(!business->busy());
         m_client->settle();
         QCOMPARE(banner("salesBanner"), QString());
-        save(QStringLiteral("sales-opened.png"));
+        shot(QStringLiteral("sales-opened.png"));
 
         m_client->showSlot(13);
         m_client->settle();
         QCOMPARE(banner("companyBanner"), QString());
-        save(QStringLiteral("company-opened-again.png"));
+        shot(QStringLiteral("company-opened-again.png"));
     }
 };
 

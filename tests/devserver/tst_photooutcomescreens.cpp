@@ -18,32 +18,23 @@
 // what one screen was told does not follow the user to another screen of
 // the same controller, nor to a later opening of the same screen. The
 // pictures are written to test-artifacts/photo-outcomes/ in the build folder.
-class TestPhotoOutcomeScreens : public QObject
+class TestPhotoOutcomeScreens : public QObject, protected WalkSupport::WindowFixture
 {
     Q_OBJECT
 
+public:
+    TestPhotoOutcomeScreens()
+        : WalkSupport::WindowFixture("photo-outcomes")
+    {
+    }
+
 private:
-    DevServer m_server;
-    std::unique_ptr<ClientWindow> m_client;
     QTemporaryDir m_files;
 
     static constexpr int ProductList = 1;
     static constexpr int StockMovement = 2;
     static constexpr int ProductCard = 17;
 
-    // The text of the banner `name` as a person sees it: "" when none shows.
-    QString banner(const char *name) const
-    {
-        return WalkSupport::shownText(*m_client, QLatin1String(name));
-    }
-    void save(const QString &name) const
-    {
-        WalkSupport::saveShot(*m_client, "photo-outcomes", name);
-    }
-    QVariantMap product(const QString &id) const
-    {
-        return WalkSupport::product(m_client->backend(), id);
-    }
     bool photosIdle() const
     {
         PhotoController *photos = m_client->backend()->photos();
@@ -61,8 +52,7 @@ private slots:
     {
         QVERIFY(m_files.isValid());
         QString error;
-        QVERIFY2(WalkSupport::startClient(m_server, m_client, &error, QStringLiteral("yonetici")),
-            qPrintable(error));
+        QVERIFY2(startSignedIn(&error), qPrintable(error));
         QVERIFY(m_client->resize(1280, 900));
     }
 
@@ -87,7 +77,7 @@ private slots:
         QVERIFY(m_client->press(QStringLiteral("productPhotoUploadButton")));
         QTRY_COMPARE(
             banner("productPhotoBanner"), QStringLiteral("Dosya açılamadı. Bir dosya seçin."));
-        save(QStringLiteral("photos-file-refused.png"));
+        shot(QStringLiteral("photos-file-refused.png"));
 
         m_client->showSlot(ProductList);
         QVERIFY(m_client->press(QStringLiteral("productBulkActions")));
@@ -95,14 +85,14 @@ private slots:
         QTRY_VERIFY(m_client->shownItem(QStringLiteral("photoZipChooseButton")) != nullptr);
         m_client->settle();
         QCOMPARE(banner("photoImportBanner"), QString());
-        save(QStringLiteral("import-opened.png"));
+        shot(QStringLiteral("import-opened.png"));
 
         QVERIFY(m_client->answerChooser(
             QStringLiteral("photoZipFileDialog"), missing(QStringLiteral("fotolar.zip"))));
         QVERIFY(m_client->press(QStringLiteral("photoZipChooseButton")));
         QTRY_COMPARE(
             banner("photoImportBanner"), QStringLiteral("Dosya açılamadı. Bir dosya seçin."));
-        save(QStringLiteral("import-zip-refused.png"));
+        shot(QStringLiteral("import-zip-refused.png"));
         QVERIFY(m_client->press(QStringLiteral("photoImportClose")));
         QTRY_VERIFY(m_client->shownItem(QStringLiteral("photoZipChooseButton")) == nullptr);
 
@@ -111,7 +101,7 @@ private slots:
         m_client->settle();
         QVERIFY(m_client->shownItem(QStringLiteral("productPhotoGallery")) != nullptr);
         QCOMPARE(banner("productPhotoBanner"), QString());
-        save(QStringLiteral("photos-opened-again.png"));
+        shot(QStringLiteral("photos-opened-again.png"));
 
         // The import opened again shows nothing of its earlier opening.
         m_client->showSlot(ProductList);
@@ -120,7 +110,7 @@ private slots:
         QTRY_VERIFY(m_client->shownItem(QStringLiteral("photoZipChooseButton")) != nullptr);
         m_client->settle();
         QCOMPARE(banner("photoImportBanner"), QString());
-        save(QStringLiteral("import-opened-again.png"));
+        shot(QStringLiteral("import-opened-again.png"));
         QVERIFY(m_client->press(QStringLiteral("photoImportClose")));
         QTRY_VERIFY(m_client->shownItem(QStringLiteral("photoZipChooseButton")) == nullptr);
     }
@@ -144,7 +134,7 @@ private slots:
         QTRY_VERIFY(!packaging->busy());
         QVERIFY(packaging->failed());
         QTRY_COMPARE(banner("stockCheckBanner"), packaging->message());
-        save(QStringLiteral("stock-check-refused.png"));
+        shot(QStringLiteral("stock-check-refused.png"));
 
         m_client->showSlot(ProductCard);
         QVERIFY(QMetaObject::invokeMethod(m_client->window(), "openProductEditor",
@@ -153,7 +143,7 @@ private slots:
         QTRY_VERIFY(!packaging->busy());
         m_client->settle();
         QCOMPARE(banner("packagingBanner"), QString());
-        save(QStringLiteral("packaging-editor-opened.png"));
+        shot(QStringLiteral("packaging-editor-opened.png"));
     }
 
     // The product editor opened over the stock movement page: the read of
@@ -176,7 +166,7 @@ private slots:
         QTRY_VERIFY(!m_server.server().requestsTo(path).isEmpty());
         QTRY_VERIFY(packaging->failed() && !packaging->busy());
         QTRY_COMPARE(banner("packagingBanner"), packaging->message());
-        save(QStringLiteral("packaging-read-failed-in-editor.png"));
+        shot(QStringLiteral("packaging-read-failed-in-editor.png"));
     }
 };
 

@@ -15,22 +15,18 @@
 // holds only what it shows of the product, so the editor reads the whole
 // record before it offers a save, and a save of one changed field sends that
 // field alone. The pictures go to test-artifacts/product-edit/.
-class TestProductCardEdit : public QObject
+class TestProductCardEdit : public QObject, protected WalkSupport::WindowFixture
 {
     Q_OBJECT
 
-private:
-    DevServer m_server;
-    std::unique_ptr<ClientWindow> m_client;
-
-    AppController *backend() const { return m_client->backend(); }
-    QQuickItem *item(const QString &name) const { return m_client->item(name); }
-
-    void shot(const QString &name) const
+public:
+    TestProductCardEdit()
+        : WalkSupport::WindowFixture("product-edit")
     {
-        QVERIFY(m_client->saveShot(
-            QStringLiteral(YARNELIT_TEST_BINARY_DIR "/test-artifacts/product-edit"), name));
     }
+
+private:
+    QQuickItem *item(const QString &name) const { return m_client->item(name); }
 
     QString pickerText(const QString &name) const
     {
@@ -68,9 +64,7 @@ private slots:
     void initTestCase()
     {
         QString error;
-        QVERIFY2(WalkSupport::startClient(
-                     m_server, m_client, &error, QStringLiteral("yonetici"), 10000),
-            qPrintable(error));
+        QVERIFY2(startSignedIn(&error, 10000), qPrintable(error));
         QVERIFY(TestSupport::waitUntil(
             [this] { return backend()->inventory()->ready() && !backend()->inventory()->busy(); }));
         QVERIFY(m_client->resize(1280, 900));

@@ -16,14 +16,17 @@
 // sale with its fiscal receipt and an invoice draft with its electronic
 // document. The pictures are written to test-artifacts/sales/ in the build
 // folder.
-class TestSalesScreens : public QObject
+class TestSalesScreens : public QObject, protected WalkSupport::WindowFixture
 {
     Q_OBJECT
 
-private:
-    DevServer m_server;
-    std::unique_ptr<ClientWindow> m_client;
+public:
+    TestSalesScreens()
+        : WalkSupport::WindowFixture("sales")
+    {
+    }
 
+private:
     QQuickItem *item(const char *name) const
     {
         return m_client->window()->findChild<QQuickItem *>(QLatin1String(name));
@@ -35,12 +38,6 @@ private:
         PosController *pos = m_client->backend()->pos();
         return TestSupport::waitUntil(
             [business, pos] { return !business->busy() && !pos->busy(); });
-    }
-
-    void save(const QString &name) const
-    {
-        QVERIFY(m_client->saveShot(
-            QStringLiteral(YARNELIT_TEST_BINARY_DIR "/test-artifacts/sales"), name));
     }
 
     void resize(int width, int height) const { QVERIFY(m_client->resize(width, height)); }
@@ -84,7 +81,7 @@ private:
         }
         return nullptr;
     }
-    QQuickItem *shown(const char *name) const
+    QQuickItem *itemNamed(const char *name) const
     {
         QQuickItem *found = itemIn(m_client->window()->contentItem(), QLatin1String(name));
         if (!found)
@@ -118,8 +115,7 @@ private slots:
     void initTestCase()
     {
         QString error;
-        QVERIFY2(WalkSupport::startClient(m_server, m_client, &error, QStringLiteral("yonetici")),
-            qPrintable(error));
+        QVERIFY2(startSignedIn(&error), qPrintable(error));
         QVERIFY(businessIdle());
     }
 
@@ -135,9 +131,9 @@ private slots:
         QCOMPARE(
             m_client->backend()->business()->company().value("profile").toMap().value("legal_name"),
             QVariant(QStringLiteral("Yarnelit Örnek Ticaret Ltd. Şti.")));
-        save(QStringLiteral("company-edit-wide.png"));
+        shot(QStringLiteral("company-edit-wide.png"));
         resize(420, 820);
-        save(QStringLiteral("company-edit-narrow.png"));
+        shot(QStringLiteral("company-edit-narrow.png"));
 
         // The review's confirmation, as the page runs it.
         resize(1280, 900);
@@ -146,16 +142,16 @@ private slots:
         QVERIFY(businessIdle());
         QTRY_COMPARE(page->property("step").toInt(), 4);
         QVERIFY(item("companyResultCard")->isVisible());
-        save(QStringLiteral("company-saved-wide.png"));
+        shot(QStringLiteral("company-saved-wide.png"));
         resize(420, 820);
-        save(QStringLiteral("company-saved-narrow.png"));
+        shot(QStringLiteral("company-saved-narrow.png"));
 
         call("companyView", "openPosSettings");
         QVERIFY(businessIdle());
         QTRY_VERIFY(item("posSettingsPanel") && item("posSettingsPanel")->isVisible());
-        save(QStringLiteral("company-pos-narrow.png"));
+        shot(QStringLiteral("company-pos-narrow.png"));
         resize(1280, 900);
-        save(QStringLiteral("company-pos-wide.png"));
+        shot(QStringLiteral("company-pos-wide.png"));
         call("companyView", "closePosSettings");
     }
 
@@ -178,7 +174,7 @@ private slots:
         QFETCH(bool, sideBySide);
         resize(width, 820);
         m_client->showSlot(13);
-        QQuickItem *page = shown("companyPage");
+        QQuickItem *page = itemNamed("companyPage");
         QVERIFY(page && page->isVisible());
         // No dialog of the page stands in front of it (the test before left
         // the review open behind its result).
@@ -189,16 +185,16 @@ private slots:
             QTRY_VERIFY2(!dialog || !dialog->property("visible").toBool(), name);
         }
         if (page->property("step").toInt() != 0)
-            clickOn(shown("companyEditButton"));
+            clickOn(itemNamed("companyEditButton"));
         QTRY_COMPARE(page->property("step").toInt(), 0);
         m_client->settle();
 
         // The forms follow one another with the column's spacing only.
-        const QRectF identity = sceneRect(shown("companyForm"));
-        const QRectF address = sceneRect(shown("company_address"));
-        const QRectF cityLabel = sceneRect(shown("company_cityLabel"));
-        const QRectF website = sceneRect(shown("company_website"));
-        const QRectF integration = sceneRect(shown("integrationForm"));
+        const QRectF identity = sceneRect(itemNamed("companyForm"));
+        const QRectF address = sceneRect(itemNamed("company_address"));
+        const QRectF cityLabel = sceneRect(itemNamed("company_cityLabel"));
+        const QRectF website = sceneRect(itemNamed("company_website"));
+        const QRectF integration = sceneRect(itemNamed("integrationForm"));
         QVERIFY2(identity.height() > 0 && website.bottom() < integration.top(), "forms in order");
         QVERIFY2(
             address.bottom() <= cityLabel.top(), "the address box ends above the city's label");
@@ -208,8 +204,8 @@ private slots:
         QVERIFY2(sceneRect(contactTitle).top() - identity.bottom() <= 12,
             "no empty band after the identity form");
 
-        QQuickItem *username = shown("integrationUsername");
-        QQuickItem *password = shown("integrationPassword");
+        QQuickItem *username = itemNamed("integrationUsername");
+        QQuickItem *password = itemNamed("integrationPassword");
         QVERIFY(username && password);
         username->forceActiveFocus();
         username->setProperty("text", QString());
@@ -217,9 +213,9 @@ private slots:
         for (const char key : QByteArrayLiteral("entegrator"))
             QTest::keyClick(m_client->window(), key);
         QCOMPARE(username->property("text").toString(), QStringLiteral("entegrator"));
-        clickOn(shown("companyNextButton"));
+        clickOn(itemNamed("companyNextButton"));
 
-        QQuickItem *sentence = shown("integrationCredentialError");
+        QQuickItem *sentence = itemNamed("integrationCredentialError");
         QVERIFY(sentence);
         QTRY_VERIFY(sentence->isVisible());
         QCOMPARE(sentence->property("text").toString(),
@@ -228,14 +224,14 @@ private slots:
         m_client->settle();
         const QRectF said = sceneRect(sentence);
         const QRectF window(0, 0, m_client->window()->width(), m_client->window()->height());
-        const QRectF viewport = sceneRect(shown("companyScroll"));
+        const QRectF viewport = sceneRect(itemNamed("companyScroll"));
         QVERIFY2(window.contains(said), "the sentence lies inside the window");
         QVERIFY2(viewport.contains(said), "the sentence is scrolled into view");
         const QRectF user = sceneRect(username);
         const QRectF pass = sceneRect(password);
         QVERIFY2(viewport.contains(user) && viewport.contains(pass), "the two fields are in view");
         QVERIFY2(!said.intersects(user) && !said.intersects(pass)
-                && !said.intersects(sceneRect(shown("integrationClearCredentials"))),
+                && !said.intersects(sceneRect(itemNamed("integrationClearCredentials"))),
             "the sentence overlaps nothing");
         QVERIFY2(
             said.top() >= qMax(user.bottom(), pass.bottom()), "the sentence is under the fields");
@@ -251,7 +247,7 @@ private slots:
         QObject *review
             = m_client->window()->findChild<QObject *>(QStringLiteral("companyReviewDialog"));
         QVERIFY2(!review || !review->property("visible").toBool(), "no review opens");
-        save(QStringLiteral("company-account-%1.png").arg(QLatin1String(QTest::currentDataTag())));
+        shot(QStringLiteral("company-account-%1.png").arg(QLatin1String(QTest::currentDataTag())));
 
         username->setProperty("text", QString());
         QTRY_COMPARE(page->property("step").toInt(), 0);
@@ -290,17 +286,17 @@ private slots:
                         { "price_mode", "CASH" }, { "expected_price_version", 4 } } } },
         };
         page->setProperty("lines", lines);
-        save(QStringLiteral("sale-draft-wide.png"));
+        shot(QStringLiteral("sale-draft-wide.png"));
         resize(420, 820);
-        save(QStringLiteral("sale-draft-narrow.png"));
+        shot(QStringLiteral("sale-draft-narrow.png"));
 
         resize(1280, 900);
         QVERIFY(QMetaObject::invokeMethod(page, "next"));
         QVERIFY(businessIdle());
         QTRY_COMPARE(page->property("step").toInt(), 3);
-        save(QStringLiteral("sale-review-wide.png"));
+        shot(QStringLiteral("sale-review-wide.png"));
         resize(420, 820);
-        save(QStringLiteral("sale-review-narrow.png"));
+        shot(QStringLiteral("sale-review-narrow.png"));
 
         resize(1280, 900);
         QVERIFY(QMetaObject::invokeMethod(page, "editLine", Q_ARG(QVariant, 1)));
@@ -308,9 +304,9 @@ private slots:
         CatalogController *catalogs = m_client->backend()->catalogs();
         QVERIFY(TestSupport::waitUntil([catalogs] { return !catalogs->busy(); }));
         QTRY_VERIFY(item("saleQuantity") && item("saleQuantity")->isVisible());
-        save(QStringLiteral("sale-line-wide.png"));
+        shot(QStringLiteral("sale-line-wide.png"));
         resize(420, 820);
-        save(QStringLiteral("sale-line-narrow.png"));
+        shot(QStringLiteral("sale-line-narrow.png"));
         QVERIFY(QMetaObject::invokeMethod(page, "resetLine"));
     }
 
@@ -329,9 +325,9 @@ private slots:
         QVERIFY(businessIdle());
         BusinessController *business = m_client->backend()->business();
         QCOMPARE(business->documents().size(), 4);
-        save(QStringLiteral("sales-list-wide.png"));
+        shot(QStringLiteral("sales-list-wide.png"));
         resize(420, 820);
-        save(QStringLiteral("sales-list-narrow.png"));
+        shot(QStringLiteral("sales-list-narrow.png"));
 
         const QList<QPair<QString, QString>> documents {
             { QStringLiteral("sat-0043"), QStringLiteral("sale") },
@@ -347,12 +343,12 @@ private slots:
                 = item(name == QLatin1String("sale") ? "salePosReceipt" : "saleEDocumentPanel");
             QTRY_VERIFY(panel && panel->isVisible());
             scrollTo(panel);
-            save(name + QStringLiteral("-document-wide.png"));
+            shot(name + QStringLiteral("-document-wide.png"));
             resize(420, 820);
             scrollTo(item("saleResultCard"));
-            save(name + QStringLiteral("-document-narrow.png"));
+            shot(name + QStringLiteral("-document-narrow.png"));
             scrollTo(panel);
-            save(name + QStringLiteral("-panel-narrow.png"));
+            shot(name + QStringLiteral("-panel-narrow.png"));
         }
     }
 };

@@ -23,11 +23,16 @@
 // the retry stands where the person is, what was shown before stays, and the
 // retry (answered properly) completes it. The pictures are written to
 // test-artifacts/wrong-types/ in the build folder.
-class TestWrongTypeScreens : public QObject
+class TestWrongTypeScreens : public QObject, protected WalkSupport::WindowFixture
 {
     Q_OBJECT
 
 public:
+    TestWrongTypeScreens()
+        : WalkSupport::WindowFixture("wrong-types")
+    {
+    }
+
     // One write as a person makes it: `prepare` brings the screen to the
     // last press (`submit`, then `confirm` when it asks) and names the path
     // of the write, whose answer to `method` is retyped; `retry` is the
@@ -53,16 +58,12 @@ public:
     };
 
 private:
-    DevServer m_server;
-    std::unique_ptr<ClientWindow> m_client;
     QString m_path;
 
-    AppController *backend() const { return m_client->backend(); }
     QQuickItem *item(const QString &name) const { return m_client->item(name); }
-    QQuickItem *shown(const QString &name) const { return m_client->shownItem(name); }
-    // Presses the shown button `name` as a person does, scrolled into view
-    // first when a page or a list holds it below the fold.
-    bool press(const QString &name) const
+    // Presses the shown button `name` as a person does, once it is enabled,
+    // scrolled into view first when a page or a list holds it below the fold.
+    bool pressWhenEnabled(const QString &name) const
     {
         QQuickItem *button = nullptr;
         TestSupport::waitUntil(
@@ -75,17 +76,10 @@ private:
             return true;
         return WalkSupport::press(*m_client, name);
     }
-    static bool idle(QObject *controller) { return WalkSupport::idle(controller); }
     static QVariantMap map(QObject *object, const char *property)
     {
         return object->property(property).toMap();
     }
-
-    void show(int slot) { WalkSupport::showWide(*m_client, slot); }
-
-    void shot(const QString &name) const { WalkSupport::saveShot(*m_client, "wrong-types", name); }
-
-    void closePopups() const { WalkSupport::closePopups(*m_client); }
 
     // `item` and every item above it are drawn.
     static bool drawn(const QQuickItem *item)
@@ -130,9 +124,6 @@ private:
         }
         return found;
     }
-
-    // The product of the fixtures' list with `id`.
-    QVariantMap product(const QString &id) const { return WalkSupport::product(backend(), id); }
 
     bool call(const QString &name, const char *function, const QVariant &argument) const
     {
@@ -181,7 +172,7 @@ public:
         QQuickItem *page = m_client->page(2);
         QTRY_VERIFY(page->isVisible());
         QVERIFY(idle(backend()->packaging()));
-        QVERIFY(press(QStringLiteral("stockManualReceiptButton")));
+        QVERIFY(pressWhenEnabled(QStringLiteral("stockManualReceiptButton")));
         QTRY_COMPARE(page->property("step").toInt(), 1);
         QVERIFY(type(QStringLiteral("stockQuantity"), QStringLiteral("25")));
         QVERIFY(type(QStringLiteral("stockCost"), QStringLiteral("18,40")));
@@ -191,7 +182,7 @@ public:
         stockDraft();
         if (QTest::currentTestFailed())
             return;
-        QVERIFY(press(QStringLiteral("submitStockButton")));
+        QVERIFY(pressWhenEnabled(QStringLiteral("submitStockButton")));
         QVERIFY(idle(backend()->packaging()));
         QTRY_COMPARE(m_client->page(2)->property("step").toInt(), 2);
         m_path = QStringLiteral("/api/v1/stock/receipts");
@@ -237,7 +228,7 @@ public:
         productSave();
         if (QTest::currentTestFailed())
             return;
-        QVERIFY(press(QStringLiteral("productPricingButton")));
+        QVERIFY(pressWhenEnabled(QStringLiteral("productPricingButton")));
         QTRY_VERIFY(shown(QStringLiteral("ladderCatalogPrice")));
         QVERIFY(type(QStringLiteral("ladderCatalogPrice"), QStringLiteral("24,80")));
         QVERIFY(type(QStringLiteral("ladderMarkup"), QStringLiteral("35")));
@@ -295,13 +286,13 @@ public:
         show(10);
         QObject *counts = backend()->counts();
         QVERIFY(idle(counts));
-        QVERIFY(press(QStringLiteral("newCountButton")));
+        QVERIFY(pressWhenEnabled(QStringLiteral("newCountButton")));
         QVERIFY(setText(QStringLiteral("countTitle"), QStringLiteral("Vitrin rafi sayimi")));
         QVERIFY(call(QStringLiteral("countWarehouse"), "choose",
             QVariantMap {
                 { "id", "wh-sube" }, { "code", "SUBE1" }, { "name", "Kadıköy şube deposu" } }));
         item(QStringLiteral("countScope"))->setProperty("currentIndex", 1);
-        QVERIFY(press(QStringLiteral("createCountButton")));
+        QVERIFY(pressWhenEnabled(QStringLiteral("createCountButton")));
         QVERIFY(idle(counts));
         const QString id = map(counts, "document").value(QStringLiteral("id")).toString();
         QVERIFY(!id.isEmpty());
@@ -316,11 +307,11 @@ public:
         if (QTest::currentTestFailed())
             return;
         QObject *counts = backend()->counts();
-        QVERIFY(press(QStringLiteral("resolveCountButton")));
+        QVERIFY(pressWhenEnabled(QStringLiteral("resolveCountButton")));
         QVERIFY(idle(counts));
         QTRY_VERIFY(shown(QStringLiteral("countQuantity")));
         QVERIFY(type(QStringLiteral("countQuantity"), QStringLiteral("172,5")));
-        QVERIFY(press(QStringLiteral("saveCountLineButton")));
+        QVERIFY(pressWhenEnabled(QStringLiteral("saveCountLineButton")));
         QVERIFY(idle(counts));
         QTRY_VERIFY(!shown(QStringLiteral("countQuantity")));
         m_countLines = map(counts, "document").value(QStringLiteral("lines")).toList().size();
@@ -333,7 +324,7 @@ public:
         if (QTest::currentTestFailed())
             return;
         QObject *counts = backend()->counts();
-        QVERIFY(press(QStringLiteral("previewCountButton")));
+        QVERIFY(pressWhenEnabled(QStringLiteral("previewCountButton")));
         QVERIFY(idle(counts));
         QVERIFY(map(counts, "review").value(QStringLiteral("can_apply")).toBool());
         m_path = QStringLiteral("/api/v1/stock-counts/") + m_countId + QStringLiteral("/apply");
@@ -386,7 +377,7 @@ public:
         QObject *commerce = backend()->commerce();
         QTRY_VERIFY(!commerce->property("busy").toBool()
             && !commerce->property("quotes").toList().isEmpty());
-        QVERIFY(press(QStringLiteral("newQuoteButton")));
+        QVERIFY(pressWhenEnabled(QStringLiteral("newQuoteButton")));
         QVERIFY(call(QStringLiteral("quoteCustomer"), "choose",
             QVariantMap { { "id", "cus-ege-cam" }, { "name", "Ege Cam ve Alüminyum San. A.Ş." } }));
         QVERIFY(type(QStringLiteral("quoteTitle"), QStringLiteral("Depo aydinlatma yenileme")));
@@ -410,7 +401,7 @@ public:
         if (QTest::currentTestFailed())
             return;
         QObject *commerce = backend()->commerce();
-        QVERIFY(press(QStringLiteral("calculateQuoteButton")));
+        QVERIFY(pressWhenEnabled(QStringLiteral("calculateQuoteButton")));
         QVERIFY(idle(commerce));
         QCOMPARE(map(commerce, "calculation").value(QStringLiteral("lines")).toList().size(), 2);
         m_path = QStringLiteral("/api/v1/quotes");
@@ -440,7 +431,7 @@ public:
         QTRY_VERIFY(!commerce->property("busy").toBool()
             && !commerce->property("quotes").toList().isEmpty());
         if (shown(QStringLiteral("showQuoteListButton")))
-            QVERIFY(press(QStringLiteral("showQuoteListButton")));
+            QVERIFY(pressWhenEnabled(QStringLiteral("showQuoteListButton")));
         // "Ayrıntı" on the quote's row.
         const QVariantList rows = commerce->property("quotes").toList();
         int row = 0;
@@ -448,7 +439,7 @@ public:
             && rows.at(row).toMap().value(QStringLiteral("id")) != QStringLiteral("tkl-0040"))
             ++row;
         QVERIFY(row < rows.size());
-        QVERIFY(press(QStringLiteral("quoteTableOpen%1").arg(row)));
+        QVERIFY(pressWhenEnabled(QStringLiteral("quoteTableOpen%1").arg(row)));
         const bool opened = TestSupport::waitUntil([commerce] {
             return !commerce->property("busy").toBool()
                 && map(commerce, "quote").value(QStringLiteral("id")) == QStringLiteral("tkl-0040");
@@ -489,7 +480,7 @@ public:
         QObject *purchases = backend()->purchases();
         QTRY_VERIFY(!purchases->property("busy").toBool()
             && !purchases->property("receipts").toList().isEmpty());
-        QVERIFY(press(QStringLiteral("newPurchaseButton")));
+        QVERIFY(pressWhenEnabled(QStringLiteral("newPurchaseButton")));
         QVERIFY(call(QStringLiteral("purchaseSupplier"), "choose",
             QVariantMap {
                 { "id", "sup-anadolu-elektrik" }, { "name", "Anadolu Elektrik Toptan A.Ş." } }));
@@ -510,7 +501,7 @@ public:
         if (QTest::currentTestFailed())
             return;
         QObject *purchases = backend()->purchases();
-        QVERIFY(press(QStringLiteral("calculatePurchaseButton")));
+        QVERIFY(pressWhenEnabled(QStringLiteral("calculatePurchaseButton")));
         QVERIFY(idle(purchases));
         QCOMPARE(map(purchases, "calculation").value(QStringLiteral("grand_total")).toString(),
             QStringLiteral("11040.00"));
@@ -600,9 +591,7 @@ private slots:
     void initTestCase()
     {
         QString error;
-        QVERIFY2(
-            WalkSupport::startClient(m_server, m_client, &error, QStringLiteral("yonetici"), 10000),
-            qPrintable(error));
+        QVERIFY2(startSignedIn(&error, 10000), qPrintable(error));
         QVERIFY(startDataLoaded());
         WalkSupport::prepareFixturePages(*m_client);
     }
@@ -722,9 +711,9 @@ void TestWrongTypeScreens::wrongTypedWrite()
     const int before = sent();
 
     m_server.retypeOnce(c.method, m_path);
-    QVERIFY(press(c.submit));
+    QVERIFY(pressWhenEnabled(c.submit));
     if (!c.confirm.isEmpty())
-        QVERIFY(press(c.confirm));
+        QVERIFY(pressWhenEnabled(c.confirm));
     QTRY_COMPARE(sent(), before + 1);
     verifyHeld(c);
     shot(slug + QStringLiteral("-held.png"));
@@ -735,7 +724,7 @@ void TestWrongTypeScreens::wrongTypedWrite()
         return;
 
     // The same request again, answered as the server wrote it.
-    QVERIFY(press(c.retry));
+    QVERIFY(pressWhenEnabled(c.retry));
     QTRY_COMPARE(sent(), before + 2);
     QVERIFY(settled(c, false));
     (this->*c.completed)();
@@ -762,7 +751,7 @@ void TestWrongTypeScreens::exchangeRatesKeepTheLastGood()
     const int refreshes = m_server.server().requestsTo(path).size();
 
     m_server.retypeOnce("POST", path);
-    QVERIFY(press(QStringLiteral("refreshExchangeRatesButton")));
+    QVERIFY(pressWhenEnabled(QStringLiteral("refreshExchangeRatesButton")));
     QTRY_COMPARE(m_server.server().requestsTo(path).size(), refreshes + 1);
     QTRY_VERIFY(!fx->property("ratesBusy").toBool());
     m_client->settle();
@@ -783,7 +772,7 @@ void TestWrongTypeScreens::exchangeRatesKeepTheLastGood()
     const QStringList successes = successShown();
     QVERIFY2(successes.isEmpty(), qPrintable(successes.join(QStringLiteral(" | "))));
 
-    QVERIFY(press(QStringLiteral("refreshExchangeRatesButton")));
+    QVERIFY(pressWhenEnabled(QStringLiteral("refreshExchangeRatesButton")));
     QTRY_COMPARE(m_server.server().requestsTo(path).size(), refreshes + 2);
     QTRY_VERIFY(!fx->property("ratesBusy").toBool());
     QVERIFY(fx->property("rateMessage").toString().isEmpty());
@@ -854,7 +843,7 @@ void TestWrongTypeScreens::wrongTypedCheck()
         path = m_path;
     const int before = m_server.server().requestsTo(path).size();
     m_server.retypeOnce("POST", path);
-    QVERIFY(press(check));
+    QVERIFY(pressWhenEnabled(check));
     QTRY_COMPARE(m_server.server().requestsTo(path).size(), before + 1);
     QVERIFY(idle(controller));
     m_client->settle();

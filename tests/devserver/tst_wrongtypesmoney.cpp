@@ -28,11 +28,16 @@
 // showed and offers the same request's retry where the person is, and the
 // retry, answered properly, completes it. One picture per case and step goes
 // to test-artifacts/wrong-types-money/ in the build folder.
-class TestWrongTypesMoney : public QObject
+class TestWrongTypesMoney : public QObject, protected WalkSupport::WindowFixture
 {
     Q_OBJECT
 
 public:
+    TestWrongTypesMoney()
+        : WalkSupport::WindowFixture("wrong-types-money")
+    {
+    }
+
     // One write: where it is made and what it sends.
     struct Case
     {
@@ -52,50 +57,12 @@ public:
     };
 
 private:
-    DevServer m_server;
-    std::unique_ptr<ClientWindow> m_client;
     // The employee the HR payment is for.
     QString m_employeeId;
 
-    AppController *backend() const { return m_client->backend(); }
     QObject *controllerOf(const Case &c) const
     {
         return backend()->property(c.controller).value<QObject *>();
-    }
-
-    QQuickItem *shown(const QString &name) const { return m_client->shownItem(name); }
-
-    // The shown item named `name`, waited for.
-    QQuickItem *waitShown(const QString &name, int timeoutMs = 10000) const
-    {
-        return WalkSupport::waitShown(*m_client, name, timeoutMs);
-    }
-
-    bool press(const QString &name) const { return WalkSupport::press(*m_client, name); }
-
-    // Types `text` into the shown field named `name` as the editor takes it.
-    bool fill(const QString &name, const QString &text) const
-    {
-        return WalkSupport::fill(*m_client, name, text);
-    }
-
-    // Picks `record` in the shown search picker named `name`.
-    bool choose(const QString &name, const QVariantMap &record) const
-    {
-        return WalkSupport::choose(*m_client, name, record);
-    }
-
-    static bool idle(QObject *controller) { return WalkSupport::idle(controller); }
-
-    // The shown field named `name` still holds `text`.
-    void verifyText(const QString &name, const QString &text) const
-    {
-        WalkSupport::verifyText(*m_client, name, text);
-    }
-
-    void shot(const QString &name) const
-    {
-        WalkSupport::saveShot(*m_client, "wrong-types-money", name);
     }
 
     // The popups open in the window, the last stacked last.
@@ -119,16 +86,6 @@ private:
             item = item->parentItem();
         return item;
     }
-    void closePopups() const
-    {
-        for (QObject *popup : openPopups())
-            QMetaObject::invokeMethod(popup, "close");
-        m_client->settle();
-    }
-
-    // Every text the window shows now, its open popups included.
-    QStringList shownTexts() const { return WalkSupport::shownTexts(*m_client); }
-
     // What says a write is done, in the window's words.
     static bool saysDone(const QString &text)
     {
@@ -611,9 +568,7 @@ private slots:
     void initTestCase()
     {
         QString error;
-        QVERIFY2(
-            WalkSupport::startClient(m_server, m_client, &error, QStringLiteral("yonetici"), 10000),
-            qPrintable(error));
+        QVERIFY2(startSignedIn(&error, 10000), qPrintable(error));
         QVERIFY(m_client->resize(1280, 900));
         QVERIFY(WalkSupport::startDataLoaded(backend()));
     }

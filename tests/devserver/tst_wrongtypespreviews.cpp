@@ -22,11 +22,16 @@
 // answered properly, opens the review with the figures of what was sent.
 // One picture per case and step goes to test-artifacts/wrong-types-previews/
 // in the build folder.
-class TestWrongTypesPreviews : public QObject
+class TestWrongTypesPreviews : public QObject, protected WalkSupport::WindowFixture
 {
     Q_OBJECT
 
 public:
+    TestWrongTypesPreviews()
+        : WalkSupport::WindowFixture("wrong-types-previews")
+    {
+    }
+
     struct Case
     {
         const char *controller = "";
@@ -41,47 +46,6 @@ public:
     };
 
 private:
-    DevServer m_server;
-    std::unique_ptr<ClientWindow> m_client;
-
-    AppController *backend() const { return m_client->backend(); }
-
-    QQuickItem *shown(const QString &name) const { return m_client->shownItem(name); }
-
-    QQuickItem *waitShown(const QString &name, int timeoutMs = 10000) const
-    {
-        return WalkSupport::waitShown(*m_client, name, timeoutMs);
-    }
-
-    bool press(const QString &name) const { return WalkSupport::press(*m_client, name); }
-
-    bool fill(const QString &name, const QString &text) const
-    {
-        return WalkSupport::fill(*m_client, name, text);
-    }
-
-    bool choose(const QString &name, const QVariantMap &record) const
-    {
-        return WalkSupport::choose(*m_client, name, record);
-    }
-
-    static bool idle(QObject *controller) { return WalkSupport::idle(controller); }
-
-    void verifyText(const QString &name, const QString &text) const
-    {
-        WalkSupport::verifyText(*m_client, name, text);
-    }
-
-    void shot(const QString &name) const
-    {
-        WalkSupport::saveShot(*m_client, "wrong-types-previews", name);
-    }
-
-    void closePopups() const { WalkSupport::closePopups(*m_client); }
-
-    // Every text the window shows now, its open popups included.
-    QStringList shownTexts() const { return WalkSupport::shownTexts(*m_client); }
-
     int requestCount(const QString &path) { return m_server.server().requestCount("POST", path); }
 
     // ---------------------------------------------------------------------
@@ -217,9 +181,7 @@ private slots:
     void initTestCase()
     {
         QString error;
-        QVERIFY2(
-            WalkSupport::startClient(m_server, m_client, &error, QStringLiteral("yonetici"), 10000),
-            qPrintable(error));
+        QVERIFY2(startSignedIn(&error, 10000), qPrintable(error));
         QVERIFY(m_client->resize(1280, 900));
         QVERIFY(WalkSupport::startDataLoaded(backend()));
     }
