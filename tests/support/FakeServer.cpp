@@ -1,5 +1,7 @@
 #include "FakeServer.h"
 
+#include <algorithm>
+
 #include "TestSupport.h"
 
 #include <QCoreApplication>
@@ -292,26 +294,37 @@ bool FakeServer::waitForRequests(int count, int timeoutMs)
     return m_requests.size() >= count;
 }
 
+bool FakeServer::Held::answerable() const
+{
+    const std::shared_ptr<Connection> open = connection.lock();
+    return open && open->socket && open->socket->state() == QAbstractSocket::ConnectedState;
+}
+
+void FakeServer::dropUnanswerable()
+{
+    m_held.removeIf([](const Held &held) { return !held.answerable(); });
+}
+
 int FakeServer::heldCount() const
 {
-    return int(m_held.size());
+    return int(std::count_if(
+        m_held.begin(), m_held.end(), [](const Held &held) { return held.answerable(); }));
 }
 
 void FakeServer::release(int index)
 {
+    dropUnanswerable();
     if (index < 0 || index >= m_held.size())
         return;
     Held held = m_held.takeAt(index);
-    std::shared_ptr<Connection> connection = held.connection.lock();
-    if (connection && connection->socket) {
-        held.response.hold = false;
-        held.response.delayMs = 0;
-        respond(connection.get(), held.response);
-    }
+    held.response.hold = false;
+    held.response.delayMs = 0;
+    respond(held.connection.lock().get(), held.response);
 }
 
 void FakeServer::releaseAll()
 {
+    dropUnanswerable();
     while (!m_held.isEmpty())
         release(0);
 }

@@ -115,7 +115,9 @@ public:
     // Waits (running the event loop) until at least `count` requests arrived.
     bool waitForRequests(int count, int timeoutMs = 5000);
 
-    // Held responses wait in arrival order.
+    // Held responses wait in arrival order. One whose connection has closed
+    // (the client gave up, or signed out) can never be answered: it is no
+    // longer counted, and releasing skips it.
     int heldCount() const;
     void release(int index = 0);
     void releaseAll();
@@ -155,6 +157,10 @@ private:
     {
         std::weak_ptr<Connection> connection;
         FakeResponse response;
+
+        bool answerable() const;
     };
+    // Drops the held responses that can no longer be answered.
+    void dropUnanswerable();
     QList<Held> m_held;
 };
