@@ -406,9 +406,9 @@ WindowFixture::WindowFixture(const char *shotFolder)
 
 WindowFixture::~WindowFixture() = default;
 
-bool WindowFixture::startSignedIn(QString *error, int signInMs)
+bool WindowFixture::startSignedIn(QString *error)
 {
-    return startClient(m_server, m_client, error, QStringLiteral("yonetici"), signInMs);
+    return startClient(m_server, m_client, error, QStringLiteral("yonetici"));
 }
 
 AppController *WindowFixture::backend() const

@@ -27,8 +27,11 @@ bool idle(QObject *controller, int timeoutMs = 15000);
 // that names it, when it cannot be pressed.
 bool press(ClientWindow &client, const QString &name);
 
+// Starts the development server and the client's window over it, and signs
+// in with `account` when one is given. The sign-in may take long on a busy
+// machine: `signInMs` only bounds a sign-in that never ends.
 bool startClient(DevServer &server, std::unique_ptr<ClientWindow> &client, QString *error,
-    const QString &account = QString(), int signInMs = 5000);
+    const QString &account = QString(), int signInMs = 15000);
 
 // Saves a picture of the window as `name` in test-artifacts/`folder` of the
 // build folder; the test fails when it cannot be written.
@@ -138,7 +141,7 @@ protected:
 
     // Starts the server and the window and signs in as the development
     // user "yonetici"; says what failed in `error`.
-    bool startSignedIn(QString *error, int signInMs = 5000);
+    bool startSignedIn(QString *error);
 
     AppController *backend() const;
     // The shown item named `name`, or null.

@@ -51,7 +51,7 @@ private slots:
     void initTestCase()
     {
         QString error;
-        QVERIFY2(startSignedIn(&error, 10000), qPrintable(error));
+        QVERIFY2(startSignedIn(&error), qPrintable(error));
         QVERIFY(TestSupport::waitUntil(
             [this] { return backend()->inventory()->ready() && !backend()->inventory()->busy(); }));
         show(1);

@@ -169,7 +169,7 @@ private slots:
     {
         QVERIFY(m_files.isValid());
         QString error;
-        QVERIFY2(startSignedIn(&error, 10000), qPrintable(error));
+        QVERIFY2(startSignedIn(&error), qPrintable(error));
         QVERIFY(TestSupport::waitUntil(
             [this] { return backend()->inventory()->ready() && !backend()->inventory()->busy(); }));
     }

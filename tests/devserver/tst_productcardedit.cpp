@@ -64,7 +64,7 @@ private slots:
     void initTestCase()
     {
         QString error;
-        QVERIFY2(startSignedIn(&error, 10000), qPrintable(error));
+        QVERIFY2(startSignedIn(&error), qPrintable(error));
         QVERIFY(TestSupport::waitUntil(
             [this] { return backend()->inventory()->ready() && !backend()->inventory()->busy(); }));
         QVERIFY(m_client->resize(1280, 900));

@@ -591,7 +591,7 @@ private slots:
     void initTestCase()
     {
         QString error;
-        QVERIFY2(startSignedIn(&error, 10000), qPrintable(error));
+        QVERIFY2(startSignedIn(&error), qPrintable(error));
         QVERIFY(startDataLoaded());
         WalkSupport::prepareFixturePages(*m_client);
     }

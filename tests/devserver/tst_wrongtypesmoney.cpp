@@ -568,7 +568,7 @@ private slots:
     void initTestCase()
     {
         QString error;
-        QVERIFY2(startSignedIn(&error, 10000), qPrintable(error));
+        QVERIFY2(startSignedIn(&error), qPrintable(error));
         QVERIFY(m_client->resize(1280, 900));
         QVERIFY(WalkSupport::startDataLoaded(backend()));
     }
