@@ -376,7 +376,8 @@ void CatalogController::resolveCode(const QString &code)
             }
             noteRead(result);
             if (!result.ok)
-                emit codeUnresolved(sent, result.status == 404 ? kNoProductWithCode : result.message);
+                emit codeUnresolved(
+                    sent, result.status == 404 ? kNoProductWithCode : result.message);
             emit changed();
         });
 }

@@ -1158,13 +1158,13 @@ private slots:
     {
         QTest::addColumn<FakeResponse>("answer");
         QTest::addColumn<QString>("sentence");
-        QTest::newRow("not found, the server's sentence")
-            << FakeResponse::error(404, "Bu kodla eşleşen ürün bulunamadı.")
-            << "Bu kodla eşleşen ürün bulunamadı.";
+        QTest::newRow("not found, the server's sentence") << FakeResponse::error(
+            404, "Bu kodla eşleşen ürün bulunamadı.") << "Bu kodla eşleşen ürün bulunamadı.";
         QTest::newRow("not found, other words")
             << FakeResponse::error(404, "Product not found") << "Bu kodla eşleşen ürün bulunamadı.";
         QTest::newRow("refused") << FakeResponse::error(403, "Yetkiniz yok.") << "Yetkiniz yok.";
-        QTest::newRow("found") << FakeResponse::json(QJsonObject { { "id", "p-7" }, { "name", "Vida" } })
+        QTest::newRow("found") << FakeResponse::json(
+            QJsonObject { { "id", "p-7" }, { "name", "Vida" } })
                                << QString();
     }
 

@@ -1020,12 +1020,14 @@ private slots:
         QVERIFY(idle(controller));
         QTRY_VERIFY(quotes->property("editing").toBool());
         const int revision = map(controller, "quote").value(QStringLiteral("revision")).toInt();
-        QCOMPARE(controller->property("lines").toList().value(0).toMap().value("product_id").toString(),
+        QCOMPARE(
+            controller->property("lines").toList().value(0).toMap().value("product_id").toString(),
             QStringLiteral("prd-bd060"));
 
         QVERIFY(press(QStringLiteral("quoteLinesEdit0")));
         QVERIFY(pricesOf(QStringLiteral("prd-bd060")));
-        verifyText(QStringLiteral("quoteLineDescription"), QStringLiteral("Banyo dolabı 60 cm beyaz"));
+        verifyText(
+            QStringLiteral("quoteLineDescription"), QStringLiteral("Banyo dolabı 60 cm beyaz"));
         QVERIFY(press(QStringLiteral("quoteProductOpen")));
         QVERIFY(fill(QStringLiteral("quoteProductSearch"), QStringLiteral("priz")));
         QVERIFY(press(QStringLiteral("quoteProductFind")));
@@ -1062,11 +1064,14 @@ private slots:
         const QVariantMap saved = map(controller, "quote");
         QCOMPARE(saved.value(QStringLiteral("revision")).toInt(), revision + 1);
         const QVariantMap line = saved.value(QStringLiteral("lines")).toList().value(0).toMap();
-        QCOMPARE(line.value(QStringLiteral("product_id")).toString(), QStringLiteral("prd-priz-ak"));
+        QCOMPARE(
+            line.value(QStringLiteral("product_id")).toString(), QStringLiteral("prd-priz-ak"));
         QCOMPARE(line.value(QStringLiteral("description_snapshot")).toString(),
             QStringLiteral("Topraklı priz beyaz"));
-        QCOMPARE(line.value(QStringLiteral("sku_snapshot")).toString(), QStringLiteral("AKS-PRZ-01"));
-        QCOMPARE(line.value(QStringLiteral("unit_price_net")).toString(), QStringLiteral("79.9000"));
+        QCOMPARE(
+            line.value(QStringLiteral("sku_snapshot")).toString(), QStringLiteral("AKS-PRZ-01"));
+        QCOMPARE(
+            line.value(QStringLiteral("unit_price_net")).toString(), QStringLiteral("79.9000"));
         QCOMPARE(line.value(QStringLiteral("quantity")).toString(), QStringLiteral("3.000"));
 
         const QUrl pdf = saveTarget(QStringLiteral("quote-0039.pdf"));
@@ -1076,7 +1081,8 @@ private slots:
         QFile file(pdf.toLocalFile());
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray text = file.readAll();
-        QVERIFY2(text.contains("(3.000 Adet  Toprakli priz beyaz  AKS-PRZ-01  79.9000  "), text.constData());
+        QVERIFY2(text.contains("(3.000 Adet  Toprakli priz beyaz  AKS-PRZ-01  79.9000  "),
+            text.constData());
         QVERIFY2(!text.contains("Banyo dolabi 60 cm"), text.constData());
         QVERIFY(press(QStringLiteral("showQuoteListButton")));
     }

@@ -14,7 +14,8 @@ namespace {
 
 QString failure(const char *step)
 {
-    return QStringLiteral("%1: %2").arg(QLatin1String(step), QString::fromLocal8Bit(std::strerror(errno)));
+    return QStringLiteral("%1: %2").arg(
+        QLatin1String(step), QString::fromLocal8Bit(std::strerror(errno)));
 }
 
 // Writes into `path` until the file system refuses a byte more.
@@ -54,7 +55,8 @@ FullFileSystem::FullFileSystem()
         return;
     }
     const QByteArray target = QFile::encodeName(m_folder.path());
-    if (::mount("yarnelit-test", target.constData(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k,mode=0700")
+    if (::mount("yarnelit-test", target.constData(), "tmpfs", MS_NOSUID | MS_NODEV,
+            "size=64k,mode=0700")
         != 0) {
         m_why = failure("a small tmpfs cannot be mounted");
         return;
