@@ -165,6 +165,7 @@ Item {
         resetLine()
         lines = []
         view.resetDraftEditors()
+        forgetCode()
         draftTitle = defaultTitle(mode)
         step = 1
     }
