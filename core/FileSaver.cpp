@@ -28,7 +28,10 @@ bool FileSaver::write(const QUrl &target, const QByteArray &bytes)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    if (!writeAll(file, bytes)) {
+    // Small writes wait in the file's buffer; a full disk refuses them only
+    // when they are flushed, and the commit would not tell. So every byte is
+    // flushed first, and the file takes the name only when all went in.
+    if (!writeAll(file, bytes) || !file.flush()) {
         file.cancelWriting();
         return false;
     }

@@ -22,6 +22,7 @@ const QString kDiscountSaved = QStringLiteral("Tedarikçinin güncel iskontosu k
 const QString kLinked = QStringLiteral("Üretici kodu ürünle eşleştirildi.");
 const QString kApplied = QStringLiteral("İşlem kaydedildi.");
 const QString kShelfCounted = QStringLiteral("Raf sayımı kaydedildi: ");
+const QString kNoProductWithCode = QStringLiteral("Bu kodla eşleşen ürün bulunamadı.");
 
 // Write kinds: they choose what a successful answer does.
 const QString kPlanWrite = QStringLiteral("plan");
@@ -362,9 +363,10 @@ void CatalogController::resolveCode(const QString &code)
     m_busy = true;
     readStarts();
     emit changed();
+    const QString sent = code.trimmed();
     ownedRequest("POST", QStringLiteral("/api/v1/products/resolve"),
-        QJsonObject { { QStringLiteral("code"), code.trimmed() } }, this,
-        [this, generation](const ApiResult &reply) {
+        QJsonObject { { QStringLiteral("code"), sent } }, this,
+        [this, generation, sent](const ApiResult &reply) {
             const ApiResult result = AnswerReader::checked(reply, kResolvedFields);
             if (generation != m_resolveGeneration)
                 return;
@@ -373,6 +375,9 @@ void CatalogController::resolveCode(const QString &code)
                 emit productResolved(result.data.toObject().toVariantMap());
             }
             noteRead(result);
+            if (!result.ok)
+                emit codeUnresolved(
+                    sent, result.status == 404 ? kNoProductWithCode : result.message);
             emit changed();
         });
 }

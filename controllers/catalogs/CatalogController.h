@@ -114,6 +114,9 @@ signals:
     void saved();
     void supplierDiscountSaved(const QVariantMap &result);
     void productResolved(const QVariantMap &product);
+    // A code found no product, or its resolution failed: the trimmed code and
+    // the sentence to show where it was typed.
+    void codeUnresolved(const QString &code, const QString &sentence);
     void calculated(const QVariantMap &result);
 
 protected:

@@ -23,6 +23,10 @@ const QString kLineLimit = QStringLiteral("Teklif en fazla 100 satır olabilir."
 const QString kQuoteUncertain = QStringLiteral(" Sonuç belirsiz. Aynı teklifi yeniden deneyin.");
 const QString kDeliveryUncertain = QStringLiteral(" Sonuç belirsiz. Aynı teslimi yeniden deneyin.");
 const QString kConflict = QStringLiteral(" Güncel sürümü yeniden açıp kontrol edin.");
+// A conflict answers a resend of a held write: the send before it may well
+// have been saved, and the version it carried is then no longer the newest.
+const QString kResentConflict
+    = QStringLiteral("Önceki gönderim kaydedilmiş olabilir. Teklifi yeniden açıp kontrol edin.");
 const QString kArchived = QStringLiteral("Teklif arşive taşındı.");
 const QString kRestored = QStringLiteral("Teklif etkin listeye geri alındı.");
 const QString kDelivered = QStringLiteral("Teslim kaydedildi. Malzeme stokları güncellendi.");
@@ -478,6 +482,7 @@ void CommerceController::keepWrite(
     m_pendingPath = path;
     m_pendingBody = body;
     m_pendingIsDelivery = delivery;
+    m_pendingResent = false;
     setPending(true);
     sendPending();
 }
@@ -517,6 +522,7 @@ void CommerceController::retryQuote()
 {
     if (busy() || !pending() || m_pendingBody.isEmpty())
         return;
+    m_pendingResent = true;
     sendPending();
 }
 
@@ -596,7 +602,7 @@ void CommerceController::handlePending(const ApiResult &answer)
     } else {
         dropPending();
         if (result.status == 409)
-            setMessage(message() + kConflict);
+            setMessage(m_pendingResent ? kResentConflict : message() + kConflict);
     }
     emit changed();
 }

@@ -152,4 +152,6 @@ private:
     QJsonObject m_pendingBody;
     bool m_dirty = false;
     bool m_pendingIsDelivery = false;
+    // The held write went out again: an earlier send of it may have been saved.
+    bool m_pendingResent = false;
 };

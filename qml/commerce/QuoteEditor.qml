@@ -19,6 +19,11 @@ ColumnLayout {
     readonly property var quote: page.quote
     readonly property var calculation: controller.calculation ? controller.calculation : ({})
     readonly property bool calculated: page.present(calculation.grand_total)
+    // The figures shown are the saved revision's own: the opened quote serves
+    // as its totals until a new calculation replaces them.
+    readonly property bool savedFigures: page.saved
+                                         && (!calculated || (textOf(calculation.id) === textOf(quote.id)
+                                                             && textOf(calculation.revision) === textOf(quote.revision)))
     readonly property bool locked: page.locked
     readonly property bool editable: !page.readOnlyQuote
     readonly property bool narrow: width < 650
@@ -306,7 +311,7 @@ ColumnLayout {
         visible: editor.calculated || editor.page.readOnlyQuote
         iconName: "quote"
         title: "Teklif özeti"
-        badge: editor.page.saved ? "KAYITLI BELGE" : "KONTROL / SUNUCU HESABI"
+        badge: editor.savedFigures ? "KAYITLI BELGE" : "KONTROL / SUNUCU HESABI"
         facts: [
             { "label": "Müşteri", "value": customer.currentText },
             { "label": "Teklif no / sürüm",
@@ -322,7 +327,7 @@ ColumnLayout {
         amount: editor.calculated ? editor.textOf(editor.calculation.grand_total) : ""
         currency: "TRY"
         nextStep: !editor.calculated ? "Güncel tutarları sunucudan almak için Hesapla düğmesini kullanın."
-                : editor.page.saved ? "Teklif stok ve tahsilat oluşturmaz. Kayıtlı sürümü PDF olarak kaydedebilir, durumunu güncelleyebilirsiniz. Teslim kaydı ayrı adımdır."
+                : editor.savedFigures ? "Teklif stok ve tahsilat oluşturmaz. Kayıtlı sürümü PDF olarak kaydedebilir, durumunu güncelleyebilirsiniz. Teslim kaydı ayrı adımdır."
                 : "Teklif kaydı stok değiştirmez. Onaydan önce fiyatları, iskontoyu ve müşteri bilgilerini kontrol edin."
     }
 

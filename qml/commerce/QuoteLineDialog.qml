@@ -25,6 +25,9 @@ LineEntryDialog {
     property var expectedLine: ({})
     property string lineError: ""
     property string lineBaseline: ""
+    // The name the chosen product gave the line: a description that still
+    // reads it follows the next product chosen.
+    property string productName: ""
     readonly property var selectedPriceProduct: product.selection ? product.selection : ({})
     readonly property var productPrices: {
         const prices = catalogs.prices
@@ -99,6 +102,7 @@ LineEntryDialog {
         expectedLine = ({})
         lineError = ""
         product.selection = ({})
+        productName = ""
         catalogs.loadPrices("")
         lineType.currentIndex = 0
         description.text = ""
@@ -138,6 +142,7 @@ LineEntryDialog {
             const name = textOf(shown.description_snapshot) || textOf(shown.description)
                          || textOf(input.description) || "Ürün"
             product.selection = { "id": input.product_id, "name": name, "sku": textOf(shown.sku) }
+            productName = name
         }
         quantity.text = textOf(input.quantity)
         lineType.currentIndex = input.line_type === "LABOR" ? 1 : 0
@@ -153,6 +158,9 @@ LineEntryDialog {
 
     // A product chosen by the picker, or found by its code.
     function takeProduct(record) {
+        const name = textOf(record.name)
+        description.text = followedDescription(description.text, productName, name)
+        productName = name
         pricing.reset()
         catalogs.loadPrices(page.present(record.id) ? String(record.id) : "")
     }

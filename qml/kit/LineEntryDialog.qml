@@ -31,6 +31,21 @@ DialogFrame {
     signal cancelled()
     signal retryRequested()
 
+    // The description a line keeps when another product is chosen: one the
+    // person typed stays; an empty one, or the name the previous product gave
+    // the line, follows the new product, so that the line's name, code and
+    // price belong to one product. An empty description stays empty where
+    // the editor reads it as the product's name.
+    function followedDescription(text, previousName, nextName) {
+        const shown = text === undefined || text === null ? "" : String(text)
+        const previous = previousName === undefined || previousName === null ? "" : String(previousName)
+        if (shown.trim() === "")
+            return ""
+        if (shown.trim() === previous.trim())
+            return nextName === undefined || nextName === null ? "" : String(nextName)
+        return shown
+    }
+
     // The guarded way out, used by the cancel button and Escape.
     function requestCancel() {
         if (busy)

@@ -19,6 +19,7 @@ LineEntryDialog {
 
     // Empties the fields; the page empties the product.
     function resetFields() {
+        code.clear()
         quantity.errorText = ""
         quantity.text = "1.000"
         linePricing.reset()
@@ -43,6 +44,10 @@ LineEntryDialog {
         quantity.forceActiveFocus()
         quantity.selectAll()
     }
+    // A scanned code, shown as if typed into the code field.
+    function showCode(text) {
+        code.text = text
+    }
 
     prefix: "saleLineEditor"
     title: page.editingLine >= 0 ? "Satış kalemini düzenle"
@@ -63,6 +68,14 @@ LineEntryDialog {
     onSubmitRequested: page.addLine()
     onCancelled: page.resetLine()
     onClosed: picker.dismiss()
+
+    Connections {
+        target: dialog.page
+        function onCodeFound(source) {
+            if (source === "editor")
+                code.clear()
+        }
+    }
 
     // The catalog controller serves other screens too: each opening of the
     // dialog shows only the outcomes of its own requests.
@@ -95,10 +108,13 @@ LineEntryDialog {
             Layout.fillWidth: true
             placeholderText: "Barkodu okut / kodu yaz ve Enter"
             maximumLength: 160
-            onAccepted: {
-                const typed = text
-                clear()
-                dialog.page.scanCode(typed)
+            errorText: dialog.page.codeSource === "editor" ? dialog.page.codeMessage : ""
+            // A code that finds its product leaves the field; one that
+            // finds none stays for the person to correct.
+            onAccepted: dialog.page.scanCode(text, "editor")
+            onTextEdited: {
+                if (dialog.page.codeSource === "editor")
+                    dialog.page.forgetCode()
             }
         }
         ActionButton {

@@ -52,6 +52,12 @@ Item {
     property string lineError: ""
     // The line editor's fields (JSON) at its last reset or load.
     property string lineBaseline: ""
+    // The code typed or scanned last, where it came from ("quick": the
+    // page's code row, "editor": the line editor's), and the sentence of a
+    // code that found no product, shown where it was typed.
+    property string lookedUpCode: ""
+    property string codeSource: ""
+    property string codeMessage: ""
 
     readonly property int maxLines: 100
     // The company page shares the controller: each opening of the page shows
@@ -90,6 +96,8 @@ Item {
     readonly property bool refreshBusy: locked
 
     signal wizardExitRequested()
+    // The code typed or scanned at `source` found its product.
+    signal codeFound(string source)
 
     function present(value) {
         return value !== undefined && value !== null && String(value) !== ""
@@ -157,6 +165,7 @@ Item {
         resetLine()
         lines = []
         view.resetDraftEditors()
+        forgetCode()
         draftTitle = defaultTitle(mode)
         step = 1
     }
@@ -277,11 +286,20 @@ Item {
         catalogs.loadPrices(textOf(product.id))
     }
 
-    function scanCode(code) {
+    // `source` tells where the code was typed or scanned ("quick" or "editor").
+    function scanCode(code, source) {
         const text = String(code === undefined || code === null ? "" : code).trim()
         if (locked || text === "")
             return
+        lookedUpCode = text
+        codeSource = source === undefined ? "" : String(source)
+        codeMessage = ""
         catalogs.resolveCode(text)
+    }
+    function forgetCode() {
+        lookedUpCode = ""
+        codeSource = ""
+        codeMessage = ""
     }
 
     function resetLine() {
@@ -290,6 +308,8 @@ Item {
         lineError = ""
         product = ({})
         catalogs.loadPrices("")
+        if (codeSource === "editor")
+            forgetCode()
         body.ensure().lineEditor().resetFields()
         lineBaseline = JSON.stringify(lineFields())
     }
@@ -417,6 +437,7 @@ Item {
             root.reviewing = false
             root.draftTitle = ""
             root.deferredAction = null
+            root.forgetCode()
         }
     }
 
@@ -425,8 +446,16 @@ Item {
         function onProductResolved(product) {
             if (!root.visible || !root.inDraft)
                 return
+            const source = root.codeSource
+            root.forgetCode()
             root.selectProduct(product)
             body.item.showLineEditor()
+            root.codeFound(source)
+        }
+        function onCodeUnresolved(code, sentence) {
+            if (!root.visible || !root.inDraft || code !== root.lookedUpCode)
+                return
+            root.codeMessage = sentence
         }
     }
 

@@ -29,6 +29,10 @@ Item {
     readonly property bool reviewStep: page.step === 3
     readonly property bool documentStep: page.step >= 4 && page.present(document.id)
     readonly property bool foreignSummary: page.step === 3 || page.step >= 4
+    // The sentence of a code from the page's code row that found no product.
+    readonly property string quickCodeMessage: page.codeSource === "quick" ? page.codeMessage : ""
+    // Where the code scanner was opened: its code goes to that field.
+    property string scannerSource: "quick"
     readonly property var kindFilters: [
         { "label": "Tüm belgeler", "value": "" },
         { "label": "Satış", "value": "SALE" },
@@ -77,6 +81,7 @@ Item {
             return
         draft.terms.reset()
         draft.fx.reset()
+        draft.quickCode.clear()
     }
 
     function lineEditor() {
@@ -95,9 +100,20 @@ Item {
             editor.open()
         Qt.callLater(() => editor.focusQuantity())
     }
-    function openScanner() {
-        if (!view.page.locked)
-            scanner.open()
+    // `source` is the field the scanned code goes to ("quick" or "editor").
+    function openScanner(source) {
+        if (view.page.locked)
+            return
+        scannerSource = source
+        scanner.open()
+    }
+    // A scanned code shows in the field it was scanned for, as if typed there.
+    function takeScannedCode(code) {
+        if (scannerSource === "editor")
+            lineEditor().showCode(code)
+        else if (draft)
+            draft.quickCode.text = code
+        view.page.scanCode(code, scannerSource)
     }
     // The pricing calculator, opened on the first catalog price of the line's product.
     function openCalculator() {
@@ -133,12 +149,18 @@ Item {
         searchDelay.stop()
         search.clear()
         calculator.close()
-        if (draft)
+        if (draft) {
             draft.documents.closeAll()
+            draft.quickCode.clear()
+        }
     }
 
     Connections {
         target: view.page
+        function onCodeFound(source) {
+            if (source === "quick" && view.draft)
+                view.draft.quickCode.clear()
+        }
         function onStepChanged() {
             if (view.page.step >= 1)
                 view.draftBuilt = true
@@ -271,6 +293,7 @@ Item {
                 readonly property alias terms: saleTerms
                 readonly property alias lines: draftLines
                 readonly property alias documents: documentPanel
+                readonly property alias quickCode: quickCode
                 clip: true
                 contentWidth: availableWidth
                 ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
@@ -392,25 +415,40 @@ Item {
                                 enabled: !view.page.locked && view.page.lines.length < view.page.maxLines
                                 onClicked: view.page.beginLine()
                             }
+                            // A code that finds its product leaves the field; one that
+                            // finds none stays, with the sentence under the row.
                             FormField {
                                 id: quickCode
                                 objectName: "quickSaleBarcode"
                                 width: Math.min(360, Math.max(200, view.width - 320))
                                 placeholderText: "Barkodu okut / ürün kodu + Enter"
                                 maximumLength: 160
-                                onAccepted: {
-                                    const code = text
-                                    clear()
-                                    view.page.scanCode(code)
+                                errorText: view.quickCodeMessage
+                                onTextEdited: {
+                                    if (view.page.codeSource === "quick")
+                                        view.page.forgetCode()
                                 }
+                                onAccepted: view.page.scanCode(text, "quick")
                             }
                             ActionButton {
                                 objectName: "quickSaleCamera"
                                 iconName: "barcode"
                                 text: "Kamera"
                                 enabled: !view.page.locked
-                                onClicked: view.openScanner()
+                                onClicked: view.openScanner("quick")
                             }
+                        }
+
+                        Text {
+                            objectName: "quickSaleCodeMessage"
+                            Layout.fillWidth: true
+                            visible: text !== ""
+                            text: view.quickCodeMessage
+                            textFormat: Text.PlainText
+                            wrapMode: Text.Wrap
+                            font.family: Theme.bodyFont
+                            font.pixelSize: 13
+                            color: Theme.danger
                         }
 
                         Text {
@@ -539,7 +577,7 @@ Item {
 
         SaleLineEditor {
             page: view.page
-            onScannerRequested: view.openScanner()
+            onScannerRequested: view.openScanner("editor")
             onCalculatorRequested: view.openCalculator()
         }
     }
@@ -560,7 +598,7 @@ Item {
 
         CodeScanner {
             controller: view.page.scanner
-            onCodeScanned: code => view.page.scanCode(code)
+            onCodeScanned: code => view.takeScannedCode(code)
         }
     }
 

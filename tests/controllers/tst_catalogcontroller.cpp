@@ -1151,6 +1151,39 @@ private slots:
         QVERIFY(rig.catalogs->pending());
     }
 
+    // A code that finds nothing tells the page, with the code as sent: "no
+    // product" for a 404 whatever the server's words, the failure's own
+    // sentence otherwise. A found product tells nothing of the kind.
+    void unresolvedCodeIsTold_data()
+    {
+        QTest::addColumn<FakeResponse>("answer");
+        QTest::addColumn<QString>("sentence");
+        QTest::newRow("not found, the server's sentence") << FakeResponse::error(
+            404, "Bu kodla eşleşen ürün bulunamadı.") << "Bu kodla eşleşen ürün bulunamadı.";
+        QTest::newRow("not found, other words")
+            << FakeResponse::error(404, "Product not found") << "Bu kodla eşleşen ürün bulunamadı.";
+        QTest::newRow("refused") << FakeResponse::error(403, "Yetkiniz yok.") << "Yetkiniz yok.";
+        QTest::newRow("found") << FakeResponse::json(
+            QJsonObject { { "id", "p-7" }, { "name", "Vida" } })
+                               << QString();
+    }
+
+    void unresolvedCodeIsTold()
+    {
+        QFETCH(FakeResponse, answer);
+        QFETCH(QString, sentence);
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        QStringList told;
+        connect(rig.catalogs.get(), &CatalogController::codeUnresolved, this,
+            [&told](const QString &code, const QString &text) { told << code << text; });
+        rig.server.on("POST", "/api/v1/products/resolve", answer);
+        rig.catalogs->resolveCode(" XYZ-YOK-1 ");
+        QVERIFY(rig.idle());
+        QCOMPARE(told, sentence.isEmpty() ? QStringList() : QStringList({ "XYZ-YOK-1", sentence }));
+        QCOMPARE(rig.catalogs->failed(), !sentence.isEmpty());
+    }
+
     void priceExample()
     {
         Rig rig;

@@ -1021,6 +1021,55 @@ private slots:
         QCOMPARE(rig->server.requestCount(), 1);
     }
 
+    // A save held as uncertain and then resent meets a conflict: the send
+    // before it was the user's own and may have been saved, which moved the
+    // revision on. The sentence says so and asks to reopen the quote, never
+    // that another user changed it; the write is dropped as for any conflict.
+    // A later save that meets a conflict on its first send keeps the
+    // server's sentence.
+    void conflictAfterAResendMayBeTheEarlierSend_data()
+    {
+        QTest::addColumn<FakeResponse>("first");
+        QTest::newRow("answer without a usable quote")
+            << FakeResponse::text(R"({"id":"q-1","revision":"üç"})", "application/json");
+        QTest::newRow("connection closed") << closedWithoutAnswer();
+        QTest::newRow("server error") << FakeResponse::error(502, "Ağ geçidi hatası.");
+    }
+
+    void conflictAfterAResendMayBeTheEarlierSend()
+    {
+        QFETCH(FakeResponse, first);
+        QVERIFY(signIn());
+        QVERIFY(open(quoteRecord("q-1", 2, 2)));
+        auto answer = std::make_shared<FakeResponse>(first);
+        rig->server.on(
+            "PATCH", kQuotes + "/q-1", [answer](const FakeRequest &) { return *answer; });
+        commerce->saveQuote({ { "title", "Mutfak dolabı" } });
+        QVERIFY(settle());
+        QVERIFY(commerce->pending());
+
+        const FakeResponse conflict
+            = FakeResponse::error(409, "Teklif başka bir kullanıcı tarafından değiştirildi.");
+        *answer = conflict;
+        commerce->retryQuote();
+        QVERIFY(settle());
+        QVERIFY(!commerce->pending());
+        QVERIFY(commerce->failed());
+        QCOMPARE(commerce->message(),
+            "Önceki gönderim kaydedilmiş olabilir. Teklifi yeniden açıp kontrol edin.");
+        QCOMPARE(commerce->quote().value("revision").toInt(), 2);
+        // Nothing is left to resend.
+        rig->server.clearRequests();
+        commerce->retryQuote();
+        QVERIFY(settle());
+        QCOMPARE(rig->server.requestCount(), 0);
+
+        commerce->saveQuote({ { "title", "Mutfak dolabı" } });
+        QVERIFY(settle());
+        QVERIFY(!commerce->pending());
+        QCOMPARE(commerce->message(), restSentence(conflict) + kConflict);
+    }
+
     // While a write waits for its outcome, nothing else about quotes moves;
     // the lists, the header change, the PDF and customer cards still work.
     void keptWriteBlocksQuoteWork()

@@ -1,5 +1,6 @@
 #include "ControllerRig.h"
 #include "FailingFileSaver.h"
+#include "FullFileSystem.h"
 #include "ReportsController.h"
 #include "TestSupport.h"
 #include "WrongShapes.h"
@@ -656,6 +657,27 @@ private slots:
         QCOMPARE(contentsOf(dir.filePath("rapor.pdf")), QByteArray("eski rapor"));
         QCOMPARE(entriesOf(dir.path()), QStringList({ "klasor", "rapor.pdf" }));
         QVERIFY(entriesOf(dir.filePath("klasor")).isEmpty());
+    }
+
+    // The real saving helper on a file system that has run full: the report
+    // is a few dozen bytes that the disk refuses only at the flush. The page
+    // hears the failure sentence, and no file takes the chosen name.
+    void fullFileSystemShowsTheFailure()
+    {
+        FullFileSystem full;
+        if (!full.ready())
+            QSKIP(qPrintable(full.why()));
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        QVERIFY(rig.shown());
+        rig.server.on("GET", kReports + "/sales/export/pdf", FakeResponse::text(kPdf, kPdfType));
+        rig.reports->save("pdf", QUrl::fromLocalFile(full.filePath("rapor2.pdf")));
+        QVERIFY(rig.idle());
+        QVERIFY(rig.reports->failed());
+        QCOMPARE(rig.reports->message(), kNotWritten);
+        QVERIFY(rig.reports->exportResult().isEmpty());
+        QVERIFY(rig.savedFiles.isEmpty());
+        QCOMPARE(entriesOf(full.path()), QStringList { "dolu" });
     }
 
     void loadDuringAnExportIsIgnored()

@@ -1,8 +1,12 @@
 #include "FailingFileSaver.h"
+#include "FileChoice.h"
 #include "FileSaver.h"
+#include "FullFileSystem.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -51,6 +55,12 @@ private slots:
         QVERIFY(kBytes.startsWith("%PDF-1.4\r\n"));
         QVERIFY(kBytes.endsWith("\n%%EOF"));
         QVERIFY(kBytes.contains('\0'));
+    }
+
+    void initTestCase()
+    {
+        QCoreApplication::setOrganizationName(QStringLiteral("Yarnelit"));
+        QCoreApplication::setApplicationName(QStringLiteral("Yarnelit"));
     }
 
     void init()
@@ -162,6 +172,32 @@ private slots:
         QVERIFY(!saved);
         QCOMPARE(entriesOf(dir->path()), QStringList { "belgeler" });
         QVERIFY(entriesOf(at("belgeler")).isEmpty());
+    }
+
+    // A report of a few hundred bytes into a folder whose file system has
+    // run full: the bytes wait in the file's buffer and the disk refuses them
+    // only at the flush. The save fails, no file (not even an empty one) takes
+    // the name, and the chooser starts again in the folder it had.
+    void fullFileSystemSavesNothing()
+    {
+        FullFileSystem full;
+        if (!full.ready())
+            QSKIP(qPrintable(full.why()));
+        QSettings().clear();
+        FileChoice choice;
+        const QUrl earlier = QUrl::fromLocalFile(at("rapor1.pdf"));
+        choice.expect(QStringLiteral("report"), earlier);
+        FileSaver saver;
+        QVERIFY(saver.save(earlier, kBytes));
+
+        const QUrl target = QUrl::fromLocalFile(full.filePath("rapor2.pdf"));
+        choice.expect(QStringLiteral("report"), target);
+        const QByteArray report = kBytes + QByteArray(600, ' ');
+        QVERIFY(!saver.save(target, report));
+        QVERIFY(!QFile::exists(full.filePath("rapor2.pdf")));
+        QCOMPARE(entriesOf(full.path()), QStringList { "dolu" });
+        QCOMPARE(choice.startFolder(QStringLiteral("report"), QUrl()).toLocalFile(), dir->path());
+        QSettings().clear();
     }
 };
 

@@ -190,10 +190,13 @@ bool DevServerQuotes::answer(const FakeRequest &request, FakeResponse *response)
                 text(current, QStringLiteral("title")), QString() };
             for (const QJsonValue &value : current.value(QStringLiteral("lines")).toArray()) {
                 const QJsonObject line = value.toObject();
-                lines << QStringLiteral("%1 %2  %3  %4")
+                // Quantity, unit, name, code, net unit price, line total.
+                lines << QStringLiteral("%1 %2  %3  %4  %5  %6")
                              .arg(text(line, QStringLiteral("quantity")),
                                  text(line, QStringLiteral("unit_snapshot")),
                                  text(line, QStringLiteral("description_snapshot")),
+                                 text(line, QStringLiteral("sku_snapshot")),
+                                 text(line, QStringLiteral("unit_price_net")),
                                  text(line, QStringLiteral("grand_total")));
             }
             lines << QString()

@@ -999,6 +999,94 @@ private slots:
         shot(QStringLiteral("quote-every-product.png"));
     }
 
+    // A saved quote's material line changed to another product as a person
+    // does it: the line's "Düzenle", the product searched and picked, the
+    // quantity typed, the change applied, the quote calculated (the totals
+    // card tells that these figures are not saved yet) and saved as a new
+    // version. The saved version's line and its PDF carry the new product's
+    // name, code and price; nothing of the old product's name stays.
+    void quoteLineProductChange()
+    {
+        QObject *controller = backend()->commerce();
+        QQuickItem *quotes = showQuotes();
+        QVERIFY(quotes);
+        QVariantMap row;
+        for (const QVariant &entry : controller->property("quotes").toList()) {
+            if (entry.toMap().value(QStringLiteral("quote_no")) == QLatin1String("TKL-2025-0039"))
+                row = entry.toMap();
+        }
+        QVERIFY(!row.isEmpty());
+        QVERIFY(QMetaObject::invokeMethod(quotes, "openRow", Q_ARG(QVariant, row)));
+        QVERIFY(idle(controller));
+        QTRY_VERIFY(quotes->property("editing").toBool());
+        const int revision = map(controller, "quote").value(QStringLiteral("revision")).toInt();
+        QCOMPARE(
+            controller->property("lines").toList().value(0).toMap().value("product_id").toString(),
+            QStringLiteral("prd-bd060"));
+
+        QVERIFY(press(QStringLiteral("quoteLinesEdit0")));
+        QVERIFY(pricesOf(QStringLiteral("prd-bd060")));
+        verifyText(
+            QStringLiteral("quoteLineDescription"), QStringLiteral("Banyo dolabı 60 cm beyaz"));
+        QVERIFY(press(QStringLiteral("quoteProductOpen")));
+        QVERIFY(fill(QStringLiteral("quoteProductSearch"), QStringLiteral("priz")));
+        QVERIFY(press(QStringLiteral("quoteProductFind")));
+        QTRY_COMPARE(WalkSupport::shownText(*m_client, QStringLiteral("pickerRowName"),
+                         waitShown(QStringLiteral("quoteProductRow0"))),
+            QStringLiteral("Topraklı priz beyaz"));
+        QVERIFY(press(QStringLiteral("quoteProductRow0")));
+        QVERIFY(pricesOf(QStringLiteral("prd-priz-ak")));
+        verifyText(QStringLiteral("quoteLineDescription"), QStringLiteral("Topraklı priz beyaz"));
+        QVERIFY(fill(QStringLiteral("quoteLineQuantity"), QStringLiteral("3")));
+        QVERIFY(press(QStringLiteral("addQuoteLineButton")));
+        QTRY_COMPARE(
+            controller->property("lines").toList().value(0).toMap().value("product_id").toString(),
+            QStringLiteral("prd-priz-ak"));
+
+        QVERIFY(press(QStringLiteral("calculateQuoteButton")));
+        QVERIFY(idle(controller));
+        QQuickItem *card = waitShown(QStringLiteral("quoteTotals"));
+        QVERIFY(card);
+        QCOMPARE(card->property("badge").toString(), QStringLiteral("KONTROL / SUNUCU HESABI"));
+        QVERIFY(reveal(QStringLiteral("quoteLines")));
+        const QStringList texts = shownTexts();
+        QVERIFY2(texts.contains(QStringLiteral("1 / Topraklı priz beyaz"))
+                && texts.contains(QStringLiteral("MALZEME · AKS-PRZ-01"))
+                && texts.contains(QStringLiteral("79.9000")),
+            qPrintable(texts.join(QStringLiteral(" | "))));
+        shot(QStringLiteral("quote-line-product-changed.png"));
+        QVERIFY(reveal(QStringLiteral("quoteTotals")));
+        shot(QStringLiteral("quote-line-product-changed-totals.png"));
+        QVERIFY(press(QStringLiteral("saveQuoteButton")));
+        QVERIFY(idle(controller));
+        QVERIFY2(!controller->property("failed").toBool(),
+            qPrintable(controller->property("message").toString()));
+        const QVariantMap saved = map(controller, "quote");
+        QCOMPARE(saved.value(QStringLiteral("revision")).toInt(), revision + 1);
+        const QVariantMap line = saved.value(QStringLiteral("lines")).toList().value(0).toMap();
+        QCOMPARE(
+            line.value(QStringLiteral("product_id")).toString(), QStringLiteral("prd-priz-ak"));
+        QCOMPARE(line.value(QStringLiteral("description_snapshot")).toString(),
+            QStringLiteral("Topraklı priz beyaz"));
+        QCOMPARE(
+            line.value(QStringLiteral("sku_snapshot")).toString(), QStringLiteral("AKS-PRZ-01"));
+        QCOMPARE(
+            line.value(QStringLiteral("unit_price_net")).toString(), QStringLiteral("79.9000"));
+        QCOMPARE(line.value(QStringLiteral("quantity")).toString(), QStringLiteral("3.000"));
+
+        const QUrl pdf = saveTarget(QStringLiteral("quote-0039.pdf"));
+        QVERIFY(m_client->answerChooser(QStringLiteral("quotePdfChooser"), pdf));
+        QVERIFY(press(QStringLiteral("saveQuotePdfButton")));
+        QVERIFY(idle(controller));
+        QFile file(pdf.toLocalFile());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray text = file.readAll();
+        QVERIFY2(text.contains("(3.000 Adet  Toprakli priz beyaz  AKS-PRZ-01  79.9000  "),
+            text.constData());
+        QVERIFY2(!text.contains("Banyo dolabi 60 cm"), text.constData());
+        QVERIFY(press(QStringLiteral("showQuoteListButton")));
+    }
+
     // The cable's card: every section and the analysis; then the stock
     // history with one movement's details.
     void productCardAndHistory()

@@ -339,6 +339,20 @@ Item {
             compare(backend.purchases.lines[0].quantity, "9")
         }
 
+        // The line names the product it is of: a line changed to another
+        // product carries that product's name, whatever the old line said.
+        function test_changedProductNamesTheLine() {
+            fillDraft()
+            page.editLine(0, { "description_snapshot": "Plastik iç cephe boyası 15 L", "sku": "BY-15" })
+            tryCompare(lineEditor(), "opened", true)
+            lineField("purchaseProduct").choose({ "id": "p-astar", "name": "Su bazlı astar 10 L", "sku": "AS-10" })
+            compare(lineEditor().lineValues().description, "Su bazlı astar 10 L")
+            Clicks.at(this, findChild(lineEditor().footer, "addPurchaseLineButton"))
+            tryCompare(lineEditor(), "opened", false)
+            compare(backend.purchases.lines[0].product_id, "p-astar")
+            compare(backend.purchases.lines[0].description, "Su bazlı astar 10 L")
+        }
+
         function test_listLabels() {
             page.editing = false
             const rows = item("purchaseTable").rows

@@ -280,6 +280,47 @@ Item {
             compare(backend.commerce.lines[1].description, "Söküm")
         }
 
+        // A saved line of one product changed to another: the description
+        // that the old product gave it follows the new product, as an empty
+        // one does; one the person typed stays. The line's code and price
+        // are the new product's either way.
+        function test_descriptionFollowsTheProduct_data() {
+            return [
+                { tag: "untouched", typed: null, field: "Mutfak dolabı modülü 80 cm",
+                  sent: "Mutfak dolabı modülü 80 cm" },
+                { tag: "typed", typed: "Özel ölçü dolap", field: "Özel ölçü dolap", sent: "Özel ölçü dolap" },
+                { tag: "emptied", typed: "", field: "", sent: "Mutfak dolabı modülü 80 cm" },
+                { tag: "blanks only", typed: "  ", field: "", sent: "Mutfak dolabı modülü 80 cm" }
+            ]
+        }
+        function test_descriptionFollowsTheProduct(data) {
+            backend.route("GET", "/api/v1/products/prd-bd060/sale-prices",
+                          prices({ "product_id": "prd-bd060", "price_version": 3, "card_price_net": "5800.0000" }))
+            backend.commerce.addLine({ "line_type": "PRODUCT", "product_id": "prd-bd060",
+                                       "description": "Banyo dolabı 60 cm beyaz", "unit": "Adet", "quantity": "1",
+                                       "unit_price_net": "5800.0000", "discount_rate": "0", "tax_rate_id": "tax-20" })
+            page.editLine(0, Object.assign({}, backend.commerce.lines[0],
+                                           { "description_snapshot": "Banyo dolabı 60 cm beyaz", "sku": "BD-060" }))
+            tryCompare(dialog(), "opened", true)
+            const description = control("quoteLineDescription")
+            compare(description.text, "Banyo dolabı 60 cm beyaz")
+            if (data.typed !== null)
+                description.text = data.typed
+            chooseMaterial()
+            compare(description.text, data.field)
+            compare(dialog().lineFields().description, data.sent)
+            const quantity = control("quoteLineQuantity")
+            quantity.text = "3"
+            submit()
+            tryCompare(dialog(), "opened", false)
+            const line = backend.commerce.lines[0]
+            compare(line.product_id, "prd-md080")
+            compare(line.description, data.sent)
+            compare(line.unit_price_net, null, "the old product's price does not stay")
+            compare(line.price_mode, "CARD")
+            compare(line.expected_price_version, 7)
+        }
+
         function test_untouchedCancel() {
             beginLine()
             findChild(dialog().footer, "quoteLineEditorCancel").clicked()

@@ -349,6 +349,39 @@ Item {
             compare(control("quoteSentButton").enabled, false)
         }
 
+        // The totals card names what its figures are: the saved revision's
+        // own while they are, the server's new calculation once "Hesapla" has
+        // answered (whether or not the form changed), the revision it starts
+        // from staying named.
+        function test_totalsCardAfterCalculation_data() {
+            return [
+                { tag: "unchanged form", title: "" },
+                { tag: "changed title", title: " yeni" }
+            ]
+        }
+        function test_totalsCardAfterCalculation(data) {
+            backend.route("POST", "/api/v1/quotes/calculate",
+                          Object.assign({}, calculation, { "subtotal": "1836.25", "tax_total": "367.25",
+                                                           "grand_total": "2203.50" }))
+            openDraft()
+            const card = control("quoteTotals")
+            const fact = label => card.facts.find(entry => entry.label === label).value
+            compare(card.badge, "KAYITLI BELGE")
+            compare(fact("Teklif no / sürüm"), "TKL-2026-0007 / 2")
+            compare(card.amount, "3600.00")
+            verify(card.nextStep.startsWith("Teklif stok ve tahsilat oluşturmaz."))
+            if (data.title !== "")
+                typeInto("quoteTitle", data.title)
+            press("calculateQuoteButton")
+            settle()
+            tryCompare(card, "amount", "2203.50")
+            compare(card.visible, true)
+            compare(card.badge, "KONTROL / SUNUCU HESABI")
+            compare(fact("Teklif no / sürüm"), "TKL-2026-0007 / 2", "the revision the calculation starts from")
+            verify(card.nextStep.startsWith("Teklif kaydı stok değiştirmez."), card.nextStep)
+            compare(control("saveQuoteButton").text, "Yeni sürüm kaydet")
+        }
+
         function test_foreignDraftAndTypedDate() {
             backend.route("POST", "/api/v1/quotes/calculate", usdCalculation)
             press("newQuoteButton")

@@ -417,6 +417,26 @@ Item {
             compare(page.lines[98].input.quantity, "3")
         }
 
+        // A row changed to another product names that product and carries its
+        // code and its card price; nothing of the old product stays.
+        function test_changedProductNamesTheRow() {
+            begin("SALES_ORDER")
+            addLine("1")
+            page.editLine(0)
+            tryCompare(editor(), "opened", true, 15000)
+            field("documentProductPicker").choose({ "id": "prd-priz", "name": "Topraklı priz beyaz",
+                                                    "sku": "AKS-PRZ-01", "unit_code": "adet",
+                                                    "sale_price_net": "79.9000", "sale_tax_rate_id": "tax-20" })
+            Clicks.at(this, field("addAccountingLine"))
+            tryCompare(editor(), "opened", false, 15000)
+            compare(page.lines.length, 1)
+            compare(page.lines[0].name, "Topraklı priz beyaz")
+            compare(page.lines[0].sku, "AKS-PRZ-01")
+            compare(page.lines[0].card_price, "79.9000")
+            compare(page.lines[0].input.product_id, "prd-priz")
+            compare(page.lines[0].input.description, undefined)
+        }
+
         function test_editLeftOpenWhileHidden() {
             begin("SALES_ORDER")
             addLine("1")

@@ -601,6 +601,103 @@ Item {
             verify(editor() === null || !editor().opened)
         }
 
+        // A row changed to another product, picked or found by its code,
+        // names that product and carries its code.
+        function test_changedProductNamesTheRow_data() {
+            return [{ tag: "picked", byCode: false }, { tag: "found by its code", byCode: true }]
+        }
+        function test_changedProductNamesTheRow(data) {
+            const socket = { "id": "prd-priz", "name": "Topraklı priz beyaz", "sku": "AKS-PRZ-01",
+                             "unit_code": "ADET", "sale_price_net": "79.9000", "price_version": 2,
+                             "sale_tax_rate_id": "tax-20" }
+            startDraft("SALE")
+            addLine(cable, cablePrices, "1")
+            routePrices(socket, Object.assign({}, cablePrices, { "product_id": "prd-priz", "price_version": 2 }))
+            page.editLine(0)
+            tryVerify(() => editor().opened)
+            if (data.byCode) {
+                backend.route("POST", "/api/v1/products/resolve", socket)
+                page.scanCode("AKS-PRZ-01", "editor")
+            } else {
+                inEditor("saleProductPicker").choose(socket)
+            }
+            tryVerify(() => page.productPrices.product_id === "prd-priz", 15000)
+            page.addLine()
+            compare(page.lines.length, 1)
+            compare(page.lines[0].name, "Topraklı priz beyaz")
+            compare(page.lines[0].sku, "AKS-PRZ-01")
+            compare(page.lines[0].input.product_id, "prd-priz")
+        }
+
+        // A code that finds no product says so under the field it was typed
+        // or scanned into, and stays there to be corrected; whatever the
+        // server's words for it. Editing the code drops the sentence, and a
+        // code that finds its product leaves the field.
+        function test_unknownCodeInTheCodeRow_data() {
+            return [
+                { tag: "typed, the server's sentence", scanned: false, message: "Bu kodla eşleşen ürün bulunamadı." },
+                { tag: "typed, other words", scanned: false, message: "Product not found" },
+                { tag: "scanned", scanned: true, message: "Bu kodla eşleşen ürün bulunamadı." }
+            ]
+        }
+        function test_unknownCodeInTheCodeRow(data) {
+            startDraft("SALE")
+            backend.routeError("POST", "/api/v1/products/resolve", 404, data.message)
+            const field = part("quickSaleBarcode")
+            const sentence = part("quickSaleCodeMessage")
+            if (data.scanned) {
+                findChild(page, "salesView").takeScannedCode("XYZ-YOK-1")
+            } else {
+                field.forceActiveFocus()
+                for (const character of "XYZ-YOK-1")
+                    keyClick(character)
+                keyClick(Qt.Key_Return)
+            }
+            idle()
+            compare(backend.requestsTo("/api/v1/products/resolve")[0].json.code, "XYZ-YOK-1")
+            tryCompare(sentence, "visible", true)
+            compare(sentence.text, "Bu kodla eşleşen ürün bulunamadı.")
+            compare(field.text, "XYZ-YOK-1", "the code stays to be corrected")
+            compare(field.errorText, "Bu kodla eşleşen ürün bulunamadı.")
+            verify(editor() === null || !editor().opened)
+
+            field.forceActiveFocus()
+            keyClick(Qt.Key_Backspace)
+            compare(sentence.visible, false)
+            compare(field.errorText, "")
+
+            backend.route("POST", "/api/v1/products/resolve", cable)
+            routePrices(cable, cablePrices)
+            field.text = "KBL-NYM-325"
+            keyClick(Qt.Key_Return)
+            tryVerify(() => editor() !== null && editor().opened, 15000)
+            compare(field.text, "")
+            compare(sentence.visible, false)
+            compare(page.product.id, "prd-nym")
+        }
+
+        // The same in the line editor's own code field: the code stays, its
+        // frame marks it, and the editor's banner gives the sentence.
+        function test_unknownCodeInTheEditor() {
+            startDraft("SALE")
+            page.beginLine()
+            tryVerify(() => editor().opened)
+            backend.routeError("POST", "/api/v1/products/resolve", 404, "Bu kodla eşleşen ürün bulunamadı.")
+            const field = inEditor("saleBarcodeInput")
+            field.forceActiveFocus()
+            for (const character of "XYZ-YOK-1")
+                keyClick(character)
+            keyClick(Qt.Key_Return)
+            idle()
+            compare(field.text, "XYZ-YOK-1")
+            compare(field.errorText, "Bu kodla eşleşen ürün bulunamadı.")
+            compare(inEditor("saleCatalogBanner").text, "Bu kodla eşleşen ürün bulunamadı.")
+            compare(part("quickSaleCodeMessage").visible, false, "the page's row did not send it")
+            page.resetLine()
+            compare(field.text, "")
+            compare(field.errorText, "")
+        }
+
         function test_aRowReplacedMeanwhile() {
             startDraft("SALE")
             addLine(cable, cablePrices, "1")
