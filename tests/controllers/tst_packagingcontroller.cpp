@@ -14,6 +14,9 @@ namespace {
 const QString kProducts = QStringLiteral("/api/v1/products/");
 const QString kConversion = QStringLiteral("/api/v1/stock/conversion");
 const QString kSaved = QStringLiteral("Ambalaj tanımı kaydedildi.");
+const QString kDefinitionUnknown
+    = QStringLiteral("Ambalaj tanımının sonucu bilinmiyor; ambalaj kaydedilmiş olabilir. Aynı "
+                     "tanımı tekrar göndermeyin; yeniden okunan ambalaj listesini kontrol edin.");
 
 QString listPath(const QString &productId)
 {
@@ -64,6 +67,8 @@ struct Rig : ControllerRig
             [this] { log << QStringLiteral("saved with %1 in flight").arg(api.inFlightCount()); });
         QObject::connect(packagings.get(), &PackagingController::conversionReady,
             [this] { log << "conversion"; });
+        QObject::connect(packagings.get(), &PackagingController::definitionUncertain,
+            [this] { log << "uncertain"; });
     }
 
     bool signInAs(const QString &role = QStringLiteral("MASTER"))
@@ -467,6 +472,73 @@ private slots:
         QCOMPARE(rig.server.requestCount(method, target), 1);
     }
 
+    // A definition carries no idempotency key: one that may have been made
+    // says so, never to send it again, and sends the person to the list, which
+    // is read again. The sentence stays through the reload, and a failed
+    // reload adds its own. A state change sent twice changes nothing more,
+    // and keeps the client's sentence.
+    void aDefinitionOfUnknownOutcomeSendsThePersonToTheList_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<FakeResponse>("answer");
+        QTest::addColumn<FakeResponse>("reload");
+        QTest::addColumn<QString>("message");
+        const FakeResponse list = FakeResponse::json(
+            QJsonArray { packaging("pk-1", "TOP-100"), packaging("pk-2", "KUTU-20") });
+        const FakeResponse listFails = FakeResponse::error(500, "Liste alınamadı.");
+        QTest::newRow("server error") << QByteArray("POST")
+                                      << FakeResponse::error(500, "Geçici sunucu hatası.") << list
+                                      << kDefinitionUnknown;
+        QTest::newRow("no answer once sent")
+            << QByteArray("POST") << FakeResponse::hangUp() << list << kDefinitionUnknown;
+        QTest::newRow("an answer that is no packaging")
+            << QByteArray("POST") << FakeResponse::json(QJsonArray {}) << list
+            << kDefinitionUnknown;
+        QTest::newRow("the reload fails too") << QByteArray("POST") << FakeResponse::hangUp()
+                                              << listFails
+                                              << kDefinitionUnknown + "\nListe alınamadı.";
+        QTest::newRow("state change") << QByteArray("PATCH")
+                                      << FakeResponse::error(503, "Bakımda.") << list
+                                      << QStringLiteral("Bakımda.");
+    }
+
+    void aDefinitionOfUnknownOutcomeSendsThePersonToTheList()
+    {
+        QFETCH(QByteArray, method);
+        QFETCH(FakeResponse, answer);
+        QFETCH(FakeResponse, reload);
+        QFETCH(QString, message);
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        QVERIFY(rig.cached("P-1", QJsonArray { packaging("pk-1", "TOP-100") }));
+        const QString target = method == "POST" ? listPath("P-1") : listPath("P-1") + "/pk-1";
+        rig.server.on(method, target, answer);
+        rig.server.on("GET", listPath("P-1"), reload);
+        if (method == "POST")
+            rig.packagings->create("P-1", { { "code", "KUTU-20" }, { "base_quantity", "20" } });
+        else
+            rig.packagings->setActive("P-1", "pk-1", false);
+        QVERIFY(rig.idle());
+        QCOMPARE(rig.sent(),
+            QStringList({ QString::fromLatin1(method) + " " + target, "GET " + listPath("P-1") }));
+        QCOMPARE(rig.log.contains("uncertain"), method == "POST");
+        QVERIFY(!rig.log.contains("saved with 0 in flight"));
+        QVERIFY(rig.packagings->failed());
+        QCOMPARE(rig.packagings->message(), message);
+        QCOMPARE(rig.packagings->outcomeProduct(), QStringLiteral("P-1"));
+        QVERIFY2(!message.contains(QStringLiteral("aynı isteği tekrar deneyin")), qPrintable(message));
+
+        // The next write's outcome replaces it.
+        rig.server.on("PATCH", listPath("P-1") + "/pk-1", FakeResponse::error(422, "Kullanımda."));
+        rig.server.on("GET", listPath("P-1"), FakeResponse::json(QJsonArray {}));
+        rig.packagings->setActive("P-1", "pk-1", false);
+        QVERIFY(rig.idle());
+        QCOMPARE(rig.packagings->message(), QStringLiteral("Kullanımda."));
+        rig.packagings->load("P-1");
+        QVERIFY(rig.idle());
+        QCOMPARE(rig.packagings->message(), QStringLiteral("Kullanımda."));
+    }
+
     void aFailedReloadReplacesTheWritesMessage()
     {
         Rig rig;
@@ -617,7 +689,9 @@ private slots:
                 "GET", listPath("P-1"), FakeResponse::text(R"({"items":[]})", "application/json"));
         }
         QVERIFY(rig.idle());
-        QCOMPARE(rig.packagings->message(), WrongShapes::sentence());
+        QCOMPARE(rig.packagings->message(),
+            op == "create" ? kDefinitionUnknown + "\n" + WrongShapes::sentence()
+                           : WrongShapes::sentence());
         QVERIFY(rig.packagings->failed());
         QCOMPARE(rig.packagings->catalogs().value("P-1"), QVariant(kept.toVariantList()));
         QVERIFY(rig.packagings->conversion().isEmpty());
