@@ -402,6 +402,9 @@ void BusinessController::openDocument(const QString &id)
     call(
         "GET", kSales + QLatin1Char('/') + segment, QJsonObject(),
         [this](const QJsonObject &answer) {
+            // A document opened shows none of the outcomes of another one,
+            // nor of its own earlier opening.
+            setOutcome(false, QString());
             m_document = answer.toVariantMap();
             m_eDocument.clear();
             emit documentLoaded();

@@ -222,6 +222,54 @@ private slots:
         QCOMPARE(rig.log.count("documentLoaded"), 1);
     }
 
+    // A document opened shows none of the outcomes of another document, nor
+    // those of its own earlier opening: an invoice sent, then another
+    // document or the same one opened again.
+    void anOpenedDocumentShowsNoEarlierOutcome_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<FakeResponse>("answer");
+        QTest::addColumn<QString>("next");
+        const FakeResponse refused = FakeResponse::error(409, "Belge zaten gönderimde.");
+        QTest::newRow("send refused, another document") << "send" << refused << "s-43";
+        QTest::newRow("send refused, the invoice reopened") << "send" << refused << "f-1";
+        QTest::newRow("send of unknown outcome, another document")
+            << "send" << FakeResponse::hangUp() << "s-43";
+        QTest::newRow("send done, another document")
+            << "send"
+            << FakeResponse::json(QJsonObject { { "id", "e-1" }, { "status", "SUBMITTED" } })
+            << "s-43";
+        QTest::newRow("PDF not saved, another document")
+            << "pdf" << FakeResponse::text("<html></html>", "application/pdf") << "s-43";
+    }
+
+    void anOpenedDocumentShowsNoEarlierOutcome()
+    {
+        QFETCH(QString, step);
+        QFETCH(FakeResponse, answer);
+        QFETCH(QString, next);
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        const FakeResponse prepared
+            = FakeResponse::json(QJsonObject { { "id", "e-1" }, { "status", "PREPARED" } });
+        QVERIFY(rig.opened("f-1", "INVOICE", prepared));
+        QTemporaryDir dir;
+        if (step == "send") {
+            rig.server.on("POST", "/api/v1/e-documents/e-1/send", answer);
+            rig.business->sendEDocument(false);
+        } else {
+            rig.server.on("GET", kSales + "/f-1/pdf", answer);
+            rig.business->savePdf(QUrl::fromLocalFile(dir.filePath("fatura.pdf")));
+        }
+        QVERIFY(rig.drained());
+        QVERIFY(!rig.business->message().isEmpty());
+
+        QVERIFY(rig.opened(next, next == "f-1" ? "INVOICE" : "SALE", prepared));
+        QCOMPARE(rig.business->message(), QString());
+        QVERIFY(!rig.business->failed());
+        QVERIFY(!rig.business->pending());
+    }
+
     // -- sale writes -------------------------------------------------------------
 
     void previewMakesTheDraft()
