@@ -1,3 +1,4 @@
+#include "ApiResult.h"
 #include "ControllerRig.h"
 #include "PackagingController.h"
 #include "TestSupport.h"
@@ -425,88 +426,52 @@ private slots:
         QVERIFY(!rig.packagings->failed());
     }
 
+    // A write of unknown outcome reads the list again and is not sent again.
+    // A definition carries no idempotency key: one that may have been made
+    // says so, never to send it again, and sends the person to the list; the
+    // sentence stays through the reload, and a failed reload adds its own. A
+    // state change sent twice changes nothing more, and keeps the client's
+    // sentence.
     void aWriteOfUnknownOutcomeReloadsAndKeepsItsMessage_data()
     {
         QTest::addColumn<QByteArray>("method");
         QTest::addColumn<FakeResponse>("answer");
+        QTest::addColumn<FakeResponse>("reload");
         QTest::addColumn<bool>("reloads");
+        QTest::addColumn<QString>("message");
         const FakeResponse serverError = FakeResponse::error(500, "Geçici sunucu hatası.");
         const FakeResponse refused = FakeResponse::error(422, "Ambalaj kullanımda.");
-        QTest::newRow("definition, server error") << QByteArray("POST") << serverError << true;
+        const FakeResponse list
+            = FakeResponse::json(QJsonArray { packaging("pk-1", "TOP-100", false) });
+        const FakeResponse listFails = FakeResponse::error(500, "Liste alınamadı.");
+        const QString refusal = QStringLiteral("Ambalaj kullanımda.");
+        QTest::newRow("definition, server error")
+            << QByteArray("POST") << serverError << list << true << kDefinitionUnknown;
         QTest::newRow("definition, connection closed")
-            << QByteArray("POST") << FakeResponse::hangUp() << true;
-        QTest::newRow("definition refused") << QByteArray("POST") << refused << false;
-        QTest::newRow("state change, server error") << QByteArray("PATCH") << serverError << true;
+            << QByteArray("POST") << FakeResponse::hangUp() << list << true << kDefinitionUnknown;
+        QTest::newRow("definition, an answer that is no packaging")
+            << QByteArray("POST") << FakeResponse::json(QJsonArray {}) << list << true
+            << kDefinitionUnknown;
+        QTest::newRow("definition, the reload fails too")
+            << QByteArray("POST") << FakeResponse::hangUp() << listFails << true
+            << kDefinitionUnknown + "\nListe alınamadı.";
+        QTest::newRow("definition refused")
+            << QByteArray("POST") << refused << list << false << refusal;
+        QTest::newRow("state change, server error") << QByteArray("PATCH") << serverError << list
+                                                    << true << "Geçici sunucu hatası.";
         QTest::newRow("state change, connection closed")
-            << QByteArray("PATCH") << FakeResponse::hangUp() << true;
-        QTest::newRow("state change refused") << QByteArray("PATCH") << refused << false;
+            << QByteArray("PATCH") << FakeResponse::hangUp() << list << true
+            << ApiResult::unknownOutcomeMessage();
+        QTest::newRow("state change refused")
+            << QByteArray("PATCH") << refused << list << false << refusal;
     }
 
     void aWriteOfUnknownOutcomeReloadsAndKeepsItsMessage()
     {
         QFETCH(QByteArray, method);
         QFETCH(FakeResponse, answer);
-        QFETCH(bool, reloads);
-        Rig rig;
-        QVERIFY(rig.signInAs());
-        QVERIFY(rig.cached("P-1", QJsonArray { packaging("pk-1", "TOP-100") }));
-        const QString target = method == "POST" ? listPath("P-1") : listPath("P-1") + "/pk-1";
-        rig.server.on(method, target, answer);
-        rig.server.on("GET", listPath("P-1"),
-            FakeResponse::json(QJsonArray { packaging("pk-1", "TOP-100", false) }));
-        if (method == "POST")
-            rig.packagings->create("P-1", { { "code", "KUTU-20" }, { "base_quantity", "20" } });
-        else
-            rig.packagings->setActive("P-1", "pk-1", false);
-        QVERIFY(rig.idle());
-        QStringList expected { QString::fromLatin1(method) + " " + target };
-        if (reloads)
-            expected << "GET " + listPath("P-1");
-        QCOMPARE(rig.sent(), expected);
-        QVERIFY(rig.packagings->failed());
-        QVERIFY(!rig.packagings->message().isEmpty());
-        QVERIFY(rig.packagings->message() != kSaved);
-        QCOMPARE(rig.log.contains("catalogs"), reloads);
-        QVERIFY(!rig.log.contains("saved with 0 in flight"));
-        // The write is not sent again.
-        QCOMPARE(rig.server.requestCount(method, target), 1);
-    }
-
-    // A definition carries no idempotency key: one that may have been made
-    // says so, never to send it again, and sends the person to the list, which
-    // is read again. The sentence stays through the reload, and a failed
-    // reload adds its own. A state change sent twice changes nothing more,
-    // and keeps the client's sentence.
-    void aDefinitionOfUnknownOutcomeSendsThePersonToTheList_data()
-    {
-        QTest::addColumn<QByteArray>("method");
-        QTest::addColumn<FakeResponse>("answer");
-        QTest::addColumn<FakeResponse>("reload");
-        QTest::addColumn<QString>("message");
-        const FakeResponse list = FakeResponse::json(
-            QJsonArray { packaging("pk-1", "TOP-100"), packaging("pk-2", "KUTU-20") });
-        const FakeResponse listFails = FakeResponse::error(500, "Liste alınamadı.");
-        QTest::newRow("server error") << QByteArray("POST")
-                                      << FakeResponse::error(500, "Geçici sunucu hatası.") << list
-                                      << kDefinitionUnknown;
-        QTest::newRow("no answer once sent")
-            << QByteArray("POST") << FakeResponse::hangUp() << list << kDefinitionUnknown;
-        QTest::newRow("an answer that is no packaging")
-            << QByteArray("POST") << FakeResponse::json(QJsonArray {}) << list
-            << kDefinitionUnknown;
-        QTest::newRow("the reload fails too") << QByteArray("POST") << FakeResponse::hangUp()
-                                              << listFails
-                                              << kDefinitionUnknown + "\nListe alınamadı.";
-        QTest::newRow("state change") << QByteArray("PATCH")
-                                      << FakeResponse::error(503, "Bakımda.") << list
-                                      << QStringLiteral("Bakımda.");
-    }
-
-    void aDefinitionOfUnknownOutcomeSendsThePersonToTheList()
-    {
-        QFETCH(QByteArray, method);
-        QFETCH(FakeResponse, answer);
         QFETCH(FakeResponse, reload);
+        QFETCH(bool, reloads);
         QFETCH(QString, message);
         Rig rig;
         QVERIFY(rig.signInAs());
@@ -519,25 +484,39 @@ private slots:
         else
             rig.packagings->setActive("P-1", "pk-1", false);
         QVERIFY(rig.idle());
-        QCOMPARE(rig.sent(),
-            QStringList({ QString::fromLatin1(method) + " " + target, "GET " + listPath("P-1") }));
-        QCOMPARE(rig.log.contains("uncertain"), method == "POST");
-        QVERIFY(!rig.log.contains("saved with 0 in flight"));
+        QStringList expected { QString::fromLatin1(method) + " " + target };
+        if (reloads)
+            expected << "GET " + listPath("P-1");
+        QCOMPARE(rig.sent(), expected);
         QVERIFY(rig.packagings->failed());
         QCOMPARE(rig.packagings->message(), message);
         QCOMPARE(rig.packagings->outcomeProduct(), QStringLiteral("P-1"));
-        QVERIFY2(!message.contains(QStringLiteral("aynı isteği tekrar deneyin")), qPrintable(message));
+        QCOMPARE(rig.log.contains("uncertain"), method == "POST" && reloads);
+        QVERIFY(!rig.log.contains("saved with 0 in flight"));
+        // The write is not sent again.
+        QCOMPARE(rig.server.requestCount(method, target), 1);
+    }
 
-        // The next write's outcome replaces it.
+    // The next write's outcome ends what a definition of unknown outcome
+    // said: the reads after it no longer repeat it.
+    void theNextWriteEndsAnUnknownDefinitionsSentence()
+    {
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        rig.server.on("POST", listPath("P-1"), FakeResponse::hangUp());
+        rig.packagings->create("P-1", { { "code", "KUTU-20" }, { "base_quantity", "20" } });
+        QVERIFY(rig.idle());
+        QCOMPARE(rig.packagings->message(), kDefinitionUnknown);
         rig.server.on("PATCH", listPath("P-1") + "/pk-1", FakeResponse::error(422, "Kullanımda."));
-        rig.server.on("GET", listPath("P-1"), FakeResponse::json(QJsonArray {}));
         rig.packagings->setActive("P-1", "pk-1", false);
         QVERIFY(rig.idle());
         QCOMPARE(rig.packagings->message(), QStringLiteral("Kullanımda."));
+        rig.server.on("GET", listPath("P-1"), FakeResponse::error(500, "Liste alınamadı."));
         rig.packagings->load("P-1");
         QVERIFY(rig.idle());
-        QCOMPARE(rig.packagings->message(), QStringLiteral("Kullanımda."));
+        QCOMPARE(rig.packagings->message(), QStringLiteral("Liste alınamadı."));
     }
+
 
     void aFailedReloadReplacesTheWritesMessage()
     {

@@ -25,7 +25,6 @@ Prints one line per finding ("file:line: ...") and exits 1 when there is any;
 0 when there is none.
 """
 
-import os
 import sys
 
 import check_layout_repeaters as qml
@@ -57,17 +56,22 @@ def bindings(obj):
     return getattr(obj, "bindings", {})
 
 
-def split_top(tokens, text):
-    """Index of the first `text` token outside brackets, or -1."""
+def outside_brackets(tokens):
+    """The (index, token) pairs of `tokens` that lie outside any bracket."""
     depth = 0
     for i, tok in enumerate(tokens):
         if tok.kind == "punct" and tok.text in "([{":
             depth += 1
         elif tok.kind == "punct" and tok.text in ")]}":
             depth -= 1
-        elif depth == 0 and tok.text == text and tok.kind in ("punct", "op"):
-            return i
-    return -1
+        elif depth == 0:
+            yield i, tok
+
+
+def split_top(tokens, text):
+    """Index of the first `text` token outside brackets, or -1."""
+    return next((i for i, tok in outside_brackets(tokens)
+                 if tok.text == text and tok.kind in ("punct", "op")), -1)
 
 
 def fixed(tokens):
@@ -81,16 +85,11 @@ def fixed(tokens):
     if question >= 0:
         # The branches count; the condition only chooses between them.
         rest = tokens[question + 1:]
-        depth = 0
         nested = 0
-        for i, tok in enumerate(rest):
-            if tok.kind == "punct" and tok.text in "([{":
-                depth += 1
-            elif tok.kind == "punct" and tok.text in ")]}":
-                depth -= 1
-            elif depth == 0 and tok.text == "?":
+        for i, tok in outside_brackets(rest):
+            if tok.text == "?":
                 nested += 1
-            elif depth == 0 and tok.text == ":":
+            elif tok.text == ":":
                 if nested == 0:
                     return fixed(rest[:i]) and fixed(rest[i + 1:])
                 nested -= 1
@@ -153,22 +152,7 @@ def findings(module, module_file):
 
 
 def check(paths):
-    parsed = []
-    problems = []
-    for path in paths:
-        with open(path, encoding="utf-8") as handle:
-            source = handle.read()
-        try:
-            reader = Parser(qml.tokenize(source))
-            root = reader.parse_file()
-            parsed.append(qml.ModuleFile(path, root, reader.components, reader.objects))
-        except qml.ParseError as error:
-            problems.append(f"{path}: cannot read: {error}")
-    module = Module(parsed)
-    found = []
-    for module_file in parsed:
-        found.extend(findings(module, module_file))
-    return problems, sorted(found)
+    return qml.check(paths, Parser, Module, findings)
 
 
 # -- Self test ---------------------------------------------------------------
@@ -257,45 +241,6 @@ Item {
 ]
 
 
-def self_test():
-    import tempfile
-    failures = 0
-    for name, files, expected in SELF_TEST_CASES:
-        with tempfile.TemporaryDirectory() as folder:
-            for file_name, source in files.items():
-                with open(os.path.join(folder, file_name), "w", encoding="utf-8") as handle:
-                    handle.write(source)
-            problems, found = check(qml.qml_files([folder]))
-            got = [(os.path.basename(path), line) for path, line, _ in found]
-            if problems or got != sorted(expected):
-                failures += 1
-                print(f"FAIL {name}: expected {sorted(expected)}, found {got} {problems}")
-            else:
-                print(f"PASS {name}")
-    print(f"{len(SELF_TEST_CASES) - failures} passed, {failures} failed")
-    return 1 if failures else 0
-
-
-def main(argv):
-    if argv[1:] == ["--self-test"]:
-        return self_test()
-    folders = argv[1:]
-    if not folders:
-        print(__doc__.strip(), file=sys.stderr)
-        return 2
-    paths = qml.qml_files(folders)
-    if not paths:
-        print(f"no .qml file below {' '.join(folders)}", file=sys.stderr)
-        return 2
-    problems, found = check(paths)
-    for problem in problems:
-        print(problem)
-    for path, line, message in found:
-        print(f"{path}:{line}: {message}")
-    print(f"{len(paths)} files read, {len(found)} texts that could draw data as markup"
-          + (f", {len(problems)} files unreadable" if problems else ""))
-    return 1 if found or problems else 0
-
-
 if __name__ == "__main__":
-    sys.exit(main(sys.argv))
+    sys.exit(qml.main(sys.argv, check, SELF_TEST_CASES, __doc__,
+                      "texts that could draw data as markup"))
