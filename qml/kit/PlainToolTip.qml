@@ -8,6 +8,7 @@ import QtQuick.Controls.Basic
 Loader {
     id: tip
 
+    // The fit check knows a tip that is made only while it shows by this name.
     objectName: "plainToolTip"
 
     property string text: ""

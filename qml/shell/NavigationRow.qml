@@ -46,8 +46,6 @@ Button {
     Accessible.description: detail
 
     PlainToolTip {
-        id: rowTip
-        objectName: "navigationRowToolTip"
         shown: row.tooltipShown
         text: row.detailElided ? row.text + "\n" + row.detail : row.text
     }
@@ -159,7 +157,6 @@ Button {
                 Accessible.name: row.trailingName
 
                 PlainToolTip {
-                    objectName: "navigationRowTrailingToolTip"
                     shown: parent.hovered
                     text: row.trailingName
                     delay: 0

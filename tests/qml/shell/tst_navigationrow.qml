@@ -41,6 +41,15 @@ Item {
             verify(found !== null, name)
             return found
         }
+        // The tool tip of `item` itself, not one of a part inside it.
+        function tipOf(item) {
+            for (let i = 0; i < item.children.length; ++i) {
+                if (item.children[i].objectName === "plainToolTip")
+                    return item.children[i]
+            }
+            fail("no tool tip")
+            return null
+        }
         // A part built the first time it shows counts as hidden before that.
         function shown(row, name) {
             const found = findChild(row, name)
@@ -242,7 +251,7 @@ Item {
         function test_tooltip(data) {
             const row = make({ text: data.text, compact: data.compact, width: data.compact ? 52 : 200 })
             compare(row.titleElided, !data.compact && data.tip)
-            const tip = part(row, "navigationRowToolTip")
+            const tip = tipOf(row)
             compare(tip.delay, 500)
             compare(tip.text, data.text)
             mouseMove(scene, 390, 290)
@@ -261,7 +270,7 @@ Item {
             const trailing = part(row, "navigationRowTrailing")
             mouseMove(trailing, 10, 10)
             tryCompare(trailing, "hovered", true)
-            const tip = part(row, "navigationRowTrailingToolTip")
+            const tip = tipOf(trailing)
             compare(tip.text, "Oturum menüsünü aç")
             tryVerify(() => tip.item !== null && tip.item.visible)
             compare(row.tooltipShown, false, "the title fits")
