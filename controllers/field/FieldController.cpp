@@ -9,6 +9,7 @@
 #include "SessionManager.h"
 
 #include <QDateTime>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QStringList>
 #include <QUuid>
@@ -97,17 +98,23 @@ void FieldController::ask(const QByteArray &method, const QString &channel, cons
     std::function<void()> onFailure, const AnswerReader::Fields &fields)
 {
     const int sequence = ++m_channels[channel];
+    const bool completesWrite = m_completingWrite;
     send(
         method, path, body,
-        [this, channel, sequence, answered, handler, onFailure, fields](const ApiResult &answer) {
+        [this, channel, sequence, answered, handler, onFailure, fields, completesWrite](
+            const ApiResult &answer) {
             if (m_channels.value(channel) == sequence) {
                 const ApiResult outcome
                     = fields.isEmpty() ? answer : AnswerReader::checked(answer, fields);
-                // A read's success keeps what the last write said, unless the
-                // read (a preview) has a sentence of its own.
                 readAnswered(outcome);
+                // A good read of something else empties what the last write
+                // or the saved report said; a held write's sentence stays.
+                if (outcome.ok && !completesWrite && !pending())
+                    setOutcome(false, QString());
+                // A preview has a sentence of its own.
                 if (outcome.ok && !answered.isEmpty())
                     readSays(answered);
+                const QScopedValueRollback completing(m_completingWrite, completesWrite);
                 if (outcome.ok)
                     handler(outcome.data.toObject());
                 else if (onFailure)
@@ -308,6 +315,8 @@ AnswerReader::Fields FieldController::answerFields(const QString &kind)
 
 void FieldController::handleWrite(const ApiResult &answer)
 {
+    // The reads that the saved record's pages send now complete the write.
+    const QScopedValueRollback completing(m_completingWrite, true);
     const QString kind = m_pendingKind;
     const ApiResult outcome = AnswerReader::written(answer, answerFields(kind));
     writeOutcome(outcome, kSaved);
@@ -591,7 +600,7 @@ void FieldController::saveWorkPdf(const QUrl &file)
         "GET", kWorkOrders + work + QStringLiteral("/report.pdf"), QByteArray(), QByteArray(),
         "application/pdf",
         [this, file](const ApiResult &outcome) {
-            // The saved report is the user's own outcome: the reads after it keep it.
+            // The saved report is the user's own outcome, until a read answers.
             writeAnswered();
             if (!outcome.ok) {
                 setOutcome(true, outcome.message);

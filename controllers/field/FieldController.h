@@ -139,8 +139,11 @@ private:
     static AnswerReader::Fields previewFields(const QString &kind);
     // Sends a read or a preview on `channel`. Its answer is applied while it is
     // the channel's newest: a failure sets its sentence, a success the
-    // `answered` text and goes to `handler`. An answer that lacks `fields`
-    // with their kinds is a failure like a wrong-shaped one.
+    // `answered` text and goes to `handler`. A success empties what an
+    // earlier write or saved report said, unless the read completes that
+    // write (sent while its answer, or a read completing it, was handled) or
+    // a write is held. An answer that lacks `fields` with their kinds is a
+    // failure like a wrong-shaped one.
     void ask(const QByteArray &method, const QString &channel, const QString &path,
         const QJsonObject &body, const QString &answered, Handler handler,
         AnswerReader::Shape shape = AnswerReader::Shape::Object,
@@ -186,4 +189,7 @@ private:
     QString m_membershipTeam;
     QString m_preparedPath;
     QString m_preparedKind;
+    // A write's answer, or a read that completes it, is being handled: the
+    // reads sent now keep what the write said.
+    bool m_completingWrite = false;
 };

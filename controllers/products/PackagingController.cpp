@@ -11,6 +11,9 @@
 namespace {
 
 const QString kBaseQuantity = QStringLiteral("base_quantity");
+const QString kDefinitionUnknown = QStringLiteral(
+    "Ambalaj tanımının sonucu bilinmiyor; ambalaj kaydedilmiş olabilir. Aynı tanımı tekrar "
+    "göndermeyin; yeniden okunan ambalaj listesini kontrol edin.");
 
 // A conversion preview, as the stock movement's confirmation shows it.
 const AnswerReader::Fields kConversionFields { { "product_id", AnswerReader::Kind::Text, true },
@@ -62,6 +65,17 @@ void PackagingController::tell(const QString &productId, bool failed, const QStr
     m_failedLoad.clear();
 }
 
+void PackagingController::tellRead(const QString &productId, const QString &failure)
+{
+    if (m_uncertainDefinition == productId)
+        tell(productId, true,
+            failure.isEmpty() ? kDefinitionUnknown : kDefinitionUnknown + QLatin1Char('\n') + failure);
+    else
+        tell(productId, !failure.isEmpty(), failure);
+    if (!failure.isEmpty())
+        m_failedLoad = productId;
+}
+
 // ---------------------------------------------------------------------------
 // Lists
 
@@ -78,13 +92,12 @@ void PackagingController::load(const QString &productId)
                 if (result.ok) {
                     // It takes away its own earlier failure, nothing else.
                     if (m_failedLoad == productId && failed())
-                        tell(productId, false, QString());
+                        tellRead(productId, QString());
                     storeList(
                         productId, AnswerReader::records(result.data.toArray()).toVariantList());
                 } else {
                     // The cached list stays as it was.
-                    tell(productId, true, result.message);
-                    m_failedLoad = productId;
+                    tellRead(productId, result.message);
                 }
             }
             emit changed();
@@ -136,15 +149,21 @@ void PackagingController::setActive(
 
 // A definition reports its success and reloads through `saved`; a state
 // change reloads silently. An unknown outcome reloads either way, with the
-// failure left on screen.
+// failure left on screen; a definition's says not to send it again.
 void PackagingController::finishWrite(
     const QString &productId, const ApiResult &result, bool reloadOnSuccess)
 {
     writeAnswered();
+    m_uncertainDefinition.clear();
     tell(productId, !result.ok, result.ok ? QString() : result.message);
-    if (result.ok && !reloadOnSuccess) {
+    const bool definition = !reloadOnSuccess;
+    if (result.ok && definition) {
         setMessage(QStringLiteral("Ambalaj tanımı kaydedildi."));
         emit saved();
+    } else if (result.uncertain && definition) {
+        m_uncertainDefinition = productId;
+        setMessage(kDefinitionUnknown);
+        emit definitionUncertain();
     }
     if (result.ok || result.uncertain)
         load(productId);
@@ -164,6 +183,7 @@ void PackagingController::preview(const QString &productId, const QString &quant
     setMessage(QString());
     m_outcomeProduct = productId;
     m_failedLoad.clear();
+    m_uncertainDefinition.clear();
     QJsonObject body { { QStringLiteral("product_id"), productId },
         { QStringLiteral("quantity"), InventoryController::decimalText(quantity) } };
     if (!packagingId.isEmpty())
@@ -191,6 +211,7 @@ void PackagingController::preview(const QString &productId, const QString &quant
 void PackagingController::dropSessionState()
 {
     tell(QString(), false, QString());
+    m_uncertainDefinition.clear();
     m_requestCount = 0;
     ++m_conversionGeneration;
     m_catalogs.clear();

@@ -18,7 +18,9 @@ struct ApiResult;
 // into the base unit. The lists of at most 64 products are cached; a full
 // cache makes room by dropping the product whose id sorts first as text.
 // Definitions and state changes keep nothing: a failure is reported, and an
-// unknown outcome reads the product's list again. Every outcome names the
+// unknown outcome reads the product's list again. A definition carries no
+// idempotency key, so one of unknown outcome is never sent again: it says so
+// and sends the person to the list, read again. Every outcome names the
 // view that asked (`outcomeOwner`) and the product it is about
 // (`outcomeProduct`): the product editor and the stock movement page show
 // only their own, for the product they have open.
@@ -62,6 +64,8 @@ public:
 signals:
     void catalogsChanged();
     void saved();
+    // A definition may have been made: the product's list is read again.
+    void definitionUncertain();
     void conversionReady();
 
 protected:
@@ -80,6 +84,9 @@ private:
     void finishWrite(const QString &productId, const ApiResult &result, bool reloadOnSuccess);
     // Shows an outcome about `productId`; it announces nothing.
     void tell(const QString &productId, bool failed, const QString &message);
+    // What a read of `productId`'s list shows: its own failure (or nothing),
+    // after a definition of unknown outcome of the product, which stays.
+    void tellRead(const QString &productId, const QString &failure);
 
     QVariantMap m_catalogs;
     QVariantMap m_conversion;
@@ -89,4 +96,6 @@ private:
     QString m_outcomeProduct;
     // The product whose list read failed, while that failure is shown.
     QString m_failedLoad;
+    // The product of the last definition, while its outcome is unknown.
+    QString m_uncertainDefinition;
 };

@@ -3,6 +3,7 @@
 #include "AnswerReader.h"
 #include "ApiClient.h"
 #include "ApiPath.h"
+#include "ApiResult.h"
 #include "FileSaver.h"
 #include "SessionManager.h"
 
@@ -26,6 +27,10 @@ const QString kEDocumentPrepared
     = QStringLiteral("E-belge hazırlandı. Gönderim için ayrıca onaylayın.");
 const QString kSendOutcome = QStringLiteral("Gönderim sonucu: ");
 const QString kDoNotResend = QStringLiteral(" Gönderimi tekrar başlatmayın; durumu sorgulayın.");
+// A send that may have reached the integrator: it is queried, never sent again.
+const QString kSendMayHaveGone = QStringLiteral(
+    "Gönderimin sonucu bilinmiyor; e-belge gönderilmiş olabilir. Gönderimi tekrar başlatmayın; "
+    "Durumu sorgula ile belgenin durumunu öğrenin.");
 const QString kCompanySaved = QStringLiteral("Firma ayarları kaydedildi.");
 const QString kConnected = QStringLiteral("Entegratör bağlantısı doğrulandı / ");
 const QString kNotConnected = QStringLiteral("Entegratör bağlantıyı doğrulamadı.");
@@ -158,8 +163,11 @@ void BusinessController::call(const QByteArray &method, const QString &path,
                 onFailure();
             } else if (result.uncertain && path.endsWith(QLatin1String("/send"))) {
                 // The integrator may have the document: never send it twice.
+                // Only a send that never left may say so in its own words.
                 m_eDocument.insert(QStringLiteral("status"), QStringLiteral("UNKNOWN"));
-                setMessage(message() + kDoNotResend);
+                const bool neverLeft
+                    = result.status == 0 && result.message == ApiResult::defaultMessage(0);
+                setMessage(neverLeft ? message() + kDoNotResend : kSendMayHaveGone);
             }
             finish();
         },
@@ -394,6 +402,9 @@ void BusinessController::openDocument(const QString &id)
     call(
         "GET", kSales + QLatin1Char('/') + segment, QJsonObject(),
         [this](const QJsonObject &answer) {
+            // A document opened shows none of the outcomes of another one,
+            // nor of its own earlier opening.
+            setOutcome(false, QString());
             m_document = answer.toVariantMap();
             m_eDocument.clear();
             emit documentLoaded();

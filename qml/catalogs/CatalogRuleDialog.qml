@@ -23,7 +23,8 @@ DialogFrame {
         name: dialog.page.outcome.tag + "/rule"
         open: dialog.visible
     }
-    // The write held is this dialog's.
+    // The write held is this dialog's. Its retry sends the values it holds,
+    // so they cannot be changed under it.
     readonly property bool heldHere: controller.pending && outcome.owned
     readonly property bool forProduct: present(page.ruleProduct.id)
     readonly property var basisChoices: ["Seçin", "KDV hariç alış maliyeti", "KDV dahil alış tutarı"]
@@ -162,6 +163,7 @@ DialogFrame {
             SearchPicker {
                 objectName: "supplierRuleSupplier"
                 Layout.fillWidth: true
+                enabled: !dialog.heldHere
                 lookup: dialog.page.lookup
                 kind: "suppliers"
                 title: "Tedarikçi seç"
@@ -176,6 +178,7 @@ DialogFrame {
             GridLayout {
                 objectName: "supplierRuleGrid"
                 Layout.fillWidth: true
+                enabled: !dialog.heldHere
                 columns: width < 520 ? 1 : 2
                 columnSpacing: 8
                 rowSpacing: 4

@@ -328,9 +328,10 @@ Item {
                         objectName: "workStatusLine"
                         // Cut short, the whole text shows on hover.
                         HoverHandler { id: statusHover }
-                        ToolTip.visible: statusHover.hovered && truncated
-                        ToolTip.text: text
-                        ToolTip.delay: 500
+                        PlainToolTip {
+                            shown: statusHover.hovered && parent.truncated
+                            text: parent.text
+                        }
                         Layout.fillWidth: true
                         text: [view.page.workStates[view.status] || view.status, view.text(view.work.customer_name)]
                               .filter(part => part !== "").join(" · ")

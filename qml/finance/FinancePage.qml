@@ -130,6 +130,13 @@ Item {
         return present(value) ? String(value) : ""
     }
 
+    // A due's figure without its sign: a payable's amounts are negative, and
+    // it is judged and paid by their size.
+    function magnitude(value) {
+        const text = textOf(value).trim()
+        return text.startsWith("-") ? text.slice(1) : text
+    }
+
     function transitionsOf(instrument) {
         const status = instrument ? textOf(instrument.status) : ""
         const received = instrument && textOf(instrument.direction) === "IN"
@@ -350,17 +357,19 @@ Item {
     function openRow(record) {
         const row = record || {}
         if (section === "dues") {
-            if (present(row.available) && FormValidation.compareDecimal(row.available, "0") <= 0) {
+            // Nothing left to pay once the rest is reserved on cheques or notes.
+            if (present(row.available) && FormValidation.compareDecimal(magnitude(row.available), "0") <= 0) {
                 eventNote = "Bu belgenin kalan tutarı çek veya senede ayrılmıştır. Yeni ödeme kaydetmeden önce "
                             + "Çek ve senetler ekranındaki belge durumunu kontrol edin."
                 body.ensure().openInformation()
                 return
             }
+            const payable = [row.amount, row.remaining, row.available].some(value => textOf(value).trim().startsWith("-"))
             const context = Object.assign({}, row)
             context.charge_id = row.id
             context.document_no = row.description
-            context.remaining = present(row.available) ? row.available : row.remaining
-            context.direction = textOf(row.amount).startsWith("-") ? "OUT" : "IN"
+            context.remaining = magnitude(present(row.available) ? row.available : row.remaining)
+            context.direction = payable ? "OUT" : "IN"
             begin("PAYMENT", context)
         } else if (section === "sources") {
             begin("CLASSIFY", row)

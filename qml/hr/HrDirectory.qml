@@ -439,7 +439,7 @@ Item {
 
             Instantiator {
                 model: directory.menuTasks
-                delegate: MenuItem {
+                delegate: PlainMenuItem {
                     required property var modelData
                     objectName: "hrTask" + modelData
                     height: 40

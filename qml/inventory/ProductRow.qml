@@ -95,9 +95,10 @@ Rectangle {
             Text {
                 objectName: "productRowName"
                 // Cut short, the whole text shows on hover.
-                ToolTip.visible: nameArea.containsMouse && truncated
-                ToolTip.text: text
-                ToolTip.delay: 500
+                PlainToolTip {
+                    shown: nameArea.containsMouse && parent.truncated
+                    text: parent.text
+                }
                 width: parent.width
                 text: row.text(row.productName)
                 textFormat: Text.PlainText
@@ -119,9 +120,10 @@ Rectangle {
                 objectName: "productRowCategory"
                 // Cut short, the whole text shows on hover.
                 HoverHandler { id: categoryHover }
-                ToolTip.visible: categoryHover.hovered && truncated
-                ToolTip.text: text
-                ToolTip.delay: 500
+                PlainToolTip {
+                    shown: categoryHover.hovered && parent.truncated
+                    text: parent.text
+                }
                 width: parent.width
                 text: row.categoryLine
                 textFormat: Text.PlainText

@@ -133,9 +133,10 @@ Rectangle {
                 objectName: "historyRowName"
                 // Cut short, the whole text shows on hover.
                 HoverHandler { id: nameHover }
-                ToolTip.visible: nameHover.hovered && truncated
-                ToolTip.text: text
-                ToolTip.delay: 500
+                PlainToolTip {
+                    shown: nameHover.hovered && parent.truncated
+                    text: parent.text
+                }
                 Layout.fillWidth: true
                 Layout.minimumWidth: 0
                 Layout.alignment: Qt.AlignTop

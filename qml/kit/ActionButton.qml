@@ -18,10 +18,14 @@ Button {
     implicitWidth: Math.max(88, implicitContentWidth + 28)
     implicitHeight: Math.max(44, implicitContentHeight + topPadding + bottomPadding)
 
-    // A label cut short shows whole on hover.
-    ToolTip.visible: hovered && label.truncated
-    ToolTip.text: text
-    ToolTip.delay: 500
+    // A label cut short shows whole on hover; a page may show a text of its
+    // own there (`toolTip.text`, `toolTip.shown`).
+    property alias toolTip: labelTip
+    PlainToolTip {
+        id: labelTip
+        shown: control.hovered && label.truncated
+        text: control.text
+    }
 
     font.family: Theme.bodyFont
     font.pixelSize: 13

@@ -38,10 +38,11 @@ TextField {
     HoverHandler {
         id: hintHover
     }
-    ToolTip.visible: hintHover.hovered && control.text.length === 0
-                     && hintMetrics.advanceWidth > control.width - control.leftPadding - control.rightPadding
-    ToolTip.text: control.placeholderText
-    ToolTip.delay: 500
+    PlainToolTip {
+        shown: hintHover.hovered && control.text.length === 0
+               && hintMetrics.advanceWidth > control.width - control.leftPadding - control.rightPadding
+        text: control.placeholderText
+    }
 
     Text {
         objectName: "formFieldLabel"

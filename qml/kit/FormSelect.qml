@@ -17,9 +17,10 @@ ComboBox {
 
     // A choice cut short shows whole on hover.
     hoverEnabled: true
-    ToolTip.visible: hovered && !popup.visible && selectText.truncated
-    ToolTip.text: displayText
-    ToolTip.delay: 500
+    PlainToolTip {
+        shown: control.hovered && !control.popup.visible && selectText.truncated
+        text: control.displayText
+    }
 
     contentItem: Text {
         id: selectText

@@ -176,9 +176,10 @@ Item {
                             textFormat: Text.PlainText
                             // Cut short, the whole text shows on hover.
                             HoverHandler { id: headerHover }
-                            ToolTip.visible: headerHover.hovered && truncated
-                            ToolTip.text: text
-                            ToolTip.delay: 500
+                            PlainToolTip {
+                                shown: headerHover.hovered && parent.truncated
+                                text: parent.text
+                            }
                             elide: Text.ElideRight
                             font.family: Theme.monoFont
                             font.pixelSize: 10
@@ -261,9 +262,10 @@ Item {
                                     wrapMode: Text.Wrap
                                     // Cut short, the whole text shows on hover.
                                     HoverHandler { id: cellHover }
-                                    ToolTip.visible: cellHover.hovered && truncated
-                                    ToolTip.text: value
-                                    ToolTip.delay: 500
+                                    PlainToolTip {
+                                        shown: cellHover.hovered && parent.truncated
+                                        text: parent.value
+                                    }
                                     maximumLineCount: table.narrow ? 4 : 2
                                     elide: Text.ElideRight
                                     verticalAlignment: Text.AlignVCenter

@@ -26,9 +26,10 @@ Rectangle {
         objectName: "sheetCellText"
         // Cut short, the whole text shows on hover.
         HoverHandler { id: textHover }
-        ToolTip.visible: textHover.hovered && truncated
-        ToolTip.text: text
-        ToolTip.delay: 500
+        PlainToolTip {
+            shown: textHover.hovered && parent.truncated
+            text: parent.text
+        }
         anchors.fill: parent
         anchors.margins: 10
         text: cell.shownText

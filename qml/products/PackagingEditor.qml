@@ -90,6 +90,12 @@ ColumnLayout {
             editor.closeEntry()
             editor.clearEntry()
         }
+        // The packaging may have been made, and a second press could make a
+        // second one: the list read again shows whether it was, under the
+        // banner that says so. The fields stay for a definition still missing.
+        function onDefinitionUncertain() {
+            editor.closeEntry()
+        }
     }
 
     Text {

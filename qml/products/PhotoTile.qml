@@ -18,9 +18,10 @@ Button {
     padding: 8
     hoverEnabled: true
     // A caption cut short shows whole on hover.
-    ToolTip.visible: hovered && (captionText.truncated || detailText.truncated)
-    ToolTip.text: caption + "\n" + detail
-    ToolTip.delay: 500
+    PlainToolTip {
+        shown: tile.hovered && (captionText.truncated || detailText.truncated)
+        text: tile.caption + "\n" + tile.detail
+    }
     Accessible.name: caption + (cover ? " · Kapak fotoğrafı" : "")
 
     background: Rectangle {

@@ -45,9 +45,10 @@ Button {
     Accessible.name: text
     Accessible.description: detail
 
-    ToolTip.visible: tooltipShown
-    ToolTip.delay: 500
-    ToolTip.text: detailElided ? text + "\n" + detail : text
+    PlainToolTip {
+        shown: row.tooltipShown
+        text: row.detailElided ? row.text + "\n" + row.detail : row.text
+    }
 
     background: Rectangle {
         objectName: "navigationRowBackground"
@@ -155,8 +156,11 @@ Button {
 
                 Accessible.name: row.trailingName
 
-                ToolTip.visible: hovered && row.trailingName !== ""
-                ToolTip.text: row.trailingName
+                PlainToolTip {
+                    shown: parent.hovered
+                    text: row.trailingName
+                    delay: 0
+                }
 
                 onClicked: row.trailingClicked()
             }

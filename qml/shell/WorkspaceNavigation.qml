@@ -189,8 +189,11 @@ Rectangle {
                 text: nav.mobile ? "×" : nav.compactForm ? "›" : "‹"
                 font.pixelSize: 26
                 Accessible.name: label
-                ToolTip.visible: hovered
-                ToolTip.text: label
+                PlainToolTip {
+                    shown: toggle.hovered
+                    text: toggle.label
+                    delay: 0
+                }
                 onClicked: {
                     if (nav.mobile)
                         nav.closeRequested()
@@ -501,7 +504,7 @@ Rectangle {
 
         Instantiator {
             model: groupMenu.entries
-            delegate: MenuItem {
+            delegate: PlainMenuItem {
                 required property var modelData
                 objectName: "navigationPopup_" + modelData.key
                 height: 44

@@ -100,9 +100,8 @@ Rectangle {
             height: Math.min(44, row.height)
             text: bar.narrow ? "‹" : "‹ " + bar.previousTitle
             Accessible.name: "Önceki ekran: " + bar.previousTitle
-            ToolTip.visible: hovered
-            ToolTip.text: "Önceki ekran: " + bar.previousTitle
-            ToolTip.delay: 500
+            toolTip.shown: hovered
+            toolTip.text: "Önceki ekran: " + bar.previousTitle
             onClicked: bar.backRequested()
         }
 
@@ -134,9 +133,10 @@ Rectangle {
                 objectName: "currentScreenTitle"
                 // Cut short, the whole text shows on hover.
                 HoverHandler { id: titleHover }
-                ToolTip.visible: titleHover.hovered && truncated
-                ToolTip.text: text
-                ToolTip.delay: 500
+                PlainToolTip {
+                    shown: titleHover.hovered && parent.truncated
+                    text: parent.text
+                }
                 width: parent.width
                 text: bar.screenTitle
                 textFormat: Text.PlainText
@@ -206,9 +206,10 @@ Rectangle {
             text: bar.favorite ? "★" : "☆"
             font.pixelSize: 22
             Accessible.name: bar.favoriteText
-            ToolTip.visible: hovered
-            ToolTip.text: bar.favoriteText
-            ToolTip.delay: 500
+            PlainToolTip {
+                shown: star.hovered
+                text: bar.favoriteText
+            }
             onClicked: {
                 if (bar.currentDestination && bar.settings)
                     bar.settings.toggleFavoriteScreen(bar.currentDestination.key)

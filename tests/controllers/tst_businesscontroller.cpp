@@ -1,3 +1,4 @@
+#include "ApiResult.h"
 #include "BusinessController.h"
 #include "ControllerRig.h"
 #include "FailingFileSaver.h"
@@ -5,9 +6,11 @@
 #include "WrongShapes.h"
 
 #include <QDir>
+#include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrlQuery>
@@ -23,6 +26,9 @@ const QString kSettings = QStringLiteral("/api/v1/company/settings");
 const QString kProfile = QStringLiteral("/api/v1/company/profile");
 const QString kTest = QStringLiteral("/api/v1/company/integration/test");
 const QString kDoNotResend = QStringLiteral(" Gönderimi tekrar başlatmayın; durumu sorgulayın.");
+const QString kSendMayHaveGone
+    = QStringLiteral("Gönderimin sonucu bilinmiyor; e-belge gönderilmiş olabilir. Gönderimi "
+                     "tekrar başlatmayın; Durumu sorgula ile belgenin durumunu öğrenin.");
 
 QJsonObject documentOf(const QString &id, const QString &kind)
 {
@@ -214,6 +220,54 @@ private slots:
         QVERIFY(rig.business->failed());
         QCOMPARE(rig.business->message(), "Sunucu meşgul.");
         QCOMPARE(rig.log.count("documentLoaded"), 1);
+    }
+
+    // A document opened shows none of the outcomes of another document, nor
+    // those of its own earlier opening: an invoice sent, then another
+    // document or the same one opened again.
+    void anOpenedDocumentShowsNoEarlierOutcome_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<FakeResponse>("answer");
+        QTest::addColumn<QString>("next");
+        const FakeResponse refused = FakeResponse::error(409, "Belge zaten gönderimde.");
+        QTest::newRow("send refused, another document") << "send" << refused << "s-43";
+        QTest::newRow("send refused, the invoice reopened") << "send" << refused << "f-1";
+        QTest::newRow("send of unknown outcome, another document")
+            << "send" << FakeResponse::hangUp() << "s-43";
+        QTest::newRow("send done, another document")
+            << "send"
+            << FakeResponse::json(QJsonObject { { "id", "e-1" }, { "status", "SUBMITTED" } })
+            << "s-43";
+        QTest::newRow("PDF not saved, another document")
+            << "pdf" << FakeResponse::text("<html></html>", "application/pdf") << "s-43";
+    }
+
+    void anOpenedDocumentShowsNoEarlierOutcome()
+    {
+        QFETCH(QString, step);
+        QFETCH(FakeResponse, answer);
+        QFETCH(QString, next);
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        const FakeResponse prepared
+            = FakeResponse::json(QJsonObject { { "id", "e-1" }, { "status", "PREPARED" } });
+        QVERIFY(rig.opened("f-1", "INVOICE", prepared));
+        QTemporaryDir dir;
+        if (step == "send") {
+            rig.server.on("POST", "/api/v1/e-documents/e-1/send", answer);
+            rig.business->sendEDocument(false);
+        } else {
+            rig.server.on("GET", kSales + "/f-1/pdf", answer);
+            rig.business->savePdf(QUrl::fromLocalFile(dir.filePath("fatura.pdf")));
+        }
+        QVERIFY(rig.drained());
+        QVERIFY(!rig.business->message().isEmpty());
+
+        QVERIFY(rig.opened(next, next == "f-1" ? "INVOICE" : "SALE", prepared));
+        QCOMPARE(rig.business->message(), QString());
+        QVERIFY(!rig.business->failed());
+        QVERIFY(!rig.business->pending());
     }
 
     // -- sale writes -------------------------------------------------------------
@@ -478,9 +532,22 @@ private slots:
         QTest::newRow("definite refusal")
             << FakeResponse::error(409, "Zaten gönderildi.") << true << "PREPARED"
             << "Zaten gönderildi.";
-        QTest::newRow("uncertain")
+        // A send that may have reached the integrator says so and sends the
+        // person to the query, whatever the server or the client would say
+        // of an unfinished request.
+        QTest::newRow("server error")
             << FakeResponse::error(504, "Sunucu yanıt vermedi.") << true << "UNKNOWN"
-            << "Sunucu yanıt vermedi." + kDoNotResend;
+            << kSendMayHaveGone;
+        QTest::newRow("server error without a sentence")
+            << FakeResponse::empty(500) << true << "UNKNOWN" << kSendMayHaveGone;
+        QTest::newRow("no answer once the request left")
+            << FakeResponse::hangUp() << false << "UNKNOWN" << kSendMayHaveGone;
+        QTest::newRow("no answer, connection reset")
+            << FakeResponse::hangUp(FakeResponse::Delivery::ResetWithoutReply) << false
+            << "UNKNOWN" << kSendMayHaveGone;
+        QTest::newRow("an answer that is no e-document record")
+            << FakeResponse::text("<html>ok</html>", "text/html") << false << "UNKNOWN"
+            << kSendMayHaveGone;
     }
 
     void sendOutcomes()
@@ -501,6 +568,29 @@ private slots:
         QCOMPARE(rig.business->eDocument().value("status").toString(), status);
         QCOMPARE(rig.business->message(), message);
         QCOMPARE(rig.business->failed(), status != "SUBMITTED");
+        QVERIFY(!rig.business->pending());
+        QVERIFY2(!message.contains(QStringLiteral("tekrar dene"))
+                && !message.contains(QStringLiteral("Yeniden deneyin")),
+            qPrintable(message));
+    }
+
+    // A send that never reached the server keeps the client's own sentence;
+    // the document is still queried before anything is sent again.
+    void sendThatNeverLeft()
+    {
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        QVERIFY(rig.opened("f-1", "INVOICE",
+            FakeResponse::json(QJsonObject { { "id", "e-1" }, { "status", "PREPARED" } })));
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        const quint16 port = closed.serverPort();
+        closed.close();
+        QVERIFY(rig.api.setServerUrl(QStringLiteral("http://127.0.0.1:%1").arg(port)));
+        rig.business->sendEDocument(false);
+        QVERIFY(rig.drained());
+        QCOMPARE(rig.business->eDocument().value("status").toString(), "UNKNOWN");
+        QCOMPARE(rig.business->message(), ApiResult::defaultMessage(0) + kDoNotResend);
         QVERIFY(!rig.business->pending());
     }
 
@@ -941,7 +1031,7 @@ private slots:
         if (op == "send") {
             // The integrator may have the document: it is queried, never sent again.
             eDocument.insert("status", "UNKNOWN");
-            QCOMPARE(rig.business->message(), WrongShapes::writeSentence() + kDoNotResend);
+            QCOMPARE(rig.business->message(), kSendMayHaveGone);
         } else {
             QCOMPARE(rig.business->message(), WrongShapes::writeSentence());
         }

@@ -627,6 +627,75 @@ private slots:
         QCOMPARE(ids(rig.field->directory()), QStringList { "r-0" });
     }
 
+    // What a write or a saved report said stays through the reads that
+    // complete it (the page reads the work order again, then its visits, as
+    // the answer arrives); a good read of another record, or of the list,
+    // empties it.
+    void aGoodReadOfAnotherRecordEmptiesTheOutcome_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<FakeResponse>("answer");
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<QString>("read");
+        const FakeResponse done = FakeResponse::json(workOrder(kWork, 4));
+        const FakeResponse refused = FakeResponse::error(409, QStringLiteral("Durum değişemez."));
+        const FakeResponse notPdf = FakeResponse::text("<html></html>", "application/pdf");
+        QTest::newRow("saved, another work order") << "status" << done << kSaved << "work";
+        QTest::newRow("saved, the list") << "status" << done << kSaved << "list";
+        QTest::newRow("refused, another work order")
+            << "status" << refused << QStringLiteral("Durum değişemez.") << "work";
+        QTest::newRow("report not saved, another work order")
+            << "report" << notPdf << kPdfNotSaved << "work";
+        QTest::newRow("report not saved, the list") << "report" << notPdf << kPdfNotSaved << "list";
+    }
+
+    void aGoodReadOfAnotherRecordEmptiesTheOutcome()
+    {
+        QFETCH(QString, step);
+        QFETCH(FakeResponse, answer);
+        QFETCH(QString, said);
+        QFETCH(QString, read);
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        QVERIFY(rig.opened("work-orders", workOrder(kWork)));
+        // As the work orders page does.
+        FieldController *field = rig.field.get();
+        QObject::connect(field, &FieldController::saved, field,
+            [field] { field->open(QStringLiteral("work-orders"), kWork); });
+        QObject::connect(field, &FieldController::opened, field, [field](const QString &kind) {
+            if (kind == QLatin1String("work-orders"))
+                field->loadWorkRecords(QStringLiteral("visits"));
+        });
+        rig.server.clearRequests();
+        QTemporaryDir dir;
+        if (step == "status") {
+            rig.server.on("POST", kField + "work-orders/" + kWork + "/status", answer);
+            rig.field->workStatus("COMPLETED", QString());
+        } else {
+            rig.server.on("GET", kField + "work-orders/" + kWork + "/report.pdf", answer);
+            rig.field->saveWorkPdf(QUrl::fromLocalFile(dir.filePath("rapor.pdf")));
+        }
+        QVERIFY(rig.idle());
+        QCOMPARE(rig.field->message(), said);
+        if (said == kSaved) {
+            const QString work = "/api/v1/field/work-orders/" + kWork;
+            QCOMPARE(rig.sent(),
+                QStringList({ "POST " + work + "/status", "GET " + work,
+                    "GET " + work + "/visits?page_size=20&page_number=1" }));
+        }
+
+        if (read == "work") {
+            rig.server.on("GET", kField + "work-orders/" + kOtherWork,
+                FakeResponse::json(workOrder(kOtherWork)));
+            rig.field->open("work-orders", kOtherWork);
+        } else {
+            rig.field->load("work-orders");
+        }
+        QVERIFY(rig.idle());
+        QCOMPARE(rig.field->message(), QString());
+        QVERIFY(!rig.field->failed());
+    }
+
     void workRecordsOfTheOpenWorkOrder_data()
     {
         QTest::addColumn<QString>("kind");

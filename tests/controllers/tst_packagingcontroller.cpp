@@ -1,3 +1,4 @@
+#include "ApiResult.h"
 #include "ControllerRig.h"
 #include "PackagingController.h"
 #include "TestSupport.h"
@@ -14,6 +15,9 @@ namespace {
 const QString kProducts = QStringLiteral("/api/v1/products/");
 const QString kConversion = QStringLiteral("/api/v1/stock/conversion");
 const QString kSaved = QStringLiteral("Ambalaj tanımı kaydedildi.");
+const QString kDefinitionUnknown
+    = QStringLiteral("Ambalaj tanımının sonucu bilinmiyor; ambalaj kaydedilmiş olabilir. Aynı "
+                     "tanımı tekrar göndermeyin; yeniden okunan ambalaj listesini kontrol edin.");
 
 QString listPath(const QString &productId)
 {
@@ -64,6 +68,8 @@ struct Rig : ControllerRig
             [this] { log << QStringLiteral("saved with %1 in flight").arg(api.inFlightCount()); });
         QObject::connect(packagings.get(), &PackagingController::conversionReady,
             [this] { log << "conversion"; });
+        QObject::connect(packagings.get(), &PackagingController::definitionUncertain,
+            [this] { log << "uncertain"; });
     }
 
     bool signInAs(const QString &role = QStringLiteral("MASTER"))
@@ -420,35 +426,59 @@ private slots:
         QVERIFY(!rig.packagings->failed());
     }
 
+    // A write of unknown outcome reads the list again and is not sent again.
+    // A definition carries no idempotency key: one that may have been made
+    // says so, never to send it again, and sends the person to the list; the
+    // sentence stays through the reload, and a failed reload adds its own. A
+    // state change sent twice changes nothing more, and keeps the client's
+    // sentence.
     void aWriteOfUnknownOutcomeReloadsAndKeepsItsMessage_data()
     {
         QTest::addColumn<QByteArray>("method");
         QTest::addColumn<FakeResponse>("answer");
+        QTest::addColumn<FakeResponse>("reload");
         QTest::addColumn<bool>("reloads");
+        QTest::addColumn<QString>("message");
         const FakeResponse serverError = FakeResponse::error(500, "Geçici sunucu hatası.");
         const FakeResponse refused = FakeResponse::error(422, "Ambalaj kullanımda.");
-        QTest::newRow("definition, server error") << QByteArray("POST") << serverError << true;
+        const FakeResponse list
+            = FakeResponse::json(QJsonArray { packaging("pk-1", "TOP-100", false) });
+        const FakeResponse listFails = FakeResponse::error(500, "Liste alınamadı.");
+        const QString refusal = QStringLiteral("Ambalaj kullanımda.");
+        QTest::newRow("definition, server error")
+            << QByteArray("POST") << serverError << list << true << kDefinitionUnknown;
         QTest::newRow("definition, connection closed")
-            << QByteArray("POST") << FakeResponse::hangUp() << true;
-        QTest::newRow("definition refused") << QByteArray("POST") << refused << false;
-        QTest::newRow("state change, server error") << QByteArray("PATCH") << serverError << true;
+            << QByteArray("POST") << FakeResponse::hangUp() << list << true << kDefinitionUnknown;
+        QTest::newRow("definition, an answer that is no packaging")
+            << QByteArray("POST") << FakeResponse::json(QJsonArray {}) << list << true
+            << kDefinitionUnknown;
+        QTest::newRow("definition, the reload fails too")
+            << QByteArray("POST") << FakeResponse::hangUp() << listFails << true
+            << kDefinitionUnknown + "\nListe alınamadı.";
+        QTest::newRow("definition refused")
+            << QByteArray("POST") << refused << list << false << refusal;
+        QTest::newRow("state change, server error") << QByteArray("PATCH") << serverError << list
+                                                    << true << "Geçici sunucu hatası.";
         QTest::newRow("state change, connection closed")
-            << QByteArray("PATCH") << FakeResponse::hangUp() << true;
-        QTest::newRow("state change refused") << QByteArray("PATCH") << refused << false;
+            << QByteArray("PATCH") << FakeResponse::hangUp() << list << true
+            << ApiResult::unknownOutcomeMessage();
+        QTest::newRow("state change refused")
+            << QByteArray("PATCH") << refused << list << false << refusal;
     }
 
     void aWriteOfUnknownOutcomeReloadsAndKeepsItsMessage()
     {
         QFETCH(QByteArray, method);
         QFETCH(FakeResponse, answer);
+        QFETCH(FakeResponse, reload);
         QFETCH(bool, reloads);
+        QFETCH(QString, message);
         Rig rig;
         QVERIFY(rig.signInAs());
         QVERIFY(rig.cached("P-1", QJsonArray { packaging("pk-1", "TOP-100") }));
         const QString target = method == "POST" ? listPath("P-1") : listPath("P-1") + "/pk-1";
         rig.server.on(method, target, answer);
-        rig.server.on("GET", listPath("P-1"),
-            FakeResponse::json(QJsonArray { packaging("pk-1", "TOP-100", false) }));
+        rig.server.on("GET", listPath("P-1"), reload);
         if (method == "POST")
             rig.packagings->create("P-1", { { "code", "KUTU-20" }, { "base_quantity", "20" } });
         else
@@ -459,13 +489,34 @@ private slots:
             expected << "GET " + listPath("P-1");
         QCOMPARE(rig.sent(), expected);
         QVERIFY(rig.packagings->failed());
-        QVERIFY(!rig.packagings->message().isEmpty());
-        QVERIFY(rig.packagings->message() != kSaved);
-        QCOMPARE(rig.log.contains("catalogs"), reloads);
+        QCOMPARE(rig.packagings->message(), message);
+        QCOMPARE(rig.packagings->outcomeProduct(), QStringLiteral("P-1"));
+        QCOMPARE(rig.log.contains("uncertain"), method == "POST" && reloads);
         QVERIFY(!rig.log.contains("saved with 0 in flight"));
         // The write is not sent again.
         QCOMPARE(rig.server.requestCount(method, target), 1);
     }
+
+    // The next write's outcome ends what a definition of unknown outcome
+    // said: the reads after it no longer repeat it.
+    void theNextWriteEndsAnUnknownDefinitionsSentence()
+    {
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        rig.server.on("POST", listPath("P-1"), FakeResponse::hangUp());
+        rig.packagings->create("P-1", { { "code", "KUTU-20" }, { "base_quantity", "20" } });
+        QVERIFY(rig.idle());
+        QCOMPARE(rig.packagings->message(), kDefinitionUnknown);
+        rig.server.on("PATCH", listPath("P-1") + "/pk-1", FakeResponse::error(422, "Kullanımda."));
+        rig.packagings->setActive("P-1", "pk-1", false);
+        QVERIFY(rig.idle());
+        QCOMPARE(rig.packagings->message(), QStringLiteral("Kullanımda."));
+        rig.server.on("GET", listPath("P-1"), FakeResponse::error(500, "Liste alınamadı."));
+        rig.packagings->load("P-1");
+        QVERIFY(rig.idle());
+        QCOMPARE(rig.packagings->message(), QStringLiteral("Liste alınamadı."));
+    }
+
 
     void aFailedReloadReplacesTheWritesMessage()
     {
@@ -617,7 +668,9 @@ private slots:
                 "GET", listPath("P-1"), FakeResponse::text(R"({"items":[]})", "application/json"));
         }
         QVERIFY(rig.idle());
-        QCOMPARE(rig.packagings->message(), WrongShapes::sentence());
+        QCOMPARE(rig.packagings->message(),
+            op == "create" ? kDefinitionUnknown + "\n" + WrongShapes::sentence()
+                           : WrongShapes::sentence());
         QVERIFY(rig.packagings->failed());
         QCOMPARE(rig.packagings->catalogs().value("P-1"), QVariant(kept.toVariantList()));
         QVERIFY(rig.packagings->conversion().isEmpty());

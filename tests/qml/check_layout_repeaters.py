@@ -499,8 +499,8 @@ class Module:
         return self.lays_out(root.type_name, module_file, depth + 1)
 
 
-def parse(path, source):
-    parser = Parser(tokenize(source))
+def parse(path, source, reader=Parser):
+    parser = reader(tokenize(source))
     root = parser.parse_file()
     return ModuleFile(path, root, parser.components, parser.objects)
 
@@ -519,20 +519,22 @@ def findings(module, module_file):
     return found
 
 
-def check(paths):
+def check(paths, reader=Parser, module=Module, findings=findings):
+    """The files that cannot be read, and the findings of `findings` in the
+    others, read by `reader` and gathered in a `module`."""
     parsed = []
     problems = []
     for path in paths:
         with open(path, encoding="utf-8") as handle:
             source = handle.read()
         try:
-            parsed.append(parse(path, source))
+            parsed.append(parse(path, source, reader))
         except ParseError as error:
             problems.append(f"{path}: cannot read: {error}")
-    module = Module(parsed)
+    gathered = module(parsed)
     found = []
     for module_file in parsed:
-        found.extend(findings(module, module_file))
+        found.extend(findings(gathered, module_file))
     return problems, sorted(found)
 
 
@@ -651,10 +653,11 @@ RowLayout {
 ]
 
 
-def self_test():
+def self_test(cases=SELF_TEST_CASES, check=check):
+    """Runs `check` on each case's files; (name, files, expected findings)."""
     import tempfile
     failures = 0
-    for name, files, expected in SELF_TEST_CASES:
+    for name, files, expected in cases:
         with tempfile.TemporaryDirectory() as folder:
             for file_name, source in files.items():
                 with open(os.path.join(folder, file_name), "w", encoding="utf-8") as handle:
@@ -666,16 +669,19 @@ def self_test():
                 print(f"FAIL {name}: expected {sorted(expected)}, found {got} {problems}")
             else:
                 print(f"PASS {name}")
-    print(f"{len(SELF_TEST_CASES) - failures} passed, {failures} failed")
+    print(f"{len(cases) - failures} passed, {failures} failed")
     return 1 if failures else 0
 
 
-def main(argv):
+def main(argv, check=check, cases=SELF_TEST_CASES, usage=__doc__,
+         counted="Repeaters directly in a layout"):
+    """A check's command line: its self test, or the files below the folders
+    given, with one line per finding and a count of `counted`."""
     if argv[1:] == ["--self-test"]:
-        return self_test()
+        return self_test(cases, check)
     folders = argv[1:]
     if not folders:
-        print(__doc__.strip(), file=sys.stderr)
+        print(usage.strip(), file=sys.stderr)
         return 2
     paths = qml_files(folders)
     if not paths:
@@ -686,7 +692,7 @@ def main(argv):
         print(problem)
     for path, line, message in found:
         print(f"{path}:{line}: {message}")
-    print(f"{len(paths)} files read, {len(found)} Repeaters directly in a layout"
+    print(f"{len(paths)} files read, {len(found)} {counted}"
           + (f", {len(problems)} files unreadable" if problems else ""))
     return 1 if found or problems else 0
 

@@ -577,6 +577,9 @@ private:
                     if (const auto *content = child->property("contentItem").value<QQuickItem *>())
                         tip = content->property("text").toString();
                 }
+                // The client's plain tool tip, made only while it shows.
+                if (tip.isEmpty() && child->objectName() == QLatin1String("plainToolTip"))
+                    tip = child->property("text").toString();
                 if (!tip.isEmpty() && readable(tip).contains(text))
                     return true;
             }

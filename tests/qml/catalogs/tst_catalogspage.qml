@@ -623,6 +623,53 @@ Item {
             dialog.close()
         }
 
+        // A save answered 500 is held for its retry, which sends the values
+        // held: they cannot change under it. Typed over, a field keeps them;
+        // once the retry is answered the fields are free and show the rule
+        // saved.
+        function test_heldRuleSaveLocksTheValuesItCarries_data() {
+            return [
+                { tag: "markup", name: "supplierRuleMarkup", key: "markup_rate" },
+                { tag: "discount", name: "supplierRuleDiscount", key: "discount_rate" },
+            ]
+        }
+        function test_heldRuleSaveLocksTheValuesItCarries(data) {
+            setup()
+            openEntries()
+            page.supplier = { id: "sup-anadolu", name: "Anadolu Elektrik" }
+            backend.route("GET", rulePath, savedRule)
+            const dialog = openRuleFromEntry()
+            idle()
+            const field = child(data.name)
+            const held = field.text
+            backend.routeError("PUT", rulePath, 500, "Sunucu isteği tamamlayamadı.")
+            click("supplierRuleSave")
+            idle()
+            verify(controller().pending)
+            compare(child("supplierRuleBanner").severity, "pending")
+            for (const name of ["supplierRuleSupplier", "supplierRuleDiscount", "supplierRuleMarkup",
+                                "supplierRuleBasis", "supplierRuleCashDiscount", "supplierRulePurchaseTax",
+                                "supplierRuleSaleTax", "supplierRuleValidFrom", "supplierRuleValidUntil"])
+                verify(!child(name).enabled, name + " is locked while the save is held")
+            Clicks.at(this, field)
+            keyClick(Qt.Key_End)
+            keyClick(Qt.Key_Backspace)
+            keyClick("9")
+            compare(field.text, held, "nothing typed over a held value")
+
+            const answered = Object.assign({}, savedRule, { revision: 5 })
+            answered[data.key] = held
+            backend.route("PUT", rulePath, { rule: answered })
+            click("supplierRuleRetry")
+            idle()
+            verify(!controller().pending)
+            const sent = sentTwice("PUT", rulePath)
+            compare(sent[1].json[data.key], held)
+            verify(field.enabled, "free once the retry is answered")
+            compare(field.text, held)
+            dialog.close()
+        }
+
         // ------------------------------------------------------------------
         // Manual price
 

@@ -260,6 +260,11 @@ Item {
                 "id": "c-1", "account_id": "a-1", "name": "Demir Yapı", "description": "FTR-2026-0142",
                 "due_date": "2026-05-10", "amount": "400.00", "remaining": "400.00"
             }
+            // A supplier's due, as the server lists it: every figure negative.
+            const payable = {
+                "id": "c-2", "account_id": "a-2", "name": "Bora Tekstil", "description": "ALF-2026-0031",
+                "due_date": "2026-05-20", "amount": "-18410.5000", "remaining": "-18410.5000"
+            }
             return [
                 { tag: "wholly reserved", row: Object.assign({}, due, { "available": "0.0000" }), payment: null },
                 { tag: "partly reserved", row: Object.assign({}, due, { "available": "150", "remaining": "400" }),
@@ -267,6 +272,17 @@ Item {
                 { tag: "no reservation", row: due, payment: { "remaining": "400.00", "direction": "IN" } },
                 { tag: "payable", row: Object.assign({}, due, { "amount": "-400.00" }),
                   payment: { "remaining": "400.00", "direction": "OUT" } },
+                { tag: "payable, nothing reserved", row: Object.assign({}, payable, { "available": "-18410.5000" }),
+                  payment: { "remaining": "18410.5000", "direction": "OUT" } },
+                { tag: "payable without available", row: payable,
+                  payment: { "remaining": "18410.5000", "direction": "OUT" } },
+                { tag: "payable, partly reserved", row: Object.assign({}, payable, { "available": "-5000.0000" }),
+                  payment: { "remaining": "5000.0000", "direction": "OUT" } },
+                { tag: "payable, wholly reserved", row: Object.assign({}, payable, { "available": "-0.0000" }),
+                  payment: null },
+                { tag: "payable by its remaining amount alone",
+                  row: Object.assign({}, payable, { "amount": undefined, "remaining": "-250.00" }),
+                  payment: { "remaining": "250.00", "direction": "OUT" } },
             ]
         }
         function test_dueRows(data) {
@@ -283,11 +299,28 @@ Item {
                 return
             }
             compare(page.action, "PAYMENT")
-            compare(page.purchaseContext.charge_id, "c-1")
-            compare(page.purchaseContext.document_no, "FTR-2026-0142")
+            compare(page.purchaseContext.charge_id, data.row.id)
+            compare(page.purchaseContext.document_no, data.row.description)
             compare(page.purchaseContext.remaining, data.payment.remaining)
             compare(page.purchaseContext.direction, data.payment.direction)
-            compare(page.selected.account_id, "a-1", "the row's own keys travel along")
+            compare(page.selected.account_id, data.row.account_id, "the row's own keys travel along")
+            // The payment opens at the amount left to pay, which its own
+            // check accepts: the preview goes out with it.
+            const entry = dialog("financeEntryDialog")
+            tryVerify(() => entry && entry.opened, 5000, "the entry dialog opens")
+            compare(findChild(entry.contentItem, "financeForm_amount").text, data.payment.remaining)
+            backend.route("POST", "/api/v1/finance/preview", { "expected_hash": "h-1", "effects": [] })
+            Clicks.at(this, findChild(entry.footer, "previewFinanceAction"))
+            settle()
+            const previews = backend.requestsTo("/api/v1/finance/preview")
+            compare(previews.length, 1, "the amount passes the form's check")
+            compare(previews[0].json.amount, data.payment.remaining)
+            compare(previews[0].json.direction, data.payment.direction)
+            compare(previews[0].json.allocations[0].charge_id, data.row.id)
+            page.cancelOperation()
+            for (const open of [dialog("financeEntryDialog"), dialog("financeReview")])
+                if (open)
+                    open.close()
         }
 
         function test_rowsThatOpenAProfile_data() {

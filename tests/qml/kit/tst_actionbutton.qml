@@ -106,6 +106,23 @@ Item {
             compare(part(button, "actionButtonLabel").textFormat, Text.PlainText)
         }
 
+        // A label cut short shows whole under the pointer, as plain text too:
+        // a product name with markup is drawn with its tags, not in bold. The
+        // tip goes with the pointer.
+        function test_cutLabelShowsWholeAsPlainText() {
+            const name = "<b>Kalın</b> kumaş topu, 150 cm en, ikinci kalite"
+            const button = make({ x: 10, y: 60, text: name, width: 120 })
+            tryCompare(part(button, "actionButtonLabel"), "truncated", true)
+            const tip = part(button, "plainToolTip")
+            mouseMove(button, 60, 22)
+            tryVerify(() => tip.item !== null && tip.item.visible, 2000, "shown after the delay")
+            compare(tip.item.text, name)
+            compare(tip.item.contentItem.text, name)
+            compare(tip.item.contentItem.textFormat, Text.PlainText)
+            mouseMove(scene, 590, 290)
+            tryCompare(tip, "item", null)
+        }
+
         // A record name is data: its "&" is shown as itself and never becomes
         // an Alt shortcut that clicks the button from anywhere in the window.
         function test_ampersandIsNoShortcut() {

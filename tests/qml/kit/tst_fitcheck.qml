@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtTest
+import Yarnelit
 import YarnelitTest
 
 // The fit check on small scenes, one fault each: what it names, and what it
@@ -33,6 +34,16 @@ Rectangle {
             elide: Text.ElideRight
             ToolTip.text: root.longText
             ToolTip.visible: false
+        }
+    }
+    Component {
+        id: elidedWithPlainTip
+        Text {
+            objectName: "cut"
+            x: 10; y: 10; width: 60
+            text: root.longText
+            elide: Text.ElideRight
+            PlainToolTip { text: parent.text }
         }
     }
     Component {
@@ -267,6 +278,8 @@ Rectangle {
             return [
                 { tag: "elided", scene: elidedText, finds: ["elided: cut «" + root.longText + "»"] },
                 { tag: "elided with the whole text on hover", scene: elidedWithTip, finds: [] },
+                { tag: "elided, the whole text in a plain tip made on hover", scene: elidedWithPlainTip,
+                  finds: [] },
                 { tag: "elided, the tip with a direction mark", scene: elidedWithMarkedTip, finds: [] },
                 { tag: "elided back label, the tip naming its words", scene: elidedBackLabel, finds: [] },
                 { tag: "wider than its box", scene: overflowingText,

@@ -292,6 +292,49 @@ Item {
             compare(saveButton().enabled, true)
         }
 
+        // A definition carries no idempotency key: one that may have been
+        // made closes the dialog, so that nothing invites a second press, and
+        // the list read again shows whether it was made, under the banner that
+        // says not to send it again. The fields stay for a definition still
+        // missing.
+        function test_aDefinitionOfUnknownOutcomeSendsThePersonToTheList_data() {
+            return [
+                { tag: "server error", status: 500 },
+                { tag: "no answer", status: 0 },
+            ]
+        }
+        function test_aDefinitionOfUnknownOutcomeSendsThePersonToTheList(data) {
+            openCable()
+            const kutu = { "id": "pk-3", "code": "KUTU-50", "is_active": true, "unit_code": "KUTU",
+                           "base_quantity": "50", "base_unit_code": "M" }
+            if (data.status === 0)
+                backend.route("POST", listPath, kutu, { "hangUp": true })
+            else
+                backend.routeError("POST", listPath, data.status, "Geçici sunucu hatası.")
+            // The server made it.
+            backend.route("GET", listPath, [roll, box, kutu], { "held": true })
+            openDialog()
+            type("packagingCode", "KUTU-50")
+            field("packagingUnit").currentIndex = 1
+            type("packagingFactor", "50")
+            press(saveButton())
+            tryCompare(dialog(), "visible", false)
+            const sentence = "Ambalaj tanımının sonucu bilinmiyor; ambalaj kaydedilmiş olabilir. Aynı tanımı "
+                             + "tekrar göndermeyin; yeniden okunan ambalaj listesini kontrol edin."
+            compare(part("packagingBanner").text, sentence)
+            tryVerify(() => backend.heldCount() === 1, 5000, "the list is read again")
+            backend.releaseAll()
+            settle()
+            tryCompare(part("packagingList"), "count", 3, 15000)
+            compare(rowTexts()[2], "KUTU-50 / ETKİN\n1 KUTU = 50 M")
+            compare(part("packagingBanner").text, sentence, "the sentence stays through the reload")
+            compare(backend.requests().filter(request => request.method === "POST").length, 1)
+
+            openDialog()
+            compare(field("packagingCode").text, "KUTU-50")
+            compare(findChild(dialog(), "entryErrorBanner").text, "", "an outcome of the closed dialog")
+        }
+
         function test_whileARequestRunsTheDialogCannotSave() {
             openCable()
             backend.route("POST", listPath, {}, { "held": true })

@@ -41,6 +41,15 @@ Item {
             verify(found !== null, name)
             return found
         }
+        // The tool tip of `item` itself, not one of a part inside it.
+        function tipOf(item) {
+            for (let i = 0; i < item.children.length; ++i) {
+                if (item.children[i].objectName === "plainToolTip")
+                    return item.children[i]
+            }
+            fail("no tool tip")
+            return null
+        }
         // A part built the first time it shows counts as hidden before that.
         function shown(row, name) {
             const found = findChild(row, name)
@@ -242,15 +251,18 @@ Item {
         function test_tooltip(data) {
             const row = make({ text: data.text, compact: data.compact, width: data.compact ? 52 : 200 })
             compare(row.titleElided, !data.compact && data.tip)
-            compare(row.ToolTip.delay, 500)
-            compare(row.ToolTip.text, data.text)
+            const tip = tipOf(row)
+            compare(tip.delay, 500)
+            compare(tip.text, data.text)
             mouseMove(scene, 390, 290)
             compare(row.tooltipShown, false)
             mouseMove(row, 20, 20)
             tryCompare(row, "hovered", true)
             compare(row.tooltipShown, data.tip)
-            if (data.tip)
-                tryCompare(row.ToolTip, "visible", true, 2000, "shown after the delay")
+            if (data.tip) {
+                tryVerify(() => tip.item !== null && tip.item.visible, 2000, "shown after the delay")
+                compare(tip.item.contentItem.textFormat, Text.PlainText)
+            }
         }
 
         function test_trailingTooltip() {
@@ -258,8 +270,9 @@ Item {
             const trailing = part(row, "navigationRowTrailing")
             mouseMove(trailing, 10, 10)
             tryCompare(trailing, "hovered", true)
-            compare(trailing.ToolTip.text, "Oturum menüsünü aç")
-            tryCompare(trailing.ToolTip, "visible", true)
+            const tip = tipOf(trailing)
+            compare(tip.text, "Oturum menüsünü aç")
+            tryVerify(() => tip.item !== null && tip.item.visible)
             compare(row.tooltipShown, false, "the title fits")
         }
 

@@ -413,7 +413,7 @@ Item {
             const toggle = need(nav, data.name)
             compare(toggle.text, data.glyph)
             compare(toggle.Accessible.name, data.label)
-            compare(toggle.ToolTip.text, data.label)
+            compare(need(toggle, "plainToolTip").text, data.label)
             compare(toggle.width, nav.compactForm ? nav.width - 12 : 38)
             compare(toggle.height, 38)
             const other = data.signal === "closeRequested" ? "collapseRequested" : "closeRequested"
