@@ -84,6 +84,44 @@ bool followWheel(QQuickItem *view, const QWheelEvent *wheel)
     return moved;
 }
 
+// `item` lies in a row that a list (ListView, GridView) has set aside for
+// reuse: the list draws it no more, but Tab still reaches it. Such a row
+// stands where a shown row of the same place is another item.
+bool inSetAsideRow(const QQuickItem *item)
+{
+    for (const QQuickItem *row = item; row && row->parentItem(); row = row->parentItem()) {
+        QQuickItem *view = row->parentItem()->parentItem();
+        if (!view || !view->inherits("QQuickItemView")
+            || view->property("contentItem").value<QQuickItem *>() != row->parentItem())
+            continue;
+        int index = -1;
+        QMetaObject::invokeMethod(view, "indexAt", Q_RETURN_ARG(int, index),
+            Q_ARG(qreal, row->x() + row->width() / 2), Q_ARG(qreal, row->y() + row->height() / 2));
+        if (index < 0)
+            return false;
+        QQuickItem *shown = nullptr;
+        QMetaObject::invokeMethod(view, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, shown), Q_ARG(int, index));
+        return shown != row;
+    }
+    return false;
+}
+
+// After a Tab: moves the focus on past the rows a list has set aside, and
+// scrolls once more, as a list lays out its rows again once it has moved
+// and may place a reused row elsewhere.
+void settleTabStop(QQuickItem *item, Qt::FocusReason reason)
+{
+    if (!item->hasActiveFocus())
+        return;
+    QQuickItem *next = item;
+    for (int skipped = 0; next && inSetAsideRow(next) && skipped < 500; ++skipped)
+        next = next->nextItemInFocusChain(reason != Qt::BacktabFocusReason);
+    if (next && next != item)
+        next->forceActiveFocus(reason);
+    else
+        ViewScrolling::reveal(item);
+}
+
 } // namespace
 
 ViewScrolling::ViewScrolling(QObject *parent) : QObject(parent) { }
@@ -142,8 +180,13 @@ bool ViewScrolling::eventFilter(QObject *watched, QEvent *event)
     }
     case QEvent::FocusIn: {
         const auto reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)
-            reveal(qobject_cast<QQuickItem *>(watched));
+        auto *item = qobject_cast<QQuickItem *>(watched);
+        if (!item || (reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason))
+            return false;
+        if (!inSetAsideRow(item))
+            reveal(item);
+        QMetaObject::invokeMethod(
+            item, [item, reason] { settleTabStop(item, reason); }, Qt::QueuedConnection);
         return false;
     }
     default:

@@ -16,6 +16,8 @@ class QQuickItem;
 //
 // A control that takes the keyboard focus by Tab or Shift+Tab is scrolled
 // into view in every scrolled view around it, so that its focus frame shows.
+// Tab passes over the rows a list keeps aside for reuse, which it does not
+// draw.
 //
 // `install` puts this in place for the whole application, once.
 class ViewScrolling : public QObject

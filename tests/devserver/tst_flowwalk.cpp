@@ -222,6 +222,9 @@ private:
     // (over the middle half of each; an accent stripe may cover one edge).
     bool showsFocusFrame(QQuickItem *control) const
     {
+        // A check box frames its box.
+        if (control->inherits("QQuickCheckBox"))
+            control = control->property("indicator").value<QQuickItem *>();
         m_client->settle();
         const QImage picture = m_client->window()->grabWindow();
         const QRect area = control->mapRectToScene(QRectF(0, 0, control->width(), control->height()))
@@ -1327,41 +1330,48 @@ private slots:
 
     // The keyboard and the wheel as a person uses them, after the flows.
 
-    // From the start page, every Tab stop shows its focus frame on screen,
-    // in a short window too: a control below the fold is scrolled into view.
+    // From the start page and from the product list, every Tab stop shows
+    // its focus frame on screen, in a short window too: a control below the
+    // fold is scrolled into view, and Tab passes over the rows a list keeps
+    // aside for reuse.
     void tabStopsShowTheirFocus_data()
     {
+        QTest::addColumn<int>("slot");
         QTest::addColumn<QSize>("size");
-        QTest::newRow("800 x 600") << QSize(800, 600);
-        QTest::newRow("360 x 480") << QSize(360, 480);
+        QTest::newRow("start page, 800 x 600") << 0 << QSize(800, 600);
+        QTest::newRow("start page, 360 x 480") << 0 << QSize(360, 480);
+        QTest::newRow("product list, 360 x 480") << 1 << QSize(360, 480);
     }
 
     void tabStopsShowTheirFocus()
     {
+        QFETCH(int, slot);
         QFETCH(QSize, size);
-        show(0);
+        show(slot);
         QVERIFY(m_client->resize(size.width(), size.height()));
         activateWindow();
         QQuickWindow *window = m_client->window();
         // As after arriving on the page: the page itself holds the focus.
-        m_client->page(0)->forceActiveFocus();
-        QList<QQuickItem *> stops;
-        while (stops.size() < 60) {
+        m_client->page(slot)->forceActiveFocus();
+        QQuickItem *first = nullptr;
+        int stops = 0;
+        // Round the window once: the page, the navigation and the top bar.
+        for (; stops < 40; ++stops) {
             QTest::keyClick(window, Qt::Key_Tab);
             QQuickItem *focused = window->activeFocusItem();
             QVERIFY(focused);
-            if (stops.contains(focused))
+            if (focused == first)
                 break;
-            stops.append(focused);
+            if (!first)
+                first = focused;
             QVERIFY2(showsFocusFrame(focused),
                 qPrintable(QStringLiteral("Tab stop %1, %2, shows no focus frame")
-                               .arg(stops.size())
+                               .arg(stops + 1)
                                .arg(describe(focused))));
-            if (stops.size() == 6)
-                shot(QStringLiteral("focus-start-%1x%2.png").arg(size.width()).arg(size.height()));
+            if (stops == 5)
+                shot(QStringLiteral("focus-slot%1-%2x%3.png").arg(slot).arg(size.width()).arg(size.height()));
         }
-        // The page's cards, the navigation and the top bar.
-        QVERIFY2(stops.size() >= 12, qPrintable(QString::number(stops.size())));
+        QVERIFY2(stops >= 12, qPrintable(QString::number(stops)));
     }
 
     // "Parolamı değiştir" opens on its first field, the next Tab goes to the
