@@ -1,5 +1,7 @@
 #include "ViewScrolling.h"
 
+#include "ApplicationFilter.h"
+
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QGuiApplication>
@@ -22,8 +24,10 @@ struct Axis
     bool vertical;
 };
 
-const Axis kVertical { "contentY", "contentHeight", "originY", "topMargin", "bottomMargin", 2, true };
-const Axis kHorizontal { "contentX", "contentWidth", "originX", "leftMargin", "rightMargin", 1, false };
+const Axis kVertical { "contentY", "contentHeight", "originY", "topMargin", "bottomMargin", 2,
+    true };
+const Axis kHorizontal { "contentX", "contentWidth", "originX", "leftMargin", "rightMargin", 1,
+    false };
 
 // Room left around a control scrolled into view.
 constexpr qreal kRevealMargin = 12;
@@ -100,7 +104,8 @@ bool inSetAsideRow(const QQuickItem *item)
         if (index < 0)
             return false;
         QQuickItem *shown = nullptr;
-        QMetaObject::invokeMethod(view, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, shown), Q_ARG(int, index));
+        QMetaObject::invokeMethod(
+            view, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, shown), Q_ARG(int, index));
         return shown != row;
     }
     return false;
@@ -124,15 +129,14 @@ void settleTabStop(QQuickItem *item, Qt::FocusReason reason)
 
 } // namespace
 
-ViewScrolling::ViewScrolling(QObject *parent) : QObject(parent) { }
+ViewScrolling::ViewScrolling(QObject *parent)
+    : QObject(parent)
+{
+}
 
 void ViewScrolling::install(QCoreApplication *app)
 {
-    if (!app || app->findChild<ViewScrolling *>(QStringLiteral("viewScrollingFilter"), Qt::FindDirectChildrenOnly))
-        return;
-    auto *filter = new ViewScrolling(app);
-    filter->setObjectName(QStringLiteral("viewScrollingFilter"));
-    app->installEventFilter(filter);
+    installApplicationFilter<ViewScrolling>(app, QStringLiteral("viewScrollingFilter"));
 }
 
 qreal ViewScrolling::pixelsPerNotch()
@@ -148,7 +152,8 @@ void ViewScrolling::reveal(QQuickItem *item)
         for (const Axis *axis : { &kVertical, &kHorizontal }) {
             if (!scrollsAlong(view, *axis))
                 continue;
-            const QRectF shown = item->mapRectToItem(view, QRectF(0, 0, item->width(), item->height()));
+            const QRectF shown
+                = item->mapRectToItem(view, QRectF(0, 0, item->width(), item->height()));
             const qreal start = axis->vertical ? shown.top() : shown.left();
             const qreal end = axis->vertical ? shown.bottom() : shown.right();
             const qreal room = viewSize(view, *axis);

@@ -180,7 +180,8 @@ private:
     // "Yeni sayım" named `title`, an empty count of `warehouse`.
     bool createCount(const QString &title, const QVariantMap &warehouse) const
     {
-        if (!press(QStringLiteral("newCountButton")) || !setText(QStringLiteral("countTitle"), title)
+        if (!press(QStringLiteral("newCountButton"))
+            || !setText(QStringLiteral("countTitle"), title)
             || !call(QStringLiteral("countWarehouse"), "choose", { warehouse }))
             return false;
         item(QStringLiteral("countScope"))->setProperty("currentIndex", 1);
@@ -192,14 +193,16 @@ private:
     bool countProduct(const QString &code, const QString &quantity) const
     {
         QObject *counts = backend()->counts();
-        if (!setText(QStringLiteral("countCode"), code) || !press(QStringLiteral("resolveCountButton"))
-            || !idle(counts) || !waitShown(QStringLiteral("countQuantity"))
+        if (!setText(QStringLiteral("countCode"), code)
+            || !press(QStringLiteral("resolveCountButton")) || !idle(counts)
+            || !waitShown(QStringLiteral("countQuantity"))
             || !setShownText(QStringLiteral("countQuantity"), quantity)
             || !press(QStringLiteral("saveCountLineButton")) || !idle(counts))
             return false;
         if (!counts->property("failed").toBool())
             return true;
-        qWarning("the count line was not saved: %s", qPrintable(counts->property("message").toString()));
+        qWarning(
+            "the count line was not saved: %s", qPrintable(counts->property("message").toString()));
         return false;
     }
 
@@ -212,9 +215,10 @@ private:
 
     static QString describe(const QQuickItem *item)
     {
-        return item ? QString::fromLatin1(item->metaObject()->className()).section(QLatin1Char('_'), 0, 0)
+        return item
+            ? QString::fromLatin1(item->metaObject()->className()).section(QLatin1Char('_'), 0, 0)
                 + QStringLiteral(" '") + item->objectName() + QLatin1Char('\'')
-                    : QStringLiteral("nothing");
+            : QStringLiteral("nothing");
     }
 
     // The focus frame of `control` is on screen: in a picture of the window,
@@ -227,8 +231,9 @@ private:
             control = control->property("indicator").value<QQuickItem *>();
         m_client->settle();
         const QImage picture = m_client->window()->grabWindow();
-        const QRect area = control->mapRectToScene(QRectF(0, 0, control->width(), control->height()))
-                               .toAlignedRect();
+        const QRect area
+            = control->mapRectToScene(QRectF(0, 0, control->width(), control->height()))
+                  .toAlignedRect();
         const QColor focus(0x25, 0x63, 0xEB);
         const auto isFocus = [&](int x, int y) {
             if (!picture.rect().contains(x, y))
@@ -241,7 +246,8 @@ private:
         // A line of the focus colour across the middle half of the edge,
         // within a few pixels of it.
         const auto edge = [&](bool horizontal, int at, int step) {
-            const int from = horizontal ? area.left() + area.width() / 4 : area.top() + area.height() / 4;
+            const int from
+                = horizontal ? area.left() + area.width() / 4 : area.top() + area.height() / 4;
             const int length = (horizontal ? area.width() : area.height()) / 2;
             for (int offset = -1; offset <= 4 && length > 0; ++offset) {
                 const int line = at + offset * step;
@@ -1369,7 +1375,10 @@ private slots:
                                .arg(stops + 1)
                                .arg(describe(focused))));
             if (stops == 5)
-                shot(QStringLiteral("focus-slot%1-%2x%3.png").arg(slot).arg(size.width()).arg(size.height()));
+                shot(QStringLiteral("focus-slot%1-%2x%3.png")
+                         .arg(slot)
+                         .arg(size.width())
+                         .arg(size.height()));
         }
         QVERIFY2(stops >= 12, qPrintable(QString::number(stops)));
     }
@@ -1383,7 +1392,8 @@ private slots:
         QVERIFY(press(QStringLiteral("openPasswordDialog")));
         QVERIFY(opened("passwordEditorDialog"));
         QQuickWindow *window = m_client->window();
-        QTRY_COMPARE(describe(window->activeFocusItem()), describe(shown(QStringLiteral("currentPassword"))));
+        QTRY_COMPARE(describe(window->activeFocusItem()),
+            describe(shown(QStringLiteral("currentPassword"))));
         QVERIFY(showsFocusFrame(window->activeFocusItem()));
         shot(QStringLiteral("password-dialog-opened.png"));
         QTest::keyClick(window, Qt::Key_Tab);
@@ -1395,8 +1405,9 @@ private slots:
         QQuickItem *question = inPopup("passwordEditorDiscard", "discardQuestion");
         QVERIFY(question);
         QCOMPARE(question->property("text").toString(),
-            QStringLiteral("Parola formunda kaydedilmemiş değişiklikler var. Taslağı bırakırsanız bu "
-                           "değişiklikler kaybolur."));
+            QStringLiteral(
+                "Parola formunda kaydedilmemiş değişiklikler var. Taslağı bırakırsanız bu "
+                "değişiklikler kaybolur."));
         shot(QStringLiteral("password-dialog-discard.png"));
         QVERIFY(press(QStringLiteral("discardConfirmButton")));
         QVERIFY(closed("passwordEditorDialog"));
@@ -1443,7 +1454,8 @@ private slots:
         QVERIFY(idle(counts));
         QVERIFY(createCount(QStringLiteral("Merkez raf sayımı"),
             { { "id", "wh-merkez" }, { "code", "MERKEZ" }, { "name", "Merkez depo" } }));
-        QCOMPARE(map(counts, "document").value(QStringLiteral("state")).toString(), QStringLiteral("OPEN"));
+        QCOMPARE(map(counts, "document").value(QStringLiteral("state")).toString(),
+            QStringLiteral("OPEN"));
         QVERIFY(countProduct(QStringLiteral("KBL-NYM-325"), QStringLiteral("148")));
         QVERIFY(press(QStringLiteral("previewCountButton")));
         QVERIFY(idle(counts));
