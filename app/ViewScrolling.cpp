@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QStyleHints>
+#include <QTimer>
 #include <QWheelEvent>
 
 namespace {
@@ -72,6 +73,36 @@ bool scrollTo(QQuickItem *view, const Axis &axis, qreal target)
     return true;
 }
 
+// What a person sees and a page hears of a move the wheel made at once, as
+// of a move of the view's own: its scroll bars show for a moment, and the
+// view announces a movement that started and ended.
+void announceMove(QQuickItem *view)
+{
+    QMetaObject::invokeMethod(view, "movementStarted");
+    QMetaObject::invokeMethod(view, "movementEnded");
+    // A scroll view holds its bars beside its Flickable.
+    QList<QQuickItem *> bars = view->childItems();
+    if (view->parentItem())
+        bars += view->parentItem()->childItems();
+    for (QQuickItem *bar : std::as_const(bars)) {
+        if (!bar->inherits("QQuickScrollBar"))
+            continue;
+        bar->setProperty("active", true);
+        auto *fade = bar->findChild<QTimer *>(QStringLiteral("wheelFade"), Qt::FindDirectChildrenOnly);
+        if (!fade) {
+            fade = new QTimer(bar);
+            fade->setObjectName(QStringLiteral("wheelFade"));
+            fade->setSingleShot(true);
+            fade->setInterval(800);
+            QObject::connect(fade, &QTimer::timeout, bar, [bar] {
+                if (!bar->property("hovered").toBool() && !bar->property("pressed").toBool())
+                    bar->setProperty("active", false);
+            });
+        }
+        fade->start();
+    }
+}
+
 // Scrolls `view` as the wheel asks; false when it has nothing to scroll in
 // that direction, so the view around it may.
 bool followWheel(QQuickItem *view, const QWheelEvent *wheel)
@@ -85,6 +116,8 @@ bool followWheel(QQuickItem *view, const QWheelEvent *wheel)
         if (delta != 0 && scrollsAlong(view, *axis))
             moved = scrollTo(view, *axis, number(view, axis->position) - delta) || moved;
     }
+    if (moved)
+        announceMove(view);
     return moved;
 }
 
