@@ -1,5 +1,7 @@
 #include "KeyboardPress.h"
 
+#include "ApplicationFilter.h"
+
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMetaMethod>
@@ -29,11 +31,7 @@ KeyboardPress::KeyboardPress(QObject *parent) : QObject(parent) { }
 
 void KeyboardPress::install(QCoreApplication *app)
 {
-    if (!app || app->findChild<KeyboardPress *>(QStringLiteral("keyboardPressFilter"), Qt::FindDirectChildrenOnly))
-        return;
-    auto *filter = new KeyboardPress(app);
-    filter->setObjectName(QStringLiteral("keyboardPressFilter"));
-    app->installEventFilter(filter);
+    installApplicationFilter<KeyboardPress>(app, QStringLiteral("keyboardPressFilter"));
 }
 
 bool KeyboardPress::pressesOnEnter(const QObject *item)

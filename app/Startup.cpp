@@ -4,6 +4,7 @@
 #include "KeyboardPress.h"
 #include "ServerMode.h"
 #include "TextFaces.h"
+#include "ViewScrolling.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -97,6 +98,7 @@ void prepareClient()
     installYarnelitTranslations();
     disableMnemonics();
     KeyboardPress::install(QCoreApplication::instance());
+    ViewScrolling::install(QCoreApplication::instance());
 
     QCoreApplication::setOrganizationName(QStringLiteral("Yarnelit"));
     QCoreApplication::setOrganizationDomain(QStringLiteral("yarnelit.app"));

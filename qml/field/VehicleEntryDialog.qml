@@ -64,6 +64,7 @@ LineEntryDialog {
     }
 
     prefix: "vehicleEntry"
+    discardSubject: "Saha formunda"
     title: page.entryKind === "REVERSE" ? "Araç kaydını düzelt"
                                         : (page.labels[page.entryKind] || "") + " kaydı"
     hint: page.entryKind === "REVERSE" ? "Asıl kayıt korunur; bağlı bir ters kayıt oluşturulur."

@@ -68,6 +68,7 @@ LineEntryDialog {
     }
 
     prefix: "workCreate"
+    discardSubject: "Saha formunda"
     title: "Yeni saha iş dosyası"
     hint: "Müşteriyi ve işin kapsamını belirleyin. Ziyaretleri, malzemeyi ve ticari işçiliği açılan dosyada takip edeceksiniz."
     submitText: "İş dosyasını aç"

@@ -112,6 +112,7 @@ LineEntryDialog {
     }
 
     prefix: "workEntry"
+    discardSubject: "Saha formunda"
     title: page.actions[action] || "Saha kaydı"
     context: page.present(page.work.work_no) ? String(page.work.work_no) : ""
     hint: hints[action] || ""

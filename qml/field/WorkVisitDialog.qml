@@ -79,6 +79,7 @@ LineEntryDialog {
     }
 
     prefix: "workVisit"
+    discardSubject: "Saha formunda"
     title: "Ziyaret planla"
     context: text(page.work.work_no)
     hint: "Aynı iş dosyasına farklı günlerde ve farklı ekiplerle ziyaretler ekleyebilirsiniz. "

@@ -141,6 +141,7 @@ LineEntryDialog {
     }
 
     prefix: "financeEntry"
+    discardSubject: "Cari işlemde"
     title: page.labels[action] !== undefined ? page.labels[action] : ""
     context: contextLine
     hint: action === "INSTRUMENT"

@@ -16,6 +16,7 @@ LineEntryDialog {
     }
 
     prefix: "loanInstallment"
+    discardSubject: "Kredi taksitinde"
     title: "Kredi taksiti"
     hint: "Banka planındaki tutarları aynen girin. Taksit vadelerini artan sırayla ekleyin."
     dirty: form.dirty

@@ -471,6 +471,7 @@ Item {
             preferredWidth: 560
             hint: "En fazla 366 gün seçin. Yön ve arama yalnız satırları süzer; dönem toplamları tüm hareketleri kapsar."
             submitText: "Filtreyi uygula"
+            discardSubject: "Filtrede"
             submitIcon: "check"
             dirty: filterForm.dirty
             onSubmitRequested: view.applyFilters()
@@ -514,6 +515,7 @@ Item {
             submitText: "Kontrol et"
             submitIcon: "check"
             submitObjectName: "treasuryEntrySubmit"
+            discardSubject: "Bu işlemde"
             busy: view.controller.busy
             pending: view.controller.pending
             dirty: entryForm.dirty || destination.currentValue !== ""

@@ -169,6 +169,7 @@ LineEntryDialog {
     }
 
     prefix: "hrOperation"
+    discardSubject: "İş / personel formunda"
     title: operationTitle
     hint: operationHint === "" ? "Kaydetmeden önce kontrol edeceksiniz."
                                : operationHint + " Kaydetmeden önce kontrol edeceksiniz."

@@ -78,12 +78,35 @@ Dialog {
         return null
     }
 
-    // Enter in a single-line field that does nothing with it itself runs the
-    // dialog's main action while that is enabled. A dialog that brings a
-    // content item of its own passes its keys here too.
-    function _enterFromField(event) {
+    // Gives the keyboard focus to the first control of the dialog's body,
+    // with its focus frame; a body without controls (a question, a review)
+    // takes the focus itself, so that Enter reaches the dialog. Every opening
+    // does this; a dialog that wants the focus elsewhere moves it in its own
+    // onOpened, which runs after this one.
+    function focusFirstField() {
+        const content = contentItem
+        if (!content)
+            return
+        const first = content.nextItemInFocusChain(true)
+        for (let node = first; node; node = node.parent) {
+            if (node === content) {
+                if (first.activeFocus)
+                    first.focus = false
+                first.forceActiveFocus(Qt.TabFocusReason)
+                return
+            }
+        }
+        content.forceActiveFocus()
+    }
+
+    // Enter in a single-line field that does nothing with it itself, or with
+    // the focus on the body itself, runs the dialog's main action while that
+    // is enabled. A dialog that brings a content item of its own passes its
+    // keys here too.
+    function _enterPressed(event) {
         event.accepted = false
-        if (!KeyboardPress.leavesEnterToDialog(footerRow.Window.activeFocusItem))
+        const focused = footerRow.Window.activeFocusItem
+        if (focused !== contentItem && !KeyboardPress.leavesEnterToDialog(focused))
             return
         const button = primaryButton()
         if (!button || !button.enabled)
@@ -93,6 +116,7 @@ Dialog {
     }
 
     onAboutToShow: DialogStack.opened(frame)
+    onOpened: focusFirstField()
     onClosed: DialogStack.closed(frame)
     Component.onDestruction: DialogStack.closed(frame)
 
@@ -120,8 +144,8 @@ Dialog {
     // The body's keys that its controls leave pass here first.
     contentItem: Item {
         id: body
-        Keys.onReturnPressed: (event) => frame._enterFromField(event)
-        Keys.onEnterPressed: (event) => frame._enterFromField(event)
+        Keys.onReturnPressed: (event) => frame._enterPressed(event)
+        Keys.onEnterPressed: (event) => frame._enterPressed(event)
     }
 
     background: Rectangle {

@@ -24,6 +24,9 @@ DialogFrame {
     property bool pending: false
     property bool dirty: false
     property bool retryAvailable: false
+    // Opening words of the discard question, naming what the entry is: a
+    // line of a document unless the page says otherwise.
+    property string discardSubject: "Bu kalemde"
     // The control waiting to be scrolled into view.
     property Item revealTarget: null
 
@@ -108,12 +111,6 @@ DialogFrame {
         }
     }
 
-    function _focusForm() {
-        formColumn.forceActiveFocus()
-        if (!formColumn.activeFocus)
-            contentScope.forceActiveFocus()
-    }
-
     function _discardConfirmed() {
         // A close by the page in the meantime is not turned into a cancel.
         if (visible)
@@ -141,7 +138,6 @@ DialogFrame {
 
     onRejectRequested: requestCancel()
     onAboutToShow: formArea.contentY = 0
-    onOpened: _focusForm()
     onAboutToHide: {
         revealTimer.stop()
         revealTarget = null
@@ -156,8 +152,8 @@ DialogFrame {
         id: contentScope
         implicitHeight: formArea.y + formColumn.implicitHeight
         // Enter in a field adds the line, as the frame's own body does.
-        Keys.onReturnPressed: (event) => dialog._enterFromField(event)
-        Keys.onEnterPressed: (event) => dialog._enterFromField(event)
+        Keys.onReturnPressed: (event) => dialog._enterPressed(event)
+        Keys.onEnterPressed: (event) => dialog._enterPressed(event)
 
         Column {
             id: topColumn
@@ -246,7 +242,7 @@ DialogFrame {
     DiscardDraftDialog {
         id: discardDialog
         objectName: dialog.prefix + "Discard"
-        subject: "Bu kalemde"
+        subject: dialog.discardSubject
         onDiscardConfirmed: dialog._discardConfirmed()
     }
 

@@ -233,6 +233,7 @@ ColumnLayout {
             hint: "Bir ambalajın kaç temel birim içerdiğini belirtin. Tanımlanan katsayı sonradan değiştirilmez."
             submitObjectName: "savePackagingButton"
             submitText: "Ambalajı kaydet"
+            discardSubject: "Bu ambalajda"
             busy: editor.controller.busy
             dirty: codeField.text.trim() !== "" || factorField.text.trim() !== ""
             errorText: editor.shows(outcome.tag, false) && editor.controller.failed

@@ -28,6 +28,7 @@ LineEntryDialog {
     }
 
     prefix: "referenceEntry"
+    discardSubject: "Bu tanımda"
     title: (existing ? "Düzenle · " : "Yeni · ") + page.section.singular
     context: "Ayarlar / " + page.section.title
     hint: existing && kind !== "categories"

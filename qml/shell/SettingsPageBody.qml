@@ -214,6 +214,7 @@ Item {
             submitObjectName: "changePasswordButton"
             submitText: "Parolayı değiştir"
             submitIcon: "lock"
+            discardSubject: "Parola formunda"
             busy: view.page.accounts.busy
             dirty: currentPasswordField.text.length > 0 || newPasswordField.text.length > 0
                    || repeatPasswordField.text.length > 0

@@ -10,8 +10,10 @@
 #include <QFile>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 
 // The main flow of each page against the development server, in a real
 // window, as a person walks it: the list, one record opened, and the page's
@@ -152,6 +154,128 @@ private:
         return false;
     }
 
+    // "Hızlı satış" from the sales list: the customer, the warehouse and the
+    // products with their quantities added through the line editor, each
+    // with its sale prices.
+    void startSale(const QList<QPair<QString, QString>> &added) const
+    {
+        QVERIFY(press(QStringLiteral("newSaleButton")));
+        QQuickItem *page = m_client->page(12);
+        QTRY_COMPARE(page->property("step").toInt(), 1);
+        QVERIFY(call(QStringLiteral("saleCustomerPicker"), "choose",
+            { QVariantMap {
+                { "id", "cus-anadolu" }, { "name", "Anadolu Yapı Market Ltd. Şti." } } }));
+        QVERIFY(call(QStringLiteral("saleWarehousePicker"), "choose",
+            { QVariantMap { { "id", "wh-merkez" }, { "name", "Merkez depo" } } }));
+        for (const auto &[id, quantity] : added) {
+            QVERIFY(press(QStringLiteral("openSaleLineEditor")));
+            QVERIFY(call(QStringLiteral("saleProductPicker"), "choose", { product(id) }));
+            QVERIFY2(pricesOf(id), qPrintable(id));
+            QVERIFY(setShownText(QStringLiteral("saleQuantity"), quantity));
+            QVERIFY(press(QStringLiteral("addSaleLineButton")));
+            QTRY_COMPARE(productIds(inputs(page->property("lines").toList())).constLast(), id);
+        }
+    }
+
+    // "Yeni sayım" named `title`, an empty count of `warehouse`.
+    bool createCount(const QString &title, const QVariantMap &warehouse) const
+    {
+        if (!press(QStringLiteral("newCountButton"))
+            || !setText(QStringLiteral("countTitle"), title)
+            || !call(QStringLiteral("countWarehouse"), "choose", { warehouse }))
+            return false;
+        item(QStringLiteral("countScope"))->setProperty("currentIndex", 1);
+        return press(QStringLiteral("createCountButton")) && idle(backend()->counts());
+    }
+
+    // Finds the product with `code` on the open count and saves `quantity`
+    // as its counted total through the count's line editor.
+    bool countProduct(const QString &code, const QString &quantity) const
+    {
+        QObject *counts = backend()->counts();
+        if (!setText(QStringLiteral("countCode"), code)
+            || !press(QStringLiteral("resolveCountButton")) || !idle(counts)
+            || !waitShown(QStringLiteral("countQuantity"))
+            || !setShownText(QStringLiteral("countQuantity"), quantity)
+            || !press(QStringLiteral("saveCountLineButton")) || !idle(counts))
+            return false;
+        if (!counts->property("failed").toBool())
+            return true;
+        qWarning(
+            "the count line was not saved: %s", qPrintable(counts->property("message").toString()));
+        return false;
+    }
+
+    // The window takes the keys as a person's keyboard gives them.
+    void activateWindow() const
+    {
+        m_client->window()->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(m_client->window()));
+    }
+
+    static QString describe(const QQuickItem *item)
+    {
+        return item
+            ? QString::fromLatin1(item->metaObject()->className()).section(QLatin1Char('_'), 0, 0)
+                + QStringLiteral(" '") + item->objectName() + QLatin1Char('\'')
+            : QStringLiteral("nothing");
+    }
+
+    // The focus frame of `control` is on screen: in a picture of the window,
+    // a line of the focus colour runs along at least three of its four edges
+    // (over the middle half of each; an accent stripe may cover one edge).
+    bool showsFocusFrame(QQuickItem *control) const
+    {
+        // A check box frames its box.
+        if (control->inherits("QQuickCheckBox"))
+            control = control->property("indicator").value<QQuickItem *>();
+        m_client->settle();
+        const QImage picture = m_client->window()->grabWindow();
+        const QRect area
+            = control->mapRectToScene(QRectF(0, 0, control->width(), control->height()))
+                  .toAlignedRect();
+        const QColor focus(0x25, 0x63, 0xEB);
+        const auto isFocus = [&](int x, int y) {
+            if (!picture.rect().contains(x, y))
+                return false;
+            const QColor pixel = picture.pixelColor(x, y);
+            return qAbs(pixel.red() - focus.red()) + qAbs(pixel.green() - focus.green())
+                + qAbs(pixel.blue() - focus.blue())
+                < 60;
+        };
+        // A line of the focus colour across the middle half of the edge,
+        // within a few pixels of it.
+        const auto edge = [&](bool horizontal, int at, int step) {
+            const int from
+                = horizontal ? area.left() + area.width() / 4 : area.top() + area.height() / 4;
+            const int length = (horizontal ? area.width() : area.height()) / 2;
+            for (int offset = -1; offset <= 4 && length > 0; ++offset) {
+                const int line = at + offset * step;
+                int hits = 0;
+                for (int i = from; i < from + length; ++i)
+                    hits += horizontal ? isFocus(i, line) : isFocus(line, i);
+                if (hits * 10 >= length * 9)
+                    return true;
+            }
+            return false;
+        };
+        const int edges = int(edge(true, area.top(), 1)) + int(edge(true, area.bottom(), -1))
+            + int(edge(false, area.left(), 1)) + int(edge(false, area.right(), -1));
+        return edges >= 3;
+    }
+
+    // Sends `notches` turns of the mouse wheel, towards the person, at
+    // `point` of the window.
+    void turnWheel(const QPointF &point, int notches) const
+    {
+        QQuickWindow *window = m_client->window();
+        for (int i = 0; i < notches; ++i) {
+            QWheelEvent wheel(point, window->mapToGlobal(point), QPoint(), QPoint(0, -120),
+                Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(window, &wheel);
+        }
+    }
+
     // The active products of the list, in its order.
     QVariantList activeProducts() const
     {
@@ -218,26 +342,11 @@ private slots:
         QVERIFY(press(QStringLiteral("saleBackButton")));
         QTRY_COMPARE(m_client->page(12)->property("step").toInt(), 0);
 
-        // "Hızlı satış": the customer, the warehouse and two different
-        // products added through the line editor, each with its sale prices.
-        QVERIFY(press(QStringLiteral("newSaleButton")));
+        // "Hızlı satış" of two different products.
+        startSale({ { "prd-ttr-2x1", "3" }, { "prd-nym-3x15", "12,5" } });
+        if (QTest::currentTestFailed())
+            return;
         QQuickItem *page = m_client->page(12);
-        QTRY_COMPARE(page->property("step").toInt(), 1);
-        QVERIFY(call(QStringLiteral("saleCustomerPicker"), "choose",
-            { QVariantMap {
-                { "id", "cus-anadolu" }, { "name", "Anadolu Yapı Market Ltd. Şti." } } }));
-        QVERIFY(call(QStringLiteral("saleWarehousePicker"), "choose",
-            { QVariantMap { { "id", "wh-merkez" }, { "name", "Merkez depo" } } }));
-        const QList<QPair<QString, QString>> added { { "prd-ttr-2x1", "3" },
-            { "prd-nym-3x15", "12,5" } };
-        for (const auto &[id, quantity] : added) {
-            QVERIFY(press(QStringLiteral("openSaleLineEditor")));
-            QVERIFY(call(QStringLiteral("saleProductPicker"), "choose", { product(id) }));
-            QVERIFY2(pricesOf(id), qPrintable(id));
-            QVERIFY(setShownText(QStringLiteral("saleQuantity"), quantity));
-            QVERIFY(press(QStringLiteral("addSaleLineButton")));
-            QTRY_COMPARE(productIds(inputs(page->property("lines").toList())).constLast(), id);
-        }
         QCOMPARE(productIds(inputs(page->property("lines").toList())),
             QStringList({ "prd-ttr-2x1", "prd-nym-3x15" }));
         QVERIFY(press(QStringLiteral("saleNextButton")));
@@ -574,31 +683,17 @@ private slots:
         }
         // "Yeni sayım" with a name of its own in the branch's warehouse; the
         // cable found by its code and counted with a decimal comma.
-        QVERIFY(press(QStringLiteral("newCountButton")));
         const QString title = QStringLiteral("Şube vitrin rafı sayımı");
-        QVERIFY(setText(QStringLiteral("countTitle"), title));
-        QVERIFY(call(QStringLiteral("countWarehouse"), "choose",
-            { QVariantMap {
-                { "id", "wh-sube" }, { "code", "SUBE1" }, { "name", "Kadıköy şube deposu" } } }));
-        item(QStringLiteral("countScope"))->setProperty("currentIndex", 1);
-        QVERIFY(press(QStringLiteral("createCountButton")));
-        QVERIFY(idle(counts));
+        QVERIFY(createCount(title,
+            { { "id", "wh-sube" }, { "code", "SUBE1" }, { "name", "Kadıköy şube deposu" } }));
         QCOMPARE(map(counts, "document").value(QStringLiteral("state")).toString(),
             QStringLiteral("OPEN"));
         QCOMPARE(map(counts, "document").value(QStringLiteral("title")).toString(), title);
         QCOMPARE(map(counts, "document").value(QStringLiteral("warehouse_code")).toString(),
             QStringLiteral("SUBE1"));
-        QVERIFY(setText(QStringLiteral("countCode"), QStringLiteral("KBL-NYM-325")));
-        QVERIFY(press(QStringLiteral("resolveCountButton")));
-        QVERIFY(idle(counts));
+        QVERIFY(countProduct(QStringLiteral("KBL-NYM-325"), QStringLiteral("172,5")));
         QCOMPARE(map(counts, "product").value(QStringLiteral("product_id")).toString(),
             QStringLiteral("prd-nym-3x25"));
-        QTRY_VERIFY(m_client->shownItem(QStringLiteral("countQuantity")));
-        QVERIFY(setShownText(QStringLiteral("countQuantity"), QStringLiteral("172,5")));
-        QVERIFY(press(QStringLiteral("saveCountLineButton")));
-        QVERIFY(idle(counts));
-        QVERIFY2(!counts->property("failed").toBool(),
-            qPrintable(counts->property("message").toString()));
         const QVariantList lines = map(counts, "document").value(QStringLiteral("lines")).toList();
         QCOMPARE(lines.size(), 1);
         // 180 m were on the branch's shelf.
@@ -1325,6 +1420,184 @@ private slots:
         QVERIFY(idle(documents));
         QVERIFY(!map(documents, "document").value(QStringLiteral("reversed_by")).isNull());
         shot(QStringLiteral("documents-collection-reversed.png"));
+    }
+
+    // The keyboard and the wheel as a person uses them, after the flows.
+
+    // From the start page and from the product list, every Tab stop shows
+    // its focus frame on screen, in a short window too: a control below the
+    // fold is scrolled into view, and Tab passes over the rows a list keeps
+    // aside for reuse.
+    void tabStopsShowTheirFocus_data()
+    {
+        QTest::addColumn<int>("slot");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("start page, 800 x 600") << 0 << QSize(800, 600);
+        QTest::newRow("start page, 360 x 480") << 0 << QSize(360, 480);
+        QTest::newRow("product list, 360 x 480") << 1 << QSize(360, 480);
+    }
+
+    void tabStopsShowTheirFocus()
+    {
+        QFETCH(int, slot);
+        QFETCH(QSize, size);
+        show(slot);
+        QVERIFY(m_client->resize(size.width(), size.height()));
+        activateWindow();
+        QQuickWindow *window = m_client->window();
+        // As after arriving on the page: the page itself holds the focus.
+        m_client->page(slot)->forceActiveFocus();
+        QQuickItem *first = nullptr;
+        int stops = 0;
+        // Round the window once: the page, the navigation and the top bar.
+        for (; stops < 40; ++stops) {
+            QTest::keyClick(window, Qt::Key_Tab);
+            QQuickItem *focused = window->activeFocusItem();
+            QVERIFY(focused);
+            if (focused == first)
+                break;
+            if (!first)
+                first = focused;
+            QVERIFY2(showsFocusFrame(focused),
+                qPrintable(QStringLiteral("Tab stop %1, %2, shows no focus frame")
+                               .arg(stops + 1)
+                               .arg(describe(focused))));
+            if (stops == 5)
+                shot(QStringLiteral("focus-slot%1-%2x%3.png")
+                         .arg(slot)
+                         .arg(size.width())
+                         .arg(size.height()));
+        }
+        QVERIFY2(stops >= 12, qPrintable(QString::number(stops)));
+    }
+
+    // "Parolamı değiştir" opens on its first field, the next Tab goes to the
+    // second, and leaving typed passwords asks about the password form.
+    void passwordDialogKeyboard()
+    {
+        show(4);
+        activateWindow();
+        QVERIFY(press(QStringLiteral("openPasswordDialog")));
+        QVERIFY(opened("passwordEditorDialog"));
+        QQuickWindow *window = m_client->window();
+        QTRY_COMPARE(describe(window->activeFocusItem()),
+            describe(shown(QStringLiteral("currentPassword"))));
+        QVERIFY(showsFocusFrame(window->activeFocusItem()));
+        shot(QStringLiteral("password-dialog-opened.png"));
+        QTest::keyClick(window, Qt::Key_Tab);
+        QQuickItem *typed = window->activeFocusItem();
+        QCOMPARE(typed->objectName(), QStringLiteral("newPassword"));
+        QTest::keyClick(window, Qt::Key_A);
+        QTest::keyClick(window, Qt::Key_Escape);
+        QVERIFY(opened("passwordEditorDiscard"));
+        QQuickItem *question = inPopup("passwordEditorDiscard", "discardQuestion");
+        QVERIFY(question);
+        QCOMPARE(question->property("text").toString(),
+            QStringLiteral(
+                "Parola formunda kaydedilmemiş değişiklikler var. Taslağı bırakırsanız bu "
+                "değişiklikler kaybolur."));
+        shot(QStringLiteral("password-dialog-discard.png"));
+        QVERIFY(press(QStringLiteral("discardConfirmButton")));
+        QVERIFY(closed("passwordEditorDialog"));
+        QCOMPARE(typed->property("text").toString(), QString());
+    }
+
+    // Return in "Fatura taslağı oluştur" makes the invoice draft of the
+    // open sale.
+    void returnCreatesTheInvoiceDraft()
+    {
+        show(12);
+        activateWindow();
+        QObject *business = backend()->business();
+        QVERIFY(idle(business));
+        // A new sale, which has no fiscal receipt and may be invoiced.
+        startSale({ { "prd-ttr-2x1", "1" } });
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(press(QStringLiteral("saleNextButton")));
+        QVERIFY(idle(business));
+        QTRY_COMPARE(m_client->page(12)->property("step").toInt(), 3);
+        QVERIFY(press(QStringLiteral("saleNextButton")));
+        QVERIFY(idle(business));
+        const QVariantMap sale = map(business, "document");
+        QCOMPARE(sale.value(QStringLiteral("kind")).toString(), QStringLiteral("SALE"));
+        QVERIFY(idle(backend()->pos()));
+        QVERIFY(press(QStringLiteral("invoiceSaleButton")));
+        QVERIFY(opened("invoiceSaleConfirm"));
+        QTest::keyClick(m_client->window(), Qt::Key_Return);
+        QVERIFY(closed("invoiceSaleConfirm"));
+        QVERIFY(idle(business));
+        const QVariantMap invoice = map(business, "document");
+        QCOMPARE(invoice.value(QStringLiteral("kind")).toString(), QStringLiteral("INVOICE"));
+        QCOMPARE(invoice.value(QStringLiteral("source_sale_id")), sale.value(QStringLiteral("id")));
+        QVERIFY(press(QStringLiteral("saleBackButton")));
+    }
+
+    // Return in "Sayımı tamamla" applies the reviewed count.
+    void returnCompletesTheCount()
+    {
+        show(10);
+        activateWindow();
+        QObject *counts = backend()->counts();
+        QVERIFY(idle(counts));
+        QVERIFY(createCount(QStringLiteral("Merkez raf sayımı"),
+            { { "id", "wh-merkez" }, { "code", "MERKEZ" }, { "name", "Merkez depo" } }));
+        QCOMPARE(map(counts, "document").value(QStringLiteral("state")).toString(),
+            QStringLiteral("OPEN"));
+        QVERIFY(countProduct(QStringLiteral("KBL-NYM-325"), QStringLiteral("148")));
+        QVERIFY(press(QStringLiteral("previewCountButton")));
+        QVERIFY(idle(counts));
+        QVERIFY(map(counts, "review").value(QStringLiteral("can_apply")).toBool());
+        QVERIFY(press(QStringLiteral("applyCountButton")));
+        QVERIFY(opened("countApplyConfirm"));
+        QTest::keyClick(m_client->window(), Qt::Key_Return);
+        QVERIFY(closed("countApplyConfirm"));
+        QVERIFY(idle(counts));
+        QCOMPARE(map(counts, "document").value(QStringLiteral("state")).toString(),
+            QStringLiteral("APPLIED"));
+    }
+
+    // The wheel moves the product picker's list by the notches turned and
+    // not on after the last one, so a click picks the row under the pointer.
+    void pickerWheelStopsWithTheWheel()
+    {
+        show(3);
+        QVERIFY(press(QStringLiteral("historyProductPickerOpen")));
+        QVERIFY(opened("historyProductPickerDialog"));
+        auto *list = qobject_cast<QQuickItem *>(
+            inPopup("historyProductPickerDialog", "historyProductPickerResults"));
+        QVERIFY(list);
+        // More rows than the list shows.
+        QTRY_VERIFY(list->property("count").toInt() >= 10);
+        m_client->settle();
+        QCOMPARE(list->property("contentY").toReal(), 0.0);
+        const QPointF pointer = list->mapToScene(QPointF(list->width() / 2, list->height() / 2));
+        QTest::mouseMove(m_client->window(), pointer.toPoint());
+
+        turnWheel(pointer, 1);
+        const qreal notch = list->property("contentY").toReal();
+        QVERIFY2(notch > 0, "one notch moves the list at once");
+        turnWheel(pointer, 2);
+        QCOMPARE(list->property("contentY").toReal(), 3 * notch);
+        QVERIFY(!list->property("moving").toBool());
+        m_client->settle();
+        m_client->settle();
+        QCOMPARE(list->property("contentY").toReal(), 3 * notch);
+
+        int row = -1;
+        const QPointF inList = list->mapFromScene(pointer);
+        QVERIFY(QMetaObject::invokeMethod(list, "indexAt", Q_RETURN_ARG(int, row),
+            Q_ARG(qreal, inList.x() + list->property("contentX").toReal()),
+            Q_ARG(qreal, inList.y() + list->property("contentY").toReal())));
+        QVERIFY(row > 0);
+        const QVariantList rows = list->property("model").toList();
+        QVERIFY(row < rows.size());
+        shot(QStringLiteral("picker-after-wheel.png"));
+        QSignalSpy picked(shown(QStringLiteral("historyProductPicker")), SIGNAL(picked(QVariant)));
+        QTest::mouseClick(m_client->window(), Qt::LeftButton, Qt::NoModifier, pointer.toPoint());
+        QCOMPARE(picked.count(), 1);
+        QCOMPARE(picked.at(0).at(0).toMap().value(QStringLiteral("id")),
+            rows.at(row).toMap().value(QStringLiteral("id")));
     }
 };
 

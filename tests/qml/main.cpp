@@ -6,6 +6,7 @@
 #include "QmlSignInBackend.h"
 #include "QmlTestBackend.h"
 #include "Startup.h"
+#include "ViewScrolling.h"
 
 #include <QDir>
 #include <QQmlContext>
@@ -58,6 +59,7 @@ public slots:
         installYarnelitTranslations();
         Startup::disableMnemonics();
         KeyboardPress::install(QCoreApplication::instance());
+        ViewScrolling::install(QCoreApplication::instance());
         qmlRegisterType<QmlTestBackend>("YarnelitTest", 1, 0, "QmlTestBackend");
         qmlRegisterType<QmlSignInBackend>("YarnelitTest", 1, 0, "SignInBackend");
         qmlRegisterType<PendingWrites>("YarnelitTest", 1, 0, "PendingWrites");

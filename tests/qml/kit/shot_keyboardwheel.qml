@@ -281,7 +281,7 @@ Rectangle {
         }
 
         // The record table scrolls with the wheel over its cells and over
-        // its row buttons.
+        // its row buttons, by the notches turned, and stops with the wheel.
         function test_tableWheel_data() {
             return [
                 { tag: "over a cell", part: "cell" },
@@ -296,7 +296,14 @@ Rectangle {
             const target = data.part === "button" ? findChild(list, "wheelTableOpen1") : findChild(list, "wheelTableOpen1").parent.parent
             const point = target.mapToItem(list, data.part === "button" ? target.width / 2 : 40, target.height / 2)
             mouseWheel(list, point.x, point.y, 0, -120)
-            tryVerify(() => list.contentY > 0, 2000, "the table scrolls under the wheel")
+            const notch = list.contentY
+            verify(notch > 0, "one notch moves the table at once")
+            mouseWheel(list, point.x, point.y, 0, -120)
+            mouseWheel(list, point.x, point.y, 0, -120)
+            compare(list.contentY, 3 * notch)
+            verify(!list.moving)
+            Settle.window(this, scene)
+            compare(list.contentY, 3 * notch, "no momentum after the last notch")
         }
     }
 }

@@ -22,6 +22,36 @@ Item {
             Text { objectName: "body"; anchors.fill: parent; text: "Kayıt silinecek." }
         }
     }
+    // A form: its first field is hidden, its second disabled.
+    Component {
+        id: formComponent
+        DialogFrame {
+            id: formFrame
+            property int saved: 0
+            property alias ready: save.enabled
+            footerButtons: ActionButton { id: save; objectName: "save"; text: "Kaydet"; primary: true
+                onClicked: formFrame.saved++ }
+            Column {
+                anchors.fill: parent
+                FormField { objectName: "hidden"; visible: false }
+                FormField { objectName: "disabled"; enabled: false }
+                FormField { objectName: "name" }
+                FormField { objectName: "code" }
+            }
+        }
+    }
+    // A question: a body without controls.
+    Component {
+        id: questionComponent
+        DialogFrame {
+            id: questionFrame
+            property int saved: 0
+            property alias ready: yes.enabled
+            footerButtons: ActionButton { id: yes; objectName: "save"; text: "Evet"; primary: true
+                onClicked: questionFrame.saved++ }
+            Text { anchors.fill: parent; text: "Sayım tamamlanacak." }
+        }
+    }
     Component {
         id: spyComponent
         SignalSpy {}
@@ -136,6 +166,40 @@ Item {
             compare(requested.count, data.requested)
             tryCompare(frame, "visible", data.open)
             compare(rejected.count, data.rejected)
+        }
+
+        // Each opening puts the keyboard on the first control the person
+        // can use; a body without one takes the keyboard itself, so that
+        // Return runs the enabled main button there too.
+        function test_openingFocus_data() {
+            return [
+                { tag: "form", component: formComponent, focused: "name", ready: true, saved: 1 },
+                { tag: "question", component: questionComponent, focused: "", ready: true, saved: 1 },
+                { tag: "question, main button disabled", component: questionComponent, focused: "",
+                  ready: false, saved: 0 },
+            ]
+        }
+        function test_openingFocus(data) {
+            const frame = make(data.component)
+            frame.ready = data.ready
+            for (let opening = 0; opening < 2; ++opening) {
+                openFrame(frame)
+                const focused = frame.contentItem.Window.activeFocusItem
+                if (data.focused === "")
+                    compare(focused, frame.contentItem)
+                else
+                    compare(focused.objectName, data.focused)
+                // Tab goes on to the next control.
+                if (data.focused !== "") {
+                    keyClick(Qt.Key_Tab)
+                    compare(frame.contentItem.Window.activeFocusItem.objectName, "code")
+                }
+                frame.close()
+                tryCompare(frame, "visible", false)
+            }
+            openFrame(frame)
+            keyClick(Qt.Key_Return)
+            compare(frame.saved, data.saved)
         }
 
         function test_disabledRejectButton() {

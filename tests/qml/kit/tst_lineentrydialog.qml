@@ -410,16 +410,20 @@ Item {
             compare(findChild(dialog.contentItem, "productField").width, form(dialog).width)
         }
 
-        function test_openingScrollsToTopAndFocusesTheForm() {
+        // Each opening starts at the top, on the form's first field, also
+        // when another field had the focus at the last closing.
+        function test_openingScrollsToTopAndFocusesTheFirstField() {
             const dialog = make(tallComponent)
             openDialog(dialog)
-            compare(form(dialog).activeFocus, true)
+            const first = findChild(dialog.contentItem, "row0")
+            compare(first.activeFocus, true)
             const area = scrollArea(dialog)
+            findChild(dialog.contentItem, "row12").forceActiveFocus()
             area.contentY = 300
             dialog.close()
             openDialog(dialog)
             compare(area.contentY, 0)
-            compare(form(dialog).activeFocus, true)
+            compare(first.activeFocus, true)
         }
 
         // Rows are 50 px high and 56 px apart; the margin is 12 px.

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QObject>
+
+class QCoreApplication;
+class QQuickItem;
+
+// How the client's scrolled views (lists, tables, pickers, scrolled pages)
+// follow the wheel and the keyboard.
+//
+// The wheel moves the view under the pointer by the notches turned, at once
+// and with no momentum: the view stops where the wheel stops, so the row
+// under the pointer is the row a click then picks. A view at its end leaves
+// the wheel to the view around it. A touchpad's pixel steps move it by
+// those pixels.
+//
+// A control that takes the keyboard focus by Tab or Shift+Tab is scrolled
+// into view in every scrolled view around it, so that its focus frame shows.
+// Tab passes over the rows a list keeps aside for reuse, which it does not
+// draw.
+//
+// `install` puts this in place for the whole application, once.
+class ViewScrolling : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit ViewScrolling(QObject *parent = nullptr);
+
+    static void install(QCoreApplication *app);
+
+    // Pixels that one notch of the wheel (120 eighths of a degree) moves a
+    // view: the platform's lines per notch, 20 pixels each.
+    static qreal pixelsPerNotch();
+
+    // Scrolls the views around `item` just so far that it shows whole with
+    // a small margin, the innermost view first (an item taller or wider than
+    // a view shows from its start).
+    static void reveal(QQuickItem *item);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+};
