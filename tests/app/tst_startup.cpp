@@ -338,8 +338,8 @@ void TestStartup::signInFacesAreTheWindowsFaces()
 void TestStartup::windowTypesLeaveOutTheSignInPage()
 {
     // The sign-in page's types load while the window's own objects are
-    // created: the window's types do not bring them along. Which files the
-    // engine reads tells it whatever the speed of the loader thread.
+    // created: the window's types do not bring them along. The files the
+    // engine reads tell it, however fast the loader thread is.
     QmlFileRecorder files;
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
