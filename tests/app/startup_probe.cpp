@@ -4,7 +4,7 @@
 // With "--sign-in" it starts the client's own window instead and reports, at
 // the window's first frame, which of Qt's image format plugins the process
 // has loaded and whether the window's pictures are there ("first-frame:"),
-// and once more when the plugins have loaded after it ("later:").
+// and once more when start-up's work after that frame is done ("later:").
 #include "Startup.h"
 
 #include <QFile>
@@ -14,12 +14,13 @@
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
-#include <QTimer>
+#include <QThreadPool>
 #include <QUrl>
 
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -71,35 +72,35 @@ int runSignIn(int &argc, char **argv)
     auto *window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.constFirst());
     if (!window)
         return 3;
-    // Read where the frame is reported, before anything queued behind it runs.
-    auto atFirstFrame = std::make_shared<QString>();
+    // The plugins mapped once the first frame is drawn, read before the frame
+    // is reported: the work that waits for the first frame (start-up's own,
+    // the sign-in page's artwork) starts when it is reported, so none of it
+    // has begun here, however fast or slow the machine.
+    auto atFirstFrame = std::make_shared<std::optional<QString>>();
     QObject::connect(
-        window, &QQuickWindow::frameSwapped, window,
+        window, &QQuickWindow::afterRendering, window,
         [atFirstFrame] {
-            if (atFirstFrame->isNull())
+            if (!atFirstFrame->has_value())
                 *atFirstFrame = imageFormatPlugins();
         },
         Qt::DirectConnection);
+    // Queued behind start-up's own work after the frame: by the time this
+    // runs start-up has handed the plugins to the thread pool, and once the
+    // pool is done every one of them is there.
     QObject::connect(
         window, &QQuickWindow::frameSwapped, &app,
         [window, atFirstFrame, reported = false]() mutable {
             if (reported)
                 return;
             reported = true;
-            std::printf("first-frame: plugins=%s logo=%d lock=%d\n", qPrintable(*atFirstFrame),
+            std::printf("first-frame: plugins=%s logo=%d lock=%d\n",
+                qPrintable(atFirstFrame->value_or(QStringLiteral("?"))),
                 pictureStatus(window, "loginArtworkPanel", "brandLogoImage"),
                 pictureStatus(window, "loginButton", "assetIconImage"));
-            auto *poll = new QTimer(window);
-            auto waited = std::make_shared<int>(0);
-            QObject::connect(poll, &QTimer::timeout, window, [waited] {
-                const QString plugins = imageFormatPlugins();
-                if (plugins.isEmpty() && ++*waited < 200)
-                    return;
-                std::printf("later: plugins=%s\n", qPrintable(plugins));
-                std::fflush(stdout);
-                QCoreApplication::quit();
-            });
-            poll->start(50);
+            QThreadPool::globalInstance()->waitForDone();
+            std::printf("later: plugins=%s\n", qPrintable(imageFormatPlugins()));
+            std::fflush(stdout);
+            QCoreApplication::quit();
         },
         Qt::QueuedConnection);
     return app.exec();

@@ -7,7 +7,9 @@
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMutex>
 #include <QProcess>
+#include <QQmlAbstractUrlInterceptor>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -18,6 +20,37 @@
 #include <QThread>
 #include <QThreadPool>
 #include <QTest>
+
+#include <utility>
+
+namespace {
+
+// The QML files the engine's type loader reads, in order. The loader thread
+// asks for them.
+class QmlFileRecorder : public QQmlAbstractUrlInterceptor
+{
+public:
+    QUrl intercept(const QUrl &url, DataType type) override
+    {
+        if (type == QmlFile) {
+            const QMutexLocker lock(&m_mutex);
+            m_files.append(url);
+        }
+        return url;
+    }
+    // The files read since the last call.
+    QList<QUrl> take()
+    {
+        const QMutexLocker lock(&m_mutex);
+        return std::exchange(m_files, {});
+    }
+
+private:
+    QMutex m_mutex;
+    QList<QUrl> m_files;
+};
+
+} // namespace
 
 class TestStartup : public QObject
 {
@@ -305,16 +338,25 @@ void TestStartup::signInFacesAreTheWindowsFaces()
 void TestStartup::windowTypesLeaveOutTheSignInPage()
 {
     // The sign-in page's types load while the window's own objects are
-    // created: the window's types do not bring them along.
+    // created: the window's types do not bring them along. The files the
+    // engine reads tell it, however fast the loader thread is.
+    QmlFileRecorder files;
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    engine.addUrlInterceptor(&files);
     QQmlComponent window(&engine, Startup::mainComponentUrl(), QQmlComponent::Asynchronous);
     QTRY_VERIFY_WITH_TIMEOUT(!window.isLoading(), 20000);
     QVERIFY2(window.isReady(), qPrintable(window.errorString()));
+    const QList<QUrl> windowFiles = files.take();
+    QVERIFY(windowFiles.contains(Startup::mainComponentUrl()));
+    QVERIFY2(!windowFiles.contains(Startup::signInPageUrl()),
+        qPrintable(QStringLiteral("the window's types read: ")
+            + QUrl::toStringList(windowFiles).join(QStringLiteral(", "))));
+
     QQmlComponent page(&engine, Startup::signInPageUrl(), QQmlComponent::Asynchronous);
-    QVERIFY(page.isLoading());
     QTRY_VERIFY_WITH_TIMEOUT(!page.isLoading(), 20000);
     QVERIFY2(page.isReady(), qPrintable(page.errorString()));
+    QVERIFY(files.take().contains(Startup::signInPageUrl()));
 }
 
 void TestStartup::signInFrameLoadsNoImageFormatPlugin()

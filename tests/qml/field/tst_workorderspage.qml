@@ -103,7 +103,9 @@ Item {
 
             keyClick("m")
             keyClick(Qt.Key_Return)
-            tryVerify(() => listings().length === 2, 250, "Enter loads at once")
+            // Sent within the key press, before any pause could end.
+            verify(backend.field.busy, "Enter loads at once")
+            tryVerify(() => listings().length === 2, 15000)
             compare(listings()[1].query.search, "klim")
             fixture.settle(this)
 

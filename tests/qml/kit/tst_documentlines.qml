@@ -124,11 +124,19 @@ Item {
             view.page = 0
             view.page = 1
             compare(findChild(view, "documentLine7").color, Theme.accentLight)
+            // A second reveal restarts the whole interval: the highlight ends
+            // an interval after it, not an interval after the first.
             wait(200)
             view.reveal(7)
-            wait(200)
-            compare(view.recentIndex, 7, "a second reveal restarts the whole interval")
-            tryCompare(view, "recentIndex", -1, 1000)
+            const revealedAgain = Date.now()
+            let ended = 0
+            const noteEnd = () => { if (ended === 0) ended = Date.now() }
+            view.recentIndexChanged.connect(noteEnd)
+            tryVerify(() => ended > 0, 5000)
+            view.recentIndexChanged.disconnect(noteEnd)
+            compare(view.recentIndex, -1)
+            verify(ended - revealedAgain >= view.highlightInterval - 50,
+                   "the highlight ended " + (ended - revealedAgain) + " ms after the second reveal")
             // Other rows alternate paper and raised.
             compare(findChild(view, "documentLine5").color, Theme.paper)
             compare(findChild(view, "documentLine6").color, Theme.raised)

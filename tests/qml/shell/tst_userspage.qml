@@ -502,16 +502,27 @@ Item {
                 if (backend.controller.busy && loadStarted === 0)
                     loadStarted = Date.now()
             }
-            backend.controller.changed.connect(noteStart)
             const field = findChild(page, "accountSearch")
             field.forceActiveFocus()
-            typeText("ay")
-            wait(100) // a short break in typing restarts the pause
+            // A short break in typing restarts the pause. The break must be
+            // shorter than the pause: where a busy machine stretched it so far
+            // that the pause ended within it, that list is let through and
+            // the typing begins again.
+            for (let attempt = 0; attempt < 10; ++attempt) {
+                typeText("ay")
+                wait(100)
+                if (view().searchPending)
+                    break
+                tryCompare(backend.controller, "busy", false)
+                field.clear()
+                backend.clearRequests()
+            }
+            backend.controller.changed.connect(noteStart)
             typeText("se")
             const afterLastKey = Date.now()
             verify(view().searchPending)
             compare(backend.requests().length, 0)
-            tryVerify(() => loadStarted > 0, 2000)
+            tryVerify(() => loadStarted > 0, 15000)
             backend.controller.changed.disconnect(noteStart)
             const waited = loadStarted - afterLastKey
             verify(waited >= 290, "loaded " + waited + " ms after the last keystroke")
