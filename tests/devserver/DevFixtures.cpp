@@ -19,14 +19,30 @@ bool safe(const QString &path)
 
 } // namespace
 
+DevFixtures::DevFixtures()
+    : m_changes(std::make_shared<Changes>())
+{
+}
+
+void DevFixtures::clearChanges()
+{
+    m_changes->objects.clear();
+    m_changes->lists.clear();
+}
+
 QJsonObject DevFixtures::object(const QString &path) const
 {
     if (!safe(path))
         return {};
-    return read(m_folder + QStringLiteral("/GET") + path + QStringLiteral(".json")).object();
+    const auto put = m_changes->objects.constFind(path);
+    if (put != m_changes->objects.constEnd())
+        return *put;
+    const QJsonObject file
+        = read(m_folder + QStringLiteral("/GET") + path + QStringLiteral(".json")).object();
+    return file.isEmpty() ? file : changed(path, file).toObject();
 }
 
-QJsonArray DevFixtures::rows(const QString &path) const
+QJsonArray DevFixtures::fileRows(const QString &path) const
 {
     if (!safe(path))
         return {};
@@ -36,6 +52,12 @@ QJsonArray DevFixtures::rows(const QString &path) const
                               : document.object().value(QStringLiteral("items")).toArray();
 }
 
+QJsonArray DevFixtures::rows(const QString &path) const
+{
+    const auto list = m_changes->lists.constFind(path);
+    return list != m_changes->lists.constEnd() ? *list : fileRows(path);
+}
+
 QJsonObject DevFixtures::row(const QString &path, const QString &id) const
 {
     for (const QJsonValue &value : rows(path)) {
@@ -43,4 +65,45 @@ QJsonObject DevFixtures::row(const QString &path, const QString &id) const
             return value.toObject();
     }
     return {};
+}
+
+QJsonValue DevFixtures::changed(const QString &path, const QJsonValue &answer) const
+{
+    const auto put = m_changes->objects.constFind(path);
+    if (put != m_changes->objects.constEnd())
+        return *put;
+    const auto list = m_changes->lists.constFind(path);
+    if (list == m_changes->lists.constEnd())
+        return answer;
+    if (answer.isArray())
+        return *list;
+    QJsonObject envelope = answer.toObject();
+    if (!envelope.contains(QStringLiteral("items")))
+        return answer;
+    const qsizetype added = list->size() - fileRows(path).size();
+    envelope.insert(QStringLiteral("items"), *list);
+    if (envelope.value(QStringLiteral("total")).isDouble())
+        envelope.insert(QStringLiteral("total"),
+            envelope.value(QStringLiteral("total")).toInt() + int(added));
+    return envelope;
+}
+
+void DevFixtures::putObject(const QString &path, const QJsonObject &object)
+{
+    m_changes->objects.insert(path, object);
+}
+
+void DevFixtures::putRow(const QString &path, const QJsonObject &row)
+{
+    QJsonArray list = rows(path);
+    const QString id = row.value(QStringLiteral("id")).toString();
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        if (list.at(i).toObject().value(QStringLiteral("id")).toString() == id) {
+            list.replace(i, row);
+            m_changes->lists.insert(path, list);
+            return;
+        }
+    }
+    list.prepend(row);
+    m_changes->lists.insert(path, list);
 }

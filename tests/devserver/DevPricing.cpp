@@ -20,7 +20,7 @@ QString text(const QJsonObject &object, const QString &key)
 } // namespace
 
 // "12.500,00" as the documents' sentences write an amount.
-QString DevPricing::turkishAmount(qint64 value)
+QString DevPricing::turkishAmount(DevDecimal::Value value)
 {
     const QString plain = DevDecimal::format(value, 2);
     const qsizetype point = plain.indexOf(QLatin1Char('.'));
@@ -88,15 +88,15 @@ QJsonObject DevPricing::pricedLine(const QJsonObject &input) const
             line.insert(QStringLiteral("unit_snapshot"),
                 input.value(QStringLiteral("unit")).toString(QStringLiteral("Adet")));
     }
-    const qint64 rate = DevDecimal::parse(m_fixtures.row(kApi + QStringLiteral("/tax-rates"), taxId)
+    const DevDecimal::Value rate = DevDecimal::parse(m_fixtures.row(kApi + QStringLiteral("/tax-rates"), taxId)
                                               .value(QStringLiteral("rate_percent"))
                                               .toString());
-    const qint64 quantity = DevDecimal::parse(text(input, QStringLiteral("quantity")));
-    const qint64 unitPrice = DevDecimal::parse(price);
-    const qint64 gross = DevDecimal::multiply(quantity, unitPrice);
-    const qint64 discount = DevDecimal::percentOf(
+    const DevDecimal::Value quantity = DevDecimal::parse(text(input, QStringLiteral("quantity")));
+    const DevDecimal::Value unitPrice = DevDecimal::parse(price);
+    const DevDecimal::Value gross = DevDecimal::multiply(quantity, unitPrice);
+    const DevDecimal::Value discount = DevDecimal::percentOf(
         gross, DevDecimal::parse(text(input, QStringLiteral("discount_rate"))));
-    const qint64 tax = DevDecimal::percentOf(gross - discount, rate);
+    const DevDecimal::Value tax = DevDecimal::percentOf(gross - discount, rate);
     line.insert(QStringLiteral("quantity"), DevDecimal::format(quantity, 3));
     line.insert(QStringLiteral("unit_price_net"), DevDecimal::format(unitPrice, 4));
     line.insert(QStringLiteral("discount_rate"),
@@ -115,9 +115,9 @@ QJsonObject DevPricing::calculate(
 {
     QJsonObject answer;
     QJsonArray lines;
-    qint64 subtotal = 0;
-    qint64 discounts = 0;
-    qint64 taxes = 0;
+    DevDecimal::Value subtotal = 0;
+    DevDecimal::Value discounts = 0;
+    DevDecimal::Value taxes = 0;
     const bool receipt = kind == QLatin1String("COLLECTION") || kind == QLatin1String("PAYMENT");
     const bool dispatch = kind == QLatin1String("DISPATCH");
     // A receipt is an amount; it has no lines.
@@ -143,7 +143,7 @@ QJsonObject DevPricing::calculate(
         }
         lines.append(line);
     }
-    qint64 total = subtotal - discounts + taxes;
+    DevDecimal::Value total = subtotal - discounts + taxes;
     QString stockEffect;
     if (receipt) {
         total = DevDecimal::parse(text(body, QStringLiteral("amount")));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DevDecimal.h"
 #include "DevFixtures.h"
 
 #include <QJsonObject>
@@ -20,7 +21,7 @@ public:
     // The customer or supplier the body names, as a snapshot shows it.
     QJsonObject party(const QJsonObject &body) const;
     // "12.500,00": an amount as a sentence writes it.
-    static QString turkishAmount(qint64 value);
+    static QString turkishAmount(DevDecimal::Value value);
 
 private:
     QJsonObject pricedLine(const QJsonObject &input) const;

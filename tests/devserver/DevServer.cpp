@@ -1,5 +1,6 @@
 #include "DevServer.h"
 
+#include "DevDecimal.h"
 #include "DevHostile.h"
 
 #include <QDir>
@@ -67,12 +68,7 @@ QByteArray newToken()
 DevServer::DevServer(QObject *parent)
     : QObject(parent)
 {
-    m_server.setFallback([this](const FakeRequest &request) {
-        FakeResponse answer;
-        if (authorized(request) && (computed(request, &answer) || m_lists.answer(request, &answer)))
-            return dressed(request, answer);
-        return missingAnswer(request);
-    });
+    m_server.setFallback([this](const FakeRequest &request) { return serve(request, false); });
 }
 
 QString DevServer::defaultFixtures()
@@ -93,6 +89,8 @@ void DevServer::setKeepRequestLog(bool keep)
 bool DevServer::load(const QString &fixturesDir, QString *error)
 {
     m_server.clearRoutes();
+    m_variants.clear();
+    m_keys.clear();
     m_accounts.clear();
     m_tokens.clear();
     m_resources.clear();
@@ -106,13 +104,15 @@ bool DevServer::load(const QString &fixturesDir, QString *error)
         return false;
     if (!loadResources(dir.filePath(QStringLiteral("resources")), error))
         return false;
-    m_documents.load(dir.filePath(QStringLiteral("resources")), &m_stock);
-    m_stock.load(dir.filePath(QStringLiteral("resources")));
-    m_quotes.load(dir.filePath(QStringLiteral("resources")));
-    m_products.load(dir.filePath(QStringLiteral("resources")), &m_stock);
-    m_counts.load(dir.filePath(QStringLiteral("resources")), &m_products, &m_stock);
-    m_lists.load(dir.filePath(QStringLiteral("resources")));
-    m_hr.load(dir.filePath(QStringLiteral("resources")));
+    m_fixtures = DevFixtures();
+    m_fixtures.setFolder(dir.filePath(QStringLiteral("resources")));
+    m_documents.load(m_fixtures, &m_stock);
+    m_stock.load(m_fixtures);
+    m_quotes.load(m_fixtures);
+    m_products.load(m_fixtures, &m_stock);
+    m_counts.load(m_fixtures, &m_products, &m_stock);
+    m_lists.load(m_fixtures);
+    m_hr.load(m_fixtures);
     for (const QString &route : DevServerDocuments::fixedRoutes() + DevServerQuotes::fixedRoutes()
             + DevServerStock::fixedRoutes() + DevServerProducts::fixedRoutes()
             + DevServerCounts::fixedRoutes() + DevServerHr::fixedRoutes()) {
@@ -121,12 +121,8 @@ bool DevServer::load(const QString &fixturesDir, QString *error)
         const QString path = route.mid(space + 1);
         m_resources.removeAll(route);
         m_resources.append(route + QStringLiteral(" (computed)"));
-        m_server.on(method, path, [this](const FakeRequest &request) {
-            if (!authorized(request))
-                return FakeResponse::error(401, QStringLiteral("Oturum gerekli."));
-            FakeResponse answer;
-            return computed(request, &answer) ? dressed(request, answer) : missingAnswer(request);
-        });
+        m_server.on(
+            method, path, [this](const FakeRequest &request) { return serve(request, true); });
     }
     m_resources.sort();
 
@@ -135,6 +131,56 @@ bool DevServer::load(const QString &fixturesDir, QString *error)
     m_server.on("GET", QStringLiteral("/api/v1/auth/me"),
         [this](const FakeRequest &request) { return profile(request); });
     return true;
+}
+
+FakeResponse DevServer::serve(const FakeRequest &request, bool routed)
+{
+    if (!authorized(request))
+        return routed ? FakeResponse::error(401, QStringLiteral("Oturum gerekli."))
+                      : missingAnswer(request);
+    bool found = true;
+    const auto perform = [&] {
+        FakeResponse answer;
+        found = carryOut(request, &answer);
+        return answer;
+    };
+    const bool write = request.method != "GET";
+    const FakeResponse answer = write ? m_keys.answer(request, perform) : perform();
+    return found ? dressed(request, answer) : missingAnswer(request);
+}
+
+bool DevServer::carryOut(const FakeRequest &request, FakeResponse *response)
+{
+    if (request.method != "GET") {
+        const QStringList unheld = DevDecimal::unheld(request.json());
+        if (!unheld.isEmpty()) {
+            *response = FakeResponse::error(422,
+                QStringLiteral("Sayı geçersiz veya çok uzun: miktarlar en fazla 15 tam ve 3 "
+                               "ondalık, tutarlar en fazla 14 tam ve 4 ondalık basamak olabilir."),
+                unheld);
+            return true;
+        }
+    }
+    if (computed(request, response))
+        return true;
+    for (const Variant &variant : m_variants.value(qMakePair(request.method, request.path))) {
+        if (variant.key.isEmpty() || request.queryValue(variant.key) == variant.value
+            || bodyValue(request, variant.key) == variant.value) {
+            *response = variant.answer;
+            // A list or record that a write of the run changed answers as
+            // it stands now.
+            const QJsonDocument file = QJsonDocument::fromJson(variant.answer.body);
+            const QJsonValue stored
+                = file.isArray() ? QJsonValue(file.array()) : QJsonValue(file.object());
+            if (request.method == "GET" && !file.isNull()) {
+                const QJsonValue now = m_fixtures.changed(request.path, stored);
+                if (now != stored)
+                    *response = FakeResponse::json(now);
+            }
+            return true;
+        }
+    }
+    return m_lists.answer(request, response);
 }
 
 bool DevServer::computed(const FakeRequest &request, FakeResponse *response)
@@ -202,12 +248,6 @@ bool DevServer::loadResources(const QString &dirPath, QString *error)
     if (!dir.exists())
         return true;
     // The answers of each "METHOD /path", those that ask for a query item first.
-    struct Variant
-    {
-        QString key;
-        QString value;
-        FakeResponse answer;
-    };
     QMap<QPair<QByteArray, QString>, QList<Variant>> routes;
     QDirIterator it(dirPath, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
@@ -265,21 +305,9 @@ bool DevServer::loadResources(const QString &dirPath, QString *error)
                     : QLatin1Char('?') + variant.key + QLatin1Char('=') + variant.value));
     }
     for (auto route = routes.cbegin(); route != routes.cend(); ++route) {
-        const QList<Variant> variants = route.value();
-        m_server.on(
-            route.key().first, route.key().second, [this, variants](const FakeRequest &request) {
-                if (!authorized(request))
-                    return FakeResponse::error(401, QStringLiteral("Oturum gerekli."));
-                FakeResponse answer;
-                if (computed(request, &answer))
-                    return dressed(request, answer);
-                for (const Variant &variant : variants) {
-                    if (variant.key.isEmpty() || request.queryValue(variant.key) == variant.value
-                        || bodyValue(request, variant.key) == variant.value)
-                        return dressed(request, variant.answer);
-                }
-                return missingAnswer(request);
-            });
+        m_variants.insert(route.key(), route.value());
+        m_server.on(route.key().first, route.key().second,
+            [this](const FakeRequest &request) { return serve(request, true); });
     }
     m_resources.sort();
     return true;

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "DevFixtures.h"
 #include "DevServerCounts.h"
 #include "DevServerDocuments.h"
 #include "DevServerHr.h"
+#include "DevServerKeys.h"
 #include "DevServerLists.h"
 #include "DevServerProducts.h"
 #include "DevServerQuotes.h"
@@ -43,7 +45,9 @@
 // before the files'.
 // Every row of a list opens, also where no file holds the record
 // (DevServerLists). Every resource asks for a bearer token that a
-// sign-in gave. A request that no resource answers gets 404 and is
+// sign-in gave. A write with an idempotency key is carried out once
+// (DevServerKeys), and one with a decimal the server cannot keep is
+// refused with 422 naming the field (DevDecimal). A request that no resource answers gets 404 and is
 // reported as missing, so that a walk through the client can fail on it.
 class DevServer : public QObject
 {
@@ -84,6 +88,14 @@ signals:
     void missingResource(const QString &request);
 
 private:
+    // One fixture answer of a "METHOD /path": the file's, when the query or
+    // the body has `value` at `key` (or always, without a key).
+    struct Variant
+    {
+        QString key;
+        QString value;
+        FakeResponse answer;
+    };
     struct Account
     {
         QString password;
@@ -96,6 +108,13 @@ private:
     bool loadAccounts(const QString &file, QString *error);
     bool loadResources(const QString &dir, QString *error);
     FakeResponse missingAnswer(const FakeRequest &request);
+    // The answer to `request`: 401 without a session (a request of no route
+    // is missing then), the answer its key kept, or the one carried out.
+    FakeResponse serve(const FakeRequest &request, bool routed);
+    // Carries `request` out: a write whose decimals the server cannot keep
+    // is refused, then the computed parts, the fixture files and the lists
+    // answer; false when none does.
+    bool carryOut(const FakeRequest &request, FakeResponse *response);
     FakeResponse dressed(const FakeRequest &request, const FakeResponse &answer);
     // The computed answer to `request`, when one of the computed parts has it.
     bool computed(const FakeRequest &request, FakeResponse *response);
@@ -105,6 +124,10 @@ private:
     QHash<QByteArray, QJsonObject> m_tokens;
     QStringList m_resources;
     QStringList m_missing;
+    // The fixture files with the records that the writes of the run changed.
+    DevFixtures m_fixtures;
+    QHash<QPair<QByteArray, QString>, QList<Variant>> m_variants;
+    DevServerKeys m_keys;
     DevServerDocuments m_documents;
     DevServerQuotes m_quotes;
     DevServerStock m_stock;

@@ -42,10 +42,9 @@ FakeResponse revisionChanged()
 
 } // namespace
 
-void DevServerCounts::load(
-    const QString &resourcesDir, const DevServerProducts *products, DevServerStock *stock)
+void DevServerCounts::load(const DevFixtures &fixtures, const DevServerProducts *products, DevServerStock *stock)
 {
-    m_fixtures.setFolder(resourcesDir);
+    m_fixtures = fixtures;
     m_products = products;
     m_stock = stock;
     m_counts.clear();
@@ -167,7 +166,7 @@ FakeResponse DevServerCounts::entry(QJsonObject count, const QJsonObject &body)
     }
     QJsonObject counted = at >= 0 ? lines.at(at).toObject() : line(productId, warehouseId);
     if (mode == QLatin1String("SET")) {
-        const qint64 value = DevDecimal::parse(quantity);
+        const DevDecimal::Value value = DevDecimal::parse(quantity);
         counted.insert(QStringLiteral("counted_quantity"), DevDecimal::format(value, 3));
         counted.insert(QStringLiteral("difference"),
             DevDecimal::format(

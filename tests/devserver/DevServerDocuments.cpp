@@ -73,10 +73,10 @@ FakeResponse notFound()
 
 } // namespace
 
-void DevServerDocuments::load(const QString &resourcesDir, DevServerStock *stock)
+void DevServerDocuments::load(const DevFixtures &fixtures, DevServerStock *stock)
 {
     m_stock = stock;
-    m_fixtures.setFolder(resourcesDir);
+    m_fixtures = fixtures;
     m_pricing.setFixtures(m_fixtures);
     m_created.clear();
     m_order.clear();

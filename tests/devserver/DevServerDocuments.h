@@ -25,7 +25,7 @@ public:
     // Reads the reference records from the resources folder of the fixtures;
     // a saved sale takes its lines out of `stock`'s balances and a received
     // purchase adds them (`stock` outlives this object).
-    void load(const QString &resourcesDir, DevServerStock *stock = nullptr);
+    void load(const DevFixtures &fixtures, DevServerStock *stock = nullptr);
 
     // "METHOD /path" of the fixed paths answered here, in place of fixtures.
     static QStringList fixedRoutes();

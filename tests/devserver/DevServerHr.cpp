@@ -12,9 +12,9 @@ const QString kEmployees = QStringLiteral("/api/v1/hr/employees/");
 
 } // namespace
 
-void DevServerHr::load(const QString &resourcesDir)
+void DevServerHr::load(const DevFixtures &fixtures)
 {
-    m_fixtures.setFolder(resourcesDir);
+    m_fixtures = fixtures;
 }
 
 QStringList DevServerHr::fixedRoutes()
@@ -38,11 +38,11 @@ FakeResponse DevServerHr::paymentPreview(const QJsonObject &body) const
     if (employee.isEmpty())
         return FakeResponse::error(404, QStringLiteral("Personel bulunamadı."));
     const QString amountText = body.value(QStringLiteral("amount")).toString().trimmed();
-    const qint64 amount = DevDecimal::parse(amountText);
+    const DevDecimal::Value amount = DevDecimal::parse(amountText);
     if (amount <= 0)
         return FakeResponse::error(
             422, QStringLiteral("Tutar sıfırdan büyük olmalı."), { QStringLiteral("amount") });
-    const qint64 before = DevDecimal::parse(employee.value(QStringLiteral("balance")).toString());
+    const DevDecimal::Value before = DevDecimal::parse(employee.value(QStringLiteral("balance")).toString());
     // The same request always gets the same token, as a real preview would.
     const QByteArray hash = QCryptographicHash::hash(
         QJsonDocument(body).toJson(QJsonDocument::Compact), QCryptographicHash::Sha1)

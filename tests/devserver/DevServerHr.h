@@ -12,7 +12,7 @@
 class DevServerHr
 {
 public:
-    void load(const QString &resourcesDir);
+    void load(const DevFixtures &fixtures);
 
     // "METHOD /path" of the paths answered here, in place of fixtures.
     static QStringList fixedRoutes();

@@ -17,13 +17,13 @@ QString text(const QJsonObject &object, const QString &key)
 }
 
 // A decimal string, or null when the record has none.
-QJsonValue amountOrNull(qint64 value, bool present)
+QJsonValue amountOrNull(DevDecimal::Value value, bool present)
 {
     return present ? QJsonValue(DevDecimal::format(value, 4)) : QJsonValue(QJsonValue::Null);
 }
 
 // "20", "10", "1.5": a tax percentage without trailing zeros.
-QString percentText(qint64 rate)
+QString percentText(DevDecimal::Value rate)
 {
     QString plain = DevDecimal::format(rate, 4);
     while (plain.endsWith(QLatin1Char('0')))
@@ -33,7 +33,7 @@ QString percentText(qint64 rate)
     return plain;
 }
 
-QString stockState(qint64 quantity, qint64 minimum)
+QString stockState(DevDecimal::Value quantity, DevDecimal::Value minimum)
 {
     if (quantity <= 0)
         return QStringLiteral("EMPTY");
@@ -42,9 +42,9 @@ QString stockState(qint64 quantity, qint64 minimum)
 
 } // namespace
 
-void DevServerProducts::load(const QString &resourcesDir, const DevServerStock *stock)
+void DevServerProducts::load(const DevFixtures &fixtures, const DevServerStock *stock)
 {
-    m_fixtures.setFolder(resourcesDir);
+    m_fixtures = fixtures;
     m_stock = stock;
     m_bases.clear();
     m_basisSaves.clear();
@@ -78,7 +78,7 @@ QJsonArray DevServerProducts::warehouses() const
     return m_fixtures.rows(kApi + QStringLiteral("/lookups/warehouses"));
 }
 
-qint64 DevServerProducts::taxRate(const QJsonValue &id) const
+DevDecimal::Value DevServerProducts::taxRate(const QJsonValue &id) const
 {
     if (!id.isString() || id.toString().isEmpty())
         return -1;
@@ -99,16 +99,16 @@ QJsonObject DevServerProducts::salePrices(const QJsonObject &product) const
         prices.insert(QStringLiteral("pricing_ladder"), QJsonValue::Null);
         prices.insert(QStringLiteral("ladder_matches_current"), false);
     }
-    const qint64 saleRate = taxRate(product.value(QStringLiteral("sale_tax_rate_id")));
-    const qint64 purchaseRate = taxRate(product.value(QStringLiteral("purchase_tax_rate_id")));
+    const DevDecimal::Value saleRate = taxRate(product.value(QStringLiteral("sale_tax_rate_id")));
+    const DevDecimal::Value purchaseRate = taxRate(product.value(QStringLiteral("purchase_tax_rate_id")));
     const auto gross
-        = [](qint64 net, qint64 rate) { return net + DevDecimal::percentOf(net, rate); };
+        = [](DevDecimal::Value net, DevDecimal::Value rate) { return net + DevDecimal::percentOf(net, rate); };
     const QString card = text(product, QStringLiteral("sale_price_net"));
     const QString cash = text(product, QStringLiteral("cash_sale_price_net"));
     const QString purchase = text(product, QStringLiteral("purchase_price_net"));
-    const qint64 cardNet = DevDecimal::parse(card);
-    const qint64 cashNet = DevDecimal::parse(cash);
-    const qint64 purchaseNet = DevDecimal::parse(purchase);
+    const DevDecimal::Value cardNet = DevDecimal::parse(card);
+    const DevDecimal::Value cashNet = DevDecimal::parse(cash);
+    const DevDecimal::Value purchaseNet = DevDecimal::parse(purchase);
     prices.insert(QStringLiteral("product_id"), id);
     prices.insert(
         QStringLiteral("price_version"), product.value(QStringLiteral("price_version")).toInt(1));
@@ -138,7 +138,7 @@ QJsonObject DevServerProducts::warehouseStocks(const QJsonObject &product) const
     const QString id = text(product, QStringLiteral("id"));
     const QJsonArray listed
         = m_fixtures.rows(kProducts + QLatin1Char('/') + id + QStringLiteral("/warehouse-stocks"));
-    const qint64 minimum = DevDecimal::parse(text(product, QStringLiteral("min_stock")));
+    const DevDecimal::Value minimum = DevDecimal::parse(text(product, QStringLiteral("min_stock")));
     const QString unit = unitCode(product);
     QJsonArray items;
     for (const QJsonValue &value : warehouses()) {
@@ -149,7 +149,7 @@ QJsonObject DevServerProducts::warehouseStocks(const QJsonObject &product) const
             if (fixture.toObject().value(QStringLiteral("warehouse_id")).toString() == warehouseId)
                 row = fixture.toObject();
         }
-        const qint64 quantity = m_stock ? m_stock->balance(id, warehouseId) : 0;
+        const DevDecimal::Value quantity = m_stock ? m_stock->balance(id, warehouseId) : 0;
         if (row.isEmpty() && quantity == 0)
             continue;
         row.insert(QStringLiteral("warehouse_id"), warehouseId);
@@ -190,11 +190,11 @@ QJsonObject DevServerProducts::overview(const QJsonObject &product) const
                        .value(QStringLiteral("name"));
     overview.insert(QStringLiteral("category_name"),
         category.isString() ? category : QJsonValue(QJsonValue::Null));
-    qint64 total = 0;
+    DevDecimal::Value total = 0;
     int stocked = 0;
     for (const QJsonValue &row :
         warehouseStocks(product).value(QStringLiteral("items")).toArray()) {
-        const qint64 quantity = DevDecimal::parse(text(row.toObject(), QStringLiteral("quantity")));
+        const DevDecimal::Value quantity = DevDecimal::parse(text(row.toObject(), QStringLiteral("quantity")));
         total += quantity;
         stocked += quantity > 0 ? 1 : 0;
     }

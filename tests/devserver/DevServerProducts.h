@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DevDecimal.h"
 #include "DevFixtures.h"
 #include "FakeServer.h"
 
@@ -21,7 +22,7 @@ class DevServerProducts
 {
 public:
     // `stock` holds the balances of the run; it outlives this object.
-    void load(const QString &resourcesDir, const DevServerStock *stock);
+    void load(const DevFixtures &fixtures, const DevServerStock *stock);
 
     // "METHOD /path" of the fixed paths answered here, in place of fixtures.
     static QStringList fixedRoutes();
@@ -46,7 +47,7 @@ private:
     QJsonObject basis(const QString &productId) const;
     FakeResponse saveBasis(const QString &productId, const QJsonObject &body);
     // The rate of a tax rate record in ten-thousandths of a percent, or -1.
-    qint64 taxRate(const QJsonValue &id) const;
+    DevDecimal::Value taxRate(const QJsonValue &id) const;
 
     DevFixtures m_fixtures;
     const DevServerStock *m_stock = nullptr;

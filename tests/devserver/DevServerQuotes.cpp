@@ -26,9 +26,9 @@ const QStringList &statuses()
 
 } // namespace
 
-void DevServerQuotes::load(const QString &resourcesDir)
+void DevServerQuotes::load(const DevFixtures &fixtures)
 {
-    m_fixtures.setFolder(resourcesDir);
+    m_fixtures = fixtures;
     m_pricing.setFixtures(m_fixtures);
     m_quotes.clear();
     m_revisions.clear();

@@ -15,7 +15,7 @@
 class DevServerQuotes
 {
 public:
-    void load(const QString &resourcesDir);
+    void load(const DevFixtures &fixtures);
 
     // "METHOD /path" of the fixed paths answered here, in place of fixtures.
     static QStringList fixedRoutes();

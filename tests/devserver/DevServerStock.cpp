@@ -17,9 +17,9 @@ QString text(const QJsonObject &object, const QString &key)
 
 } // namespace
 
-void DevServerStock::load(const QString &resourcesDir)
+void DevServerStock::load(const DevFixtures &fixtures)
 {
-    m_fixtures.setFolder(resourcesDir);
+    m_fixtures = fixtures;
     m_balances.clear();
     m_lastMovement = kFirstMovement - 1;
 }
@@ -50,12 +50,12 @@ QJsonObject DevServerStock::convert(const QJsonObject &body, QString *error) con
     const QString unitCode = m_fixtures.row(kApi + QStringLiteral("/lookups/units"), unitId)
                                  .value(QStringLiteral("code"))
                                  .toString();
-    const qint64 quantity = DevDecimal::parse(text(body, QStringLiteral("quantity")));
+    const DevDecimal::Value quantity = DevDecimal::parse(text(body, QStringLiteral("quantity")));
     if (quantity <= 0) {
         *error = QStringLiteral("Miktar sıfırdan büyük olmalı.");
         return {};
     }
-    qint64 base = quantity;
+    DevDecimal::Value base = quantity;
     QString unitInput = unitCode;
     const QString packagingId = text(body, QStringLiteral("packaging_id"));
     if (!packagingId.isEmpty()) {
@@ -99,9 +99,9 @@ FakeResponse DevServerStock::movement(const QJsonObject &body, bool receipt)
         return FakeResponse::error(
             422, QStringLiteral("Depo bulunamadı."), { QStringLiteral("warehouse_id") });
     const QString key = productId + QLatin1Char('/') + warehouseId;
-    const qint64 before = balance(productId, warehouseId);
-    const qint64 delta = DevDecimal::parse(text(conversion, QStringLiteral("quantity_base")));
-    const qint64 after = receipt ? before + delta : before - delta;
+    const DevDecimal::Value before = balance(productId, warehouseId);
+    const DevDecimal::Value delta = DevDecimal::parse(text(conversion, QStringLiteral("quantity_base")));
+    const DevDecimal::Value after = receipt ? before + delta : before - delta;
     if (after < 0)
         return FakeResponse::error(409,
             QStringLiteral("Yetersiz stok: depoda %1 %2 var.")
@@ -142,7 +142,7 @@ FakeResponse DevServerStock::movement(const QJsonObject &body, bool receipt)
 // A product's balance where no movement of this run changed it: the row of
 // its stock by warehouse, or else, in the main warehouse, its entry in the
 // balance list.
-qint64 DevServerStock::startingBalance(const QString &productId, const QString &warehouseId) const
+DevDecimal::Value DevServerStock::startingBalance(const QString &productId, const QString &warehouseId) const
 {
     const QJsonArray rows = m_fixtures.rows(
         kApi + QStringLiteral("/products/") + productId + QStringLiteral("/warehouse-stocks"));
@@ -164,14 +164,14 @@ qint64 DevServerStock::startingBalance(const QString &productId, const QString &
     return 0;
 }
 
-qint64 DevServerStock::balance(const QString &productId, const QString &warehouseId) const
+DevDecimal::Value DevServerStock::balance(const QString &productId, const QString &warehouseId) const
 {
     const QString key = productId + QLatin1Char('/') + warehouseId;
     return m_balances.contains(key) ? m_balances.value(key)
                                     : startingBalance(productId, warehouseId);
 }
 
-void DevServerStock::adjust(const QString &productId, const QString &warehouseId, qint64 delta)
+void DevServerStock::adjust(const QString &productId, const QString &warehouseId, DevDecimal::Value delta)
 {
     m_balances.insert(
         productId + QLatin1Char('/') + warehouseId, balance(productId, warehouseId) + delta);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DevDecimal.h"
 #include "DevFixtures.h"
 #include "FakeServer.h"
 
@@ -14,7 +15,7 @@
 class DevServerStock
 {
 public:
-    void load(const QString &resourcesDir);
+    void load(const DevFixtures &fixtures);
 
     // "METHOD /path" of the paths answered here, in place of fixtures.
     static QStringList fixedRoutes();
@@ -23,18 +24,18 @@ public:
 
     // The product's balance in the warehouse, in ten-thousandths of its
     // base unit: the fixtures' balance until a movement changed it.
-    qint64 balance(const QString &productId, const QString &warehouseId) const;
+    DevDecimal::Value balance(const QString &productId, const QString &warehouseId) const;
     // Changes that balance by `delta` (a count's difference).
-    void adjust(const QString &productId, const QString &warehouseId, qint64 delta);
+    void adjust(const QString &productId, const QString &warehouseId, DevDecimal::Value delta);
 
 private:
-    qint64 startingBalance(const QString &productId, const QString &warehouseId) const;
+    DevDecimal::Value startingBalance(const QString &productId, const QString &warehouseId) const;
 
     // The conversion of the body's quantity; an error text when it fails.
     QJsonObject convert(const QJsonObject &body, QString *error) const;
     FakeResponse movement(const QJsonObject &body, bool receipt);
 
     DevFixtures m_fixtures;
-    QHash<QString, qint64> m_balances; // "product/warehouse" → base quantity
+    QHash<QString, DevDecimal::Value> m_balances; // "product/warehouse" → base quantity
     int m_lastMovement = 0;
 };

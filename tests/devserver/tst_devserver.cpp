@@ -12,6 +12,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUuid>
 
 // The development server: sign-in from the fixture accounts, the profile of
 // the signed-in user and the fixture resources behind the bearer token.
@@ -777,7 +778,7 @@ private slots:
             = signIn(QStringLiteral("yonetici"), QStringLiteral("yarnelit-gelistirme"));
         const QJsonObject body { { "kind", kind }, { "customer_id", "cus-karadeniz" },
             { "warehouse_id", "wh-merkez" }, { "amount", "750.00" }, { "payment_method", "BANK" },
-            { "idempotency_key", "4e3f8a52-5d1c-4a0e-9f6b-1d2c3b4a5e60" },
+            { "idempotency_key", QUuid::createUuid().toString(QUuid::WithoutBraces) },
             { "lines",
                 QJsonArray { QJsonObject { { "line_type", "PRODUCT" }, { "product_id", "prd-cat6" },
                                  { "quantity", "2" }, { "discount_rate", "0" },
@@ -808,8 +809,10 @@ private slots:
         QCOMPARE(read.object.value(QLatin1String("document_no")),
             saved.object.value(QLatin1String("document_no")));
         QCOMPARE(read.object.value(QLatin1String("kind")).toString(), answeredKind);
-        // A second save is a document of its own.
-        QVERIFY(send("POST", path, body, token).object.value(QLatin1String("id")).toString() != id);
+        // A second save with a key of its own is a document of its own.
+        QJsonObject again = body;
+        again.insert(QLatin1String("idempotency_key"), QUuid::createUuid().toString(QUuid::WithoutBraces));
+        QVERIFY(send("POST", path, again, token).object.value(QLatin1String("id")).toString() != id);
     }
 
     // A new directory entry is the record sent with an id of its own; a
@@ -831,7 +834,8 @@ private slots:
                                   << "usr-0005" << QString();
         QTest::newRow("changed supplier")
             << QByteArray("PATCH") << "/api/v1/suppliers/sup-ege-cam"
-            << QJsonObject { { "phone", "0232 444 77 31" }, { "expected_updated_at", "x" } }
+            << QJsonObject { { "phone", "0232 444 77 31" },
+                   { "expected_updated_at", "2026-09-14T10:12:00+03:00" } }
             << "sup-ege-cam"
             << "Ege Cam ve Alüminyum San. A.Ş.";
     }

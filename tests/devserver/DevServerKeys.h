@@ -1,0 +1,37 @@
+#pragma once
+
+#include "FakeServer.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+
+#include <functional>
+
+// The idempotency keys of the development server's writes: a write that
+// carries "idempotency_key" (in its JSON body, or in its query for a file
+// upload) is carried out once. The answer it got is kept with a fingerprint
+// of the request (method, target and body); the same key sent again with
+// the same request gets that answer again, status and all, and changes
+// nothing, and the same key with another request is refused with 409, as
+// a conflict that the client drops. Answers that were no success are not
+// kept: the write did not happen, so a retry carries it out.
+class DevServerKeys
+{
+public:
+    void clear() { m_kept.clear(); }
+
+    // The key that `request` carries, or an empty string.
+    static QString keyOf(const FakeRequest &request);
+    // Answers `request`: from what its key kept, or by `carryOut`.
+    FakeResponse answer(const FakeRequest &request, const std::function<FakeResponse()> &carryOut);
+
+private:
+    struct Kept
+    {
+        QByteArray fingerprint;
+        FakeResponse answer;
+    };
+
+    QHash<QString, Kept> m_kept;
+};
