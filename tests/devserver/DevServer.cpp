@@ -108,7 +108,7 @@ bool DevServer::load(const QString &fixturesDir, QString *error)
     m_fixtures.setFolder(dir.filePath(QStringLiteral("resources")));
     m_documents.load(m_fixtures, &m_stock);
     m_stock.load(m_fixtures);
-    m_quotes.load(m_fixtures);
+    m_quotes.load(m_fixtures, &m_stock);
     m_products.load(m_fixtures, &m_stock);
     m_counts.load(m_fixtures, &m_products, &m_stock);
     m_lists.load(m_fixtures);

@@ -240,10 +240,15 @@ FakeResponse DevServerCounts::apply(QJsonObject count, const QJsonObject &body)
         return FakeResponse::error(
             409, QStringLiteral("Sayılmayan veya değişen satırlar var; sayım uygulanamaz."));
     const QString warehouseId = text(count, QStringLiteral("warehouse_id"));
+    const DevServerStock::Reference reference { QStringLiteral("COUNT"),
+        text(count, QStringLiteral("count_no")), text(count, QStringLiteral("id")) };
     for (const QJsonValue &value : count.value(QStringLiteral("lines")).toArray()) {
         const QJsonObject line = value.toObject();
-        m_stock->adjust(text(line, QStringLiteral("product_id")), warehouseId,
-            DevDecimal::parse(text(line, QStringLiteral("difference"))));
+        const DevDecimal::Value difference
+            = DevDecimal::parse(text(line, QStringLiteral("difference")));
+        if (difference != 0)
+            m_stock->move(
+                text(line, QStringLiteral("product_id")), warehouseId, difference, reference);
     }
     count.insert(QStringLiteral("state"), QStringLiteral("APPLIED"));
     count.insert(QStringLiteral("revision"), count.value(QStringLiteral("revision")).toInt() + 1);

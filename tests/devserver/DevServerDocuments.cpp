@@ -174,26 +174,94 @@ QJsonObject DevServerDocuments::saveDocument(const QString &family, const QJsonO
     return saved;
 }
 
-// The product lines of `body` into (sign 1) or out of (-1) its warehouse.
-void DevServerDocuments::moveStock(const QJsonObject &body, int sign)
+// The product lines of `document` (its snapshot's lines) into (sign 1) or
+// out of (-1) the body's warehouse, recorded as the document's movements:
+// each line gets the balances before and after it, and the products left
+// below zero are named with their balance.
+QJsonObject DevServerDocuments::moveStock(QJsonObject document, const QJsonObject &body, int sign)
 {
     if (!m_stock)
-        return;
+        return document;
     const QString warehouse = text(body, QStringLiteral("warehouse_id"));
+    const DevServerStock::Reference reference { text(document, QStringLiteral("kind")),
+        text(document, QStringLiteral("document_no")), text(document, QStringLiteral("id")) };
+    QJsonObject snapshot = document.value(QStringLiteral("snapshot")).toObject();
+    QJsonArray lines = snapshot.value(QStringLiteral("lines")).toArray();
+    QHash<QString, QString> below; // product → sku and balance, when below zero
+    QStringList order;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        QJsonObject line = lines.at(i).toObject();
+        const QString product = text(line, QStringLiteral("product_id"));
+        if (product.isEmpty())
+            continue;
+        const QJsonObject moved = m_stock->move(product, warehouse,
+            sign * DevDecimal::parse(text(line, QStringLiteral("quantity"))), reference);
+        line.insert(QStringLiteral("balance_before"), moved.value(QStringLiteral("balance_before")));
+        line.insert(QStringLiteral("balance_after"), moved.value(QStringLiteral("balance_after")));
+        lines.replace(i, line);
+        if (!order.contains(product))
+            order.append(product);
+        below.insert(product,
+            DevDecimal::parse(text(moved, QStringLiteral("balance_after"))) < 0
+                ? text(line, QStringLiteral("sku_snapshot")) + QLatin1Char('|')
+                    + text(moved, QStringLiteral("balance_after"))
+                : QString());
+    }
+    snapshot.insert(QStringLiteral("lines"), lines);
+    if (snapshot.contains(QStringLiteral("negative_stock"))) {
+        QJsonArray negative;
+        for (const QString &product : order) {
+            const QString entry = below.value(product);
+            if (!entry.isEmpty())
+                negative.append(QJsonObject { { QStringLiteral("sku"), entry.section(QLatin1Char('|'), 0, 0) },
+                    { QStringLiteral("balance"), entry.section(QLatin1Char('|'), 1) } });
+        }
+        snapshot.insert(QStringLiteral("negative_stock"), negative);
+    }
+    document.insert(QStringLiteral("snapshot"), snapshot);
+    return document;
+}
+
+// The products of a sale's lines that would go below zero in the body's
+// warehouse, by stock code.
+QStringList DevServerDocuments::shortOf(const QJsonObject &body) const
+{
+    QStringList short_;
+    if (!m_stock)
+        return short_;
+    const QString warehouse = text(body, QStringLiteral("warehouse_id"));
+    QHash<QString, DevDecimal::Value> sold;
     for (const QJsonValue &value : body.value(QStringLiteral("lines")).toArray()) {
         const QString product = text(value.toObject(), QStringLiteral("product_id"));
         if (!product.isEmpty())
-            m_stock->adjust(product, warehouse,
-                sign * DevDecimal::parse(text(value.toObject(), QStringLiteral("quantity"))));
+            sold[product] += DevDecimal::parse(text(value.toObject(), QStringLiteral("quantity")));
     }
+    for (auto it = sold.cbegin(); it != sold.cend(); ++it) {
+        if (m_stock->balance(it.key(), warehouse) - it.value() < 0)
+            short_.append(text(m_fixtures.row(kApi + QStringLiteral("/products"), it.key()),
+                QStringLiteral("sku")));
+    }
+    short_.sort();
+    return short_;
 }
 
-QJsonObject DevServerDocuments::saveSale(const QJsonObject &body, const QString &kind)
+FakeResponse DevServerDocuments::saveSale(const QJsonObject &body, const QString &kind)
 {
-    if (kind == QLatin1String("SALE"))
-        moveStock(body, -1);
-    return saveDocument(QStringLiteral("sales"), body, kind, { "title" },
+    const bool sale = kind == QLatin1String("SALE");
+    if (sale && !body.value(QStringLiteral("allow_negative_stock")).toBool()) {
+        const QStringList short_ = shortOf(body);
+        if (!short_.isEmpty())
+            return FakeResponse::error(409,
+                QStringLiteral("Yetersiz stok: %1. Eksi stoka izin vererek yeniden kaydedin.")
+                    .arg(short_.join(QStringLiteral(", "))));
+    }
+    QJsonObject saved = saveDocument(QStringLiteral("sales"), body, kind, { "title" },
         { { QStringLiteral("negative_stock"), QJsonArray() } });
+    if (sale) {
+        saved = moveStock(saved, body, -1);
+        m_created.insert(QStringLiteral("sales/") + text(saved, QStringLiteral("id")), saved);
+    }
+    return FakeResponse::json(saved, 201);
 }
 
 QJsonObject DevServerDocuments::saveForm(const QJsonObject &body)
@@ -206,7 +274,6 @@ QJsonObject DevServerDocuments::saveForm(const QJsonObject &body)
 // lines sent at their own prices.
 QJsonObject DevServerDocuments::receivePurchase(const QJsonObject &body)
 {
-    moveStock(body, 1);
     const QJsonObject calculation = m_pricing.calculate(body, QStringLiteral("PURCHASE_RECEIPT"));
     QString id;
     QString number = nextNumber(QStringLiteral("PURCHASE_RECEIPT"), &id);
@@ -239,6 +306,9 @@ QJsonObject DevServerDocuments::receivePurchase(const QJsonObject &body)
         { QStringLiteral("stock_effect"), calculation.value(QStringLiteral("stock_effect")) },
         { QStringLiteral("lines"), calculation.value(QStringLiteral("lines")) } };
     receipt.insert(QStringLiteral("snapshot"), snapshot);
+    receipt = moveStock(receipt, body, 1);
+    receipt.insert(QStringLiteral("lines"),
+        receipt.value(QStringLiteral("snapshot")).toObject().value(QStringLiteral("lines")));
     m_created.insert(QStringLiteral("purchases/") + id, receipt);
     m_order.append(QStringLiteral("purchases/") + id);
     return receipt;
@@ -420,11 +490,11 @@ bool DevServerDocuments::answer(const FakeRequest &request, FakeResponse *respon
                 422, QStringLiteral("Belge türü geçersiz."), { QStringLiteral("kind") });
             return true;
         }
-        *response = FakeResponse::json(saveSale(body, kind), 201);
+        *response = saveSale(body, kind);
         return true;
     }
     if (post && path == QLatin1String("/api/v1/sales/invoice")) {
-        *response = FakeResponse::json(saveSale(body, QStringLiteral("INVOICE")), 201);
+        *response = saveSale(body, QStringLiteral("INVOICE"));
         return true;
     }
     if (post && path == QLatin1String("/api/v1/documents/forms")) {

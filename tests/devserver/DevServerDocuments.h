@@ -39,11 +39,12 @@ private:
     QJsonObject record(const QString &family, const QString &id) const;
     QJsonObject saveDocument(const QString &family, const QJsonObject &body, const QString &kind,
         std::initializer_list<const char *> copied, const QJsonObject &extra = QJsonObject());
-    QJsonObject saveSale(const QJsonObject &body, const QString &kind);
+    FakeResponse saveSale(const QJsonObject &body, const QString &kind);
+    QStringList shortOf(const QJsonObject &body) const;
     QJsonObject saveForm(const QJsonObject &body);
     QJsonObject invoiceFromSale(const QJsonObject &sale);
     QJsonObject receivePurchase(const QJsonObject &body);
-    void moveStock(const QJsonObject &body, int sign);
+    QJsonObject moveStock(QJsonObject document, const QJsonObject &body, int sign);
     QString nextNumber(const QString &kind, QString *id);
     FakeResponse pdfOf(const QJsonObject &document) const;
     QJsonObject listing(const QString &path, const QString &kind) const;

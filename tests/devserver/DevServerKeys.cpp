@@ -31,9 +31,11 @@ QString DevServerKeys::keyOf(const FakeRequest &request)
 FakeResponse DevServerKeys::answer(
     const FakeRequest &request, const std::function<FakeResponse()> &carryOut)
 {
-    const QString key = keyOf(request);
-    if (key.isEmpty())
+    if (keyOf(request).isEmpty())
         return carryOut();
+    const QString key
+        = QString::fromLatin1(request.method) + QLatin1Char(' ') + request.path + QLatin1Char(' ')
+        + keyOf(request);
     const auto kept = m_kept.constFind(key);
     if (kept != m_kept.constEnd()) {
         if (kept->fingerprint == fingerprintOf(request))

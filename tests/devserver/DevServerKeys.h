@@ -10,12 +10,14 @@
 
 // The idempotency keys of the development server's writes: a write that
 // carries "idempotency_key" (in its JSON body, or in its query for a file
-// upload) is carried out once. The answer it got is kept with a fingerprint
-// of the request (method, target and body); the same key sent again with
-// the same request gets that answer again, status and all, and changes
-// nothing, and the same key with another request is refused with 409, as
-// a conflict that the client drops. Answers that were no success are not
-// kept: the write did not happen, so a retry carries it out.
+// upload) is carried out once per resource (method and path; a preview and
+// the save that follows it carry the same key). The answer it got is kept
+// with a fingerprint of the request (target and body); the same key sent
+// again to the same resource with the same request gets that answer again,
+// status and all, and changes nothing, and with another request it is
+// refused with 409, as a conflict that the client drops. Answers that were
+// no success are not kept: the write did not happen, so a retry carries it
+// out.
 class DevServerKeys
 {
 public:

@@ -51,6 +51,7 @@ void DevServerLists::load(const DevFixtures &fixtures)
 {
     m_fixtures = fixtures;
     m_created.clear();
+    m_changes.clear();
 }
 
 bool DevServerLists::answer(const FakeRequest &request, FakeResponse *response)
@@ -130,6 +131,10 @@ FakeResponse DevServerLists::change(const QString &path, const QJsonObject &body
     const QJsonObject listed = m_fixtures.row(list, path.mid(slash + 1));
     const QJsonObject stored = m_fixtures.object(path);
     QJsonObject record = stored.isEmpty() ? listed : stored;
+    const QByteArray sent = QJsonDocument(body).toJson(QJsonDocument::Compact);
+    const auto last = m_changes.constFind(path);
+    if (last != m_changes.constEnd() && last->body == sent && last->state == record)
+        return FakeResponse::json(last->answer);
     for (const Version &version : kVersions) {
         const QJsonValue expected = body.value(QLatin1String(version.expected));
         const QJsonValue current = record.value(QLatin1String(version.key));
@@ -158,6 +163,7 @@ FakeResponse DevServerLists::change(const QString &path, const QJsonObject &body
     record = described(list, record);
     if (!stored.isEmpty())
         m_fixtures.putObject(path, record);
+
     if (!listed.isEmpty()) {
         QJsonObject row = listed;
         for (auto it = record.begin(); it != record.end(); ++it) {
@@ -166,6 +172,10 @@ FakeResponse DevServerLists::change(const QString &path, const QJsonObject &body
         }
         m_fixtures.putRow(list, row);
     }
+    m_changes.insert(path,
+        Change { sent,
+            stored.isEmpty() ? m_fixtures.row(list, path.mid(slash + 1)) : m_fixtures.object(path),
+            record });
     return FakeResponse::json(record);
 }
 

@@ -16,8 +16,10 @@
 // listed first; a PATCH or PUT of "<list>/<id>", or of a record such as
 // "/company/settings", changes it with what was sent. A write that names the
 // revision, version or time it expects of a record that has moved on is
-// refused with 409; a change moves them on. Lists and records read
-// afterwards show what was written.
+// refused with 409; a change moves them on. The same change sent again
+// (a retry of a write whose answer was lost) finds the record as it left
+// it and gets the same answer. Lists and records read afterwards show what
+// was written.
 class DevServerLists
 {
 public:
@@ -33,6 +35,16 @@ private:
     // the name of its category, the base unit of a packaging.
     QJsonObject described(const QString &list, QJsonObject record) const;
 
+    // The last change of a record: what was sent, the record it left, and
+    // the answer.
+    struct Change
+    {
+        QByteArray body;
+        QJsonObject state;
+        QJsonObject answer;
+    };
+
     DevFixtures m_fixtures;
     QHash<QString, int> m_created; // list path → records made in it
+    QHash<QString, Change> m_changes; // record path → its last change
 };

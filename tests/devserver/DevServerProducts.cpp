@@ -200,12 +200,14 @@ QJsonObject DevServerProducts::overview(const QJsonObject &product) const
     }
     overview.insert(QStringLiteral("total_stock"), DevDecimal::format(total, 3));
     overview.insert(QStringLiteral("stocked_warehouses"), stocked);
-    if (!overview.contains(QStringLiteral("movement_count"))) {
-        int movements = 0;
+    int movements = m_stock ? m_stock->movementsOf(id) : 0;
+    if (overview.contains(QStringLiteral("movement_count"))) {
+        movements += overview.value(QStringLiteral("movement_count")).toInt();
+    } else {
         for (const QJsonValue &row : m_fixtures.rows(kApi + QStringLiteral("/stock/movements")))
             movements += row.toObject().value(QStringLiteral("product_id")).toString() == id;
-        overview.insert(QStringLiteral("movement_count"), movements);
     }
+    overview.insert(QStringLiteral("movement_count"), movements);
     overview.insert(QStringLiteral("stock_state"),
         stockState(total, DevDecimal::parse(text(product, QStringLiteral("min_stock")))));
     if (!overview.contains(QStringLiteral("checked_at")))

@@ -1,6 +1,8 @@
 #include "DevServerQuotes.h"
 
+#include "DevDecimal.h"
 #include "DevPdf.h"
+#include "DevServerStock.h"
 
 #include <QRegularExpression>
 
@@ -26,9 +28,10 @@ const QStringList &statuses()
 
 } // namespace
 
-void DevServerQuotes::load(const DevFixtures &fixtures)
+void DevServerQuotes::load(const DevFixtures &fixtures, DevServerStock *stock)
 {
     m_fixtures = fixtures;
+    m_stock = stock;
     m_pricing.setFixtures(m_fixtures);
     m_quotes.clear();
     m_revisions.clear();
@@ -109,8 +112,27 @@ FakeResponse DevServerQuotes::change(
                 409, QStringLiteral("Yalnız kabul edilen teklif teslim edilir."));
         const QJsonObject warehouse = m_fixtures.row(kApi + QStringLiteral("/lookups/warehouses"),
             text(body, QStringLiteral("warehouse_id")));
+        QJsonArray lines;
+        const DevServerStock::Reference reference { QStringLiteral("QUOTE_DELIVERY"),
+            QStringLiteral("TSL-2026-") + id.section(QLatin1Char('-'), -1), QStringLiteral("tsl-") + id };
+        for (const QJsonValue &value : current.value(QStringLiteral("lines")).toArray()) {
+            const QJsonObject line = value.toObject();
+            const QString product = text(line, QStringLiteral("product_id"));
+            if (product.isEmpty() || !m_stock)
+                continue;
+            const QJsonObject moved = m_stock->move(product,
+                text(body, QStringLiteral("warehouse_id")),
+                -DevDecimal::parse(text(line, QStringLiteral("quantity"))), reference,
+                body.value(QStringLiteral("note")));
+            lines.append(QJsonObject { { QStringLiteral("sku"), line.value(QStringLiteral("sku_snapshot")) },
+                { QStringLiteral("quantity"), line.value(QStringLiteral("quantity")) },
+                { QStringLiteral("unit"), line.value(QStringLiteral("unit_snapshot")) },
+                { QStringLiteral("balance_before"), moved.value(QStringLiteral("balance_before")) },
+                { QStringLiteral("balance_after"), moved.value(QStringLiteral("balance_after")) } });
+        }
         const QJsonObject delivery {
             { QStringLiteral("id"), QStringLiteral("tsl-") + id },
+            { QStringLiteral("lines"), lines },
             { QStringLiteral("delivery_no"),
                 QStringLiteral("TSL-2026-") + id.section(QLatin1Char('-'), -1) },
             { QStringLiteral("revision"), current.value(QStringLiteral("revision")) },

@@ -778,6 +778,7 @@ private slots:
             = signIn(QStringLiteral("yonetici"), QStringLiteral("yarnelit-gelistirme"));
         const QJsonObject body { { "kind", kind }, { "customer_id", "cus-karadeniz" },
             { "warehouse_id", "wh-merkez" }, { "amount", "750.00" }, { "payment_method", "BANK" },
+            { "allow_negative_stock", kind == QLatin1String("SALE") },
             { "idempotency_key", QUuid::createUuid().toString(QUuid::WithoutBraces) },
             { "lines",
                 QJsonArray { QJsonObject { { "line_type", "PRODUCT" }, { "product_id", "prd-cat6" },
