@@ -125,8 +125,19 @@ bool read(const QString &text, Value *value, Limit limit)
 
 Value parse(const QString &text)
 {
+    // More than four decimals are rounded away.
+    static const QRegularExpression number(QStringLiteral("^-?\\d{1,30}(?:[.,](\\d*))?$"));
+    const QString trimmed = text.trimmed();
+    const QRegularExpressionMatch match = number.match(trimmed);
+    if (!match.hasMatch())
+        return 0;
+    const QString fraction = match.captured(1);
     Value value = 0;
-    return read(text, &value) ? value : 0;
+    if (fraction.size() <= 4)
+        return read(trimmed, &value) ? value : 0;
+    read(trimmed.left(trimmed.size() - fraction.size() + 4), &value);
+    const bool up = fraction.at(4) >= QLatin1Char('5');
+    return up ? (value < 0 || trimmed.startsWith(QLatin1Char('-')) ? value - 1 : value + 1) : value;
 }
 
 QString format(Value value, int decimals)

@@ -2,8 +2,7 @@
 
 #include "DevDecimal.h"
 
-#include <QCryptographicHash>
-#include <QJsonDocument>
+#include "DevServerKeys.h"
 
 namespace {
 
@@ -110,8 +109,23 @@ QJsonObject DevPricing::pricedLine(const QJsonObject &input) const
     return line;
 }
 
-QJsonObject DevPricing::calculate(
-    const QJsonObject &body, const QString &kind, const QJsonObject &source) const
+FakeResponse DevPricing::refusalOf(const QJsonObject &body, const QString &kind) const
+{
+    bool held = true;
+    calculate(body, kind, QJsonObject(), &held);
+    if (held) {
+        FakeResponse none;
+        none.status = 0;
+        return none;
+    }
+    return FakeResponse::error(422,
+        QStringLiteral("Belgenin toplamı sunucunun tutabileceği sınırı aşıyor; satırları "
+                       "bölün."),
+        { QStringLiteral("lines") });
+}
+
+QJsonObject DevPricing::calculate(const QJsonObject &body, const QString &kind,
+    const QJsonObject &source, bool *held) const
 {
     QJsonObject answer;
     QJsonArray lines;
@@ -144,6 +158,8 @@ QJsonObject DevPricing::calculate(
         lines.append(line);
     }
     DevDecimal::Value total = subtotal - discounts + taxes;
+    if (held)
+        *held = DevDecimal::holds(subtotal) && DevDecimal::holds(total);
     QString stockEffect;
     if (receipt) {
         total = DevDecimal::parse(text(body, QStringLiteral("amount")));
@@ -208,13 +224,6 @@ QJsonObject DevPricing::calculate(
     answer.insert(QStringLiteral("grand_total"), DevDecimal::format(dispatch ? 0 : total, 2));
     answer.insert(QStringLiteral("fx_snapshot"), QJsonValue::Null);
     answer.insert(QStringLiteral("lines"), lines);
-    QJsonObject hashed = body;
-    hashed.remove(QStringLiteral("expected_hash"));
-    hashed.remove(QStringLiteral("idempotency_key"));
-    answer.insert(QStringLiteral("expected_hash"),
-        QString::fromLatin1(QCryptographicHash::hash(
-            QJsonDocument(hashed).toJson(QJsonDocument::Compact), QCryptographicHash::Sha1)
-                                .toHex()
-                                .left(16)));
+    answer.insert(QStringLiteral("expected_hash"), DevServerKeys::tokenOf(body));
     return answer;
 }

@@ -3,6 +3,7 @@
 #include "DevFixtures.h"
 #include "DevServerCounts.h"
 #include "DevServerDocuments.h"
+#include "DevServerFinance.h"
 #include "DevServerHr.h"
 #include "DevServerKeys.h"
 #include "DevServerLists.h"
@@ -135,6 +136,7 @@ private:
     DevServerCounts m_counts;
     DevServerHr m_hr;
     DevServerLists m_lists;
+    DevServerFinance m_finance;
     QMetaObject::Connection m_logCleaner;
     bool m_hostile = false;
     bool m_wrongTypes = false;

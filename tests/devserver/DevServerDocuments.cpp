@@ -310,6 +310,15 @@ QJsonObject DevServerDocuments::receivePurchase(const QJsonObject &body)
     receipt.insert(QStringLiteral("lines"),
         receipt.value(QStringLiteral("snapshot")).toObject().value(QStringLiteral("lines")));
     m_created.insert(QStringLiteral("purchases/") + id, receipt);
+    m_fixtures.putRow(kApi + QStringLiteral("/purchase-receipts"),
+        QJsonObject { { QStringLiteral("id"), id },
+            { QStringLiteral("receipt_no"), receipt.value(QStringLiteral("receipt_no")) },
+            { QStringLiteral("supplier_name"),
+                calculation.value(QStringLiteral("customer_snapshot")).toObject().value(QStringLiteral("name")) },
+            { QStringLiteral("reference_number"), body.value(QStringLiteral("reference_number")) },
+            { QStringLiteral("grand_total"), receipt.value(QStringLiteral("grand_total")) },
+            { QStringLiteral("payment_terms"), receipt.value(QStringLiteral("payment_terms")) },
+            { QStringLiteral("created_at"), kNow } });
     m_order.append(QStringLiteral("purchases/") + id);
     return receipt;
 }
@@ -474,6 +483,19 @@ bool DevServerDocuments::answer(const FakeRequest &request, FakeResponse *respon
     const bool post = request.method == "POST";
     const bool get = request.method == "GET";
     const QString &path = request.path;
+    static const QStringList priced { QStringLiteral("/api/v1/sales/calculate"),
+        QStringLiteral("/api/v1/sales"), QStringLiteral("/api/v1/sales/invoice"),
+        QStringLiteral("/api/v1/documents/forms/calculate"),
+        QStringLiteral("/api/v1/documents/forms"),
+        QStringLiteral("/api/v1/purchase-receipts/calculate"),
+        QStringLiteral("/api/v1/purchase-receipts") };
+    if (post && priced.contains(path)) {
+        const FakeResponse refusal = m_pricing.refusalOf(body, text(body, QStringLiteral("kind")));
+        if (refusal.status != 0) {
+            *response = refusal;
+            return true;
+        }
+    }
 
     if (post && path == QLatin1String("/api/v1/sales/calculate")) {
         *response = FakeResponse::json(calculation(body));

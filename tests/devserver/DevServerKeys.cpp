@@ -1,6 +1,7 @@
 #include "DevServerKeys.h"
 
 #include <QCryptographicHash>
+#include <QJsonDocument>
 #include <QJsonObject>
 
 namespace {
@@ -26,6 +27,19 @@ QString DevServerKeys::keyOf(const FakeRequest &request)
     if (key.isString())
         return key.toString();
     return request.queryValue(kKey);
+}
+
+QString DevServerKeys::tokenOf(const QJsonObject &body)
+{
+    QJsonObject hashed = body;
+    for (const QString &key : body.keys()) {
+        if (key == kKey || key.startsWith(QLatin1String("expected_")))
+            hashed.remove(key);
+    }
+    return QString::fromLatin1(QCryptographicHash::hash(
+        QJsonDocument(hashed).toJson(QJsonDocument::Compact), QCryptographicHash::Sha1)
+                                   .toHex()
+                                   .left(16));
 }
 
 FakeResponse DevServerKeys::answer(

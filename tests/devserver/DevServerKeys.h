@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QJsonObject>
 #include <QString>
 
 #include <functional>
@@ -25,6 +26,10 @@ public:
 
     // The key that `request` carries, or an empty string.
     static QString keyOf(const FakeRequest &request);
+    // The token that a preview of `body` answers and its save must bring
+    // back: the same body always gets the same token; the key, the token
+    // and the expected versions the body carries do not count.
+    static QString tokenOf(const QJsonObject &body);
     // Answers `request`: from what its key kept, or by `carryOut`.
     FakeResponse answer(const FakeRequest &request, const std::function<FakeResponse()> &carryOut);
 

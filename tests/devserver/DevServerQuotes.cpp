@@ -4,6 +4,7 @@
 #include "DevPdf.h"
 #include "DevServerStock.h"
 
+#include <QJsonArray>
 #include <QRegularExpression>
 
 namespace {
@@ -34,6 +35,7 @@ void DevServerQuotes::load(const DevFixtures &fixtures, DevServerStock *stock)
     m_stock = stock;
     m_pricing.setFixtures(m_fixtures);
     m_quotes.clear();
+    m_created.clear();
     m_revisions.clear();
     m_lastNumber = kFirstNumber - 1;
 }
@@ -41,7 +43,7 @@ void DevServerQuotes::load(const DevFixtures &fixtures, DevServerStock *stock)
 QStringList DevServerQuotes::fixedRoutes()
 {
     return { QStringLiteral("POST /api/v1/quotes/calculate"),
-        QStringLiteral("POST /api/v1/quotes") };
+        QStringLiteral("POST /api/v1/quotes"), QStringLiteral("GET /api/v1/quotes") };
 }
 
 // The quote as it stands: changed here, or as its fixture has it.
@@ -51,7 +53,22 @@ QJsonObject DevServerQuotes::quote(const QString &id) const
         return m_quotes.value(id);
     if (id.isEmpty() || id.contains(QLatin1Char('/')) || id.contains(QLatin1String("..")))
         return {};
-    return m_fixtures.object(kApi + QStringLiteral("/quotes/") + id);
+    const QJsonObject record = m_fixtures.object(kApi + QStringLiteral("/quotes/") + id);
+    if (!record.isEmpty())
+        return record;
+    // A listed quote without a record of its own: its row.
+    for (const QString &file :
+        { QStringLiteral("/quotes"), QStringLiteral("/quotes~is_archived=true") }) {
+        QJsonObject row = m_fixtures.row(kApi + file, id);
+        if (!row.isEmpty()) {
+            row.insert(QStringLiteral("revision"), row.value(QStringLiteral("current_revision")));
+            row.insert(QStringLiteral("customer_snapshot"),
+                QJsonObject { { QStringLiteral("name"), row.value(QStringLiteral("customer_name")) } });
+            row.insert(QStringLiteral("lines"), QJsonArray());
+            return row;
+        }
+    }
+    return {};
 }
 
 // `quote` with the header and the priced lines of a save's body.
@@ -156,11 +173,69 @@ FakeResponse DevServerQuotes::change(
     return FakeResponse::json(current);
 }
 
+FakeResponse DevServerQuotes::listing(const FakeRequest &request) const
+{
+    QJsonArray rows;
+    for (auto id = m_created.crbegin(); id != m_created.crend(); ++id)
+        rows.append(QJsonObject { { QStringLiteral("id"), *id } });
+    for (const QString &file :
+        { QStringLiteral("/quotes"), QStringLiteral("/quotes~is_archived=true") }) {
+        for (const QJsonValue &row : m_fixtures.rows(kApi + file))
+            rows.append(row);
+    }
+    const QString search = request.queryValue(QStringLiteral("search")).trimmed();
+    const QString status = request.queryValue(QStringLiteral("status"));
+    const bool archived = request.queryValue(QStringLiteral("is_archived")) == QLatin1String("true");
+    const int page = qMax(1, request.queryValue(QStringLiteral("page")).toInt());
+    const int size = 20;
+    QJsonArray matches;
+    for (const QJsonValue &value : rows) {
+        QJsonObject row = value.toObject();
+        const QString id = text(row, QStringLiteral("id"));
+        if (m_quotes.contains(id)) {
+            const QJsonObject quote = m_quotes.value(id);
+            for (const char *key : { "quote_no", "title", "status", "grand_total", "is_archived",
+                     "current_revision", "visibility_revision" })
+                row.insert(QLatin1String(key), quote.value(QLatin1String(key)));
+            row.insert(QStringLiteral("customer_name"),
+                quote.value(QStringLiteral("customer_snapshot")).toObject().value(QStringLiteral("name")));
+            if (!row.contains(QStringLiteral("created_at")))
+                row.insert(QStringLiteral("created_at"), kNow);
+        }
+        if (row.value(QStringLiteral("is_archived")).toBool() != archived)
+            continue;
+        if (!status.isEmpty() && text(row, QStringLiteral("status")) != status)
+            continue;
+        if (!search.isEmpty() && !text(row, QStringLiteral("quote_no")).contains(search, Qt::CaseInsensitive)
+            && !text(row, QStringLiteral("customer_name")).contains(search, Qt::CaseInsensitive)
+            && !text(row, QStringLiteral("title")).contains(search, Qt::CaseInsensitive))
+            continue;
+        matches.append(row);
+    }
+    QJsonArray items;
+    for (qsizetype i = qsizetype(page - 1) * size; i < matches.size() && items.size() < size; ++i)
+        items.append(matches.at(i));
+    return FakeResponse::json(QJsonObject { { QStringLiteral("items"), items },
+        { QStringLiteral("total"), matches.size() }, { QStringLiteral("page"), page } });
+}
+
 bool DevServerQuotes::answer(const FakeRequest &request, FakeResponse *response)
 {
+    if (request.method == "GET" && request.path == QLatin1String("/api/v1/quotes")) {
+        *response = listing(request);
+        return true;
+    }
     static const QRegularExpression quotePath(
         QStringLiteral("^/api/v1/quotes/([^/]+)(?:/(revisions|pdf|status|visibility|delivery))?$"));
     const QJsonObject body = request.json().toObject();
+    if (request.method != "GET" && body.value(QStringLiteral("lines")).isArray()
+        && request.path.startsWith(QLatin1String("/api/v1/quotes"))) {
+        const FakeResponse refusal = m_pricing.refusalOf(body, QStringLiteral("QUOTE"));
+        if (refusal.status != 0) {
+            *response = refusal;
+            return true;
+        }
+    }
     if (request.method == "POST" && request.path == QLatin1String("/api/v1/quotes/calculate")) {
         *response = FakeResponse::json(m_pricing.calculate(body, QStringLiteral("QUOTE")));
         return true;
@@ -176,6 +251,7 @@ bool DevServerQuotes::answer(const FakeRequest &request, FakeResponse *response)
                 { QStringLiteral("is_archived"), false },
                 { QStringLiteral("visibility_revision"), 1 } });
         m_quotes.insert(id, created);
+        m_created.append(id);
         m_revisions.insert(id,
             QJsonArray { QJsonObject { { QStringLiteral("revision"), 1 },
                 { QStringLiteral("grand_total"), created.value(QStringLiteral("grand_total")) },

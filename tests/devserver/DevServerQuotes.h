@@ -31,10 +31,14 @@ private:
     QJsonObject quote(const QString &id) const;
     QJsonObject written(const QJsonObject &body, QJsonObject quote) const;
     FakeResponse change(const QString &id, const QString &action, const QJsonObject &body);
+    // The quote list: the fixtures' current and archived quotes with the
+    // quotes of the run as they stand, narrowed as the query asks.
+    FakeResponse listing(const FakeRequest &request) const;
 
     DevFixtures m_fixtures;
     DevPricing m_pricing;
     QHash<QString, QJsonObject> m_quotes; // id → quote at its current revision
+    QStringList m_created; // ids of the quotes made in the run, oldest first
     QHash<QString, QJsonArray> m_revisions; // id → its revision list
     int m_lastNumber = 0;
     DevServerStock *m_stock = nullptr;
