@@ -66,11 +66,12 @@ QJsonObject DevPricing::pricedLine(const QJsonObject &input) const
         line.insert(QStringLiteral("description_snapshot"),
             described.isEmpty() ? product.value(QStringLiteral("name")) : QJsonValue(described));
         line.insert(QStringLiteral("sku_snapshot"), product.value(QStringLiteral("sku")));
-        line.insert(QStringLiteral("unit_snapshot"),
-            m_fixtures
-                .row(kApi + QStringLiteral("/lookups/units"),
-                    text(product, QStringLiteral("unit_id")))
-                .value(QStringLiteral("name")));
+        const QJsonObject unit = m_fixtures.row(
+            kApi + QStringLiteral("/lookups/units"), text(product, QStringLiteral("unit_id")));
+        line.insert(QStringLiteral("unit_snapshot"), unit.value(QStringLiteral("name")));
+        line.insert(QStringLiteral("unit_code_snapshot"), unit.value(QStringLiteral("code")));
+        line.insert(QStringLiteral("brand_snapshot"), product.value(QStringLiteral("brand")));
+        line.insert(QStringLiteral("model_snapshot"), product.value(QStringLiteral("model")));
         if (price.isEmpty()) {
             const bool cash = text(input, QStringLiteral("price_mode")) == QLatin1String("CASH");
             price = text(product, QStringLiteral("sale_price_net"));

@@ -114,10 +114,11 @@ bool DevServer::load(const QString &fixturesDir, QString *error)
     m_lists.load(m_fixtures);
     m_hr.load(m_fixtures);
     m_finance.load(m_fixtures);
+    m_catalogs.load(m_fixtures, &m_stock);
     for (const QString &route : DevServerDocuments::fixedRoutes() + DevServerQuotes::fixedRoutes()
             + DevServerStock::fixedRoutes() + DevServerProducts::fixedRoutes()
             + DevServerCounts::fixedRoutes() + DevServerHr::fixedRoutes()
-            + DevServerFinance::fixedRoutes()) {
+            + DevServerFinance::fixedRoutes() + DevServerCatalogs::fixedRoutes()) {
         const qsizetype space = route.indexOf(QLatin1Char(' '));
         const QByteArray method = route.left(space).toLatin1();
         const QString path = route.mid(space + 1);
@@ -190,7 +191,7 @@ bool DevServer::computed(const FakeRequest &request, FakeResponse *response)
     return m_documents.answer(request, response) || m_quotes.answer(request, response)
         || m_stock.answer(request, response) || m_products.answer(request, response)
         || m_counts.answer(request, response) || m_hr.answer(request, response)
-        || m_finance.answer(request, response);
+        || m_finance.answer(request, response) || m_catalogs.answer(request, response);
 }
 
 void DevServer::retypeOnce(const QByteArray &method, const QString &path)

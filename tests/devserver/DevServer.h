@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DevFixtures.h"
+#include "DevServerCatalogs.h"
 #include "DevServerCounts.h"
 #include "DevServerDocuments.h"
 #include "DevServerFinance.h"
@@ -137,6 +138,7 @@ private:
     DevServerHr m_hr;
     DevServerLists m_lists;
     DevServerFinance m_finance;
+    DevServerCatalogs m_catalogs;
     QMetaObject::Connection m_logCleaner;
     bool m_hostile = false;
     bool m_wrongTypes = false;
