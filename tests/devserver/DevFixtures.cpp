@@ -93,7 +93,7 @@ void DevFixtures::putObject(const QString &path, const QJsonObject &object)
     m_changes->objects.insert(path, object);
 }
 
-void DevFixtures::putRow(const QString &path, const QJsonObject &row)
+void DevFixtures::putRow(const QString &path, const QJsonObject &row, bool first)
 {
     QJsonArray list = rows(path);
     const QString id = row.value(QStringLiteral("id")).toString();
@@ -104,6 +104,9 @@ void DevFixtures::putRow(const QString &path, const QJsonObject &row)
             return;
         }
     }
-    list.prepend(row);
+    if (first)
+        list.prepend(row);
+    else
+        list.append(row);
     m_changes->lists.insert(path, list);
 }

@@ -37,8 +37,9 @@ public:
     // From now on "GET <path>" answers `object`.
     void putObject(const QString &path, const QJsonObject &object);
     // The list `path` holds `row` in place of its row with the same "id",
-    // or as its first row when it has none.
-    void putRow(const QString &path, const QJsonObject &row);
+    // or, when it has none, as its first row (a list of the newest first)
+    // or its last.
+    void putRow(const QString &path, const QJsonObject &row, bool first = true);
 
 private:
     struct Changes

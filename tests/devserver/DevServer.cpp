@@ -115,10 +115,13 @@ bool DevServer::load(const QString &fixturesDir, QString *error)
     m_hr.load(m_fixtures);
     m_finance.load(m_fixtures);
     m_catalogs.load(m_fixtures, &m_stock);
+    m_labels.load(m_fixtures);
+    m_field.load(m_fixtures, &m_documents);
     for (const QString &route : DevServerDocuments::fixedRoutes() + DevServerQuotes::fixedRoutes()
             + DevServerStock::fixedRoutes() + DevServerProducts::fixedRoutes()
             + DevServerCounts::fixedRoutes() + DevServerHr::fixedRoutes()
-            + DevServerFinance::fixedRoutes() + DevServerCatalogs::fixedRoutes()) {
+            + DevServerFinance::fixedRoutes() + DevServerCatalogs::fixedRoutes()
+            + DevServerLabels::fixedRoutes() + DevServerField::fixedRoutes()) {
         const qsizetype space = route.indexOf(QLatin1Char(' '));
         const QByteArray method = route.left(space).toLatin1();
         const QString path = route.mid(space + 1);
@@ -191,7 +194,8 @@ bool DevServer::computed(const FakeRequest &request, FakeResponse *response)
     return m_documents.answer(request, response) || m_quotes.answer(request, response)
         || m_stock.answer(request, response) || m_products.answer(request, response)
         || m_counts.answer(request, response) || m_hr.answer(request, response)
-        || m_finance.answer(request, response) || m_catalogs.answer(request, response);
+        || m_finance.answer(request, response) || m_catalogs.answer(request, response)
+        || m_labels.answer(request, response) || m_field.answer(request, response);
 }
 
 void DevServer::retypeOnce(const QByteArray &method, const QString &path)

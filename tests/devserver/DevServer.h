@@ -4,8 +4,10 @@
 #include "DevServerCatalogs.h"
 #include "DevServerCounts.h"
 #include "DevServerDocuments.h"
+#include "DevServerField.h"
 #include "DevServerFinance.h"
 #include "DevServerHr.h"
+#include "DevServerLabels.h"
 #include "DevServerKeys.h"
 #include "DevServerLists.h"
 #include "DevServerProducts.h"
@@ -27,6 +29,7 @@
 //
 // Fixture folder:
 //   accounts.json                        [{"username", "password", "profile": {…}}, …]
+//   pictures/                            pictures a computed answer shows
 //   resources/<METHOD>/<path>.json       the answer to METHOD /<path> (query ignored)
 //   resources/<METHOD>/<path>.<ext>      the file's bytes as the answer to METHOD /<path>,
 //                                        with the content type of its extension:
@@ -139,6 +142,8 @@ private:
     DevServerLists m_lists;
     DevServerFinance m_finance;
     DevServerCatalogs m_catalogs;
+    DevServerLabels m_labels;
+    DevServerField m_field;
     QMetaObject::Connection m_logCleaner;
     bool m_hostile = false;
     bool m_wrongTypes = false;

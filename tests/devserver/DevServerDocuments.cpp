@@ -245,6 +245,14 @@ QStringList DevServerDocuments::shortOf(const QJsonObject &body) const
     return short_;
 }
 
+QJsonObject DevServerDocuments::recordSale(
+    const QJsonObject &body, const QString &kind, const QJsonObject &extra)
+{
+    QJsonObject snapshot = extra;
+    snapshot.insert(QStringLiteral("negative_stock"), QJsonArray());
+    return saveDocument(QStringLiteral("sales"), body, kind, { "title" }, snapshot);
+}
+
 FakeResponse DevServerDocuments::saveSale(const QJsonObject &body, const QString &kind)
 {
     const bool sale = kind == QLatin1String("SALE");

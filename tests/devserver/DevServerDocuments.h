@@ -32,6 +32,10 @@ public:
     // Answers `request` when it is one of this class's resources; false
     // when the request is not for it.
     bool answer(const FakeRequest &request, FakeResponse *response);
+    // Records a sales document of `kind` ("INVOICE", "SALE") priced from
+    // `body` with the snapshot keys of `extra` (the party a work order
+    // names), without moving stock; the record.
+    QJsonObject recordSale(const QJsonObject &body, const QString &kind, const QJsonObject &extra);
 
 private:
     QJsonObject calculation(const QJsonObject &body) const;

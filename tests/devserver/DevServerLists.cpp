@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <QUuid>
 
 namespace {
 
@@ -107,10 +108,12 @@ FakeResponse DevServerLists::create(const QString &list, const QJsonObject &body
         ? first.left(first.indexOf(QLatin1Char('-')))
         : list.section(QLatin1Char('/'), -1).left(3);
     QJsonObject created = recordOf(body);
+    const QString number = QStringLiteral("%1").arg(rows.size() + ++m_created[list], 4, 10, QLatin1Char('0'));
+    // A list of UUIDs gets a UUID, made from the list and the number.
     created.insert(QStringLiteral("id"),
-        prefix
-            + QStringLiteral("-%1").arg(
-                rows.size() + ++m_created[list], 4, 10, QLatin1Char('0')));
+        QUuid::fromString(first).isNull()
+            ? prefix + QLatin1Char('-') + number
+            : QUuid::createUuidV5(QUuid(), list + number).toString(QUuid::WithoutBraces));
     if (!created.contains(QStringLiteral("is_active")))
         created.insert(QStringLiteral("is_active"), true);
     created.insert(QStringLiteral("revision"), 1);
@@ -120,7 +123,7 @@ FakeResponse DevServerLists::create(const QString &list, const QJsonObject &body
         && !body.value(QStringLiteral("api_key")).toString().isEmpty())
         created.insert(QStringLiteral("key_configured"), true);
     created = described(list, created);
-    m_fixtures.putRow(list, created);
+    m_fixtures.putRow(list, created, false);
     return FakeResponse::json(created, 201);
 }
 

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -1004,14 +1005,14 @@ private slots:
     }
 
     // A fixture named with "~key=value" also answers a request whose JSON
-    // body holds that string: the visit preview of one team is free of
-    // conflicts, every other team's clashes.
+    // body holds that string: the preview of one team is free, every other
+    // team's clashes.
     void bodyVariantsAnswerTheirPreview_data()
     {
         QTest::addColumn<QString>("team");
         QTest::addColumn<bool>("canSave");
-        QTest::newRow("free team") << "3f6c1a52-8e0d-4b7a-9c21-5d4e3b2a1f02" << true;
-        QTest::newRow("busy team") << "3f6c1a52-8e0d-4b7a-9c21-5d4e3b2a1f01" << false;
+        QTest::newRow("free team") << "team-2" << true;
+        QTest::newRow("busy team") << "team-1" << false;
         QTest::newRow("no team") << QString() << false;
     }
 
@@ -1019,13 +1020,30 @@ private slots:
     {
         QFETCH(QString, team);
         QFETCH(bool, canSave);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const auto write = [&dir](const QString &name, const QByteArray &text) {
+            const QString path = dir.filePath(name);
+            QDir().mkpath(QFileInfo(path).path());
+            QFile file(path);
+            return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+        };
+        QVERIFY(write(QStringLiteral("accounts.json"),
+            R"([{"username":"yonetici","password":"yarnelit-gelistirme","profile":{"id":"1","username":"yonetici","role":"MASTER"}}])"));
+        QVERIFY(write(QStringLiteral("resources/POST/api/v1/plans/preview.json"), R"({"can_save":false})"));
+        QVERIFY(write(QStringLiteral("resources/POST/api/v1/plans/preview~team_id=team-2.json"),
+            R"({"can_save":true})"));
+        DevServer server;
+        QString error;
+        QVERIFY2(server.load(dir.path(), &error), qPrintable(error));
+        QVERIFY(server.listen());
         const QByteArray token
-            = signIn(QStringLiteral("yonetici"), QStringLiteral("yarnelit-gelistirme"));
+            = signInTo(server, QStringLiteral("yonetici"), QStringLiteral("yarnelit-gelistirme"));
         QJsonObject body { { QStringLiteral("work_date"), QStringLiteral("2025-03-17") } };
         if (!team.isEmpty())
             body.insert(QStringLiteral("team_id"), team);
         const Answer answer
-            = send("POST", QStringLiteral("/api/v1/field/dispatches/preview"), body, token);
+            = sendTo(server, "POST", QStringLiteral("/api/v1/plans/preview"), body, token);
         QCOMPARE(answer.status, 200);
         QCOMPARE(answer.object.value(QLatin1String("can_save")).toBool(), canSave);
     }

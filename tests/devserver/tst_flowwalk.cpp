@@ -882,14 +882,24 @@ private slots:
             QMetaObject::invokeMethod(field, "open", Q_ARG(QString, QStringLiteral("work-orders")),
                 Q_ARG(QString, QStringLiteral("9e8d7c6b-5a49-4382-a1f0-e9d8c7b6a501"))));
         QVERIFY(idle(field));
+        // 30 m of the 50 m of cable loaded on the montage van, at its card
+        // price with tax.
         QVERIFY(QMetaObject::invokeMethod(field, "prepareWork",
             Q_ARG(QString, QStringLiteral("entries")),
             Q_ARG(QVariantMap,
-                (QVariantMap { { "category", "MATERIAL" }, { "product_id", "prd-nym-3x25" },
-                    { "quantity", "30" }, { "entry_date", "2026-03-02" } }))));
+                (QVariantMap { { "expected_revision", map(field, "workOrder").value("revision") },
+                    { "action", "USE" }, { "reason", "Pano hattı çekildi" }, { "dispatch_id", QVariant() },
+                    { "quantity", "30" }, { "vehicle_id", "7a2e9c04-1b3d-4f5a-8e6c-0d9b8a7f6e01" },
+                    { "product_id", "prd-nym-3x25" }, { "expected_unit_id", "unit-mt" },
+                    { "warehouse_id", QVariant() }, { "unit_price_net", QVariant() },
+                    { "discount_rate", "0" }, { "tax_rate_id", "tax-20" }, { "billable", true } }))));
         QVERIFY(idle(field));
         QVERIFY2(
             !map(field, "preview").isEmpty(), qPrintable(field->property("message").toString()));
+        const QVariantMap entered = map(field, "preview").value("snapshot").toMap();
+        QCOMPARE(entered.value("allocated_before").toString(), QStringLiteral("50.000"));
+        QCOMPARE(entered.value("allocated_after").toString(), QStringLiteral("20.000"));
+        QCOMPARE(entered.value("line").toMap().value("grand_total").toString(), QStringLiteral("1004.40"));
         QVERIFY(QMetaObject::invokeMethod(field, "postWork"));
         QVERIFY(idle(field));
         QVERIFY2(
