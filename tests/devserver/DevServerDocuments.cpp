@@ -656,6 +656,29 @@ bool DevServerDocuments::answer(const FakeRequest &request, FakeResponse *respon
         return true;
     }
 
+    static const QRegularExpression receiptCancel(QStringLiteral("^/api/v1/pos/receipts/([^/]+)/cancel$"));
+    match = receiptCancel.match(path);
+    if (post && match.hasMatch()) {
+        // A prepared fiscal receipt that never reached the device.
+        for (const QJsonValue &row : m_fixtures.rows(kApi + QStringLiteral("/sales"))) {
+            const QString receiptPath = kApi + QStringLiteral("/sales/")
+                + text(row.toObject(), QStringLiteral("id")) + QStringLiteral("/pos-receipt");
+            QJsonObject receipt = m_fixtures.object(receiptPath);
+            if (text(receipt, QStringLiteral("id")) != match.captured(1))
+                continue;
+            if (text(receipt, QStringLiteral("status")) != QLatin1String("PREPARED")) {
+                *response = FakeResponse::error(
+                    409, QStringLiteral("Yalnız cihaza gönderilmemiş fiş iptal edilir."));
+                return true;
+            }
+            receipt.insert(QStringLiteral("status"), QStringLiteral("CANCELLED"));
+            m_fixtures.putObject(receiptPath, receipt);
+            *response = FakeResponse::json(receipt);
+            return true;
+        }
+        return false;
+    }
+
     match = eDocumentPath.match(path);
     if (post && match.hasMatch()) {
         *response = eDocumentAction(match.captured(1), match.captured(2));

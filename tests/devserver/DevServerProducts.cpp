@@ -1,6 +1,7 @@
 #include "DevServerProducts.h"
 
 #include "DevDecimal.h"
+#include "DevServerKeys.h"
 #include "DevServerStock.h"
 
 namespace {
@@ -47,7 +48,8 @@ void DevServerProducts::load(const DevFixtures &fixtures, const DevServerStock *
     m_fixtures = fixtures;
     m_stock = stock;
     m_bases.clear();
-    m_basisSaves.clear();
+    m_fxPlans.clear();
+    m_fxApplied.clear();
 }
 
 QStringList DevServerProducts::fixedRoutes()
@@ -310,9 +312,6 @@ QJsonObject DevServerProducts::basis(const QString &productId) const
 
 FakeResponse DevServerProducts::saveBasis(const QString &productId, const QJsonObject &body)
 {
-    const QString key = text(body, QStringLiteral("idempotency_key"));
-    if (!key.isEmpty() && m_basisSaves.contains(key))
-        return m_basisSaves.value(key);
     QJsonObject saved = basis(productId);
     if (body.value(QStringLiteral("expected_revision")).toInt(-1)
         != saved.value(QStringLiteral("revision")).toInt())
@@ -344,14 +343,138 @@ FakeResponse DevServerProducts::saveBasis(const QString &productId, const QJsonO
     saved.insert(QStringLiteral("unit_matches"), true);
     saved.insert(QStringLiteral("updated_at"), kCheckedAt);
     m_bases.insert(productId, saved);
-    const FakeResponse answer = FakeResponse::json(saved);
-    if (!key.isEmpty())
-        m_basisSaves.insert(key, answer);
-    return answer;
+    return FakeResponse::json(saved);
+}
+
+FakeResponse DevServerProducts::previewFxPrices(const QJsonObject &body)
+{
+    const QJsonObject fx = body.value(QStringLiteral("fx")).toObject();
+    const QString currency = text(fx, QStringLiteral("currency"));
+    DevDecimal::Value rate = 0;
+    if (currency.isEmpty() || currency == QLatin1String("TRY")
+        || !DevDecimal::read(text(fx, QStringLiteral("rate")), &rate) || rate <= 0)
+        return FakeResponse::error(422, QStringLiteral("Döviz ve kur gerekli."), { QStringLiteral("rate") });
+    const bool sale = text(body, QStringLiteral("field")) != QLatin1String("PURCHASE");
+    const bool saved = text(body, QStringLiteral("mode")) != QLatin1String("RATIO");
+    DevDecimal::Value reference = 0;
+    if (!saved
+        && (!DevDecimal::read(text(body, QStringLiteral("reference_rate")), &reference) || reference <= 0))
+        return FakeResponse::error(
+            422, QStringLiteral("Eski kur gerekli."), { QStringLiteral("reference_rate") });
+    QStringList wanted;
+    for (const QJsonValue &id : body.value(QStringLiteral("product_ids")).toArray())
+        wanted.append(id.toString());
+    const QString search = text(body, QStringLiteral("search")).trimmed();
+    const QString side = sale ? QStringLiteral("sale") : QStringLiteral("purchase");
+    QJsonArray items;
+    for (const QJsonValue &value : m_fixtures.rows(kProducts)) {
+        const QJsonObject product = value.toObject();
+        const QString id = text(product, QStringLiteral("id"));
+        if (!wanted.isEmpty() ? !wanted.contains(id)
+                              : (!product.value(QStringLiteral("is_active")).toBool(true)
+                                  || (!search.isEmpty()
+                                      && !text(product, QStringLiteral("name")).contains(search, Qt::CaseInsensitive)
+                                      && !text(product, QStringLiteral("sku")).contains(search, Qt::CaseInsensitive))))
+            continue;
+        const DevDecimal::Value old = DevDecimal::parse(
+            text(product, sale ? QStringLiteral("sale_price_net") : QStringLiteral("purchase_price_net")));
+        DevDecimal::Value base = 0;
+        if (saved) {
+            // The product's own reference price in this currency.
+            const QJsonObject reference = basis(id);
+            if (text(reference, side + QStringLiteral("_currency")) != currency
+                || !DevDecimal::read(text(reference, side + QStringLiteral("_price")), &base))
+                continue;
+        } else {
+            base = DevDecimal::divide(old, reference);
+        }
+        const DevDecimal::Value price = DevDecimal::multiply(base, rate);
+        items.append(QJsonObject { { QStringLiteral("product_id"), id },
+            { QStringLiteral("name"), product.value(QStringLiteral("name")) },
+            { QStringLiteral("sku"), product.value(QStringLiteral("sku")) },
+            { QStringLiteral("old_price"), DevDecimal::format(old, 4) },
+            { QStringLiteral("base_price"), DevDecimal::format(base, 4) },
+            { QStringLiteral("currency"), currency },
+            { QStringLiteral("new_price"), DevDecimal::format(price, 4) },
+            { QStringLiteral("change_percent"),
+                old == 0 ? QJsonValue()
+                         : QJsonValue(DevDecimal::format(
+                             DevDecimal::multiply(DevDecimal::divide(price - old, old), DevDecimal::units(100)),
+                             2)) } });
+    }
+    const QString id = QStringLiteral("fxp-%1").arg(1001 + m_fxPlans.size());
+    m_fxPlans.insert(id,
+        QJsonObject { { QStringLiteral("id"), id }, { QStringLiteral("expected_hash"), DevServerKeys::tokenOf(body) },
+            { QStringLiteral("total"), items.size() }, { QStringLiteral("items"), items },
+            { QStringLiteral("parameters"),
+                QJsonObject { { QStringLiteral("field"), sale ? QStringLiteral("SALE") : QStringLiteral("PURCHASE") },
+                    { QStringLiteral("mode"), body.value(QStringLiteral("mode")) }, { QStringLiteral("fx"), fx },
+                    { QStringLiteral("reference_rate"), body.value(QStringLiteral("reference_rate")) },
+                    { QStringLiteral("search"), search } } } });
+    return fxPlanPage(id, 1);
+}
+
+FakeResponse DevServerProducts::fxPlanPage(const QString &id, int page) const
+{
+    QJsonObject plan = m_fxPlans.value(id);
+    const QJsonArray all = plan.value(QStringLiteral("items")).toArray();
+    const int size = 20;
+    page = qMax(1, page);
+    QJsonArray items;
+    for (qsizetype i = qsizetype(page - 1) * size; i < all.size() && items.size() < size; ++i)
+        items.append(all.at(i));
+    plan.insert(QStringLiteral("items"), items);
+    plan.insert(QStringLiteral("page"), page);
+    plan.insert(QStringLiteral("page_size"), size);
+    return FakeResponse::json(plan);
+}
+
+FakeResponse DevServerProducts::applyFxPrices(const QString &id, const QJsonObject &body)
+{
+    const QJsonObject plan = m_fxPlans.value(id);
+    if (m_fxApplied.contains(id))
+        return FakeResponse::error(409, QStringLiteral("Plan zaten uygulandı."));
+    if (text(body, QStringLiteral("expected_hash")) != text(plan, QStringLiteral("expected_hash")))
+        return FakeResponse::error(409, QStringLiteral("Plan değişti; yeniden önizleyin."));
+    const bool sale = plan.value(QStringLiteral("parameters")).toObject().value(QStringLiteral("field"))
+        != QLatin1String("PURCHASE");
+    int updated = 0;
+    for (const QJsonValue &value : plan.value(QStringLiteral("items")).toArray()) {
+        QJsonObject repriced = product(text(value.toObject(), QStringLiteral("product_id")));
+        if (repriced.isEmpty())
+            continue;
+        repriced.insert(sale ? QStringLiteral("sale_price_net") : QStringLiteral("purchase_price_net"),
+            value.toObject().value(QStringLiteral("new_price")));
+        repriced.insert(
+            QStringLiteral("price_version"), repriced.value(QStringLiteral("price_version")).toInt(1) + 1);
+        m_fixtures.putRow(kProducts, repriced);
+        ++updated;
+    }
+    m_fxApplied.append(id);
+    return FakeResponse::json(QJsonObject { { QStringLiteral("updated"), updated },
+        { QStringLiteral("skipped"), 0 }, { QStringLiteral("plan_id"), id } });
 }
 
 bool DevServerProducts::answer(const FakeRequest &request, FakeResponse *response)
 {
+    const QString prices = kApi + QStringLiteral("/fx/prices/");
+    if (request.path.startsWith(prices)) {
+        const QString rest = request.path.mid(prices.size());
+        if (request.method == "POST" && rest == QLatin1String("preview")) {
+            *response = previewFxPrices(request.json().toObject());
+            return true;
+        }
+        const QString id = rest.section(QLatin1Char('/'), 0, 0);
+        if (!m_fxPlans.contains(id))
+            return false;
+        if (request.method == "GET" && rest == id)
+            *response = fxPlanPage(id, request.queryValue(QStringLiteral("page")).toInt());
+        else if (request.method == "POST" && rest == id + QStringLiteral("/apply"))
+            *response = applyFxPrices(id, request.json().toObject());
+        else
+            return false;
+        return true;
+    }
     const QString fx = kApi + QStringLiteral("/fx/products/");
     if (request.path.startsWith(fx) && request.path.endsWith(QStringLiteral("/basis"))) {
         const QString id = request.path.mid(fx.size()).chopped(int(qstrlen("/basis")));
