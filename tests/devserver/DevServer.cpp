@@ -178,7 +178,7 @@ bool DevServer::carryOut(const FakeRequest &request, FakeResponse *response)
             const QJsonDocument file = QJsonDocument::fromJson(variant.answer.body);
             const QJsonValue stored
                 = file.isArray() ? QJsonValue(file.array()) : QJsonValue(file.object());
-            if (request.method == "GET" && !file.isNull()) {
+            if (request.method == "GET" && !file.isNull() && variant.key.isEmpty()) {
                 const QJsonValue now = m_fixtures.changed(request.path, stored);
                 if (now != stored)
                     *response = FakeResponse::json(now);

@@ -210,6 +210,12 @@ bool DevServerLists::write(const FakeRequest &request, FakeResponse *response)
 
 bool DevServerLists::read(const FakeRequest &request, FakeResponse *response) const
 {
+    // A record that a write of the run made or kept.
+    const QJsonObject kept = m_fixtures.object(request.path);
+    if (!kept.isEmpty()) {
+        *response = FakeResponse::json(kept);
+        return true;
+    }
     const QStringList parts = request.path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     // "api", "v1", the list's own segments, the id and at most one part.
     for (int idAt = parts.size() - 1; idAt >= 3 && idAt >= parts.size() - 2; --idAt) {

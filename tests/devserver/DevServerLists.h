@@ -5,7 +5,8 @@
 
 #include <QHash>
 
-// Opens every row of the development server's lists: a GET of
+// Opens every record that a write of the run made, and every row of the
+// development server's lists: a GET of
 // "<list>/<id>" that no fixture answers gets the row of "<list>" with that
 // id, and a GET of "<list>/<id>/<part>" gets an empty answer of the shape
 // that the same part of the list's other rows has (an empty list, or an

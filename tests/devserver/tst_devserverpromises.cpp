@@ -83,6 +83,35 @@ private:
         return answers;
     }
 
+    // The value at `path` ("effects.0.after") of `value`.
+    static QJsonValue at(QJsonValue value, const QString &path)
+    {
+        for (const QString &part : path.split(QLatin1Char('.'))) {
+            bool index = false;
+            const int number = part.toInt(&index);
+            value = index ? value.toArray().at(number) : value.toObject().value(part);
+        }
+        return value;
+    }
+
+    // Checks of the form "path=value" against `answer`; the failures.
+    static QStringList mismatches(const QJsonObject &answer, const QStringList &checks)
+    {
+        QStringList failures;
+        for (const QString &check : checks) {
+            const QString path = check.section(QLatin1Char('='), 0, 0);
+            const QString expected = check.section(QLatin1Char('='), 1);
+            const QJsonValue value = at(answer, path);
+            const QString shown = value.isString() ? value.toString()
+                : value.isBool()                  ? QString::fromLatin1(value.toBool() ? "true" : "false")
+                : value.isDouble()                ? QString::number(value.toDouble())
+                                                  : QString::fromUtf8(QJsonDocument(QJsonArray { value }).toJson(QJsonDocument::Compact));
+            if (shown != expected)
+                failures << QStringLiteral("%1 is %2, not %3").arg(path, shown, expected);
+        }
+        return failures;
+    }
+
 private slots:
     // Every write the client sends with an idempotency key, sent again with
     // the same key and body (a retry after a lost answer): the second answer
@@ -330,6 +359,219 @@ private slots:
                           { { "customer_id", "cus-anadolu" }, { "lines", lines } })
                      .status,
             200);
+    }
+
+    // Every preview and write answer follows what was sent: the account,
+    // customer, amounts, dates and times, counts, rates, markups and
+    // discounts. (Each row was answered by a fixed file before, whatever
+    // was sent.)
+    void answersFollowWhatWasSent_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QJsonObject>("body");
+        QTest::addColumn<QStringList>("checks");
+        QTest::newRow("collection of a current account")
+            << QByteArray("POST") << "/api/v1/finance/preview"
+            << QJsonObject { { "kind", "PAYMENT" }, { "amount", "150" }, { "entry_date", "2026-03-02" },
+                   { "direction", "IN" }, { "method", "CASH" }, { "description", "" },
+                   { "account_id", "fa-0006" } }
+            << QStringList { "effects.0.name=Karadeniz Elektrik Taahhüt", "effects.0.before=0.0000",
+                   "effects.0.after=-150.0000", "treasury_effects.0.name=Merkez kasa",
+                   "treasury_effects.0.before=18420.5000", "treasury_effects.0.after=18570.5000" };
+        QTest::newRow("treasury income")
+            << QByteArray("POST") << "/api/v1/treasury/preview"
+            << QJsonObject { { "kind", "INCOME" }, { "amount", "12.5" }, { "entry_date", "2026-03-02" },
+                   { "description", "Faiz" }, { "reference", "" }, { "account_id", "ta-0002" } }
+            << QStringList { "effects.0.before=182340.7500", "effects.0.after=182353.2500" };
+        QTest::newRow("visit of a free team")
+            << QByteArray("POST") << "/api/v1/field/dispatches/preview"
+            << QJsonObject { { "work_date", "2025-03-14" }, { "start_time", "08:00" }, { "end_time", "12:00" },
+                   { "note", "" }, { "work_order_id", "9e8d7c6b-5a49-4382-a1f0-e9d8c7b6a503" },
+                   { "team_id", "3f6c1a52-8e0d-4b7a-9c21-5d4e3b2a1f02" },
+                   { "vehicle_id", "7a2e9c04-1b3d-4f5a-8e6c-0d9b8a7f6e02" } }
+            << QStringList { "period=14.03.2025 08:00 – 12:00", "team_name=Servis Ekibi · Kadıköy",
+                   "plate=34DFR482", "customer_name=Karadeniz Elektrik Taahhüt", "can_save=true" };
+        QTest::newRow("visit that clashes")
+            << QByteArray("POST") << "/api/v1/field/dispatches/preview"
+            << QJsonObject { { "work_date", "2025-03-14" }, { "start_time", "11:00" }, { "end_time", "13:30" },
+                   { "team_id", "3f6c1a52-8e0d-4b7a-9c21-5d4e3b2a1f01" },
+                   { "vehicle_id", "7a2e9c04-1b3d-4f5a-8e6c-0d9b8a7f6e01" } }
+            << QStringList { "period=14.03.2025 11:00 – 13:30", "can_save=false",
+                   "conflicts.0.dispatch_no=SG-2025-0131" };
+        QTest::newRow("cash billing")
+            << QByteArray("POST") << "/api/v1/field/work-orders/9e8d7c6b-5a49-4382-a1f0-e9d8c7b6a505/billing/preview"
+            << QJsonObject { { "expected_revision", 6 }, { "kind", "INVOICE" },
+                   { "payment_terms", QJsonObject { { "mode", "CASH" }, { "method", "CASH" } } } }
+            << QStringList { "snapshot.payment_terms.mode=CASH", "snapshot.subtotal=10650.00",
+                   "snapshot.grand_total=12780.00", "snapshot.lines.1.line_total=3800.00" };
+        QTest::newRow("two labels")
+            << QByteArray("POST") << "/api/v1/product-labels/preview"
+            << QJsonObject { { "code_type", "QR" }, { "paper", "A4" }, { "include_price", true },
+                   { "width_mm", "70" }, { "height_mm", "40" }, { "margin_mm", "5" }, { "gap_mm", "2" },
+                   { "items", QJsonArray { QJsonObject { { "product_id", "prd-nym-3x25" }, { "copies", 2 } } } } }
+            << QStringList { "label_count=2", "page_count=1", "columns=2", "rows=6" };
+        QTest::newRow("shelf count")
+            << QByteArray("POST") << "/api/v1/catalogs/stock/preview"
+            << QJsonObject { { "catalog_id", QJsonValue() }, { "supplier_id", "sup-anadolu-elektrik" },
+                   { "warehouse_id", "wh-merkez" },
+                   { "rows",
+                       QJsonArray { QJsonObject { { "product_id", "prd-nym-3x25" }, { "unit_id", "unit-mt" },
+                                        { "counted_quantity", "12.5" } },
+                           QJsonObject { { "product_id", "prd-cat6" }, { "unit_id", "unit-rulo" },
+                               { "counted_quantity", "10" } } } } }
+            << QStringList { "kind=QUICK_STOCK", "items.0.counted_quantity=12.5", "items.0.unit_code=MT",
+                   "items.1.counted_quantity=10", "items.1.unit_code=RULO", "can_apply=true" };
+        QTest::newRow("supplier discount")
+            << QByteArray("POST") << "/api/v1/catalogs/suppliers/sup-anadolu-elektrik/discount"
+            << QJsonObject { { "discount_rate", "40.5" }, { "expected_revision", 3 } }
+            << QStringList { "discount_rate=40.5000", "revision=4" };
+        QTest::newRow("rule markup")
+            << QByteArray("PUT") << "/api/v1/catalogs/rules/sup-anadolu-elektrik/man-noas"
+            << QJsonObject { { "markup_rate", "45" }, { "discount_rate", "35" }, { "expected_revision", 3 } }
+            << QStringList { "rule.markup_rate=45", "rule.revision=4" };
+        QTest::newRow("payroll")
+            << QByteArray("POST") << "/api/v1/hr/payroll/preview"
+            << QJsonObject { { "period", "2026-02-01" }, { "net_salary", "40000" }, { "employee_id", "emp-0001" },
+                   { "job_id", QJsonValue() } }
+            << QStringList { "amount_net=40000.00", "balance_before=12450.00", "balance_after=52450.00" };
+        QTest::newRow("price example")
+            << QByteArray("POST") << "/api/v1/catalogs/prices/example"
+            << QJsonObject { { "catalog_price", "100" }, { "discount_rate", "10" }, { "markup_rate", "50" },
+                   { "profit_basis", "NET" }, { "cash_discount_rate", "0" }, { "purchase_tax", "20" },
+                   { "sale_tax", "20" }, { "fx", QJsonValue() } }
+            << QStringList { "purchase_price_net=90.0000", "card_price_net=135.0000", "card_price_gross=162.0000" };
+    }
+
+    void answersFollowWhatWasSent()
+    {
+        QFETCH(QByteArray, method);
+        QFETCH(QString, path);
+        QFETCH(QJsonObject, body);
+        QFETCH(QStringList, checks);
+        const auto run = start();
+        QVERIFY(run);
+        body.insert(QStringLiteral("idempotency_key"), newKey());
+        const DevServerCalls::Answer answer = run->calls->send(method, path, body);
+        QVERIFY2(answer.status >= 200 && answer.status < 300, answer.body.constData());
+        const QStringList failures = mismatches(answer.object, checks);
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QStringLiteral("; "))));
+        QCOMPARE(run->server.missing(), QStringList());
+    }
+
+    // What a write changed shows in what is read afterwards: the catalog
+    // code link, a discount and a markup in the worksheet, a packaging, a
+    // visit started, a stock entry in the history, a shelf count in the
+    // stock, a sale below zero with its warning.
+    void writesShowInWhatIsReadAfterwards_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QJsonObject>("body");
+        QTest::addColumn<QString>("read");
+        QTest::addColumn<QStringList>("checks");
+        QTest::newRow("catalog code link")
+            << QByteArray("PUT") << "/api/v1/catalogs/entries/ent-noas-0102/product"
+            << QJsonObject { { "product_id", "prd-katalog-led" }, { "unit_id", "unit-adet" },
+                   { "expected_revision", 1 }, { "acknowledged_warnings", QJsonArray() } }
+            << "/api/v1/catalogs/cat-noas-2026/entries?page=1"
+            << QStringList { "items.1.product_id=prd-katalog-led", "items.1.product_sku=AKS-LED-10W",
+                   "items.1.link_revision=2" };
+        QTest::newRow("supplier discount in the worksheet")
+            << QByteArray("POST") << "/api/v1/catalogs/suppliers/sup-anadolu-elektrik/discount"
+            << QJsonObject { { "discount_rate", "40.5" }, { "expected_revision", 3 } }
+            << "/api/v1/catalogs/cat-noas-2026/worksheet?supplier_id=sup-anadolu-elektrik&page=1"
+            << QStringList { "supplier_discount_rate=40.5000", "supplier_discount_revision=4",
+                   "items.0.discount_rate=40.5000" };
+        QTest::newRow("product markup in the worksheet")
+            << QByteArray("PUT") << "/api/v1/catalogs/rules/sup-anadolu-elektrik/man-noas"
+            << QJsonObject { { "product_id", "prd-katalog-led" }, { "markup_rate", "45" } }
+            << "/api/v1/catalogs/cat-noas-2026/worksheet?supplier_id=sup-anadolu-elektrik&page=1"
+            << QStringList { "items.0.markup_rate=45.0000", "items.0.product_rule_revision=2" };
+        QTest::newRow("rule read back")
+            << QByteArray("PUT") << "/api/v1/catalogs/rules/sup-anadolu-elektrik/man-noas"
+            << QJsonObject { { "markup_rate", "45" }, { "expected_revision", 3 } }
+            << "/api/v1/catalogs/rules/sup-anadolu-elektrik/man-noas?"
+            << QStringList { "markup_rate=45", "revision=4" };
+        QTest::newRow("packaging change")
+            << QByteArray("PATCH") << "/api/v1/products/prd-nym-3x25/packagings/pkg-nym325-top50"
+            << QJsonObject { { "is_active", true }, { "base_quantity", "55" } }
+            << "/api/v1/products/prd-nym-3x25/packagings"
+            << QStringList { "2.is_active=true", "2.base_quantity=55.000", "2.base_unit_code=MT" };
+        QTest::newRow("new packaging")
+            << QByteArray("POST") << "/api/v1/products/prd-nym-3x15/packagings"
+            << QJsonObject { { "code", "TOP-250" }, { "unit_id", "unit-rulo" }, { "base_quantity", "250" } }
+            << "/api/v1/products/prd-nym-3x15/packagings"
+            << QStringList { "1.code=TOP-250", "1.unit_code=RULO", "1.base_quantity=250.000" };
+        QTest::newRow("visit started")
+            << QByteArray("POST") << "/api/v1/field/dispatches/c41d8e27-6f90-4a3b-b5c2-7e1f0a9d8c01/status"
+            << QJsonObject { { "expected_revision", 1 }, { "status", "IN_PROGRESS" }, { "reason", "Ekip yolda" } }
+            << "/api/v1/field/dispatches?page=1"
+            << QStringList { "items.0.status=IN_PROGRESS" };
+        QTest::newRow("stock entry in the history")
+            << QByteArray("POST") << "/api/v1/stock/receipts"
+            << QJsonObject { { "product_id", "prd-priz-ak" }, { "warehouse_id", "wh-merkez" },
+                   { "quantity", "24" }, { "note", "Sayım fazlası" } }
+            << "/api/v1/stock/movements?warehouse_id=wh-merkez&page_size=20&page=1"
+            << QStringList { "items.0.product_sku=AKS-PRZ-01", "items.0.quantity_delta=24.000",
+                   "items.0.note=Sayım fazlası" };
+        QTest::newRow("sale below zero")
+            << QByteArray("POST") << "/api/v1/sales"
+            << QJsonObject { { "kind", "SALE" }, { "allow_negative_stock", true }, { "customer_id", "cus-anadolu" },
+                   { "warehouse_id", "wh-merkez" }, { "lines", lineOf("prd-bd060", "5") } }
+            << "/api/v1/sales?page=1"
+            << QStringList { "items.0.customer_name=Anadolu Yapı Market Ltd. Şti." };
+    }
+
+    void writesShowInWhatIsReadAfterwards()
+    {
+        QFETCH(QByteArray, method);
+        QFETCH(QString, path);
+        QFETCH(QJsonObject, body);
+        QFETCH(QString, read);
+        QFETCH(QStringList, checks);
+        const auto run = start();
+        QVERIFY(run);
+        body.insert(QStringLiteral("idempotency_key"), newKey());
+        const DevServerCalls::Answer written = run->calls->send(method, path, body);
+        QVERIFY2(written.status >= 200 && written.status < 300, written.body.constData());
+        const DevServerCalls::Answer answer = run->calls->get(read);
+        QCOMPARE(answer.status, 200);
+        const QJsonDocument document = QJsonDocument::fromJson(answer.body);
+        const QStringList failures = document.isArray()
+            ? mismatches(QJsonObject { { "list", document.array() } },
+                [&checks] {
+                    QStringList prefixed;
+                    for (const QString &check : checks)
+                        prefixed << QStringLiteral("list.") + check;
+                    return prefixed;
+                }())
+            : mismatches(answer.object, checks);
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QStringLiteral("; "))));
+        QCOMPARE(run->server.missing(), QStringList());
+    }
+
+    // A sale that takes a product below zero names it with its balance, as
+    // the sales page warns; without leave to go below zero it is refused.
+    void saleBelowZeroCarriesTheWarning()
+    {
+        const auto run = start();
+        QVERIFY(run);
+        // BD-060 has none in the main warehouse.
+        QJsonObject sale { { "kind", "SALE" }, { "allow_negative_stock", false },
+            { "customer_id", "cus-anadolu" }, { "warehouse_id", "wh-merkez" },
+            { "lines", lineOf("prd-bd060", "5") }, { "idempotency_key", newKey() } };
+        DevServerCalls::Answer answer = run->calls->send("POST", QStringLiteral("/api/v1/sales"), sale);
+        QCOMPARE(answer.status, 409);
+        QVERIFY(answer.object.value("error").toObject().value("message").toString().contains("BD-060"));
+        sale.insert(QStringLiteral("allow_negative_stock"), true);
+        sale.insert(QStringLiteral("idempotency_key"), newKey());
+        answer = run->calls->send("POST", QStringLiteral("/api/v1/sales"), sale);
+        QCOMPARE(answer.status, 201);
+        const QStringList failures = mismatches(answer.object,
+            { "snapshot.negative_stock.0.sku=BD-060", "snapshot.negative_stock.0.balance=-5.000",
+                "snapshot.lines.0.balance_before=0.000", "snapshot.lines.0.balance_after=-5.000" });
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QStringLiteral("; "))));
     }
 
     // Every id that a fixture file names (a customer, supplier, product,
