@@ -83,8 +83,8 @@ QJsonValue DevFixtures::changed(const QString &path, const QJsonValue &answer) c
     const qsizetype added = list->size() - fileRows(path).size();
     envelope.insert(QStringLiteral("items"), *list);
     if (envelope.value(QStringLiteral("total")).isDouble())
-        envelope.insert(QStringLiteral("total"),
-            envelope.value(QStringLiteral("total")).toInt() + int(added));
+        envelope.insert(
+            QStringLiteral("total"), envelope.value(QStringLiteral("total")).toInt() + int(added));
     return envelope;
 }
 

@@ -88,9 +88,10 @@ QJsonObject DevPricing::pricedLine(const QJsonObject &input) const
             line.insert(QStringLiteral("unit_snapshot"),
                 input.value(QStringLiteral("unit")).toString(QStringLiteral("Adet")));
     }
-    const DevDecimal::Value rate = DevDecimal::parse(m_fixtures.row(kApi + QStringLiteral("/tax-rates"), taxId)
-                                              .value(QStringLiteral("rate_percent"))
-                                              .toString());
+    const DevDecimal::Value rate
+        = DevDecimal::parse(m_fixtures.row(kApi + QStringLiteral("/tax-rates"), taxId)
+                                .value(QStringLiteral("rate_percent"))
+                                .toString());
     const DevDecimal::Value quantity = DevDecimal::parse(text(input, QStringLiteral("quantity")));
     const DevDecimal::Value unitPrice = DevDecimal::parse(price);
     const DevDecimal::Value gross = DevDecimal::multiply(quantity, unitPrice);
@@ -125,8 +126,8 @@ FakeResponse DevPricing::refusalOf(const QJsonObject &body, const QString &kind)
         { QStringLiteral("lines") });
 }
 
-QJsonObject DevPricing::calculate(const QJsonObject &body, const QString &kind,
-    const QJsonObject &source, bool *held) const
+QJsonObject DevPricing::calculate(
+    const QJsonObject &body, const QString &kind, const QJsonObject &source, bool *held) const
 {
     QJsonObject answer;
     QJsonArray lines;

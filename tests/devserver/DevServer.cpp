@@ -117,6 +117,7 @@ bool DevServer::load(const QString &fixturesDir, QString *error)
     m_catalogs.load(m_fixtures, &m_stock);
     m_labels.load(m_fixtures);
     m_field.load(m_fixtures, &m_documents);
+    m_photos.load(m_fixtures);
     for (const QString &route : DevServerDocuments::fixedRoutes() + DevServerQuotes::fixedRoutes()
             + DevServerStock::fixedRoutes() + DevServerProducts::fixedRoutes()
             + DevServerCounts::fixedRoutes() + DevServerHr::fixedRoutes()
@@ -167,7 +168,7 @@ bool DevServer::carryOut(const FakeRequest &request, FakeResponse *response)
             return true;
         }
     }
-    if (computed(request, response))
+    if (accountWrite(request, response) || computed(request, response))
         return true;
     for (const Variant &variant : m_variants.value(qMakePair(request.method, request.path))) {
         if (variant.key.isEmpty() || request.queryValue(variant.key) == variant.value
@@ -195,7 +196,8 @@ bool DevServer::computed(const FakeRequest &request, FakeResponse *response)
         || m_stock.answer(request, response) || m_products.answer(request, response)
         || m_counts.answer(request, response) || m_hr.answer(request, response)
         || m_finance.answer(request, response) || m_catalogs.answer(request, response)
-        || m_labels.answer(request, response) || m_field.answer(request, response);
+        || m_labels.answer(request, response) || m_field.answer(request, response)
+        || m_photos.answer(request, response);
 }
 
 void DevServer::retypeOnce(const QByteArray &method, const QString &path)
@@ -208,8 +210,8 @@ FakeResponse DevServer::dressed(const FakeRequest &request, const FakeResponse &
     const FakeResponse shown = m_hostile ? DevHostile::dress(answer) : answer;
     const bool once = m_retypeOnce.removeOne(
         QString::fromLatin1(request.method) + QLatin1Char(' ') + request.path);
-    const bool write = request.method != "GET"
-        && !request.path.startsWith(QLatin1String("/api/v1/auth/"));
+    const bool write
+        = request.method != "GET" && !request.path.startsWith(QLatin1String("/api/v1/auth/"));
     return once || (m_wrongTypes && write) ? DevHostile::retype(shown) : shown;
 }
 
@@ -336,6 +338,66 @@ FakeResponse DevServer::login(const FakeRequest &request)
         { QStringLiteral("token_type"), QStringLiteral("bearer") },
         { QStringLiteral("expires_in"), kTokenLifetimeSeconds },
     });
+}
+
+bool DevServer::accountWrite(const FakeRequest &request, FakeResponse *response)
+{
+    if (request.method != "POST")
+        return false;
+    const QJsonObject body = request.json().toObject();
+    if (request.path == QLatin1String("/api/v1/auth/change-password")) {
+        const QString username
+            = m_tokens.value(request.header("Authorization").mid(int(qstrlen("Bearer "))))
+                  .value(QLatin1String("username"))
+                  .toString();
+        const auto account = m_accounts.find(username);
+        if (account == m_accounts.end()
+            || account->password != body.value(QLatin1String("current_password")).toString())
+            *response = FakeResponse::error(422, QStringLiteral("Mevcut parola hatalı."));
+        else if (body.value(QLatin1String("new_password")).toString().size() < 8)
+            *response
+                = FakeResponse::error(422, QStringLiteral("Yeni parola en az 8 karakter olmalı."),
+                    { QStringLiteral("password") });
+        else {
+            account->password = body.value(QLatin1String("new_password")).toString();
+            *response = FakeResponse::json(QJsonObject { { QStringLiteral("changed"), true } });
+        }
+        return true;
+    }
+    const QString users = QStringLiteral("/api/v1/users");
+    if (request.path.startsWith(users + QLatin1Char('/'))
+        && request.path.endsWith(QLatin1String("/password"))) {
+        const QString id = request.path.mid(users.size() + 1).section(QLatin1Char('/'), 0, 0);
+        const QJsonObject user = m_fixtures.row(users, id);
+        if (user.isEmpty())
+            return false;
+        const QString password = body.value(QLatin1String("password")).toString();
+        if (password.size() < 8) {
+            *response = FakeResponse::error(422, QStringLiteral("Parola en az 8 karakter olmalı."),
+                { QStringLiteral("password") });
+            return true;
+        }
+        const auto account = m_accounts.find(user.value(QLatin1String("username")).toString());
+        if (account != m_accounts.end())
+            account->password = password;
+        *response = FakeResponse::json(QJsonObject { { QStringLiteral("id"), id } });
+        return true;
+    }
+    if (request.path == users && m_lists.answer(request, response)) {
+        // The new user signs in with the password given.
+        const QJsonObject created = QJsonDocument::fromJson(response->body).object();
+        const QString username = body.value(QLatin1String("username")).toString();
+        if (response->status == 201 && !username.isEmpty() && !m_accounts.contains(username))
+            m_accounts.insert(username,
+                Account { body.value(QLatin1String("password")).toString(),
+                    QJsonObject { { QStringLiteral("id"), created.value(QLatin1String("id")) },
+                        { QStringLiteral("username"), username },
+                        { QStringLiteral("role"), body.value(QLatin1String("role")) },
+                        { QStringLiteral("hr_access"), false },
+                        { QStringLiteral("is_active"), true } } });
+        return true;
+    }
+    return false;
 }
 
 bool DevServer::authorized(const FakeRequest &request) const

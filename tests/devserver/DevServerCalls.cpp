@@ -21,10 +21,9 @@ DevServerCalls::Answer DevServerCalls::send(
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     if (!m_token.isEmpty())
         request.setRawHeader("Authorization", "Bearer " + m_token);
-    QNetworkReply *reply = method == "GET"
-        ? m_network.get(request)
-        : m_network.sendCustomRequest(
-            request, method, QJsonDocument(body).toJson(QJsonDocument::Compact));
+    QNetworkReply *reply = method == "GET" ? m_network.get(request)
+                                           : m_network.sendCustomRequest(request, method,
+                                               QJsonDocument(body).toJson(QJsonDocument::Compact));
     QSignalSpy finished(reply, &QNetworkReply::finished);
     if (!reply->isFinished())
         finished.wait(5000);

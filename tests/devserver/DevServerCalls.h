@@ -30,8 +30,8 @@ public:
     QByteArray token() const { return m_token; }
 
     // `method` `path` with `body` as JSON (none for a GET), with the token.
-    Answer send(const QByteArray &method, const QString &path,
-        const QJsonObject &body = QJsonObject());
+    Answer send(
+        const QByteArray &method, const QString &path, const QJsonObject &body = QJsonObject());
     Answer get(const QString &path) { return send("GET", path); }
 
 private:

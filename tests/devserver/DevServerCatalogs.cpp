@@ -79,14 +79,16 @@ DevServerCatalogs::Ladder DevServerCatalogs::ladder(
     prices.purchaseGross = raised(prices.purchaseNet, purchaseTax);
     const bool gross = text(rule, QStringLiteral("profit_basis")) != QLatin1String("NET");
     // The markup lies over the purchase price with or without its tax.
-    const Value marked = raised(gross ? prices.purchaseGross : prices.purchaseNet, percent("markup_rate"));
+    const Value marked
+        = raised(gross ? prices.purchaseGross : prices.purchaseNet, percent("markup_rate"));
     const Value markedGross = gross ? marked : raised(marked, saleTax);
     if (text(rule, QStringLiteral("pricing_mode")) == QLatin1String("CASH_BASE")) {
         prices.cashGross = markedGross;
         prices.cardGross = raised(markedGross, percent("card_markup_rate"));
     } else {
         prices.cardGross = markedGross;
-        prices.cashGross = markedGross - DevDecimal::percentOf(markedGross, percent("cash_discount_rate"));
+        prices.cashGross
+            = markedGross - DevDecimal::percentOf(markedGross, percent("cash_discount_rate"));
     }
     prices.cardNet = unraised(prices.cardGross, saleTax);
     prices.cashNet = unraised(prices.cashGross, saleTax);
@@ -95,8 +97,8 @@ DevServerCatalogs::Ladder DevServerCatalogs::ladder(
 
 Value DevServerCatalogs::taxRate(const QString &id) const
 {
-    return DevDecimal::parse(
-        text(m_fixtures.row(kApi + QStringLiteral("/tax-rates"), id), QStringLiteral("rate_percent")));
+    return DevDecimal::parse(text(
+        m_fixtures.row(kApi + QStringLiteral("/tax-rates"), id), QStringLiteral("rate_percent")));
 }
 
 Value DevServerCatalogs::rateOf(const QString &currency, const QJsonArray &rates) const
@@ -124,8 +126,10 @@ QString DevServerCatalogs::ruleKey(const QString &supplier, const QString &manuf
 
 bool DevServerCatalogs::answer(const FakeRequest &request, FakeResponse *response)
 {
-    static const QRegularExpression linkPath(QStringLiteral("^/api/v1/catalogs/entries/([^/]+)/product$"));
-    static const QRegularExpression rulePath(QStringLiteral("^/api/v1/catalogs/rules/([^/]+)/([^/]+)$"));
+    static const QRegularExpression linkPath(
+        QStringLiteral("^/api/v1/catalogs/entries/([^/]+)/product$"));
+    static const QRegularExpression rulePath(
+        QStringLiteral("^/api/v1/catalogs/rules/([^/]+)/([^/]+)$"));
     static const QRegularExpression discountPath(
         QStringLiteral("^/api/v1/catalogs/suppliers/([^/]+)/discount$"));
     static const QRegularExpression worksheetPath(
@@ -139,7 +143,8 @@ bool DevServerCatalogs::answer(const FakeRequest &request, FakeResponse *respons
     QRegularExpressionMatch match;
     if (request.method == "PUT" && (match = linkPath.match(request.path)).hasMatch()) {
         *response = link(match.captured(1), body);
-    } else if ((match = rulePath.match(request.path)).hasMatch() && (get || request.method == "PUT")) {
+    } else if ((match = rulePath.match(request.path)).hasMatch()
+        && (get || request.method == "PUT")) {
         *response = get ? rule(match.captured(1), match.captured(2), request)
                         : saveRule(match.captured(1), match.captured(2), body);
     } else if (post && (match = discountPath.match(request.path)).hasMatch()) {
@@ -176,8 +181,8 @@ bool DevServerCatalogs::answer(const FakeRequest &request, FakeResponse *respons
 FakeResponse DevServerCatalogs::link(const QString &entryId, const QJsonObject &body)
 {
     for (const QJsonValue &catalog : m_fixtures.rows(kCatalogs)) {
-        const QString entries
-            = kCatalogs + QLatin1Char('/') + text(catalog.toObject(), QStringLiteral("id")) + QStringLiteral("/entries");
+        const QString entries = kCatalogs + QLatin1Char('/')
+            + text(catalog.toObject(), QStringLiteral("id")) + QStringLiteral("/entries");
         QJsonObject entry = m_fixtures.row(entries, entryId);
         if (entry.isEmpty())
             continue;
@@ -185,27 +190,30 @@ FakeResponse DevServerCatalogs::link(const QString &entryId, const QJsonObject &
             != entry.value(QStringLiteral("link_revision")).toInt(0))
             return FakeResponse::error(
                 409, QStringLiteral("Katalog kaydı başka bir işlemle değişti; listeyi yenileyin."));
-        const QJsonObject product
-            = m_fixtures.row(kApi + QStringLiteral("/products"), text(body, QStringLiteral("product_id")));
+        const QJsonObject product = m_fixtures.row(
+            kApi + QStringLiteral("/products"), text(body, QStringLiteral("product_id")));
         if (product.isEmpty())
             return refused(QStringLiteral("Ürün bulunamadı."), QStringLiteral("product_id"));
         const QJsonValue unit = body.value(QStringLiteral("unit_id"));
         if (unit.isString() && unit.toString() != text(product, QStringLiteral("unit_id")))
-            return refused(
-                QStringLiteral("Ürünün temel birimi değişti; ürünü yeniden seçin."), QStringLiteral("unit_id"));
+            return refused(QStringLiteral("Ürünün temel birimi değişti; ürünü yeniden seçin."),
+                QStringLiteral("unit_id"));
         QSet<QString> acknowledged;
-        for (const QJsonValue &warning : body.value(QStringLiteral("acknowledged_warnings")).toArray())
+        for (const QJsonValue &warning :
+            body.value(QStringLiteral("acknowledged_warnings")).toArray())
             acknowledged.insert(warning.toString());
         for (const QJsonValue &warning : entry.value(QStringLiteral("warnings")).toArray()) {
             if (!acknowledged.contains(warning.toString()))
                 return FakeResponse::error(409,
-                    QStringLiteral("Katalog kaydının uyarıları onaylanmadı: %1").arg(warning.toString()));
+                    QStringLiteral("Katalog kaydının uyarıları onaylanmadı: %1")
+                        .arg(warning.toString()));
         }
         entry.insert(QStringLiteral("product_id"), product.value(QStringLiteral("id")));
         entry.insert(QStringLiteral("product_name"), product.value(QStringLiteral("name")));
         entry.insert(QStringLiteral("product_sku"), product.value(QStringLiteral("sku")));
         entry.insert(QStringLiteral("product_unit_id"), product.value(QStringLiteral("unit_id")));
-        entry.insert(QStringLiteral("link_revision"), entry.value(QStringLiteral("link_revision")).toInt(0) + 1);
+        entry.insert(QStringLiteral("link_revision"),
+            entry.value(QStringLiteral("link_revision")).toInt(0) + 1);
         entry.insert(QStringLiteral("warnings"), QJsonArray());
         m_fixtures.putRow(entries, entry);
         return FakeResponse::json(entry);
@@ -229,8 +237,10 @@ FakeResponse DevServerCatalogs::rule(
     rule.insert(QStringLiteral("revision"), 0);
     rule.insert(QStringLiteral("supplier_id"), supplierId);
     rule.insert(QStringLiteral("manufacturer_id"), manufacturerId);
-    rule.insert(QStringLiteral("product_id"), product.isEmpty() ? QJsonValue() : QJsonValue(product));
-    rule.insert(QStringLiteral("category"), category.isEmpty() ? QJsonValue() : QJsonValue(category));
+    rule.insert(
+        QStringLiteral("product_id"), product.isEmpty() ? QJsonValue() : QJsonValue(product));
+    rule.insert(
+        QStringLiteral("category"), category.isEmpty() ? QJsonValue() : QJsonValue(category));
     return FakeResponse::json(rule);
 }
 
@@ -241,18 +251,21 @@ FakeResponse DevServerCatalogs::saveRule(
     const QString category = text(body, QStringLiteral("category"));
     FakeRequest read;
     read.method = "GET";
-    read.path = kCatalogs + QStringLiteral("/rules/") + supplierId + QLatin1Char('/') + manufacturerId;
+    read.path
+        = kCatalogs + QStringLiteral("/rules/") + supplierId + QLatin1Char('/') + manufacturerId;
     if (!product.isEmpty())
         read.query.addQueryItem(QStringLiteral("product_id"), product);
     if (!category.isEmpty())
         read.query.addQueryItem(QStringLiteral("category"), category);
-    QJsonObject rule = QJsonDocument::fromJson(this->rule(supplierId, manufacturerId, read).body).object();
+    QJsonObject rule
+        = QJsonDocument::fromJson(this->rule(supplierId, manufacturerId, read).body).object();
     const QJsonValue expected = body.value(QStringLiteral("expected_revision"));
     if (expected.isDouble() && expected.toInt() != rule.value(QStringLiteral("revision")).toInt())
         return FakeResponse::error(
             409, QStringLiteral("Kural başka bir işlemle değişti; kuralı yeniden açın."));
     for (auto it = body.begin(); it != body.end(); ++it) {
-        if (it.key() != QLatin1String("idempotency_key") && !it.key().startsWith(QLatin1String("expected_")))
+        if (it.key() != QLatin1String("idempotency_key")
+            && !it.key().startsWith(QLatin1String("expected_")))
             rule.insert(it.key(), it.value());
     }
     const int revision = rule.value(QStringLiteral("revision")).toInt() + 1;
@@ -277,9 +290,12 @@ QJsonObject DevServerCatalogs::discountOf(const QString &supplierId) const
     const QJsonObject sheet = m_fixtures.object(kCatalogs + QStringLiteral("/worksheet"));
     if (text(sheet, QStringLiteral("supplier_id")) == supplierId)
         return QJsonObject { { QStringLiteral("supplier_id"), supplierId },
-            { QStringLiteral("discount_rate"), sheet.value(QStringLiteral("supplier_discount_rate")) },
-            { QStringLiteral("revision"), sheet.value(QStringLiteral("supplier_discount_revision")) },
-            { QStringLiteral("updated_at"), sheet.value(QStringLiteral("supplier_discount_updated_at")) } };
+            { QStringLiteral("discount_rate"),
+                sheet.value(QStringLiteral("supplier_discount_rate")) },
+            { QStringLiteral("revision"),
+                sheet.value(QStringLiteral("supplier_discount_revision")) },
+            { QStringLiteral("updated_at"),
+                sheet.value(QStringLiteral("supplier_discount_updated_at")) } };
     return QJsonObject { { QStringLiteral("supplier_id"), supplierId },
         { QStringLiteral("discount_rate"), QJsonValue::Null }, { QStringLiteral("revision"), 0 },
         { QStringLiteral("updated_at"), QJsonValue::Null } };
@@ -297,9 +313,11 @@ FakeResponse DevServerCatalogs::saveDiscount(const QString &supplierId, const QJ
     Value rate = 0;
     if (!DevDecimal::read(text(body, QStringLiteral("discount_rate")), &rate, DevDecimal::kAmount)
         || rate < 0 || rate > hundred())
-        return refused(QStringLiteral("İskonto 0 ile 100 arasında olmalı."), QStringLiteral("discount_rate"));
+        return refused(
+            QStringLiteral("İskonto 0 ile 100 arasında olmalı."), QStringLiteral("discount_rate"));
     discount.insert(QStringLiteral("discount_rate"), DevDecimal::format(rate, 4));
-    discount.insert(QStringLiteral("revision"), discount.value(QStringLiteral("revision")).toInt() + 1);
+    discount.insert(
+        QStringLiteral("revision"), discount.value(QStringLiteral("revision")).toInt() + 1);
     discount.insert(QStringLiteral("updated_at"), kNow);
     m_discounts.insert(supplierId, discount);
     return FakeResponse::json(discount);
@@ -309,15 +327,18 @@ FakeResponse DevServerCatalogs::example(const QJsonObject &body) const
 {
     const Value catalogPrice = DevDecimal::parse(text(body, QStringLiteral("catalog_price")));
     if (catalogPrice <= 0)
-        return refused(QStringLiteral("Katalog fiyatı sıfırdan büyük olmalı."), QStringLiteral("unit_price_net"));
+        return refused(QStringLiteral("Katalog fiyatı sıfırdan büyük olmalı."),
+            QStringLiteral("unit_price_net"));
     const QJsonObject fx = body.value(QStringLiteral("fx")).toObject();
-    const Value rate = fx.isEmpty() ? DevDecimal::units(1) : DevDecimal::parse(text(fx, QStringLiteral("rate")));
+    const Value rate
+        = fx.isEmpty() ? DevDecimal::units(1) : DevDecimal::parse(text(fx, QStringLiteral("rate")));
     const Ladder prices = ladder(catalogPrice, rate, body,
         DevDecimal::parse(body.value(QStringLiteral("purchase_tax")).toVariant().toString()),
         DevDecimal::parse(body.value(QStringLiteral("sale_tax")).toVariant().toString()));
     const Value margin = prices.cardNet == 0
         ? 0
-        : DevDecimal::multiply(DevDecimal::divide(prices.cardNet - prices.purchaseNet, prices.cardNet), hundred());
+        : DevDecimal::multiply(
+            DevDecimal::divide(prices.cardNet - prices.purchaseNet, prices.cardNet), hundred());
     return FakeResponse::json(QJsonObject {
         { QStringLiteral("purchase_price_net"), DevDecimal::format(prices.purchaseNet, 4) },
         { QStringLiteral("purchase_price_gross"), DevDecimal::format(prices.purchaseGross, 4) },
@@ -338,9 +359,12 @@ FakeResponse DevServerCatalogs::worksheet(const FakeRequest &request, const QJso
     const bool discounted = m_discounts.contains(supplierId);
     if (discounted) {
         const QJsonObject discount = m_discounts.value(supplierId);
-        sheet.insert(QStringLiteral("supplier_discount_rate"), discount.value(QStringLiteral("discount_rate")));
-        sheet.insert(QStringLiteral("supplier_discount_revision"), discount.value(QStringLiteral("revision")));
-        sheet.insert(QStringLiteral("supplier_discount_updated_at"), discount.value(QStringLiteral("updated_at")));
+        sheet.insert(QStringLiteral("supplier_discount_rate"),
+            discount.value(QStringLiteral("discount_rate")));
+        sheet.insert(QStringLiteral("supplier_discount_revision"),
+            discount.value(QStringLiteral("revision")));
+        sheet.insert(QStringLiteral("supplier_discount_updated_at"),
+            discount.value(QStringLiteral("updated_at")));
     }
     const QString warehouseId = request.queryValue(QStringLiteral("warehouse_id"));
     const QString category = request.queryValue(QStringLiteral("category"));
@@ -351,23 +375,32 @@ FakeResponse DevServerCatalogs::worksheet(const FakeRequest &request, const QJso
             continue;
         const QString productId = text(row, QStringLiteral("product_id"));
         if (discounted)
-            row.insert(QStringLiteral("discount_rate"), sheet.value(QStringLiteral("supplier_discount_rate")));
+            row.insert(QStringLiteral("discount_rate"),
+                sheet.value(QStringLiteral("supplier_discount_rate")));
         if (m_productRules.contains(productId)) {
             const QJsonObject own = m_productRules.value(productId);
             Value markup = 0;
-            if (DevDecimal::read(own.value(QStringLiteral("markup_rate")).toVariant().toString(), &markup))
+            if (DevDecimal::read(
+                    own.value(QStringLiteral("markup_rate")).toVariant().toString(), &markup))
                 row.insert(QStringLiteral("markup_rate"), DevDecimal::format(markup, 4));
             row.insert(QStringLiteral("product_rule_revision"),
-                row.value(QStringLiteral("product_rule_revision")).toInt() + own.value(QStringLiteral("saves")).toInt(1));
+                row.value(QStringLiteral("product_rule_revision")).toInt()
+                    + own.value(QStringLiteral("saves")).toInt(1));
         }
         const QJsonObject product = m_fixtures.row(kApi + QStringLiteral("/products"), productId);
         if (m_priced.contains(productId)) {
             const Value tax = taxRate(text(product, QStringLiteral("sale_tax_rate_id")));
-            row.insert(QStringLiteral("purchase_price_net"), product.value(QStringLiteral("purchase_price_net")));
+            row.insert(QStringLiteral("purchase_price_net"),
+                product.value(QStringLiteral("purchase_price_net")));
             row.insert(QStringLiteral("card_price_gross"),
-                DevDecimal::format(raised(DevDecimal::parse(text(product, QStringLiteral("sale_price_net"))), tax), 4));
+                DevDecimal::format(
+                    raised(DevDecimal::parse(text(product, QStringLiteral("sale_price_net"))), tax),
+                    4));
             row.insert(QStringLiteral("cash_price_gross"),
-                DevDecimal::format(raised(DevDecimal::parse(text(product, QStringLiteral("cash_sale_price_net"))), tax), 4));
+                DevDecimal::format(
+                    raised(DevDecimal::parse(text(product, QStringLiteral("cash_sale_price_net"))),
+                        tax),
+                    4));
         }
         if (!warehouseId.isEmpty() && !productId.isEmpty() && m_stock) {
             row.insert(QStringLiteral("observed_quantity"),
@@ -428,11 +461,14 @@ FakeResponse DevServerCatalogs::previewShelf(const QJsonObject &body)
     const QString warehouseId = text(body, QStringLiteral("warehouse_id"));
     if (m_fixtures.row(kApi + QStringLiteral("/lookups/warehouses"), warehouseId).isEmpty())
         return refused(QStringLiteral("Depo bulunamadı."), QStringLiteral("warehouse_id"));
-    if (m_fixtures.row(kApi + QStringLiteral("/suppliers"), text(body, QStringLiteral("supplier_id"))).isEmpty())
+    if (m_fixtures
+            .row(kApi + QStringLiteral("/suppliers"), text(body, QStringLiteral("supplier_id")))
+            .isEmpty())
         return refused(QStringLiteral("Tedarikçi bulunamadı."), QStringLiteral("supplier_id"));
     const QJsonArray rows = body.value(QStringLiteral("rows")).toArray();
     if (rows.isEmpty() || rows.size() > 500)
-        return refused(QStringLiteral("Bir sayımda 1 ile 500 ürün olmalı."), QStringLiteral("quantity"));
+        return refused(
+            QStringLiteral("Bir sayımda 1 ile 500 ürün olmalı."), QStringLiteral("quantity"));
     // The catalog codes of the supplier's worksheet rows.
     QHash<QString, QString> codes;
     const QString catalogId = text(body, QStringLiteral("catalog_id"));
@@ -454,13 +490,16 @@ FakeResponse DevServerCatalogs::previewShelf(const QJsonObject &body)
             errors.append(QStringLiteral("Ürün bulunamadı."));
         else if (text(row, QStringLiteral("unit_id")) != text(product, QStringLiteral("unit_id")))
             errors.append(QStringLiteral("Ürünün temel birimi değişti; yeniden sayın."));
-        if (!DevDecimal::read(text(row, QStringLiteral("counted_quantity")), &counted, DevDecimal::kQuantity)
+        if (!DevDecimal::read(
+                text(row, QStringLiteral("counted_quantity")), &counted, DevDecimal::kQuantity)
             || counted < 0)
             errors.append(QStringLiteral("Sayılan miktar geçersiz."));
         Value observed = 0;
-        if (DevDecimal::read(text(row, QStringLiteral("observed_quantity")), &observed) && observed != balance)
-            errors.append(QStringLiteral("Sayım yazıldıktan sonra stok değişti (%1); yeniden sayın.")
-                              .arg(DevDecimal::format(balance, 3)));
+        if (DevDecimal::read(text(row, QStringLiteral("observed_quantity")), &observed)
+            && observed != balance)
+            errors.append(
+                QStringLiteral("Sayım yazıldıktan sonra stok değişti (%1); yeniden sayın.")
+                    .arg(DevDecimal::format(balance, 3)));
         items.append(QJsonObject { { QStringLiteral("product_id"), productId },
             { QStringLiteral("sku"), product.value(QStringLiteral("sku")) },
             { QStringLiteral("manufacturer_code"), codes.value(productId) },
@@ -468,12 +507,15 @@ FakeResponse DevServerCatalogs::previewShelf(const QJsonObject &body)
             { QStringLiteral("previous"), DevDecimal::format(balance, 3) },
             { QStringLiteral("counted_quantity"), text(row, QStringLiteral("counted_quantity")) },
             { QStringLiteral("unit_code"),
-                m_fixtures.row(kApi + QStringLiteral("/lookups/units"), text(product, QStringLiteral("unit_id")))
+                m_fixtures
+                    .row(kApi + QStringLiteral("/lookups/units"),
+                        text(product, QStringLiteral("unit_id")))
                     .value(QStringLiteral("code")) },
             { QStringLiteral("errors"), errors } });
     }
-    return keepPlan(QJsonObject { { QStringLiteral("kind"), QStringLiteral("QUICK_STOCK") },
-                        { QStringLiteral("warehouse_id"), warehouseId }, { QStringLiteral("items"), items } },
+    return keepPlan(
+        QJsonObject { { QStringLiteral("kind"), QStringLiteral("QUICK_STOCK") },
+            { QStringLiteral("warehouse_id"), warehouseId }, { QStringLiteral("items"), items } },
         body);
 }
 
@@ -491,7 +533,8 @@ FakeResponse DevServerCatalogs::previewPrices(const QJsonObject &body)
     QJsonObject general = sheet.value(QStringLiteral("general_rule")).toObject();
     const QJsonObject discount = discountOf(text(body, QStringLiteral("supplier_id")));
     if (!discount.value(QStringLiteral("discount_rate")).isNull())
-        general.insert(QStringLiteral("discount_rate"), discount.value(QStringLiteral("discount_rate")));
+        general.insert(
+            QStringLiteral("discount_rate"), discount.value(QStringLiteral("discount_rate")));
     QHash<QString, QJsonObject> drafts;
     for (const QJsonValue &value : body.value(QStringLiteral("rule_drafts")).toArray()) {
         const QJsonObject draft = value.toObject();
@@ -508,12 +551,14 @@ FakeResponse DevServerCatalogs::previewPrices(const QJsonObject &body)
     for (const QJsonValue &value : sheet.value(QStringLiteral("items")).toArray()) {
         const QJsonObject row = value.toObject();
         const QString productId = text(row, QStringLiteral("product_id"));
-        if (productId.isEmpty() || (!category.isEmpty() && text(row, QStringLiteral("category")) != category)
+        if (productId.isEmpty()
+            || (!category.isEmpty() && text(row, QStringLiteral("category")) != category)
             || (!wanted.isEmpty() && !wanted.contains(productId)))
             continue;
         QJsonObject rule = general;
         if (m_productRules.contains(productId))
-            rule.insert(QStringLiteral("markup_rate"), m_productRules.value(productId).value(QStringLiteral("markup_rate")));
+            rule.insert(QStringLiteral("markup_rate"),
+                m_productRules.value(productId).value(QStringLiteral("markup_rate")));
         const QJsonObject draft = drafts.value(productId);
         for (auto it = draft.begin(); it != draft.end(); ++it)
             rule.insert(it.key(), it.value());
@@ -526,37 +571,53 @@ FakeResponse DevServerCatalogs::previewPrices(const QJsonObject &body)
             errors.append(QStringLiteral("Katalog eşleştirmesi incelenmeli."));
         const Value rate = rateOf(text(row, QStringLiteral("currency")), rates);
         if (rate <= 0)
-            errors.append(QStringLiteral("%1 kuru yok.").arg(text(row, QStringLiteral("currency"))));
-        Ladder prices = ladder(DevDecimal::parse(text(row, QStringLiteral("unit_price"))), rate, rule,
-            taxRate(text(rule, QStringLiteral("purchase_tax_rate_id"))), saleTax);
+            errors.append(
+                QStringLiteral("%1 kuru yok.").arg(text(row, QStringLiteral("currency"))));
+        Ladder prices = ladder(DevDecimal::parse(text(row, QStringLiteral("unit_price"))), rate,
+            rule, taxRate(text(rule, QStringLiteral("purchase_tax_rate_id"))), saleTax);
         const QJsonObject override = overrides.value(productId);
         if (override.contains(QStringLiteral("card_price_gross")))
-            prices.cardGross = DevDecimal::parse(text(override, QStringLiteral("card_price_gross")));
+            prices.cardGross
+                = DevDecimal::parse(text(override, QStringLiteral("card_price_gross")));
         if (override.contains(QStringLiteral("cash_price_gross")))
-            prices.cashGross = DevDecimal::parse(text(override, QStringLiteral("cash_price_gross")));
+            prices.cashGross
+                = DevDecimal::parse(text(override, QStringLiteral("cash_price_gross")));
         prices.cardNet = unraised(prices.cardGross, saleTax);
         prices.cashNet = unraised(prices.cashGross, saleTax);
         items.append(QJsonObject {
             { QStringLiteral("previous"),
                 QJsonObject { { QStringLiteral("product_id"), productId },
                     { QStringLiteral("card_price_gross"),
-                        DevDecimal::format(raised(DevDecimal::parse(text(product, QStringLiteral("sale_price_net"))),
-                                               taxRate(text(product, QStringLiteral("sale_tax_rate_id")))),
+                        DevDecimal::format(
+                            raised(
+                                DevDecimal::parse(text(product, QStringLiteral("sale_price_net"))),
+                                taxRate(text(product, QStringLiteral("sale_tax_rate_id")))),
                             4) } } },
-            { QStringLiteral("product_rule_revision"), row.value(QStringLiteral("product_rule_revision")) },
-            { QStringLiteral("catalog_price"), DevDecimal::format(DevDecimal::parse(text(row, QStringLiteral("unit_price"))), 4) },
+            { QStringLiteral("product_rule_revision"),
+                row.value(QStringLiteral("product_rule_revision")) },
+            { QStringLiteral("catalog_price"),
+                DevDecimal::format(DevDecimal::parse(text(row, QStringLiteral("unit_price"))), 4) },
             { QStringLiteral("rule"),
-                QJsonObject { { QStringLiteral("markup_rate"),
-                                  DevDecimal::format(DevDecimal::parse(rule.value(QStringLiteral("markup_rate")).toVariant().toString()), 4) },
+                QJsonObject {
+                    { QStringLiteral("markup_rate"),
+                        DevDecimal::format(
+                            DevDecimal::parse(
+                                rule.value(QStringLiteral("markup_rate")).toVariant().toString()),
+                            4) },
                     { QStringLiteral("discount_rate"),
-                        DevDecimal::format(DevDecimal::parse(rule.value(QStringLiteral("discount_rate")).toVariant().toString()), 4) } } },
+                        DevDecimal::format(
+                            DevDecimal::parse(
+                                rule.value(QStringLiteral("discount_rate")).toVariant().toString()),
+                            4) } } },
             { QStringLiteral("new"),
-                QJsonObject { { QStringLiteral("purchase_price_net"), DevDecimal::format(prices.purchaseNet, 4) },
+                QJsonObject { { QStringLiteral("purchase_price_net"),
+                                  DevDecimal::format(prices.purchaseNet, 4) },
                     { QStringLiteral("card_price_gross"), DevDecimal::format(prices.cardGross, 4) },
                     { QStringLiteral("cash_price_gross"), DevDecimal::format(prices.cashGross, 4) },
                     { QStringLiteral("card_price_net"), DevDecimal::format(prices.cardNet, 4) },
                     { QStringLiteral("cash_price_net"), DevDecimal::format(prices.cashNet, 4) },
-                    { QStringLiteral("sale_tax_rate_id"), text(rule, QStringLiteral("sale_tax_rate_id")) } } },
+                    { QStringLiteral("sale_tax_rate_id"),
+                        text(rule, QStringLiteral("sale_tax_rate_id")) } } },
             { QStringLiteral("sku"), product.value(QStringLiteral("sku")) },
             { QStringLiteral("manufacturer_code"), row.value(QStringLiteral("manufacturer_code")) },
             { QStringLiteral("name"), row.value(QStringLiteral("name")) },
@@ -584,7 +645,8 @@ FakeResponse DevServerCatalogs::previewManual(const QJsonObject &body)
             409, QStringLiteral("Ürünün fiyatları başka bir işlemle değişti; yeniden açın."));
     const Value card = DevDecimal::parse(text(body, QStringLiteral("card_price_net")));
     if (card <= 0)
-        return refused(QStringLiteral("Kart fiyatı sıfırdan büyük olmalı."), QStringLiteral("sale_price_net"));
+        return refused(
+            QStringLiteral("Kart fiyatı sıfırdan büyük olmalı."), QStringLiteral("sale_price_net"));
     const bool hasCash = body.value(QStringLiteral("cash_price_net")).isString();
     const Value cash = DevDecimal::parse(text(body, QStringLiteral("cash_price_net")));
     const QString taxId = text(body, QStringLiteral("sale_tax_rate_id"));
@@ -593,19 +655,26 @@ FakeResponse DevServerCatalogs::previewManual(const QJsonObject &body)
     const Value newTax = taxRate(taxId);
     const Value oldTax = taxRate(text(product, QStringLiteral("sale_tax_rate_id")));
     const auto gross = [](const QString &net, Value tax) {
-        return net.isEmpty() ? QJsonValue() : QJsonValue(DevDecimal::format(raised(DevDecimal::parse(net), tax), 2));
+        return net.isEmpty()
+            ? QJsonValue()
+            : QJsonValue(DevDecimal::format(raised(DevDecimal::parse(net), tax), 2));
     };
     const QJsonObject item { { QStringLiteral("product_id"), productId },
         { QStringLiteral("name"), product.value(QStringLiteral("name")) },
         { QStringLiteral("old"),
-            QJsonObject { { QStringLiteral("card_price_gross"), gross(text(product, QStringLiteral("sale_price_net")), oldTax) },
-                { QStringLiteral("cash_price_gross"), gross(text(product, QStringLiteral("cash_sale_price_net")), oldTax) } } },
-        { QStringLiteral("new"),
-            QJsonObject { { QStringLiteral("card_price_gross"), DevDecimal::format(raised(card, newTax), 2) },
+            QJsonObject { { QStringLiteral("card_price_gross"),
+                              gross(text(product, QStringLiteral("sale_price_net")), oldTax) },
                 { QStringLiteral("cash_price_gross"),
-                    hasCash ? QJsonValue(DevDecimal::format(raised(cash, newTax), 2)) : QJsonValue() },
+                    gross(text(product, QStringLiteral("cash_sale_price_net")), oldTax) } } },
+        { QStringLiteral("new"),
+            QJsonObject {
+                { QStringLiteral("card_price_gross"), DevDecimal::format(raised(card, newTax), 2) },
+                { QStringLiteral("cash_price_gross"),
+                    hasCash ? QJsonValue(DevDecimal::format(raised(cash, newTax), 2))
+                            : QJsonValue() },
                 { QStringLiteral("card_price_net"), DevDecimal::format(card, 4) },
-                { QStringLiteral("cash_price_net"), hasCash ? QJsonValue(DevDecimal::format(cash, 4)) : QJsonValue() },
+                { QStringLiteral("cash_price_net"),
+                    hasCash ? QJsonValue(DevDecimal::format(cash, 4)) : QJsonValue() },
                 { QStringLiteral("sale_tax_rate_id"), taxId } } },
         { QStringLiteral("errors"), QJsonArray() } };
     return keepPlan(QJsonObject { { QStringLiteral("kind"), QStringLiteral("MANUAL") },
@@ -621,21 +690,25 @@ void DevServerCatalogs::setProductPrices(
     if (product.isEmpty())
         return;
     if (prices.purchaseNet != 0)
-        product.insert(QStringLiteral("purchase_price_net"), DevDecimal::format(prices.purchaseNet, 4));
+        product.insert(
+            QStringLiteral("purchase_price_net"), DevDecimal::format(prices.purchaseNet, 4));
     product.insert(QStringLiteral("sale_price_net"), DevDecimal::format(prices.cardNet, 4));
     product.insert(QStringLiteral("cash_sale_price_net"),
         prices.cashNet == 0 ? QJsonValue() : QJsonValue(DevDecimal::format(prices.cashNet, 4)));
     if (!saleTaxId.isEmpty())
         product.insert(QStringLiteral("sale_tax_rate_id"), saleTaxId);
-    product.insert(QStringLiteral("price_version"), product.value(QStringLiteral("price_version")).toInt(1) + 1);
+    product.insert(QStringLiteral("price_version"),
+        product.value(QStringLiteral("price_version")).toInt(1) + 1);
     m_priced.insert(productId);
     m_fixtures.putRow(list, product);
 }
 
-FakeResponse DevServerCatalogs::apply(const QString &kind, const QString &id, const QJsonObject &body)
+FakeResponse DevServerCatalogs::apply(
+    const QString &kind, const QString &id, const QJsonObject &body)
 {
     const QJsonObject plan = m_plans.value(id);
-    static const QHash<QString, QString> kinds { { QStringLiteral("stock"), QStringLiteral("QUICK_STOCK") },
+    static const QHash<QString, QString> kinds { { QStringLiteral("stock"),
+                                                     QStringLiteral("QUICK_STOCK") },
         { QStringLiteral("prices"), QStringLiteral("PRICES") },
         { QStringLiteral("manual-prices"), QStringLiteral("MANUAL") } };
     if (text(plan, QStringLiteral("kind")) != kinds.value(kind))
@@ -645,16 +718,19 @@ FakeResponse DevServerCatalogs::apply(const QString &kind, const QString &id, co
     if (text(body, QStringLiteral("expected_hash")) != text(plan, QStringLiteral("expected_hash")))
         return FakeResponse::error(409, QStringLiteral("Plan değişti; yeniden önizleyin."));
     if (!plan.value(QStringLiteral("can_apply")).toBool())
-        return FakeResponse::error(409, QStringLiteral("Plandaki hatalar düzeltilmeden uygulanamaz."));
+        return FakeResponse::error(
+            409, QStringLiteral("Plandaki hatalar düzeltilmeden uygulanamaz."));
     const QJsonArray items = plan.value(QStringLiteral("items")).toArray();
     QJsonObject result { { QStringLiteral("kind"), plan.value(QStringLiteral("kind")) } };
     if (kind == QLatin1String("stock")) {
         const QString warehouseId = text(plan, QStringLiteral("warehouse_id"));
-        const QString number = QStringLiteral("SAY-2026-%1").arg(++m_lastCount, 4, 10, QLatin1Char('0'));
+        const QString number
+            = QStringLiteral("SAY-2026-%1").arg(++m_lastCount, 4, 10, QLatin1Char('0'));
         for (const QJsonValue &value : items) {
             const QJsonObject item = value.toObject();
             const QString productId = text(item, QStringLiteral("product_id"));
-            const Value difference = DevDecimal::parse(text(item, QStringLiteral("counted_quantity")))
+            const Value difference
+                = DevDecimal::parse(text(item, QStringLiteral("counted_quantity")))
                 - (m_stock ? m_stock->balance(productId, warehouseId) : 0);
             if (difference != 0 && m_stock)
                 m_stock->move(productId, warehouseId, difference,
@@ -666,11 +742,13 @@ FakeResponse DevServerCatalogs::apply(const QString &kind, const QString &id, co
         for (const QJsonValue &value : items) {
             const QJsonObject prices = value.toObject().value(QStringLiteral("new")).toObject();
             Ladder ladder;
-            ladder.purchaseNet = DevDecimal::parse(text(prices, QStringLiteral("purchase_price_net")));
+            ladder.purchaseNet
+                = DevDecimal::parse(text(prices, QStringLiteral("purchase_price_net")));
             ladder.cardNet = DevDecimal::parse(text(prices, QStringLiteral("card_price_net")));
             ladder.cashNet = DevDecimal::parse(text(prices, QStringLiteral("cash_price_net")));
             setProductPrices(text(value.toObject(), QStringLiteral("product_id")).isEmpty()
-                    ? text(value.toObject().value(QStringLiteral("previous")).toObject(), QStringLiteral("product_id"))
+                    ? text(value.toObject().value(QStringLiteral("previous")).toObject(),
+                        QStringLiteral("product_id"))
                     : text(value.toObject(), QStringLiteral("product_id")),
                 ladder, text(prices, QStringLiteral("sale_tax_rate_id")));
         }

@@ -50,8 +50,8 @@ public:
 
 private:
     FakeResponse link(const QString &entryId, const QJsonObject &body);
-    FakeResponse rule(const QString &supplierId, const QString &manufacturerId,
-        const FakeRequest &request);
+    FakeResponse rule(
+        const QString &supplierId, const QString &manufacturerId, const FakeRequest &request);
     FakeResponse saveRule(
         const QString &supplierId, const QString &manufacturerId, const QJsonObject &body);
     FakeResponse saveDiscount(const QString &supplierId, const QJsonObject &body);
@@ -70,8 +70,7 @@ private:
     DevDecimal::Value rateOf(const QString &currency, const QJsonArray &rates) const;
     QString ruleKey(const QString &supplier, const QString &manufacturer, const QString &product,
         const QString &category) const;
-    void setProductPrices(const QString &productId, const Ladder &prices,
-        const QString &saleTaxId);
+    void setProductPrices(const QString &productId, const Ladder &prices, const QString &saleTaxId);
 
     DevFixtures m_fixtures;
     DevServerStock *m_stock = nullptr;

@@ -42,7 +42,8 @@ FakeResponse revisionChanged()
 
 } // namespace
 
-void DevServerCounts::load(const DevFixtures &fixtures, const DevServerProducts *products, DevServerStock *stock)
+void DevServerCounts::load(
+    const DevFixtures &fixtures, const DevServerProducts *products, DevServerStock *stock)
 {
     m_fixtures = fixtures;
     m_products = products;

@@ -21,7 +21,8 @@ class DevServerCounts
 {
 public:
     // `products` and `stock` outlive this object.
-    void load(const DevFixtures &fixtures, const DevServerProducts *products, DevServerStock *stock);
+    void load(
+        const DevFixtures &fixtures, const DevServerProducts *products, DevServerStock *stock);
 
     // "METHOD /path" of the fixed paths answered here, in place of fixtures.
     static QStringList fixedRoutes();

@@ -196,7 +196,8 @@ QJsonObject DevServerDocuments::moveStock(QJsonObject document, const QJsonObjec
             continue;
         const QJsonObject moved = m_stock->move(product, warehouse,
             sign * DevDecimal::parse(text(line, QStringLiteral("quantity"))), reference);
-        line.insert(QStringLiteral("balance_before"), moved.value(QStringLiteral("balance_before")));
+        line.insert(
+            QStringLiteral("balance_before"), moved.value(QStringLiteral("balance_before")));
         line.insert(QStringLiteral("balance_after"), moved.value(QStringLiteral("balance_after")));
         lines.replace(i, line);
         if (!order.contains(product))
@@ -213,8 +214,9 @@ QJsonObject DevServerDocuments::moveStock(QJsonObject document, const QJsonObjec
         for (const QString &product : order) {
             const QString entry = below.value(product);
             if (!entry.isEmpty())
-                negative.append(QJsonObject { { QStringLiteral("sku"), entry.section(QLatin1Char('|'), 0, 0) },
-                    { QStringLiteral("balance"), entry.section(QLatin1Char('|'), 1) } });
+                negative.append(
+                    QJsonObject { { QStringLiteral("sku"), entry.section(QLatin1Char('|'), 0, 0) },
+                        { QStringLiteral("balance"), entry.section(QLatin1Char('|'), 1) } });
         }
         snapshot.insert(QStringLiteral("negative_stock"), negative);
     }
@@ -322,7 +324,9 @@ QJsonObject DevServerDocuments::receivePurchase(const QJsonObject &body)
         QJsonObject { { QStringLiteral("id"), id },
             { QStringLiteral("receipt_no"), receipt.value(QStringLiteral("receipt_no")) },
             { QStringLiteral("supplier_name"),
-                calculation.value(QStringLiteral("customer_snapshot")).toObject().value(QStringLiteral("name")) },
+                calculation.value(QStringLiteral("customer_snapshot"))
+                    .toObject()
+                    .value(QStringLiteral("name")) },
             { QStringLiteral("reference_number"), body.value(QStringLiteral("reference_number")) },
             { QStringLiteral("grand_total"), receipt.value(QStringLiteral("grand_total")) },
             { QStringLiteral("payment_terms"), receipt.value(QStringLiteral("payment_terms")) },
@@ -435,6 +439,127 @@ FakeResponse DevServerDocuments::pdfOf(const QJsonObject &document) const
     lines.append(QStringLiteral("Genel toplam: ") + text(document, QStringLiteral("grand_total"))
         + QStringLiteral(" TRY"));
     return FakeResponse::text(DevPdf::textPage(lines), "application/pdf");
+}
+
+// The fiscal receipt of a sale: its basket, each line at its price with
+// tax, in the device section of its tax rate.
+FakeResponse DevServerDocuments::prepareReceipt(const QJsonObject &sale, const QJsonObject &body)
+{
+    const QString path = kApi + QStringLiteral("/sales/") + text(sale, QStringLiteral("id"))
+        + QStringLiteral("/pos-receipt");
+    const QString status = text(m_fixtures.object(path), QStringLiteral("status"));
+    if (status == QLatin1String("SENDING") || status == QLatin1String("UNKNOWN")
+        || status == QLatin1String("COMPLETED"))
+        return FakeResponse::error(
+            409, QStringLiteral("Bu satışın fişi gönderildi veya sonucu bekleniyor."));
+    const QString payment = text(body, QStringLiteral("payment"));
+    if (payment != QLatin1String("CASH") && payment != QLatin1String("CARD"))
+        return FakeResponse::error(422, QStringLiteral("Ödeme türü geçersiz."));
+    const QJsonObject settings = m_fixtures.object(kApi + QStringLiteral("/pos/settings"));
+    QJsonArray lines;
+    for (const QJsonValue &value : sale.value(QStringLiteral("snapshot"))
+                                       .toObject()
+                                       .value(QStringLiteral("lines"))
+                                       .toArray()) {
+        const QJsonObject line = value.toObject();
+        const DevDecimal::Value quantity
+            = DevDecimal::parse(text(line, QStringLiteral("quantity")));
+        const QString rate = text(line, QStringLiteral("tax_rate_snapshot"));
+        int section = 1;
+        for (const QJsonValue &department :
+            settings.value(QStringLiteral("departments")).toArray()) {
+            if (DevDecimal::parse(text(department.toObject(), QStringLiteral("tax_rate")))
+                == DevDecimal::parse(rate))
+                section = department.toObject().value(QStringLiteral("section_no")).toInt(1);
+        }
+        lines.append(QJsonObject {
+            { QStringLiteral("name"), line.value(QStringLiteral("description_snapshot")) },
+            { QStringLiteral("quantity"), line.value(QStringLiteral("quantity")) },
+            { QStringLiteral("unit_price"),
+                DevDecimal::format(quantity == 0
+                        ? 0
+                        : DevDecimal::divide(
+                            DevDecimal::parse(text(line, QStringLiteral("grand_total"))), quantity),
+                    2) },
+            { QStringLiteral("tax_rate"), rate }, { QStringLiteral("section_no"), section } });
+    }
+    const QString total = text(sale, QStringLiteral("grand_total"));
+    const QJsonObject device = body.value(QStringLiteral("device")).toObject();
+    const QJsonObject receipt {
+        { QStringLiteral("id"),
+            QStringLiteral("pos-")
+                + text(sale, QStringLiteral("id")).section(QLatin1Char('-'), -1) },
+        { QStringLiteral("sale_id"), sale.value(QStringLiteral("id")) },
+        { QStringLiteral("status"), QStringLiteral("PREPARED") },
+        { QStringLiteral("attempt_id"), QJsonValue::Null },
+        { QStringLiteral("terminal_id"),
+            text(device, QStringLiteral("terminal_id")).isEmpty()
+                ? settings.value(QStringLiteral("terminal_id"))
+                : device.value(QStringLiteral("terminal_id")) },
+        { QStringLiteral("payment"), payment }, { QStringLiteral("total"), total },
+        { QStringLiteral("basket"),
+            QJsonObject {
+                { QStringLiteral("document_no"), sale.value(QStringLiteral("document_no")) },
+                { QStringLiteral("lines"), lines }, { QStringLiteral("total"), total } } }
+    };
+    m_fixtures.putObject(path, receipt);
+    return FakeResponse::json(receipt, 201);
+}
+
+// A step of a fiscal receipt: claimed for an attempt, its device's answer
+// recorded, its attempt marked unknown, or cancelled before it was sent.
+FakeResponse DevServerDocuments::receiptStep(
+    const QString &receiptId, const QString &step, const QJsonObject &body)
+{
+    QStringList sales;
+    for (const QJsonValue &row : m_fixtures.rows(kApi + QStringLiteral("/sales")))
+        sales.append(text(row.toObject(), QStringLiteral("id")));
+    for (const QString &created : m_order)
+        sales.append(created.section(QLatin1Char('/'), 1));
+    for (const QString &saleId : sales) {
+        const QString path
+            = kApi + QStringLiteral("/sales/") + saleId + QStringLiteral("/pos-receipt");
+        QJsonObject receipt = m_fixtures.object(path);
+        if (receipt.isEmpty() || text(receipt, QStringLiteral("id")) != receiptId)
+            continue;
+        const QString status = text(receipt, QStringLiteral("status"));
+        const QString attempt = text(body, QStringLiteral("attempt_id"));
+        if (step == QLatin1String("cancel") || step == QLatin1String("claim")) {
+            if (status != QLatin1String("PREPARED"))
+                return FakeResponse::error(409,
+                    step == QLatin1String("cancel")
+                        ? QStringLiteral("Yalnız cihaza gönderilmemiş fiş iptal edilir.")
+                        : QStringLiteral("Fiş gönderime hazır değil."));
+            if (step == QLatin1String("claim")
+                && !body.value(QStringLiteral("confirm_send")).toBool())
+                return FakeResponse::error(422, QStringLiteral("Gönderimi onaylayın."));
+            receipt.insert(QStringLiteral("status"),
+                step == QLatin1String("cancel") ? QStringLiteral("CANCELLED")
+                                                : QStringLiteral("SENDING"));
+            if (step == QLatin1String("claim"))
+                receipt.insert(QStringLiteral("attempt_id"), attempt);
+        } else {
+            if ((status != QLatin1String("SENDING") && status != QLatin1String("UNKNOWN"))
+                || attempt != text(receipt, QStringLiteral("attempt_id")))
+                return FakeResponse::error(
+                    409, QStringLiteral("Bu gönderim denemesi fişin denemesi değil."));
+            if (step == QLatin1String("unknown")) {
+                receipt.insert(QStringLiteral("status"), QStringLiteral("UNKNOWN"));
+            } else {
+                const bool done = body.value(QStringLiteral("ok")).toBool(true)
+                    && !text(body, QStringLiteral("receipt_no")).isEmpty();
+                receipt.insert(QStringLiteral("status"),
+                    done ? QStringLiteral("COMPLETED") : QStringLiteral("UNKNOWN"));
+                receipt.insert(QStringLiteral("result"),
+                    QJsonObject {
+                        { QStringLiteral("receipt_no"), body.value(QStringLiteral("receipt_no")) },
+                        { QStringLiteral("z_no"), body.value(QStringLiteral("z_no")) } });
+            }
+        }
+        m_fixtures.putObject(path, receipt);
+        return FakeResponse::json(receipt);
+    }
+    return FakeResponse::error(404, QStringLiteral("Fiş bulunamadı."));
 }
 
 // Sending hands the document to the integrator's test environment; a query
@@ -597,6 +722,9 @@ bool DevServerDocuments::answer(const FakeRequest &request, FakeResponse *respon
             *response = receipt.isEmpty()
                 ? FakeResponse::error(404, QStringLiteral("Bu satışın fişi yok."))
                 : FakeResponse::json(receipt);
+        } else if (post && action == QLatin1String("pos-receipt")
+            && kind == QLatin1String("SALE")) {
+            *response = prepareReceipt(sale, body);
         } else if (post && action == QLatin1String("e-document")) {
             if (kind != QLatin1String("INVOICE")) {
                 *response = FakeResponse::error(
@@ -656,27 +784,12 @@ bool DevServerDocuments::answer(const FakeRequest &request, FakeResponse *respon
         return true;
     }
 
-    static const QRegularExpression receiptCancel(QStringLiteral("^/api/v1/pos/receipts/([^/]+)/cancel$"));
-    match = receiptCancel.match(path);
+    static const QRegularExpression receiptAction(
+        QStringLiteral("^/api/v1/pos/receipts/([^/]+)/(cancel|claim|report|unknown)$"));
+    match = receiptAction.match(path);
     if (post && match.hasMatch()) {
-        // A prepared fiscal receipt that never reached the device.
-        for (const QJsonValue &row : m_fixtures.rows(kApi + QStringLiteral("/sales"))) {
-            const QString receiptPath = kApi + QStringLiteral("/sales/")
-                + text(row.toObject(), QStringLiteral("id")) + QStringLiteral("/pos-receipt");
-            QJsonObject receipt = m_fixtures.object(receiptPath);
-            if (text(receipt, QStringLiteral("id")) != match.captured(1))
-                continue;
-            if (text(receipt, QStringLiteral("status")) != QLatin1String("PREPARED")) {
-                *response = FakeResponse::error(
-                    409, QStringLiteral("Yalnız cihaza gönderilmemiş fiş iptal edilir."));
-                return true;
-            }
-            receipt.insert(QStringLiteral("status"), QStringLiteral("CANCELLED"));
-            m_fixtures.putObject(receiptPath, receipt);
-            *response = FakeResponse::json(receipt);
-            return true;
-        }
-        return false;
+        *response = receiptStep(match.captured(1), match.captured(2), body);
+        return true;
     }
 
     match = eDocumentPath.match(path);

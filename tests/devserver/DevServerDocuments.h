@@ -53,6 +53,9 @@ private:
     FakeResponse pdfOf(const QJsonObject &document) const;
     QJsonObject listing(const QString &path, const QString &kind) const;
     FakeResponse eDocumentAction(const QString &id, const QString &action);
+    FakeResponse prepareReceipt(const QJsonObject &sale, const QJsonObject &body);
+    FakeResponse receiptStep(
+        const QString &receiptId, const QString &step, const QJsonObject &body);
 
     DevFixtures m_fixtures;
     DevPricing m_pricing;

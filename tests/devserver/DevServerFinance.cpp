@@ -117,11 +117,13 @@ bool DevServerFinance::financeEffects(
     const bool incoming = direction == QLatin1String("IN");
     const auto needsAccount = [&] {
         if (account(false, accountId).isEmpty()) {
-            *refusal = refused(QStringLiteral("Cari hesap bulunamadı."), QStringLiteral("account_id"));
+            *refusal
+                = refused(QStringLiteral("Cari hesap bulunamadı."), QStringLiteral("account_id"));
             return false;
         }
         if (amount <= 0) {
-            *refusal = refused(QStringLiteral("Tutar sıfırdan büyük olmalı."), QStringLiteral("amount"));
+            *refusal
+                = refused(QStringLiteral("Tutar sıfırdan büyük olmalı."), QStringLiteral("amount"));
             return false;
         }
         if (!incoming && direction != QLatin1String("OUT")) {
@@ -141,8 +143,8 @@ bool DevServerFinance::financeEffects(
             return false;
         const QString cash = treasuryAccount(text(body, QStringLiteral("method")));
         if (account(true, cash).isEmpty()) {
-            *refusal = refused(QStringLiteral("Ödeme hesabı bulunamadı."),
-                QStringLiteral("treasury_account_id"));
+            *refusal = refused(
+                QStringLiteral("Ödeme hesabı bulunamadı."), QStringLiteral("treasury_account_id"));
             return false;
         }
         // Money received settles what the firm owes us; money paid what we owe.
@@ -160,7 +162,8 @@ bool DevServerFinance::financeEffects(
         if (!needsAccount())
             return false;
         if (text(body, QStringLiteral("number")).trimmed().isEmpty()) {
-            *refusal = refused(QStringLiteral("Çek / senet numarası gerekli."), QStringLiteral("number"));
+            *refusal = refused(
+                QStringLiteral("Çek / senet numarası gerekli."), QStringLiteral("number"));
             return false;
         }
         // A cheque or note closes nothing until it is paid.
@@ -169,24 +172,28 @@ bool DevServerFinance::financeEffects(
     }
     if (kind == QLatin1String("LOAN")) {
         if (amount <= 0) {
-            *refusal = refused(QStringLiteral("Tutar sıfırdan büyük olmalı."), QStringLiteral("amount"));
+            *refusal
+                = refused(QStringLiteral("Tutar sıfırdan büyük olmalı."), QStringLiteral("amount"));
             return false;
         }
         return true;
     }
     if (kind == QLatin1String("INSTRUMENT_EVENT")) {
-        const QJsonObject instrument
-            = m_fixtures.row(kFinance + QStringLiteral("instruments"), text(body, QStringLiteral("target_id")));
+        const QJsonObject instrument = m_fixtures.row(
+            kFinance + QStringLiteral("instruments"), text(body, QStringLiteral("target_id")));
         const QString transition = text(body, QStringLiteral("transition"));
         if (instrument.isEmpty() || !transitions().contains(transition)) {
-            *refusal = refused(QStringLiteral("Çek / senet işlemi geçersiz."), QStringLiteral("status"));
+            *refusal
+                = refused(QStringLiteral("Çek / senet işlemi geçersiz."), QStringLiteral("status"));
             return false;
         }
         if (transition == QLatin1String("CLEAR")) {
-            const DevDecimal::Value value = DevDecimal::parse(text(instrument, QStringLiteral("amount")));
-            const bool received = text(instrument, QStringLiteral("direction")) == QLatin1String("IN");
-            effects->append({ true, treasuryAccount(QStringLiteral("BANK")), received ? value : -value,
-                description });
+            const DevDecimal::Value value
+                = DevDecimal::parse(text(instrument, QStringLiteral("amount")));
+            const bool received
+                = text(instrument, QStringLiteral("direction")) == QLatin1String("IN");
+            effects->append({ true, treasuryAccount(QStringLiteral("BANK")),
+                received ? value : -value, description });
         }
         return true;
     }
@@ -194,8 +201,8 @@ bool DevServerFinance::financeEffects(
         const QString entryId = text(body, QStringLiteral("entry_id"));
         for (const QJsonValue &row : m_fixtures.rows(listOf(false))) {
             const QString id = text(row.toObject(), QStringLiteral("id"));
-            for (const QJsonValue &entry :
-                m_fixtures.rows(listOf(false) + QLatin1Char('/') + id + QStringLiteral("/entries"))) {
+            for (const QJsonValue &entry : m_fixtures.rows(
+                     listOf(false) + QLatin1Char('/') + id + QStringLiteral("/entries"))) {
                 if (text(entry.toObject(), QStringLiteral("id")) == entryId) {
                     effects->append({ false, id,
                         -DevDecimal::parse(text(entry.toObject(), QStringLiteral("amount"))),
@@ -204,7 +211,8 @@ bool DevServerFinance::financeEffects(
                 }
             }
         }
-        *refusal = refused(QStringLiteral("Ters kaydı yapılacak kayıt bulunamadı."), QStringLiteral("reason"));
+        *refusal = refused(
+            QStringLiteral("Ters kaydı yapılacak kayıt bulunamadı."), QStringLiteral("reason"));
         return false;
     }
     if (kind == QLatin1String("MATCH") || kind == QLatin1String("UNMATCH")
@@ -224,7 +232,8 @@ bool DevServerFinance::treasuryEffects(
     if (kind == QLatin1String("ACCOUNT")) {
         for (const char *key : { "code", "name" }) {
             if (text(body, QLatin1String(key)).trimmed().isEmpty()) {
-                *refusal = refused(QStringLiteral("Hesap kodu ve adı gerekli."), QLatin1String(key));
+                *refusal
+                    = refused(QStringLiteral("Hesap kodu ve adı gerekli."), QLatin1String(key));
                 return false;
             }
         }
@@ -234,26 +243,30 @@ bool DevServerFinance::treasuryEffects(
         const QString target = text(body, QStringLiteral("target_id"));
         for (const QJsonValue &row : m_fixtures.rows(listOf(true))) {
             const QString id = text(row.toObject(), QStringLiteral("id"));
-            for (const QJsonValue &entry :
-                m_fixtures.rows(listOf(true) + QLatin1Char('/') + id + QStringLiteral("/entries"))) {
-                if (!target.isEmpty() && text(entry.toObject(), QStringLiteral("operation_id")) == target)
+            for (const QJsonValue &entry : m_fixtures.rows(
+                     listOf(true) + QLatin1Char('/') + id + QStringLiteral("/entries"))) {
+                if (!target.isEmpty()
+                    && text(entry.toObject(), QStringLiteral("operation_id")) == target)
                     effects->append({ true, id,
                         -DevDecimal::parse(text(entry.toObject(), QStringLiteral("amount"))),
                         description });
             }
         }
         if (effects->isEmpty()) {
-            *refusal = refused(QStringLiteral("Ters kaydı yapılacak hareket bulunamadı."), QStringLiteral("reason"));
+            *refusal = refused(QStringLiteral("Ters kaydı yapılacak hareket bulunamadı."),
+                QStringLiteral("reason"));
             return false;
         }
         return true;
     }
     if (account(true, accountId).isEmpty()) {
-        *refusal = refused(QStringLiteral("Kasa / banka hesabı bulunamadı."), QStringLiteral("account_id"));
+        *refusal = refused(
+            QStringLiteral("Kasa / banka hesabı bulunamadı."), QStringLiteral("account_id"));
         return false;
     }
     if (amount <= 0) {
-        *refusal = refused(QStringLiteral("Tutar sıfırdan büyük olmalı."), QStringLiteral("amount"));
+        *refusal
+            = refused(QStringLiteral("Tutar sıfırdan büyük olmalı."), QStringLiteral("amount"));
         return false;
     }
     if (kind == QLatin1String("OPENING")) {
@@ -266,7 +279,8 @@ bool DevServerFinance::treasuryEffects(
     } else if (kind == QLatin1String("TRANSFER")) {
         const QString destination = text(body, QStringLiteral("destination_id"));
         if (account(true, destination).isEmpty() || destination == accountId) {
-            *refusal = refused(QStringLiteral("Aktarımın hedef hesabı geçersiz."), QStringLiteral("account_id"));
+            *refusal = refused(
+                QStringLiteral("Aktarımın hedef hesabı geçersiz."), QStringLiteral("account_id"));
             return false;
         }
         effects->append({ true, accountId, -amount, description });
@@ -331,8 +345,8 @@ void DevServerFinance::setBalance(bool treasury, const QString &id, DevDecimal::
 void DevServerFinance::addEntry(const Effect &effect, const QJsonObject &body,
     const QString &operationId, const QString &entryId, const QString &party)
 {
-    const QString path
-        = listOf(effect.treasury) + QLatin1Char('/') + effect.accountId + QStringLiteral("/entries");
+    const QString path = listOf(effect.treasury) + QLatin1Char('/') + effect.accountId
+        + QStringLiteral("/entries");
     const QString date = body.value(QStringLiteral("entry_date")).toString(kToday);
     const QString amount = DevDecimal::format(effect.delta, 4);
     QJsonObject row;
@@ -378,13 +392,15 @@ void DevServerFinance::addEntry(const Effect &effect, const QJsonObject &body,
     ledger.insert(QStringLiteral("total"), ledger.value(QStringLiteral("total")).toInt() + 1);
     QJsonObject summary = ledger.value(QStringLiteral("summary")).toObject();
     if (!summary.isEmpty()) {
-        const QString side = effect.delta >= 0 ? QStringLiteral("incoming") : QStringLiteral("outgoing");
+        const QString side
+            = effect.delta >= 0 ? QStringLiteral("incoming") : QStringLiteral("outgoing");
         summary.insert(side,
             DevDecimal::format(DevDecimal::parse(text(summary, side))
                     + (effect.delta >= 0 ? effect.delta : -effect.delta),
                 4));
         summary.insert(QStringLiteral("closing"),
-            DevDecimal::format(DevDecimal::parse(text(summary, QStringLiteral("closing"))) + effect.delta, 4));
+            DevDecimal::format(
+                DevDecimal::parse(text(summary, QStringLiteral("closing"))) + effect.delta, 4));
         ledger.insert(QStringLiteral("summary"), summary);
     }
     m_fixtures.putObject(path, ledger);
@@ -396,15 +412,17 @@ FakeResponse DevServerFinance::createTreasuryAccount(const QJsonObject &body)
     const QString id
         = QStringLiteral("ta-%1").arg(m_fixtures.rows(list).size() + 1, 4, 10, QLatin1Char('0'));
     m_fixtures.putRow(list,
-        QJsonObject { { QStringLiteral("id"), id }, { QStringLiteral("code"), text(body, QStringLiteral("code")) },
+        QJsonObject { { QStringLiteral("id"), id },
+            { QStringLiteral("code"), text(body, QStringLiteral("code")) },
             { QStringLiteral("name"), text(body, QStringLiteral("name")) },
-            { QStringLiteral("kind"), body.value(QStringLiteral("account_kind")).toString(QStringLiteral("CASH")) },
+            { QStringLiteral("kind"),
+                body.value(QStringLiteral("account_kind")).toString(QStringLiteral("CASH")) },
             { QStringLiteral("balance"), QStringLiteral("0.0000") },
             { QStringLiteral("entry_count"), 0 } });
-    return FakeResponse::json(QJsonObject { { QStringLiteral("id"), id },
-                                  { QStringLiteral("kind"), QStringLiteral("ACCOUNT") },
-                                  { QStringLiteral("created_at"), kNow },
-                                  { QStringLiteral("entries"), QJsonArray() } },
+    return FakeResponse::json(
+        QJsonObject { { QStringLiteral("id"), id },
+            { QStringLiteral("kind"), QStringLiteral("ACCOUNT") },
+            { QStringLiteral("created_at"), kNow }, { QStringLiteral("entries"), QJsonArray() } },
         201);
 }
 
@@ -431,16 +449,16 @@ FakeResponse DevServerFinance::book(bool treasury, const QJsonObject &body)
     const QString operationId = treasury
         ? QStringLiteral("top-%1").arg(121 + m_lastOperation++, 4, 10, QLatin1Char('0'))
         : QStringLiteral("op-%1").arg(500 + m_lastOperation++, 4, 10, QLatin1Char('0'));
-    const QString party
-        = treasury ? QString() : text(account(false, text(body, QStringLiteral("account_id"))), QStringLiteral("name"));
+    const QString party = treasury
+        ? QString()
+        : text(account(false, text(body, QStringLiteral("account_id"))), QStringLiteral("name"));
     QJsonArray entries;
     for (const Effect &effect : effects) {
         const QJsonObject record = account(effect.treasury, effect.accountId);
         setBalance(effect.treasury, effect.accountId,
             DevDecimal::parse(text(record, QStringLiteral("balance"))) + effect.delta);
-        const QString entryId = effect.treasury
-            ? QStringLiteral("tm-%1").arg(6000 + ++m_lastEntry)
-            : QStringLiteral("fe-%1").arg(3000 + ++m_lastEntry);
+        const QString entryId = effect.treasury ? QStringLiteral("tm-%1").arg(6000 + ++m_lastEntry)
+                                                : QStringLiteral("fe-%1").arg(3000 + ++m_lastEntry);
         addEntry(effect, body, operationId, entryId, party);
         entries.append(QJsonObject { { QStringLiteral("id"), entryId } });
     }
@@ -449,23 +467,30 @@ FakeResponse DevServerFinance::book(bool treasury, const QJsonObject &body)
         const bool received = text(body, QStringLiteral("direction")) == QLatin1String("IN");
         m_fixtures.putRow(instruments,
             QJsonObject { { QStringLiteral("id"),
-                              QStringLiteral("ins-%1").arg(m_fixtures.rows(instruments).size() + 1, 4, 10,
-                                  QLatin1Char('0')) },
+                              QStringLiteral("ins-%1").arg(m_fixtures.rows(instruments).size() + 1,
+                                  4, 10, QLatin1Char('0')) },
                 { QStringLiteral("number"), text(body, QStringLiteral("number")) },
                 { QStringLiteral("name"), party },
                 { QStringLiteral("due_date"), text(body, QStringLiteral("due_date")) },
                 { QStringLiteral("amount"),
-                    DevDecimal::format(DevDecimal::parse(text(body, QStringLiteral("amount"))), 4) },
-                { QStringLiteral("status"), received ? QStringLiteral("PORTFOLIO") : QStringLiteral("ISSUED") },
+                    DevDecimal::format(
+                        DevDecimal::parse(text(body, QStringLiteral("amount"))), 4) },
+                { QStringLiteral("status"),
+                    received ? QStringLiteral("PORTFOLIO") : QStringLiteral("ISSUED") },
                 { QStringLiteral("direction"), text(body, QStringLiteral("direction")) },
-                { QStringLiteral("revision"), 1 }, { QStringLiteral("endorsed_account_id"), QString() } });
+                { QStringLiteral("revision"), 1 },
+                { QStringLiteral("endorsed_account_id"), QString() } });
         instrumentEvents = 1;
     } else if (kind == QLatin1String("INSTRUMENT_EVENT")) {
-        QJsonObject instrument = m_fixtures.row(instruments, text(body, QStringLiteral("target_id")));
-        instrument.insert(QStringLiteral("status"), transitions().value(text(body, QStringLiteral("transition"))));
-        instrument.insert(QStringLiteral("revision"), instrument.value(QStringLiteral("revision")).toInt() + 1);
+        QJsonObject instrument
+            = m_fixtures.row(instruments, text(body, QStringLiteral("target_id")));
+        instrument.insert(QStringLiteral("status"),
+            transitions().value(text(body, QStringLiteral("transition"))));
+        instrument.insert(
+            QStringLiteral("revision"), instrument.value(QStringLiteral("revision")).toInt() + 1);
         if (body.contains(QStringLiteral("endorsed_account_id")))
-            instrument.insert(QStringLiteral("endorsed_account_id"), body.value(QStringLiteral("endorsed_account_id")));
+            instrument.insert(QStringLiteral("endorsed_account_id"),
+                body.value(QStringLiteral("endorsed_account_id")));
         m_fixtures.putRow(instruments, instrument);
         instrumentEvents = 1;
     }

@@ -40,8 +40,10 @@ private:
     // false with `refusal` set when the server refuses it.
     bool effectsOf(bool treasury, const QJsonObject &body, QList<Effect> *effects,
         FakeResponse *refusal) const;
-    bool financeEffects(const QJsonObject &body, QList<Effect> *effects, FakeResponse *refusal) const;
-    bool treasuryEffects(const QJsonObject &body, QList<Effect> *effects, FakeResponse *refusal) const;
+    bool financeEffects(
+        const QJsonObject &body, QList<Effect> *effects, FakeResponse *refusal) const;
+    bool treasuryEffects(
+        const QJsonObject &body, QList<Effect> *effects, FakeResponse *refusal) const;
     FakeResponse preview(bool treasury, const QJsonObject &body) const;
     FakeResponse book(bool treasury, const QJsonObject &body);
 

@@ -37,8 +37,8 @@ QString sentenceAmount(Value value)
 
 QString monthName(const QDate &date)
 {
-    static const QStringList months { "Ocak", "Şubat", "Mart", "Nisan", "Mayıs", "Haziran", "Temmuz",
-        "Ağustos", "Eylül", "Ekim", "Kasım", "Aralık" };
+    static const QStringList months { "Ocak", "Şubat", "Mart", "Nisan", "Mayıs", "Haziran",
+        "Temmuz", "Ağustos", "Eylül", "Ekim", "Kasım", "Aralık" };
     return months.value(date.month() - 1) + QLatin1Char(' ') + QString::number(date.year());
 }
 
@@ -64,9 +64,10 @@ bool DevServerHr::answer(const FakeRequest &request, FakeResponse *response)
 {
     if (request.method != "POST" || !request.path.startsWith(kHr))
         return false;
-    static const QRegularExpression posting(QStringLiteral("^(attendance|payroll|payments)(/preview)?$"));
-    static const QRegularExpression item(
-        QStringLiteral("^(entries|attendance|employees|jobs)/([^/]+)/(reverse|void|rates|assignments)$"));
+    static const QRegularExpression posting(
+        QStringLiteral("^(attendance|payroll|payments)(/preview)?$"));
+    static const QRegularExpression item(QStringLiteral(
+        "^(entries|attendance|employees|jobs)/([^/]+)/(reverse|void|rates|assignments)$"));
     const QString path = request.path.mid(kHr.size());
     const QJsonObject body = request.json().toObject();
     QRegularExpressionMatch match = posting.match(path);
@@ -85,7 +86,8 @@ bool DevServerHr::answer(const FakeRequest &request, FakeResponse *response)
         *response = reverse(id, body);
     else if (list == QLatin1String("attendance") && action == QLatin1String("void"))
         *response = voidAttendance(id, body);
-    else if (list == QLatin1String("employees") && action == QLatin1String("rates") && !employee(id).isEmpty())
+    else if (list == QLatin1String("employees") && action == QLatin1String("rates")
+        && !employee(id).isEmpty())
         *response = saveRate(id, body);
     else if (list == QLatin1String("jobs") && action == QLatin1String("assignments")
         && !m_fixtures.row(kHr + QStringLiteral("jobs"), id).isEmpty())
@@ -103,12 +105,14 @@ QJsonObject DevServerHr::employee(const QString &id) const
     return record.isEmpty() ? m_fixtures.row(kHr + QStringLiteral("employees"), id) : record;
 }
 
-bool DevServerHr::amountOf(const QString &kind, const QJsonObject &body, Value *amount, QString *note,
-    FakeResponse *refusal) const
+bool DevServerHr::amountOf(const QString &kind, const QJsonObject &body, Value *amount,
+    QString *note, FakeResponse *refusal) const
 {
     if (kind == QLatin1String("payments")) {
-        if (!DevDecimal::read(text(body, QStringLiteral("amount")), amount, DevDecimal::kAmount) || *amount <= 0) {
-            *refusal = refused(QStringLiteral("Tutar sıfırdan büyük olmalı."), QStringLiteral("amount"));
+        if (!DevDecimal::read(text(body, QStringLiteral("amount")), amount, DevDecimal::kAmount)
+            || *amount <= 0) {
+            *refusal
+                = refused(QStringLiteral("Tutar sıfırdan büyük olmalı."), QStringLiteral("amount"));
             return false;
         }
         const QString payment = text(body, QStringLiteral("kind"));
@@ -118,25 +122,31 @@ bool DevServerHr::amountOf(const QString &kind, const QJsonObject &body, Value *
         }
         *note = QStringLiteral("%1 TRY %2 personel alacağından düşülecek.")
                     .arg(sentenceAmount(*amount),
-                        payment == QLatin1String("ADVANCE") ? QStringLiteral("avans") : QStringLiteral("ödeme"));
+                        payment == QLatin1String("ADVANCE") ? QStringLiteral("avans")
+                                                            : QStringLiteral("ödeme"));
         *amount = -*amount;
         return true;
     }
     if (kind == QLatin1String("payroll")) {
-        const QDate period = QDate::fromString(text(body, QStringLiteral("period")), QStringLiteral("yyyy-MM-dd"));
+        const QDate period
+            = QDate::fromString(text(body, QStringLiteral("period")), QStringLiteral("yyyy-MM-dd"));
         if (!period.isValid() || period.day() != 1) {
-            *refusal = refused(QStringLiteral("Maaş ayı ayın ilk günü olmalı."), QStringLiteral("period"));
+            *refusal = refused(
+                QStringLiteral("Maaş ayı ayın ilk günü olmalı."), QStringLiteral("period"));
             return false;
         }
-        if (!DevDecimal::read(text(body, QStringLiteral("net_salary")), amount, DevDecimal::kAmount) || *amount <= 0) {
-            *refusal = refused(QStringLiteral("Net maaş sıfırdan büyük olmalı."), QStringLiteral("net_salary"));
+        if (!DevDecimal::read(text(body, QStringLiteral("net_salary")), amount, DevDecimal::kAmount)
+            || *amount <= 0) {
+            *refusal = refused(
+                QStringLiteral("Net maaş sıfırdan büyük olmalı."), QStringLiteral("net_salary"));
             return false;
         }
         *note = monthName(period) + QStringLiteral(" maaşı personel alacağına eklenecek.");
         return true;
     }
     // Attendance: a worked or paid day at the wage in force on that day.
-    const QDate day = QDate::fromString(text(body, QStringLiteral("work_date")), QStringLiteral("yyyy-MM-dd"));
+    const QDate day
+        = QDate::fromString(text(body, QStringLiteral("work_date")), QStringLiteral("yyyy-MM-dd"));
     if (!day.isValid()) {
         *refusal = refused(QStringLiteral("Çalışma tarihi geçersiz."), QStringLiteral("work_date"));
         return false;
@@ -152,15 +162,17 @@ bool DevServerHr::amountOf(const QString &kind, const QJsonObject &body, Value *
         return false;
     }
     QJsonObject rate;
-    for (const QJsonValue &value : m_fixtures.rows(
-             kHr + QStringLiteral("employees/") + text(body, QStringLiteral("employee_id")) + QStringLiteral("/rates"))) {
+    for (const QJsonValue &value : m_fixtures.rows(kHr + QStringLiteral("employees/")
+             + text(body, QStringLiteral("employee_id")) + QStringLiteral("/rates"))) {
         const QJsonObject candidate = value.toObject();
         const QString from = text(candidate, QStringLiteral("effective_from"));
-        if (from <= day.toString(Qt::ISODate) && from > text(rate, QStringLiteral("effective_from")))
+        if (from <= day.toString(Qt::ISODate)
+            && from > text(rate, QStringLiteral("effective_from")))
             rate = candidate;
     }
     if (rate.isEmpty()) {
-        *refusal = FakeResponse::error(409, QStringLiteral("Bu tarihte geçerli ücret yok; önce ücret girin."));
+        *refusal = FakeResponse::error(
+            409, QStringLiteral("Bu tarihte geçerli ücret yok; önce ücret girin."));
         return false;
     }
     const Value wage = DevDecimal::parse(text(rate, QStringLiteral("net_rate")));
@@ -174,7 +186,9 @@ bool DevServerHr::amountOf(const QString &kind, const QJsonObject &body, Value *
         *note = QStringLiteral("Saatlik ücret %1 TRY üzerinden %2 saat hakediş yazılacak.")
                     .arg(sentenceAmount(wage), DevDecimal::format(hours, 3));
     } else {
-        const Value daily = basis == QLatin1String("MONTHLY") ? DevDecimal::divide(wage, DevDecimal::units(30)) : wage;
+        const Value daily = basis == QLatin1String("MONTHLY")
+            ? DevDecimal::divide(wage, DevDecimal::units(30))
+            : wage;
         *amount = DevDecimal::multiply(days, daily);
         *note = QStringLiteral("Günlük ücret %1 TRY üzerinden %2 gün hakediş yazılacak.")
                     .arg(sentenceAmount(daily), DevDecimal::format(days, 3));
@@ -205,22 +219,27 @@ FakeResponse DevServerHr::preview(const QString &kind, const QJsonObject &body) 
 }
 
 QJsonObject DevServerHr::book(const QString &employeeId, Value delta, const QString &kind,
-    const QString &sourceType, const QString &sourceId, const QJsonObject &body, const QString &note)
+    const QString &sourceType, const QString &sourceId, const QJsonObject &body,
+    const QString &note)
 {
     const QString path = kHr + QStringLiteral("employees/") + employeeId;
     QJsonObject person = employee(employeeId);
     const Value after = DevDecimal::parse(text(person, QStringLiteral("balance"))) + delta;
-    const QJsonObject job = m_fixtures.row(kHr + QStringLiteral("jobs"), text(body, QStringLiteral("job_id")));
-    const QJsonObject entry { { QStringLiteral("id"), QStringLiteral("ent-%1").arg(200 + ++m_lastRecord, 4, 10, QLatin1Char('0')) },
+    const QJsonObject job
+        = m_fixtures.row(kHr + QStringLiteral("jobs"), text(body, QStringLiteral("job_id")));
+    const QJsonObject entry { { QStringLiteral("id"),
+                                  QStringLiteral("ent-%1").arg(
+                                      200 + ++m_lastRecord, 4, 10, QLatin1Char('0')) },
         { QStringLiteral("entry_date"),
             body.value(QStringLiteral("entry_date"))
                 .toString(body.value(QStringLiteral("work_date")).toString(kToday)) },
         { QStringLiteral("kind"), kind },
-        { QStringLiteral("job_code"), job.isEmpty() ? QJsonValue() : job.value(QStringLiteral("code")) },
+        { QStringLiteral("job_code"),
+            job.isEmpty() ? QJsonValue() : job.value(QStringLiteral("code")) },
         { QStringLiteral("amount_delta"), DevDecimal::format(delta, 2) },
-        { QStringLiteral("balance_after"), DevDecimal::format(after, 2) }, { QStringLiteral("note"), note },
-        { QStringLiteral("is_reversed"), false }, { QStringLiteral("source_type"), sourceType },
-        { QStringLiteral("source_id"), sourceId } };
+        { QStringLiteral("balance_after"), DevDecimal::format(after, 2) },
+        { QStringLiteral("note"), note }, { QStringLiteral("is_reversed"), false },
+        { QStringLiteral("source_type"), sourceType }, { QStringLiteral("source_id"), sourceId } };
     m_fixtures.putRow(path + QStringLiteral("/statement"), entry);
     person.insert(QStringLiteral("balance"), DevDecimal::format(after, 2));
     if (!m_fixtures.object(path).isEmpty())
@@ -246,43 +265,51 @@ FakeResponse DevServerHr::post(const QString &kind, const QJsonObject &body)
     FakeResponse refusal;
     if (!amountOf(kind, body, &amount, &note, &refusal))
         return refusal;
-    const QJsonObject job = m_fixtures.row(kHr + QStringLiteral("jobs"), text(body, QStringLiteral("job_id")));
+    const QJsonObject job
+        = m_fixtures.row(kHr + QStringLiteral("jobs"), text(body, QStringLiteral("job_id")));
     QJsonObject record;
     for (auto it = body.begin(); it != body.end(); ++it) {
-        if (it.key() != QLatin1String("idempotency_key") && it.key() != QLatin1String("expected_hash"))
+        if (it.key() != QLatin1String("idempotency_key")
+            && it.key() != QLatin1String("expected_hash"))
             record.insert(it.key(), it.value());
     }
     QString sourceType;
     QString entryKind;
     QString list;
     if (kind == QLatin1String("attendance")) {
-        record.insert(QStringLiteral("id"), QStringLiteral("att-%1").arg(400 + ++m_lastRecord, 4, 10, QLatin1Char('0')));
+        record.insert(QStringLiteral("id"),
+            QStringLiteral("att-%1").arg(400 + ++m_lastRecord, 4, 10, QLatin1Char('0')));
         record.insert(QStringLiteral("amount_net"), DevDecimal::format(amount, 2));
         record.insert(QStringLiteral("job_code"), job.value(QStringLiteral("code")));
         record.insert(QStringLiteral("is_void"), false);
         for (const char *key : { "days", "hours" })
-            record.insert(QLatin1String(key), DevDecimal::format(DevDecimal::parse(text(body, QLatin1String(key))), 3));
+            record.insert(QLatin1String(key),
+                DevDecimal::format(DevDecimal::parse(text(body, QLatin1String(key))), 3));
         sourceType = QStringLiteral("ATTENDANCE");
         entryKind = QStringLiteral("EARNING");
         list = kHr + QStringLiteral("attendance");
     } else if (kind == QLatin1String("payroll")) {
-        record.insert(QStringLiteral("id"), QStringLiteral("pr-%1").arg(100 + ++m_lastRecord, 4, 10, QLatin1Char('0')));
+        record.insert(QStringLiteral("id"),
+            QStringLiteral("pr-%1").arg(100 + ++m_lastRecord, 4, 10, QLatin1Char('0')));
         record.insert(QStringLiteral("net_salary"), DevDecimal::format(amount, 2));
         record.insert(QStringLiteral("is_void"), false);
         sourceType = QStringLiteral("PAYROLL");
         entryKind = QStringLiteral("EARNING");
         list = kHr + QStringLiteral("payroll");
-        note = monthName(QDate::fromString(text(body, QStringLiteral("period")), QStringLiteral("yyyy-MM-dd")))
+        note = monthName(QDate::fromString(
+                   text(body, QStringLiteral("period")), QStringLiteral("yyyy-MM-dd")))
             + QStringLiteral(" maaşı");
     } else {
-        record.insert(QStringLiteral("id"), QStringLiteral("pay-%1").arg(100 + ++m_lastRecord, 4, 10, QLatin1Char('0')));
+        record.insert(QStringLiteral("id"),
+            QStringLiteral("pay-%1").arg(100 + ++m_lastRecord, 4, 10, QLatin1Char('0')));
         record.insert(QStringLiteral("amount"), DevDecimal::format(-amount, 2));
         sourceType = QStringLiteral("PAYMENT");
         entryKind = text(body, QStringLiteral("kind"));
         note = text(body, QStringLiteral("note"));
     }
-    const QJsonObject entry = book(employeeId, amount, entryKind, sourceType,
-        text(record, QStringLiteral("id")), body, note.isEmpty() ? text(body, QStringLiteral("note")) : note);
+    const QJsonObject entry
+        = book(employeeId, amount, entryKind, sourceType, text(record, QStringLiteral("id")), body,
+            note.isEmpty() ? text(body, QStringLiteral("note")) : note);
     record.insert(QStringLiteral("entry_id"), entry.value(QStringLiteral("id")));
     if (!list.isEmpty())
         m_fixtures.putRow(list, record);
@@ -296,7 +323,8 @@ FakeResponse DevServerHr::reverse(const QString &entryId, const QJsonObject &bod
         return refused(QStringLiteral("İşlem gerekçesi gerekli."), QStringLiteral("reason"));
     for (const QJsonValue &person : m_fixtures.rows(kHr + QStringLiteral("employees"))) {
         const QString employeeId = text(person.toObject(), QStringLiteral("id"));
-        const QString statement = kHr + QStringLiteral("employees/") + employeeId + QStringLiteral("/statement");
+        const QString statement
+            = kHr + QStringLiteral("employees/") + employeeId + QStringLiteral("/statement");
         QJsonObject entry = m_fixtures.row(statement, entryId);
         if (entry.isEmpty())
             continue;
@@ -304,9 +332,10 @@ FakeResponse DevServerHr::reverse(const QString &entryId, const QJsonObject &bod
             return FakeResponse::error(409, QStringLiteral("Kayıt zaten ters kayıtla kapatıldı."));
         entry.insert(QStringLiteral("is_reversed"), true);
         m_fixtures.putRow(statement, entry);
-        return FakeResponse::json(book(employeeId, -DevDecimal::parse(text(entry, QStringLiteral("amount_delta"))),
-                                      QStringLiteral("REVERSAL"), QStringLiteral("REVERSAL"), entryId,
-                                      QJsonObject(), QStringLiteral("Ters kayıt: ") + reason),
+        return FakeResponse::json(
+            book(employeeId, -DevDecimal::parse(text(entry, QStringLiteral("amount_delta"))),
+                QStringLiteral("REVERSAL"), QStringLiteral("REVERSAL"), entryId, QJsonObject(),
+                QStringLiteral("Ters kayıt: ") + reason),
             201);
     }
     return FakeResponse::error(404, QStringLiteral("Kayıt bulunamadı."));
@@ -325,28 +354,36 @@ FakeResponse DevServerHr::voidAttendance(const QString &id, const QJsonObject &b
         return FakeResponse::error(409, QStringLiteral("Puantaj zaten iptal edildi."));
     record.insert(QStringLiteral("is_void"), true);
     m_fixtures.putRow(list, record);
-    book(text(record, QStringLiteral("employee_id")), -DevDecimal::parse(text(record, QStringLiteral("amount_net"))),
-        QStringLiteral("REVERSAL"), QStringLiteral("ATTENDANCE"), id, record, QStringLiteral("Puantaj iptali: ") + reason);
+    book(text(record, QStringLiteral("employee_id")),
+        -DevDecimal::parse(text(record, QStringLiteral("amount_net"))), QStringLiteral("REVERSAL"),
+        QStringLiteral("ATTENDANCE"), id, record, QStringLiteral("Puantaj iptali: ") + reason);
     return FakeResponse::json(record);
 }
 
 FakeResponse DevServerHr::saveRate(const QString &employeeId, const QJsonObject &body)
 {
-    if (!QDate::fromString(text(body, QStringLiteral("effective_from")), QStringLiteral("yyyy-MM-dd")).isValid())
-        return refused(QStringLiteral("Ücretin geçerlilik tarihi geçersiz."), QStringLiteral("effective_from"));
+    if (!QDate::fromString(
+            text(body, QStringLiteral("effective_from")), QStringLiteral("yyyy-MM-dd"))
+             .isValid())
+        return refused(QStringLiteral("Ücretin geçerlilik tarihi geçersiz."),
+            QStringLiteral("effective_from"));
     Value rate = 0;
-    if (!DevDecimal::read(text(body, QStringLiteral("net_rate")), &rate, DevDecimal::kAmount) || rate <= 0)
-        return refused(QStringLiteral("Net ücret sıfırdan büyük olmalı."), QStringLiteral("net_rate"));
+    if (!DevDecimal::read(text(body, QStringLiteral("net_rate")), &rate, DevDecimal::kAmount)
+        || rate <= 0)
+        return refused(
+            QStringLiteral("Net ücret sıfırdan büyük olmalı."), QStringLiteral("net_rate"));
     const QString list = kHr + QStringLiteral("employees/") + employeeId + QStringLiteral("/rates");
-    QJsonObject record { { QStringLiteral("id"), QStringLiteral("rate-%1").arg(100 + ++m_lastRecord, 4, 10, QLatin1Char('0')) },
+    QJsonObject record { { QStringLiteral("id"),
+                             QStringLiteral("rate-%1").arg(
+                                 100 + ++m_lastRecord, 4, 10, QLatin1Char('0')) },
         { QStringLiteral("employee_id"), employeeId },
         { QStringLiteral("effective_from"), body.value(QStringLiteral("effective_from")) },
         { QStringLiteral("basis"), body.value(QStringLiteral("basis")) },
         { QStringLiteral("net_rate"), DevDecimal::format(rate, 4) },
         { QStringLiteral("gross_monthly"),
-            body.value(QStringLiteral("gross_monthly")).isString()
-                ? QJsonValue(DevDecimal::format(DevDecimal::parse(text(body, QStringLiteral("gross_monthly"))), 4))
-                : QJsonValue() },
+            body.value(QStringLiteral("gross_monthly")).isString() ? QJsonValue(DevDecimal::format(
+                DevDecimal::parse(text(body, QStringLiteral("gross_monthly"))), 4))
+                                                                   : QJsonValue() },
         { QStringLiteral("note"), body.value(QStringLiteral("note")) } };
     m_fixtures.putRow(list, record);
     return FakeResponse::json(record, 201);
@@ -365,18 +402,22 @@ FakeResponse DevServerHr::assign(const QString &jobId, const QJsonObject &body)
             && text(row.toObject(), QStringLiteral("employee_id")) == employeeId)
             current = row.toObject();
     }
-    if (body.value(QStringLiteral("expected_revision")).toInt(-1) != current.value(QStringLiteral("revision")).toInt(0))
-        return FakeResponse::error(409, QStringLiteral("Görevlendirme başka bir işlemle değişti; yeniden açın."));
+    if (body.value(QStringLiteral("expected_revision")).toInt(-1)
+        != current.value(QStringLiteral("revision")).toInt(0))
+        return FakeResponse::error(
+            409, QStringLiteral("Görevlendirme başka bir işlemle değişti; yeniden açın."));
     QJsonObject assignment = current;
     if (assignment.isEmpty())
-        assignment.insert(QStringLiteral("id"), QStringLiteral("asg-%1").arg(100 + ++m_lastRecord, 4, 10, QLatin1Char('0')));
+        assignment.insert(QStringLiteral("id"),
+            QStringLiteral("asg-%1").arg(100 + ++m_lastRecord, 4, 10, QLatin1Char('0')));
     for (const char *key : { "duty", "start_date", "end_date" })
         assignment.insert(QLatin1String(key), body.value(QLatin1String(key)));
     assignment.insert(QStringLiteral("job_id"), jobId);
     assignment.insert(QStringLiteral("employee_id"), employeeId);
     assignment.insert(QStringLiteral("full_name"), person.value(QStringLiteral("full_name")));
     assignment.insert(QStringLiteral("employee_no"), person.value(QStringLiteral("employee_no")));
-    assignment.insert(QStringLiteral("revision"), current.value(QStringLiteral("revision")).toInt(0) + 1);
+    assignment.insert(
+        QStringLiteral("revision"), current.value(QStringLiteral("revision")).toInt(0) + 1);
     m_fixtures.putRow(list, assignment);
     return FakeResponse::json(assignment, current.isEmpty() ? 201 : 200);
 }

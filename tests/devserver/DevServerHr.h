@@ -39,7 +39,8 @@ private:
     QJsonObject employee(const QString &id) const;
     // Adds an entry to the employee's statement, moves the balance; the entry.
     QJsonObject book(const QString &employeeId, DevDecimal::Value delta, const QString &kind,
-        const QString &sourceType, const QString &sourceId, const QJsonObject &body, const QString &note);
+        const QString &sourceType, const QString &sourceId, const QJsonObject &body,
+        const QString &note);
 
     DevFixtures m_fixtures;
     int m_lastRecord = 0;

@@ -47,9 +47,8 @@ FakeResponse DevServerKeys::answer(
 {
     if (keyOf(request).isEmpty())
         return carryOut();
-    const QString key
-        = QString::fromLatin1(request.method) + QLatin1Char(' ') + request.path + QLatin1Char(' ')
-        + keyOf(request);
+    const QString key = QString::fromLatin1(request.method) + QLatin1Char(' ') + request.path
+        + QLatin1Char(' ') + keyOf(request);
     const auto kept = m_kept.constFind(key);
     if (kept != m_kept.constEnd()) {
         if (kept->fingerprint == fingerprintOf(request))

@@ -39,7 +39,8 @@ const Measure kMeasures[] = {
 int fitting(Value length, Value size, Value gap)
 {
     int count = 0;
-    while (size > 0 && DevDecimal::multiply(DevDecimal::units(count + 1), size)
+    while (size > 0
+        && DevDecimal::multiply(DevDecimal::units(count + 1), size)
                 + DevDecimal::multiply(DevDecimal::units(count), gap)
             <= length)
         ++count;
@@ -77,7 +78,8 @@ FakeResponse DevServerLabels::refusalOf(const QJsonObject &body) const
     for (const Measure &measure : kMeasures) {
         Value value = 0;
         if (!DevDecimal::read(text(body, QLatin1String(measure.key)), &value, { 3, 3 })
-            || value < DevDecimal::units(measure.smallest) || value > DevDecimal::units(measure.largest))
+            || value < DevDecimal::units(measure.smallest)
+            || value > DevDecimal::units(measure.largest))
             return FakeResponse::error(422,
                 QStringLiteral("Etiket ölçüsü %1 ile %2 mm arasında olmalı.")
                     .arg(measure.smallest)
@@ -88,11 +90,13 @@ FakeResponse DevServerLabels::refusalOf(const QJsonObject &body) const
     int total = 0;
     for (const QJsonValue &item : items) {
         const int copies = item.toObject().value(QStringLiteral("copies")).toInt();
-        if (m_fixtures.row(QStringLiteral("/api/v1/products"), text(item.toObject(), QStringLiteral("product_id")))
+        if (m_fixtures
+                .row(QStringLiteral("/api/v1/products"),
+                    text(item.toObject(), QStringLiteral("product_id")))
                 .isEmpty()
             || copies < 1 || copies > 100)
-            return FakeResponse::error(
-                422, QStringLiteral("Etiketteki ürün veya adet geçersiz."), { QStringLiteral("items") });
+            return FakeResponse::error(422, QStringLiteral("Etiketteki ürün veya adet geçersiz."),
+                { QStringLiteral("items") });
         total += copies;
     }
     if (items.isEmpty() || items.size() > 50 || total > 200)
@@ -110,7 +114,8 @@ FakeResponse DevServerLabels::preview(const QJsonObject &body) const
     for (const QJsonValue &item : body.value(QStringLiteral("items")).toArray())
         labels += item.toObject().value(QStringLiteral("copies")).toInt();
     const QString paper = text(body, QStringLiteral("paper"));
-    const auto measure = [&body](const char *key) { return DevDecimal::parse(text(body, QLatin1String(key))); };
+    const auto measure
+        = [&body](const char *key) { return DevDecimal::parse(text(body, QLatin1String(key))); };
     int columns = 1;
     int rows = 1;
     if (paper != QLatin1String("THERMAL")) {
@@ -120,12 +125,13 @@ FakeResponse DevServerLabels::preview(const QJsonObject &body) const
         rows = fitting(DevDecimal::units(297) - margins, measure("height_mm"), measure("gap_mm"));
     }
     const int perPage = columns * rows;
-    return FakeResponse::json(QJsonObject { { QStringLiteral("preview_png"), QString::fromLatin1(m_picture) },
-        { QStringLiteral("label_count"), labels },
-        { QStringLiteral("page_count"), (labels + perPage - 1) / perPage },
-        { QStringLiteral("expected_hash"), DevServerKeys::tokenOf(body) },
-        { QStringLiteral("paper"), paper.isEmpty() ? QStringLiteral("A4") : paper },
-        { QStringLiteral("columns"), columns }, { QStringLiteral("rows"), rows } });
+    return FakeResponse::json(
+        QJsonObject { { QStringLiteral("preview_png"), QString::fromLatin1(m_picture) },
+            { QStringLiteral("label_count"), labels },
+            { QStringLiteral("page_count"), (labels + perPage - 1) / perPage },
+            { QStringLiteral("expected_hash"), DevServerKeys::tokenOf(body) },
+            { QStringLiteral("paper"), paper.isEmpty() ? QStringLiteral("A4") : paper },
+            { QStringLiteral("columns"), columns }, { QStringLiteral("rows"), rows } });
 }
 
 FakeResponse DevServerLabels::pdf(const QJsonObject &body) const
@@ -134,15 +140,17 @@ FakeResponse DevServerLabels::pdf(const QJsonObject &body) const
         return FakeResponse::error(
             409, QStringLiteral("Etiketler önizlemeden sonra değişti; yeniden önizleyin."));
     QStringList lines { QStringLiteral("Ürün etiketleri · %1 · %2 x %3 mm")
-                            .arg(text(body, QStringLiteral("code_type")), text(body, QStringLiteral("width_mm")),
+                            .arg(text(body, QStringLiteral("code_type")),
+                                text(body, QStringLiteral("width_mm")),
                                 text(body, QStringLiteral("height_mm"))),
         QString() };
     for (const QJsonValue &item : body.value(QStringLiteral("items")).toArray()) {
-        const QJsonObject product = m_fixtures.row(
-            QStringLiteral("/api/v1/products"), text(item.toObject(), QStringLiteral("product_id")));
+        const QJsonObject product = m_fixtures.row(QStringLiteral("/api/v1/products"),
+            text(item.toObject(), QStringLiteral("product_id")));
         lines << QStringLiteral("%1 x %2  %3")
                      .arg(item.toObject().value(QStringLiteral("copies")).toInt())
-                     .arg(text(product, QStringLiteral("sku")), text(product, QStringLiteral("name")));
+                     .arg(text(product, QStringLiteral("sku")),
+                         text(product, QStringLiteral("name")));
     }
     return FakeResponse::text(DevPdf::textPage(lines), "application/pdf");
 }

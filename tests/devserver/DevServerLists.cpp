@@ -101,14 +101,28 @@ FakeResponse DevServerLists::create(const QString &list, const QJsonObject &body
 {
     const QJsonArray rows = m_fixtures.rows(list);
     // An id in the manner of the list's own: "cus-…", "usr-0005"; a list
-    // without rows yet names its records after itself.
-    const QString first = rows.isEmpty() ? QString()
-                                         : rows.first().toObject().value(QStringLiteral("id")).toString();
+    // without rows yet takes the manner of the same list of another record
+    // ("…/teams/<id>/memberships"), or names its records after itself.
+    QString first = rows.isEmpty() ? QString()
+                                   : rows.first().toObject().value(QStringLiteral("id")).toString();
+    const QStringList parts = list.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    if (first.isEmpty() && parts.size() >= 5) {
+        const QDir records(m_fixtures.folder() + QStringLiteral("/GET/")
+            + parts.mid(0, parts.size() - 2).join(QLatin1Char('/')));
+        for (const QString &other : records.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            const QJsonArray siblings = m_fixtures.rows(QLatin1Char('/')
+                + parts.mid(0, parts.size() - 2).join(QLatin1Char('/')) + QLatin1Char('/') + other
+                + QLatin1Char('/') + parts.constLast());
+            if (!siblings.isEmpty() && first.isEmpty())
+                first = siblings.first().toObject().value(QStringLiteral("id")).toString();
+        }
+    }
     const QString prefix = first.contains(QLatin1Char('-'))
         ? first.left(first.indexOf(QLatin1Char('-')))
         : list.section(QLatin1Char('/'), -1).left(3);
     QJsonObject created = recordOf(body);
-    const QString number = QStringLiteral("%1").arg(rows.size() + ++m_created[list], 4, 10, QLatin1Char('0'));
+    const QString number
+        = QStringLiteral("%1").arg(rows.size() + ++m_created[list], 4, 10, QLatin1Char('0'));
     // A list of UUIDs gets a UUID, made from the list and the number.
     created.insert(QStringLiteral("id"),
         QUuid::fromString(first).isNull()

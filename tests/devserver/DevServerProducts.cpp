@@ -101,10 +101,16 @@ QJsonObject DevServerProducts::salePrices(const QJsonObject &product) const
         prices.insert(QStringLiteral("pricing_ladder"), QJsonValue::Null);
         prices.insert(QStringLiteral("ladder_matches_current"), false);
     }
+    // A cover chosen in the run.
+    if (product.value(QStringLiteral("cover_photo_id")).isString())
+        prices.insert(
+            QStringLiteral("cover_photo_id"), product.value(QStringLiteral("cover_photo_id")));
     const DevDecimal::Value saleRate = taxRate(product.value(QStringLiteral("sale_tax_rate_id")));
-    const DevDecimal::Value purchaseRate = taxRate(product.value(QStringLiteral("purchase_tax_rate_id")));
-    const auto gross
-        = [](DevDecimal::Value net, DevDecimal::Value rate) { return net + DevDecimal::percentOf(net, rate); };
+    const DevDecimal::Value purchaseRate
+        = taxRate(product.value(QStringLiteral("purchase_tax_rate_id")));
+    const auto gross = [](DevDecimal::Value net, DevDecimal::Value rate) {
+        return net + DevDecimal::percentOf(net, rate);
+    };
     const QString card = text(product, QStringLiteral("sale_price_net"));
     const QString cash = text(product, QStringLiteral("cash_sale_price_net"));
     const QString purchase = text(product, QStringLiteral("purchase_price_net"));
@@ -196,7 +202,8 @@ QJsonObject DevServerProducts::overview(const QJsonObject &product) const
     int stocked = 0;
     for (const QJsonValue &row :
         warehouseStocks(product).value(QStringLiteral("items")).toArray()) {
-        const DevDecimal::Value quantity = DevDecimal::parse(text(row.toObject(), QStringLiteral("quantity")));
+        const DevDecimal::Value quantity
+            = DevDecimal::parse(text(row.toObject(), QStringLiteral("quantity")));
         total += quantity;
         stocked += quantity > 0 ? 1 : 0;
     }
@@ -353,12 +360,14 @@ FakeResponse DevServerProducts::previewFxPrices(const QJsonObject &body)
     DevDecimal::Value rate = 0;
     if (currency.isEmpty() || currency == QLatin1String("TRY")
         || !DevDecimal::read(text(fx, QStringLiteral("rate")), &rate) || rate <= 0)
-        return FakeResponse::error(422, QStringLiteral("Döviz ve kur gerekli."), { QStringLiteral("rate") });
+        return FakeResponse::error(
+            422, QStringLiteral("Döviz ve kur gerekli."), { QStringLiteral("rate") });
     const bool sale = text(body, QStringLiteral("field")) != QLatin1String("PURCHASE");
     const bool saved = text(body, QStringLiteral("mode")) != QLatin1String("RATIO");
     DevDecimal::Value reference = 0;
     if (!saved
-        && (!DevDecimal::read(text(body, QStringLiteral("reference_rate")), &reference) || reference <= 0))
+        && (!DevDecimal::read(text(body, QStringLiteral("reference_rate")), &reference)
+            || reference <= 0))
         return FakeResponse::error(
             422, QStringLiteral("Eski kur gerekli."), { QStringLiteral("reference_rate") });
     QStringList wanted;
@@ -373,11 +382,13 @@ FakeResponse DevServerProducts::previewFxPrices(const QJsonObject &body)
         if (!wanted.isEmpty() ? !wanted.contains(id)
                               : (!product.value(QStringLiteral("is_active")).toBool(true)
                                   || (!search.isEmpty()
-                                      && !text(product, QStringLiteral("name")).contains(search, Qt::CaseInsensitive)
-                                      && !text(product, QStringLiteral("sku")).contains(search, Qt::CaseInsensitive))))
+                                      && !text(product, QStringLiteral("name"))
+                                              .contains(search, Qt::CaseInsensitive)
+                                      && !text(product, QStringLiteral("sku"))
+                                              .contains(search, Qt::CaseInsensitive))))
             continue;
-        const DevDecimal::Value old = DevDecimal::parse(
-            text(product, sale ? QStringLiteral("sale_price_net") : QStringLiteral("purchase_price_net")));
+        const DevDecimal::Value old = DevDecimal::parse(text(product,
+            sale ? QStringLiteral("sale_price_net") : QStringLiteral("purchase_price_net")));
         DevDecimal::Value base = 0;
         if (saved) {
             // The product's own reference price in this currency.
@@ -399,17 +410,22 @@ FakeResponse DevServerProducts::previewFxPrices(const QJsonObject &body)
             { QStringLiteral("change_percent"),
                 old == 0 ? QJsonValue()
                          : QJsonValue(DevDecimal::format(
-                             DevDecimal::multiply(DevDecimal::divide(price - old, old), DevDecimal::units(100)),
+                             DevDecimal::multiply(
+                                 DevDecimal::divide(price - old, old), DevDecimal::units(100)),
                              2)) } });
     }
     const QString id = QStringLiteral("fxp-%1").arg(1001 + m_fxPlans.size());
     m_fxPlans.insert(id,
-        QJsonObject { { QStringLiteral("id"), id }, { QStringLiteral("expected_hash"), DevServerKeys::tokenOf(body) },
+        QJsonObject { { QStringLiteral("id"), id },
+            { QStringLiteral("expected_hash"), DevServerKeys::tokenOf(body) },
             { QStringLiteral("total"), items.size() }, { QStringLiteral("items"), items },
             { QStringLiteral("parameters"),
-                QJsonObject { { QStringLiteral("field"), sale ? QStringLiteral("SALE") : QStringLiteral("PURCHASE") },
-                    { QStringLiteral("mode"), body.value(QStringLiteral("mode")) }, { QStringLiteral("fx"), fx },
-                    { QStringLiteral("reference_rate"), body.value(QStringLiteral("reference_rate")) },
+                QJsonObject { { QStringLiteral("field"),
+                                  sale ? QStringLiteral("SALE") : QStringLiteral("PURCHASE") },
+                    { QStringLiteral("mode"), body.value(QStringLiteral("mode")) },
+                    { QStringLiteral("fx"), fx },
+                    { QStringLiteral("reference_rate"),
+                        body.value(QStringLiteral("reference_rate")) },
                     { QStringLiteral("search"), search } } } });
     return fxPlanPage(id, 1);
 }
@@ -436,17 +452,19 @@ FakeResponse DevServerProducts::applyFxPrices(const QString &id, const QJsonObje
         return FakeResponse::error(409, QStringLiteral("Plan zaten uygulandı."));
     if (text(body, QStringLiteral("expected_hash")) != text(plan, QStringLiteral("expected_hash")))
         return FakeResponse::error(409, QStringLiteral("Plan değişti; yeniden önizleyin."));
-    const bool sale = plan.value(QStringLiteral("parameters")).toObject().value(QStringLiteral("field"))
+    const bool sale
+        = plan.value(QStringLiteral("parameters")).toObject().value(QStringLiteral("field"))
         != QLatin1String("PURCHASE");
     int updated = 0;
     for (const QJsonValue &value : plan.value(QStringLiteral("items")).toArray()) {
         QJsonObject repriced = product(text(value.toObject(), QStringLiteral("product_id")));
         if (repriced.isEmpty())
             continue;
-        repriced.insert(sale ? QStringLiteral("sale_price_net") : QStringLiteral("purchase_price_net"),
-            value.toObject().value(QStringLiteral("new_price")));
         repriced.insert(
-            QStringLiteral("price_version"), repriced.value(QStringLiteral("price_version")).toInt(1) + 1);
+            sale ? QStringLiteral("sale_price_net") : QStringLiteral("purchase_price_net"),
+            value.toObject().value(QStringLiteral("new_price")));
+        repriced.insert(QStringLiteral("price_version"),
+            repriced.value(QStringLiteral("price_version")).toInt(1) + 1);
         m_fixtures.putRow(kProducts, repriced);
         ++updated;
     }

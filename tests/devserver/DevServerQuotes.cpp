@@ -42,8 +42,8 @@ void DevServerQuotes::load(const DevFixtures &fixtures, DevServerStock *stock)
 
 QStringList DevServerQuotes::fixedRoutes()
 {
-    return { QStringLiteral("POST /api/v1/quotes/calculate"),
-        QStringLiteral("POST /api/v1/quotes"), QStringLiteral("GET /api/v1/quotes") };
+    return { QStringLiteral("POST /api/v1/quotes/calculate"), QStringLiteral("POST /api/v1/quotes"),
+        QStringLiteral("GET /api/v1/quotes") };
 }
 
 // The quote as it stands: changed here, or as its fixture has it.
@@ -63,7 +63,8 @@ QJsonObject DevServerQuotes::quote(const QString &id) const
         if (!row.isEmpty()) {
             row.insert(QStringLiteral("revision"), row.value(QStringLiteral("current_revision")));
             row.insert(QStringLiteral("customer_snapshot"),
-                QJsonObject { { QStringLiteral("name"), row.value(QStringLiteral("customer_name")) } });
+                QJsonObject {
+                    { QStringLiteral("name"), row.value(QStringLiteral("customer_name")) } });
             row.insert(QStringLiteral("lines"), QJsonArray());
             return row;
         }
@@ -131,21 +132,24 @@ FakeResponse DevServerQuotes::change(
             text(body, QStringLiteral("warehouse_id")));
         QJsonArray lines;
         const DevServerStock::Reference reference { QStringLiteral("QUOTE_DELIVERY"),
-            QStringLiteral("TSL-2026-") + id.section(QLatin1Char('-'), -1), QStringLiteral("tsl-") + id };
+            QStringLiteral("TSL-2026-") + id.section(QLatin1Char('-'), -1),
+            QStringLiteral("tsl-") + id };
         for (const QJsonValue &value : current.value(QStringLiteral("lines")).toArray()) {
             const QJsonObject line = value.toObject();
             const QString product = text(line, QStringLiteral("product_id"));
             if (product.isEmpty() || !m_stock)
                 continue;
-            const QJsonObject moved = m_stock->move(product,
-                text(body, QStringLiteral("warehouse_id")),
-                -DevDecimal::parse(text(line, QStringLiteral("quantity"))), reference,
-                body.value(QStringLiteral("note")));
-            lines.append(QJsonObject { { QStringLiteral("sku"), line.value(QStringLiteral("sku_snapshot")) },
+            const QJsonObject moved
+                = m_stock->move(product, text(body, QStringLiteral("warehouse_id")),
+                    -DevDecimal::parse(text(line, QStringLiteral("quantity"))), reference,
+                    body.value(QStringLiteral("note")));
+            lines.append(QJsonObject {
+                { QStringLiteral("sku"), line.value(QStringLiteral("sku_snapshot")) },
                 { QStringLiteral("quantity"), line.value(QStringLiteral("quantity")) },
                 { QStringLiteral("unit"), line.value(QStringLiteral("unit_snapshot")) },
                 { QStringLiteral("balance_before"), moved.value(QStringLiteral("balance_before")) },
-                { QStringLiteral("balance_after"), moved.value(QStringLiteral("balance_after")) } });
+                { QStringLiteral("balance_after"),
+                    moved.value(QStringLiteral("balance_after")) } });
         }
         const QJsonObject delivery {
             { QStringLiteral("id"), QStringLiteral("tsl-") + id },
@@ -185,7 +189,8 @@ FakeResponse DevServerQuotes::listing(const FakeRequest &request) const
     }
     const QString search = request.queryValue(QStringLiteral("search")).trimmed();
     const QString status = request.queryValue(QStringLiteral("status"));
-    const bool archived = request.queryValue(QStringLiteral("is_archived")) == QLatin1String("true");
+    const bool archived
+        = request.queryValue(QStringLiteral("is_archived")) == QLatin1String("true");
     const int page = qMax(1, request.queryValue(QStringLiteral("page")).toInt());
     const int size = 20;
     QJsonArray matches;
@@ -198,7 +203,9 @@ FakeResponse DevServerQuotes::listing(const FakeRequest &request) const
                      "current_revision", "visibility_revision" })
                 row.insert(QLatin1String(key), quote.value(QLatin1String(key)));
             row.insert(QStringLiteral("customer_name"),
-                quote.value(QStringLiteral("customer_snapshot")).toObject().value(QStringLiteral("name")));
+                quote.value(QStringLiteral("customer_snapshot"))
+                    .toObject()
+                    .value(QStringLiteral("name")));
             if (!row.contains(QStringLiteral("created_at")))
                 row.insert(QStringLiteral("created_at"), kNow);
         }
@@ -206,7 +213,8 @@ FakeResponse DevServerQuotes::listing(const FakeRequest &request) const
             continue;
         if (!status.isEmpty() && text(row, QStringLiteral("status")) != status)
             continue;
-        if (!search.isEmpty() && !text(row, QStringLiteral("quote_no")).contains(search, Qt::CaseInsensitive)
+        if (!search.isEmpty()
+            && !text(row, QStringLiteral("quote_no")).contains(search, Qt::CaseInsensitive)
             && !text(row, QStringLiteral("customer_name")).contains(search, Qt::CaseInsensitive)
             && !text(row, QStringLiteral("title")).contains(search, Qt::CaseInsensitive))
             continue;

@@ -108,8 +108,8 @@ FakeResponse DevServerStock::movement(const QJsonObject &body, bool receipt)
         return FakeResponse::error(409,
             QStringLiteral("Yetersiz stok: depoda %1 %2 var.")
                 .arg(DevDecimal::format(before, 3), text(conversion, QStringLiteral("unit_base"))));
-    QJsonObject moved = move(
-        productId, warehouseId, receipt ? delta : -delta, Reference(), body.value(QStringLiteral("note")));
+    QJsonObject moved = move(productId, warehouseId, receipt ? delta : -delta, Reference(),
+        body.value(QStringLiteral("note")));
     const QJsonValue cost = body.value(QStringLiteral("unit_cost_net"));
     DevDecimal::Value unitCost = 0;
     moved.insert(QStringLiteral("unit_cost_net"),
@@ -236,7 +236,8 @@ FakeResponse DevServerStock::summary(const FakeRequest &request) const
 // A product's balance where no movement of this run changed it: the row of
 // its stock by warehouse, or else, in the main warehouse, its entry in the
 // balance list.
-DevDecimal::Value DevServerStock::startingBalance(const QString &productId, const QString &warehouseId) const
+DevDecimal::Value DevServerStock::startingBalance(
+    const QString &productId, const QString &warehouseId) const
 {
     const QJsonArray rows = m_fixtures.rows(
         kApi + QStringLiteral("/products/") + productId + QStringLiteral("/warehouse-stocks"));
@@ -258,13 +259,13 @@ DevDecimal::Value DevServerStock::startingBalance(const QString &productId, cons
     return 0;
 }
 
-DevDecimal::Value DevServerStock::balance(const QString &productId, const QString &warehouseId) const
+DevDecimal::Value DevServerStock::balance(
+    const QString &productId, const QString &warehouseId) const
 {
     const QString key = productId + QLatin1Char('/') + warehouseId;
     return m_balances.contains(key) ? m_balances.value(key)
                                     : startingBalance(productId, warehouseId);
 }
-
 
 bool DevServerStock::answer(const FakeRequest &request, FakeResponse *response)
 {

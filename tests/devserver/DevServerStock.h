@@ -40,15 +40,13 @@ public:
     DevDecimal::Value balance(const QString &productId, const QString &warehouseId) const;
     // Moves `delta` of the product into (positive) or out of (negative) the
     // warehouse and records the movement; its record.
-    QJsonObject move(const QString &productId, const QString &warehouseId,
-        DevDecimal::Value delta, const Reference &reference = Reference(),
-        const QJsonValue &note = QJsonValue::Null);
+    QJsonObject move(const QString &productId, const QString &warehouseId, DevDecimal::Value delta,
+        const Reference &reference = Reference(), const QJsonValue &note = QJsonValue::Null);
     // How many movements of the run touched the product.
     int movementsOf(const QString &productId) const;
 
 private:
-    DevDecimal::Value startingBalance(
-        const QString &productId, const QString &warehouseId) const;
+    DevDecimal::Value startingBalance(const QString &productId, const QString &warehouseId) const;
 
     // The conversion of the body's quantity; an error text when it fails.
     QJsonObject convert(const QJsonObject &body, QString *error) const;

@@ -813,8 +813,10 @@ private slots:
         QCOMPARE(read.object.value(QLatin1String("kind")).toString(), answeredKind);
         // A second save with a key of its own is a document of its own.
         QJsonObject again = body;
-        again.insert(QLatin1String("idempotency_key"), QUuid::createUuid().toString(QUuid::WithoutBraces));
-        QVERIFY(send("POST", path, again, token).object.value(QLatin1String("id")).toString() != id);
+        again.insert(
+            QLatin1String("idempotency_key"), QUuid::createUuid().toString(QUuid::WithoutBraces));
+        QVERIFY(
+            send("POST", path, again, token).object.value(QLatin1String("id")).toString() != id);
     }
 
     // A new directory entry is the record sent with an id of its own; a
@@ -1029,8 +1031,10 @@ private slots:
             return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
         };
         QVERIFY(write(QStringLiteral("accounts.json"),
-            R"([{"username":"yonetici","password":"yarnelit-gelistirme","profile":{"id":"1","username":"yonetici","role":"MASTER"}}])"));
-        QVERIFY(write(QStringLiteral("resources/POST/api/v1/plans/preview.json"), R"({"can_save":false})"));
+            R"([{"username":"yonetici","password":"yarnelit-gelistirme",)"
+            R"("profile":{"id":"1","username":"yonetici","role":"MASTER"}}])"));
+        QVERIFY(write(
+            QStringLiteral("resources/POST/api/v1/plans/preview.json"), R"({"can_save":false})"));
         QVERIFY(write(QStringLiteral("resources/POST/api/v1/plans/preview~team_id=team-2.json"),
             R"({"can_save":true})"));
         DevServer server;

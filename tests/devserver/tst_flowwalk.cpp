@@ -1,6 +1,5 @@
 #include "AppController.h"
 #include "ClientWindow.h"
-#include "WalkSupport.h"
 #include "DevDecimal.h"
 #include "DevServer.h"
 #include "DevServerCalls.h"
@@ -9,6 +8,7 @@
 #include "ProductsModel.h"
 #include "StockMovementsModel.h"
 #include "TestSupport.h"
+#include "WalkSupport.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -393,8 +393,8 @@ private slots:
         QVERIFY2(pricesOf(QStringLiteral("prd-bd060")), "prd-bd060");
         QVERIFY(setShownText(QStringLiteral("saleQuantity"), QStringLiteral("2")));
         QVERIFY(press(QStringLiteral("addSaleLineButton")));
-        QTRY_COMPARE(productIds(inputs(page->property("lines").toList())),
-            QStringList({ "prd-bd060" }));
+        QTRY_COMPARE(
+            productIds(inputs(page->property("lines").toList())), QStringList({ "prd-bd060" }));
         QVERIFY(press(QStringLiteral("saleNextButton")));
         QVERIFY(idle(business));
         QTRY_COMPARE(page->property("step").toInt(), 3);
@@ -421,24 +421,31 @@ private slots:
         QVERIFY(calls.signIn());
         const QString number = saved.value(QStringLiteral("document_no")).toString();
         int listed = 0;
-        for (const QJsonValue row : calls.get(sales + QStringLiteral("?page=1")).object.value("items").toArray())
+        for (const QJsonValue row :
+            calls.get(sales + QStringLiteral("?page=1")).object.value("items").toArray())
             listed += row.toObject().value("document_no").toString() == number;
         QCOMPARE(listed, 1);
         int moved = 0;
         for (const QJsonValue row :
-            calls.get(QStringLiteral("/api/v1/stock/movements?warehouse_id=wh-merkez&product_id=prd-bd060"))
+            calls
+                .get(QStringLiteral(
+                    "/api/v1/stock/movements?warehouse_id=wh-merkez&product_id=prd-bd060"))
                 .object.value("items")
                 .toArray())
             moved += row.toObject().value("reference_number").toString() == number;
         QCOMPARE(moved, 1);
-        const QVariantList negative
-            = saved.value(QStringLiteral("snapshot")).toMap().value(QStringLiteral("negative_stock")).toList();
+        const QVariantList negative = saved.value(QStringLiteral("snapshot"))
+                                          .toMap()
+                                          .value(QStringLiteral("negative_stock"))
+                                          .toList();
         QCOMPARE(negative.size(), 1);
         QCOMPARE(negative.constFirst().toMap().value(QStringLiteral("balance")).toString(),
             QStringLiteral("-2.000"));
         // The page warns of it.
         QVERIFY(TestSupport::waitUntil([this] {
-            return shownTexts().join(QLatin1Char('\n')).contains(QStringLiteral("Eksi stok: BD-060 · -2.000"));
+            return shownTexts()
+                .join(QLatin1Char('\n'))
+                .contains(QStringLiteral("Eksi stok: BD-060 · -2.000"));
         }));
         shot(QStringLiteral("sale-retried-negative-stock.png"));
         QVERIFY(press(QStringLiteral("saleBackButton")));
@@ -538,7 +545,8 @@ private slots:
         QCOMPARE(catalogs->property("message").toString(),
             QStringLiteral("Üretici kodu ürünle eşleştirildi."));
         QVERIFY(TestSupport::waitUntil([catalogs] {
-            const QVariantList entries = map(catalogs, "data").value(QStringLiteral("items")).toList();
+            const QVariantList entries
+                = map(catalogs, "data").value(QStringLiteral("items")).toList();
             return !catalogs->property("busy").toBool() && !entries.isEmpty()
                 && entries.constFirst().toMap().value(QStringLiteral("link_revision")).toInt() == 4;
         }));
@@ -589,8 +597,9 @@ private slots:
         // With the outcome of the save shown, the window's least size still
         // keeps a row of the sheet in view.
         QVERIFY(m_client->resize(360, 480));
-        const QStringList squeezed = FitCheck::check(m_client->window(), QStringLiteral("saved sheet"))
-                                         .filter(QStringLiteral("shorter than one row"));
+        const QStringList squeezed
+            = FitCheck::check(m_client->window(), QStringLiteral("saved sheet"))
+                  .filter(QStringLiteral("shorter than one row"));
         QVERIFY2(squeezed.isEmpty(), qPrintable(squeezed.join(QLatin1Char('\n'))));
         QVERIFY(m_client->resize(1280, 900));
         QVERIFY(reveal(QStringLiteral("supplierPricesOutcome")));
@@ -855,25 +864,24 @@ private slots:
         QTest::addColumn<QVariantMap>("operation");
         QTest::addColumn<QStringList>("effects");
         QTest::addColumn<QString>("picture");
-        QTest::newRow("finance") << 20
-                                 << QVariantMap { { "kind", "PAYMENT" }, { "amount", "5000.0000" },
-                                        { "entry_date", "2026-03-02" }, { "direction", "IN" },
-                                        { "method", "BANK" }, { "account_id", "fa-0001" },
-                                        { "treasury_account_id", "ta-0002" },
-                                        { "description", "Mart ara tahsilatı" } }
-                                 << QStringList {
-                                        "Anadolu Yapı Malzemeleri A.Ş. 44750.0000 39750.0000",
-                                        "Garanti BBVA · Ticari hesap 182340.7500 187340.7500" }
-                                 << "finance-posted.png";
-        QTest::newRow("treasury") << 22
-                                  << QVariantMap { { "kind", "TRANSFER" },
-                                         { "amount", "7500.0000" }, { "entry_date", "2026-03-02" },
-                                         { "account_id", "ta-0003" }, { "destination_id", "ta-0004" },
-                                         { "description", "Kart borcu ödemesi" }, { "reference", "" } }
-                                  << QStringList {
-                                         "Ziraat Bankası · Vadesiz TL 46800.0000 39300.0000",
-                                         "İş Bankası şirket kartı -9215.3000 -1715.3000" }
-                                  << "treasury-posted.png";
+        QTest::newRow("finance")
+            << 20
+            << QVariantMap { { "kind", "PAYMENT" }, { "amount", "5000.0000" },
+                   { "entry_date", "2026-03-02" }, { "direction", "IN" }, { "method", "BANK" },
+                   { "account_id", "fa-0001" }, { "treasury_account_id", "ta-0002" },
+                   { "description", "Mart ara tahsilatı" } }
+            << QStringList { "Anadolu Yapı Malzemeleri A.Ş. 44750.0000 39750.0000",
+                   "Garanti BBVA · Ticari hesap 182340.7500 187340.7500" }
+            << "finance-posted.png";
+        QTest::newRow("treasury")
+            << 22
+            << QVariantMap { { "kind", "TRANSFER" }, { "amount", "7500.0000" },
+                   { "entry_date", "2026-03-02" }, { "account_id", "ta-0003" },
+                   { "destination_id", "ta-0004" }, { "description", "Kart borcu ödemesi" },
+                   { "reference", "" } }
+            << QStringList { "Ziraat Bankası · Vadesiz TL 46800.0000 39300.0000",
+                   "İş Bankası şirket kartı -9215.3000 -1715.3000" }
+            << "treasury-posted.png";
     }
 
     void financeAndTreasury()
@@ -962,7 +970,8 @@ private slots:
         QVERIFY2(!map(hr, "calculation").isEmpty(), qPrintable(hr->property("message").toString()));
         // The salary sent, added to what the person is owed.
         const QVariantMap calculation = map(hr, "calculation");
-        QCOMPARE(calculation.value(QStringLiteral("amount_net")).toString(), QStringLiteral("38500.00"));
+        QCOMPARE(
+            calculation.value(QStringLiteral("amount_net")).toString(), QStringLiteral("38500.00"));
         QCOMPARE(calculation.value(QStringLiteral("balance_after")).toString(),
             DevDecimal::format(DevDecimal::parse(calculation.value("balance_before").toString())
                     + DevDecimal::units(38500),
@@ -1006,18 +1015,21 @@ private slots:
             Q_ARG(QString, QStringLiteral("entries")),
             Q_ARG(QVariantMap,
                 (QVariantMap { { "expected_revision", map(field, "workOrder").value("revision") },
-                    { "action", "USE" }, { "reason", "Pano hattı çekildi" }, { "dispatch_id", QVariant() },
-                    { "quantity", "30" }, { "vehicle_id", "7a2e9c04-1b3d-4f5a-8e6c-0d9b8a7f6e01" },
+                    { "action", "USE" }, { "reason", "Pano hattı çekildi" },
+                    { "dispatch_id", QVariant() }, { "quantity", "30" },
+                    { "vehicle_id", "7a2e9c04-1b3d-4f5a-8e6c-0d9b8a7f6e01" },
                     { "product_id", "prd-nym-3x25" }, { "expected_unit_id", "unit-mt" },
                     { "warehouse_id", QVariant() }, { "unit_price_net", QVariant() },
-                    { "discount_rate", "0" }, { "tax_rate_id", "tax-20" }, { "billable", true } }))));
+                    { "discount_rate", "0" }, { "tax_rate_id", "tax-20" },
+                    { "billable", true } }))));
         QVERIFY(idle(field));
         QVERIFY2(
             !map(field, "preview").isEmpty(), qPrintable(field->property("message").toString()));
         const QVariantMap entered = map(field, "preview").value("snapshot").toMap();
         QCOMPARE(entered.value("allocated_before").toString(), QStringLiteral("50.000"));
         QCOMPARE(entered.value("allocated_after").toString(), QStringLiteral("20.000"));
-        QCOMPARE(entered.value("line").toMap().value("grand_total").toString(), QStringLiteral("1004.40"));
+        QCOMPARE(entered.value("line").toMap().value("grand_total").toString(),
+            QStringLiteral("1004.40"));
         QVERIFY(QMetaObject::invokeMethod(field, "postWork"));
         QVERIFY(idle(field));
         QVERIFY2(
@@ -1037,8 +1049,8 @@ private slots:
         show(16);
         QObject *field = backend()->field();
         const QString work = QStringLiteral("9e8d7c6b-5a49-4382-a1f0-e9d8c7b6a503");
-        QVERIFY(QMetaObject::invokeMethod(field, "open", Q_ARG(QString, QStringLiteral("work-orders")),
-            Q_ARG(QString, work)));
+        QVERIFY(QMetaObject::invokeMethod(
+            field, "open", Q_ARG(QString, QStringLiteral("work-orders")), Q_ARG(QString, work)));
         QVERIFY(idle(field));
         QVERIFY(QMetaObject::invokeMethod(field, "prepareDispatch",
             Q_ARG(QVariantMap,
@@ -1048,49 +1060,62 @@ private slots:
                     { "vehicle_id", "7a2e9c04-1b3d-4f5a-8e6c-0d9b8a7f6e02" } }))));
         QVERIFY(idle(field));
         const QVariantMap visit = map(field, "preview");
-        QCOMPARE(visit.value(QStringLiteral("period")).toString(), QStringLiteral("14.03.2025 08:00 – 12:00"));
-        QCOMPARE(visit.value(QStringLiteral("team_name")).toString(), QStringLiteral("Servis Ekibi · Kadıköy"));
+        QCOMPARE(visit.value(QStringLiteral("period")).toString(),
+            QStringLiteral("14.03.2025 08:00 – 12:00"));
+        QCOMPARE(visit.value(QStringLiteral("team_name")).toString(),
+            QStringLiteral("Servis Ekibi · Kadıköy"));
         QVERIFY(visit.value(QStringLiteral("can_save")).toBool());
         QVERIFY(QMetaObject::invokeMethod(field, "postDispatch"));
         QVERIFY(idle(field));
-        QVERIFY2(!field->property("failed").toBool(), qPrintable(field->property("message").toString()));
-        QTRY_COMPARE(map(field, "dispatch").value(QStringLiteral("status")).toString(), QStringLiteral("PLANNED"));
+        QVERIFY2(
+            !field->property("failed").toBool(), qPrintable(field->property("message").toString()));
+        QTRY_COMPARE(map(field, "dispatch").value(QStringLiteral("status")).toString(),
+            QStringLiteral("PLANNED"));
         QVERIFY(idle(field));
-        QVERIFY(QMetaObject::invokeMethod(field, "setStatus", Q_ARG(QString, QStringLiteral("IN_PROGRESS")),
+        QVERIFY(QMetaObject::invokeMethod(field, "setStatus",
+            Q_ARG(QString, QStringLiteral("IN_PROGRESS")),
             Q_ARG(QString, QStringLiteral("Ekip yola çıktı"))));
         QVERIFY(idle(field));
-        QVERIFY2(!field->property("failed").toBool(), qPrintable(field->property("message").toString()));
-        QTRY_COMPARE(map(field, "dispatch").value(QStringLiteral("status")).toString(), QStringLiteral("IN_PROGRESS"));
+        QVERIFY2(
+            !field->property("failed").toBool(), qPrintable(field->property("message").toString()));
+        QTRY_COMPARE(map(field, "dispatch").value(QStringLiteral("status")).toString(),
+            QStringLiteral("IN_PROGRESS"));
         // The work order's visits, read again, show the started visit.
         DevServerCalls calls(m_server);
         QVERIFY(calls.signIn());
-        const QJsonArray visits = calls.get(QStringLiteral("/api/v1/field/work-orders/") + work
-                                      + QStringLiteral("/visits?page=1"))
+        const QJsonArray visits = calls
+                                      .get(QStringLiteral("/api/v1/field/work-orders/") + work
+                                          + QStringLiteral("/visits?page=1"))
                                       .object.value("items")
                                       .toArray();
         QCOMPARE(visits.size(), 1);
-        QCOMPARE(visits.first().toObject().value("status").toString(), QStringLiteral("IN_PROGRESS"));
+        QCOMPARE(
+            visits.first().toObject().value("status").toString(), QStringLiteral("IN_PROGRESS"));
 
         const QString completed = QStringLiteral("9e8d7c6b-5a49-4382-a1f0-e9d8c7b6a505");
-        QVERIFY(QMetaObject::invokeMethod(field, "open", Q_ARG(QString, QStringLiteral("work-orders")),
-            Q_ARG(QString, completed)));
+        QVERIFY(QMetaObject::invokeMethod(field, "open",
+            Q_ARG(QString, QStringLiteral("work-orders")), Q_ARG(QString, completed)));
         QVERIFY(idle(field));
-        QVERIFY(QMetaObject::invokeMethod(field, "prepareWork", Q_ARG(QString, QStringLiteral("billing")),
+        QVERIFY(QMetaObject::invokeMethod(field, "prepareWork",
+            Q_ARG(QString, QStringLiteral("billing")),
             Q_ARG(QVariantMap,
                 (QVariantMap { { "expected_revision", map(field, "workOrder").value("revision") },
                     { "kind", "INVOICE" },
-                    { "payment_terms", QVariantMap { { "mode", "CASH" }, { "method", "CASH" } } } }))));
+                    { "payment_terms",
+                        QVariantMap { { "mode", "CASH" }, { "method", "CASH" } } } }))));
         QVERIFY(idle(field));
         const QVariantMap billing = map(field, "preview").value(QStringLiteral("snapshot")).toMap();
-        QCOMPARE(billing.value("payment_terms").toMap().value("mode").toString(), QStringLiteral("CASH"));
+        QCOMPARE(billing.value("payment_terms").toMap().value("mode").toString(),
+            QStringLiteral("CASH"));
         QCOMPARE(billing.value("grand_total").toString(), QStringLiteral("12780.00"));
         QVERIFY(QMetaObject::invokeMethod(field, "postWork"));
         QVERIFY(idle(field));
-        QVERIFY2(!field->property("failed").toBool(), qPrintable(field->property("message").toString()));
+        QVERIFY2(
+            !field->property("failed").toBool(), qPrintable(field->property("message").toString()));
         const QVariantMap billed = map(field, "workOrder").value(QStringLiteral("billing")).toMap();
         QVERIFY(!billed.value(QStringLiteral("invoice_no")).toString().isEmpty());
-        const DevServerCalls::Answer invoice
-            = calls.get(QStringLiteral("/api/v1/sales/") + billed.value(QStringLiteral("invoice_id")).toString());
+        const DevServerCalls::Answer invoice = calls.get(QStringLiteral("/api/v1/sales/")
+            + billed.value(QStringLiteral("invoice_id")).toString());
         QCOMPARE(invoice.status, 200);
         QCOMPARE(invoice.object.value("grand_total").toString(), QStringLiteral("12780.00"));
         shot(QStringLiteral("field-visit-billed.png"));
