@@ -30,6 +30,21 @@ void DevFixtures::clearChanges()
     m_changes->lists.clear();
 }
 
+QString DevFixtures::text(const QJsonObject &object, const QString &key)
+{
+    const QJsonValue value = object.value(key);
+    return value.isString() ? value.toString() : QString();
+}
+
+QJsonArray DevFixtures::page(const QJsonArray &rows, int page, int size)
+{
+    QJsonArray items;
+    for (qsizetype i = qsizetype(qMax(1, page) - 1) * size; i < rows.size() && items.size() < size;
+         ++i)
+        items.append(rows.at(i));
+    return items;
+}
+
 QJsonObject DevFixtures::object(const QString &path) const
 {
     if (!safe(path))

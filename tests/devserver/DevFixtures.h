@@ -34,6 +34,11 @@ public:
     // stand now (an envelope's "total" follows them).
     QJsonValue changed(const QString &path, const QJsonValue &answer) const;
 
+    // The text of `key` of `object`, or a null string when it is no string.
+    static QString text(const QJsonObject &object, const QString &key);
+    // Rows `page` (counted from 1) of `rows`, `size` a page.
+    static QJsonArray page(const QJsonArray &rows, int page, int size);
+
     // From now on "GET <path>" answers `object`.
     void putObject(const QString &path, const QJsonObject &object);
     // The list `path` holds `row` in place of its row with the same "id",

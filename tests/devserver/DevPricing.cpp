@@ -10,11 +10,7 @@ const QString kApi = QStringLiteral("/api/v1");
 // The fixtures' today: every document computed here is dated on it.
 const QString kToday = QStringLiteral("2026-03-02");
 
-QString text(const QJsonObject &object, const QString &key)
-{
-    const QJsonValue value = object.value(key);
-    return value.isString() ? value.toString() : QString();
-}
+const auto text = &DevFixtures::text;
 
 } // namespace
 

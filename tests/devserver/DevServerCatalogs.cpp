@@ -15,11 +15,7 @@ const QString kNow = QStringLiteral("2026-03-02T11:30:00+03:00");
 
 using DevDecimal::Value;
 
-QString text(const QJsonObject &object, const QString &key)
-{
-    const QJsonValue value = object.value(key);
-    return value.isString() ? value.toString() : QString();
-}
+const auto text = &DevFixtures::text;
 
 Value hundred()
 {
@@ -444,9 +440,7 @@ FakeResponse DevServerCatalogs::planPage(const QString &id, int page, int size) 
     const QJsonArray all = plan.value(QStringLiteral("items")).toArray();
     size = size > 0 ? qMin(size, 100) : 20;
     page = qMax(1, page);
-    QJsonArray items;
-    for (qsizetype i = qsizetype(page - 1) * size; i < all.size() && items.size() < size; ++i)
-        items.append(all.at(i));
+    const QJsonArray items = DevFixtures::page(all, page, size);
     plan.insert(QStringLiteral("items"), items);
     plan.insert(QStringLiteral("page"), page);
     plan.insert(QStringLiteral("page_size"), size);

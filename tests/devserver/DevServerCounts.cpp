@@ -13,11 +13,7 @@ namespace {
 const QString kCounts = QStringLiteral("/api/v1/stock-counts");
 const QString kNow = QStringLiteral("2026-03-02T09:15:00+03:00");
 
-QString text(const QJsonObject &object, const QString &key)
-{
-    const QJsonValue value = object.value(key);
-    return value.isString() ? value.toString() : QString();
-}
+const auto text = &DevFixtures::text;
 
 // The number at the end of "cnt-0007".
 int numberOf(const QString &id)

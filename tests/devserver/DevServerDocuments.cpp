@@ -60,11 +60,7 @@ const QHash<QString, QString> &kindNames()
     return names;
 }
 
-QString text(const QJsonObject &object, const QString &key)
-{
-    const QJsonValue value = object.value(key);
-    return value.isString() ? value.toString() : QString();
-}
+const auto text = &DevFixtures::text;
 
 FakeResponse notFound()
 {

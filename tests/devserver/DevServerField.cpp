@@ -17,11 +17,7 @@ const QString kNow = QStringLiteral("2026-03-02T11:30:00+03:00");
 
 using DevDecimal::Value;
 
-QString text(const QJsonObject &object, const QString &key)
-{
-    const QJsonValue value = object.value(key);
-    return value.isString() ? value.toString() : QString();
-}
+const auto text = &DevFixtures::text;
 
 FakeResponse refused(const QString &message, const QString &field)
 {

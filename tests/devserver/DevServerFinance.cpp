@@ -13,11 +13,7 @@ const QString kTreasury = QStringLiteral("/api/v1/treasury/");
 const QString kToday = QStringLiteral("2026-03-02");
 const QString kNow = QStringLiteral("2026-03-02T11:30:00+03:00");
 
-QString text(const QJsonObject &object, const QString &key)
-{
-    const QJsonValue value = object.value(key);
-    return value.isString() ? value.toString() : QString();
-}
+const auto text = &DevFixtures::text;
 
 FakeResponse refused(const QString &message, const QString &field)
 {

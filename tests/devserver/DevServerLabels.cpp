@@ -15,11 +15,7 @@ const QString kPdf = QStringLiteral("/api/v1/product-labels/pdf");
 
 using DevDecimal::Value;
 
-QString text(const QJsonObject &object, const QString &key)
-{
-    const QJsonValue value = object.value(key);
-    return value.isString() ? value.toString() : QString();
-}
+const auto text = &DevFixtures::text;
 
 // The millimetre options with their bounds.
 struct Measure

@@ -40,11 +40,7 @@ const Version kVersions[] = {
     { "updated_at", "expected_updated_at" },
 };
 
-QString text(const QJsonObject &object, const QString &key)
-{
-    const QJsonValue value = object.value(key);
-    return value.isString() ? value.toString() : QString();
-}
+const auto text = &DevFixtures::text;
 
 } // namespace
 

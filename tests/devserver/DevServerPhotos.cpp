@@ -14,11 +14,7 @@ const QString kProducts = QStringLiteral("/api/v1/products");
 const QString kSearchProduct = QStringLiteral("prd-nym-3x25");
 const QString kSearchFolder = QStringLiteral("srch-nym-0001");
 
-QString text(const QJsonObject &object, const QString &key)
-{
-    const QJsonValue value = object.value(key);
-    return value.isString() ? value.toString() : QString();
-}
+const auto text = &DevFixtures::text;
 
 QByteArray readFile(const QString &path)
 {

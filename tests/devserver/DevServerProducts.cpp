@@ -11,11 +11,7 @@ const QString kProducts = QStringLiteral("/api/v1/products");
 // The fixtures' now: the time a stock figure computed here was checked.
 const QString kCheckedAt = QStringLiteral("2026-03-02T08:30:00Z");
 
-QString text(const QJsonObject &object, const QString &key)
-{
-    const QJsonValue value = object.value(key);
-    return value.isString() ? value.toString() : QString();
-}
+const auto text = &DevFixtures::text;
 
 // A decimal string, or null when the record has none.
 QJsonValue amountOrNull(DevDecimal::Value value, bool present)
@@ -253,9 +249,7 @@ FakeResponse DevServerProducts::list(const FakeRequest &request) const
         if (found)
             matches.append(row);
     }
-    QJsonArray items;
-    for (qsizetype i = qsizetype(page - 1) * size; i < matches.size() && items.size() < size; ++i)
-        items.append(matches.at(i));
+    const QJsonArray items = DevFixtures::page(matches, page, size);
     return FakeResponse::json(QJsonObject { { QStringLiteral("items"), items },
         { QStringLiteral("total"), matches.size() }, { QStringLiteral("page"), page },
         { QStringLiteral("page_size"), size } });
@@ -436,9 +430,7 @@ FakeResponse DevServerProducts::fxPlanPage(const QString &id, int page) const
     const QJsonArray all = plan.value(QStringLiteral("items")).toArray();
     const int size = 20;
     page = qMax(1, page);
-    QJsonArray items;
-    for (qsizetype i = qsizetype(page - 1) * size; i < all.size() && items.size() < size; ++i)
-        items.append(all.at(i));
+    const QJsonArray items = DevFixtures::page(all, page, size);
     plan.insert(QStringLiteral("items"), items);
     plan.insert(QStringLiteral("page"), page);
     plan.insert(QStringLiteral("page_size"), size);

@@ -14,11 +14,7 @@ const QString kNow = QStringLiteral("2026-03-02T11:30:00+03:00");
 // The fixtures' last quote is TKL-2025-0043.
 const int kFirstNumber = 44;
 
-QString text(const QJsonObject &object, const QString &key)
-{
-    const QJsonValue value = object.value(key);
-    return value.isString() ? value.toString() : QString();
-}
+const auto text = &DevFixtures::text;
 
 const QStringList &statuses()
 {
@@ -220,9 +216,7 @@ FakeResponse DevServerQuotes::listing(const FakeRequest &request) const
             continue;
         matches.append(row);
     }
-    QJsonArray items;
-    for (qsizetype i = qsizetype(page - 1) * size; i < matches.size() && items.size() < size; ++i)
-        items.append(matches.at(i));
+    const QJsonArray items = DevFixtures::page(matches, page, size);
     return FakeResponse::json(QJsonObject { { QStringLiteral("items"), items },
         { QStringLiteral("total"), matches.size() }, { QStringLiteral("page"), page } });
 }

@@ -9,11 +9,7 @@ const QString kApi = QStringLiteral("/api/v1");
 const int kFirstMovement = 415;
 const QString kNow = QStringLiteral("2026-03-02T08:30:00Z");
 
-QString text(const QJsonObject &object, const QString &key)
-{
-    const QJsonValue value = object.value(key);
-    return value.isString() ? value.toString() : QString();
-}
+const auto text = &DevFixtures::text;
 
 } // namespace
 
@@ -211,9 +207,7 @@ FakeResponse DevServerStock::history(const FakeRequest &request) const
                 matches.append(movement);
         }
     }
-    QJsonArray items;
-    for (qsizetype i = qsizetype(page - 1) * size; i < matches.size() && items.size() < size; ++i)
-        items.append(matches.at(i));
+    const QJsonArray items = DevFixtures::page(matches, page, size);
     return FakeResponse::json(QJsonObject { { QStringLiteral("items"), items },
         { QStringLiteral("total"), matches.size() }, { QStringLiteral("page"), page },
         { QStringLiteral("page_size"), size } });
