@@ -552,8 +552,9 @@ private slots:
             << QJsonObject { { "kind", "SALE" }, { "allow_negative_stock", true },
                    { "customer_id", "cus-anadolu" }, { "warehouse_id", "wh-merkez" },
                    { "lines", lineOf("prd-bd060", "5") } }
-            << "/api/v1/sales?page=1"
-            << QStringList { "items.0.customer_name=Anadolu Yapı Market Ltd. Şti." };
+            << "/api/v1/stock/movements?warehouse_id=wh-merkez&product_id=prd-bd060"
+            << QStringList { "items.0.reference_type=SALE", "items.0.quantity_delta=-5.000",
+                   "items.0.balance_after=-5.000" };
     }
 
     void writesShowInWhatIsReadAfterwards()
