@@ -30,7 +30,6 @@
 //
 // Fixture folder:
 //   accounts.json                        [{"username", "password", "profile": {…}}, …]
-//   pictures/                            pictures a computed answer shows
 //   resources/<METHOD>/<path>.json       the answer to METHOD /<path> (query ignored)
 //   resources/<METHOD>/<path>.<ext>      the file's bytes as the answer to METHOD /<path>,
 //                                        with the content type of its extension:

@@ -427,7 +427,10 @@ FakeResponse DevServerCatalogs::keepPlan(QJsonObject plan, const QJsonObject &bo
     plan.insert(QStringLiteral("id"), id);
     plan.insert(QStringLiteral("total"), items.size());
     plan.insert(QStringLiteral("error_count"), errors);
-    plan.insert(QStringLiteral("can_apply"), errors == 0 && !items.isEmpty());
+    // A price plan skips the rows with errors; a shelf count is booked whole.
+    const bool skips = kind != QLatin1String("QUICK_STOCK");
+    plan.insert(QStringLiteral("can_apply"),
+        skips ? errors < items.size() : errors == 0 && !items.isEmpty());
     plan.insert(QStringLiteral("expected_hash"), DevServerKeys::tokenOf(body));
     plan.insert(QStringLiteral("created_at"), kNow);
     m_plans.insert(id, plan);
@@ -733,7 +736,12 @@ FakeResponse DevServerCatalogs::apply(
         result.insert(QStringLiteral("count_no"), number);
         result.insert(QStringLiteral("counted"), items.size());
     } else {
+        int skipped = 0;
         for (const QJsonValue &value : items) {
+            if (!value.toObject().value(QStringLiteral("errors")).toArray().isEmpty()) {
+                ++skipped;
+                continue;
+            }
             const QJsonObject prices = value.toObject().value(QStringLiteral("new")).toObject();
             Ladder ladder;
             ladder.purchaseNet
@@ -756,9 +764,9 @@ FakeResponse DevServerCatalogs::apply(
             own.insert(QStringLiteral("saves"), own.value(QStringLiteral("saves")).toInt() + 1);
             m_productRules.insert(productId, own);
         }
-        result.insert(QStringLiteral("updated"), items.size());
+        result.insert(QStringLiteral("updated"), items.size() - skipped);
         if (kind == QLatin1String("prices"))
-            result.insert(QStringLiteral("skipped"), 0);
+            result.insert(QStringLiteral("skipped"), skipped);
     }
     m_applied.insert(id, result);
     return FakeResponse::json(result);

@@ -48,8 +48,14 @@ int fitting(Value length, Value size, Value gap)
 void DevServerLabels::load(const DevFixtures &fixtures)
 {
     m_fixtures = fixtures;
-    QFile picture(fixtures.folder() + QStringLiteral("/../pictures/label.png"));
-    m_picture = picture.open(QIODevice::ReadOnly) ? picture.readAll().toBase64() : QByteArray();
+    // The fixture preview holds the picture; its figures are computed.
+    QFile preview(fixtures.folder() + QStringLiteral("/POST") + kPreview + QStringLiteral(".json"));
+    m_picture = preview.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(preview.readAll())
+                                                        .object()
+                                                        .value(QStringLiteral("preview_png"))
+                                                        .toString()
+                                                        .toLatin1()
+                                                  : QByteArray();
 }
 
 QStringList DevServerLabels::fixedRoutes()

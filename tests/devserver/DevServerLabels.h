@@ -9,7 +9,7 @@
 // request: a preview counts the labels of the products and copies sent and
 // the pages their paper and geometry take, with a token of the request;
 // the PDF of exactly that request lists the labels. The picture of the
-// first label, which no record can give, is the fixtures' pictures/label.png.
+// first label, which no record can give, is the fixture preview's.
 class DevServerLabels
 {
 public:

@@ -133,6 +133,17 @@ FakeResponse DevServerLists::create(const QString &list, const QJsonObject &body
         && !body.value(QStringLiteral("api_key")).toString().isEmpty())
         created.insert(QStringLiteral("key_configured"), true);
     created = described(list, created);
+    // Every key the list's records have, empty where nothing was sent.
+    const QJsonObject shape = rows.isEmpty() ? QJsonObject() : rows.first().toObject();
+    for (auto it = shape.begin(); it != shape.end(); ++it) {
+        if (created.contains(it.key()))
+            continue;
+        created.insert(it.key(),
+            it->isDouble()      ? QJsonValue(0)
+                : it->isBool()  ? QJsonValue(false)
+                : it->isArray() ? QJsonValue(QJsonArray())
+                                : QJsonValue(QJsonValue::Null));
+    }
     m_fixtures.putRow(list, created, false);
     return FakeResponse::json(created, 201);
 }

@@ -98,6 +98,10 @@ FakeResponse DevServerPhotos::versionCheck(const QJsonObject &gallery, qint64 ex
 
 bool DevServerPhotos::answer(const FakeRequest &request, FakeResponse *response)
 {
+    if (request.method == "PUT" && request.path == QLatin1String("/api/v1/photo-search/settings")) {
+        *response = saveSettings(request.json().toObject());
+        return true;
+    }
     static const QRegularExpression photoPath(
         QStringLiteral("^/api/v1/products/([^/]+)/(photos|photo-search)(?:/(.*))?$"));
     const QRegularExpressionMatch match = photoPath.match(request.path);
@@ -146,6 +150,30 @@ bool DevServerPhotos::answer(const FakeRequest &request, FakeResponse *response)
         return false;
     }
     return true;
+}
+
+// The image-search settings: the key is kept, never shown; whether one is
+// kept is.
+FakeResponse DevServerPhotos::saveSettings(const QJsonObject &body)
+{
+    const QString path = QStringLiteral("/api/v1/photo-search/settings");
+    QJsonObject settings = m_fixtures.object(path);
+    if (body.value(QStringLiteral("expected_revision")).toInteger(-1)
+        != settings.value(QStringLiteral("revision")).toInteger())
+        return FakeResponse::error(
+            409, QStringLiteral("Arama ayarları başka bir işlemle değişti; yeniden açın."));
+    settings.insert(QStringLiteral("enabled"), body.value(QStringLiteral("enabled")).toBool());
+    settings.insert(QStringLiteral("folder_id"), text(body, QStringLiteral("folder_id")).trimmed());
+    if (body.value(QStringLiteral("clear_key")).toBool())
+        settings.insert(QStringLiteral("key_configured"), false);
+    else if (!text(body, QStringLiteral("api_key")).isEmpty())
+        settings.insert(QStringLiteral("key_configured"), true);
+    settings.insert(
+        QStringLiteral("revision"), settings.value(QStringLiteral("revision")).toInt() + 1);
+    m_fixtures.putObject(path, settings);
+    QJsonObject answer = settings;
+    answer.insert(QStringLiteral("kind"), QStringLiteral("SETTINGS"));
+    return FakeResponse::json(answer);
 }
 
 FakeResponse DevServerPhotos::listing(const QString &productId, const FakeRequest &request) const

@@ -10,7 +10,8 @@
 // The product photos of the development server, for every product: a
 // product's gallery is its fixture's, or the pictures its fixture folder
 // holds; an upload adds the bytes sent, a photo is made the cover, archived
-// or restored, and an internet search's candidate is taken over. Each write
+// or restored, and an internet search's candidate is taken over; the
+// image-search settings are saved, their key never shown. Each write
 // names the gallery version it expects and moves it on, and the gallery,
 // its files and the product's cover read afterwards show it. The search
 // results (which come from the internet) are the fixtures' one search,
@@ -27,6 +28,7 @@ private:
     QJsonObject gallery(const QString &productId) const;
     void keep(const QString &productId, QJsonObject gallery);
     FakeResponse listing(const QString &productId, const FakeRequest &request) const;
+    FakeResponse saveSettings(const QJsonObject &body);
     FakeResponse upload(const QString &productId, const FakeRequest &request);
     FakeResponse act(const QString &productId, const QString &photoId, const QJsonObject &body);
     FakeResponse search(const QString &productId, const QJsonObject &body);
