@@ -2,6 +2,10 @@
 
 #include "DevDecimal.h"
 
+#include <QFile>
+#include <QJsonDocument>
+#include <QRegularExpression>
+
 namespace {
 
 const QString kApi = QStringLiteral("/api/v1");
@@ -18,6 +22,7 @@ void DevServerStock::load(const DevFixtures &fixtures)
     m_fixtures = fixtures;
     m_balances.clear();
     m_movements = QJsonArray();
+    m_imports.clear();
     m_lastMovement = kFirstMovement - 1;
 }
 
@@ -227,6 +232,26 @@ FakeResponse DevServerStock::summary(const FakeRequest &request) const
     return FakeResponse::json(summary);
 }
 
+// The apply of a stock workbook: the answer of the workbook's fixture (the
+// server's reading of the file, which no record can give) the first time;
+// the same import applied again is recognised and writes nothing.
+bool DevServerStock::applyImport(const QString &importId, FakeResponse *response)
+{
+    QFile file(m_fixtures.folder() + QStringLiteral("/POST/api/v1/imports/") + importId
+        + QStringLiteral("/apply.json"));
+    if (importId.contains(QLatin1String("..")) || !file.open(QIODevice::ReadOnly))
+        return false;
+    if (m_imports.contains(importId)) {
+        *response = FakeResponse::json(QJsonObject { { QStringLiteral("created"), 0 },
+            { QStringLiteral("updated"), 0 }, { QStringLiteral("movements"), QJsonArray() },
+            { QStringLiteral("replayed"), true } });
+        return true;
+    }
+    m_imports.append(importId);
+    *response = FakeResponse::json(QJsonDocument::fromJson(file.readAll()).object());
+    return true;
+}
+
 // A product's balance where no movement of this run changed it: the row of
 // its stock by warehouse, or else, in the main warehouse, its entry in the
 // balance list.
@@ -273,6 +298,10 @@ bool DevServerStock::answer(const FakeRequest &request, FakeResponse *response)
     }
     if (request.method != "POST")
         return false;
+    static const QRegularExpression importApply(QStringLiteral("^/api/v1/imports/([^/]+)/apply$"));
+    const QRegularExpressionMatch imported = importApply.match(request.path);
+    if (imported.hasMatch())
+        return applyImport(imported.captured(1), response);
     const QJsonObject body = request.json().toObject();
     if (request.path == QLatin1String("/api/v1/stock/conversion")) {
         QString error;

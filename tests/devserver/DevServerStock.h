@@ -15,7 +15,8 @@
 // manual issue beyond the balance is refused. Every movement of the run
 // (a manual one, or one that a sale, a purchase, a delivery, a count or an
 // import made) is recorded and listed in the stock history, newest first,
-// above the fixtures' own; the warehouse summary counts them. Balances and
+// above the fixtures' own; the warehouse summary counts them. A stock
+// workbook applied again is recognised and writes nothing. Balances and
 // movements live in memory for the run.
 class DevServerStock
 {
@@ -53,9 +54,11 @@ private:
     FakeResponse movement(const QJsonObject &body, bool receipt);
     FakeResponse history(const FakeRequest &request) const;
     FakeResponse summary(const FakeRequest &request) const;
+    bool applyImport(const QString &importId, FakeResponse *response);
 
     DevFixtures m_fixtures;
     QHash<QString, DevDecimal::Value> m_balances; // "product/warehouse" → base quantity
     QJsonArray m_movements; // the run's movements, newest first
+    QStringList m_imports; // the stock workbooks applied
     int m_lastMovement = 0;
 };

@@ -747,6 +747,23 @@ private slots:
         QVERIFY2(answer.status != 0 && answer.status != 500, answer.body.constData());
     }
 
+    // A stock workbook applied again (its apply carries no key: the import
+    // names itself) is recognised and writes nothing.
+    void stockWorkbookAppliedAgainIsReplayed()
+    {
+        const auto run = start();
+        QVERIFY(run);
+        const QString apply = QStringLiteral("/api/v1/imports/imp-nym-0001/apply");
+        const DevServerCalls::Answer first = run->calls->send("POST", apply);
+        QCOMPARE(first.status, 200);
+        QVERIFY(!first.object.value("replayed").toBool());
+        QVERIFY(!first.object.value("movements").toArray().isEmpty());
+        const DevServerCalls::Answer again = run->calls->send("POST", apply);
+        QCOMPARE(again.status, 200);
+        QVERIFY(again.object.value("replayed").toBool());
+        QVERIFY(again.object.value("movements").toArray().isEmpty());
+    }
+
     // Every id that a fixture file names (a customer, supplier, product,
     // warehouse, unit, tax rate, category, employee, team, vehicle, job,
     // catalog, manufacturer or catalog entry) is a row of its list, the
