@@ -46,7 +46,6 @@ void DevServerCounts::load(
     m_stock = stock;
     m_counts.clear();
     m_created.clear();
-    m_written.clear();
     m_lastNumber = 0;
     for (const QJsonValue &row : m_fixtures.rows(kCounts))
         m_lastNumber = qMax(m_lastNumber, numberOf(text(row.toObject(), QStringLiteral("id"))));
@@ -297,25 +296,6 @@ FakeResponse DevServerCounts::listing(const FakeRequest &request) const
 }
 
 bool DevServerCounts::answer(const FakeRequest &request, FakeResponse *response)
-{
-    // A write sent again with its key (a retry after an unknown outcome)
-    // gets the answer the first one had, and changes nothing more.
-    const QString key = request.method == "POST"
-        ? request.json().toObject().value(QStringLiteral("idempotency_key")).toString()
-        : QString();
-    const QString written = request.path + QLatin1Char(' ') + key;
-    if (!key.isEmpty() && m_written.contains(written)) {
-        *response = m_written.value(written);
-        return true;
-    }
-    if (!computedAnswer(request, response))
-        return false;
-    if (!key.isEmpty() && response->status < 300)
-        m_written.insert(written, *response);
-    return true;
-}
-
-bool DevServerCounts::computedAnswer(const FakeRequest &request, FakeResponse *response)
 {
     if (request.path == kCounts) {
         if (request.method == "POST")

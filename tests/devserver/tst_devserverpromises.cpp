@@ -199,6 +199,35 @@ private slots:
             << "/api/v1/treasury/preview"
             << QStringList { "/api/v1/treasury/accounts",
                    "/api/v1/treasury/accounts/ta-0002/entries?page=1" };
+        QTest::newRow("count entry")
+            << QByteArray("POST") << "/api/v1/stock-counts/cnt-0008/entries"
+            << QJsonObject { { "product_id", "prd-nym-3x25" }, { "mode", "SET" },
+                   { "quantity", "12.5" }, { "expected_revision", 1 } }
+            << QString() << QStringList { "/api/v1/stock-counts/cnt-0008" };
+        QTest::newRow("HR payment")
+            << QByteArray("POST") << "/api/v1/hr/payments"
+            << QJsonObject { { "employee_id", "emp-0001" }, { "job_id", QJsonValue() },
+                   { "entry_date", "2026-03-02" }, { "kind", "PAYMENT" }, { "amount", "1000" } }
+            << "/api/v1/hr/payments/preview"
+            << QStringList { "/api/v1/hr/employees",
+                   "/api/v1/hr/employees/emp-0001/statement?page=1" };
+        QTest::newRow("field entry")
+            << QByteArray("POST")
+            << "/api/v1/field/work-orders/9e8d7c6b-5a49-4382-a1f0-e9d8c7b6a501/entries"
+            << QJsonObject { { "expected_revision", 7 }, { "action", "USE" }, { "reason", "Pano" },
+                   { "quantity", "5" }, { "vehicle_id", "7a2e9c04-1b3d-4f5a-8e6c-0d9b8a7f6e01" },
+                   { "product_id", "prd-nym-3x25" }, { "expected_unit_id", "unit-mt" },
+                   { "discount_rate", "0" }, { "tax_rate_id", "tax-20" }, { "billable", true } }
+            << "/api/v1/field/work-orders/9e8d7c6b-5a49-4382-a1f0-e9d8c7b6a501/entries/preview"
+            << QStringList {
+                   "/api/v1/field/work-orders/9e8d7c6b-5a49-4382-a1f0-e9d8c7b6a501/entries",
+                   "/api/v1/field/work-orders/9e8d7c6b-5a49-4382-a1f0-e9d8c7b6a501/allocations"
+               };
+        QTest::newRow("catalog code link")
+            << QByteArray("PUT") << "/api/v1/catalogs/entries/ent-noas-0102/product"
+            << QJsonObject { { "product_id", "prd-katalog-led" }, { "unit_id", "unit-adet" },
+                   { "expected_revision", 1 }, { "acknowledged_warnings", QJsonArray() } }
+            << QString() << QStringList { "/api/v1/catalogs/cat-noas-2026/entries?page=1" };
         QTest::newRow("currency basis")
             << QByteArray("PUT") << "/api/v1/fx/products/prd-ttr-2x1/basis"
             << QJsonObject { { "sale_currency", "USD" }, { "sale_price", "52.5" },
