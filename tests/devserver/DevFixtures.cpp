@@ -45,6 +45,13 @@ QJsonArray DevFixtures::page(const QJsonArray &rows, int page, int size)
     return items;
 }
 
+QJsonObject DevFixtures::envelope(const QJsonArray &rows, int page, int size)
+{
+    return QJsonObject { { QStringLiteral("items"), DevFixtures::page(rows, page, size) },
+        { QStringLiteral("total"), rows.size() }, { QStringLiteral("page"), qMax(1, page) },
+        { QStringLiteral("page_size"), size } };
+}
+
 QJsonObject DevFixtures::object(const QString &path) const
 {
     if (!safe(path))

@@ -38,6 +38,8 @@ public:
     static QString text(const QJsonObject &object, const QString &key);
     // Rows `page` (counted from 1) of `rows`, `size` a page.
     static QJsonArray page(const QJsonArray &rows, int page, int size);
+    // That page as a list answer: "items", "total", "page", "page_size".
+    static QJsonObject envelope(const QJsonArray &rows, int page, int size);
 
     // From now on "GET <path>" answers `object`.
     void putObject(const QString &path, const QJsonObject &object);

@@ -249,10 +249,7 @@ FakeResponse DevServerProducts::list(const FakeRequest &request) const
         if (found)
             matches.append(row);
     }
-    const QJsonArray items = DevFixtures::page(matches, page, size);
-    return FakeResponse::json(QJsonObject { { QStringLiteral("items"), items },
-        { QStringLiteral("total"), matches.size() }, { QStringLiteral("page"), page },
-        { QStringLiteral("page_size"), size } });
+    return FakeResponse::json(DevFixtures::envelope(matches, page, size));
 }
 
 // The one product whose stock code or barcode is the code sent.

@@ -212,10 +212,7 @@ FakeResponse DevServerStock::history(const FakeRequest &request) const
                 matches.append(movement);
         }
     }
-    const QJsonArray items = DevFixtures::page(matches, page, size);
-    return FakeResponse::json(QJsonObject { { QStringLiteral("items"), items },
-        { QStringLiteral("total"), matches.size() }, { QStringLiteral("page"), page },
-        { QStringLiteral("page_size"), size } });
+    return FakeResponse::json(DevFixtures::envelope(matches, page, size));
 }
 
 // The fixtures' summary of the warehouse with the movements of the run in
