@@ -28,6 +28,8 @@
 #                the sign-in page and saves its pictures in DIR
 set -eu
 
+# A tree named on the command line is read from where the command was given.
+caller=$(pwd)
 cd "$(dirname "$0")/.."
 root=$(pwd)
 debug_build="$root/build"
@@ -113,10 +115,17 @@ command=${1:-}
 case "$command" in
   demo)
     dir=$release_build
+    given=0
     walk=""
     while [ $# -gt 0 ]; do
       case "$1" in
-        --build) dir=$2; shift 2 ;;
+        --build)
+          case "$2" in
+            /*) dir=$2 ;;
+            *) dir="$caller/$2" ;;
+          esac
+          given=1
+          shift 2 ;;
         --walk) walk=$2; shift 2 ;;
         *) echo "unknown argument: $1" >&2; exit 2 ;;
       esac
@@ -127,9 +136,10 @@ case "$command" in
       exit 1
     fi
     install_missing
-    if [ "$dir" != "$release_build" ]; then
-      # A tree that was given is used as it is: the demo builds nothing
-      # there (a test runs the demo on the build it tests).
+    if [ "$given" -eq 1 ]; then
+      # A tree that was given is used as it is, the default one too: the
+      # demo builds nothing there (a test runs the demo on the build it
+      # tests).
       for program in yarnelit tests/devserver/yarnelit-devserver; do
         [ -x "$dir/$program" ] || { echo "yarnelit demo: $dir/$program is missing; build it first" >&2; exit 1; }
       done

@@ -60,33 +60,46 @@ private slots:
         QVERIFY(m_fx->rates().value("available").toBool());
     }
 
+    // The cables repriced from their prices at the old rate to a new one:
+    // the plan lists each with its old and new price, in pages, and the
+    // apply reprices them all.
     void previewPagesAndApply()
     {
-        m_fx->previewPrices({ { "field", "SALE" }, { "mode", "SAVED" }, { "search", "" },
+        const QVariantMap fx { { "currency", "USD" }, { "rate", "36.4205" },
+            { "rate_date", "2025-02-14" }, { "side", "SELL" }, { "source", "TCMB" },
+            { "snapshot_id", QVariant() } };
+        m_fx->previewPrices({ { "fx", fx }, { "field", "SALE" }, { "mode", "RATIO" },
+            { "reference_rate", "35.7063" }, { "search", "kablo" },
             { "product_ids", QVariantList() } });
         QVERIFY(idle());
         QVERIFY2(!m_fx->failed(), qPrintable(m_fx->message()));
         QVariantMap plan = m_fx->plan();
-        QCOMPARE(plan.value("total").toInt(), 41);
-        QCOMPARE(plan.value("items").toList().size(), 20);
+        const int total = plan.value("total").toInt();
+        QVERIFY(total >= 3);
+        QCOMPARE(plan.value("items").toList().size(), total);
         for (const QVariant &item : plan.value("items").toList())
             checkRow(item);
-        const QVariantMap fx = plan.value("parameters").toMap().value("fx").toMap();
+        // NYM 3x2,5 at 27.90 TRY, by 36.4205 over 35.7063.
+        const QVariantMap nym = plan.value("items").toList().constFirst().toMap();
+        QCOMPARE(nym.value("sku").toString(), QStringLiteral("KBL-NYM-325"));
+        QCOMPARE(nym.value("base_price").toString(), QStringLiteral("0.7814"));
+        QCOMPARE(nym.value("new_price").toString(), QStringLiteral("28.4590"));
+        const QVariantMap rate = plan.value("parameters").toMap().value("fx").toMap();
         for (const char *key : { "currency", "rate", "rate_date" })
-            QVERIFY2(!fx.value(key).toString().isEmpty(), key);
+            QCOMPARE(rate.value(key), fx.value(key));
 
         m_fx->loadPlanPage(2);
         QVERIFY(idle());
         QVERIFY(!m_fx->failed());
         QCOMPARE(m_fx->plan().value("id"), plan.value("id"));
         QCOMPARE(m_fx->plan().value("page").toInt(), 2);
-        QCOMPARE(m_fx->plan().value("items").toList().size(), 20);
+        QVERIFY(m_fx->plan().value("items").toList().isEmpty());
 
         m_fx->applyPrices();
         QVERIFY(idle());
         QVERIFY(!m_fx->pending());
-        QCOMPARE(m_fx->message(), QStringLiteral("38 ürünün fiyatı güncellendi."));
-        QCOMPARE(m_fx->plan().value("result").toMap().value("updated").toInt(), 38);
+        QCOMPARE(m_fx->message(), QStringLiteral("%1 ürünün fiyatı güncellendi.").arg(total));
+        QCOMPARE(m_fx->plan().value("result").toMap().value("updated").toInt(), total);
     }
 
     void basisOfTheProductCardsProduct()

@@ -104,13 +104,20 @@ private slots:
         QVERIFY(idle());
         QCOMPARE(m_catalogs->plan().value("kind").toString(), QStringLiteral("PRICES"));
         QVERIFY(m_catalogs->plan().value("error_count").toInt() > 0);
+        // The rows with errors are skipped, the others repriced.
+        const int priced = m_catalogs->plan().value("total").toInt()
+            - m_catalogs->plan().value("error_count").toInt();
+        QVERIFY(priced > 0);
         m_catalogs->applyPlan();
         QVERIFY(idle());
         QCOMPARE(saved.size(), 1);
-        QCOMPARE(m_catalogs->plan().value("result").toMap().value("updated").toInt(), 4);
+        QCOMPARE(m_catalogs->plan().value("result").toMap().value("updated").toInt(), priced);
 
         m_catalogs->previewShelf(
-            { { "supplier_id", "sup-anadolu-elektrik" }, { "warehouse_id", "wh-merkez" } });
+            { { "supplier_id", "sup-anadolu-elektrik" }, { "warehouse_id", "wh-merkez" },
+                { "rows",
+                    QVariantList { QVariantMap { { "product_id", "prd-cat6" },
+                        { "unit_id", "unit-rulo" }, { "counted_quantity", "12" } } } } });
         QVERIFY(idle());
         QCOMPARE(m_catalogs->plan().value("kind").toString(), QStringLiteral("QUICK_STOCK"));
         m_catalogs->applyPlan();

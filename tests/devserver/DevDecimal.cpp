@@ -1,57 +1,197 @@
 #include "DevDecimal.h"
 
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QRegularExpression>
+
+#include <utility>
 
 namespace {
 
-const qint64 kScale = 10000;
+using DevDecimal::Value;
+
+const Value kScale = 10000;
+
+Value powerOfTen(int exponent)
+{
+    Value power = 1;
+    for (int i = 0; i < exponent; ++i)
+        power *= 10;
+    return power;
+}
 
 // n / d rounded half away from zero; d > 0.
-qint64 roundedDivide(qint64 n, qint64 d)
+Value roundedDivide(Value n, Value d)
 {
-    const qint64 half = d / 2;
+    const Value half = d / 2;
     return n >= 0 ? (n + half) / d : -((-n + half) / d);
+}
+
+// a × b / d rounded half away from zero (d > 0), without the product a × b
+// ever being formed whole: the part of the larger factor that d divides is
+// multiplied exactly, and only the remainder's share is rounded.
+Value scaledProduct(Value a, Value b, Value d)
+{
+    if ((a < 0 ? -a : a) < (b < 0 ? -b : b))
+        std::swap(a, b);
+    const Value whole = a / d;
+    const Value rest = a % d;
+    return whole * b + roundedDivide(rest * b, d);
+}
+
+// The kind of each decimal key of the client's write bodies.
+const QHash<QString, DevDecimal::Limit> &decimalKeys()
+{
+    static const QHash<QString, DevDecimal::Limit> keys {
+        { QStringLiteral("quantity"), DevDecimal::kQuantity },
+        { QStringLiteral("counted_quantity"), DevDecimal::kQuantity },
+        { QStringLiteral("base_quantity"), DevDecimal::kQuantity },
+        { QStringLiteral("min_stock"), DevDecimal::kQuantity },
+        { QStringLiteral("days"), DevDecimal::kQuantity },
+        { QStringLiteral("hours"), DevDecimal::kQuantity },
+        { QStringLiteral("unit_price_net"), DevDecimal::kAmount },
+        { QStringLiteral("unit_cost_net"), DevDecimal::kAmount },
+        { QStringLiteral("sale_price_net"), DevDecimal::kAmount },
+        { QStringLiteral("purchase_price_net"), DevDecimal::kAmount },
+        { QStringLiteral("cash_sale_price_net"), DevDecimal::kAmount },
+        { QStringLiteral("sale_price"), DevDecimal::kAmount },
+        { QStringLiteral("purchase_price"), DevDecimal::kAmount },
+        { QStringLiteral("amount"), DevDecimal::kAmount },
+        { QStringLiteral("amount_total"), DevDecimal::kAmount },
+        { QStringLiteral("net_rate"), DevDecimal::kAmount },
+        { QStringLiteral("gross_monthly"), DevDecimal::kAmount },
+        { QStringLiteral("net_salary"), DevDecimal::kAmount },
+        { QStringLiteral("gross_salary"), DevDecimal::kAmount },
+        { QStringLiteral("sgk_employee_premium"), DevDecimal::kAmount },
+        { QStringLiteral("sgk_employer_premium"), DevDecimal::kAmount },
+        { QStringLiteral("discount_rate"), DevDecimal::kAmount },
+        { QStringLiteral("markup_rate"), DevDecimal::kAmount },
+        { QStringLiteral("rate_percent"), DevDecimal::kAmount },
+    };
+    return keys;
+}
+
+void collectUnheld(const QJsonValue &value, const QString &path, QStringList *paths)
+{
+    const auto at = [&path](const QString &part) {
+        return path.isEmpty() ? part : path + QLatin1Char('.') + part;
+    };
+    if (value.isArray()) {
+        const QJsonArray array = value.toArray();
+        for (qsizetype i = 0; i < array.size(); ++i)
+            collectUnheld(array.at(i), at(QString::number(i)), paths);
+        return;
+    }
+    if (!value.isObject())
+        return;
+    const QJsonObject object = value.toObject();
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        const auto kind = decimalKeys().constFind(it.key());
+        DevDecimal::Value read = 0;
+        if (kind != decimalKeys().constEnd() && it.value().isString()
+            && !it.value().toString().isEmpty()
+            && !DevDecimal::read(it.value().toString(), &read, *kind))
+            paths->append(at(it.key()));
+        else
+            collectUnheld(it.value(), at(it.key()), paths);
+    }
 }
 
 } // namespace
 
 namespace DevDecimal {
 
-qint64 parse(const QString &text)
+bool read(const QString &text, Value *value, Limit limit)
 {
-    static const QRegularExpression number(QStringLiteral("^(-?)(\\d{1,12})(?:[.,](\\d{0,4}))?$"));
+    static const QRegularExpression number(QStringLiteral("^(-?)(\\d+)(?:[.,](\\d*))?$"));
     const QRegularExpressionMatch match = number.match(text.trimmed());
     if (!match.hasMatch())
-        return 0;
-    const QString fraction = match.captured(3).leftJustified(4, QLatin1Char('0'));
-    const qint64 value = match.captured(2).toLongLong() * kScale + fraction.toLongLong();
-    return match.captured(1).isEmpty() ? value : -value;
+        return false;
+    QString whole = match.captured(2);
+    while (whole.size() > 1 && whole.startsWith(QLatin1Char('0')))
+        whole.remove(0, 1);
+    QString fraction = match.captured(3);
+    while (fraction.endsWith(QLatin1Char('0')))
+        fraction.chop(1);
+    if (whole.size() > limit.wholeDigits || fraction.size() > limit.decimals)
+        return false;
+    Value result = 0;
+    for (const QChar digit : whole + fraction.leftJustified(4, QLatin1Char('0')))
+        result = result * 10 + digit.digitValue();
+    *value = match.captured(1).isEmpty() ? result : -result;
+    return true;
 }
 
-QString format(qint64 value, int decimals)
+Value parse(const QString &text)
+{
+    // More than four decimals are rounded away.
+    static const QRegularExpression number(QStringLiteral("^-?\\d{1,30}(?:[.,](\\d*))?$"));
+    const QString trimmed = text.trimmed();
+    const QRegularExpressionMatch match = number.match(trimmed);
+    if (!match.hasMatch())
+        return 0;
+    const QString fraction = match.captured(1);
+    Value value = 0;
+    if (fraction.size() <= 4)
+        return read(trimmed, &value) ? value : 0;
+    read(trimmed.left(trimmed.size() - fraction.size() + 4), &value);
+    const bool up = fraction.at(4) >= QLatin1Char('5');
+    return up ? (value < 0 || trimmed.startsWith(QLatin1Char('-')) ? value - 1 : value + 1) : value;
+}
+
+QString format(Value value, int decimals)
 {
     decimals = qBound(0, decimals, 4);
-    qint64 step = 1;
-    for (int i = decimals; i < 4; ++i)
-        step *= 10;
-    const qint64 rounded = roundedDivide(value, step);
-    const qint64 unit = kScale / step;
-    const qint64 magnitude = rounded < 0 ? -rounded : rounded;
-    QString text = QString::number(magnitude / unit);
+    const Value step = powerOfTen(4 - decimals);
+    const Value rounded = roundedDivide(value, step);
+    Value magnitude = rounded < 0 ? -rounded : rounded;
+    QString digits;
+    do {
+        digits.prepend(QChar(u'0' + int(magnitude % 10)));
+        magnitude /= 10;
+    } while (magnitude > 0);
+    digits = digits.rightJustified(decimals + 1, QLatin1Char('0'));
     if (decimals > 0)
-        text += QLatin1Char('.')
-            + QString::number(magnitude % unit).rightJustified(decimals, QLatin1Char('0'));
-    return rounded < 0 ? QLatin1Char('-') + text : text;
+        digits.insert(digits.size() - decimals, QLatin1Char('.'));
+    return rounded < 0 ? QLatin1Char('-') + digits : digits;
 }
 
-qint64 multiply(qint64 a, qint64 b)
+Value multiply(Value a, Value b)
 {
-    return roundedDivide(a * b, kScale);
+    return scaledProduct(a, b, kScale);
 }
 
-qint64 percentOf(qint64 value, qint64 percent)
+Value percentOf(Value value, Value percent)
 {
-    return roundedDivide(value * percent, 100 * kScale);
+    return scaledProduct(value, percent, 100 * kScale);
+}
+
+Value divide(Value a, Value b)
+{
+    if (b < 0) {
+        a = -a;
+        b = -b;
+    }
+    return b == 0 ? 0 : scaledProduct(a, kScale, b);
+}
+
+bool holds(Value total)
+{
+    const Value bound = powerOfTen(kTotal.wholeDigits) * kScale;
+    return total < bound && total > -bound;
+}
+
+Value units(qint64 whole)
+{
+    return Value(whole) * kScale;
+}
+
+QStringList unheld(const QJsonValue &body)
+{
+    QStringList paths;
+    collectUnheld(body, QString(), &paths);
+    return paths;
 }
 
 } // namespace DevDecimal

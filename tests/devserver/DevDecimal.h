@@ -1,21 +1,53 @@
 #pragma once
 
+#include <QJsonValue>
 #include <QString>
-#include <QtGlobal>
+#include <QStringList>
 
-// Decimal strings of the development server's computed answers, held as a
-// whole number of ten-thousandths so that amounts never pass through a
-// floating-point value. Enough for the amounts of a demo document.
+// Decimal strings of the development server, held as a whole number of
+// ten-thousandths in 128 bits, so that amounts never pass through a
+// floating-point value and stay exact over every value the client sends
+// (quantities of up to 15 whole digits and 3 decimals, prices and amounts
+// of up to 14 whole digits and 4 decimals) and over the totals made of them.
 namespace DevDecimal {
 
-// "1234.5", "-3", "2,75" (a comma is taken as the decimal point); anything
-// else, or more than four decimals, reads as zero.
-qint64 parse(const QString &text);
+__extension__ typedef __int128 Value;
+
+// How many whole digits and decimals a kind of value may have.
+struct Limit
+{
+    int wholeDigits;
+    int decimals;
+};
+// A quantity: 999999999999999.999 at most.
+constexpr Limit kQuantity { 15, 3 };
+// A price, an amount or a rate: 99999999999999.9999 at most.
+constexpr Limit kAmount { 14, 4 };
+// What the server keeps of a total it computes: 30 whole digits.
+constexpr Limit kTotal { 30, 4 };
+
+// "1234.5", "-3", "2,75" (a comma is taken as the decimal point): true, with
+// the value, when `text` is a decimal within `limit`.
+bool read(const QString &text, Value *value, Limit limit = kTotal);
+// The value of a decimal string the server itself holds (a fixture's);
+// anything unreadable is zero.
+Value parse(const QString &text);
 // `value` with `decimals` places (at most four), rounded half away from zero.
-QString format(qint64 value, int decimals);
+QString format(Value value, int decimals);
 // a × b, both in ten-thousandths, rounded half away from zero.
-qint64 multiply(qint64 a, qint64 b);
+Value multiply(Value a, Value b);
 // `value` × `percent` / 100, rounded half away from zero.
-qint64 percentOf(qint64 value, qint64 percent);
+Value percentOf(Value value, Value percent);
+// a / b (b not zero), in ten-thousandths, rounded half away from zero.
+Value divide(Value a, Value b);
+// A total the server can keep (within kTotal).
+bool holds(Value total);
+// A whole number (ten-thousandths of it).
+Value units(qint64 whole);
+
+// The decimal values of a write's body that the server cannot keep, as
+// dotted paths ("lines.2.quantity"): a known decimal key whose string is
+// no decimal, or has more digits than its kind allows.
+QStringList unheld(const QJsonValue &body);
 
 } // namespace DevDecimal

@@ -19,14 +19,52 @@ bool safe(const QString &path)
 
 } // namespace
 
+DevFixtures::DevFixtures()
+    : m_changes(std::make_shared<Changes>())
+{
+}
+
+void DevFixtures::clearChanges()
+{
+    m_changes->objects.clear();
+    m_changes->lists.clear();
+}
+
+QString DevFixtures::text(const QJsonObject &object, const QString &key)
+{
+    const QJsonValue value = object.value(key);
+    return value.isString() ? value.toString() : QString();
+}
+
+QJsonArray DevFixtures::page(const QJsonArray &rows, int page, int size)
+{
+    QJsonArray items;
+    for (qsizetype i = qsizetype(qMax(1, page) - 1) * size; i < rows.size() && items.size() < size;
+         ++i)
+        items.append(rows.at(i));
+    return items;
+}
+
+QJsonObject DevFixtures::envelope(const QJsonArray &rows, int page, int size)
+{
+    return QJsonObject { { QStringLiteral("items"), DevFixtures::page(rows, page, size) },
+        { QStringLiteral("total"), rows.size() }, { QStringLiteral("page"), qMax(1, page) },
+        { QStringLiteral("page_size"), size } };
+}
+
 QJsonObject DevFixtures::object(const QString &path) const
 {
     if (!safe(path))
         return {};
-    return read(m_folder + QStringLiteral("/GET") + path + QStringLiteral(".json")).object();
+    const auto put = m_changes->objects.constFind(path);
+    if (put != m_changes->objects.constEnd())
+        return *put;
+    const QJsonObject file
+        = read(m_folder + QStringLiteral("/GET") + path + QStringLiteral(".json")).object();
+    return file.isEmpty() ? file : changed(path, file).toObject();
 }
 
-QJsonArray DevFixtures::rows(const QString &path) const
+QJsonArray DevFixtures::fileRows(const QString &path) const
 {
     if (!safe(path))
         return {};
@@ -36,6 +74,12 @@ QJsonArray DevFixtures::rows(const QString &path) const
                               : document.object().value(QStringLiteral("items")).toArray();
 }
 
+QJsonArray DevFixtures::rows(const QString &path) const
+{
+    const auto list = m_changes->lists.constFind(path);
+    return list != m_changes->lists.constEnd() ? *list : fileRows(path);
+}
+
 QJsonObject DevFixtures::row(const QString &path, const QString &id) const
 {
     for (const QJsonValue &value : rows(path)) {
@@ -43,4 +87,48 @@ QJsonObject DevFixtures::row(const QString &path, const QString &id) const
             return value.toObject();
     }
     return {};
+}
+
+QJsonValue DevFixtures::changed(const QString &path, const QJsonValue &answer) const
+{
+    const auto put = m_changes->objects.constFind(path);
+    if (put != m_changes->objects.constEnd())
+        return *put;
+    const auto list = m_changes->lists.constFind(path);
+    if (list == m_changes->lists.constEnd())
+        return answer;
+    if (answer.isArray())
+        return *list;
+    QJsonObject envelope = answer.toObject();
+    if (!envelope.contains(QStringLiteral("items")))
+        return answer;
+    const qsizetype added = list->size() - fileRows(path).size();
+    envelope.insert(QStringLiteral("items"), *list);
+    if (envelope.value(QStringLiteral("total")).isDouble())
+        envelope.insert(
+            QStringLiteral("total"), envelope.value(QStringLiteral("total")).toInt() + int(added));
+    return envelope;
+}
+
+void DevFixtures::putObject(const QString &path, const QJsonObject &object)
+{
+    m_changes->objects.insert(path, object);
+}
+
+void DevFixtures::putRow(const QString &path, const QJsonObject &row, bool first)
+{
+    QJsonArray list = rows(path);
+    const QString id = row.value(QStringLiteral("id")).toString();
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        if (list.at(i).toObject().value(QStringLiteral("id")).toString() == id) {
+            list.replace(i, row);
+            m_changes->lists.insert(path, list);
+            return;
+        }
+    }
+    if (first)
+        list.prepend(row);
+    else
+        list.append(row);
+    m_changes->lists.insert(path, list);
 }

@@ -1,16 +1,26 @@
 #pragma once
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
 
+#include <memory>
+
 // Read access to the development server's fixture answers, for the answers
-// that it computes from them: the JSON that a GET of a path would answer.
+// that it computes from them: the JSON that a GET of a path would answer,
+// with what the writes of the run changed there. Copies share one record of
+// those changes, so every computed part of a server sees the records that
+// another part created or changed (a new warehouse, a changed packaging).
 class DevFixtures
 {
 public:
+    DevFixtures();
+
     void setFolder(const QString &resourcesDir) { m_folder = resourcesDir; }
     QString folder() const { return m_folder; }
+    // Forgets every change of the run.
+    void clearChanges();
 
     // The object that "GET <path>" answers, or an empty object.
     QJsonObject object(const QString &path) const;
@@ -19,6 +29,34 @@ public:
     // The row whose "id" is `id` among the rows of `path`.
     QJsonObject row(const QString &path, const QString &id) const;
 
+    // `answer`, a fixture file's answer to "GET <path>", with the changes
+    // of the run: the object a write put there, or the list's rows as they
+    // stand now (an envelope's "total" follows them).
+    QJsonValue changed(const QString &path, const QJsonValue &answer) const;
+
+    // The text of `key` of `object`, or a null string when it is no string.
+    static QString text(const QJsonObject &object, const QString &key);
+    // Rows `page` (counted from 1) of `rows`, `size` a page.
+    static QJsonArray page(const QJsonArray &rows, int page, int size);
+    // That page as a list answer: "items", "total", "page", "page_size".
+    static QJsonObject envelope(const QJsonArray &rows, int page, int size);
+
+    // From now on "GET <path>" answers `object`.
+    void putObject(const QString &path, const QJsonObject &object);
+    // The list `path` holds `row` in place of its row with the same "id",
+    // or, when it has none, as its first row (a list of the newest first)
+    // or its last.
+    void putRow(const QString &path, const QJsonObject &row, bool first = true);
+
 private:
+    struct Changes
+    {
+        QHash<QString, QJsonObject> objects;
+        QHash<QString, QJsonArray> lists;
+    };
+
+    QJsonArray fileRows(const QString &path) const;
+
     QString m_folder;
+    std::shared_ptr<Changes> m_changes;
 };

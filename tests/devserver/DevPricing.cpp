@@ -2,8 +2,7 @@
 
 #include "DevDecimal.h"
 
-#include <QCryptographicHash>
-#include <QJsonDocument>
+#include "DevServerKeys.h"
 
 namespace {
 
@@ -11,16 +10,12 @@ const QString kApi = QStringLiteral("/api/v1");
 // The fixtures' today: every document computed here is dated on it.
 const QString kToday = QStringLiteral("2026-03-02");
 
-QString text(const QJsonObject &object, const QString &key)
-{
-    const QJsonValue value = object.value(key);
-    return value.isString() ? value.toString() : QString();
-}
+const auto text = &DevFixtures::text;
 
 } // namespace
 
 // "12.500,00" as the documents' sentences write an amount.
-QString DevPricing::turkishAmount(qint64 value)
+QString DevPricing::turkishAmount(DevDecimal::Value value)
 {
     const QString plain = DevDecimal::format(value, 2);
     const qsizetype point = plain.indexOf(QLatin1Char('.'));
@@ -67,11 +62,12 @@ QJsonObject DevPricing::pricedLine(const QJsonObject &input) const
         line.insert(QStringLiteral("description_snapshot"),
             described.isEmpty() ? product.value(QStringLiteral("name")) : QJsonValue(described));
         line.insert(QStringLiteral("sku_snapshot"), product.value(QStringLiteral("sku")));
-        line.insert(QStringLiteral("unit_snapshot"),
-            m_fixtures
-                .row(kApi + QStringLiteral("/lookups/units"),
-                    text(product, QStringLiteral("unit_id")))
-                .value(QStringLiteral("name")));
+        const QJsonObject unit = m_fixtures.row(
+            kApi + QStringLiteral("/lookups/units"), text(product, QStringLiteral("unit_id")));
+        line.insert(QStringLiteral("unit_snapshot"), unit.value(QStringLiteral("name")));
+        line.insert(QStringLiteral("unit_code_snapshot"), unit.value(QStringLiteral("code")));
+        line.insert(QStringLiteral("brand_snapshot"), product.value(QStringLiteral("brand")));
+        line.insert(QStringLiteral("model_snapshot"), product.value(QStringLiteral("model")));
         if (price.isEmpty()) {
             const bool cash = text(input, QStringLiteral("price_mode")) == QLatin1String("CASH");
             price = text(product, QStringLiteral("sale_price_net"));
@@ -88,15 +84,16 @@ QJsonObject DevPricing::pricedLine(const QJsonObject &input) const
             line.insert(QStringLiteral("unit_snapshot"),
                 input.value(QStringLiteral("unit")).toString(QStringLiteral("Adet")));
     }
-    const qint64 rate = DevDecimal::parse(m_fixtures.row(kApi + QStringLiteral("/tax-rates"), taxId)
-                                              .value(QStringLiteral("rate_percent"))
-                                              .toString());
-    const qint64 quantity = DevDecimal::parse(text(input, QStringLiteral("quantity")));
-    const qint64 unitPrice = DevDecimal::parse(price);
-    const qint64 gross = DevDecimal::multiply(quantity, unitPrice);
-    const qint64 discount = DevDecimal::percentOf(
+    const DevDecimal::Value rate
+        = DevDecimal::parse(m_fixtures.row(kApi + QStringLiteral("/tax-rates"), taxId)
+                                .value(QStringLiteral("rate_percent"))
+                                .toString());
+    const DevDecimal::Value quantity = DevDecimal::parse(text(input, QStringLiteral("quantity")));
+    const DevDecimal::Value unitPrice = DevDecimal::parse(price);
+    const DevDecimal::Value gross = DevDecimal::multiply(quantity, unitPrice);
+    const DevDecimal::Value discount = DevDecimal::percentOf(
         gross, DevDecimal::parse(text(input, QStringLiteral("discount_rate"))));
-    const qint64 tax = DevDecimal::percentOf(gross - discount, rate);
+    const DevDecimal::Value tax = DevDecimal::percentOf(gross - discount, rate);
     line.insert(QStringLiteral("quantity"), DevDecimal::format(quantity, 3));
     line.insert(QStringLiteral("unit_price_net"), DevDecimal::format(unitPrice, 4));
     line.insert(QStringLiteral("discount_rate"),
@@ -110,14 +107,29 @@ QJsonObject DevPricing::pricedLine(const QJsonObject &input) const
     return line;
 }
 
+FakeResponse DevPricing::refusalOf(const QJsonObject &body, const QString &kind) const
+{
+    bool held = true;
+    calculate(body, kind, QJsonObject(), &held);
+    if (held) {
+        FakeResponse none;
+        none.status = 0;
+        return none;
+    }
+    return FakeResponse::error(422,
+        QStringLiteral("Belgenin toplamı sunucunun tutabileceği sınırı aşıyor; satırları "
+                       "bölün."),
+        { QStringLiteral("lines") });
+}
+
 QJsonObject DevPricing::calculate(
-    const QJsonObject &body, const QString &kind, const QJsonObject &source) const
+    const QJsonObject &body, const QString &kind, const QJsonObject &source, bool *held) const
 {
     QJsonObject answer;
     QJsonArray lines;
-    qint64 subtotal = 0;
-    qint64 discounts = 0;
-    qint64 taxes = 0;
+    DevDecimal::Value subtotal = 0;
+    DevDecimal::Value discounts = 0;
+    DevDecimal::Value taxes = 0;
     const bool receipt = kind == QLatin1String("COLLECTION") || kind == QLatin1String("PAYMENT");
     const bool dispatch = kind == QLatin1String("DISPATCH");
     // A receipt is an amount; it has no lines.
@@ -143,7 +155,9 @@ QJsonObject DevPricing::calculate(
         }
         lines.append(line);
     }
-    qint64 total = subtotal - discounts + taxes;
+    DevDecimal::Value total = subtotal - discounts + taxes;
+    if (held)
+        *held = DevDecimal::holds(subtotal) && DevDecimal::holds(total);
     QString stockEffect;
     if (receipt) {
         total = DevDecimal::parse(text(body, QStringLiteral("amount")));
@@ -208,13 +222,6 @@ QJsonObject DevPricing::calculate(
     answer.insert(QStringLiteral("grand_total"), DevDecimal::format(dispatch ? 0 : total, 2));
     answer.insert(QStringLiteral("fx_snapshot"), QJsonValue::Null);
     answer.insert(QStringLiteral("lines"), lines);
-    QJsonObject hashed = body;
-    hashed.remove(QStringLiteral("expected_hash"));
-    hashed.remove(QStringLiteral("idempotency_key"));
-    answer.insert(QStringLiteral("expected_hash"),
-        QString::fromLatin1(QCryptographicHash::hash(
-            QJsonDocument(hashed).toJson(QJsonDocument::Compact), QCryptographicHash::Sha1)
-                                .toHex()
-                                .left(16)));
+    answer.insert(QStringLiteral("expected_hash"), DevServerKeys::tokenOf(body));
     return answer;
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "DevDecimal.h"
 #include "DevFixtures.h"
+
+#include "FakeServer.h"
 
 #include <QJsonObject>
 
@@ -15,12 +18,16 @@ public:
 
     // The calculation of a draft of `kind` ("SALE", "QUOTE", "COLLECTION",
     // …). A dispatch note takes its lines from `source`, the sale it ships.
+    // `held` tells whether its totals are within what the server keeps.
     QJsonObject calculate(const QJsonObject &body, const QString &kind,
-        const QJsonObject &source = QJsonObject()) const;
+        const QJsonObject &source = QJsonObject(), bool *held = nullptr) const;
+    // The refusal of a draft whose totals the server cannot keep, or a
+    // response with status 0 when it can.
+    FakeResponse refusalOf(const QJsonObject &body, const QString &kind) const;
     // The customer or supplier the body names, as a snapshot shows it.
     QJsonObject party(const QJsonObject &body) const;
     // "12.500,00": an amount as a sentence writes it.
-    static QString turkishAmount(qint64 value);
+    static QString turkishAmount(DevDecimal::Value value);
 
 private:
     QJsonObject pricedLine(const QJsonObject &input) const;

@@ -1,5 +1,6 @@
 #include "DevServer.h"
 
+#include "DevDecimal.h"
 #include "DevHostile.h"
 
 #include <QDir>
@@ -67,12 +68,7 @@ QByteArray newToken()
 DevServer::DevServer(QObject *parent)
     : QObject(parent)
 {
-    m_server.setFallback([this](const FakeRequest &request) {
-        FakeResponse answer;
-        if (authorized(request) && (computed(request, &answer) || m_lists.answer(request, &answer)))
-            return dressed(request, answer);
-        return missingAnswer(request);
-    });
+    m_server.setFallback([this](const FakeRequest &request) { return serve(request, false); });
 }
 
 QString DevServer::defaultFixtures()
@@ -93,6 +89,8 @@ void DevServer::setKeepRequestLog(bool keep)
 bool DevServer::load(const QString &fixturesDir, QString *error)
 {
     m_server.clearRoutes();
+    m_variants.clear();
+    m_keys.clear();
     m_accounts.clear();
     m_tokens.clear();
     m_resources.clear();
@@ -106,27 +104,32 @@ bool DevServer::load(const QString &fixturesDir, QString *error)
         return false;
     if (!loadResources(dir.filePath(QStringLiteral("resources")), error))
         return false;
-    m_documents.load(dir.filePath(QStringLiteral("resources")), &m_stock);
-    m_stock.load(dir.filePath(QStringLiteral("resources")));
-    m_quotes.load(dir.filePath(QStringLiteral("resources")));
-    m_products.load(dir.filePath(QStringLiteral("resources")), &m_stock);
-    m_counts.load(dir.filePath(QStringLiteral("resources")), &m_products, &m_stock);
-    m_lists.load(dir.filePath(QStringLiteral("resources")));
-    m_hr.load(dir.filePath(QStringLiteral("resources")));
+    m_fixtures = DevFixtures();
+    m_fixtures.setFolder(dir.filePath(QStringLiteral("resources")));
+    m_documents.load(m_fixtures, &m_stock);
+    m_stock.load(m_fixtures);
+    m_quotes.load(m_fixtures, &m_stock);
+    m_products.load(m_fixtures, &m_stock);
+    m_counts.load(m_fixtures, &m_products, &m_stock);
+    m_lists.load(m_fixtures);
+    m_hr.load(m_fixtures);
+    m_finance.load(m_fixtures);
+    m_catalogs.load(m_fixtures, &m_stock);
+    m_labels.load(m_fixtures);
+    m_field.load(m_fixtures, &m_documents);
+    m_photos.load(m_fixtures);
     for (const QString &route : DevServerDocuments::fixedRoutes() + DevServerQuotes::fixedRoutes()
             + DevServerStock::fixedRoutes() + DevServerProducts::fixedRoutes()
-            + DevServerCounts::fixedRoutes() + DevServerHr::fixedRoutes()) {
+            + DevServerCounts::fixedRoutes() + DevServerHr::fixedRoutes()
+            + DevServerFinance::fixedRoutes() + DevServerCatalogs::fixedRoutes()
+            + DevServerLabels::fixedRoutes() + DevServerField::fixedRoutes()) {
         const qsizetype space = route.indexOf(QLatin1Char(' '));
         const QByteArray method = route.left(space).toLatin1();
         const QString path = route.mid(space + 1);
         m_resources.removeAll(route);
         m_resources.append(route + QStringLiteral(" (computed)"));
-        m_server.on(method, path, [this](const FakeRequest &request) {
-            if (!authorized(request))
-                return FakeResponse::error(401, QStringLiteral("Oturum gerekli."));
-            FakeResponse answer;
-            return computed(request, &answer) ? dressed(request, answer) : missingAnswer(request);
-        });
+        m_server.on(
+            method, path, [this](const FakeRequest &request) { return serve(request, true); });
     }
     m_resources.sort();
 
@@ -137,11 +140,64 @@ bool DevServer::load(const QString &fixturesDir, QString *error)
     return true;
 }
 
+FakeResponse DevServer::serve(const FakeRequest &request, bool routed)
+{
+    if (!authorized(request))
+        return routed ? FakeResponse::error(401, QStringLiteral("Oturum gerekli."))
+                      : missingAnswer(request);
+    bool found = true;
+    const auto perform = [&] {
+        FakeResponse answer;
+        found = carryOut(request, &answer);
+        return answer;
+    };
+    const bool write = request.method != "GET";
+    const FakeResponse answer = write ? m_keys.answer(request, perform) : perform();
+    return found ? dressed(request, answer) : missingAnswer(request);
+}
+
+bool DevServer::carryOut(const FakeRequest &request, FakeResponse *response)
+{
+    if (request.method != "GET") {
+        const QStringList unheld = DevDecimal::unheld(request.json());
+        if (!unheld.isEmpty()) {
+            *response = FakeResponse::error(422,
+                QStringLiteral("Sayı geçersiz veya çok uzun: miktarlar en fazla 15 tam ve 3 "
+                               "ondalık, tutarlar en fazla 14 tam ve 4 ondalık basamak olabilir."),
+                unheld);
+            return true;
+        }
+    }
+    if (accountWrite(request, response) || computed(request, response))
+        return true;
+    for (const Variant &variant : m_variants.value(qMakePair(request.method, request.path))) {
+        if (variant.key.isEmpty() || request.queryValue(variant.key) == variant.value
+            || bodyValue(request, variant.key) == variant.value) {
+            *response = variant.answer;
+            // A list or record that a write of the run changed answers as
+            // it stands now.
+            const QJsonDocument file = QJsonDocument::fromJson(variant.answer.body);
+            const QJsonValue stored
+                = file.isArray() ? QJsonValue(file.array()) : QJsonValue(file.object());
+            if (request.method == "GET" && !file.isNull() && variant.key.isEmpty()) {
+                const QJsonValue now = m_fixtures.changed(request.path, stored);
+                if (now != stored)
+                    *response = FakeResponse::json(now);
+            }
+            return true;
+        }
+    }
+    return m_lists.answer(request, response);
+}
+
 bool DevServer::computed(const FakeRequest &request, FakeResponse *response)
 {
     return m_documents.answer(request, response) || m_quotes.answer(request, response)
         || m_stock.answer(request, response) || m_products.answer(request, response)
-        || m_counts.answer(request, response) || m_hr.answer(request, response);
+        || m_counts.answer(request, response) || m_hr.answer(request, response)
+        || m_finance.answer(request, response) || m_catalogs.answer(request, response)
+        || m_labels.answer(request, response) || m_field.answer(request, response)
+        || m_photos.answer(request, response);
 }
 
 void DevServer::retypeOnce(const QByteArray &method, const QString &path)
@@ -154,8 +210,8 @@ FakeResponse DevServer::dressed(const FakeRequest &request, const FakeResponse &
     const FakeResponse shown = m_hostile ? DevHostile::dress(answer) : answer;
     const bool once = m_retypeOnce.removeOne(
         QString::fromLatin1(request.method) + QLatin1Char(' ') + request.path);
-    const bool write = request.method != "GET"
-        && !request.path.startsWith(QLatin1String("/api/v1/auth/"));
+    const bool write
+        = request.method != "GET" && !request.path.startsWith(QLatin1String("/api/v1/auth/"));
     return once || (m_wrongTypes && write) ? DevHostile::retype(shown) : shown;
 }
 
@@ -202,12 +258,6 @@ bool DevServer::loadResources(const QString &dirPath, QString *error)
     if (!dir.exists())
         return true;
     // The answers of each "METHOD /path", those that ask for a query item first.
-    struct Variant
-    {
-        QString key;
-        QString value;
-        FakeResponse answer;
-    };
     QMap<QPair<QByteArray, QString>, QList<Variant>> routes;
     QDirIterator it(dirPath, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
@@ -265,21 +315,9 @@ bool DevServer::loadResources(const QString &dirPath, QString *error)
                     : QLatin1Char('?') + variant.key + QLatin1Char('=') + variant.value));
     }
     for (auto route = routes.cbegin(); route != routes.cend(); ++route) {
-        const QList<Variant> variants = route.value();
-        m_server.on(
-            route.key().first, route.key().second, [this, variants](const FakeRequest &request) {
-                if (!authorized(request))
-                    return FakeResponse::error(401, QStringLiteral("Oturum gerekli."));
-                FakeResponse answer;
-                if (computed(request, &answer))
-                    return dressed(request, answer);
-                for (const Variant &variant : variants) {
-                    if (variant.key.isEmpty() || request.queryValue(variant.key) == variant.value
-                        || bodyValue(request, variant.key) == variant.value)
-                        return dressed(request, variant.answer);
-                }
-                return missingAnswer(request);
-            });
+        m_variants.insert(route.key(), route.value());
+        m_server.on(route.key().first, route.key().second,
+            [this](const FakeRequest &request) { return serve(request, true); });
     }
     m_resources.sort();
     return true;
@@ -300,6 +338,66 @@ FakeResponse DevServer::login(const FakeRequest &request)
         { QStringLiteral("token_type"), QStringLiteral("bearer") },
         { QStringLiteral("expires_in"), kTokenLifetimeSeconds },
     });
+}
+
+bool DevServer::accountWrite(const FakeRequest &request, FakeResponse *response)
+{
+    if (request.method != "POST")
+        return false;
+    const QJsonObject body = request.json().toObject();
+    if (request.path == QLatin1String("/api/v1/auth/change-password")) {
+        const QString username
+            = m_tokens.value(request.header("Authorization").mid(int(qstrlen("Bearer "))))
+                  .value(QLatin1String("username"))
+                  .toString();
+        const auto account = m_accounts.find(username);
+        if (account == m_accounts.end()
+            || account->password != body.value(QLatin1String("current_password")).toString())
+            *response = FakeResponse::error(422, QStringLiteral("Mevcut parola hatalı."));
+        else if (body.value(QLatin1String("new_password")).toString().size() < 8)
+            *response
+                = FakeResponse::error(422, QStringLiteral("Yeni parola en az 8 karakter olmalı."),
+                    { QStringLiteral("password") });
+        else {
+            account->password = body.value(QLatin1String("new_password")).toString();
+            *response = FakeResponse::json(QJsonObject { { QStringLiteral("changed"), true } });
+        }
+        return true;
+    }
+    const QString users = QStringLiteral("/api/v1/users");
+    if (request.path.startsWith(users + QLatin1Char('/'))
+        && request.path.endsWith(QLatin1String("/password"))) {
+        const QString id = request.path.mid(users.size() + 1).section(QLatin1Char('/'), 0, 0);
+        const QJsonObject user = m_fixtures.row(users, id);
+        if (user.isEmpty())
+            return false;
+        const QString password = body.value(QLatin1String("password")).toString();
+        if (password.size() < 8) {
+            *response = FakeResponse::error(422, QStringLiteral("Parola en az 8 karakter olmalı."),
+                { QStringLiteral("password") });
+            return true;
+        }
+        const auto account = m_accounts.find(user.value(QLatin1String("username")).toString());
+        if (account != m_accounts.end())
+            account->password = password;
+        *response = FakeResponse::json(QJsonObject { { QStringLiteral("id"), id } });
+        return true;
+    }
+    if (request.path == users && m_lists.answer(request, response)) {
+        // The new user signs in with the password given.
+        const QJsonObject created = QJsonDocument::fromJson(response->body).object();
+        const QString username = body.value(QLatin1String("username")).toString();
+        if (response->status == 201 && !username.isEmpty() && !m_accounts.contains(username))
+            m_accounts.insert(username,
+                Account { body.value(QLatin1String("password")).toString(),
+                    QJsonObject { { QStringLiteral("id"), created.value(QLatin1String("id")) },
+                        { QStringLiteral("username"), username },
+                        { QStringLiteral("role"), body.value(QLatin1String("role")) },
+                        { QStringLiteral("hr_access"), false },
+                        { QStringLiteral("is_active"), true } } });
+        return true;
+    }
+    return false;
 }
 
 bool DevServer::authorized(const FakeRequest &request) const

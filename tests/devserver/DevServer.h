@@ -1,9 +1,16 @@
 #pragma once
 
+#include "DevFixtures.h"
+#include "DevServerCatalogs.h"
 #include "DevServerCounts.h"
 #include "DevServerDocuments.h"
+#include "DevServerField.h"
+#include "DevServerFinance.h"
 #include "DevServerHr.h"
+#include "DevServerKeys.h"
+#include "DevServerLabels.h"
 #include "DevServerLists.h"
+#include "DevServerPhotos.h"
 #include "DevServerProducts.h"
 #include "DevServerQuotes.h"
 #include "DevServerStock.h"
@@ -34,16 +41,25 @@
 //                                        (one preview of several); other requests get the
 //                                        file without the condition
 //
-// Sales documents, document-centre forms, quotes, stock movements, stock
-// counts and the HR payment preview are computed from the requests, starting
-// from the fixtures (DevServerDocuments, DevServerQuotes, DevServerStock,
-// DevServerCounts, DevServerHr);
-// every listed product has its overview, stock, sale prices and code
-// resolution from its record (DevServerProducts). Computed answers come
-// before the files'.
-// Every row of a list opens, also where no file holds the record
-// (DevServerLists). Every resource asks for a bearer token that a
-// sign-in gave. A request that no resource answers gets 404 and is
+// Every preview and write is computed from the request, starting from the
+// fixtures: sales documents, document-centre forms, purchase receipts and
+// fiscal receipts (DevServerDocuments), quotes (DevServerQuotes), stock
+// movements and their history (DevServerStock), products, their currency
+// references and repricing by a rate (DevServerProducts), stock counts
+// (DevServerCounts), HR postings (DevServerHr), finance and treasury
+// operations (DevServerFinance), catalog links, rules, discounts and plans
+// (DevServerCatalogs), labels (DevServerLabels), field work
+// (DevServerField) and product photos (DevServerPhotos). What a write
+// changes is kept in the fixtures' record of the run (DevFixtures), so the
+// lists and records read afterwards show it; directory and settings writes
+// are kept the same way (DevServerLists), and every row of a list opens,
+// also where no file holds the record. Computed answers come before the
+// files'; a file stays only for what no record can give (an imported file's
+// plan, an internet search, a document's picture).
+// Every resource asks for a bearer token that a sign-in gave. A write with
+// an idempotency key is carried out once (DevServerKeys), and one with a
+// decimal the server cannot keep is refused with 422 naming the field
+// (DevDecimal). A request that no resource answers gets 404 and is
 // reported as missing, so that a walk through the client can fail on it.
 class DevServer : public QObject
 {
@@ -84,6 +100,14 @@ signals:
     void missingResource(const QString &request);
 
 private:
+    // One fixture answer of a "METHOD /path": the file's, when the query or
+    // the body has `value` at `key` (or always, without a key).
+    struct Variant
+    {
+        QString key;
+        QString value;
+        FakeResponse answer;
+    };
     struct Account
     {
         QString password;
@@ -91,11 +115,22 @@ private:
     };
 
     FakeResponse login(const FakeRequest &request);
+    // The account writes: a user's own password change, a password set by
+    // an administrator, and a new user, who can then sign in; false when
+    // `request` is none of them.
+    bool accountWrite(const FakeRequest &request, FakeResponse *response);
     FakeResponse profile(const FakeRequest &request) const;
     bool authorized(const FakeRequest &request) const;
     bool loadAccounts(const QString &file, QString *error);
     bool loadResources(const QString &dir, QString *error);
     FakeResponse missingAnswer(const FakeRequest &request);
+    // The answer to `request`: 401 without a session (a request of no route
+    // is missing then), the answer its key kept, or the one carried out.
+    FakeResponse serve(const FakeRequest &request, bool routed);
+    // Carries `request` out: a write whose decimals the server cannot keep
+    // is refused, then the computed parts, the fixture files and the lists
+    // answer; false when none does.
+    bool carryOut(const FakeRequest &request, FakeResponse *response);
     FakeResponse dressed(const FakeRequest &request, const FakeResponse &answer);
     // The computed answer to `request`, when one of the computed parts has it.
     bool computed(const FakeRequest &request, FakeResponse *response);
@@ -105,6 +140,10 @@ private:
     QHash<QByteArray, QJsonObject> m_tokens;
     QStringList m_resources;
     QStringList m_missing;
+    // The fixture files with the records that the writes of the run changed.
+    DevFixtures m_fixtures;
+    QHash<QPair<QByteArray, QString>, QList<Variant>> m_variants;
+    DevServerKeys m_keys;
     DevServerDocuments m_documents;
     DevServerQuotes m_quotes;
     DevServerStock m_stock;
@@ -112,6 +151,11 @@ private:
     DevServerCounts m_counts;
     DevServerHr m_hr;
     DevServerLists m_lists;
+    DevServerFinance m_finance;
+    DevServerCatalogs m_catalogs;
+    DevServerLabels m_labels;
+    DevServerField m_field;
+    DevServerPhotos m_photos;
     QMetaObject::Connection m_logCleaner;
     bool m_hostile = false;
     bool m_wrongTypes = false;

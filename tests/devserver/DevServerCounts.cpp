@@ -13,11 +13,7 @@ namespace {
 const QString kCounts = QStringLiteral("/api/v1/stock-counts");
 const QString kNow = QStringLiteral("2026-03-02T09:15:00+03:00");
 
-QString text(const QJsonObject &object, const QString &key)
-{
-    const QJsonValue value = object.value(key);
-    return value.isString() ? value.toString() : QString();
-}
+const auto text = &DevFixtures::text;
 
 // The number at the end of "cnt-0007".
 int numberOf(const QString &id)
@@ -43,14 +39,13 @@ FakeResponse revisionChanged()
 } // namespace
 
 void DevServerCounts::load(
-    const QString &resourcesDir, const DevServerProducts *products, DevServerStock *stock)
+    const DevFixtures &fixtures, const DevServerProducts *products, DevServerStock *stock)
 {
-    m_fixtures.setFolder(resourcesDir);
+    m_fixtures = fixtures;
     m_products = products;
     m_stock = stock;
     m_counts.clear();
     m_created.clear();
-    m_written.clear();
     m_lastNumber = 0;
     for (const QJsonValue &row : m_fixtures.rows(kCounts))
         m_lastNumber = qMax(m_lastNumber, numberOf(text(row.toObject(), QStringLiteral("id"))));
@@ -167,7 +162,7 @@ FakeResponse DevServerCounts::entry(QJsonObject count, const QJsonObject &body)
     }
     QJsonObject counted = at >= 0 ? lines.at(at).toObject() : line(productId, warehouseId);
     if (mode == QLatin1String("SET")) {
-        const qint64 value = DevDecimal::parse(quantity);
+        const DevDecimal::Value value = DevDecimal::parse(quantity);
         counted.insert(QStringLiteral("counted_quantity"), DevDecimal::format(value, 3));
         counted.insert(QStringLiteral("difference"),
             DevDecimal::format(
@@ -241,10 +236,15 @@ FakeResponse DevServerCounts::apply(QJsonObject count, const QJsonObject &body)
         return FakeResponse::error(
             409, QStringLiteral("Sayılmayan veya değişen satırlar var; sayım uygulanamaz."));
     const QString warehouseId = text(count, QStringLiteral("warehouse_id"));
+    const DevServerStock::Reference reference { QStringLiteral("COUNT"),
+        text(count, QStringLiteral("count_no")), text(count, QStringLiteral("id")) };
     for (const QJsonValue &value : count.value(QStringLiteral("lines")).toArray()) {
         const QJsonObject line = value.toObject();
-        m_stock->adjust(text(line, QStringLiteral("product_id")), warehouseId,
-            DevDecimal::parse(text(line, QStringLiteral("difference"))));
+        const DevDecimal::Value difference
+            = DevDecimal::parse(text(line, QStringLiteral("difference")));
+        if (difference != 0)
+            m_stock->move(
+                text(line, QStringLiteral("product_id")), warehouseId, difference, reference);
     }
     count.insert(QStringLiteral("state"), QStringLiteral("APPLIED"));
     count.insert(QStringLiteral("revision"), count.value(QStringLiteral("revision")).toInt() + 1);
@@ -296,25 +296,6 @@ FakeResponse DevServerCounts::listing(const FakeRequest &request) const
 }
 
 bool DevServerCounts::answer(const FakeRequest &request, FakeResponse *response)
-{
-    // A write sent again with its key (a retry after an unknown outcome)
-    // gets the answer the first one had, and changes nothing more.
-    const QString key = request.method == "POST"
-        ? request.json().toObject().value(QStringLiteral("idempotency_key")).toString()
-        : QString();
-    const QString written = request.path + QLatin1Char(' ') + key;
-    if (!key.isEmpty() && m_written.contains(written)) {
-        *response = m_written.value(written);
-        return true;
-    }
-    if (!computedAnswer(request, response))
-        return false;
-    if (!key.isEmpty() && response->status < 300)
-        m_written.insert(written, *response);
-    return true;
-}
-
-bool DevServerCounts::computedAnswer(const FakeRequest &request, FakeResponse *response)
 {
     if (request.path == kCounts) {
         if (request.method == "POST")

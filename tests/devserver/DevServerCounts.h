@@ -22,7 +22,7 @@ class DevServerCounts
 public:
     // `products` and `stock` outlive this object.
     void load(
-        const QString &resourcesDir, const DevServerProducts *products, DevServerStock *stock);
+        const DevFixtures &fixtures, const DevServerProducts *products, DevServerStock *stock);
 
     // "METHOD /path" of the fixed paths answered here, in place of fixtures.
     static QStringList fixedRoutes();
@@ -30,7 +30,6 @@ public:
     bool answer(const FakeRequest &request, FakeResponse *response);
 
 private:
-    bool computedAnswer(const FakeRequest &request, FakeResponse *response);
     QJsonObject document(const QString &id) const;
     FakeResponse create(const QJsonObject &body);
     FakeResponse entry(QJsonObject count, const QJsonObject &body);
@@ -45,6 +44,5 @@ private:
     DevServerStock *m_stock = nullptr;
     QHash<QString, QJsonObject> m_counts; // id → count as it stands
     QStringList m_created; // ids of the counts made in this run, oldest first
-    QHash<QString, FakeResponse> m_written; // "path key" of a write → its answer
     int m_lastNumber = 0;
 };

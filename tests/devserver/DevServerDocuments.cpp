@@ -60,11 +60,7 @@ const QHash<QString, QString> &kindNames()
     return names;
 }
 
-QString text(const QJsonObject &object, const QString &key)
-{
-    const QJsonValue value = object.value(key);
-    return value.isString() ? value.toString() : QString();
-}
+const auto text = &DevFixtures::text;
 
 FakeResponse notFound()
 {
@@ -73,10 +69,10 @@ FakeResponse notFound()
 
 } // namespace
 
-void DevServerDocuments::load(const QString &resourcesDir, DevServerStock *stock)
+void DevServerDocuments::load(const DevFixtures &fixtures, DevServerStock *stock)
 {
     m_stock = stock;
-    m_fixtures.setFolder(resourcesDir);
+    m_fixtures = fixtures;
     m_pricing.setFixtures(m_fixtures);
     m_created.clear();
     m_order.clear();
@@ -174,26 +170,104 @@ QJsonObject DevServerDocuments::saveDocument(const QString &family, const QJsonO
     return saved;
 }
 
-// The product lines of `body` into (sign 1) or out of (-1) its warehouse.
-void DevServerDocuments::moveStock(const QJsonObject &body, int sign)
+// The product lines of `document` (its snapshot's lines) into (sign 1) or
+// out of (-1) the body's warehouse, recorded as the document's movements:
+// each line gets the balances before and after it, and the products left
+// below zero are named with their balance.
+QJsonObject DevServerDocuments::moveStock(QJsonObject document, const QJsonObject &body, int sign)
 {
     if (!m_stock)
-        return;
+        return document;
     const QString warehouse = text(body, QStringLiteral("warehouse_id"));
+    const DevServerStock::Reference reference { text(document, QStringLiteral("kind")),
+        text(document, QStringLiteral("document_no")), text(document, QStringLiteral("id")) };
+    QJsonObject snapshot = document.value(QStringLiteral("snapshot")).toObject();
+    QJsonArray lines = snapshot.value(QStringLiteral("lines")).toArray();
+    QHash<QString, QString> below; // product → sku and balance, when below zero
+    QStringList order;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        QJsonObject line = lines.at(i).toObject();
+        const QString product = text(line, QStringLiteral("product_id"));
+        if (product.isEmpty())
+            continue;
+        const QJsonObject moved = m_stock->move(product, warehouse,
+            sign * DevDecimal::parse(text(line, QStringLiteral("quantity"))), reference);
+        line.insert(
+            QStringLiteral("balance_before"), moved.value(QStringLiteral("balance_before")));
+        line.insert(QStringLiteral("balance_after"), moved.value(QStringLiteral("balance_after")));
+        lines.replace(i, line);
+        if (!order.contains(product))
+            order.append(product);
+        below.insert(product,
+            DevDecimal::parse(text(moved, QStringLiteral("balance_after"))) < 0
+                ? text(line, QStringLiteral("sku_snapshot")) + QLatin1Char('|')
+                    + text(moved, QStringLiteral("balance_after"))
+                : QString());
+    }
+    snapshot.insert(QStringLiteral("lines"), lines);
+    if (snapshot.contains(QStringLiteral("negative_stock"))) {
+        QJsonArray negative;
+        for (const QString &product : order) {
+            const QString entry = below.value(product);
+            if (!entry.isEmpty())
+                negative.append(
+                    QJsonObject { { QStringLiteral("sku"), entry.section(QLatin1Char('|'), 0, 0) },
+                        { QStringLiteral("balance"), entry.section(QLatin1Char('|'), 1) } });
+        }
+        snapshot.insert(QStringLiteral("negative_stock"), negative);
+    }
+    document.insert(QStringLiteral("snapshot"), snapshot);
+    return document;
+}
+
+// The products of a sale's lines that would go below zero in the body's
+// warehouse, by stock code.
+QStringList DevServerDocuments::shortOf(const QJsonObject &body) const
+{
+    QStringList short_;
+    if (!m_stock)
+        return short_;
+    const QString warehouse = text(body, QStringLiteral("warehouse_id"));
+    QHash<QString, DevDecimal::Value> sold;
     for (const QJsonValue &value : body.value(QStringLiteral("lines")).toArray()) {
         const QString product = text(value.toObject(), QStringLiteral("product_id"));
         if (!product.isEmpty())
-            m_stock->adjust(product, warehouse,
-                sign * DevDecimal::parse(text(value.toObject(), QStringLiteral("quantity"))));
+            sold[product] += DevDecimal::parse(text(value.toObject(), QStringLiteral("quantity")));
     }
+    for (auto it = sold.cbegin(); it != sold.cend(); ++it) {
+        if (m_stock->balance(it.key(), warehouse) - it.value() < 0)
+            short_.append(text(m_fixtures.row(kApi + QStringLiteral("/products"), it.key()),
+                QStringLiteral("sku")));
+    }
+    short_.sort();
+    return short_;
 }
 
-QJsonObject DevServerDocuments::saveSale(const QJsonObject &body, const QString &kind)
+QJsonObject DevServerDocuments::recordSale(
+    const QJsonObject &body, const QString &kind, const QJsonObject &extra)
 {
-    if (kind == QLatin1String("SALE"))
-        moveStock(body, -1);
-    return saveDocument(QStringLiteral("sales"), body, kind, { "title" },
+    QJsonObject snapshot = extra;
+    snapshot.insert(QStringLiteral("negative_stock"), QJsonArray());
+    return saveDocument(QStringLiteral("sales"), body, kind, { "title" }, snapshot);
+}
+
+FakeResponse DevServerDocuments::saveSale(const QJsonObject &body, const QString &kind)
+{
+    const bool sale = kind == QLatin1String("SALE");
+    if (sale && !body.value(QStringLiteral("allow_negative_stock")).toBool()) {
+        const QStringList short_ = shortOf(body);
+        if (!short_.isEmpty())
+            return FakeResponse::error(409,
+                QStringLiteral("Yetersiz stok: %1. Eksi stoka izin vererek yeniden kaydedin.")
+                    .arg(short_.join(QStringLiteral(", "))));
+    }
+    QJsonObject saved = saveDocument(QStringLiteral("sales"), body, kind, { "title" },
         { { QStringLiteral("negative_stock"), QJsonArray() } });
+    if (sale) {
+        saved = moveStock(saved, body, -1);
+        m_created.insert(QStringLiteral("sales/") + text(saved, QStringLiteral("id")), saved);
+    }
+    return FakeResponse::json(saved, 201);
 }
 
 QJsonObject DevServerDocuments::saveForm(const QJsonObject &body)
@@ -206,7 +280,6 @@ QJsonObject DevServerDocuments::saveForm(const QJsonObject &body)
 // lines sent at their own prices.
 QJsonObject DevServerDocuments::receivePurchase(const QJsonObject &body)
 {
-    moveStock(body, 1);
     const QJsonObject calculation = m_pricing.calculate(body, QStringLiteral("PURCHASE_RECEIPT"));
     QString id;
     QString number = nextNumber(QStringLiteral("PURCHASE_RECEIPT"), &id);
@@ -239,7 +312,21 @@ QJsonObject DevServerDocuments::receivePurchase(const QJsonObject &body)
         { QStringLiteral("stock_effect"), calculation.value(QStringLiteral("stock_effect")) },
         { QStringLiteral("lines"), calculation.value(QStringLiteral("lines")) } };
     receipt.insert(QStringLiteral("snapshot"), snapshot);
+    receipt = moveStock(receipt, body, 1);
+    receipt.insert(QStringLiteral("lines"),
+        receipt.value(QStringLiteral("snapshot")).toObject().value(QStringLiteral("lines")));
     m_created.insert(QStringLiteral("purchases/") + id, receipt);
+    m_fixtures.putRow(kApi + QStringLiteral("/purchase-receipts"),
+        QJsonObject { { QStringLiteral("id"), id },
+            { QStringLiteral("receipt_no"), receipt.value(QStringLiteral("receipt_no")) },
+            { QStringLiteral("supplier_name"),
+                calculation.value(QStringLiteral("customer_snapshot"))
+                    .toObject()
+                    .value(QStringLiteral("name")) },
+            { QStringLiteral("reference_number"), body.value(QStringLiteral("reference_number")) },
+            { QStringLiteral("grand_total"), receipt.value(QStringLiteral("grand_total")) },
+            { QStringLiteral("payment_terms"), receipt.value(QStringLiteral("payment_terms")) },
+            { QStringLiteral("created_at"), kNow } });
     m_order.append(QStringLiteral("purchases/") + id);
     return receipt;
 }
@@ -350,6 +437,127 @@ FakeResponse DevServerDocuments::pdfOf(const QJsonObject &document) const
     return FakeResponse::text(DevPdf::textPage(lines), "application/pdf");
 }
 
+// The fiscal receipt of a sale: its basket, each line at its price with
+// tax, in the device section of its tax rate.
+FakeResponse DevServerDocuments::prepareReceipt(const QJsonObject &sale, const QJsonObject &body)
+{
+    const QString path = kApi + QStringLiteral("/sales/") + text(sale, QStringLiteral("id"))
+        + QStringLiteral("/pos-receipt");
+    const QString status = text(m_fixtures.object(path), QStringLiteral("status"));
+    if (status == QLatin1String("SENDING") || status == QLatin1String("UNKNOWN")
+        || status == QLatin1String("COMPLETED"))
+        return FakeResponse::error(
+            409, QStringLiteral("Bu satışın fişi gönderildi veya sonucu bekleniyor."));
+    const QString payment = text(body, QStringLiteral("payment"));
+    if (payment != QLatin1String("CASH") && payment != QLatin1String("CARD"))
+        return FakeResponse::error(422, QStringLiteral("Ödeme türü geçersiz."));
+    const QJsonObject settings = m_fixtures.object(kApi + QStringLiteral("/pos/settings"));
+    QJsonArray lines;
+    for (const QJsonValue &value : sale.value(QStringLiteral("snapshot"))
+                                       .toObject()
+                                       .value(QStringLiteral("lines"))
+                                       .toArray()) {
+        const QJsonObject line = value.toObject();
+        const DevDecimal::Value quantity
+            = DevDecimal::parse(text(line, QStringLiteral("quantity")));
+        const QString rate = text(line, QStringLiteral("tax_rate_snapshot"));
+        int section = 1;
+        for (const QJsonValue &department :
+            settings.value(QStringLiteral("departments")).toArray()) {
+            if (DevDecimal::parse(text(department.toObject(), QStringLiteral("tax_rate")))
+                == DevDecimal::parse(rate))
+                section = department.toObject().value(QStringLiteral("section_no")).toInt(1);
+        }
+        lines.append(QJsonObject {
+            { QStringLiteral("name"), line.value(QStringLiteral("description_snapshot")) },
+            { QStringLiteral("quantity"), line.value(QStringLiteral("quantity")) },
+            { QStringLiteral("unit_price"),
+                DevDecimal::format(quantity == 0
+                        ? 0
+                        : DevDecimal::divide(
+                            DevDecimal::parse(text(line, QStringLiteral("grand_total"))), quantity),
+                    2) },
+            { QStringLiteral("tax_rate"), rate }, { QStringLiteral("section_no"), section } });
+    }
+    const QString total = text(sale, QStringLiteral("grand_total"));
+    const QJsonObject device = body.value(QStringLiteral("device")).toObject();
+    const QJsonObject receipt {
+        { QStringLiteral("id"),
+            QStringLiteral("pos-")
+                + text(sale, QStringLiteral("id")).section(QLatin1Char('-'), -1) },
+        { QStringLiteral("sale_id"), sale.value(QStringLiteral("id")) },
+        { QStringLiteral("status"), QStringLiteral("PREPARED") },
+        { QStringLiteral("attempt_id"), QJsonValue::Null },
+        { QStringLiteral("terminal_id"),
+            text(device, QStringLiteral("terminal_id")).isEmpty()
+                ? settings.value(QStringLiteral("terminal_id"))
+                : device.value(QStringLiteral("terminal_id")) },
+        { QStringLiteral("payment"), payment }, { QStringLiteral("total"), total },
+        { QStringLiteral("basket"),
+            QJsonObject {
+                { QStringLiteral("document_no"), sale.value(QStringLiteral("document_no")) },
+                { QStringLiteral("lines"), lines }, { QStringLiteral("total"), total } } }
+    };
+    m_fixtures.putObject(path, receipt);
+    return FakeResponse::json(receipt, 201);
+}
+
+// A step of a fiscal receipt: claimed for an attempt, its device's answer
+// recorded, its attempt marked unknown, or cancelled before it was sent.
+FakeResponse DevServerDocuments::receiptStep(
+    const QString &receiptId, const QString &step, const QJsonObject &body)
+{
+    QStringList sales;
+    for (const QJsonValue &row : m_fixtures.rows(kApi + QStringLiteral("/sales")))
+        sales.append(text(row.toObject(), QStringLiteral("id")));
+    for (const QString &created : m_order)
+        sales.append(created.section(QLatin1Char('/'), 1));
+    for (const QString &saleId : sales) {
+        const QString path
+            = kApi + QStringLiteral("/sales/") + saleId + QStringLiteral("/pos-receipt");
+        QJsonObject receipt = m_fixtures.object(path);
+        if (receipt.isEmpty() || text(receipt, QStringLiteral("id")) != receiptId)
+            continue;
+        const QString status = text(receipt, QStringLiteral("status"));
+        const QString attempt = text(body, QStringLiteral("attempt_id"));
+        if (step == QLatin1String("cancel") || step == QLatin1String("claim")) {
+            if (status != QLatin1String("PREPARED"))
+                return FakeResponse::error(409,
+                    step == QLatin1String("cancel")
+                        ? QStringLiteral("Yalnız cihaza gönderilmemiş fiş iptal edilir.")
+                        : QStringLiteral("Fiş gönderime hazır değil."));
+            if (step == QLatin1String("claim")
+                && !body.value(QStringLiteral("confirm_send")).toBool())
+                return FakeResponse::error(422, QStringLiteral("Gönderimi onaylayın."));
+            receipt.insert(QStringLiteral("status"),
+                step == QLatin1String("cancel") ? QStringLiteral("CANCELLED")
+                                                : QStringLiteral("SENDING"));
+            if (step == QLatin1String("claim"))
+                receipt.insert(QStringLiteral("attempt_id"), attempt);
+        } else {
+            if ((status != QLatin1String("SENDING") && status != QLatin1String("UNKNOWN"))
+                || attempt != text(receipt, QStringLiteral("attempt_id")))
+                return FakeResponse::error(
+                    409, QStringLiteral("Bu gönderim denemesi fişin denemesi değil."));
+            if (step == QLatin1String("unknown")) {
+                receipt.insert(QStringLiteral("status"), QStringLiteral("UNKNOWN"));
+            } else {
+                const bool done = body.value(QStringLiteral("ok")).toBool(true)
+                    && !text(body, QStringLiteral("receipt_no")).isEmpty();
+                receipt.insert(QStringLiteral("status"),
+                    done ? QStringLiteral("COMPLETED") : QStringLiteral("UNKNOWN"));
+                receipt.insert(QStringLiteral("result"),
+                    QJsonObject {
+                        { QStringLiteral("receipt_no"), body.value(QStringLiteral("receipt_no")) },
+                        { QStringLiteral("z_no"), body.value(QStringLiteral("z_no")) } });
+            }
+        }
+        m_fixtures.putObject(path, receipt);
+        return FakeResponse::json(receipt);
+    }
+    return FakeResponse::error(404, QStringLiteral("Fiş bulunamadı."));
+}
+
 // Sending hands the document to the integrator's test environment; a query
 // then finds it accepted.
 FakeResponse DevServerDocuments::eDocumentAction(const QString &id, const QString &action)
@@ -404,6 +612,19 @@ bool DevServerDocuments::answer(const FakeRequest &request, FakeResponse *respon
     const bool post = request.method == "POST";
     const bool get = request.method == "GET";
     const QString &path = request.path;
+    static const QStringList priced { QStringLiteral("/api/v1/sales/calculate"),
+        QStringLiteral("/api/v1/sales"), QStringLiteral("/api/v1/sales/invoice"),
+        QStringLiteral("/api/v1/documents/forms/calculate"),
+        QStringLiteral("/api/v1/documents/forms"),
+        QStringLiteral("/api/v1/purchase-receipts/calculate"),
+        QStringLiteral("/api/v1/purchase-receipts") };
+    if (post && priced.contains(path)) {
+        const FakeResponse refusal = m_pricing.refusalOf(body, text(body, QStringLiteral("kind")));
+        if (refusal.status != 0) {
+            *response = refusal;
+            return true;
+        }
+    }
 
     if (post && path == QLatin1String("/api/v1/sales/calculate")) {
         *response = FakeResponse::json(calculation(body));
@@ -420,11 +641,11 @@ bool DevServerDocuments::answer(const FakeRequest &request, FakeResponse *respon
                 422, QStringLiteral("Belge türü geçersiz."), { QStringLiteral("kind") });
             return true;
         }
-        *response = FakeResponse::json(saveSale(body, kind), 201);
+        *response = saveSale(body, kind);
         return true;
     }
     if (post && path == QLatin1String("/api/v1/sales/invoice")) {
-        *response = FakeResponse::json(saveSale(body, QStringLiteral("INVOICE")), 201);
+        *response = saveSale(body, QStringLiteral("INVOICE"));
         return true;
     }
     if (post && path == QLatin1String("/api/v1/documents/forms")) {
@@ -497,6 +718,9 @@ bool DevServerDocuments::answer(const FakeRequest &request, FakeResponse *respon
             *response = receipt.isEmpty()
                 ? FakeResponse::error(404, QStringLiteral("Bu satışın fişi yok."))
                 : FakeResponse::json(receipt);
+        } else if (post && action == QLatin1String("pos-receipt")
+            && kind == QLatin1String("SALE")) {
+            *response = prepareReceipt(sale, body);
         } else if (post && action == QLatin1String("e-document")) {
             if (kind != QLatin1String("INVOICE")) {
                 *response = FakeResponse::error(
@@ -553,6 +777,14 @@ bool DevServerDocuments::answer(const FakeRequest &request, FakeResponse *respon
         } else {
             return false;
         }
+        return true;
+    }
+
+    static const QRegularExpression receiptAction(
+        QStringLiteral("^/api/v1/pos/receipts/([^/]+)/(cancel|claim|report|unknown)$"));
+    match = receiptAction.match(path);
+    if (post && match.hasMatch()) {
+        *response = receiptStep(match.captured(1), match.captured(2), body);
         return true;
     }
 

@@ -25,13 +25,17 @@ public:
     // Reads the reference records from the resources folder of the fixtures;
     // a saved sale takes its lines out of `stock`'s balances and a received
     // purchase adds them (`stock` outlives this object).
-    void load(const QString &resourcesDir, DevServerStock *stock = nullptr);
+    void load(const DevFixtures &fixtures, DevServerStock *stock = nullptr);
 
     // "METHOD /path" of the fixed paths answered here, in place of fixtures.
     static QStringList fixedRoutes();
     // Answers `request` when it is one of this class's resources; false
     // when the request is not for it.
     bool answer(const FakeRequest &request, FakeResponse *response);
+    // Records a sales document of `kind` ("INVOICE", "SALE") priced from
+    // `body` with the snapshot keys of `extra` (the party a work order
+    // names), without moving stock; the record.
+    QJsonObject recordSale(const QJsonObject &body, const QString &kind, const QJsonObject &extra);
 
 private:
     QJsonObject calculation(const QJsonObject &body) const;
@@ -39,15 +43,19 @@ private:
     QJsonObject record(const QString &family, const QString &id) const;
     QJsonObject saveDocument(const QString &family, const QJsonObject &body, const QString &kind,
         std::initializer_list<const char *> copied, const QJsonObject &extra = QJsonObject());
-    QJsonObject saveSale(const QJsonObject &body, const QString &kind);
+    FakeResponse saveSale(const QJsonObject &body, const QString &kind);
+    QStringList shortOf(const QJsonObject &body) const;
     QJsonObject saveForm(const QJsonObject &body);
     QJsonObject invoiceFromSale(const QJsonObject &sale);
     QJsonObject receivePurchase(const QJsonObject &body);
-    void moveStock(const QJsonObject &body, int sign);
+    QJsonObject moveStock(QJsonObject document, const QJsonObject &body, int sign);
     QString nextNumber(const QString &kind, QString *id);
     FakeResponse pdfOf(const QJsonObject &document) const;
     QJsonObject listing(const QString &path, const QString &kind) const;
     FakeResponse eDocumentAction(const QString &id, const QString &action);
+    FakeResponse prepareReceipt(const QJsonObject &sale, const QJsonObject &body);
+    FakeResponse receiptStep(
+        const QString &receiptId, const QString &step, const QJsonObject &body);
 
     DevFixtures m_fixtures;
     DevPricing m_pricing;

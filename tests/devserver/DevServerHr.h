@@ -1,26 +1,47 @@
 #pragma once
 
+#include "DevDecimal.h"
 #include "DevFixtures.h"
 #include "FakeServer.h"
 
 #include <QStringList>
 
-// The HR payment preview of the development server, computed from each
-// request: the net amount is the amount sent, and the employee's balance
-// (from the employee's fixture) goes down by it, since a payment or an
-// advance settles what the company owes the person.
+// The HR writes of the development server, computed from each request: a
+// preview of attendance, payroll or a payment gives the net amount (a day's
+// or an hour's wage from the employee's rate in force, the salary sent, the
+// payment sent) and the employee's balance before and after it; its posting
+// with that token writes the record and the employee's statement entry and
+// moves the balance. A posted entry is reversed by a counter-entry and an
+// attendance record voided; wage rates and job assignments are recorded.
+// The employees' records, statements and lists read afterwards show it.
 class DevServerHr
 {
 public:
-    void load(const QString &resourcesDir);
+    void load(const DevFixtures &fixtures);
 
     // "METHOD /path" of the paths answered here, in place of fixtures.
     static QStringList fixedRoutes();
     // Answers `request` when it is one of this class's resources.
-    bool answer(const FakeRequest &request, FakeResponse *response) const;
+    bool answer(const FakeRequest &request, FakeResponse *response);
 
 private:
-    FakeResponse paymentPreview(const QJsonObject &body) const;
+    // The amount a posting of `kind` adds to (or, negative, takes from) the
+    // employee's balance, with its note; false with `refusal` set.
+    bool amountOf(const QString &kind, const QJsonObject &body, DevDecimal::Value *amount,
+        QString *note, FakeResponse *refusal) const;
+    FakeResponse preview(const QString &kind, const QJsonObject &body) const;
+    FakeResponse post(const QString &kind, const QJsonObject &body);
+    FakeResponse reverse(const QString &entryId, const QJsonObject &body);
+    FakeResponse voidAttendance(const QString &id, const QJsonObject &body);
+    FakeResponse saveRate(const QString &employeeId, const QJsonObject &body);
+    FakeResponse assign(const QString &jobId, const QJsonObject &body);
+
+    QJsonObject employee(const QString &id) const;
+    // Adds an entry to the employee's statement, moves the balance; the entry.
+    QJsonObject book(const QString &employeeId, DevDecimal::Value delta, const QString &kind,
+        const QString &sourceType, const QString &sourceId, const QJsonObject &body,
+        const QString &note);
 
     DevFixtures m_fixtures;
+    int m_lastRecord = 0;
 };

@@ -1,28 +1,54 @@
 #include "DevServerLists.h"
 
+#include "DevDecimal.h"
+
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
+#include <QRegularExpression>
+#include <QUuid>
 
 namespace {
 
-// What a write sends that the record itself does not hold.
+// The time of every record written here, on the fixtures' today.
+const QString kNow = QStringLiteral("2026-03-02T08:30:00Z");
+const QString kApi = QStringLiteral("/api/v1");
+
+// What a write sends that the record itself does not hold: the key, the
+// expected versions, and secrets, which are never kept.
 QJsonObject recordOf(QJsonObject body)
 {
     for (const QString &key : body.keys()) {
         if (key == QLatin1String("password") || key == QLatin1String("idempotency_key")
+            || key == QLatin1String("api_key") || key == QLatin1String("clear_key")
             || key.startsWith(QLatin1String("expected_")))
             body.remove(key);
     }
     return body;
 }
 
+// The version keys of a record and the keys a write names them by.
+struct Version
+{
+    const char *key;
+    const char *expected;
+};
+const Version kVersions[] = {
+    { "revision", "expected_revision" },
+    { "version", "expected_version" },
+    { "price_version", "expected_price_version" },
+    { "updated_at", "expected_updated_at" },
+};
+
+const auto text = &DevFixtures::text;
+
 } // namespace
 
-void DevServerLists::load(const QString &resourcesDir)
+void DevServerLists::load(const DevFixtures &fixtures)
 {
-    m_fixtures.setFolder(resourcesDir);
+    m_fixtures = fixtures;
     m_created.clear();
+    m_changes.clear();
 }
 
 bool DevServerLists::answer(const FakeRequest &request, FakeResponse *response)
@@ -34,37 +60,170 @@ bool DevServerLists::answer(const FakeRequest &request, FakeResponse *response)
     return write(request, response);
 }
 
+QJsonObject DevServerLists::described(const QString &list, QJsonObject record) const
+{
+    const QString unitId = text(record, QStringLiteral("unit_id"));
+    if (!unitId.isEmpty()) {
+        const QJsonObject unit = m_fixtures.row(kApi + QStringLiteral("/lookups/units"), unitId);
+        if (!unit.isEmpty())
+            record.insert(QStringLiteral("unit_code"), unit.value(QStringLiteral("code")));
+    }
+    const QString categoryId = text(record, QStringLiteral("category_id"));
+    if (!categoryId.isEmpty()) {
+        const QJsonObject category
+            = m_fixtures.row(kApi + QStringLiteral("/lookups/categories"), categoryId);
+        if (!category.isEmpty())
+            record.insert(QStringLiteral("category_name"), category.value(QStringLiteral("name")));
+    }
+    static const QRegularExpression packagings(
+        QStringLiteral("^/api/v1/products/([^/]+)/packagings$"));
+    const QRegularExpressionMatch packaging = packagings.match(list);
+    if (packaging.hasMatch()) {
+        const QJsonObject product
+            = m_fixtures.row(kApi + QStringLiteral("/products"), packaging.captured(1));
+        record.insert(QStringLiteral("base_unit_code"),
+            m_fixtures
+                .row(kApi + QStringLiteral("/lookups/units"),
+                    text(product, QStringLiteral("unit_id")))
+                .value(QStringLiteral("code")));
+        DevDecimal::Value base = 0;
+        if (DevDecimal::read(text(record, QStringLiteral("base_quantity")), &base))
+            record.insert(QStringLiteral("base_quantity"), DevDecimal::format(base, 3));
+    }
+    return record;
+}
+
+FakeResponse DevServerLists::create(const QString &list, const QJsonObject &body)
+{
+    const QJsonArray rows = m_fixtures.rows(list);
+    // An id in the manner of the list's own: "cus-…", "usr-0005"; a list
+    // without rows yet takes the manner of the same list of another record
+    // ("…/teams/<id>/memberships"), or names its records after itself.
+    QString first = rows.isEmpty() ? QString()
+                                   : rows.first().toObject().value(QStringLiteral("id")).toString();
+    const QStringList parts = list.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    if (first.isEmpty() && parts.size() >= 5) {
+        const QDir records(m_fixtures.folder() + QStringLiteral("/GET/")
+            + parts.mid(0, parts.size() - 2).join(QLatin1Char('/')));
+        for (const QString &other : records.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            const QJsonArray siblings = m_fixtures.rows(QLatin1Char('/')
+                + parts.mid(0, parts.size() - 2).join(QLatin1Char('/')) + QLatin1Char('/') + other
+                + QLatin1Char('/') + parts.constLast());
+            if (!siblings.isEmpty() && first.isEmpty())
+                first = siblings.first().toObject().value(QStringLiteral("id")).toString();
+        }
+    }
+    const QString prefix = first.contains(QLatin1Char('-'))
+        ? first.left(first.indexOf(QLatin1Char('-')))
+        : list.section(QLatin1Char('/'), -1).left(3);
+    QJsonObject created = recordOf(body);
+    const QString number
+        = QStringLiteral("%1").arg(rows.size() + ++m_created[list], 4, 10, QLatin1Char('0'));
+    // A list of UUIDs gets a UUID, made from the list and the number.
+    created.insert(QStringLiteral("id"),
+        QUuid::fromString(first).isNull()
+            ? prefix + QLatin1Char('-') + number
+            : QUuid::createUuidV5(QUuid(), list + number).toString(QUuid::WithoutBraces));
+    if (!created.contains(QStringLiteral("is_active")))
+        created.insert(QStringLiteral("is_active"), true);
+    created.insert(QStringLiteral("revision"), 1);
+    created.insert(QStringLiteral("created_at"), kNow);
+    created.insert(QStringLiteral("updated_at"), kNow);
+    if (body.value(QStringLiteral("api_key")).isString()
+        && !body.value(QStringLiteral("api_key")).toString().isEmpty())
+        created.insert(QStringLiteral("key_configured"), true);
+    created = described(list, created);
+    // Every key the list's records have, empty where nothing was sent.
+    const QJsonObject shape = rows.isEmpty() ? QJsonObject() : rows.first().toObject();
+    for (auto it = shape.begin(); it != shape.end(); ++it) {
+        if (created.contains(it.key()))
+            continue;
+        created.insert(it.key(),
+            it->isDouble()      ? QJsonValue(0)
+                : it->isBool()  ? QJsonValue(false)
+                : it->isArray() ? QJsonValue(QJsonArray())
+                                : QJsonValue(QJsonValue::Null));
+    }
+    m_fixtures.putRow(list, created, false);
+    return FakeResponse::json(created, 201);
+}
+
+FakeResponse DevServerLists::change(const QString &path, const QJsonObject &body)
+{
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    const QString list = path.left(slash);
+    const QJsonObject listed = m_fixtures.row(list, path.mid(slash + 1));
+    const QJsonObject stored = m_fixtures.object(path);
+    QJsonObject record = stored.isEmpty() ? listed : stored;
+    const QByteArray sent = QJsonDocument(body).toJson(QJsonDocument::Compact);
+    const auto last = m_changes.constFind(path);
+    if (last != m_changes.constEnd() && last->body == sent && last->state == record)
+        return FakeResponse::json(last->answer);
+    for (const Version &version : kVersions) {
+        const QJsonValue expected = body.value(QLatin1String(version.expected));
+        const QJsonValue current = record.value(QLatin1String(version.key));
+        if (!expected.isUndefined() && !expected.isNull() && !current.isUndefined()
+            && !current.isNull() && expected != current)
+            return FakeResponse::error(
+                409, QStringLiteral("Kayıt başka bir işlemle değişti; yeniden açıp kontrol edin."));
+    }
+    const QJsonObject changes = recordOf(body);
+    for (auto it = changes.begin(); it != changes.end(); ++it)
+        record.insert(it.key(), it.value());
+    for (const char *counter : { "revision", "version" }) {
+        if (record.value(QLatin1String(counter)).isDouble())
+            record.insert(QLatin1String(counter), record.value(QLatin1String(counter)).toInt() + 1);
+    }
+    if (record.value(QStringLiteral("price_version")).isDouble()
+        && body.contains(QStringLiteral("expected_price_version")))
+        record.insert(QStringLiteral("price_version"),
+            record.value(QStringLiteral("price_version")).toInt() + 1);
+    if (record.contains(QStringLiteral("updated_at")))
+        record.insert(QStringLiteral("updated_at"), kNow);
+    if (body.value(QStringLiteral("clear_key")).toBool())
+        record.insert(QStringLiteral("key_configured"), false);
+    else if (!body.value(QStringLiteral("api_key")).toString().isEmpty())
+        record.insert(QStringLiteral("key_configured"), true);
+    record = described(list, record);
+    if (!stored.isEmpty())
+        m_fixtures.putObject(path, record);
+
+    if (!listed.isEmpty()) {
+        QJsonObject row = listed;
+        for (auto it = record.begin(); it != record.end(); ++it) {
+            if (row.contains(it.key()) || changes.contains(it.key()))
+                row.insert(it.key(), it.value());
+        }
+        m_fixtures.putRow(list, row);
+    }
+    m_changes.insert(path,
+        Change { sent,
+            stored.isEmpty() ? m_fixtures.row(list, path.mid(slash + 1)) : m_fixtures.object(path),
+            record });
+    return FakeResponse::json(record);
+}
+
 bool DevServerLists::write(const FakeRequest &request, FakeResponse *response)
 {
     const QJsonValue body = request.json();
     if (!body.isObject())
         return false;
     if (request.method == "POST") {
-        const QJsonArray rows = m_fixtures.rows(request.path);
-        if (rows.isEmpty())
+        FakeRequest asRead = request;
+        asRead.method = "GET";
+        FakeResponse shape;
+        if (m_fixtures.rows(request.path).isEmpty() && m_fixtures.object(request.path).isEmpty()
+            && !read(asRead, &shape))
             return false;
-        // An id in the manner of the list's own: "cus-…", "usr-0005".
-        const QString first = rows.first().toObject().value(QStringLiteral("id")).toString();
-        const QString prefix = first.left(first.indexOf(QLatin1Char('-')));
-        QJsonObject created = recordOf(body.toObject());
-        created.insert(QStringLiteral("id"),
-            prefix
-                + QStringLiteral("-%1").arg(
-                    rows.size() + ++m_created[request.path], 4, 10, QLatin1Char('0')));
-        if (!created.contains(QStringLiteral("is_active")))
-            created.insert(QStringLiteral("is_active"), true);
-        *response = FakeResponse::json(created, 201);
+        *response = create(request.path, body.toObject());
         return true;
     }
     if (request.method == "PATCH" || request.method == "PUT") {
         const qsizetype slash = request.path.lastIndexOf(QLatin1Char('/'));
-        QJsonObject row = m_fixtures.row(request.path.left(slash), request.path.mid(slash + 1));
-        if (row.isEmpty())
+        if (m_fixtures.row(request.path.left(slash), request.path.mid(slash + 1)).isEmpty()
+            && m_fixtures.object(request.path).isEmpty())
             return false;
-        const QJsonObject changes = recordOf(body.toObject());
-        for (auto it = changes.begin(); it != changes.end(); ++it)
-            row.insert(it.key(), it.value());
-        *response = FakeResponse::json(row);
+        *response = change(request.path, body.toObject());
         return true;
     }
     return false;
@@ -72,6 +231,12 @@ bool DevServerLists::write(const FakeRequest &request, FakeResponse *response)
 
 bool DevServerLists::read(const FakeRequest &request, FakeResponse *response) const
 {
+    // A record that a write of the run made or kept.
+    const QJsonObject kept = m_fixtures.object(request.path);
+    if (!kept.isEmpty()) {
+        *response = FakeResponse::json(kept);
+        return true;
+    }
     const QStringList parts = request.path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     // "api", "v1", the list's own segments, the id and at most one part.
     for (int idAt = parts.size() - 1; idAt >= 3 && idAt >= parts.size() - 2; --idAt) {
@@ -93,13 +258,14 @@ bool DevServerLists::read(const FakeRequest &request, FakeResponse *response) co
                 continue;
             const QJsonDocument shape = QJsonDocument::fromJson(file.readAll());
             if (shape.isArray()) {
-                *response = FakeResponse::json(QJsonArray());
+                *response = FakeResponse::json(m_fixtures.rows(request.path));
                 return true;
             }
             if (shape.object().contains(QStringLiteral("items"))) {
                 QJsonObject empty = shape.object();
-                empty.insert(QStringLiteral("items"), QJsonArray());
-                empty.insert(QStringLiteral("total"), 0);
+                const QJsonArray items = m_fixtures.rows(request.path);
+                empty.insert(QStringLiteral("items"), items);
+                empty.insert(QStringLiteral("total"), items.size());
                 if (empty.contains(QStringLiteral("page")))
                     empty.insert(QStringLiteral("page"), 1);
                 *response = FakeResponse::json(empty);

@@ -5,24 +5,47 @@
 
 #include <QHash>
 
-// Opens every row of the development server's lists: a GET of
+// Opens every record that a write of the run made, and every row of the
+// development server's lists: a GET of
 // "<list>/<id>" that no fixture answers gets the row of "<list>" with that
 // id, and a GET of "<list>/<id>/<part>" gets an empty answer of the shape
 // that the same part of the list's other rows has (an empty list, or an
-// envelope without items) — a record that has nothing there yet. A POST
-// of a new record to "<list>" answers that record with an id of its own,
-// and a PATCH of "<list>/<id>" the row with the changes sent: the write of
-// a directory entry (a customer, a supplier, a user) that no fixture holds.
+// envelope without items) — a record that has nothing there yet.
+// The writes of a directory entry (a customer, a supplier, a user, a
+// definition, a packaging, a person) and of a settings record are kept: a
+// POST to "<list>" makes a record of what was sent with an id of its own,
+// listed first; a PATCH or PUT of "<list>/<id>", or of a record such as
+// "/company/settings", changes it with what was sent. A write that names the
+// revision, version or time it expects of a record that has moved on is
+// refused with 409; a change moves them on. The same change sent again
+// (a retry of a write whose answer was lost) finds the record as it left
+// it and gets the same answer. Lists and records read afterwards show what
+// was written.
 class DevServerLists
 {
 public:
-    void load(const QString &resourcesDir);
+    void load(const DevFixtures &fixtures);
     bool answer(const FakeRequest &request, FakeResponse *response);
 
 private:
     bool read(const FakeRequest &request, FakeResponse *response) const;
     bool write(const FakeRequest &request, FakeResponse *response);
+    FakeResponse create(const QString &list, const QJsonObject &body);
+    FakeResponse change(const QString &path, const QJsonObject &body);
+    // The record with the keys that follow from it: the code of its unit,
+    // the name of its category, the base unit of a packaging.
+    QJsonObject described(const QString &list, QJsonObject record) const;
+
+    // The last change of a record: what was sent, the record it left, and
+    // the answer.
+    struct Change
+    {
+        QByteArray body;
+        QJsonObject state;
+        QJsonObject answer;
+    };
 
     DevFixtures m_fixtures;
     QHash<QString, int> m_created; // list path → records made in it
+    QHash<QString, Change> m_changes; // record path → its last change
 };

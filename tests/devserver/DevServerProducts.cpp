@@ -1,6 +1,7 @@
 #include "DevServerProducts.h"
 
 #include "DevDecimal.h"
+#include "DevServerKeys.h"
 #include "DevServerStock.h"
 
 namespace {
@@ -10,20 +11,16 @@ const QString kProducts = QStringLiteral("/api/v1/products");
 // The fixtures' now: the time a stock figure computed here was checked.
 const QString kCheckedAt = QStringLiteral("2026-03-02T08:30:00Z");
 
-QString text(const QJsonObject &object, const QString &key)
-{
-    const QJsonValue value = object.value(key);
-    return value.isString() ? value.toString() : QString();
-}
+const auto text = &DevFixtures::text;
 
 // A decimal string, or null when the record has none.
-QJsonValue amountOrNull(qint64 value, bool present)
+QJsonValue amountOrNull(DevDecimal::Value value, bool present)
 {
     return present ? QJsonValue(DevDecimal::format(value, 4)) : QJsonValue(QJsonValue::Null);
 }
 
 // "20", "10", "1.5": a tax percentage without trailing zeros.
-QString percentText(qint64 rate)
+QString percentText(DevDecimal::Value rate)
 {
     QString plain = DevDecimal::format(rate, 4);
     while (plain.endsWith(QLatin1Char('0')))
@@ -33,7 +30,7 @@ QString percentText(qint64 rate)
     return plain;
 }
 
-QString stockState(qint64 quantity, qint64 minimum)
+QString stockState(DevDecimal::Value quantity, DevDecimal::Value minimum)
 {
     if (quantity <= 0)
         return QStringLiteral("EMPTY");
@@ -42,12 +39,13 @@ QString stockState(qint64 quantity, qint64 minimum)
 
 } // namespace
 
-void DevServerProducts::load(const QString &resourcesDir, const DevServerStock *stock)
+void DevServerProducts::load(const DevFixtures &fixtures, const DevServerStock *stock)
 {
-    m_fixtures.setFolder(resourcesDir);
+    m_fixtures = fixtures;
     m_stock = stock;
     m_bases.clear();
-    m_basisSaves.clear();
+    m_fxPlans.clear();
+    m_fxApplied.clear();
 }
 
 QStringList DevServerProducts::fixedRoutes()
@@ -78,7 +76,7 @@ QJsonArray DevServerProducts::warehouses() const
     return m_fixtures.rows(kApi + QStringLiteral("/lookups/warehouses"));
 }
 
-qint64 DevServerProducts::taxRate(const QJsonValue &id) const
+DevDecimal::Value DevServerProducts::taxRate(const QJsonValue &id) const
 {
     if (!id.isString() || id.toString().isEmpty())
         return -1;
@@ -99,16 +97,22 @@ QJsonObject DevServerProducts::salePrices(const QJsonObject &product) const
         prices.insert(QStringLiteral("pricing_ladder"), QJsonValue::Null);
         prices.insert(QStringLiteral("ladder_matches_current"), false);
     }
-    const qint64 saleRate = taxRate(product.value(QStringLiteral("sale_tax_rate_id")));
-    const qint64 purchaseRate = taxRate(product.value(QStringLiteral("purchase_tax_rate_id")));
-    const auto gross
-        = [](qint64 net, qint64 rate) { return net + DevDecimal::percentOf(net, rate); };
+    // A cover chosen in the run.
+    if (product.value(QStringLiteral("cover_photo_id")).isString())
+        prices.insert(
+            QStringLiteral("cover_photo_id"), product.value(QStringLiteral("cover_photo_id")));
+    const DevDecimal::Value saleRate = taxRate(product.value(QStringLiteral("sale_tax_rate_id")));
+    const DevDecimal::Value purchaseRate
+        = taxRate(product.value(QStringLiteral("purchase_tax_rate_id")));
+    const auto gross = [](DevDecimal::Value net, DevDecimal::Value rate) {
+        return net + DevDecimal::percentOf(net, rate);
+    };
     const QString card = text(product, QStringLiteral("sale_price_net"));
     const QString cash = text(product, QStringLiteral("cash_sale_price_net"));
     const QString purchase = text(product, QStringLiteral("purchase_price_net"));
-    const qint64 cardNet = DevDecimal::parse(card);
-    const qint64 cashNet = DevDecimal::parse(cash);
-    const qint64 purchaseNet = DevDecimal::parse(purchase);
+    const DevDecimal::Value cardNet = DevDecimal::parse(card);
+    const DevDecimal::Value cashNet = DevDecimal::parse(cash);
+    const DevDecimal::Value purchaseNet = DevDecimal::parse(purchase);
     prices.insert(QStringLiteral("product_id"), id);
     prices.insert(
         QStringLiteral("price_version"), product.value(QStringLiteral("price_version")).toInt(1));
@@ -138,7 +142,7 @@ QJsonObject DevServerProducts::warehouseStocks(const QJsonObject &product) const
     const QString id = text(product, QStringLiteral("id"));
     const QJsonArray listed
         = m_fixtures.rows(kProducts + QLatin1Char('/') + id + QStringLiteral("/warehouse-stocks"));
-    const qint64 minimum = DevDecimal::parse(text(product, QStringLiteral("min_stock")));
+    const DevDecimal::Value minimum = DevDecimal::parse(text(product, QStringLiteral("min_stock")));
     const QString unit = unitCode(product);
     QJsonArray items;
     for (const QJsonValue &value : warehouses()) {
@@ -149,7 +153,7 @@ QJsonObject DevServerProducts::warehouseStocks(const QJsonObject &product) const
             if (fixture.toObject().value(QStringLiteral("warehouse_id")).toString() == warehouseId)
                 row = fixture.toObject();
         }
-        const qint64 quantity = m_stock ? m_stock->balance(id, warehouseId) : 0;
+        const DevDecimal::Value quantity = m_stock ? m_stock->balance(id, warehouseId) : 0;
         if (row.isEmpty() && quantity == 0)
             continue;
         row.insert(QStringLiteral("warehouse_id"), warehouseId);
@@ -190,22 +194,25 @@ QJsonObject DevServerProducts::overview(const QJsonObject &product) const
                        .value(QStringLiteral("name"));
     overview.insert(QStringLiteral("category_name"),
         category.isString() ? category : QJsonValue(QJsonValue::Null));
-    qint64 total = 0;
+    DevDecimal::Value total = 0;
     int stocked = 0;
     for (const QJsonValue &row :
         warehouseStocks(product).value(QStringLiteral("items")).toArray()) {
-        const qint64 quantity = DevDecimal::parse(text(row.toObject(), QStringLiteral("quantity")));
+        const DevDecimal::Value quantity
+            = DevDecimal::parse(text(row.toObject(), QStringLiteral("quantity")));
         total += quantity;
         stocked += quantity > 0 ? 1 : 0;
     }
     overview.insert(QStringLiteral("total_stock"), DevDecimal::format(total, 3));
     overview.insert(QStringLiteral("stocked_warehouses"), stocked);
-    if (!overview.contains(QStringLiteral("movement_count"))) {
-        int movements = 0;
+    int movements = m_stock ? m_stock->movementsOf(id) : 0;
+    if (overview.contains(QStringLiteral("movement_count"))) {
+        movements += overview.value(QStringLiteral("movement_count")).toInt();
+    } else {
         for (const QJsonValue &row : m_fixtures.rows(kApi + QStringLiteral("/stock/movements")))
             movements += row.toObject().value(QStringLiteral("product_id")).toString() == id;
-        overview.insert(QStringLiteral("movement_count"), movements);
     }
+    overview.insert(QStringLiteral("movement_count"), movements);
     overview.insert(QStringLiteral("stock_state"),
         stockState(total, DevDecimal::parse(text(product, QStringLiteral("min_stock")))));
     if (!overview.contains(QStringLiteral("checked_at")))
@@ -242,12 +249,7 @@ FakeResponse DevServerProducts::list(const FakeRequest &request) const
         if (found)
             matches.append(row);
     }
-    QJsonArray items;
-    for (qsizetype i = qsizetype(page - 1) * size; i < matches.size() && items.size() < size; ++i)
-        items.append(matches.at(i));
-    return FakeResponse::json(QJsonObject { { QStringLiteral("items"), items },
-        { QStringLiteral("total"), matches.size() }, { QStringLiteral("page"), page },
-        { QStringLiteral("page_size"), size } });
+    return FakeResponse::json(DevFixtures::envelope(matches, page, size));
 }
 
 // The one product whose stock code or barcode is the code sent.
@@ -308,9 +310,6 @@ QJsonObject DevServerProducts::basis(const QString &productId) const
 
 FakeResponse DevServerProducts::saveBasis(const QString &productId, const QJsonObject &body)
 {
-    const QString key = text(body, QStringLiteral("idempotency_key"));
-    if (!key.isEmpty() && m_basisSaves.contains(key))
-        return m_basisSaves.value(key);
     QJsonObject saved = basis(productId);
     if (body.value(QStringLiteral("expected_revision")).toInt(-1)
         != saved.value(QStringLiteral("revision")).toInt())
@@ -342,14 +341,147 @@ FakeResponse DevServerProducts::saveBasis(const QString &productId, const QJsonO
     saved.insert(QStringLiteral("unit_matches"), true);
     saved.insert(QStringLiteral("updated_at"), kCheckedAt);
     m_bases.insert(productId, saved);
-    const FakeResponse answer = FakeResponse::json(saved);
-    if (!key.isEmpty())
-        m_basisSaves.insert(key, answer);
-    return answer;
+    return FakeResponse::json(saved);
+}
+
+FakeResponse DevServerProducts::previewFxPrices(const QJsonObject &body)
+{
+    const QJsonObject fx = body.value(QStringLiteral("fx")).toObject();
+    const QString currency = text(fx, QStringLiteral("currency"));
+    DevDecimal::Value rate = 0;
+    if (currency.isEmpty() || currency == QLatin1String("TRY")
+        || !DevDecimal::read(text(fx, QStringLiteral("rate")), &rate) || rate <= 0)
+        return FakeResponse::error(
+            422, QStringLiteral("Döviz ve kur gerekli."), { QStringLiteral("rate") });
+    const bool sale = text(body, QStringLiteral("field")) != QLatin1String("PURCHASE");
+    const bool saved = text(body, QStringLiteral("mode")) != QLatin1String("RATIO");
+    DevDecimal::Value reference = 0;
+    if (!saved
+        && (!DevDecimal::read(text(body, QStringLiteral("reference_rate")), &reference)
+            || reference <= 0))
+        return FakeResponse::error(
+            422, QStringLiteral("Eski kur gerekli."), { QStringLiteral("reference_rate") });
+    QStringList wanted;
+    for (const QJsonValue &id : body.value(QStringLiteral("product_ids")).toArray())
+        wanted.append(id.toString());
+    const QString search = text(body, QStringLiteral("search")).trimmed();
+    const QString side = sale ? QStringLiteral("sale") : QStringLiteral("purchase");
+    QJsonArray items;
+    for (const QJsonValue &value : m_fixtures.rows(kProducts)) {
+        const QJsonObject product = value.toObject();
+        const QString id = text(product, QStringLiteral("id"));
+        if (!wanted.isEmpty() ? !wanted.contains(id)
+                              : (!product.value(QStringLiteral("is_active")).toBool(true)
+                                  || (!search.isEmpty()
+                                      && !text(product, QStringLiteral("name"))
+                                              .contains(search, Qt::CaseInsensitive)
+                                      && !text(product, QStringLiteral("sku"))
+                                              .contains(search, Qt::CaseInsensitive))))
+            continue;
+        const DevDecimal::Value old = DevDecimal::parse(text(product,
+            sale ? QStringLiteral("sale_price_net") : QStringLiteral("purchase_price_net")));
+        DevDecimal::Value base = 0;
+        if (saved) {
+            // The product's own reference price in this currency.
+            const QJsonObject reference = basis(id);
+            if (text(reference, side + QStringLiteral("_currency")) != currency
+                || !DevDecimal::read(text(reference, side + QStringLiteral("_price")), &base))
+                continue;
+        } else {
+            base = DevDecimal::divide(old, reference);
+        }
+        const DevDecimal::Value price = DevDecimal::multiply(base, rate);
+        items.append(QJsonObject { { QStringLiteral("product_id"), id },
+            { QStringLiteral("name"), product.value(QStringLiteral("name")) },
+            { QStringLiteral("sku"), product.value(QStringLiteral("sku")) },
+            { QStringLiteral("old_price"), DevDecimal::format(old, 4) },
+            { QStringLiteral("base_price"), DevDecimal::format(base, 4) },
+            { QStringLiteral("currency"), currency },
+            { QStringLiteral("new_price"), DevDecimal::format(price, 4) },
+            { QStringLiteral("change_percent"),
+                old == 0 ? QJsonValue()
+                         : QJsonValue(DevDecimal::format(
+                             DevDecimal::multiply(
+                                 DevDecimal::divide(price - old, old), DevDecimal::units(100)),
+                             2)) } });
+    }
+    const QString id = QStringLiteral("fxp-%1").arg(1001 + m_fxPlans.size());
+    m_fxPlans.insert(id,
+        QJsonObject { { QStringLiteral("id"), id },
+            { QStringLiteral("expected_hash"), DevServerKeys::tokenOf(body) },
+            { QStringLiteral("total"), items.size() }, { QStringLiteral("items"), items },
+            { QStringLiteral("parameters"),
+                QJsonObject { { QStringLiteral("field"),
+                                  sale ? QStringLiteral("SALE") : QStringLiteral("PURCHASE") },
+                    { QStringLiteral("mode"), body.value(QStringLiteral("mode")) },
+                    { QStringLiteral("fx"), fx },
+                    { QStringLiteral("reference_rate"),
+                        body.value(QStringLiteral("reference_rate")) },
+                    { QStringLiteral("search"), search } } } });
+    return fxPlanPage(id, 1);
+}
+
+FakeResponse DevServerProducts::fxPlanPage(const QString &id, int page) const
+{
+    QJsonObject plan = m_fxPlans.value(id);
+    const QJsonArray all = plan.value(QStringLiteral("items")).toArray();
+    const int size = 20;
+    page = qMax(1, page);
+    const QJsonArray items = DevFixtures::page(all, page, size);
+    plan.insert(QStringLiteral("items"), items);
+    plan.insert(QStringLiteral("page"), page);
+    plan.insert(QStringLiteral("page_size"), size);
+    return FakeResponse::json(plan);
+}
+
+FakeResponse DevServerProducts::applyFxPrices(const QString &id, const QJsonObject &body)
+{
+    const QJsonObject plan = m_fxPlans.value(id);
+    if (m_fxApplied.contains(id))
+        return FakeResponse::error(409, QStringLiteral("Plan zaten uygulandı."));
+    if (text(body, QStringLiteral("expected_hash")) != text(plan, QStringLiteral("expected_hash")))
+        return FakeResponse::error(409, QStringLiteral("Plan değişti; yeniden önizleyin."));
+    const bool sale
+        = plan.value(QStringLiteral("parameters")).toObject().value(QStringLiteral("field"))
+        != QLatin1String("PURCHASE");
+    int updated = 0;
+    for (const QJsonValue &value : plan.value(QStringLiteral("items")).toArray()) {
+        QJsonObject repriced = product(text(value.toObject(), QStringLiteral("product_id")));
+        if (repriced.isEmpty())
+            continue;
+        repriced.insert(
+            sale ? QStringLiteral("sale_price_net") : QStringLiteral("purchase_price_net"),
+            value.toObject().value(QStringLiteral("new_price")));
+        repriced.insert(QStringLiteral("price_version"),
+            repriced.value(QStringLiteral("price_version")).toInt(1) + 1);
+        m_fixtures.putRow(kProducts, repriced);
+        ++updated;
+    }
+    m_fxApplied.append(id);
+    return FakeResponse::json(QJsonObject { { QStringLiteral("updated"), updated },
+        { QStringLiteral("skipped"), 0 }, { QStringLiteral("plan_id"), id } });
 }
 
 bool DevServerProducts::answer(const FakeRequest &request, FakeResponse *response)
 {
+    const QString prices = kApi + QStringLiteral("/fx/prices/");
+    if (request.path.startsWith(prices)) {
+        const QString rest = request.path.mid(prices.size());
+        if (request.method == "POST" && rest == QLatin1String("preview")) {
+            *response = previewFxPrices(request.json().toObject());
+            return true;
+        }
+        const QString id = rest.section(QLatin1Char('/'), 0, 0);
+        if (!m_fxPlans.contains(id))
+            return false;
+        if (request.method == "GET" && rest == id)
+            *response = fxPlanPage(id, request.queryValue(QStringLiteral("page")).toInt());
+        else if (request.method == "POST" && rest == id + QStringLiteral("/apply"))
+            *response = applyFxPrices(id, request.json().toObject());
+        else
+            return false;
+        return true;
+    }
     const QString fx = kApi + QStringLiteral("/fx/products/");
     if (request.path.startsWith(fx) && request.path.endsWith(QStringLiteral("/basis"))) {
         const QString id = request.path.mid(fx.size()).chopped(int(qstrlen("/basis")));

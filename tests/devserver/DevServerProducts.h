@@ -1,11 +1,13 @@
 #pragma once
 
+#include "DevDecimal.h"
 #include "DevFixtures.h"
 #include "FakeServer.h"
 
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QStringList>
 
 class DevServerStock;
 
@@ -13,7 +15,8 @@ class DevServerStock;
 // its product list: the list answers its search and pages, and every
 // listed product has its overview, its stock by warehouse, its sale prices
 // (computed from its prices and tax rates), a code resolution and its
-// currency references (a save echoes what was sent). The balances follow
+// currency references (a save echoes what was sent), and products are
+// repriced by an exchange rate. The balances follow
 // the stock movements of the run. What no record can give (a product's
 // price calculation, its creation time) comes from the product's fixture
 // file when it has one.
@@ -21,7 +24,7 @@ class DevServerProducts
 {
 public:
     // `stock` holds the balances of the run; it outlives this object.
-    void load(const QString &resourcesDir, const DevServerStock *stock);
+    void load(const DevFixtures &fixtures, const DevServerStock *stock);
 
     // "METHOD /path" of the fixed paths answered here, in place of fixtures.
     static QStringList fixedRoutes();
@@ -45,11 +48,18 @@ private:
     FakeResponse list(const FakeRequest &request) const;
     QJsonObject basis(const QString &productId) const;
     FakeResponse saveBasis(const QString &productId, const QJsonObject &body);
+    // The repricing of products by an exchange rate: from each product's
+    // saved reference price in the currency, or from its price and the old
+    // rate; kept as a plan, paged and applied by its token.
+    FakeResponse previewFxPrices(const QJsonObject &body);
+    FakeResponse fxPlanPage(const QString &id, int page) const;
+    FakeResponse applyFxPrices(const QString &id, const QJsonObject &body);
     // The rate of a tax rate record in ten-thousandths of a percent, or -1.
-    qint64 taxRate(const QJsonValue &id) const;
+    DevDecimal::Value taxRate(const QJsonValue &id) const;
 
     DevFixtures m_fixtures;
     const DevServerStock *m_stock = nullptr;
     QHash<QString, QJsonObject> m_bases; // product id → currency references saved
-    QHash<QString, FakeResponse> m_basisSaves; // idempotency key → answer
+    QHash<QString, QJsonObject> m_fxPlans; // plan id → the whole plan
+    QStringList m_fxApplied; // plan ids applied
 };

@@ -1,7 +1,10 @@
 #include "DevServerQuotes.h"
 
+#include "DevDecimal.h"
 #include "DevPdf.h"
+#include "DevServerStock.h"
 
+#include <QJsonArray>
 #include <QRegularExpression>
 
 namespace {
@@ -11,11 +14,7 @@ const QString kNow = QStringLiteral("2026-03-02T11:30:00+03:00");
 // The fixtures' last quote is TKL-2025-0043.
 const int kFirstNumber = 44;
 
-QString text(const QJsonObject &object, const QString &key)
-{
-    const QJsonValue value = object.value(key);
-    return value.isString() ? value.toString() : QString();
-}
+const auto text = &DevFixtures::text;
 
 const QStringList &statuses()
 {
@@ -26,19 +25,21 @@ const QStringList &statuses()
 
 } // namespace
 
-void DevServerQuotes::load(const QString &resourcesDir)
+void DevServerQuotes::load(const DevFixtures &fixtures, DevServerStock *stock)
 {
-    m_fixtures.setFolder(resourcesDir);
+    m_fixtures = fixtures;
+    m_stock = stock;
     m_pricing.setFixtures(m_fixtures);
     m_quotes.clear();
+    m_created.clear();
     m_revisions.clear();
     m_lastNumber = kFirstNumber - 1;
 }
 
 QStringList DevServerQuotes::fixedRoutes()
 {
-    return { QStringLiteral("POST /api/v1/quotes/calculate"),
-        QStringLiteral("POST /api/v1/quotes") };
+    return { QStringLiteral("POST /api/v1/quotes/calculate"), QStringLiteral("POST /api/v1/quotes"),
+        QStringLiteral("GET /api/v1/quotes") };
 }
 
 // The quote as it stands: changed here, or as its fixture has it.
@@ -48,7 +49,23 @@ QJsonObject DevServerQuotes::quote(const QString &id) const
         return m_quotes.value(id);
     if (id.isEmpty() || id.contains(QLatin1Char('/')) || id.contains(QLatin1String("..")))
         return {};
-    return m_fixtures.object(kApi + QStringLiteral("/quotes/") + id);
+    const QJsonObject record = m_fixtures.object(kApi + QStringLiteral("/quotes/") + id);
+    if (!record.isEmpty())
+        return record;
+    // A listed quote without a record of its own: its row.
+    for (const QString &file :
+        { QStringLiteral("/quotes"), QStringLiteral("/quotes~is_archived=true") }) {
+        QJsonObject row = m_fixtures.row(kApi + file, id);
+        if (!row.isEmpty()) {
+            row.insert(QStringLiteral("revision"), row.value(QStringLiteral("current_revision")));
+            row.insert(QStringLiteral("customer_snapshot"),
+                QJsonObject {
+                    { QStringLiteral("name"), row.value(QStringLiteral("customer_name")) } });
+            row.insert(QStringLiteral("lines"), QJsonArray());
+            return row;
+        }
+    }
+    return {};
 }
 
 // `quote` with the header and the priced lines of a save's body.
@@ -109,8 +126,30 @@ FakeResponse DevServerQuotes::change(
                 409, QStringLiteral("Yalnız kabul edilen teklif teslim edilir."));
         const QJsonObject warehouse = m_fixtures.row(kApi + QStringLiteral("/lookups/warehouses"),
             text(body, QStringLiteral("warehouse_id")));
+        QJsonArray lines;
+        const DevServerStock::Reference reference { QStringLiteral("QUOTE_DELIVERY"),
+            QStringLiteral("TSL-2026-") + id.section(QLatin1Char('-'), -1),
+            QStringLiteral("tsl-") + id };
+        for (const QJsonValue &value : current.value(QStringLiteral("lines")).toArray()) {
+            const QJsonObject line = value.toObject();
+            const QString product = text(line, QStringLiteral("product_id"));
+            if (product.isEmpty() || !m_stock)
+                continue;
+            const QJsonObject moved
+                = m_stock->move(product, text(body, QStringLiteral("warehouse_id")),
+                    -DevDecimal::parse(text(line, QStringLiteral("quantity"))), reference,
+                    body.value(QStringLiteral("note")));
+            lines.append(QJsonObject {
+                { QStringLiteral("sku"), line.value(QStringLiteral("sku_snapshot")) },
+                { QStringLiteral("quantity"), line.value(QStringLiteral("quantity")) },
+                { QStringLiteral("unit"), line.value(QStringLiteral("unit_snapshot")) },
+                { QStringLiteral("balance_before"), moved.value(QStringLiteral("balance_before")) },
+                { QStringLiteral("balance_after"),
+                    moved.value(QStringLiteral("balance_after")) } });
+        }
         const QJsonObject delivery {
             { QStringLiteral("id"), QStringLiteral("tsl-") + id },
+            { QStringLiteral("lines"), lines },
             { QStringLiteral("delivery_no"),
                 QStringLiteral("TSL-2026-") + id.section(QLatin1Char('-'), -1) },
             { QStringLiteral("revision"), current.value(QStringLiteral("revision")) },
@@ -134,11 +173,71 @@ FakeResponse DevServerQuotes::change(
     return FakeResponse::json(current);
 }
 
+FakeResponse DevServerQuotes::listing(const FakeRequest &request) const
+{
+    QJsonArray rows;
+    for (auto id = m_created.crbegin(); id != m_created.crend(); ++id)
+        rows.append(QJsonObject { { QStringLiteral("id"), *id } });
+    for (const QString &file :
+        { QStringLiteral("/quotes"), QStringLiteral("/quotes~is_archived=true") }) {
+        for (const QJsonValue &row : m_fixtures.rows(kApi + file))
+            rows.append(row);
+    }
+    const QString search = request.queryValue(QStringLiteral("search")).trimmed();
+    const QString status = request.queryValue(QStringLiteral("status"));
+    const bool archived
+        = request.queryValue(QStringLiteral("is_archived")) == QLatin1String("true");
+    const int page = qMax(1, request.queryValue(QStringLiteral("page")).toInt());
+    const int size = 20;
+    QJsonArray matches;
+    for (const QJsonValue &value : rows) {
+        QJsonObject row = value.toObject();
+        const QString id = text(row, QStringLiteral("id"));
+        if (m_quotes.contains(id)) {
+            const QJsonObject quote = m_quotes.value(id);
+            for (const char *key : { "quote_no", "title", "status", "grand_total", "is_archived",
+                     "current_revision", "visibility_revision" })
+                row.insert(QLatin1String(key), quote.value(QLatin1String(key)));
+            row.insert(QStringLiteral("customer_name"),
+                quote.value(QStringLiteral("customer_snapshot"))
+                    .toObject()
+                    .value(QStringLiteral("name")));
+            if (!row.contains(QStringLiteral("created_at")))
+                row.insert(QStringLiteral("created_at"), kNow);
+        }
+        if (row.value(QStringLiteral("is_archived")).toBool() != archived)
+            continue;
+        if (!status.isEmpty() && text(row, QStringLiteral("status")) != status)
+            continue;
+        if (!search.isEmpty()
+            && !text(row, QStringLiteral("quote_no")).contains(search, Qt::CaseInsensitive)
+            && !text(row, QStringLiteral("customer_name")).contains(search, Qt::CaseInsensitive)
+            && !text(row, QStringLiteral("title")).contains(search, Qt::CaseInsensitive))
+            continue;
+        matches.append(row);
+    }
+    const QJsonArray items = DevFixtures::page(matches, page, size);
+    return FakeResponse::json(QJsonObject { { QStringLiteral("items"), items },
+        { QStringLiteral("total"), matches.size() }, { QStringLiteral("page"), page } });
+}
+
 bool DevServerQuotes::answer(const FakeRequest &request, FakeResponse *response)
 {
+    if (request.method == "GET" && request.path == QLatin1String("/api/v1/quotes")) {
+        *response = listing(request);
+        return true;
+    }
     static const QRegularExpression quotePath(
         QStringLiteral("^/api/v1/quotes/([^/]+)(?:/(revisions|pdf|status|visibility|delivery))?$"));
     const QJsonObject body = request.json().toObject();
+    if (request.method != "GET" && body.value(QStringLiteral("lines")).isArray()
+        && request.path.startsWith(QLatin1String("/api/v1/quotes"))) {
+        const FakeResponse refusal = m_pricing.refusalOf(body, QStringLiteral("QUOTE"));
+        if (refusal.status != 0) {
+            *response = refusal;
+            return true;
+        }
+    }
     if (request.method == "POST" && request.path == QLatin1String("/api/v1/quotes/calculate")) {
         *response = FakeResponse::json(m_pricing.calculate(body, QStringLiteral("QUOTE")));
         return true;
@@ -154,6 +253,7 @@ bool DevServerQuotes::answer(const FakeRequest &request, FakeResponse *response)
                 { QStringLiteral("is_archived"), false },
                 { QStringLiteral("visibility_revision"), 1 } });
         m_quotes.insert(id, created);
+        m_created.append(id);
         m_revisions.insert(id,
             QJsonArray { QJsonObject { { QStringLiteral("revision"), 1 },
                 { QStringLiteral("grand_total"), created.value(QStringLiteral("grand_total")) },

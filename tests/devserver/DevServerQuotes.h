@@ -10,12 +10,17 @@
 // The quotes of the development server, computed from each request: a
 // calculation prices the lines sent, a save makes a quote (or the next
 // revision of one) with those lines, and a quote's status, archive flag,
-// delivery and PDF follow the requests. The fixtures' quotes are the
+// delivery (which takes its products out of the warehouse) and PDF follow
+// the requests. The fixtures' quotes are the
 // starting point; changes live in memory for the run.
+class DevServerStock;
+
 class DevServerQuotes
 {
 public:
-    void load(const QString &resourcesDir);
+    // A delivery takes the quote's products out of `stock`'s balances
+    // (`stock` outlives this object).
+    void load(const DevFixtures &fixtures, DevServerStock *stock = nullptr);
 
     // "METHOD /path" of the fixed paths answered here, in place of fixtures.
     static QStringList fixedRoutes();
@@ -26,10 +31,15 @@ private:
     QJsonObject quote(const QString &id) const;
     QJsonObject written(const QJsonObject &body, QJsonObject quote) const;
     FakeResponse change(const QString &id, const QString &action, const QJsonObject &body);
+    // The quote list: the fixtures' current and archived quotes with the
+    // quotes of the run as they stand, narrowed as the query asks.
+    FakeResponse listing(const FakeRequest &request) const;
 
     DevFixtures m_fixtures;
     DevPricing m_pricing;
     QHash<QString, QJsonObject> m_quotes; // id → quote at its current revision
+    QStringList m_created; // ids of the quotes made in the run, oldest first
     QHash<QString, QJsonArray> m_revisions; // id → its revision list
     int m_lastNumber = 0;
+    DevServerStock *m_stock = nullptr;
 };

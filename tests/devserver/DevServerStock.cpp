@@ -2,6 +2,10 @@
 
 #include "DevDecimal.h"
 
+#include <QFile>
+#include <QJsonDocument>
+#include <QRegularExpression>
+
 namespace {
 
 const QString kApi = QStringLiteral("/api/v1");
@@ -9,18 +13,16 @@ const QString kApi = QStringLiteral("/api/v1");
 const int kFirstMovement = 415;
 const QString kNow = QStringLiteral("2026-03-02T08:30:00Z");
 
-QString text(const QJsonObject &object, const QString &key)
-{
-    const QJsonValue value = object.value(key);
-    return value.isString() ? value.toString() : QString();
-}
+const auto text = &DevFixtures::text;
 
 } // namespace
 
-void DevServerStock::load(const QString &resourcesDir)
+void DevServerStock::load(const DevFixtures &fixtures)
 {
-    m_fixtures.setFolder(resourcesDir);
+    m_fixtures = fixtures;
     m_balances.clear();
+    m_movements = QJsonArray();
+    m_imports.clear();
     m_lastMovement = kFirstMovement - 1;
 }
 
@@ -30,6 +32,8 @@ QStringList DevServerStock::fixedRoutes()
         QStringLiteral("POST /api/v1/stock/conversion"),
         QStringLiteral("POST /api/v1/stock/receipts"),
         QStringLiteral("POST /api/v1/stock/issues"),
+        QStringLiteral("GET /api/v1/stock/movements"),
+        QStringLiteral("GET /api/v1/stock/summary"),
     };
 }
 
@@ -50,12 +54,12 @@ QJsonObject DevServerStock::convert(const QJsonObject &body, QString *error) con
     const QString unitCode = m_fixtures.row(kApi + QStringLiteral("/lookups/units"), unitId)
                                  .value(QStringLiteral("code"))
                                  .toString();
-    const qint64 quantity = DevDecimal::parse(text(body, QStringLiteral("quantity")));
+    const DevDecimal::Value quantity = DevDecimal::parse(text(body, QStringLiteral("quantity")));
     if (quantity <= 0) {
         *error = QStringLiteral("Miktar sıfırdan büyük olmalı.");
         return {};
     }
-    qint64 base = quantity;
+    DevDecimal::Value base = quantity;
     QString unitInput = unitCode;
     const QString packagingId = text(body, QStringLiteral("packaging_id"));
     if (!packagingId.isEmpty()) {
@@ -98,51 +102,158 @@ FakeResponse DevServerStock::movement(const QJsonObject &body, bool receipt)
     if (warehouse.isEmpty())
         return FakeResponse::error(
             422, QStringLiteral("Depo bulunamadı."), { QStringLiteral("warehouse_id") });
-    const QString key = productId + QLatin1Char('/') + warehouseId;
-    const qint64 before = balance(productId, warehouseId);
-    const qint64 delta = DevDecimal::parse(text(conversion, QStringLiteral("quantity_base")));
-    const qint64 after = receipt ? before + delta : before - delta;
-    if (after < 0)
+    const DevDecimal::Value before = balance(productId, warehouseId);
+    const DevDecimal::Value delta
+        = DevDecimal::parse(text(conversion, QStringLiteral("quantity_base")));
+    if (!receipt && before - delta < 0)
         return FakeResponse::error(409,
             QStringLiteral("Yetersiz stok: depoda %1 %2 var.")
                 .arg(DevDecimal::format(before, 3), text(conversion, QStringLiteral("unit_base"))));
-    m_balances.insert(key, after);
-    const QJsonObject product = m_fixtures.row(kApi + QStringLiteral("/products"), productId);
+    QJsonObject moved = move(productId, warehouseId, receipt ? delta : -delta, Reference(),
+        body.value(QStringLiteral("note")));
     const QJsonValue cost = body.value(QStringLiteral("unit_cost_net"));
-    return FakeResponse::json(
-        QJsonObject {
-            { QStringLiteral("id"),
-                QStringLiteral("mov-%1").arg(++m_lastMovement, 4, 10, QLatin1Char('0')) },
-            { QStringLiteral("movement_type"),
-                receipt ? QStringLiteral("RECEIPT") : QStringLiteral("ISSUE") },
-            { QStringLiteral("product_id"), productId },
-            { QStringLiteral("product_sku"), product.value(QStringLiteral("sku")) },
-            { QStringLiteral("product_name"), product.value(QStringLiteral("name")) },
-            { QStringLiteral("warehouse_id"), warehouseId },
-            { QStringLiteral("warehouse_code"), warehouse.value(QStringLiteral("code")) },
-            { QStringLiteral("quantity_delta"), DevDecimal::format(receipt ? delta : -delta, 3) },
-            { QStringLiteral("balance_before"), DevDecimal::format(before, 3) },
-            { QStringLiteral("balance_after"), DevDecimal::format(after, 3) },
-            { QStringLiteral("unit_code"), conversion.value(QStringLiteral("unit_base")) },
-            { QStringLiteral("unit_cost_net"),
-                cost.isString() && !cost.toString().isEmpty()
-                    ? QJsonValue(DevDecimal::format(DevDecimal::parse(cost.toString()), 4))
-                    : QJsonValue(QJsonValue::Null) },
-            { QStringLiteral("reference_type"), QJsonValue::Null },
-            { QStringLiteral("reference_number"), QJsonValue::Null },
-            { QStringLiteral("reference_id"), QJsonValue::Null },
-            { QStringLiteral("reverses_movement_id"), QJsonValue::Null },
-            { QStringLiteral("note"), body.value(QStringLiteral("note")) },
-            { QStringLiteral("created_at"), kNow },
-            { QStringLiteral("created_by_username"), QStringLiteral("yonetici") },
-        },
-        201);
+    DevDecimal::Value unitCost = 0;
+    moved.insert(QStringLiteral("unit_cost_net"),
+        cost.isString() && DevDecimal::read(cost.toString(), &unitCost)
+            ? QJsonValue(DevDecimal::format(unitCost, 4))
+            : QJsonValue(QJsonValue::Null));
+    const QString packagingId = text(body, QStringLiteral("packaging_id"));
+    if (!packagingId.isEmpty()) {
+        const QJsonObject packaging = m_fixtures.row(
+            kApi + QStringLiteral("/products/") + productId + QStringLiteral("/packagings"),
+            packagingId);
+        moved.insert(QStringLiteral("entered_quantity"),
+            DevDecimal::format(DevDecimal::parse(text(body, QStringLiteral("quantity"))), 3));
+        moved.insert(QStringLiteral("packaging_code"), packaging.value(QStringLiteral("code")));
+        moved.insert(QStringLiteral("packaging_unit_code"),
+            m_fixtures
+                .row(kApi + QStringLiteral("/lookups/units"),
+                    text(packaging, QStringLiteral("unit_id")))
+                .value(QStringLiteral("code")));
+        moved.insert(QStringLiteral("packaging_base_quantity"),
+            DevDecimal::format(
+                DevDecimal::parse(text(packaging, QStringLiteral("base_quantity"))), 3));
+    }
+    m_movements.replace(0, moved);
+    return FakeResponse::json(moved, 201);
+}
+
+QJsonObject DevServerStock::move(const QString &productId, const QString &warehouseId,
+    DevDecimal::Value delta, const Reference &reference, const QJsonValue &note)
+{
+    const DevDecimal::Value before = balance(productId, warehouseId);
+    const DevDecimal::Value after = before + delta;
+    m_balances.insert(productId + QLatin1Char('/') + warehouseId, after);
+    const QJsonObject product = m_fixtures.row(kApi + QStringLiteral("/products"), productId);
+    const QJsonObject warehouse
+        = m_fixtures.row(kApi + QStringLiteral("/lookups/warehouses"), warehouseId);
+    const auto orNull
+        = [](const QString &value) { return value.isEmpty() ? QJsonValue() : QJsonValue(value); };
+    const QJsonObject moved {
+        { QStringLiteral("id"),
+            QStringLiteral("mov-%1").arg(++m_lastMovement, 4, 10, QLatin1Char('0')) },
+        { QStringLiteral("movement_type"),
+            delta >= 0 ? QStringLiteral("RECEIPT") : QStringLiteral("ISSUE") },
+        { QStringLiteral("product_id"), productId },
+        { QStringLiteral("product_sku"), product.value(QStringLiteral("sku")) },
+        { QStringLiteral("product_name"), product.value(QStringLiteral("name")) },
+        { QStringLiteral("warehouse_id"), warehouseId },
+        { QStringLiteral("warehouse_code"), warehouse.value(QStringLiteral("code")) },
+        { QStringLiteral("quantity_delta"), DevDecimal::format(delta, 3) },
+        { QStringLiteral("balance_before"), DevDecimal::format(before, 3) },
+        { QStringLiteral("balance_after"), DevDecimal::format(after, 3) },
+        { QStringLiteral("unit_code"),
+            m_fixtures
+                .row(kApi + QStringLiteral("/lookups/units"),
+                    text(product, QStringLiteral("unit_id")))
+                .value(QStringLiteral("code")) },
+        { QStringLiteral("unit_cost_net"), QJsonValue::Null },
+        { QStringLiteral("reference_type"), orNull(reference.type) },
+        { QStringLiteral("reference_number"), orNull(reference.number) },
+        { QStringLiteral("reference_id"), orNull(reference.id) },
+        { QStringLiteral("reverses_movement_id"), QJsonValue::Null },
+        { QStringLiteral("note"), note },
+        { QStringLiteral("created_at"), kNow },
+        { QStringLiteral("created_by_username"), QStringLiteral("yonetici") },
+    };
+    m_movements.prepend(moved);
+    return moved;
+}
+
+int DevServerStock::movementsOf(const QString &productId) const
+{
+    int count = 0;
+    for (const QJsonValue &movement : m_movements)
+        count += text(movement.toObject(), QStringLiteral("product_id")) == productId;
+    return count;
+}
+
+// One page of the history of a warehouse, optionally of one product: the
+// movements of the run first, then the fixtures' own.
+FakeResponse DevServerStock::history(const FakeRequest &request) const
+{
+    const QString warehouseId = request.queryValue(QStringLiteral("warehouse_id"));
+    const QString productId = request.queryValue(QStringLiteral("product_id"));
+    const int size = qBound(1,
+        request.queryValue(QStringLiteral("page_size")).toInt() > 0
+            ? request.queryValue(QStringLiteral("page_size")).toInt()
+            : 20,
+        100);
+    const int page = qMax(1, request.queryValue(QStringLiteral("page")).toInt());
+    QJsonArray matches;
+    for (const QJsonArray &source :
+        { m_movements, m_fixtures.rows(kApi + QStringLiteral("/stock/movements")) }) {
+        for (const QJsonValue &value : source) {
+            const QJsonObject movement = value.toObject();
+            if ((warehouseId.isEmpty()
+                    || text(movement, QStringLiteral("warehouse_id")) == warehouseId)
+                && (productId.isEmpty()
+                    || text(movement, QStringLiteral("product_id")) == productId))
+                matches.append(movement);
+        }
+    }
+    return FakeResponse::json(DevFixtures::envelope(matches, page, size));
+}
+
+// The fixtures' summary of the warehouse with the movements of the run in
+// it counted.
+FakeResponse DevServerStock::summary(const FakeRequest &request) const
+{
+    const QString warehouseId = request.queryValue(QStringLiteral("warehouse_id"));
+    QJsonObject summary = m_fixtures.object(kApi + QStringLiteral("/stock/summary"));
+    int moved = 0;
+    for (const QJsonValue &movement : m_movements)
+        moved += text(movement.toObject(), QStringLiteral("warehouse_id")) == warehouseId;
+    summary.insert(QStringLiteral("movement_count"),
+        summary.value(QStringLiteral("movement_count")).toInt() + moved);
+    return FakeResponse::json(summary);
+}
+
+// The apply of a stock workbook: the answer of the workbook's fixture (the
+// server's reading of the file, which no record can give) the first time;
+// the same import applied again is recognised and writes nothing.
+bool DevServerStock::applyImport(const QString &importId, FakeResponse *response)
+{
+    QFile file(m_fixtures.folder() + QStringLiteral("/POST/api/v1/imports/") + importId
+        + QStringLiteral("/apply.json"));
+    if (importId.contains(QLatin1String("..")) || !file.open(QIODevice::ReadOnly))
+        return false;
+    if (m_imports.contains(importId)) {
+        *response = FakeResponse::json(QJsonObject { { QStringLiteral("created"), 0 },
+            { QStringLiteral("updated"), 0 }, { QStringLiteral("movements"), QJsonArray() },
+            { QStringLiteral("replayed"), true } });
+        return true;
+    }
+    m_imports.append(importId);
+    *response = FakeResponse::json(QJsonDocument::fromJson(file.readAll()).object());
+    return true;
 }
 
 // A product's balance where no movement of this run changed it: the row of
 // its stock by warehouse, or else, in the main warehouse, its entry in the
 // balance list.
-qint64 DevServerStock::startingBalance(const QString &productId, const QString &warehouseId) const
+DevDecimal::Value DevServerStock::startingBalance(
+    const QString &productId, const QString &warehouseId) const
 {
     const QJsonArray rows = m_fixtures.rows(
         kApi + QStringLiteral("/products/") + productId + QStringLiteral("/warehouse-stocks"));
@@ -164,23 +275,30 @@ qint64 DevServerStock::startingBalance(const QString &productId, const QString &
     return 0;
 }
 
-qint64 DevServerStock::balance(const QString &productId, const QString &warehouseId) const
+DevDecimal::Value DevServerStock::balance(
+    const QString &productId, const QString &warehouseId) const
 {
     const QString key = productId + QLatin1Char('/') + warehouseId;
     return m_balances.contains(key) ? m_balances.value(key)
                                     : startingBalance(productId, warehouseId);
 }
 
-void DevServerStock::adjust(const QString &productId, const QString &warehouseId, qint64 delta)
-{
-    m_balances.insert(
-        productId + QLatin1Char('/') + warehouseId, balance(productId, warehouseId) + delta);
-}
-
 bool DevServerStock::answer(const FakeRequest &request, FakeResponse *response)
 {
+    if (request.method == "GET" && request.path == QLatin1String("/api/v1/stock/movements")) {
+        *response = history(request);
+        return true;
+    }
+    if (request.method == "GET" && request.path == QLatin1String("/api/v1/stock/summary")) {
+        *response = summary(request);
+        return true;
+    }
     if (request.method != "POST")
         return false;
+    static const QRegularExpression importApply(QStringLiteral("^/api/v1/imports/([^/]+)/apply$"));
+    const QRegularExpressionMatch imported = importApply.match(request.path);
+    if (imported.hasMatch())
+        return applyImport(imported.captured(1), response);
     const QJsonObject body = request.json().toObject();
     if (request.path == QLatin1String("/api/v1/stock/conversion")) {
         QString error;

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -12,6 +13,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUuid>
 
 // The development server: sign-in from the fixture accounts, the profile of
 // the signed-in user and the fixture resources behind the bearer token.
@@ -777,7 +779,8 @@ private slots:
             = signIn(QStringLiteral("yonetici"), QStringLiteral("yarnelit-gelistirme"));
         const QJsonObject body { { "kind", kind }, { "customer_id", "cus-karadeniz" },
             { "warehouse_id", "wh-merkez" }, { "amount", "750.00" }, { "payment_method", "BANK" },
-            { "idempotency_key", "4e3f8a52-5d1c-4a0e-9f6b-1d2c3b4a5e60" },
+            { "allow_negative_stock", kind == QLatin1String("SALE") },
+            { "idempotency_key", QUuid::createUuid().toString(QUuid::WithoutBraces) },
             { "lines",
                 QJsonArray { QJsonObject { { "line_type", "PRODUCT" }, { "product_id", "prd-cat6" },
                                  { "quantity", "2" }, { "discount_rate", "0" },
@@ -808,8 +811,12 @@ private slots:
         QCOMPARE(read.object.value(QLatin1String("document_no")),
             saved.object.value(QLatin1String("document_no")));
         QCOMPARE(read.object.value(QLatin1String("kind")).toString(), answeredKind);
-        // A second save is a document of its own.
-        QVERIFY(send("POST", path, body, token).object.value(QLatin1String("id")).toString() != id);
+        // A second save with a key of its own is a document of its own.
+        QJsonObject again = body;
+        again.insert(
+            QLatin1String("idempotency_key"), QUuid::createUuid().toString(QUuid::WithoutBraces));
+        QVERIFY(
+            send("POST", path, again, token).object.value(QLatin1String("id")).toString() != id);
     }
 
     // A new directory entry is the record sent with an id of its own; a
@@ -831,7 +838,8 @@ private slots:
                                   << "usr-0005" << QString();
         QTest::newRow("changed supplier")
             << QByteArray("PATCH") << "/api/v1/suppliers/sup-ege-cam"
-            << QJsonObject { { "phone", "0232 444 77 31" }, { "expected_updated_at", "x" } }
+            << QJsonObject { { "phone", "0232 444 77 31" },
+                   { "expected_updated_at", "2026-09-14T10:12:00+03:00" } }
             << "sup-ege-cam"
             << "Ege Cam ve Alüminyum San. A.Ş.";
     }
@@ -999,14 +1007,14 @@ private slots:
     }
 
     // A fixture named with "~key=value" also answers a request whose JSON
-    // body holds that string: the visit preview of one team is free of
-    // conflicts, every other team's clashes.
+    // body holds that string: the preview of one team is free, every other
+    // team's clashes.
     void bodyVariantsAnswerTheirPreview_data()
     {
         QTest::addColumn<QString>("team");
         QTest::addColumn<bool>("canSave");
-        QTest::newRow("free team") << "3f6c1a52-8e0d-4b7a-9c21-5d4e3b2a1f02" << true;
-        QTest::newRow("busy team") << "3f6c1a52-8e0d-4b7a-9c21-5d4e3b2a1f01" << false;
+        QTest::newRow("free team") << "team-2" << true;
+        QTest::newRow("busy team") << "team-1" << false;
         QTest::newRow("no team") << QString() << false;
     }
 
@@ -1014,13 +1022,32 @@ private slots:
     {
         QFETCH(QString, team);
         QFETCH(bool, canSave);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const auto write = [&dir](const QString &name, const QByteArray &text) {
+            const QString path = dir.filePath(name);
+            QDir().mkpath(QFileInfo(path).path());
+            QFile file(path);
+            return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+        };
+        QVERIFY(write(QStringLiteral("accounts.json"),
+            R"([{"username":"yonetici","password":"yarnelit-gelistirme",)"
+            R"("profile":{"id":"1","username":"yonetici","role":"MASTER"}}])"));
+        QVERIFY(write(
+            QStringLiteral("resources/POST/api/v1/plans/preview.json"), R"({"can_save":false})"));
+        QVERIFY(write(QStringLiteral("resources/POST/api/v1/plans/preview~team_id=team-2.json"),
+            R"({"can_save":true})"));
+        DevServer server;
+        QString error;
+        QVERIFY2(server.load(dir.path(), &error), qPrintable(error));
+        QVERIFY(server.listen());
         const QByteArray token
-            = signIn(QStringLiteral("yonetici"), QStringLiteral("yarnelit-gelistirme"));
+            = signInTo(server, QStringLiteral("yonetici"), QStringLiteral("yarnelit-gelistirme"));
         QJsonObject body { { QStringLiteral("work_date"), QStringLiteral("2025-03-17") } };
         if (!team.isEmpty())
             body.insert(QStringLiteral("team_id"), team);
         const Answer answer
-            = send("POST", QStringLiteral("/api/v1/field/dispatches/preview"), body, token);
+            = sendTo(server, "POST", QStringLiteral("/api/v1/plans/preview"), body, token);
         QCOMPARE(answer.status, 200);
         QCOMPARE(answer.object.value(QLatin1String("can_save")).toBool(), canSave);
     }

@@ -347,6 +347,9 @@ private:
         choose(QStringLiteral("fieldJobPicker"),
             { { "id", "6d8f0b2c-4e6a-4c8e-a0b2-d4f6a8c0e201" },
                 { "name", "Boğaziçi Sitesi bakım sözleşmesi" }, { "code", "HR-İŞ-014" } });
+        // The team's visit of the day starts at 13:00: the morning is free.
+        if (!fill(QStringLiteral("fieldDispatch_end_time"), QStringLiteral("12:00")))
+            return nullptr;
         if (!press(QStringLiteral("fieldNextButton")) || !idle(field))
             return nullptr;
         if (!TestSupport::waitUntil([page] { return page->property("step").toInt() == 2; }))

@@ -4,8 +4,10 @@
 #   scripts/jobs.sh;
 # - that count is at least 1 and at most the cores the process may use
 #   (two cores here through taskset, when it is there);
-# - `yarnelit.sh demo --build DIR` builds nothing in DIR: a tree without the
-#   programs is refused with a message, and cmake never runs.
+# - `yarnelit.sh demo --build DIR` builds nothing in DIR, the default tree
+#   build-release/ named by its path too (as given from the repository or
+#   whole): a tree without the programs is refused with a message, and cmake
+#   never runs.
 set -u
 root=$1
 status=0
@@ -35,7 +37,8 @@ fi
 # A fake cmake on the PATH records any call.
 tree=$(mktemp -d)
 bin=$(mktemp -d)
-trap 'rm -rf "$tree" "$bin"' EXIT
+copy=$(mktemp -d)
+trap 'rm -rf "$tree" "$bin" "$copy"' EXIT
 printf 'CMAKE_BUILD_TYPE:STRING=Debug\n' >"$tree/CMakeCache.txt"
 printf '#!/bin/sh\necho "cmake $*" >>"%s/called"\nexit 3\n' "$bin" >"$bin/cmake"
 chmod +x "$bin/cmake"
@@ -49,6 +52,25 @@ case "$code:$output" in
   1:*"$tree/yarnelit is missing; build it first"*) ;;
   *) echo "demo --build on a tree without programs ended with $code: $output"; status=1 ;;
 esac
+
+# The default tree of a copy of the scripts, named relative to the folder
+# the command is given in and whole.
+mkdir -p "$copy/scripts" "$copy/build-release"
+cp "$root"/scripts/*.sh "$copy/scripts/"
+printf 'CMAKE_BUILD_TYPE:STRING=Release\n' >"$copy/build-release/CMakeCache.txt"
+for given in build-release "$copy/build-release"; do
+  rm -f "$bin/called"
+  output=$(cd "$copy" && PATH="$bin:$PATH" DISPLAY=:0 sh scripts/yarnelit.sh demo --build "$given" 2>&1)
+  code=$?
+  if [ -f "$bin/called" ]; then
+    echo "demo --build $given ran: $(cat "$bin/called")"
+    status=1
+  fi
+  case "$code:$output" in
+    1:*"$copy/build-release/yarnelit is missing; build it first"*) ;;
+    *) echo "demo --build $given ended with $code: $output"; status=1 ;;
+  esac
+done
 
 [ "$status" -eq 0 ] && echo "build job counts and the demo's tree: ok"
 exit $status

@@ -1,0 +1,36 @@
+#include "DevServerCalls.h"
+
+#include <QJsonDocument>
+#include <QNetworkReply>
+#include <QSignalSpy>
+
+bool DevServerCalls::signIn(const QString &username)
+{
+    m_token.clear();
+    const Answer answer = send("POST", QStringLiteral("/api/v1/auth/login"),
+        { { QStringLiteral("username"), username },
+            { QStringLiteral("password"), QStringLiteral("yarnelit-gelistirme") } });
+    m_token = answer.object.value(QLatin1String("access_token")).toString().toLatin1();
+    return !m_token.isEmpty();
+}
+
+DevServerCalls::Answer DevServerCalls::send(
+    const QByteArray &method, const QString &path, const QJsonObject &body)
+{
+    QNetworkRequest request(m_server.url().resolved(QUrl(path)));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    if (!m_token.isEmpty())
+        request.setRawHeader("Authorization", "Bearer " + m_token);
+    QNetworkReply *reply = method == "GET" ? m_network.get(request)
+                                           : m_network.sendCustomRequest(request, method,
+                                               QJsonDocument(body).toJson(QJsonDocument::Compact));
+    QSignalSpy finished(reply, &QNetworkReply::finished);
+    if (!reply->isFinished())
+        finished.wait(5000);
+    Answer answer;
+    answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    answer.body = reply->readAll();
+    answer.object = QJsonDocument::fromJson(answer.body).object();
+    reply->deleteLater();
+    return answer;
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "DevDecimal.h"
+#include "DevFixtures.h"
+#include "FakeServer.h"
+
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QSet>
+#include <QStringList>
+
+class DevServerStock;
+
+// The catalog writes of the development server, computed from each
+// request: the link of a catalog entry to a product, the price rules of a
+// supplier and manufacturer, the supplier's discount, the price example,
+// and the plans of catalog prices, manual prices and quick shelf counts
+// (previewed from what was sent, paged and applied by their token). An
+// applied price plan changes the products' prices and an applied shelf
+// count their stock. The worksheets and rules read afterwards show what
+// was written: the discount, the markups, the prices and the stock. The
+// plans of imported files (which no record can give) stay the fixtures'.
+class DevServerCatalogs
+{
+public:
+    // `stock` holds the balances of the run; it outlives this object.
+    void load(const DevFixtures &fixtures, DevServerStock *stock);
+
+    // "METHOD /path" of the fixed paths answered here, in place of fixtures.
+    static QStringList fixedRoutes();
+    // Answers `request` when it is one of this class's resources.
+    bool answer(const FakeRequest &request, FakeResponse *response);
+
+    // The prices of a product from a catalog price, as the server's pricing
+    // ladder makes them: the purchase price after the discount, the cash
+    // price with the markup over the net or gross purchase price, the card
+    // price over the cash price, each without and with tax.
+    struct Ladder
+    {
+        DevDecimal::Value purchaseNet = 0;
+        DevDecimal::Value purchaseGross = 0;
+        DevDecimal::Value cardNet = 0;
+        DevDecimal::Value cardGross = 0;
+        DevDecimal::Value cashNet = 0;
+        DevDecimal::Value cashGross = 0;
+    };
+    static Ladder ladder(DevDecimal::Value catalogPrice, DevDecimal::Value rate,
+        const QJsonObject &rule, DevDecimal::Value purchaseTax, DevDecimal::Value saleTax);
+
+private:
+    FakeResponse link(const QString &entryId, const QJsonObject &body);
+    FakeResponse rule(
+        const QString &supplierId, const QString &manufacturerId, const FakeRequest &request);
+    FakeResponse saveRule(
+        const QString &supplierId, const QString &manufacturerId, const QJsonObject &body);
+    FakeResponse saveDiscount(const QString &supplierId, const QJsonObject &body);
+    FakeResponse example(const QJsonObject &body) const;
+    FakeResponse worksheet(const FakeRequest &request, const QJsonObject &base) const;
+    FakeResponse previewShelf(const QJsonObject &body);
+    FakeResponse previewPrices(const QJsonObject &body);
+    FakeResponse previewManual(const QJsonObject &body);
+    FakeResponse planPage(const QString &id, int page, int size) const;
+    FakeResponse apply(const QString &kind, const QString &id, const QJsonObject &body);
+    FakeResponse keepPlan(QJsonObject plan, const QJsonObject &body);
+
+    // The supplier's discount as it stands: rate, revision and time.
+    QJsonObject discountOf(const QString &supplierId) const;
+    DevDecimal::Value taxRate(const QString &id) const;
+    DevDecimal::Value rateOf(const QString &currency, const QJsonArray &rates) const;
+    QString ruleKey(const QString &supplier, const QString &manufacturer, const QString &product,
+        const QString &category) const;
+    void setProductPrices(const QString &productId, const Ladder &prices, const QString &saleTaxId);
+
+    DevFixtures m_fixtures;
+    DevServerStock *m_stock = nullptr;
+    QHash<QString, QJsonObject> m_discounts; // supplier → discount answer
+    QHash<QString, QJsonObject> m_rules; // rule key → rule
+    QHash<QString, QJsonObject> m_productRules; // product → its markup and revision
+    QHash<QString, QJsonObject> m_plans; // plan id → the whole plan, every row
+    QHash<QString, QJsonObject> m_applied; // plan id → its apply answer
+    QSet<QString> m_priced; // products whose prices a plan of the run set
+    int m_lastPlan = 0;
+    int m_lastCount = 0;
+};

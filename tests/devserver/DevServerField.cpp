@@ -1,0 +1,926 @@
+#include "DevServerField.h"
+
+#include "DevServerDocuments.h"
+#include "DevServerKeys.h"
+
+#include <QDate>
+#include <QHash>
+#include <QRegularExpression>
+#include <QTime>
+#include <QUuid>
+
+namespace {
+
+const QString kApi = QStringLiteral("/api/v1");
+const QString kField = QStringLiteral("/api/v1/field/");
+const QString kNow = QStringLiteral("2026-03-02T11:30:00+03:00");
+
+using DevDecimal::Value;
+
+const auto text = &DevFixtures::text;
+
+FakeResponse refused(const QString &message, const QString &field)
+{
+    return FakeResponse::error(422, message, { field });
+}
+
+// A stable identity for a record made here, in the manner of the fixtures'.
+QString uuidFor(const QString &name)
+{
+    return QUuid::createUuidV5(QUuid(), name).toString(QUuid::WithoutBraces);
+}
+
+// "14.03.2025 08:00 – 12:00": the day and the two times of a visit.
+struct Period
+{
+    QDate day;
+    QTime start;
+    QTime end;
+};
+
+Period periodOf(const QString &text)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^(\\d{2}\\.\\d{2}\\.\\d{4}) (\\d{2}:\\d{2}) – (\\d{2}:\\d{2})$"));
+    const QRegularExpressionMatch match = pattern.match(text);
+    if (!match.hasMatch())
+        return {};
+    return { QDate::fromString(match.captured(1), QStringLiteral("dd.MM.yyyy")),
+        QTime::fromString(match.captured(2), QStringLiteral("HH:mm")),
+        QTime::fromString(match.captured(3), QStringLiteral("HH:mm")) };
+}
+
+// The labels of the vehicle ledger's kinds.
+const QHash<QString, QString> &ledgerLabels()
+{
+    static const QHash<QString, QString> labels {
+        { QStringLiteral("FUEL"), QStringLiteral("Yakıt") },
+        { QStringLiteral("MAINTENANCE"), QStringLiteral("Bakım / tamir") },
+        { QStringLiteral("OTHER"), QStringLiteral("Diğer gider") },
+        { QStringLiteral("PARKING"), QStringLiteral("Otopark") },
+        { QStringLiteral("TOLL"), QStringLiteral("Otoyol / köprü") },
+        { QStringLiteral("TRIP"), QStringLiteral("Kilometre") },
+    };
+    return labels;
+}
+
+// The next number after the largest of `key` among `rows` ("SG-2025-0131").
+int nextNumber(const QJsonArray &rows, const QString &key)
+{
+    int largest = 0;
+    for (const QJsonValue &row : rows)
+        largest = qMax(largest, text(row.toObject(), key).section(QLatin1Char('-'), -1).toInt());
+    return largest + 1;
+}
+
+} // namespace
+
+void DevServerField::load(const DevFixtures &fixtures, DevServerDocuments *documents)
+{
+    m_fixtures = fixtures;
+    m_documents = documents;
+    m_lastVisit = 0;
+    m_lastWork = 0;
+    m_lastEntry = 0;
+}
+
+QStringList DevServerField::fixedRoutes()
+{
+    return { QStringLiteral("POST /api/v1/field/dispatches/preview"),
+        QStringLiteral("POST /api/v1/field/dispatches"),
+        QStringLiteral("POST /api/v1/field/work-orders"),
+        QStringLiteral("POST /api/v1/field/vehicle-entries/preview"),
+        QStringLiteral("POST /api/v1/field/vehicle-entries") };
+}
+
+FakeResponse DevServerField::moved(const QString &what)
+{
+    return FakeResponse::error(
+        409, QStringLiteral("%1 başka bir işlemle değişti; yeniden açıp kontrol edin.").arg(what));
+}
+
+QJsonObject DevServerField::record(const QString &kind, const QString &id) const
+{
+    if (id.isEmpty() || id.contains(QLatin1Char('/')))
+        return {};
+    const QJsonObject own = m_fixtures.object(kField + kind + QLatin1Char('/') + id);
+    return own.isEmpty() ? m_fixtures.row(kField + kind, id) : own;
+}
+
+void DevServerField::keep(const QString &kind, const QJsonObject &record)
+{
+    const QString id = text(record, QStringLiteral("id"));
+    m_fixtures.putObject(kField + kind + QLatin1Char('/') + id, record);
+    QJsonObject row = m_fixtures.row(kField + kind, id);
+    const QJsonObject snapshot = record.value(QStringLiteral("snapshot")).toObject();
+    static const QHash<QString, QStringList> rowKeys {
+        { QStringLiteral("dispatches"),
+            { "id", "dispatch_no", "period", "team_name", "plate", "customer_name", "job_name",
+                "status" } },
+        { QStringLiteral("work-orders"),
+            { "id", "work_no", "title", "customer_name", "status", "priority", "start_date",
+                "end_date" } },
+        { QStringLiteral("vehicles"),
+            { "id", "plate", "name", "vehicle_type", "is_active", "revision", "warehouse_id" } },
+    };
+    for (const QString &key : rowKeys.value(kind)) {
+        if (record.contains(key))
+            row.insert(key, record.value(key));
+        else if (snapshot.contains(key))
+            row.insert(key, snapshot.value(key));
+    }
+    m_fixtures.putRow(kField + kind, row);
+}
+
+bool DevServerField::answer(const FakeRequest &request, FakeResponse *response)
+{
+    if (request.method != "POST" || !request.path.startsWith(kField))
+        return false;
+    static const QRegularExpression itemPath(
+        QStringLiteral("^/api/v1/field/(dispatches|work-orders|vehicles)/([^/]+)/(.+)$"));
+    const QJsonObject body = request.json().toObject();
+    const QString path = request.path.mid(kField.size());
+    if (path == QLatin1String("dispatches/preview")) {
+        *response = previewVisit(body);
+    } else if (path == QLatin1String("dispatches")) {
+        *response = planVisit(body);
+    } else if (path == QLatin1String("work-orders")) {
+        *response = openWorkOrder(body);
+    } else if (path == QLatin1String("vehicle-entries/preview")) {
+        *response = previewVehicleEntry(body);
+    } else if (path == QLatin1String("vehicle-entries")) {
+        *response = postVehicleEntry(body);
+    } else {
+        const QRegularExpressionMatch match = itemPath.match(request.path);
+        if (!match.hasMatch())
+            return false;
+        const QString kind = match.captured(1);
+        const QString id = match.captured(2);
+        const QString action = match.captured(3);
+        if (record(kind, id).isEmpty())
+            return false;
+        if (kind == QLatin1String("dispatches") && action == QLatin1String("status"))
+            *response = visitStatus(id, body);
+        else if (kind == QLatin1String("work-orders") && action == QLatin1String("status"))
+            *response = workStatus(id, body);
+        else if (kind == QLatin1String("work-orders") && action == QLatin1String("entries/preview"))
+            *response = previewEntry(id, body);
+        else if (kind == QLatin1String("work-orders") && action == QLatin1String("entries"))
+            *response = postEntry(id, body);
+        else if (kind == QLatin1String("work-orders") && action == QLatin1String("billing/preview"))
+            *response = previewBilling(id, body);
+        else if (kind == QLatin1String("work-orders") && action == QLatin1String("billing"))
+            *response = bill(id, body);
+        else if (kind == QLatin1String("vehicles") && action == QLatin1String("warehouse"))
+            *response = bindWarehouse(id, body);
+        else
+            return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Visits
+
+bool DevServerField::visitOf(const QJsonObject &body, QJsonObject *snapshot, QJsonArray *conflicts,
+    FakeResponse *refusal) const
+{
+    const QDate day
+        = QDate::fromString(text(body, QStringLiteral("work_date")), QStringLiteral("yyyy-MM-dd"));
+    const QTime start
+        = QTime::fromString(text(body, QStringLiteral("start_time")), QStringLiteral("HH:mm"));
+    const QTime end
+        = QTime::fromString(text(body, QStringLiteral("end_time")), QStringLiteral("HH:mm"));
+    if (!day.isValid()) {
+        *refusal = refused(QStringLiteral("Ziyaret tarihi geçersiz."), QStringLiteral("work_date"));
+        return false;
+    }
+    if (!start.isValid() || !end.isValid() || start >= end) {
+        *refusal = refused(QStringLiteral("Bitiş aynı gün içinde başlangıçtan sonra olmalı."),
+            QStringLiteral("end_time"));
+        return false;
+    }
+    const QJsonObject team = record(QStringLiteral("teams"), text(body, QStringLiteral("team_id")));
+    if (team.isEmpty()) {
+        *refusal = refused(QStringLiteral("Ekip bulunamadı."), QStringLiteral("team_id"));
+        return false;
+    }
+    const QJsonObject vehicle
+        = record(QStringLiteral("vehicles"), text(body, QStringLiteral("vehicle_id")));
+    if (vehicle.isEmpty()) {
+        *refusal = refused(QStringLiteral("Araç bulunamadı."), QStringLiteral("vehicle_id"));
+        return false;
+    }
+    QJsonArray crew;
+    for (const QJsonValue &value : m_fixtures.rows(kField + QStringLiteral("teams/")
+             + text(team, QStringLiteral("id")) + QStringLiteral("/memberships"))) {
+        const QJsonObject member = value.toObject();
+        if (member.value(QStringLiteral("end_date")).isNull()
+            || text(member, QStringLiteral("end_date")).isEmpty())
+            crew.append(
+                QJsonObject { { QStringLiteral("name"), member.value(QStringLiteral("name")) },
+                    { QStringLiteral("employee_no"), member.value(QStringLiteral("employee_no")) },
+                    { QStringLiteral("duty"), member.value(QStringLiteral("duty")) } });
+    }
+    const QString period = day.toString(QStringLiteral("dd.MM.yyyy")) + QLatin1Char(' ')
+        + start.toString(QStringLiteral("HH:mm")) + QStringLiteral(" – ")
+        + end.toString(QStringLiteral("HH:mm"));
+    *snapshot = QJsonObject { { QStringLiteral("period"), period },
+        { QStringLiteral("team_name"), team.value(QStringLiteral("name")) },
+        { QStringLiteral("plate"), vehicle.value(QStringLiteral("plate")) },
+        { QStringLiteral("note"), body.value(QStringLiteral("note")) },
+        { QStringLiteral("crew"), crew } };
+    // Where and for whom: the work order's, else the job's, else the customer's.
+    const QJsonObject work
+        = record(QStringLiteral("work-orders"), text(body, QStringLiteral("work_order_id")));
+    const QJsonObject job
+        = m_fixtures.row(kField + QStringLiteral("jobs"), text(body, QStringLiteral("job_id")));
+    const QJsonObject customer = m_fixtures.row(
+        kApi + QStringLiteral("/customers"), text(body, QStringLiteral("customer_id")));
+    snapshot->insert(QStringLiteral("customer_name"),
+        !work.isEmpty() ? work.value(QStringLiteral("customer_name"))
+                        : (!job.isEmpty() ? job.value(QStringLiteral("customer_name"))
+                                          : customer.value(QStringLiteral("name"))));
+    snapshot->insert(QStringLiteral("job_code"), job.value(QStringLiteral("code")));
+    snapshot->insert(QStringLiteral("job_name"),
+        !work.isEmpty() ? work.value(QStringLiteral("job_name"))
+                        : job.value(QStringLiteral("name")));
+    snapshot->insert(QStringLiteral("address"), work.value(QStringLiteral("address")));
+    if (!work.isEmpty())
+        snapshot->insert(QStringLiteral("work_no"), work.value(QStringLiteral("work_no")));
+    // The planned and running visits of the same team or vehicle that overlap.
+    for (const QJsonValue &value : m_fixtures.rows(kField + QStringLiteral("dispatches"))) {
+        const QJsonObject other = value.toObject();
+        const QString status = text(other, QStringLiteral("status"));
+        if (status != QLatin1String("PLANNED") && status != QLatin1String("IN_PROGRESS"))
+            continue;
+        const Period taken = periodOf(text(other, QStringLiteral("period")));
+        const bool sameCrew = text(other, QStringLiteral("team_name"))
+                == text(*snapshot, QStringLiteral("team_name"))
+            || text(other, QStringLiteral("plate")) == text(*snapshot, QStringLiteral("plate"));
+        if (sameCrew && taken.day == day && taken.start < end && start < taken.end)
+            conflicts->append(QJsonObject {
+                { QStringLiteral("dispatch_no"), other.value(QStringLiteral("dispatch_no")) },
+                { QStringLiteral("period"), other.value(QStringLiteral("period")) },
+                { QStringLiteral("team_name"), other.value(QStringLiteral("team_name")) },
+                { QStringLiteral("plate"), other.value(QStringLiteral("plate")) } });
+    }
+    return true;
+}
+
+FakeResponse DevServerField::previewVisit(const QJsonObject &body) const
+{
+    QJsonObject preview;
+    QJsonArray conflicts;
+    FakeResponse refusal;
+    if (!visitOf(body, &preview, &conflicts, &refusal))
+        return refusal;
+    preview.insert(QStringLiteral("can_save"), conflicts.isEmpty());
+    preview.insert(QStringLiteral("conflicts"), conflicts);
+    preview.insert(QStringLiteral("expected_hash"), DevServerKeys::tokenOf(body));
+    return FakeResponse::json(preview);
+}
+
+FakeResponse DevServerField::planVisit(const QJsonObject &body)
+{
+    if (text(body, QStringLiteral("expected_hash")) != DevServerKeys::tokenOf(body))
+        return moved(QStringLiteral("Ziyaret planı"));
+    QJsonObject snapshot;
+    QJsonArray conflicts;
+    FakeResponse refusal;
+    if (!visitOf(body, &snapshot, &conflicts, &refusal))
+        return refusal;
+    if (!conflicts.isEmpty())
+        return FakeResponse::error(409,
+            QStringLiteral("Ekip veya araç bu saatte başka bir ziyarette; saatleri değiştirin."));
+    const QString number
+        = QStringLiteral("SG-2025-%1")
+              .arg(nextNumber(m_fixtures.rows(kField + QStringLiteral("dispatches")),
+                       QStringLiteral("dispatch_no")),
+                  4, 10, QLatin1Char('0'));
+    const QString workId = text(body, QStringLiteral("work_order_id"));
+    const QJsonObject visit { { QStringLiteral("id"), uuidFor(number) },
+        { QStringLiteral("dispatch_no"), number },
+        { QStringLiteral("status"), QStringLiteral("PLANNED") }, { QStringLiteral("revision"), 1 },
+        { QStringLiteral("work_order_id"), workId.isEmpty() ? QJsonValue() : QJsonValue(workId) },
+        { QStringLiteral("team_id"), body.value(QStringLiteral("team_id")) },
+        { QStringLiteral("vehicle_id"), body.value(QStringLiteral("vehicle_id")) },
+        { QStringLiteral("snapshot"), snapshot },
+        { QStringLiteral("events"),
+            QJsonArray { QJsonObject { { QStringLiteral("to_status"), QStringLiteral("PLANNED") },
+                { QStringLiteral("created_at"), kNow },
+                { QStringLiteral("reason"), QStringLiteral("Planlandı.") } } } } };
+    keep(QStringLiteral("dispatches"), visit);
+    QJsonObject work = record(QStringLiteral("work-orders"), workId);
+    if (!work.isEmpty()) {
+        m_fixtures.putRow(
+            kField + QStringLiteral("work-orders/") + workId + QStringLiteral("/visits"),
+            QJsonObject { { QStringLiteral("id"), visit.value(QStringLiteral("id")) },
+                { QStringLiteral("dispatch_no"), number },
+                { QStringLiteral("period"), snapshot.value(QStringLiteral("period")) },
+                { QStringLiteral("team_name"), snapshot.value(QStringLiteral("team_name")) },
+                { QStringLiteral("plate"), snapshot.value(QStringLiteral("plate")) },
+                { QStringLiteral("status"), QStringLiteral("PLANNED") } });
+        QJsonObject visits = work.value(QStringLiteral("visits")).toObject();
+        visits.insert(QStringLiteral("total"), visits.value(QStringLiteral("total")).toInt() + 1);
+        visits.insert(
+            QStringLiteral("PLANNED"), visits.value(QStringLiteral("PLANNED")).toInt() + 1);
+        work.insert(QStringLiteral("visits"), visits);
+        keep(QStringLiteral("work-orders"), work);
+    }
+    return FakeResponse::json(visit, 201);
+}
+
+FakeResponse DevServerField::visitStatus(const QString &id, const QJsonObject &body)
+{
+    QJsonObject visit = record(QStringLiteral("dispatches"), id);
+    if (body.value(QStringLiteral("expected_revision")).toInt(-1)
+        != visit.value(QStringLiteral("revision")).toInt())
+        return moved(QStringLiteral("Ziyaret"));
+    const QString from = text(visit, QStringLiteral("status"));
+    const QString to = text(body, QStringLiteral("status"));
+    static const QHash<QString, QStringList> allowed {
+        { QStringLiteral("PLANNED"),
+            { QStringLiteral("IN_PROGRESS"), QStringLiteral("CANCELLED") } },
+        { QStringLiteral("IN_PROGRESS"),
+            { QStringLiteral("COMPLETED"), QStringLiteral("CANCELLED") } },
+    };
+    if (!allowed.value(from).contains(to))
+        return FakeResponse::error(409, QStringLiteral("Ziyaretin durumu bu şekilde değişemez."));
+    const QString reason = text(body, QStringLiteral("reason")).trimmed();
+    if (reason.isEmpty())
+        return refused(QStringLiteral("Durum gerekçesi gerekli."), QStringLiteral("reason"));
+    QJsonArray events = visit.value(QStringLiteral("events")).toArray();
+    events.append(QJsonObject { { QStringLiteral("to_status"), to },
+        { QStringLiteral("created_at"), kNow }, { QStringLiteral("reason"), reason } });
+    visit.insert(QStringLiteral("events"), events);
+    visit.insert(QStringLiteral("status"), to);
+    visit.insert(QStringLiteral("revision"), visit.value(QStringLiteral("revision")).toInt() + 1);
+    keep(QStringLiteral("dispatches"), visit);
+    const QString workId = text(visit, QStringLiteral("work_order_id"));
+    QJsonObject work = record(QStringLiteral("work-orders"), workId);
+    if (!work.isEmpty()) {
+        const QString visits
+            = kField + QStringLiteral("work-orders/") + workId + QStringLiteral("/visits");
+        QJsonObject row = m_fixtures.row(visits, id);
+        if (!row.isEmpty()) {
+            row.insert(QStringLiteral("status"), to);
+            m_fixtures.putRow(visits, row);
+        }
+        QJsonObject counts = work.value(QStringLiteral("visits")).toObject();
+        counts.insert(from, qMax(0, counts.value(from).toInt() - 1));
+        counts.insert(to, counts.value(to).toInt() + 1);
+        work.insert(QStringLiteral("visits"), counts);
+        keep(QStringLiteral("work-orders"), work);
+    }
+    return FakeResponse::json(visit);
+}
+
+// ---------------------------------------------------------------------------
+// Work orders
+
+FakeResponse DevServerField::openWorkOrder(const QJsonObject &body)
+{
+    if (text(body, QStringLiteral("title")).trimmed().isEmpty())
+        return refused(QStringLiteral("İş başlığı gerekli."), QStringLiteral("title"));
+    const QJsonObject customer = m_fixtures.row(
+        kApi + QStringLiteral("/customers"), text(body, QStringLiteral("customer_id")));
+    const QJsonObject job
+        = m_fixtures.row(kField + QStringLiteral("jobs"), text(body, QStringLiteral("job_id")));
+    const QString number
+        = QStringLiteral("IS-2025-%1")
+              .arg(nextNumber(m_fixtures.rows(kField + QStringLiteral("work-orders")),
+                       QStringLiteral("work_no")),
+                  4, 10, QLatin1Char('0'));
+    QJsonObject work;
+    for (auto it = body.begin(); it != body.end(); ++it) {
+        if (it.key() != QLatin1String("idempotency_key"))
+            work.insert(it.key(), it.value());
+    }
+    work.insert(QStringLiteral("id"), uuidFor(number));
+    work.insert(QStringLiteral("work_no"), number);
+    work.insert(QStringLiteral("status"), QStringLiteral("OPEN"));
+    work.insert(QStringLiteral("revision"), 1);
+    work.insert(QStringLiteral("customer_name"),
+        !customer.isEmpty() ? customer.value(QStringLiteral("name"))
+                            : job.value(QStringLiteral("customer_name")));
+    work.insert(QStringLiteral("job_name"), job.value(QStringLiteral("name")).toString());
+    work.insert(QStringLiteral("resolution"), QString());
+    work.insert(QStringLiteral("visits"), QJsonObject { { QStringLiteral("total"), 0 } });
+    work.insert(QStringLiteral("unreturned_groups"), 0);
+    work.insert(QStringLiteral("billable_lines"), 0);
+    keep(QStringLiteral("work-orders"), work);
+    return FakeResponse::json(work, 201);
+}
+
+FakeResponse DevServerField::workStatus(const QString &id, const QJsonObject &body)
+{
+    QJsonObject work = record(QStringLiteral("work-orders"), id);
+    if (body.value(QStringLiteral("expected_revision")).toInt(-1)
+        != work.value(QStringLiteral("revision")).toInt())
+        return moved(QStringLiteral("İş dosyası"));
+    static const QStringList statuses { QStringLiteral("OPEN"), QStringLiteral("IN_PROGRESS"),
+        QStringLiteral("WAITING"), QStringLiteral("READY"), QStringLiteral("COMPLETED"),
+        QStringLiteral("CANCELLED") };
+    const QString status = text(body, QStringLiteral("status"));
+    if (!statuses.contains(status))
+        return refused(QStringLiteral("İş durumu geçersiz."), QStringLiteral("status"));
+    const QString current = text(work, QStringLiteral("status"));
+    if (current == QLatin1String("BILLED") || current == QLatin1String("CANCELLED"))
+        return FakeResponse::error(409, QStringLiteral("Kapanan iş dosyasının durumu değişmez."));
+    work.insert(QStringLiteral("status"), status);
+    work.insert(QStringLiteral("revision"), work.value(QStringLiteral("revision")).toInt() + 1);
+    if (status == QLatin1String("COMPLETED")
+        && !text(body, QStringLiteral("reason")).trimmed().isEmpty())
+        work.insert(QStringLiteral("resolution"), text(body, QStringLiteral("reason")).trimmed());
+    keep(QStringLiteral("work-orders"), work);
+    return FakeResponse::json(work);
+}
+
+bool DevServerField::entryOf(const QJsonObject &work, const QJsonObject &body, QJsonObject *entry,
+    QJsonObject *preview, FakeResponse *refusal) const
+{
+    if (body.value(QStringLiteral("expected_revision")).toInt(-1)
+        != work.value(QStringLiteral("revision")).toInt()) {
+        *refusal = moved(QStringLiteral("İş dosyası"));
+        return false;
+    }
+    const QString workId = text(work, QStringLiteral("id"));
+    const QString entries
+        = kField + QStringLiteral("work-orders/") + workId + QStringLiteral("/entries");
+    const QString action = text(body, QStringLiteral("action"));
+    const QString reason = text(body, QStringLiteral("reason"));
+    Value quantity = DevDecimal::parse(text(body, QStringLiteral("quantity")));
+    Value total = 0;
+    Value grand = 0;
+    QJsonValue before;
+    QJsonValue after;
+    if (action == QLatin1String("REVERSE")) {
+        const QJsonObject reversed
+            = m_fixtures.row(entries, text(body, QStringLiteral("reversal_of_id")));
+        if (reversed.isEmpty() || reversed.value(QStringLiteral("reversed")).toBool()) {
+            *refusal = refused(
+                QStringLiteral("Ters kaydı yapılacak kalem bulunamadı."), QStringLiteral("reason"));
+            return false;
+        }
+        *entry = reversed;
+        quantity = -DevDecimal::parse(text(reversed, QStringLiteral("quantity")));
+        total = -DevDecimal::parse(text(reversed, QStringLiteral("total")));
+        grand = total;
+        entry->insert(QStringLiteral("reversal_of_id"), reversed.value(QStringLiteral("id")));
+    } else {
+        if (quantity <= 0) {
+            *refusal = refused(
+                QStringLiteral("Miktar sıfırdan büyük olmalı."), QStringLiteral("quantity"));
+            return false;
+        }
+        QJsonObject product;
+        QString label = text(body, QStringLiteral("description"));
+        QString unit = text(body, QStringLiteral("unit"));
+        QString plate;
+        if (action != QLatin1String("LABOR")) {
+            product = m_fixtures.row(
+                kApi + QStringLiteral("/products"), text(body, QStringLiteral("product_id")));
+            if (product.isEmpty()) {
+                *refusal
+                    = refused(QStringLiteral("Ürün bulunamadı."), QStringLiteral("product_id"));
+                return false;
+            }
+            const QString expected = text(body, QStringLiteral("expected_unit_id"));
+            if (!expected.isEmpty() && expected != text(product, QStringLiteral("unit_id"))) {
+                *refusal = refused(
+                    QStringLiteral("Ürünün temel birimi değişti."), QStringLiteral("unit_id"));
+                return false;
+            }
+            const QJsonObject vehicle
+                = record(QStringLiteral("vehicles"), text(body, QStringLiteral("vehicle_id")));
+            if (vehicle.isEmpty()) {
+                *refusal
+                    = refused(QStringLiteral("Araç bulunamadı."), QStringLiteral("vehicle_id"));
+                return false;
+            }
+            if (action == QLatin1String("RETURN")
+                && text(body, QStringLiteral("warehouse_id")).isEmpty()) {
+                *refusal = refused(
+                    QStringLiteral("İadenin deposunu seçin."), QStringLiteral("warehouse_id"));
+                return false;
+            }
+            plate = text(vehicle, QStringLiteral("plate"));
+            label = text(product, QStringLiteral("name"));
+            unit = text(m_fixtures.row(kApi + QStringLiteral("/lookups/units"),
+                            text(product, QStringLiteral("unit_id"))),
+                QStringLiteral("name"))
+                       .toLower();
+            // The material loaded on the vehicle for this work.
+            Value allocated = 0;
+            for (const QJsonValue &value : m_fixtures.rows(kField + QStringLiteral("work-orders/")
+                     + workId + QStringLiteral("/allocations"))) {
+                const QJsonObject allocation = value.toObject();
+                if (text(allocation, QStringLiteral("vehicle_id"))
+                        == text(vehicle, QStringLiteral("id"))
+                    && text(allocation, QStringLiteral("product_id"))
+                        == text(product, QStringLiteral("id")))
+                    allocated += DevDecimal::parse(text(allocation, QStringLiteral("quantity")));
+            }
+            const Value left
+                = action == QLatin1String("LOAD") ? allocated + quantity : allocated - quantity;
+            if (left < 0) {
+                *refusal = FakeResponse::error(409,
+                    QStringLiteral("Araçta bu iş için %1 %2 var.")
+                        .arg(DevDecimal::format(allocated, 3), unit));
+                return false;
+            }
+            before = DevDecimal::format(allocated, 3);
+            after = DevDecimal::format(left, 3);
+        } else if (label.trimmed().isEmpty()) {
+            *refusal = refused(
+                QStringLiteral("İşçilik açıklaması gerekli."), QStringLiteral("description"));
+            return false;
+        }
+        const bool priced = action == QLatin1String("USE") || action == QLatin1String("LABOR");
+        if (priced) {
+            Value price = 0;
+            if (!DevDecimal::read(text(body, QStringLiteral("unit_price_net")), &price))
+                price = DevDecimal::parse(text(product, QStringLiteral("sale_price_net")));
+            total = DevDecimal::multiply(quantity, price);
+            total -= DevDecimal::percentOf(
+                total, DevDecimal::parse(text(body, QStringLiteral("discount_rate"))));
+            const Value rate
+                = DevDecimal::parse(text(m_fixtures.row(kApi + QStringLiteral("/tax-rates"),
+                                             text(body, QStringLiteral("tax_rate_id"))),
+                    QStringLiteral("rate_percent")));
+            grand = total + DevDecimal::percentOf(total, rate);
+        }
+        *entry = QJsonObject { { QStringLiteral("action"), action },
+            { QStringLiteral("label"), label }, { QStringLiteral("plate"), plate },
+            { QStringLiteral("unit"), unit },
+            { QStringLiteral("billable"),
+                priced && body.value(QStringLiteral("billable")).toBool(true) },
+            { QStringLiteral("reversal_of_id"), QJsonValue::Null } };
+    }
+    entry->insert(QStringLiteral("action"), action);
+    entry->insert(QStringLiteral("quantity"), DevDecimal::format(quantity, 3));
+    entry->insert(QStringLiteral("total"), DevDecimal::format(total, 2));
+    entry->insert(QStringLiteral("snapshot"), QJsonObject { { QStringLiteral("reason"), reason } });
+    entry->insert(QStringLiteral("reversed"), false);
+    *preview = QJsonObject { { QStringLiteral("quantity"), DevDecimal::format(quantity, 3) },
+        { QStringLiteral("billable"), entry->value(QStringLiteral("billable")) },
+        { QStringLiteral("expected_hash"), DevServerKeys::tokenOf(body) },
+        { QStringLiteral("snapshot"),
+            QJsonObject { { QStringLiteral("line"),
+                              QJsonObject { { QStringLiteral("grand_total"),
+                                  DevDecimal::format(grand, 2) } } },
+                { QStringLiteral("allocated_before"), before },
+                { QStringLiteral("allocated_after"), after },
+                { QStringLiteral("reason"), reason } } } };
+    return true;
+}
+
+FakeResponse DevServerField::previewEntry(const QString &workId, const QJsonObject &body) const
+{
+    QJsonObject entry;
+    QJsonObject preview;
+    FakeResponse refusal;
+    if (!entryOf(record(QStringLiteral("work-orders"), workId), body, &entry, &preview, &refusal))
+        return refusal;
+    return FakeResponse::json(preview);
+}
+
+FakeResponse DevServerField::postEntry(const QString &workId, const QJsonObject &body)
+{
+    if (text(body, QStringLiteral("expected_hash")) != DevServerKeys::tokenOf(body))
+        return moved(QStringLiteral("Kalem"));
+    QJsonObject work = record(QStringLiteral("work-orders"), workId);
+    QJsonObject entry;
+    QJsonObject preview;
+    FakeResponse refusal;
+    if (!entryOf(work, body, &entry, &preview, &refusal))
+        return refusal;
+    const QString base = kField + QStringLiteral("work-orders/") + workId;
+    const QString action = text(entry, QStringLiteral("action"));
+    entry.insert(QStringLiteral("id"),
+        QStringLiteral("fe-%1").arg(201 + m_lastEntry++, 4, 10, QLatin1Char('0')));
+    if (action == QLatin1String("REVERSE")) {
+        QJsonObject reversed = m_fixtures.row(
+            base + QStringLiteral("/entries"), text(entry, QStringLiteral("reversal_of_id")));
+        reversed.insert(QStringLiteral("reversed"), true);
+        m_fixtures.putRow(base + QStringLiteral("/entries"), reversed);
+    }
+    m_fixtures.putRow(base + QStringLiteral("/entries"), entry);
+    // The vehicle's allocation follows what was used, returned or loaded.
+    const QJsonValue left = preview.value(QStringLiteral("snapshot"))
+                                .toObject()
+                                .value(QStringLiteral("allocated_after"));
+    if (left.isString()) {
+        bool found = false;
+        for (const QJsonValue &value : m_fixtures.rows(base + QStringLiteral("/allocations"))) {
+            QJsonObject allocation = value.toObject();
+            if (text(allocation, QStringLiteral("vehicle_id"))
+                    == text(body, QStringLiteral("vehicle_id"))
+                && text(allocation, QStringLiteral("product_id"))
+                    == text(body, QStringLiteral("product_id"))) {
+                allocation.insert(QStringLiteral("quantity"), left);
+                m_fixtures.putRow(base + QStringLiteral("/allocations"), allocation);
+                found = true;
+                break;
+            }
+        }
+        if (!found) {
+            const QJsonObject vehicle
+                = record(QStringLiteral("vehicles"), text(body, QStringLiteral("vehicle_id")));
+            m_fixtures.putRow(base + QStringLiteral("/allocations"),
+                QJsonObject { { QStringLiteral("id"), QStringLiteral("al-%1").arg(m_lastEntry) },
+                    { QStringLiteral("vehicle_id"), vehicle.value(QStringLiteral("id")) },
+                    { QStringLiteral("plate"), vehicle.value(QStringLiteral("plate")) },
+                    { QStringLiteral("warehouse_id"),
+                        vehicle.value(QStringLiteral("warehouse_id")) },
+                    { QStringLiteral("product_id"), body.value(QStringLiteral("product_id")) },
+                    { QStringLiteral("product_name"), entry.value(QStringLiteral("label")) },
+                    { QStringLiteral("unit_id"), body.value(QStringLiteral("expected_unit_id")) },
+                    { QStringLiteral("quantity"), left } });
+        }
+    }
+    if (entry.value(QStringLiteral("billable")).toBool())
+        work.insert(QStringLiteral("billable_lines"),
+            work.value(QStringLiteral("billable_lines")).toInt()
+                + (action == QLatin1String("REVERSE") ? -1 : 1));
+    work.insert(QStringLiteral("revision"), work.value(QStringLiteral("revision")).toInt() + 1);
+    keep(QStringLiteral("work-orders"), work);
+    return FakeResponse::json(
+        QJsonObject { { QStringLiteral("entry"), entry }, { QStringLiteral("work_order"), work } },
+        201);
+}
+
+QJsonObject DevServerField::billingOf(const QJsonObject &work, const QJsonObject &body) const
+{
+    QJsonArray lines;
+    Value subtotal = 0;
+    for (const QJsonValue &value : m_fixtures.rows(kField + QStringLiteral("work-orders/")
+             + text(work, QStringLiteral("id")) + QStringLiteral("/entries"))) {
+        const QJsonObject entry = value.toObject();
+        const Value total = DevDecimal::parse(text(entry, QStringLiteral("total")));
+        if (!entry.value(QStringLiteral("billable")).toBool()
+            || entry.value(QStringLiteral("reversed")).toBool() || total <= 0)
+            continue;
+        const Value quantity = DevDecimal::parse(text(entry, QStringLiteral("quantity")));
+        lines.append(
+            QJsonObject { { QStringLiteral("description"), entry.value(QStringLiteral("label")) },
+                { QStringLiteral("quantity"), DevDecimal::format(quantity, 3) },
+                { QStringLiteral("unit_price_net"),
+                    DevDecimal::format(DevDecimal::divide(total, quantity), 2) },
+                { QStringLiteral("line_total"), DevDecimal::format(total, 2) } });
+        subtotal += total;
+    }
+    const Value tax = DevDecimal::percentOf(subtotal, DevDecimal::units(20));
+    return QJsonObject { { QStringLiteral("currency"), QStringLiteral("TRY") },
+        { QStringLiteral("kind"), body.value(QStringLiteral("kind")) },
+        { QStringLiteral("subtotal"), DevDecimal::format(subtotal, 2) },
+        { QStringLiteral("tax_total"), DevDecimal::format(tax, 2) },
+        { QStringLiteral("grand_total"), DevDecimal::format(subtotal + tax, 2) },
+        { QStringLiteral("lines"), lines },
+        { QStringLiteral("payment_terms"), body.value(QStringLiteral("payment_terms")) } };
+}
+
+FakeResponse DevServerField::previewBilling(const QString &workId, const QJsonObject &body) const
+{
+    const QJsonObject work = record(QStringLiteral("work-orders"), workId);
+    if (body.value(QStringLiteral("expected_revision")).toInt(-1)
+        != work.value(QStringLiteral("revision")).toInt())
+        return moved(QStringLiteral("İş dosyası"));
+    if (text(work, QStringLiteral("status")) != QLatin1String("COMPLETED"))
+        return FakeResponse::error(409,
+            QStringLiteral("Yalnız tamamlanan ve belgelendirilmemiş iş dosyası belgelendirilir."));
+    const QString kind = text(body, QStringLiteral("kind"));
+    if (kind != QLatin1String("INVOICE") && kind != QLatin1String("RECEIPT"))
+        return refused(QStringLiteral("Belge yolu geçersiz."), QStringLiteral("kind"));
+    const QJsonObject terms = body.value(QStringLiteral("payment_terms")).toObject();
+    if (text(terms, QStringLiteral("mode")) == QLatin1String("TERM")
+        && !QDate::fromString(text(terms, QStringLiteral("due_date")), QStringLiteral("yyyy-MM-dd"))
+                .isValid())
+        return refused(
+            QStringLiteral("Vade tarihi gerekli."), QStringLiteral("payment_terms.due_date"));
+    const QJsonObject billing = billingOf(work, body);
+    if (billing.value(QStringLiteral("lines")).toArray().isEmpty())
+        return FakeResponse::error(409, QStringLiteral("Belgelendirilecek kalem yok."));
+    return FakeResponse::json(
+        QJsonObject { { QStringLiteral("expected_hash"), DevServerKeys::tokenOf(body) },
+            { QStringLiteral("snapshot"), billing } });
+}
+
+FakeResponse DevServerField::bill(const QString &workId, const QJsonObject &body)
+{
+    if (text(body, QStringLiteral("expected_hash")) != DevServerKeys::tokenOf(body))
+        return moved(QStringLiteral("Belgelendirme"));
+    const FakeResponse checked = previewBilling(workId, body);
+    if (checked.status != 200)
+        return checked;
+    QJsonObject work = record(QStringLiteral("work-orders"), workId);
+    const QJsonObject billing = billingOf(work, body);
+    const bool invoice = text(body, QStringLiteral("kind")) == QLatin1String("INVOICE");
+    // The commercial record: the billed lines at their prices, with tax.
+    QJsonArray lines;
+    for (const QJsonValue &value : billing.value(QStringLiteral("lines")).toArray()) {
+        const QJsonObject line = value.toObject();
+        lines.append(QJsonObject { { QStringLiteral("line_type"), QStringLiteral("LABOR") },
+            { QStringLiteral("description"), line.value(QStringLiteral("description")) },
+            { QStringLiteral("unit"), QStringLiteral("Adet") },
+            { QStringLiteral("quantity"), line.value(QStringLiteral("quantity")) },
+            { QStringLiteral("unit_price_net"), line.value(QStringLiteral("unit_price_net")) },
+            { QStringLiteral("discount_rate"), QStringLiteral("0") },
+            { QStringLiteral("tax_rate_id"), QStringLiteral("tax-20") } });
+    }
+    QJsonObject document;
+    if (m_documents)
+        document = m_documents->recordSale(
+            QJsonObject { { QStringLiteral("title"), work.value(QStringLiteral("title")) },
+                { QStringLiteral("lines"), lines },
+                { QStringLiteral("payment_terms"), body.value(QStringLiteral("payment_terms")) } },
+            invoice ? QStringLiteral("INVOICE") : QStringLiteral("SALE"),
+            QJsonObject { { QStringLiteral("customer_snapshot"),
+                QJsonObject {
+                    { QStringLiteral("name"), work.value(QStringLiteral("customer_name")) } } } });
+    const QString id = text(document, QStringLiteral("id"));
+    const QString number = text(document, QStringLiteral("document_no"));
+    work.insert(QStringLiteral("billing"),
+        QJsonObject { { QStringLiteral("invoice_id"), invoice ? id : QString() },
+            { QStringLiteral("invoice_no"), invoice ? number : QString() },
+            { QStringLiteral("sale_id"), invoice ? QString() : id },
+            { QStringLiteral("sale_no"), invoice ? QString() : number } });
+    work.insert(QStringLiteral("status"), QStringLiteral("BILLED"));
+    work.insert(QStringLiteral("revision"), work.value(QStringLiteral("revision")).toInt() + 1);
+    keep(QStringLiteral("work-orders"), work);
+    return FakeResponse::json(work);
+}
+
+// ---------------------------------------------------------------------------
+// Vehicles
+
+bool DevServerField::vehicleEntryOf(
+    const QJsonObject &body, QJsonObject *entry, FakeResponse *refusal) const
+{
+    const QString kind = text(body, QStringLiteral("kind"));
+    const QJsonObject vehicle
+        = record(QStringLiteral("vehicles"), text(body, QStringLiteral("vehicle_id")));
+    if (vehicle.isEmpty()) {
+        *refusal = refused(QStringLiteral("Araç bulunamadı."), QStringLiteral("vehicle_id"));
+        return false;
+    }
+    if (kind == QLatin1String("REVERSE")) {
+        QJsonObject reversed = m_fixtures.row(kField + QStringLiteral("vehicle-entries"),
+            text(body, QStringLiteral("reversal_of_id")));
+        if (reversed.isEmpty() || reversed.value(QStringLiteral("reversed")).toBool()) {
+            *refusal = refused(
+                QStringLiteral("Ters kaydı yapılacak kayıt bulunamadı."), QStringLiteral("reason"));
+            return false;
+        }
+        *entry = reversed;
+        entry->insert(QStringLiteral("direction"), -1);
+        entry->insert(QStringLiteral("reversal_of_id"), reversed.value(QStringLiteral("id")));
+        entry->insert(QStringLiteral("note"), body.value(QStringLiteral("note")));
+        entry->insert(QStringLiteral("occurred_on"), QDate(2026, 3, 2).toString(Qt::ISODate));
+        return true;
+    }
+    if (!ledgerLabels().contains(kind)) {
+        *refusal = refused(QStringLiteral("Kayıt türü geçersiz."), QStringLiteral("kind"));
+        return false;
+    }
+    if (!QDate::fromString(text(body, QStringLiteral("occurred_on")), QStringLiteral("yyyy-MM-dd"))
+             .isValid()) {
+        *refusal = refused(QStringLiteral("Kayıt tarihi geçersiz."), QStringLiteral("occurred_on"));
+        return false;
+    }
+    const QJsonObject work
+        = record(QStringLiteral("work-orders"), text(body, QStringLiteral("work_order_id")));
+    *entry = QJsonObject { { QStringLiteral("vehicle_id"), vehicle.value(QStringLiteral("id")) },
+        { QStringLiteral("plate"), vehicle.value(QStringLiteral("plate")) },
+        { QStringLiteral("occurred_on"), body.value(QStringLiteral("occurred_on")) },
+        { QStringLiteral("kind"), kind }, { QStringLiteral("label"), ledgerLabels().value(kind) },
+        { QStringLiteral("direction"), 1 }, { QStringLiteral("reversed"), false },
+        { QStringLiteral("work_no"), text(work, QStringLiteral("work_no")) },
+        { QStringLiteral("amount_total"), QJsonValue::Null },
+        { QStringLiteral("liters"), QJsonValue::Null },
+        { QStringLiteral("distance_km"), QJsonValue::Null },
+        { QStringLiteral("start_km"), QJsonValue::Null },
+        { QStringLiteral("end_km"), QJsonValue::Null },
+        { QStringLiteral("merchant"), text(body, QStringLiteral("merchant")) },
+        { QStringLiteral("document_no"), text(body, QStringLiteral("document_no")) },
+        { QStringLiteral("note"), text(body, QStringLiteral("note")) } };
+    Value start = 0;
+    Value end = 0;
+    const bool hasStart = DevDecimal::read(text(body, QStringLiteral("start_km")), &start);
+    if (hasStart)
+        entry->insert(QStringLiteral("start_km"), DevDecimal::format(start, 0));
+    if (kind == QLatin1String("TRIP")) {
+        if (!hasStart || !DevDecimal::read(text(body, QStringLiteral("end_km")), &end)
+            || end <= start) {
+            *refusal = refused(QStringLiteral("Bitiş kilometresi başlangıçtan büyük olmalı."),
+                QStringLiteral("end_km"));
+            return false;
+        }
+        entry->insert(QStringLiteral("end_km"), DevDecimal::format(end, 0));
+        entry->insert(QStringLiteral("distance_km"), DevDecimal::format(end - start, 0));
+        return true;
+    }
+    Value amount = 0;
+    if (!DevDecimal::read(text(body, QStringLiteral("amount_total")), &amount, DevDecimal::kAmount)
+        || amount <= 0) {
+        *refusal = refused(
+            QStringLiteral("Belge toplamı sıfırdan büyük olmalı."), QStringLiteral("amount_total"));
+        return false;
+    }
+    entry->insert(QStringLiteral("amount_total"), DevDecimal::format(amount, 2));
+    if (kind == QLatin1String("FUEL")) {
+        Value liters = 0;
+        if (!DevDecimal::read(text(body, QStringLiteral("liters")), &liters) || liters <= 0) {
+            *refusal = refused(
+                QStringLiteral("Yakıt litresi sıfırdan büyük olmalı."), QStringLiteral("liters"));
+            return false;
+        }
+        entry->insert(QStringLiteral("liters"), DevDecimal::format(liters, 3));
+    }
+    return true;
+}
+
+FakeResponse DevServerField::previewVehicleEntry(const QJsonObject &body) const
+{
+    QJsonObject entry;
+    FakeResponse refusal;
+    if (!vehicleEntryOf(body, &entry, &refusal))
+        return refusal;
+    const Value liters = DevDecimal::parse(text(entry, QStringLiteral("liters")));
+    const Value amount = DevDecimal::parse(text(entry, QStringLiteral("amount_total")));
+    const bool reverse = text(body, QStringLiteral("kind")) == QLatin1String("REVERSE");
+    return FakeResponse::json(
+        QJsonObject { { QStringLiteral("kind"), entry.value(QStringLiteral("kind")) },
+            { QStringLiteral("occurred_on"), entry.value(QStringLiteral("occurred_on")) },
+            { QStringLiteral("amount_total"), entry.value(QStringLiteral("amount_total")) },
+            { QStringLiteral("liters"), entry.value(QStringLiteral("liters")) },
+            { QStringLiteral("distance_km"), entry.value(QStringLiteral("distance_km")) },
+            { QStringLiteral("direction"), entry.value(QStringLiteral("direction")) },
+            { QStringLiteral("expected_hash"), DevServerKeys::tokenOf(body) },
+            { QStringLiteral("snapshot"),
+                QJsonObject { { QStringLiteral("currency"), QStringLiteral("TRY") },
+                    { QStringLiteral("label"), entry.value(QStringLiteral("label")) },
+                    { QStringLiteral("plate"), entry.value(QStringLiteral("plate")) },
+                    { QStringLiteral("work_no"), entry.value(QStringLiteral("work_no")) },
+                    { QStringLiteral("unit_price"),
+                        liters > 0
+                            ? QJsonValue(DevDecimal::format(DevDecimal::divide(amount, liters), 2))
+                            : QJsonValue() },
+                    { QStringLiteral("correction_reason"),
+                        reverse ? text(body, QStringLiteral("note")) : QString() } } } });
+}
+
+FakeResponse DevServerField::postVehicleEntry(const QJsonObject &body)
+{
+    if (text(body, QStringLiteral("expected_hash")) != DevServerKeys::tokenOf(body))
+        return moved(QStringLiteral("Araç kaydı"));
+    QJsonObject entry;
+    FakeResponse refusal;
+    if (!vehicleEntryOf(body, &entry, &refusal))
+        return refusal;
+    const QString list = kField + QStringLiteral("vehicle-entries");
+    if (text(body, QStringLiteral("kind")) == QLatin1String("REVERSE")) {
+        QJsonObject reversed = m_fixtures.row(list, text(body, QStringLiteral("reversal_of_id")));
+        reversed.insert(QStringLiteral("reversed"), true);
+        m_fixtures.putRow(list, reversed);
+    }
+    entry.insert(QStringLiteral("id"),
+        QStringLiteral("ve-%1").arg(
+            nextNumber(m_fixtures.rows(list), QStringLiteral("id")), 4, 10, QLatin1Char('0')));
+    m_fixtures.putRow(list, entry);
+    return FakeResponse::json(QJsonObject { { QStringLiteral("entry"), entry },
+                                  { QStringLiteral("work_order"),
+                                      record(QStringLiteral("work-orders"),
+                                          text(body, QStringLiteral("work_order_id"))) } },
+        201);
+}
+
+FakeResponse DevServerField::bindWarehouse(const QString &vehicleId, const QJsonObject &body)
+{
+    QJsonObject vehicle = record(QStringLiteral("vehicles"), vehicleId);
+    if (body.value(QStringLiteral("expected_revision")).toInt(-1)
+        != vehicle.value(QStringLiteral("revision")).toInt())
+        return moved(QStringLiteral("Araç"));
+    if (!text(vehicle, QStringLiteral("warehouse_id")).isEmpty())
+        return FakeResponse::error(409, QStringLiteral("Aracın deposu zaten var."));
+    // The vehicle's own warehouse, listed with the others.
+    const QString plate = text(vehicle, QStringLiteral("plate"));
+    const QString id = QStringLiteral("wh-%1").arg(
+        m_fixtures.rows(kApi + QStringLiteral("/reference-data/warehouses")).size() + 1, 4, 10,
+        QLatin1Char('0'));
+    const QJsonObject warehouse { { QStringLiteral("id"), id },
+        { QStringLiteral("code"), QStringLiteral("ARAC-") + plate },
+        { QStringLiteral("name"), QStringLiteral("Araç deposu · ") + plate },
+        { QStringLiteral("is_active"), true } };
+    m_fixtures.putRow(kApi + QStringLiteral("/lookups/warehouses"), warehouse, false);
+    QJsonObject defined = warehouse;
+    defined.insert(QStringLiteral("usage_count"), 0);
+    defined.insert(QStringLiteral("updated_at"), kNow);
+    m_fixtures.putRow(kApi + QStringLiteral("/reference-data/warehouses"), defined, false);
+    vehicle.insert(QStringLiteral("warehouse_id"), id);
+    vehicle.insert(
+        QStringLiteral("revision"), vehicle.value(QStringLiteral("revision")).toInt() + 1);
+    keep(QStringLiteral("vehicles"), vehicle);
+    return FakeResponse::json(vehicle);
+}

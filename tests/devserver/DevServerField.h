@@ -1,0 +1,72 @@
+#pragma once
+
+#include "DevDecimal.h"
+#include "DevFixtures.h"
+#include "FakeServer.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QStringList>
+
+class DevServerDocuments;
+
+// The field writes of the development server, computed from each request:
+// a visit (dispatch) preview names the team, vehicle, crew, customer and
+// the period sent, with the visits that overlap it; a visit is planned,
+// started, completed or cancelled; a work order is opened and its status
+// changed; a work entry is previewed and posted against the vehicle's
+// allocation; a completed work order is billed from its billable entries
+// into an invoice draft or a sale of the sales documents; a vehicle's
+// ledger entry is previewed and posted; a vehicle gets a warehouse of its
+// own. The fixtures' records are the starting point; what the writes change
+// lives in the fixtures' record of the run, so the lists read afterwards
+// (visits, entries, work orders, the ledger, the warehouses) show it.
+class DevServerField
+{
+public:
+    // A billing records its document in `documents` (which outlives this).
+    void load(const DevFixtures &fixtures, DevServerDocuments *documents);
+
+    // "METHOD /path" of the fixed paths answered here, in place of fixtures.
+    static QStringList fixedRoutes();
+    // Answers `request` when it is one of this class's resources.
+    bool answer(const FakeRequest &request, FakeResponse *response);
+
+private:
+    // What a visit request names, as its preview and its record show it;
+    // false with `refusal` set when the request cannot be planned.
+    bool visitOf(const QJsonObject &body, QJsonObject *snapshot, QJsonArray *conflicts,
+        FakeResponse *refusal) const;
+    FakeResponse previewVisit(const QJsonObject &body) const;
+    FakeResponse planVisit(const QJsonObject &body);
+    FakeResponse visitStatus(const QString &id, const QJsonObject &body);
+    FakeResponse openWorkOrder(const QJsonObject &body);
+    FakeResponse workStatus(const QString &id, const QJsonObject &body);
+    // A work entry of `workOrder` as the body describes it, with the
+    // vehicle's allocation before and after; false with `refusal` set.
+    bool entryOf(const QJsonObject &workOrder, const QJsonObject &body, QJsonObject *entry,
+        QJsonObject *preview, FakeResponse *refusal) const;
+    FakeResponse previewEntry(const QString &workId, const QJsonObject &body) const;
+    FakeResponse postEntry(const QString &workId, const QJsonObject &body);
+    QJsonObject billingOf(const QJsonObject &workOrder, const QJsonObject &body) const;
+    FakeResponse previewBilling(const QString &workId, const QJsonObject &body) const;
+    FakeResponse bill(const QString &workId, const QJsonObject &body);
+    bool vehicleEntryOf(const QJsonObject &body, QJsonObject *entry, FakeResponse *refusal) const;
+    FakeResponse previewVehicleEntry(const QJsonObject &body) const;
+    FakeResponse postVehicleEntry(const QJsonObject &body);
+    FakeResponse bindWarehouse(const QString &vehicleId, const QJsonObject &body);
+
+    // The record of `kind` ("dispatches", "work-orders", "vehicles") with
+    // `id`: its own record, or its list row.
+    QJsonObject record(const QString &kind, const QString &id) const;
+    // Keeps `record` as the record of `kind` and updates its list row.
+    void keep(const QString &kind, const QJsonObject &record);
+    // A refusal of a write whose preview token or revision no longer fit.
+    static FakeResponse moved(const QString &what);
+
+    DevFixtures m_fixtures;
+    DevServerDocuments *m_documents = nullptr;
+    int m_lastVisit = 0;
+    int m_lastWork = 0;
+    int m_lastEntry = 0;
+};

@@ -1,0 +1,501 @@
+#include "DevServerFinance.h"
+
+#include "DevServerKeys.h"
+
+#include <QHash>
+#include <QJsonArray>
+
+namespace {
+
+const QString kFinance = QStringLiteral("/api/v1/finance/");
+const QString kTreasury = QStringLiteral("/api/v1/treasury/");
+// The fixtures' today and the time of every operation booked here.
+const QString kToday = QStringLiteral("2026-03-02");
+const QString kNow = QStringLiteral("2026-03-02T11:30:00+03:00");
+
+const auto text = &DevFixtures::text;
+
+FakeResponse refused(const QString &message, const QString &field)
+{
+    return FakeResponse::error(422, message, { field });
+}
+
+// The transitions of a cheque or note and the status each leaves.
+const QHash<QString, QString> &transitions()
+{
+    static const QHash<QString, QString> table {
+        { QStringLiteral("DEPOSIT"), QStringLiteral("DEPOSITED") },
+        { QStringLiteral("ENDORSE"), QStringLiteral("ENDORSED") },
+        { QStringLiteral("CLEAR"), QStringLiteral("CLEARED") },
+        { QStringLiteral("BOUNCE"), QStringLiteral("BOUNCED") },
+        { QStringLiteral("RETURN"), QStringLiteral("RETURNED") },
+        { QStringLiteral("CANCEL"), QStringLiteral("CANCELLED") },
+    };
+    return table;
+}
+
+} // namespace
+
+void DevServerFinance::load(const DevFixtures &fixtures)
+{
+    m_fixtures = fixtures;
+    m_lastOperation = 0;
+    m_lastEntry = 0;
+}
+
+QStringList DevServerFinance::fixedRoutes()
+{
+    return { QStringLiteral("POST ") + kFinance + QStringLiteral("preview"),
+        QStringLiteral("POST ") + kFinance + QStringLiteral("operations"),
+        QStringLiteral("POST ") + kTreasury + QStringLiteral("preview"),
+        QStringLiteral("POST ") + kTreasury + QStringLiteral("operations") };
+}
+
+bool DevServerFinance::answer(const FakeRequest &request, FakeResponse *response)
+{
+    if (request.method != "POST")
+        return false;
+    const bool treasury = request.path.startsWith(kTreasury);
+    if (!treasury && !request.path.startsWith(kFinance))
+        return false;
+    const QString action = request.path.mid((treasury ? kTreasury : kFinance).size());
+    const QJsonObject body = request.json().toObject();
+    if (action == QLatin1String("preview"))
+        *response = preview(treasury, body);
+    else if (action == QLatin1String("operations"))
+        *response = book(treasury, body);
+    else
+        return false;
+    return true;
+}
+
+QString DevServerFinance::listOf(bool treasury) const
+{
+    return (treasury ? kTreasury : kFinance) + QStringLiteral("accounts");
+}
+
+QJsonObject DevServerFinance::account(bool treasury, const QString &id) const
+{
+    if (id.isEmpty() || id.contains(QLatin1Char('/')))
+        return {};
+    const QJsonObject record = m_fixtures.object(listOf(treasury) + QLatin1Char('/') + id);
+    return record.isEmpty() ? m_fixtures.row(listOf(treasury), id) : record;
+}
+
+QString DevServerFinance::mainTreasuryAccount(const QString &method) const
+{
+    static const QHash<QString, QString> kinds { { QStringLiteral("CASH"), QStringLiteral("CASH") },
+        { QStringLiteral("BANK"), QStringLiteral("BANK") },
+        { QStringLiteral("CARD"), QStringLiteral("CARD") } };
+    const QString kind = kinds.value(method, QStringLiteral("OTHER"));
+    for (const QJsonValue &row : m_fixtures.rows(listOf(true))) {
+        if (text(row.toObject(), QStringLiteral("kind")) == kind)
+            return text(row.toObject(), QStringLiteral("id"));
+    }
+    return {};
+}
+
+bool DevServerFinance::effectsOf(
+    bool treasury, const QJsonObject &body, QList<Effect> *effects, FakeResponse *refusal) const
+{
+    return treasury ? treasuryEffects(body, effects, refusal)
+                    : financeEffects(body, effects, refusal);
+}
+
+bool DevServerFinance::financeEffects(
+    const QJsonObject &body, QList<Effect> *effects, FakeResponse *refusal) const
+{
+    const QString kind = text(body, QStringLiteral("kind"));
+    const QString accountId = text(body, QStringLiteral("account_id"));
+    const QString direction = text(body, QStringLiteral("direction"));
+    const QString description = text(body, QStringLiteral("description"));
+    const DevDecimal::Value amount = DevDecimal::parse(text(body, QStringLiteral("amount")));
+    const bool incoming = direction == QLatin1String("IN");
+    const auto needsAccount = [&] {
+        if (account(false, accountId).isEmpty()) {
+            *refusal
+                = refused(QStringLiteral("Cari hesap bulunamadı."), QStringLiteral("account_id"));
+            return false;
+        }
+        if (amount <= 0) {
+            *refusal
+                = refused(QStringLiteral("Tutar sıfırdan büyük olmalı."), QStringLiteral("amount"));
+            return false;
+        }
+        if (!incoming && direction != QLatin1String("OUT")) {
+            *refusal = refused(QStringLiteral("İşlem yönü geçersiz."), QStringLiteral("direction"));
+            return false;
+        }
+        return true;
+    };
+    // The treasury account that pays or takes the money: the one chosen,
+    // else the main account of the method.
+    const auto treasuryAccount = [&](const QString &method) {
+        const QString chosen = text(body, QStringLiteral("treasury_account_id"));
+        return chosen.isEmpty() ? mainTreasuryAccount(method) : chosen;
+    };
+    if (kind == QLatin1String("PAYMENT")) {
+        if (!needsAccount())
+            return false;
+        const QString cash = treasuryAccount(text(body, QStringLiteral("method")));
+        if (account(true, cash).isEmpty()) {
+            *refusal = refused(
+                QStringLiteral("Ödeme hesabı bulunamadı."), QStringLiteral("treasury_account_id"));
+            return false;
+        }
+        // Money received settles what the firm owes us; money paid what we owe.
+        effects->append({ false, accountId, incoming ? -amount : amount, description });
+        effects->append({ true, cash, incoming ? amount : -amount, description });
+        return true;
+    }
+    if (kind == QLatin1String("OPENING")) {
+        if (!needsAccount())
+            return false;
+        effects->append({ false, accountId, incoming ? amount : -amount, description });
+        return true;
+    }
+    if (kind == QLatin1String("INSTRUMENT")) {
+        if (!needsAccount())
+            return false;
+        if (text(body, QStringLiteral("number")).trimmed().isEmpty()) {
+            *refusal = refused(
+                QStringLiteral("Çek / senet numarası gerekli."), QStringLiteral("number"));
+            return false;
+        }
+        // A cheque or note closes nothing until it is paid.
+        effects->append({ false, accountId, 0, description });
+        return true;
+    }
+    if (kind == QLatin1String("LOAN")) {
+        if (amount <= 0) {
+            *refusal
+                = refused(QStringLiteral("Tutar sıfırdan büyük olmalı."), QStringLiteral("amount"));
+            return false;
+        }
+        return true;
+    }
+    if (kind == QLatin1String("INSTRUMENT_EVENT")) {
+        const QJsonObject instrument = m_fixtures.row(
+            kFinance + QStringLiteral("instruments"), text(body, QStringLiteral("target_id")));
+        const QString transition = text(body, QStringLiteral("transition"));
+        if (instrument.isEmpty() || !transitions().contains(transition)) {
+            *refusal
+                = refused(QStringLiteral("Çek / senet işlemi geçersiz."), QStringLiteral("status"));
+            return false;
+        }
+        if (transition == QLatin1String("CLEAR")) {
+            const DevDecimal::Value value
+                = DevDecimal::parse(text(instrument, QStringLiteral("amount")));
+            const bool received
+                = text(instrument, QStringLiteral("direction")) == QLatin1String("IN");
+            effects->append({ true, treasuryAccount(QStringLiteral("BANK")),
+                received ? value : -value, description });
+        }
+        return true;
+    }
+    if (kind == QLatin1String("REVERSE")) {
+        const QString entryId = text(body, QStringLiteral("entry_id"));
+        for (const QJsonValue &row : m_fixtures.rows(listOf(false))) {
+            const QString id = text(row.toObject(), QStringLiteral("id"));
+            for (const QJsonValue &entry : m_fixtures.rows(
+                     listOf(false) + QLatin1Char('/') + id + QStringLiteral("/entries"))) {
+                if (text(entry.toObject(), QStringLiteral("id")) == entryId) {
+                    effects->append({ false, id,
+                        -DevDecimal::parse(text(entry.toObject(), QStringLiteral("amount"))),
+                        description });
+                    return true;
+                }
+            }
+        }
+        *refusal = refused(
+            QStringLiteral("Ters kaydı yapılacak kayıt bulunamadı."), QStringLiteral("reason"));
+        return false;
+    }
+    if (kind == QLatin1String("MATCH") || kind == QLatin1String("UNMATCH")
+        || kind == QLatin1String("CLASSIFY"))
+        return true; // the net balances stay as they are
+    *refusal = refused(QStringLiteral("İşlem türü geçersiz."), QStringLiteral("kind"));
+    return false;
+}
+
+bool DevServerFinance::treasuryEffects(
+    const QJsonObject &body, QList<Effect> *effects, FakeResponse *refusal) const
+{
+    const QString kind = text(body, QStringLiteral("kind"));
+    const QString accountId = text(body, QStringLiteral("account_id"));
+    const QString description = text(body, QStringLiteral("description"));
+    const DevDecimal::Value amount = DevDecimal::parse(text(body, QStringLiteral("amount")));
+    if (kind == QLatin1String("ACCOUNT")) {
+        for (const char *key : { "code", "name" }) {
+            if (text(body, QLatin1String(key)).trimmed().isEmpty()) {
+                *refusal
+                    = refused(QStringLiteral("Hesap kodu ve adı gerekli."), QLatin1String(key));
+                return false;
+            }
+        }
+        return true;
+    }
+    if (kind == QLatin1String("REVERSE")) {
+        const QString target = text(body, QStringLiteral("target_id"));
+        for (const QJsonValue &row : m_fixtures.rows(listOf(true))) {
+            const QString id = text(row.toObject(), QStringLiteral("id"));
+            for (const QJsonValue &entry : m_fixtures.rows(
+                     listOf(true) + QLatin1Char('/') + id + QStringLiteral("/entries"))) {
+                if (!target.isEmpty()
+                    && text(entry.toObject(), QStringLiteral("operation_id")) == target)
+                    effects->append({ true, id,
+                        -DevDecimal::parse(text(entry.toObject(), QStringLiteral("amount"))),
+                        description });
+            }
+        }
+        if (effects->isEmpty()) {
+            *refusal = refused(QStringLiteral("Ters kaydı yapılacak hareket bulunamadı."),
+                QStringLiteral("reason"));
+            return false;
+        }
+        return true;
+    }
+    if (account(true, accountId).isEmpty()) {
+        *refusal = refused(
+            QStringLiteral("Kasa / banka hesabı bulunamadı."), QStringLiteral("account_id"));
+        return false;
+    }
+    if (amount <= 0) {
+        *refusal
+            = refused(QStringLiteral("Tutar sıfırdan büyük olmalı."), QStringLiteral("amount"));
+        return false;
+    }
+    if (kind == QLatin1String("OPENING")) {
+        const bool incoming = text(body, QStringLiteral("direction")) != QLatin1String("OUT");
+        effects->append({ true, accountId, incoming ? amount : -amount, description });
+    } else if (kind == QLatin1String("INCOME")) {
+        effects->append({ true, accountId, amount, description });
+    } else if (kind == QLatin1String("EXPENSE")) {
+        effects->append({ true, accountId, -amount, description });
+    } else if (kind == QLatin1String("TRANSFER")) {
+        const QString destination = text(body, QStringLiteral("destination_id"));
+        if (account(true, destination).isEmpty() || destination == accountId) {
+            *refusal = refused(
+                QStringLiteral("Aktarımın hedef hesabı geçersiz."), QStringLiteral("account_id"));
+            return false;
+        }
+        effects->append({ true, accountId, -amount, description });
+        effects->append({ true, destination, amount, description });
+    } else {
+        *refusal = refused(QStringLiteral("İşlem türü geçersiz."), QStringLiteral("kind"));
+        return false;
+    }
+    return true;
+}
+
+FakeResponse DevServerFinance::preview(bool treasury, const QJsonObject &body) const
+{
+    QList<Effect> effects;
+    FakeResponse refusal;
+    if (!effectsOf(treasury, body, &effects, &refusal))
+        return refusal;
+    QJsonArray all;
+    QJsonArray cash;
+    QHash<QString, DevDecimal::Value> running; // account → balance so far
+    for (const Effect &effect : effects) {
+        const QString key = QString::number(effect.treasury) + effect.accountId;
+        const QJsonObject record = account(effect.treasury, effect.accountId);
+        const DevDecimal::Value before = running.contains(key)
+            ? running.value(key)
+            : DevDecimal::parse(text(record, QStringLiteral("balance")));
+        running.insert(key, before + effect.delta);
+        const QJsonObject row { { QStringLiteral("name"), record.value(QStringLiteral("name")) },
+            { QStringLiteral("before"), DevDecimal::format(before, 4) },
+            { QStringLiteral("after"), DevDecimal::format(before + effect.delta, 4) } };
+        all.append(row);
+        if (effect.treasury)
+            cash.append(row);
+    }
+    QJsonObject answer { { QStringLiteral("kind"), body.value(QStringLiteral("kind")) },
+        { QStringLiteral("effects"), all },
+        { QStringLiteral("expected_hash"), DevServerKeys::tokenOf(body) } };
+    if (!treasury)
+        answer.insert(QStringLiteral("treasury_effects"), cash);
+    return FakeResponse::json(answer);
+}
+
+void DevServerFinance::setBalance(bool treasury, const QString &id, DevDecimal::Value balance)
+{
+    const QString list = listOf(treasury);
+    const QString path = list + QLatin1Char('/') + id;
+    const auto changed = [&](QJsonObject record) {
+        record.insert(QStringLiteral("balance"), DevDecimal::format(balance, 4));
+        if (treasury && record.contains(QStringLiteral("entry_count")))
+            record.insert(QStringLiteral("entry_count"),
+                record.value(QStringLiteral("entry_count")).toInt() + 1);
+        return record;
+    };
+    const QJsonObject record = m_fixtures.object(path);
+    if (!record.isEmpty())
+        m_fixtures.putObject(path, changed(record));
+    const QJsonObject row = m_fixtures.row(list, id);
+    if (!row.isEmpty())
+        m_fixtures.putRow(list, changed(row));
+}
+
+void DevServerFinance::addEntry(const Effect &effect, const QJsonObject &body,
+    const QString &operationId, const QString &entryId, const QString &party)
+{
+    const QString path = listOf(effect.treasury) + QLatin1Char('/') + effect.accountId
+        + QStringLiteral("/entries");
+    const QString date = body.value(QStringLiteral("entry_date")).toString(kToday);
+    const QString amount = DevDecimal::format(effect.delta, 4);
+    QJsonObject row;
+    if (effect.treasury) {
+        row = QJsonObject { { QStringLiteral("id"), entryId },
+            { QStringLiteral("entry_date"), date },
+            { QStringLiteral("description"), effect.description },
+            { QStringLiteral("reference"),
+                body.value(QStringLiteral("reference"))
+                    .toString(text(body, QStringLiteral("payment_reference"))) },
+            { QStringLiteral("amount"), amount }, { QStringLiteral("party_name"), party },
+            { QStringLiteral("party_account_id"), text(body, QStringLiteral("account_id")) },
+            { QStringLiteral("operation_id"), operationId } };
+    } else {
+        row = QJsonObject { { QStringLiteral("id"), entryId },
+            { QStringLiteral("account_id"), effect.accountId },
+            { QStringLiteral("description"), effect.description },
+            { QStringLiteral("kind"),
+                text(body, QStringLiteral("kind")) == QLatin1String("PAYMENT")
+                    ? QStringLiteral("SETTLEMENT")
+                    : text(body, QStringLiteral("kind")) },
+            { QStringLiteral("entry_date"), date },
+            { QStringLiteral("due_date"), text(body, QStringLiteral("due_date")) },
+            { QStringLiteral("amount"), amount },
+            { QStringLiteral("remaining"), QStringLiteral("0.0000") },
+            { QStringLiteral("reserved"), QStringLiteral("0.0000") },
+            { QStringLiteral("unallocated"), QStringLiteral("0.0000") },
+            { QStringLiteral("is_reversed"), false },
+            { QStringLiteral("operation_kind"), body.value(QStringLiteral("kind")) },
+            { QStringLiteral("operation_id"), operationId },
+            { QStringLiteral("source_family"), QString() },
+            { QStringLiteral("document_no"), QString() } };
+    }
+    QJsonObject ledger = m_fixtures.object(path);
+    if (ledger.isEmpty()) {
+        m_fixtures.putRow(path, row);
+        return;
+    }
+    // A ledger kept as a whole record: its rows and its period totals.
+    QJsonArray items = ledger.value(QStringLiteral("items")).toArray();
+    items.prepend(row);
+    ledger.insert(QStringLiteral("items"), items);
+    ledger.insert(QStringLiteral("total"), ledger.value(QStringLiteral("total")).toInt() + 1);
+    QJsonObject summary = ledger.value(QStringLiteral("summary")).toObject();
+    if (!summary.isEmpty()) {
+        const QString side
+            = effect.delta >= 0 ? QStringLiteral("incoming") : QStringLiteral("outgoing");
+        summary.insert(side,
+            DevDecimal::format(DevDecimal::parse(text(summary, side))
+                    + (effect.delta >= 0 ? effect.delta : -effect.delta),
+                4));
+        summary.insert(QStringLiteral("closing"),
+            DevDecimal::format(
+                DevDecimal::parse(text(summary, QStringLiteral("closing"))) + effect.delta, 4));
+        ledger.insert(QStringLiteral("summary"), summary);
+    }
+    m_fixtures.putObject(path, ledger);
+}
+
+FakeResponse DevServerFinance::createTreasuryAccount(const QJsonObject &body)
+{
+    const QString list = listOf(true);
+    const QString id
+        = QStringLiteral("ta-%1").arg(m_fixtures.rows(list).size() + 1, 4, 10, QLatin1Char('0'));
+    m_fixtures.putRow(list,
+        QJsonObject { { QStringLiteral("id"), id },
+            { QStringLiteral("code"), text(body, QStringLiteral("code")) },
+            { QStringLiteral("name"), text(body, QStringLiteral("name")) },
+            { QStringLiteral("kind"),
+                body.value(QStringLiteral("account_kind")).toString(QStringLiteral("CASH")) },
+            { QStringLiteral("balance"), QStringLiteral("0.0000") },
+            { QStringLiteral("entry_count"), 0 } });
+    return FakeResponse::json(
+        QJsonObject { { QStringLiteral("id"), id },
+            { QStringLiteral("kind"), QStringLiteral("ACCOUNT") },
+            { QStringLiteral("created_at"), kNow }, { QStringLiteral("entries"), QJsonArray() } },
+        201);
+}
+
+FakeResponse DevServerFinance::book(bool treasury, const QJsonObject &body)
+{
+    if (text(body, QStringLiteral("expected_hash")) != DevServerKeys::tokenOf(body))
+        return FakeResponse::error(
+            409, QStringLiteral("İşlem önizlemeden sonra değişti; etkisini yeniden kontrol edin."));
+    QList<Effect> effects;
+    FakeResponse refusal;
+    if (!effectsOf(treasury, body, &effects, &refusal))
+        return refusal;
+    const QString kind = text(body, QStringLiteral("kind"));
+    if (treasury && kind == QLatin1String("ACCOUNT"))
+        return createTreasuryAccount(body);
+    const QString instruments = kFinance + QStringLiteral("instruments");
+    if (kind == QLatin1String("INSTRUMENT_EVENT")
+        && body.value(QStringLiteral("expected_revision")).toInt(-1)
+            != m_fixtures.row(instruments, text(body, QStringLiteral("target_id")))
+                   .value(QStringLiteral("revision"))
+                   .toInt())
+        return FakeResponse::error(
+            409, QStringLiteral("Çek / senet başka bir işlemle değişti; yeniden açın."));
+    const QString operationId = treasury
+        ? QStringLiteral("top-%1").arg(121 + m_lastOperation++, 4, 10, QLatin1Char('0'))
+        : QStringLiteral("op-%1").arg(500 + m_lastOperation++, 4, 10, QLatin1Char('0'));
+    const QString party = treasury
+        ? QString()
+        : text(account(false, text(body, QStringLiteral("account_id"))), QStringLiteral("name"));
+    QJsonArray entries;
+    for (const Effect &effect : effects) {
+        const QJsonObject record = account(effect.treasury, effect.accountId);
+        setBalance(effect.treasury, effect.accountId,
+            DevDecimal::parse(text(record, QStringLiteral("balance"))) + effect.delta);
+        const QString entryId = effect.treasury ? QStringLiteral("tm-%1").arg(6000 + ++m_lastEntry)
+                                                : QStringLiteral("fe-%1").arg(3000 + ++m_lastEntry);
+        addEntry(effect, body, operationId, entryId, party);
+        entries.append(QJsonObject { { QStringLiteral("id"), entryId } });
+    }
+    int instrumentEvents = 0;
+    if (kind == QLatin1String("INSTRUMENT")) {
+        const bool received = text(body, QStringLiteral("direction")) == QLatin1String("IN");
+        m_fixtures.putRow(instruments,
+            QJsonObject { { QStringLiteral("id"),
+                              QStringLiteral("ins-%1").arg(m_fixtures.rows(instruments).size() + 1,
+                                  4, 10, QLatin1Char('0')) },
+                { QStringLiteral("number"), text(body, QStringLiteral("number")) },
+                { QStringLiteral("name"), party },
+                { QStringLiteral("due_date"), text(body, QStringLiteral("due_date")) },
+                { QStringLiteral("amount"),
+                    DevDecimal::format(
+                        DevDecimal::parse(text(body, QStringLiteral("amount"))), 4) },
+                { QStringLiteral("status"),
+                    received ? QStringLiteral("PORTFOLIO") : QStringLiteral("ISSUED") },
+                { QStringLiteral("direction"), text(body, QStringLiteral("direction")) },
+                { QStringLiteral("revision"), 1 },
+                { QStringLiteral("endorsed_account_id"), QString() } });
+        instrumentEvents = 1;
+    } else if (kind == QLatin1String("INSTRUMENT_EVENT")) {
+        QJsonObject instrument
+            = m_fixtures.row(instruments, text(body, QStringLiteral("target_id")));
+        instrument.insert(QStringLiteral("status"),
+            transitions().value(text(body, QStringLiteral("transition"))));
+        instrument.insert(
+            QStringLiteral("revision"), instrument.value(QStringLiteral("revision")).toInt() + 1);
+        if (body.contains(QStringLiteral("endorsed_account_id")))
+            instrument.insert(QStringLiteral("endorsed_account_id"),
+                body.value(QStringLiteral("endorsed_account_id")));
+        m_fixtures.putRow(instruments, instrument);
+        instrumentEvents = 1;
+    }
+    QJsonObject result { { QStringLiteral("id"), operationId }, { QStringLiteral("kind"), kind },
+        { QStringLiteral("created_at"), kNow }, { QStringLiteral("entries"), entries } };
+    if (!treasury) {
+        result.insert(QStringLiteral("allocation_count"),
+            body.value(QStringLiteral("allocations")).toArray().size());
+        result.insert(QStringLiteral("instrument_event_count"), instrumentEvents);
+    }
+    return FakeResponse::json(result, 201);
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "DevDecimal.h"
+#include "DevFixtures.h"
+#include "FakeServer.h"
+
+#include <QJsonObject>
+#include <QStringList>
+
+// The finance and treasury operations of the development server, computed
+// from each request: a preview names the current accounts and treasury
+// accounts that the operation sent would change, with their balances
+// before and after, and a token of the operation; the save of that
+// operation (with the token) books it: the balances change, the accounts'
+// entries and the treasury ledgers list the new rows, and a new treasury
+// account is listed. The fixtures' accounts and ledgers are the starting
+// point; the changes live in the fixtures' record of the run, so the lists
+// read afterwards show them.
+class DevServerFinance
+{
+public:
+    void load(const DevFixtures &fixtures);
+
+    // "METHOD /path" of the paths answered here, in place of fixtures.
+    static QStringList fixedRoutes();
+    // Answers `request` when it is one of this class's resources.
+    bool answer(const FakeRequest &request, FakeResponse *response);
+
+private:
+    // One balance an operation changes.
+    struct Effect
+    {
+        bool treasury = false;
+        QString accountId;
+        DevDecimal::Value delta = 0;
+        QString description;
+    };
+
+    // The effects of a finance (`treasury` false) or treasury operation;
+    // false with `refusal` set when the server refuses it.
+    bool effectsOf(bool treasury, const QJsonObject &body, QList<Effect> *effects,
+        FakeResponse *refusal) const;
+    bool financeEffects(
+        const QJsonObject &body, QList<Effect> *effects, FakeResponse *refusal) const;
+    bool treasuryEffects(
+        const QJsonObject &body, QList<Effect> *effects, FakeResponse *refusal) const;
+    FakeResponse preview(bool treasury, const QJsonObject &body) const;
+    FakeResponse book(bool treasury, const QJsonObject &body);
+
+    QJsonObject account(bool treasury, const QString &id) const;
+    QString listOf(bool treasury) const;
+    // The treasury account that takes a payment made by `method` when none
+    // was chosen: the first of its kind.
+    QString mainTreasuryAccount(const QString &method) const;
+    void setBalance(bool treasury, const QString &id, DevDecimal::Value balance);
+    void addEntry(const Effect &effect, const QJsonObject &body, const QString &operationId,
+        const QString &entryId, const QString &party);
+    FakeResponse createTreasuryAccount(const QJsonObject &body);
+
+    DevFixtures m_fixtures;
+    int m_lastOperation = 0;
+    int m_lastEntry = 0;
+};

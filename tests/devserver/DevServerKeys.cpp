@@ -1,0 +1,64 @@
+#include "DevServerKeys.h"
+
+#include <QCryptographicHash>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+const QString kKey = QStringLiteral("idempotency_key");
+
+QByteArray fingerprintOf(const FakeRequest &request)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(request.method);
+    hash.addData(QByteArrayView(" "));
+    hash.addData(request.target);
+    hash.addData(QByteArrayView("\n"));
+    hash.addData(request.body);
+    return hash.result();
+}
+
+} // namespace
+
+QString DevServerKeys::keyOf(const FakeRequest &request)
+{
+    const QJsonValue key = request.json().toObject().value(kKey);
+    if (key.isString())
+        return key.toString();
+    return request.queryValue(kKey);
+}
+
+QString DevServerKeys::tokenOf(const QJsonObject &body)
+{
+    QJsonObject hashed = body;
+    for (const QString &key : body.keys()) {
+        if (key == kKey || key.startsWith(QLatin1String("expected_")))
+            hashed.remove(key);
+    }
+    return QString::fromLatin1(QCryptographicHash::hash(
+        QJsonDocument(hashed).toJson(QJsonDocument::Compact), QCryptographicHash::Sha1)
+                                   .toHex()
+                                   .left(16));
+}
+
+FakeResponse DevServerKeys::answer(
+    const FakeRequest &request, const std::function<FakeResponse()> &carryOut)
+{
+    if (keyOf(request).isEmpty())
+        return carryOut();
+    const QString key = QString::fromLatin1(request.method) + QLatin1Char(' ') + request.path
+        + QLatin1Char(' ') + keyOf(request);
+    const auto kept = m_kept.constFind(key);
+    if (kept != m_kept.constEnd()) {
+        if (kept->fingerprint == fingerprintOf(request))
+            return kept->answer;
+        return FakeResponse::error(409,
+            QStringLiteral("Bu işlem anahtarı başka bir istekle kullanıldı; işlemi yeniden "
+                           "başlatın."));
+    }
+    const FakeResponse answer = carryOut();
+    if (answer.status >= 200 && answer.status < 300)
+        m_kept.insert(key, Kept { fingerprintOf(request), answer });
+    return answer;
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "FakeServer.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QJsonObject>
+#include <QString>
+
+#include <functional>
+
+// The idempotency keys of the development server's writes: a write that
+// carries "idempotency_key" (in its JSON body, or in its query for a file
+// upload) is carried out once per resource (method and path; a preview and
+// the save that follows it carry the same key). The answer it got is kept
+// with a fingerprint of the request (target and body); the same key sent
+// again to the same resource with the same request gets that answer again,
+// status and all, and changes nothing, and with another request it is
+// refused with 409, as a conflict that the client drops. Answers that were
+// no success are not kept: the write did not happen, so a retry carries it
+// out.
+class DevServerKeys
+{
+public:
+    void clear() { m_kept.clear(); }
+
+    // The key that `request` carries, or an empty string.
+    static QString keyOf(const FakeRequest &request);
+    // The token that a preview of `body` answers and its save must bring
+    // back: the same body always gets the same token; the key, the token
+    // and the expected versions the body carries do not count.
+    static QString tokenOf(const QJsonObject &body);
+    // Answers `request`: from what its key kept, or by `carryOut`.
+    FakeResponse answer(const FakeRequest &request, const std::function<FakeResponse()> &carryOut);
+
+private:
+    struct Kept
+    {
+        QByteArray fingerprint;
+        FakeResponse answer;
+    };
+
+    QHash<QString, Kept> m_kept;
+};

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "DevFixtures.h"
+#include "FakeServer.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QJsonObject>
+
+// The product photos of the development server, for every product: a
+// product's gallery is its fixture's, or the pictures its fixture folder
+// holds; an upload adds the bytes sent, a photo is made the cover, archived
+// or restored, and an internet search's candidate is taken over; the
+// image-search settings are saved, their key never shown. Each write
+// names the gallery version it expects and moves it on, and the gallery,
+// its files and the product's cover read afterwards show it. The search
+// results (which come from the internet) are the fixtures' one search,
+// asked with the query sent.
+class DevServerPhotos
+{
+public:
+    void load(const DevFixtures &fixtures);
+
+    // Answers `request` when it is one of this class's resources.
+    bool answer(const FakeRequest &request, FakeResponse *response);
+
+private:
+    QJsonObject gallery(const QString &productId) const;
+    void keep(const QString &productId, QJsonObject gallery);
+    FakeResponse listing(const QString &productId, const FakeRequest &request) const;
+    FakeResponse saveSettings(const QJsonObject &body);
+    FakeResponse upload(const QString &productId, const FakeRequest &request);
+    FakeResponse act(const QString &productId, const QString &photoId, const QJsonObject &body);
+    FakeResponse search(const QString &productId, const QJsonObject &body);
+    FakeResponse takeOver(const QString &productId, const QJsonObject &body);
+    // A photo added to the gallery; the write's answer.
+    FakeResponse add(
+        const QString &productId, QJsonObject photo, const QByteArray &bytes, const QString &kind);
+    // The refusal of a write that expects another gallery version, or a
+    // response with status 0.
+    FakeResponse versionCheck(const QJsonObject &gallery, qint64 expected) const;
+
+    DevFixtures m_fixtures;
+    QHash<QString, QJsonObject> m_galleries; // product → its gallery as written
+    QHash<QString, QByteArray> m_files; // "product/photo" → the picture's bytes
+    QHash<QString, QJsonObject> m_searches; // search id → the search and its product
+    int m_last = 0;
+};
