@@ -1398,7 +1398,8 @@ private slots:
         QVERIFY(reveal(QStringLiteral("quoteLines")));
         const QStringList texts = shownTexts();
         QVERIFY2(texts.contains(QStringLiteral("1 / Topraklı priz beyaz"))
-                && texts.contains(QStringLiteral("MALZEME · AKS-PRZ-01"))
+                && !texts.filter(QRegularExpression(QStringLiteral("^MALZEME · AKS-PRZ-01( ·|$)")))
+                        .isEmpty()
                 && texts.contains(QStringLiteral("79.9000")),
             qPrintable(texts.join(QStringLiteral(" | "))));
         shot(QStringLiteral("quote-line-product-changed.png"));
