@@ -119,8 +119,9 @@ ColumnLayout {
         id: pricingGrid
         objectName: pricing.prefix + "PricingGrid"
         Layout.fillWidth: true
+        width: pricing.width
         readonly property int columns: pricing.width < 560 ? 1 : 2
-        readonly property real cellWidth: Math.floor((width - spacing * (columns - 1)) / columns)
+        readonly property real cellWidth: Math.max(0, Math.floor((width - spacing * (columns - 1)) / columns))
         spacing: 8
 
         ColumnLayout {

@@ -1293,12 +1293,10 @@ private slots:
             const QString status = row.toMap().value(QStringLiteral("status")).toString();
             if (status != QLatin1String("DRAFT") && status != QLatin1String("SENT"))
                 continue;
-            // The line editor of the quote the quote flow made (a custom
-            // price with a discount) never settles its pricing grid (a
-            // polish loop of its Flow in this window); the quotes of the
-            // fixtures are changed here.
-            if (row.toMap().value(QStringLiteral("id")).toString() == m_newQuote)
-                continue;
+            // The quote the quote flow made is among them: its line has a
+            // typed price and a discount of another rate, which shows every
+            // cell of the line editor's pricing grid at once (that grid once
+            // never settled in this window).
             m_client->settle();
             QVERIFY(idle(controller));
             QVERIFY(QMetaObject::invokeMethod(quotes, "openRow", Q_ARG(QVariant, row)));
