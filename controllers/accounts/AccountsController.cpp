@@ -112,7 +112,9 @@ void AccountsController::load(const QString &search, int page)
     next.page = qMax(1, page);
     setState(next);
 
-    ask("GET", listPath(m_state.searchText, m_state.page), QJsonObject(),
+    const QString path = listPath(m_state.searchText, m_state.page);
+    m_listQuery.ask(path);
+    ask("GET", path, QJsonObject(),
         [this](const ApiResult &result) {
             handleList(AnswerReader::checked(result, AnswerReader::Shape::Envelope));
         });
@@ -136,6 +138,7 @@ void AccountsController::handleList(const ApiResult &result)
         const ListEnvelope envelope = *AnswerReader::envelope(result.data);
         next.users = envelope.items.toVariantList();
         next.total = envelope.total;
+        m_listQuery.answered();
         // The list's own failure goes; what a write said stays.
         if (next.listFailed) {
             next.failed = false;
@@ -144,6 +147,9 @@ void AccountsController::handleList(const ApiResult &result)
             stamp(next);
         }
     } else {
+        // The accounts of another search or page are not shown under it.
+        if (!m_listQuery.fail())
+            next.users.clear();
         next.failed = true;
         next.message = result.message;
         next.listFailed = true;
@@ -290,5 +296,6 @@ void AccountsController::reset()
     // the message gone it shows nothing.
     State next;
     next.failed = m_state.failed;
+    m_listQuery.clear();
     setState(next);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ListQuery.h"
 #include "RequestOwners.h"
 
 #include <QJsonObject>
@@ -129,5 +130,7 @@ private:
     ApiClient *m_api = nullptr;
     SessionManager *m_session = nullptr;
     State m_state;
+    // The query whose accounts `m_state.users` holds.
+    ListQuery m_listQuery;
     RequestOwners m_owners;
 };

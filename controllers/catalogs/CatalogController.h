@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AreaController.h"
+#include "ListQuery.h"
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -135,6 +136,9 @@ private:
     bool roleGatePasses() const;
     // A read's answer in `failed` and `message`.
     void noteRead(const ApiResult &result);
+    // A list or worksheet read answered: its rows, or after a failure the
+    // rows of its query only.
+    void listAnswered(const ApiResult &result);
     // A JSON write with a fresh idempotency key in its body.
     void write(
         const QString &suffix, QJsonObject values, const QString &kind, const QByteArray &method);
@@ -160,6 +164,8 @@ private:
     // The list `m_data` holds (the catalogs, or one catalog's entries), by
     // its path; empty when it holds none, as for a worksheet.
     QString m_dataList;
+    // The query whose rows `m_data` holds.
+    ListQuery m_dataQuery;
     QVariantMap m_plan;
     QVariantMap m_rule;
     QVariantMap m_example;

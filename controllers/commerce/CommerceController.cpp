@@ -637,8 +637,8 @@ void CommerceController::dropSessionState()
     setMessage(QString());
     ++m_customers.generation;
     ++m_quotes.generation;
-    m_customers.items.clear();
-    m_quotes.items.clear();
+    m_customers.clear();
+    m_quotes.clear();
     m_lines.clear();
     m_revisions.clear();
     m_quote.clear();

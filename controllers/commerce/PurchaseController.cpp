@@ -342,8 +342,8 @@ void PurchaseController::dropSessionState()
     setOutcome(false, QString());
     ++m_suppliers.generation;
     ++m_receipts.generation;
-    m_suppliers = PagedList { {}, 1, 0, m_suppliers.generation };
-    m_receipts = PagedList { {}, 1, 0, m_receipts.generation };
+    m_suppliers.clear();
+    m_receipts.clear();
     m_lines.clear();
     m_calculation.clear();
     m_receipt.clear();

@@ -2,6 +2,7 @@
 
 #include "AnswerReader.h"
 #include "AreaController.h"
+#include "ListQuery.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -178,6 +179,8 @@ private:
     // Channel name → number of its newest read. Numbers come from one counter
     // that never restarts, so no answer can match a read of a later session.
     QHash<QString, quint64> m_newest;
+    // The query whose rows each list channel holds.
+    QHash<QString, ListQuery> m_listQueries;
     quint64 m_lastRead = 0;
     bool m_writing = false;
     QString m_employeeSearch;

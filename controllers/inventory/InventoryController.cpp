@@ -406,17 +406,18 @@ void InventoryController::resolveCode(const QString &code)
     const QJsonObject body { { QStringLiteral("code"), trimmed },
         { QStringLiteral("include_inactive"), m_includeInactive } };
     requestForView("POST", QStringLiteral("/api/v1/products/resolve"), body, this,
-        [this, generation](const ApiResult &reply) {
+        [this, generation, trimmed](const ApiResult &reply) {
             const ApiResult result = AnswerReader::checked(reply, AnswerReader::Shape::Object);
             if (generation != m_productsGeneration)
                 return;
             if (!result.ok) {
-                // No product has the code: the list shows that. An answer
-                // that says nothing (a server error, one of the wrong shape)
-                // leaves the list as it was.
+                // No product has the code: the list shows that, none of the
+                // rows of the search shown before. An answer that says
+                // nothing (a server error, one of the wrong shape) leaves the
+                // list of the search as it was.
                 if (!result.uncertain) {
+                    m_productsQuery.ask(QStringLiteral("code:") + trimmed);
                     m_productsTotal = 0;
-                    m_products.replace({});
                 }
                 failProducts(result.message);
                 return;
@@ -444,8 +445,9 @@ void InventoryController::loadProducts()
         query.append({ QStringLiteral("is_active"), QStringLiteral("true") });
         query.append({ QStringLiteral("include_catalog_pending"), QStringLiteral("true") });
     }
-    requestForView("GET", queryPath(QStringLiteral("/api/v1/products"), query), QJsonObject(), this,
-        [this, generation](const ApiResult &reply) {
+    const QString path = queryPath(QStringLiteral("/api/v1/products"), query);
+    m_productsQuery.ask(path);
+    requestForView("GET", path, QJsonObject(), this, [this, generation](const ApiResult &reply) {
             const ApiResult result = AnswerReader::checked(reply, AnswerReader::Shape::Envelope);
             if (generation != m_productsGeneration)
                 return;
@@ -471,6 +473,7 @@ void InventoryController::loadBalances(int chunk, int generation, const QList<QV
 {
     if (rows.isEmpty()) {
         m_products.replace({});
+        m_productsQuery.answered();
         m_productsBusy = false;
         readSucceeded(kProductsContext);
         emit stateChanged();
@@ -512,6 +515,7 @@ void InventoryController::loadBalances(int chunk, int generation, const QList<QV
             for (const QVariantMap &row : rows)
                 completed.append(completedProduct(row, gathered, m_units, m_categories));
             m_products.replace(completed);
+            m_productsQuery.answered();
             m_productsBusy = false;
             readSucceeded(kProductsContext);
             emit stateChanged();
@@ -520,8 +524,11 @@ void InventoryController::loadBalances(int chunk, int generation, const QList<QV
 
 void InventoryController::failProducts(const QString &message)
 {
-    // The rows shown stay, with the message: the balances of a page half
-    // read are never shown.
+    // The rows of the same query stay, with the message; those of another
+    // search, page or code are not shown under it. The balances of a page
+    // half read are never shown.
+    if (!m_productsQuery.fail())
+        m_products.replace({});
     m_productsBusy = false;
     notify(message, true, kProductsContext);
 }
@@ -620,14 +627,18 @@ void InventoryController::loadHistory()
         { QStringLiteral("page"), QString::number(m_historyPage) } };
     if (!m_historyProductId.isEmpty())
         query.append({ QStringLiteral("product_id"), m_historyProductId });
-    requestForView("GET", queryPath(QStringLiteral("/api/v1/stock/movements"), query),
-        QJsonObject(), this, [this, generation](const ApiResult &reply) {
+    const QString path = queryPath(QStringLiteral("/api/v1/stock/movements"), query);
+    m_historyQuery.ask(path);
+    requestForView("GET", path, QJsonObject(), this, [this, generation](const ApiResult &reply) {
             const ApiResult result = AnswerReader::checked(reply, AnswerReader::Shape::Envelope);
             if (generation != m_historyGeneration)
                 return;
             m_historyBusy = false;
             if (!result.ok) {
-                m_history.replace({});
+                // The rows of the same query stay; those of another product
+                // or page are not shown under it.
+                if (!m_historyQuery.fail())
+                    m_history.replace({});
                 notify(result.message, true, kHistoryContext);
                 return;
             }
@@ -638,6 +649,7 @@ void InventoryController::loadHistory()
             for (QVariantMap &row : rows)
                 row = StockMovementsModel::labelled(row);
             m_history.replace(rows);
+            m_historyQuery.answered();
             readSucceeded(kHistoryContext);
             emit stateChanged();
         });
@@ -825,6 +837,8 @@ void InventoryController::reset()
     m_summary.clear();
     m_products.replace({});
     m_history.replace({});
+    m_productsQuery.clear();
+    m_historyQuery.clear();
     m_productsPageSize = ListPageSize;
     m_productsPage = 1;
     m_historyPage = 1;

@@ -395,6 +395,7 @@ Item {
             pages: Math.max(1, Math.ceil(total / 20))
             // Reads go on while a write is held: the rows shown are what arrived.
             busy: view.controller.busy
+            failed: view.page.outcome.failed
             openText: view.openText
             emptyTitle: "Bu görünümde kayıt yok"
             emptyHint: view.page.section === "dues" ? "Açık borç / alacak veya bu filtreye uyan vade yok."
