@@ -259,8 +259,8 @@ Item {
             compare(child("reportBanner").text, periodSentence)
             compare(child("reportBanner").severity, "error")
             compare(child("reportStatusLine").text, "Rapor için dönem ve filtre seçin.")
-            compare(child("reportTable").emptyTitle, "Rapor getirilemedi")
-            compare(child("reportTable").emptyHint, "Yukarıdaki hata bilgisini kontrol edin.")
+            // The banner says what happened; the table claims no empty period beside it.
+            compare(child("reportTableEmpty").visible, false)
         }
 
         // A report that could not be read says so, never that the period is empty.
@@ -284,13 +284,13 @@ Item {
             compare(child("reportBanner").severity, "error")
             compare(child("reportBanner").visible, true)
             compare(child("reportTable").rows.length, 0)
-            compare(child("reportTable").emptyTitle, "Rapor getirilemedi")
-            compare(child("reportTable").emptyHint, "Yukarıdaki hata bilgisini kontrol edin.")
+            compare(child("reportTableEmpty").visible, false)
             // The next good read brings the period's own sentence back.
             backend.route("GET", "/api/v1/reports/sales", report("sales", { "items": [], "total": 0 }))
             page.refreshPage()
             tryCompare(page.controller, "busy", false)
             compare(child("reportTable").emptyTitle, "Bu dönemde kayıt yok")
+            compare(child("reportTableEmpty").visible, true)
         }
 
         function test_typedDatesAndChoicesReachTheLoad() {
