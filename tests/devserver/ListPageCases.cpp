@@ -41,6 +41,12 @@ Step fieldTab(const QString &tab, const QString &inner = QString())
     };
 }
 
+bool fixturePages(ClientWindow &client)
+{
+    WalkSupport::prepareFixturePages(client);
+    return true;
+}
+
 bool openCableCard(ClientWindow &client)
 {
     const QVariantMap cable = WalkSupport::product(client.backend(), kCable);
@@ -146,6 +152,15 @@ QList<Case> all()
         { QStringLiteral("treasury"), 22, nullptr, { QStringLiteral("/api/v1/treasury/accounts") },
             QStringLiteral("treasuryTable"), QStringLiteral("treasuryTableEmpty"), nullptr,
             searchFor(QStringLiteral("treasurySearch"), QStringLiteral("zzzyok")) },
+        { QStringLiteral("supplier price sheet"), 24, fixturePages,
+            { QStringLiteral("/api/v1/catalogs/cat-oztas-2026/worksheet") },
+            QStringLiteral("sheetRows"), QString(), nullptr,
+            searchFor(QStringLiteral("supplierPricingPageSearch"), QStringLiteral("zzzyok")), false,
+            true },
+        { QStringLiteral("quick shelf count"), 25, fixturePages,
+            { QStringLiteral("/api/v1/catalogs/worksheet") }, QStringLiteral("sheetRows"), QString(),
+            nullptr, searchFor(QStringLiteral("quickShelfPageSearch"), QStringLiteral("zzzyok")),
+            false, true },
         { QStringLiteral("catalogs"), 23, nullptr, { QStringLiteral("/api/v1/catalogs") },
             QStringLiteral("catalogRecords"), QStringLiteral("catalogRecordsEmpty"), nullptr,
             searchFor(QStringLiteral("catalogSearch"), QStringLiteral("zzzyok")) },

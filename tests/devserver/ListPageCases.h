@@ -21,7 +21,9 @@ struct Case
     QString tag;
     int slot = 0;
     // Brings the page to the list (a tab, a record); null when showing the
-    // slot is enough. It runs again when the page is shown again.
+    // slot is enough. It runs again when the page is shown again, after the
+    // slot is shown, or before it with `prepareFirst` (a page given its
+    // record as another page opens it).
     Step prepare;
     // The paths of the GET reads that fill the list, as the server sees them.
     QStringList paths;
@@ -35,6 +37,7 @@ struct Case
     // The other query's read fails as a look-up that finds nothing (404),
     // not as a broken answer.
     bool notFound = false;
+    bool prepareFirst = false;
 };
 
 QList<Case> all();

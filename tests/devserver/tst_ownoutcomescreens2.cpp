@@ -255,15 +255,19 @@ private slots:
         const ListPageCases::Case c = ListPageCases::all().at(index);
         const QString name = c.tag;
         const auto rows = [this, &c] { return ListPageCases::rows(shown(c.list)); };
-        const auto emptyShown = [this, &c] { return shown(c.empty) != nullptr; };
+        const auto emptyShown = [this, &c] { return !c.empty.isEmpty() && shown(c.empty); };
         const auto open = [this, &c] {
+            if (c.prepareFirst && !c.prepare(*m_client))
+                return false;
             show(c.slot);
-            return !c.prepare || c.prepare(*m_client);
+            return c.prepareFirst || !c.prepare || c.prepare(*m_client);
         };
 
         QVERIFY(open());
         QVERIFY(waitShown(c.list));
-        QTRY_VERIFY_WITH_TIMEOUT(rows() > 0, 15000);
+        if (!QTest::qWaitFor([&rows] { return rows() > 0; }, 15000))
+            shot(name + QStringLiteral(" - not listed.png"));
+        QVERIFY(rows() > 0);
         const int before = rows();
 
         // The same query, read again, fails: its rows stay with the failure.

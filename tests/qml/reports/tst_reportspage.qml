@@ -263,7 +263,9 @@ Item {
             compare(child("reportTableEmpty").visible, false)
         }
 
-        // A report that could not be read says so, never that the period is empty.
+        // A report that could not be read says so, never that the period is
+        // empty: read again, it keeps its rows beside the failure; another
+        // page shows none of them.
         function test_failedLoadSaysNothingOfThePeriod_data() {
             return [
                 { tag: "server error", status: 500, body: null },
@@ -278,10 +280,17 @@ Item {
                 backend.routeError("GET", "/api/v1/reports/sales", data.status, "Rapor hazırlanamadı.")
             else
                 backend.route("GET", "/api/v1/reports/sales", data.body)
+            const shown = child("reportTable").rows.length
+            verify(shown > 0)
             page.refreshPage()
             tryCompare(page.controller, "busy", false)
             verify(page.controller.failed)
             compare(child("reportBanner").severity, "error")
+            compare(child("reportBanner").visible, true)
+            compare(child("reportTable").rows.length, shown)
+            page.controller.page(2)
+            tryCompare(page.controller, "busy", false)
+            verify(page.controller.failed)
             compare(child("reportBanner").visible, true)
             compare(child("reportTable").rows.length, 0)
             compare(child("reportTableEmpty").visible, false)
