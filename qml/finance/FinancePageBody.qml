@@ -496,6 +496,7 @@ Item {
             preferredHeight: 580
             tableObjectName: "financeEventsTable"
             answer: view.controller.events
+            failure: view.page.outcome.failed ? view.page.outcome.message : ""
             busy: view.controller.busy
             openText: "Durum"
             columns: [
@@ -521,6 +522,7 @@ Item {
             preferredHeight: 580
             tableObjectName: "financeAllocationsTable"
             answer: view.controller.events
+            failure: view.page.outcome.failed ? view.page.outcome.message : ""
             busy: view.controller.busy
             openText: "Çöz"
             narrowRowHeight: 96
