@@ -164,6 +164,9 @@ Item {
             tryCompare(open, "opened", true)
             compare(shown(other), false)
             compare(wizard.log, [])
+            // The card under "KONTROL EDİN" names what is held.
+            if (open === leave)
+                compare(leave.heading, "Sonucu beklenen işlem")
             if (open === leave)
                 Clicks.at(this, findChild(leave.footer, "confirmReviewButton"))
             else
