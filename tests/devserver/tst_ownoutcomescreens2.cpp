@@ -2,9 +2,10 @@
 #include "AppController.h"
 #include "ClientWindow.h"
 #include "CountController.h"
+#include "DevHostile.h"
+#include "DocumentsController.h"
 #include "DevServer.h"
 #include "FieldController.h"
-#include "DevHostile.h"
 #include "HrController.h"
 #include "ListPageCases.h"
 #include "WalkSupport.h"
@@ -146,6 +147,83 @@ private slots:
         m_client->settle();
         QCOMPARE(banner("countsBanner"), QString());
         shot(QStringLiteral("counts-opened-again.png"));
+    }
+
+    // The differences of a count could not be previewed; "Yeni sayım"
+    // opens its form without that failure. The count made there opens on
+    // its card, and the picker of saved counts names it too.
+    void newCountOpensWithoutTheCountsFailure()
+    {
+        CountController *counts = m_client->backend()->counts();
+        m_client->showSlot(10);
+        QTRY_VERIFY(!counts->busy());
+        counts->open(QStringLiteral("cnt-0007"));
+        QTRY_VERIFY(!counts->busy());
+        failReads({ QStringLiteral("/api/v1/stock-counts/cnt-0007/preview") }, Failure::ServerError);
+        QVERIFY(m_client->press(QStringLiteral("previewCountButton")));
+        QTRY_VERIFY(m_failed > 0 && !counts->busy());
+        QTRY_COMPARE(banner("countsBanner"), failureSentence(Failure::ServerError));
+        failReads({}, Failure::None);
+
+        QVERIFY(m_client->press(QStringLiteral("newCountButton")));
+        QVERIFY(waitShown(QStringLiteral("countTitle")));
+        m_client->settle();
+        QCOMPARE(banner("countsBanner"), QString());
+        shot(QStringLiteral("counts-new-form-opened.png"));
+
+        QVERIFY(fill(QStringLiteral("countTitle"), QStringLiteral("Kasım rafları")));
+        QVERIFY(m_client->press(QStringLiteral("createCountButton")));
+        QTRY_VERIFY(!counts->busy() && !counts->pending());
+        const QString made = counts->document().value(QStringLiteral("count_no")).toString();
+        QVERIFY(!made.isEmpty() && made != QStringLiteral("SAY-2026-0007"));
+        QTRY_COMPARE(
+            waitShown(QStringLiteral("savedCount"))->property("currentText").toString(), made);
+        QCOMPARE(waitShown(QStringLiteral("countDocumentCard"))->property("title").toString(), made);
+        shot(QStringLiteral("counts-new-count-opened.png"));
+    }
+
+    // The document list could not be read; "Yeni belge" opens the choice of
+    // a kind without that failure.
+    void documentWizardOpensWithoutTheListsFailure()
+    {
+        DocumentsController *documents = m_client->backend()->documents();
+        show(18);
+        QTRY_VERIFY(!documents->busy());
+        failReads({ QStringLiteral("/api/v1/documents") }, Failure::ServerError);
+        QVERIFY(m_client->press(QStringLiteral("workspaceRefreshButton")));
+        QTRY_VERIFY(m_failed > 0 && !documents->busy());
+        QTRY_COMPARE(banner("accountingDocumentBanner"), failureSentence(Failure::ServerError));
+        failReads({}, Failure::None);
+
+        QVERIFY(m_client->press(QStringLiteral("newAccountingDocument")));
+        QTRY_VERIFY(shownTexts().contains(QStringLiteral("Hangi belgeyi hazırlayacaksınız?")));
+        m_client->settle();
+        QCOMPARE(banner("accountingDocumentBanner"), QString());
+        shot(QStringLiteral("documents-wizard-opened.png"));
+        QVERIFY(m_client->press(QStringLiteral("documentListButton")));
+        QTRY_VERIFY(!documents->busy());
+    }
+
+    // "Ödeme / avans" chosen before any person: its context names nobody.
+    void paymentContextNamesNobodyBeforeAChoice()
+    {
+        HrController *hr = m_client->backend()->hr();
+        m_client->showSlot(11);
+        QTRY_VERIFY(!hr->busy());
+        hr->clearEmployee();
+        QTRY_VERIFY(!hr->busy());
+        QVERIFY(m_client->press(QStringLiteral("hrActionsButton")));
+        QVERIFY(opened("hrTaskMenu"));
+        QVERIFY(m_client->press(QStringLiteral("hrTask6")));
+        QQuickItem *operation = openedContent("hrOperationDialog");
+        QVERIFY(operation);
+        QQuickItem *context = m_client->shownItem(QStringLiteral("hrTaskContext"), operation);
+        QVERIFY(context);
+        QCOMPARE(context->property("title").toString(), QStringLiteral("Personel seçilmedi"));
+        QVERIFY(!shownTexts().contains(QStringLiteral("Yeni personel kartı")));
+        shot(QStringLiteral("hr-payment-before-a-person.png"));
+        QVERIFY(m_client->press(QStringLiteral("hrOperationCancel")));
+        QTRY_VERIFY(!popup("hrOperationDialog")->property("visible").toBool());
     }
 
     // A record of the HR directory that could not be opened, then the task

@@ -326,6 +326,7 @@ Item {
             catalogsPage.visible = false
             commercePage.visible = false
             notice.pageIndex = 0
+            backend.routeError("POST", "/api/v1/fx/prices/preview", 409, "Kur tarihi geçersiz.")
             settle()
         }
 
@@ -594,7 +595,6 @@ Item {
             verify(screens.fxPrice.banner() !== "", "the preview's outcome shows with its prices")
             compare(findChild(priceDialog.contentItem, "fxPricePreviewTable").rows.length, 1)
             screens.fxPrice.close()
-            backend.routeError("POST", "/api/v1/fx/prices/preview", 409, "Kur tarihi geçersiz.")
         }
 
         // A definition refused in the editor and then cancelled is said on
