@@ -162,8 +162,11 @@ void CatalogController::noteRead(const ApiResult &result)
     readAnswered(result);
 }
 
-void CatalogController::listAnswered(const ApiResult &result)
+bool CatalogController::takeList(quint64 generation, const ApiResult &result)
 {
+    if (generation != m_listGeneration)
+        return false;
+    m_busy = false;
     if (result.ok) {
         m_data = boundedPage(result.data);
         m_dataQuery.answered();
@@ -173,6 +176,7 @@ void CatalogController::listAnswered(const ApiResult &result)
         m_data.remove(QStringLiteral("items"));
         m_thumbnails.clear();
     }
+    return true;
 }
 
 void CatalogController::syncPending()
@@ -224,10 +228,8 @@ void CatalogController::load(
     emit changed();
     ownedRequest("GET", target, QJsonObject(), this, [this, generation](const ApiResult &reply) {
         const ApiResult result = AnswerReader::checked(reply, AnswerReader::Shape::Envelope);
-        if (generation != m_listGeneration)
+        if (!takeList(generation, result))
             return;
-        m_busy = false;
-        listAnswered(result);
         noteRead(result);
         emit changed();
     });
@@ -273,10 +275,8 @@ void CatalogController::loadWorksheet(const QString &catalogId, const QString &s
     emit changed();
     ownedRequest("GET", target, QJsonObject(), this, [this, generation](const ApiResult &reply) {
             const ApiResult result = AnswerReader::checked(reply, AnswerReader::Shape::Envelope);
-            if (generation != m_listGeneration)
+            if (!takeList(generation, result))
                 return;
-            m_busy = false;
-            listAnswered(result);
             if (result.ok) {
                 const auto current = [this, generation] { return generation == m_listGeneration; };
                 for (const QVariant &row : m_data.value(QStringLiteral("items")).toList()) {

@@ -136,9 +136,10 @@ private:
     bool roleGatePasses() const;
     // A read's answer in `failed` and `message`.
     void noteRead(const ApiResult &result);
-    // A list or worksheet read answered: its rows, or after a failure the
-    // rows of its query only.
-    void listAnswered(const ApiResult &result);
+    // A list or worksheet read answered: false when a newer read was sent
+    // since; else its rows are taken, or after a failure only those of its
+    // query kept.
+    bool takeList(quint64 generation, const ApiResult &result);
     // A JSON write with a fresh idempotency key in its body.
     void write(
         const QString &suffix, QJsonObject values, const QString &kind, const QByteArray &method);

@@ -141,22 +141,8 @@ void FinanceController::load(const QString &section, const QVariantMap &filters,
         dropListing();
     m_listingPath = path;
     m_listingKind = kind;
-    const int generation = ++m_listGeneration;
-    const QString query = m_basePath + path + QLatin1Char('?') + listQuery(filters, page);
-    m_listingQuery.ask(query);
-    read(
-        query, [this, generation] { return generation == m_listGeneration; },
-        [this](const QJsonObject &answer) {
-            m_listing = onePage(answer);
-            m_listingQuery.answered();
-        },
-        AnswerReader::Shape::Envelope,
-        [this] {
-            // The rows of another page, search or period are not shown under
-            // it; the total known stays for the pager.
-            if (!m_listingQuery.fail())
-                m_listing.remove(QStringLiteral("items"));
-        });
+    readPage(m_basePath + path + QLatin1Char('?') + listQuery(filters, page), m_listGeneration,
+        m_listing, m_listingQuery);
 }
 
 void FinanceController::loadAllocations(const QString &entryId, int page)
@@ -179,18 +165,26 @@ void FinanceController::loadEvents(const QString &id, int page)
 
 void FinanceController::readHistory(const QString &path)
 {
-    const int generation = ++m_eventsGeneration;
-    m_eventsQuery.ask(path);
+    readPage(path, m_eventsGeneration, m_events, m_eventsQuery);
+}
+
+void FinanceController::readPage(
+    const QString &path, int &newest, QVariantMap &page, ListQuery &query)
+{
+    const int generation = ++newest;
+    query.ask(path);
     read(
-        path, [this, generation] { return generation == m_eventsGeneration; },
-        [this](const QJsonObject &answer) {
-            m_events = onePage(answer);
-            m_eventsQuery.answered();
+        path, [&newest, generation] { return generation == newest; },
+        [&page, &query](const QJsonObject &answer) {
+            page = onePage(answer);
+            query.answered();
         },
         AnswerReader::Shape::Envelope,
-        [this] {
-            if (!m_eventsQuery.fail())
-                m_events.remove(QStringLiteral("items"));
+        [&page, &query] {
+            // The rows of another page, search or period are not shown under
+            // it; the total known stays for the pager.
+            if (!query.fail())
+                page.remove(QStringLiteral("items"));
         });
 }
 

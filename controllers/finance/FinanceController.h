@@ -106,6 +106,9 @@ private:
     void loadAllocations(const QString &entryId, int page);
     // Allocations or instrument events into `events`; the newest request wins.
     void readHistory(const QString &path);
+    // One page of a list into `page`, taken while `newest` still counts the
+    // request; a failure keeps only the rows of the query asked.
+    void readPage(const QString &path, int &newest, QVariantMap &page, ListQuery &query);
     void dropListing();
     void sendPending();
     void handleOperation(const ApiResult &outcome);

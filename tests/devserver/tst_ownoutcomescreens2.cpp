@@ -60,6 +60,18 @@ private:
         m_failed = 0;
     }
 
+    // Presses `button` while the proxy fails the requests to `path`; waits
+    // until `controller` is idle and the banner `name` tells the failure.
+    void pressFailing(
+        const QString &path, const QString &button, QObject *controller, const char *name)
+    {
+        failReads({ path }, Failure::ServerError);
+        QVERIFY(m_client->press(button));
+        QTRY_VERIFY(m_failed > 0 && !controller->property("busy").toBool());
+        QTRY_COMPARE(banner(name), failureSentence(Failure::ServerError));
+        failReads({}, Failure::None);
+    }
+
     bool sentenceShown(const QString &sentence) const
     {
         for (const QString &text : shownTexts()) {
@@ -159,11 +171,10 @@ private slots:
         QTRY_VERIFY(!counts->busy());
         counts->open(QStringLiteral("cnt-0007"));
         QTRY_VERIFY(!counts->busy());
-        failReads({ QStringLiteral("/api/v1/stock-counts/cnt-0007/preview") }, Failure::ServerError);
-        QVERIFY(m_client->press(QStringLiteral("previewCountButton")));
-        QTRY_VERIFY(m_failed > 0 && !counts->busy());
-        QTRY_COMPARE(banner("countsBanner"), failureSentence(Failure::ServerError));
-        failReads({}, Failure::None);
+        pressFailing(QStringLiteral("/api/v1/stock-counts/cnt-0007/preview"),
+            QStringLiteral("previewCountButton"), counts, "countsBanner");
+        if (QTest::currentTestFailed())
+            return;
 
         QVERIFY(m_client->press(QStringLiteral("newCountButton")));
         QVERIFY(waitShown(QStringLiteral("countTitle")));
@@ -189,11 +200,10 @@ private slots:
         DocumentsController *documents = m_client->backend()->documents();
         show(18);
         QTRY_VERIFY(!documents->busy());
-        failReads({ QStringLiteral("/api/v1/documents") }, Failure::ServerError);
-        QVERIFY(m_client->press(QStringLiteral("workspaceRefreshButton")));
-        QTRY_VERIFY(m_failed > 0 && !documents->busy());
-        QTRY_COMPARE(banner("accountingDocumentBanner"), failureSentence(Failure::ServerError));
-        failReads({}, Failure::None);
+        pressFailing(QStringLiteral("/api/v1/documents"), QStringLiteral("workspaceRefreshButton"),
+            documents, "accountingDocumentBanner");
+        if (QTest::currentTestFailed())
+            return;
 
         QVERIFY(m_client->press(QStringLiteral("newAccountingDocument")));
         QTRY_VERIFY(shownTexts().contains(QStringLiteral("Hangi belgeyi hazırlayacaksınız?")));
