@@ -120,6 +120,12 @@ void AccountsController::load(const QString &search, int page)
         });
 }
 
+void AccountsController::readAgainIfFailed()
+{
+    if (m_listQuery.failed())
+        load(m_state.searchText, m_state.page);
+}
+
 void AccountsController::load(const QString &search)
 {
     load(search, 1);

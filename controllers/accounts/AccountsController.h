@@ -66,6 +66,9 @@ public:
     static bool managesUsers(const QString &role);
 
     Q_INVOKABLE void load(const QString &search, int page);
+    // Shown again after its last read failed, the list is read afresh with
+    // the search and page it was asked for.
+    Q_INVOKABLE void readAgainIfFailed();
     Q_INVOKABLE void load(const QString &search);
     Q_INVOKABLE void load();
     Q_INVOKABLE void create(const QString &username, const QString &password, const QString &role);

@@ -237,6 +237,14 @@ void CommerceController::reloadQuotes()
     loadQuotes(m_quoteSearch, m_quotes.page, m_quoteStatus, m_quoteArchive);
 }
 
+void CommerceController::readAgainIfFailed(const QString &list)
+{
+    if (list == QLatin1String("customers") && m_customers.query.failed())
+        loadCustomers(m_customerSearch, m_customers.page, m_customerActivity);
+    else if (list == QLatin1String("quotes") && m_quotes.query.failed())
+        reloadQuotes();
+}
+
 void CommerceController::openQuote(const QString &id, int revision)
 {
     if (!idle() || !canCommerce())

@@ -135,6 +135,14 @@ void PurchaseController::saveSupplier(const QString &id, const QVariantMap &fiel
 // Receipts
 // ---------------------------------------------------------------------------
 
+void PurchaseController::readAgainIfFailed(const QString &list)
+{
+    if (list == QLatin1String("suppliers") && m_suppliers.query.failed())
+        loadSuppliers(m_supplierSearch, m_suppliers.page, m_supplierActivity);
+    else if (list == QLatin1String("receipts") && m_receipts.query.failed())
+        loadReceipts(m_receiptSearch, m_receipts.page);
+}
+
 void PurchaseController::loadReceipts(const QString &search, int page)
 {
     if (!canPurchase())

@@ -190,6 +190,19 @@ void HrController::loadEmployees(const QString &search, int page)
         &m_employees);
 }
 
+void HrController::readAgainIfFailed()
+{
+    for (const QString &list : { QStringLiteral("employees"), QStringLiteral("jobs") }) {
+        if (!m_listQueries.value(list).failed())
+            continue;
+        const int page = m_pagination.value(list + QStringLiteral("Page"), 1).toInt();
+        if (list == QLatin1String("employees"))
+            loadEmployees(m_employeeSearch, page);
+        else
+            loadJobs(m_jobSearch, page);
+    }
+}
+
 void HrController::loadJobs(const QString &search, int page)
 {
     if (writeBlocked())

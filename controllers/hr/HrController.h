@@ -77,6 +77,9 @@ public:
     // Reads. None but `loadCustomers` starts while a write is out or pending.
     Q_INVOKABLE void refresh();
     Q_INVOKABLE void loadEmployees(const QString &search = QString(), int page = 1);
+    // Shown again after their last read failed, the employee and job lists
+    // are read afresh with the search and page they were asked for.
+    Q_INVOKABLE void readAgainIfFailed();
     Q_INVOKABLE void loadJobs(const QString &search = QString(), int page = 1);
     Q_INVOKABLE void loadCustomers(const QString &search = QString());
     Q_INVOKABLE void openEmployee(const QString &id);

@@ -294,6 +294,8 @@ Item {
         if (visible) {
             outcome.begin()
             Qt.callLater(resumeOperation)
+            // Lists whose last read failed are read afresh.
+            Qt.callLater(() => page.controller.readAgainIfFailed())
         } else if (body.built) {
             body.item.closeTaskDialogs()
         }

@@ -478,6 +478,31 @@ private slots:
         QVERIFY(commerce->message().isEmpty());
     }
 
+    // A list shown again after its read failed is read afresh, with the
+    // query it was asked for; one that was read well is not.
+    void listShownAgainAfterAFailureIsReadAfresh()
+    {
+        QVERIFY(signIn());
+        rig->server.on("GET", kQuotes, FakeResponse::error(503, "Bakım çalışması sürüyor."));
+        commerce->loadQuotes("cam", 2, "SENT");
+        QVERIFY(settle());
+        rig->server.on("GET", kQuotes, FakeResponse::json(listOf({ quoteRow("q-1") }, 21)));
+        rig->server.clearRequests();
+        commerce->readAgainIfFailed("customers");
+        commerce->readAgainIfFailed("quotes");
+        QVERIFY(settle());
+        QCOMPARE(rig->server.requests().size(), 1);
+        const FakeRequest again = rig->server.lastRequest();
+        QCOMPARE(again.path, kQuotes);
+        QCOMPARE(again.queryValue("search"), QStringLiteral("cam"));
+        QCOMPARE(again.queryValue("page"), QStringLiteral("2"));
+        QCOMPARE(again.queryValue("status"), QStringLiteral("SENT"));
+        QCOMPARE(commerce->quotes().size(), 1);
+        commerce->readAgainIfFailed("quotes");
+        QVERIFY(settle());
+        QCOMPARE(rig->server.requests().size(), 1);
+    }
+
     // -- whose outcome --------------------------------------------------------
 
     void outcomeBelongsToTheViewThatAsked()

@@ -39,6 +39,9 @@ private:
     Failure m_failure = Failure::None;
     QStringList m_failing;
     int m_failed = 0;
+    // The requests to the paths watched, answered or failed.
+    QStringList m_watched;
+    int m_asked = 0;
 
     static QString failureSentence(Failure failure)
     {
@@ -98,6 +101,8 @@ private slots:
         QVERIFY(m_client->resize(1280, 900));
         m_server.server().setAnswerFilter(
             [this](const FakeRequest &request, const FakeResponse &answer) {
+                if (m_watched.contains(request.path))
+                    ++m_asked;
                 if (m_failure == Failure::None || !m_failing.contains(request.path))
                     return answer;
                 ++m_failed;
@@ -387,12 +392,16 @@ private slots:
             10000);
         shot(name + QStringLiteral(" - new query failed.png"));
 
-        // Left and shown again, the reads working: its rows or a fresh read.
+        // Left and shown again, the reads working: its rows, or a fresh read
+        // that found none; never an empty list the failure left.
         failReads({}, Failure::None);
+        m_watched = c.paths;
+        const int asked = m_asked;
         show(0);
         QVERIFY(open());
-        QTRY_VERIFY2_WITH_TIMEOUT(rows() > 0 || emptyShown(),
+        QTRY_VERIFY2_WITH_TIMEOUT(rows() > 0 || (emptyShown() && m_asked > asked),
             qPrintable(shownTexts().join(QLatin1String(" | "))), 15000);
+        m_watched.clear();
         shot(name + QStringLiteral(" - shown again.png"));
     }
 };
