@@ -114,10 +114,9 @@ void AccountsController::load(const QString &search, int page)
 
     const QString path = listPath(m_state.searchText, m_state.page);
     m_listQuery.ask(path);
-    ask("GET", path, QJsonObject(),
-        [this](const ApiResult &result) {
-            handleList(AnswerReader::checked(result, AnswerReader::Shape::Envelope));
-        });
+    ask("GET", path, QJsonObject(), [this](const ApiResult &result) {
+        handleList(AnswerReader::checked(result, AnswerReader::Shape::Envelope));
+    });
 }
 
 void AccountsController::readAgainIfFailed()

@@ -274,20 +274,20 @@ void CatalogController::loadWorksheet(const QString &catalogId, const QString &s
     readStarts();
     emit changed();
     ownedRequest("GET", target, QJsonObject(), this, [this, generation](const ApiResult &reply) {
-            const ApiResult result = AnswerReader::checked(reply, AnswerReader::Shape::Envelope);
-            if (!takeList(generation, result))
-                return;
-            if (result.ok) {
-                const auto current = [this, generation] { return generation == m_listGeneration; };
-                for (const QVariant &row : m_data.value(QStringLiteral("items")).toList()) {
-                    const QVariantMap entry = row.toMap();
-                    fetchThumbnail(entry.value(QStringLiteral("product_id")).toString(),
-                        entry.value(QStringLiteral("cover_photo_id")).toString(), current, false);
-                }
+        const ApiResult result = AnswerReader::checked(reply, AnswerReader::Shape::Envelope);
+        if (!takeList(generation, result))
+            return;
+        if (result.ok) {
+            const auto current = [this, generation] { return generation == m_listGeneration; };
+            for (const QVariant &row : m_data.value(QStringLiteral("items")).toList()) {
+                const QVariantMap entry = row.toMap();
+                fetchThumbnail(entry.value(QStringLiteral("product_id")).toString(),
+                    entry.value(QStringLiteral("cover_photo_id")).toString(), current, false);
             }
-            noteRead(result);
-            emit changed();
-        });
+        }
+        noteRead(result);
+        emit changed();
+    });
 }
 
 void CatalogController::fetchThumbnail(const QString &productId, const QString &photoId,

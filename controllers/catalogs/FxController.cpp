@@ -338,8 +338,8 @@ void FxController::handleWrite(const ApiResult &result)
     // The view that shows the result was closed meanwhile: its next opening
     // shows the outcome.
     const QString home = m_write.home;
-    m_unseenBy = m_write.retriedElsewhere && !visitOpen(home) ? RequestOwners::nameOf(home)
-                                                              : QString();
+    m_unseenBy
+        = m_write.retriedElsewhere && !visitOpen(home) ? RequestOwners::nameOf(home) : QString();
     if (!keep)
         m_write = KeptWrite {};
     setPendingQuietly(keep);

@@ -448,24 +448,24 @@ void InventoryController::loadProducts()
     const QString path = queryPath(QStringLiteral("/api/v1/products"), query);
     m_productsQuery.ask(path);
     requestForView("GET", path, QJsonObject(), this, [this, generation](const ApiResult &reply) {
-            const ApiResult result = AnswerReader::checked(reply, AnswerReader::Shape::Envelope);
-            if (generation != m_productsGeneration)
-                return;
-            if (!result.ok) {
-                failProducts(result.message);
-                return;
-            }
-            const ListEnvelope page = *AnswerReader::envelope(result.data);
-            m_productsTotal = page.total;
-            const int pages = productsPages();
-            if (m_productsPage > pages) {
-                // The list shrank under the page shown: read its new last page.
-                m_productsPage = pages;
-                loadProducts();
-                return;
-            }
-            loadBalances(1, generation, maps(page.items), {});
-        });
+        const ApiResult result = AnswerReader::checked(reply, AnswerReader::Shape::Envelope);
+        if (generation != m_productsGeneration)
+            return;
+        if (!result.ok) {
+            failProducts(result.message);
+            return;
+        }
+        const ListEnvelope page = *AnswerReader::envelope(result.data);
+        m_productsTotal = page.total;
+        const int pages = productsPages();
+        if (m_productsPage > pages) {
+            // The list shrank under the page shown: read its new last page.
+            m_productsPage = pages;
+            loadProducts();
+            return;
+        }
+        loadBalances(1, generation, maps(page.items), {});
+    });
 }
 
 void InventoryController::loadBalances(int chunk, int generation, const QList<QVariantMap> &rows,
@@ -630,29 +630,29 @@ void InventoryController::loadHistory()
     const QString path = queryPath(QStringLiteral("/api/v1/stock/movements"), query);
     m_historyQuery.ask(path);
     requestForView("GET", path, QJsonObject(), this, [this, generation](const ApiResult &reply) {
-            const ApiResult result = AnswerReader::checked(reply, AnswerReader::Shape::Envelope);
-            if (generation != m_historyGeneration)
-                return;
-            m_historyBusy = false;
-            if (!result.ok) {
-                // The rows of the same query stay; those of another product
-                // or page are not shown under it.
-                if (!m_historyQuery.fail())
-                    m_history.replace({});
-                notify(result.message, true, kHistoryContext);
-                return;
-            }
-            // The page as the server answers it, even past a total that shrank.
-            const ListEnvelope page = *AnswerReader::envelope(result.data);
-            m_historyTotal = page.total;
-            QList<QVariantMap> rows = maps(page.items);
-            for (QVariantMap &row : rows)
-                row = StockMovementsModel::labelled(row);
-            m_history.replace(rows);
-            m_historyQuery.answered();
-            readSucceeded(kHistoryContext);
-            emit stateChanged();
-        });
+        const ApiResult result = AnswerReader::checked(reply, AnswerReader::Shape::Envelope);
+        if (generation != m_historyGeneration)
+            return;
+        m_historyBusy = false;
+        if (!result.ok) {
+            // The rows of the same query stay; those of another product
+            // or page are not shown under it.
+            if (!m_historyQuery.fail())
+                m_history.replace({});
+            notify(result.message, true, kHistoryContext);
+            return;
+        }
+        // The page as the server answers it, even past a total that shrank.
+        const ListEnvelope page = *AnswerReader::envelope(result.data);
+        m_historyTotal = page.total;
+        QList<QVariantMap> rows = maps(page.items);
+        for (QVariantMap &row : rows)
+            row = StockMovementsModel::labelled(row);
+        m_history.replace(rows);
+        m_historyQuery.answered();
+        readSucceeded(kHistoryContext);
+        emit stateChanged();
+    });
 }
 
 void InventoryController::loadSummary()
@@ -696,7 +696,8 @@ void InventoryController::saveProduct(
         // it was, it says nothing about the product.
         const QJsonObject start = QJsonObject::fromVariantMap(started);
         for (const QString &key : typed.keys()) {
-            if (!before.contains(key) && start.contains(key) && start.value(key) == typed.value(key))
+            if (!before.contains(key) && start.contains(key)
+                && start.value(key) == typed.value(key))
                 body.remove(key);
         }
         if (body.isEmpty()) {

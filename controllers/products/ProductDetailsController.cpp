@@ -191,8 +191,8 @@ void ProductDetailsController::showSection(const QString &section, int page)
     m_listingBusy = true;
     emit changed();
     const quint64 open = m_openGeneration;
-    m_api->request("GET", path, QJsonObject(), this,
-        [this, open, generation, page](const ApiResult &outcome) {
+    m_api->request(
+        "GET", path, QJsonObject(), this, [this, open, generation, page](const ApiResult &outcome) {
             if (open == m_openGeneration && generation == m_listingGeneration)
                 handleListing(AnswerReader::checked(outcome, AnswerReader::Shape::Envelope), page);
         });

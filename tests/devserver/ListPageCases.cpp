@@ -37,7 +37,8 @@ Step commerceSection(int index)
 Step fieldTab(const QString &tab, const QString &inner = QString())
 {
     return [tab, inner](ClientWindow &client) {
-        return WalkSupport::press(client, tab) && (inner.isEmpty() || WalkSupport::press(client, inner));
+        return WalkSupport::press(client, tab)
+            && (inner.isEmpty() || WalkSupport::press(client, inner));
     };
 }
 
@@ -77,28 +78,32 @@ QList<Case> all()
     const QString products = QStringLiteral("/api/v1/products");
     const QString cableCard = products + QLatin1Char('/') + kCable;
     return {
-        { QStringLiteral("stock history"), 3, nullptr, { QStringLiteral("/api/v1/stock/movements") },
-            QStringLiteral("historyList"), QStringLiteral("historyEmpty"), nullptr,
+        { QStringLiteral("stock history"), 3, nullptr,
+            { QStringLiteral("/api/v1/stock/movements") }, QStringLiteral("historyList"),
+            QStringLiteral("historyEmpty"), nullptr,
             [](ClientWindow &client) {
                 return WalkSupport::choose(client, QStringLiteral("historyProductPicker"),
                     WalkSupport::product(client.backend(), kCable));
             } },
         { QStringLiteral("product card"), 17, openCableCard,
-            { cableCard + QStringLiteral("/warehouse-stocks"), cableCard + QStringLiteral("/sales") },
-            QStringLiteral("productDetailTable"), QStringLiteral("productDetailTableEmpty"), nullptr,
-            press(QStringLiteral("productDetailsTab5")) },
+            { cableCard + QStringLiteral("/warehouse-stocks"),
+                cableCard + QStringLiteral("/sales") },
+            QStringLiteral("productDetailTable"), QStringLiteral("productDetailTableEmpty"),
+            nullptr, press(QStringLiteral("productDetailsTab5")) },
         { QStringLiteral("users"), 7, nullptr, { QStringLiteral("/api/v1/users") },
             QStringLiteral("accountsTable"), QStringLiteral("accountsTableEmpty"),
             press(QStringLiteral("accountSearchButton")),
             searchFor(QStringLiteral("accountSearch"), QStringLiteral("zzzyok")) },
-        { QStringLiteral("customers"), 8, commerceSection(0), { QStringLiteral("/api/v1/customers") },
-            QStringLiteral("customerTable"), QStringLiteral("customerTableEmpty"), nullptr,
+        { QStringLiteral("customers"), 8, commerceSection(0),
+            { QStringLiteral("/api/v1/customers") }, QStringLiteral("customerTable"),
+            QStringLiteral("customerTableEmpty"), nullptr,
             searchFor(QStringLiteral("customerSearch"), QStringLiteral("zzzyok")) },
         { QStringLiteral("quotes"), 8, commerceSection(1), { QStringLiteral("/api/v1/quotes") },
             QStringLiteral("quoteTable"), QStringLiteral("quoteTableEmpty"), nullptr,
             searchFor(QStringLiteral("quoteSearch"), QStringLiteral("zzzyok")) },
-        { QStringLiteral("suppliers"), 8, commerceSection(2), { QStringLiteral("/api/v1/suppliers") },
-            QStringLiteral("supplierTable"), QStringLiteral("supplierTableEmpty"), nullptr,
+        { QStringLiteral("suppliers"), 8, commerceSection(2),
+            { QStringLiteral("/api/v1/suppliers") }, QStringLiteral("supplierTable"),
+            QStringLiteral("supplierTableEmpty"), nullptr,
             searchFor(QStringLiteral("supplierSearch"), QStringLiteral("zzzyok")) },
         { QStringLiteral("purchases"), 8, commerceSection(3),
             { QStringLiteral("/api/v1/purchase-receipts") }, QStringLiteral("purchaseTable"),
@@ -134,9 +139,9 @@ QList<Case> all()
             QStringLiteral("fieldTableEmpty"), nullptr,
             searchFor(QStringLiteral("fieldSearch"), QStringLiteral("zzzyok")) },
         { QStringLiteral("vehicle ledger"), 16, fieldTab(QStringLiteral("fieldVehicleLedgerTab")),
-            { QStringLiteral("/api/v1/field/vehicle-entries") }, QStringLiteral("vehicleLedgerTable"),
-            QStringLiteral("vehicleLedgerTableEmpty"), nullptr,
-            searchFor(QStringLiteral("vehicleLedgerSearch"), QStringLiteral("zzzyok")) },
+            { QStringLiteral("/api/v1/field/vehicle-entries") },
+            QStringLiteral("vehicleLedgerTable"), QStringLiteral("vehicleLedgerTableEmpty"),
+            nullptr, searchFor(QStringLiteral("vehicleLedgerSearch"), QStringLiteral("zzzyok")) },
         { QStringLiteral("document centre"), 18, nullptr, { QStringLiteral("/api/v1/documents") },
             QStringLiteral("accountingDocumentsTable"),
             QStringLiteral("accountingDocumentsTableEmpty"), nullptr,
@@ -146,8 +151,8 @@ QList<Case> all()
             QStringLiteral("financeTableEmpty"), nullptr,
             searchFor(QStringLiteral("financeSearch"), QStringLiteral("zzzyok")) },
         { QStringLiteral("definitions"), 21, nullptr,
-            { QStringLiteral("/api/v1/reference-data/categories") }, QStringLiteral("referenceTable"),
-            QStringLiteral("referenceTableEmpty"), nullptr,
+            { QStringLiteral("/api/v1/reference-data/categories") },
+            QStringLiteral("referenceTable"), QStringLiteral("referenceTableEmpty"), nullptr,
             searchFor(QStringLiteral("referenceSearch"), QStringLiteral("zzzyok")) },
         { QStringLiteral("treasury"), 22, nullptr, { QStringLiteral("/api/v1/treasury/accounts") },
             QStringLiteral("treasuryTable"), QStringLiteral("treasuryTableEmpty"), nullptr,
@@ -158,21 +163,23 @@ QList<Case> all()
             searchFor(QStringLiteral("supplierPricingPageSearch"), QStringLiteral("zzzyok")), false,
             true },
         { QStringLiteral("quick shelf count"), 25, fixturePages,
-            { QStringLiteral("/api/v1/catalogs/worksheet") }, QStringLiteral("sheetRows"), QString(),
-            nullptr, searchFor(QStringLiteral("quickShelfPageSearch"), QStringLiteral("zzzyok")),
-            false, true },
+            { QStringLiteral("/api/v1/catalogs/worksheet") }, QStringLiteral("sheetRows"),
+            QString(), nullptr,
+            searchFor(QStringLiteral("quickShelfPageSearch"), QStringLiteral("zzzyok")), false,
+            true },
         { QStringLiteral("catalogs"), 23, nullptr, { QStringLiteral("/api/v1/catalogs") },
             QStringLiteral("catalogRecords"), QStringLiteral("catalogRecordsEmpty"), nullptr,
             searchFor(QStringLiteral("catalogSearch"), QStringLiteral("zzzyok")) },
         { QStringLiteral("products"), 1, nullptr, { products }, QStringLiteral("productList"),
             QStringLiteral("productEmpty"), nullptr,
             searchFor(QStringLiteral("productSearch"), QStringLiteral("zzzyok")) },
-        { QStringLiteral("products by code"), 1, searchFor(QStringLiteral("productSearch"), QString()),
+        { QStringLiteral("products by code"), 1,
+            searchFor(QStringLiteral("productSearch"), QString()),
             { products, products + QStringLiteral("/resolve") }, QStringLiteral("productList"),
             QStringLiteral("productEmpty"), nullptr,
             [](ClientWindow &client) {
-                return WalkSupport::fill(client, QStringLiteral("productCode"),
-                           QStringLiteral("YOK-404"))
+                return WalkSupport::fill(
+                           client, QStringLiteral("productCode"), QStringLiteral("YOK-404"))
                     && WalkSupport::press(client, QStringLiteral("resolveProductCodeButton"));
             },
             true },

@@ -3,8 +3,8 @@
 #include "ClientWindow.h"
 #include "CountController.h"
 #include "DevHostile.h"
-#include "DocumentsController.h"
 #include "DevServer.h"
+#include "DocumentsController.h"
 #include "FieldController.h"
 #include "HrController.h"
 #include "ListPageCases.h"
@@ -194,7 +194,8 @@ private slots:
         QVERIFY(!made.isEmpty() && made != QStringLiteral("SAY-2026-0007"));
         QTRY_COMPARE(
             waitShown(QStringLiteral("savedCount"))->property("currentText").toString(), made);
-        QCOMPARE(waitShown(QStringLiteral("countDocumentCard"))->property("title").toString(), made);
+        QCOMPARE(
+            waitShown(QStringLiteral("countDocumentCard"))->property("title").toString(), made);
         shot(QStringLiteral("counts-new-count-opened.png"));
     }
 
@@ -368,8 +369,8 @@ private slots:
         QVERIFY(c.sameQuery ? c.sameQuery(*m_client)
                             : m_client->press(QStringLiteral("workspaceRefreshButton")));
         QTRY_VERIFY_WITH_TIMEOUT(m_failed > 0, 10000);
-        QTRY_VERIFY2_WITH_TIMEOUT(rows() == before && sentenceShown(failureSentence(m_failure))
-                && !emptyShown(),
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            rows() == before && sentenceShown(failureSentence(m_failure)) && !emptyShown(),
             qPrintable(QStringLiteral("%1 rows of %2, shown: %3")
                            .arg(rows())
                            .arg(before)
@@ -379,9 +380,9 @@ private slots:
 
         // Another query fails: none of the old rows stays under it.
         failReads(c.paths,
-            c.notFound             ? Failure::NotFound
-                : index % 2 == 0   ? Failure::WrongTypes
-                                   : Failure::NotAnObject);
+            c.notFound           ? Failure::NotFound
+                : index % 2 == 0 ? Failure::WrongTypes
+                                 : Failure::NotAnObject);
         QVERIFY(c.newQuery(*m_client));
         QTRY_VERIFY_WITH_TIMEOUT(m_failed > 0, 10000);
         QTRY_VERIFY2_WITH_TIMEOUT(
