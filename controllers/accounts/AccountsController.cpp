@@ -121,7 +121,8 @@ void AccountsController::load(const QString &search, int page)
 
 void AccountsController::readAgainIfFailed()
 {
-    if (m_listQuery.failed())
+    // A read on its way is the fresh read.
+    if (m_listQuery.failed() && !m_state.busy)
         load(m_state.searchText, m_state.page);
 }
 

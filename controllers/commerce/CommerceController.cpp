@@ -239,6 +239,9 @@ void CommerceController::reloadQuotes()
 
 void CommerceController::readAgainIfFailed(const QString &list)
 {
+    // A read on its way is the fresh read.
+    if (requesting())
+        return;
     if (list == QLatin1String("customers") && m_customers.query.failed())
         loadCustomers(m_customerSearch, m_customers.page, m_customerActivity);
     else if (list == QLatin1String("quotes") && m_quotes.query.failed())

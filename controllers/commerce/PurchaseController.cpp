@@ -137,6 +137,9 @@ void PurchaseController::saveSupplier(const QString &id, const QVariantMap &fiel
 
 void PurchaseController::readAgainIfFailed(const QString &list)
 {
+    // A read on its way is the fresh read.
+    if (requesting())
+        return;
     if (list == QLatin1String("suppliers") && m_suppliers.query.failed())
         loadSuppliers(m_supplierSearch, m_suppliers.page, m_supplierActivity);
     else if (list == QLatin1String("receipts") && m_receipts.query.failed())

@@ -192,6 +192,9 @@ void HrController::loadEmployees(const QString &search, int page)
 
 void HrController::readAgainIfFailed()
 {
+    // A read on its way is the fresh read.
+    if (requesting())
+        return;
     for (const QString &list : { QStringLiteral("employees"), QStringLiteral("jobs") }) {
         if (!m_listQueries.value(list).failed())
             continue;

@@ -295,7 +295,10 @@ Item {
             outcome.begin()
             Qt.callLater(resumeOperation)
             // Lists whose last read failed are read afresh.
-            Qt.callLater(() => page.controller.readAgainIfFailed())
+            Qt.callLater(() => {
+                if (page.visible)
+                    page.controller.readAgainIfFailed()
+            })
         } else if (body.built) {
             body.item.closeTaskDialogs()
         }
