@@ -80,10 +80,11 @@ QString AreaController::answerOwner(const QString &owner) const
 void AreaController::requestList(PagedList &list, const QString &resource, const QString &search,
     int page, const QString &filters, int pageSize, const std::function<void(int)> &reloadAt)
 {
-    const QString query = list.begin(search, page) + filters;
+    const QString path = resource + QLatin1Char('?') + list.begin(search, page) + filters;
+    list.query.ask(path);
     const int generation = list.generation;
     send(
-        "GET", resource + QLatin1Char('?') + query, QJsonObject(),
+        "GET", path, QJsonObject(),
         [this, &list, resource, generation, pageSize, reloadAt](const ApiResult &result) {
             if (generation != list.generation) {
                 emit changed();
@@ -99,6 +100,10 @@ void AreaController::requestList(PagedList &list, const QString &resource, const
                 const int lastPage = list.accept(result.data, pageSize);
                 if (reloadAt && lastPage > 0)
                     reloadAt(lastPage);
+            } else {
+                // The rows of the same query stay with the failure; those of
+                // another query are not shown under it.
+                list.fail();
             }
             emit changed();
         },

@@ -79,13 +79,27 @@ protected:
         const Answer &answer, int deadlineMs);
     // Requests sent through `send` or `transfer` and not yet answered.
     bool requesting() const { return m_requests > 0; }
+    // The visit that owns a request sent now ("" for none), and whether the
+    // view of a visit is still open.
+    QString visitNow() const { return m_owners.current(); }
+    bool visitOpen(const QString &tag) const { return m_owners.isOpen(tag); }
+    // Runs `sending` with the requests it sends owned by `owner`: a retry
+    // pressed in one view for the request of another is that view's.
+    void sendAs(const QString &owner, const std::function<void()> &sending)
+    {
+        const RequestOwners::Answering as(m_owners, owner);
+        sending();
+    }
+    // The outcome shown now belongs to the visit `owner`.
+    void giveOutcomeTo(const QString &owner) { m_outcomeOwner = owner; }
     void setClaimUnowned(bool claim) { m_claimUnowned = claim; }
 
     // Asks for one page of `resource` ("search=…&page=…" followed by
     // `filters`) into `list`; only the newest request's answer is taken. A
     // failure is shown like a read's; a success says nothing of its own.
-    // When the list shrank under the user, `reloadAt` is called with its
-    // last page.
+    // A failure keeps the rows of the same query (page, search and filters)
+    // and drops those of another. When the list shrank under the user, `reloadAt` is called with
+    // its last page.
     void requestList(PagedList &list, const QString &resource, const QString &search, int page,
         const QString &filters, int pageSize, const std::function<void(int lastPage)> &reloadAt);
 

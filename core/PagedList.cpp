@@ -17,6 +17,21 @@ int PagedList::accept(const QJsonValue &data, int pageSize)
     const ListEnvelope envelope = AnswerReader::envelope(data).value_or(ListEnvelope());
     items = envelope.items.toVariantList();
     total = envelope.total;
+    query.answered();
     const int pages = ListEnvelope::pageCount(total, pageSize);
     return pages < page ? pages : 0;
+}
+
+void PagedList::fail()
+{
+    if (!query.fail())
+        items.clear();
+}
+
+void PagedList::clear()
+{
+    items.clear();
+    page = 1;
+    total = 0;
+    query.clear();
 }

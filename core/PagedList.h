@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ListQuery.h"
+
 #include <QJsonValue>
 #include <QString>
 #include <QVariantList>
@@ -12,6 +14,8 @@ struct PagedList
     int page = 1;
     int total = 0;
     int generation = 0;
+    // The query the items answer.
+    ListQuery query;
 
     // Starts a request for `page` (at least 1): raises the generation and
     // returns the query "search=…&page=…".
@@ -19,4 +23,9 @@ struct PagedList
     // Takes a list answer; returns the last page when the current one now
     // lies past it, else 0.
     int accept(const QJsonValue &data, int pageSize);
+    // The read asked last failed: the items of another query go; the total
+    // known stays for the pager.
+    void fail();
+    // No list: no items, page 1, nothing asked; the generation goes on.
+    void clear();
 };

@@ -20,6 +20,8 @@ public:
     void end(const QString &tag);
     // The owner of a request sent now.
     QString current() const;
+    // The view of `tag` is open.
+    bool isOpen(const QString &tag) const { return m_open.contains(tag); }
 
     // Runs an answer of a request of `owner`: outcomes set meanwhile, and
     // requests sent meanwhile, belong to it.

@@ -112,10 +112,18 @@ void AccountsController::load(const QString &search, int page)
     next.page = qMax(1, page);
     setState(next);
 
-    ask("GET", listPath(m_state.searchText, m_state.page), QJsonObject(),
-        [this](const ApiResult &result) {
-            handleList(AnswerReader::checked(result, AnswerReader::Shape::Envelope));
-        });
+    const QString path = listPath(m_state.searchText, m_state.page);
+    m_listQuery.ask(path);
+    ask("GET", path, QJsonObject(), [this](const ApiResult &result) {
+        handleList(AnswerReader::checked(result, AnswerReader::Shape::Envelope));
+    });
+}
+
+void AccountsController::readAgainIfFailed()
+{
+    // A read on its way is the fresh read.
+    if (m_listQuery.failed() && !m_state.busy)
+        load(m_state.searchText, m_state.page);
 }
 
 void AccountsController::load(const QString &search)
@@ -136,6 +144,7 @@ void AccountsController::handleList(const ApiResult &result)
         const ListEnvelope envelope = *AnswerReader::envelope(result.data);
         next.users = envelope.items.toVariantList();
         next.total = envelope.total;
+        m_listQuery.answered();
         // The list's own failure goes; what a write said stays.
         if (next.listFailed) {
             next.failed = false;
@@ -144,6 +153,9 @@ void AccountsController::handleList(const ApiResult &result)
             stamp(next);
         }
     } else {
+        // The accounts of another search or page are not shown under it.
+        if (!m_listQuery.fail())
+            next.users.clear();
         next.failed = true;
         next.message = result.message;
         next.listFailed = true;
@@ -290,5 +302,6 @@ void AccountsController::reset()
     // the message gone it shows nothing.
     State next;
     next.failed = m_state.failed;
+    m_listQuery.clear();
     setState(next);
 }

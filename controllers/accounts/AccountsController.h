@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ListQuery.h"
 #include "RequestOwners.h"
 
 #include <QJsonObject>
@@ -65,6 +66,9 @@ public:
     static bool managesUsers(const QString &role);
 
     Q_INVOKABLE void load(const QString &search, int page);
+    // Shown again after its last read failed, the list is read afresh with
+    // the search and page it was asked for.
+    Q_INVOKABLE void readAgainIfFailed();
     Q_INVOKABLE void load(const QString &search);
     Q_INVOKABLE void load();
     Q_INVOKABLE void create(const QString &username, const QString &password, const QString &role);
@@ -129,5 +133,7 @@ private:
     ApiClient *m_api = nullptr;
     SessionManager *m_session = nullptr;
     State m_state;
+    // The query whose accounts `m_state.users` holds.
+    ListQuery m_listQuery;
     RequestOwners m_owners;
 };

@@ -163,6 +163,23 @@ void CatalogController::noteRead(const ApiResult &result)
     readAnswered(result);
 }
 
+bool CatalogController::takeList(quint64 generation, const ApiResult &result)
+{
+    if (generation != m_listGeneration)
+        return false;
+    m_busy = false;
+    if (result.ok) {
+        m_data = boundedPage(result.data);
+        m_dataQuery.answered();
+    } else if (!m_dataQuery.fail()) {
+        // The rows of another query are not shown under it; what the list
+        // says of itself (its total, its supplier) stays.
+        m_data.remove(QStringLiteral("items"));
+        m_thumbnails.clear();
+    }
+    return true;
+}
+
 void CatalogController::syncPending()
 {
     const QSignalBlocker quiet(this);
@@ -203,23 +220,20 @@ void CatalogController::load(
     m_busy = true;
     readStarts();
     // Another page, search or status of the list shown keeps its rows until
-    // the answer, and after a failed one; another list does not show them.
+    // the answer, but not after a failed one; another list does not show them.
     if (path != m_dataList)
         m_data.clear();
     m_dataList = path;
+    const QString target = path + QLatin1Char('?') + query;
+    m_dataQuery.ask(target);
     emit changed();
-    ownedRequest("GET", path + QLatin1Char('?') + query, QJsonObject(), this,
-        [this, generation](const ApiResult &reply) {
-            const ApiResult result = AnswerReader::checked(reply, AnswerReader::Shape::Envelope);
-            if (generation != m_listGeneration)
-                return;
-            m_busy = false;
-            if (result.ok) {
-                m_data = boundedPage(result.data);
-            }
-            noteRead(result);
-            emit changed();
-        });
+    ownedRequest("GET", target, QJsonObject(), this, [this, generation](const ApiResult &reply) {
+        const ApiResult result = AnswerReader::checked(reply, AnswerReader::Shape::Envelope);
+        if (!takeList(generation, result))
+            return;
+        noteRead(result);
+        emit changed();
+    });
 }
 
 // ---------------------------------------------------------------------------
@@ -249,30 +263,32 @@ void CatalogController::loadWorksheet(const QString &catalogId, const QString &s
         query << item(QStringLiteral("warehouse_id"), warehouseId);
 
     const quint64 generation = ++m_listGeneration;
-    m_data.clear();
+    const QString target = path + QStringLiteral("/worksheet?") + query.join(QLatin1Char('&'));
+    // The rows of the same worksheet stay through its read; those of another
+    // search, page, category or warehouse go at once.
+    if (m_dataQuery.ask(target)) {
+        m_data.clear();
+        m_thumbnails.clear();
+    }
     m_dataList.clear();
-    m_thumbnails.clear();
     m_busy = true;
     readStarts();
     emit changed();
-    ownedRequest("GET", path + QStringLiteral("/worksheet?") + query.join(QLatin1Char('&')),
-        QJsonObject(), this, [this, generation](const ApiResult &reply) {
-            const ApiResult result = AnswerReader::checked(reply, AnswerReader::Shape::Envelope);
-            if (generation != m_listGeneration)
-                return;
-            m_busy = false;
-            if (result.ok) {
-                m_data = boundedPage(result.data);
-                const auto current = [this, generation] { return generation == m_listGeneration; };
-                for (const QVariant &row : m_data.value(QStringLiteral("items")).toList()) {
-                    const QVariantMap entry = row.toMap();
-                    fetchThumbnail(entry.value(QStringLiteral("product_id")).toString(),
-                        entry.value(QStringLiteral("cover_photo_id")).toString(), current, false);
-                }
+    ownedRequest("GET", target, QJsonObject(), this, [this, generation](const ApiResult &reply) {
+        const ApiResult result = AnswerReader::checked(reply, AnswerReader::Shape::Envelope);
+        if (!takeList(generation, result))
+            return;
+        if (result.ok) {
+            const auto current = [this, generation] { return generation == m_listGeneration; };
+            for (const QVariant &row : m_data.value(QStringLiteral("items")).toList()) {
+                const QVariantMap entry = row.toMap();
+                fetchThumbnail(entry.value(QStringLiteral("product_id")).toString(),
+                    entry.value(QStringLiteral("cover_photo_id")).toString(), current, false);
             }
-            noteRead(result);
-            emit changed();
-        });
+        }
+        noteRead(result);
+        emit changed();
+    });
 }
 
 void CatalogController::fetchThumbnail(const QString &productId, const QString &photoId,
@@ -726,6 +742,7 @@ void CatalogController::dropSessionState()
     ++m_resolveGeneration;
     m_data.clear();
     m_dataList.clear();
+    m_dataQuery.clear();
     m_plan.clear();
     m_rule.clear();
     m_example.clear();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AreaController.h"
+#include "ListQuery.h"
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -138,6 +139,10 @@ private:
     bool roleGatePasses() const;
     // A read's answer in `failed` and `message`.
     void noteRead(const ApiResult &result);
+    // A list or worksheet read answered: false when a newer read was sent
+    // since; else its rows are taken, or after a failure only those of its
+    // query kept.
+    bool takeList(quint64 generation, const ApiResult &result);
     // A JSON write with a fresh idempotency key in its body.
     void write(
         const QString &suffix, QJsonObject values, const QString &kind, const QByteArray &method);
@@ -163,6 +168,8 @@ private:
     // The list `m_data` holds (the catalogs, or one catalog's entries), by
     // its path; empty when it holds none, as for a worksheet.
     QString m_dataList;
+    // The query whose rows `m_data` holds.
+    ListQuery m_dataQuery;
     QVariantMap m_plan;
     QVariantMap m_rule;
     QVariantMap m_example;

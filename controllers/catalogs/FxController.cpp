@@ -100,14 +100,18 @@ bool ratesFit(const QJsonObject &snapshot)
 
 // A rates answer as the controller takes it: one whose values have other
 // types than a snapshot's is of the wrong shape, like one that is no object.
-ApiResult checkedRates(const ApiResult &answer)
+// The refresh writes the day's rates: answered with success but nothing
+// usable, it may have stored them, and its outcome is unknown.
+ApiResult checkedRates(const ApiResult &answer, bool refresh)
 {
     const ApiResult result = AnswerReader::checked(answer, AnswerReader::Shape::Object);
-    if (!result.ok || ratesFit(result.data.toObject()))
+    if (result.ok && ratesFit(result.data.toObject()))
         return result;
-    ApiResult wrong = answer;
-    wrong.data = QJsonValue();
-    return AnswerReader::checked(wrong, AnswerReader::Shape::Object);
+    ApiResult unusable = answer;
+    if (result.ok)
+        unusable.data = QJsonValue();
+    return refresh ? AnswerReader::written(unusable)
+                   : AnswerReader::checked(unusable, AnswerReader::Shape::Object);
 }
 
 } // namespace
@@ -148,7 +152,7 @@ void FxController::loadRates(bool refresh)
     auto done = [this, refresh, generation, sessionNumber](const ApiResult &result) {
         if (generation != m_ratesGeneration || sessionNumber != m_sessionGeneration)
             return;
-        handleRates(refresh, checkedRates(result));
+        handleRates(refresh, checkedRates(result, refresh));
     };
     if (refresh)
         api()->request(
@@ -278,7 +282,8 @@ void FxController::applyPrices()
 void FxController::start(
     const QString &kind, const QByteArray &method, const QString &path, const QJsonObject &body)
 {
-    m_write = KeptWrite { kind, method, path, body };
+    m_write = KeptWrite { kind, method, path, body, visitNow() };
+    m_unseenBy.clear();
     setPendingQuietly(true);
     m_result.clear();
     send();
@@ -286,7 +291,26 @@ void FxController::start(
 
 void FxController::retry()
 {
-    send();
+    if (RequestOwners::nameOf(visitNow()) == RequestOwners::nameOf(m_write.home)) {
+        send();
+        return;
+    }
+    m_write.retriedElsewhere = true;
+    sendAs(m_write.home, [this] { send(); });
+}
+
+QString FxController::beginVisit(const QString &name)
+{
+    const QString tag = AreaController::beginVisit(name);
+    const QString view = RequestOwners::nameOf(tag);
+    if (pending() && view == RequestOwners::nameOf(m_write.home))
+        m_write.home = tag;
+    if (!m_unseenBy.isEmpty() && view == m_unseenBy) {
+        m_unseenBy.clear();
+        giveOutcomeTo(tag);
+        emit changed();
+    }
+    return tag;
 }
 
 void FxController::send()
@@ -311,6 +335,11 @@ void FxController::handleWrite(const ApiResult &result)
     const bool keep = !result.ok && result.uncertain;
     setFailed(!result.ok);
     const QString kind = m_write.kind;
+    // The view that shows the result was closed meanwhile: its next opening
+    // shows the outcome.
+    const QString home = m_write.home;
+    m_unseenBy
+        = m_write.retriedElsewhere && !visitOpen(home) ? RequestOwners::nameOf(home) : QString();
     if (!keep)
         m_write = KeptWrite {};
     setPendingQuietly(keep);
@@ -353,6 +382,7 @@ void FxController::dropSessionState()
     m_basis.clear();
     m_result.clear();
     m_write = KeptWrite {};
+    m_unseenBy.clear();
     m_rateMessage.clear();
     m_ratesBusy = false;
     m_busy = false;

@@ -58,8 +58,13 @@ public:
     Q_INVOKABLE void previewPrices(const QVariantMap &fields);
     Q_INVOKABLE void loadPlanPage(int page);
     Q_INVOKABLE void applyPrices();
-    // Sends the held write again, with its key and body unchanged.
+    // Sends the held write again, with its key and body unchanged. Pressed in
+    // another view than the one that sent it, the retry is that view's: its
+    // outcome shows where its result does, at once or at its next opening.
     Q_INVOKABLE void retry();
+    // A view opens (AreaController::beginVisit); the held write, and an
+    // outcome that its view has not yet shown, go to this opening of it.
+    Q_INVOKABLE QString beginVisit(const QString &name);
     Q_INVOKABLE void resetPlan();
 
 signals:
@@ -79,6 +84,10 @@ private:
         QByteArray method;
         QString path;
         QJsonObject body;
+        // The opening of the view that sent it, which shows its result.
+        QString home;
+        // The last retry was pressed in another view.
+        bool retriedElsewhere = false;
     };
 
     bool signedIn() const;
@@ -97,6 +106,8 @@ private:
     QVariantMap m_result;
     QString m_rateMessage;
     KeptWrite m_write;
+    // The view (by name) whose result a retry answered while it was closed.
+    QString m_unseenBy;
     bool m_ratesBusy = false;
     bool m_busy = false;
     // An answer counts only while the numbers it was sent under are current.

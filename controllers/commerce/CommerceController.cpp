@@ -241,6 +241,17 @@ void CommerceController::reloadQuotes()
     loadQuotes(m_quoteSearch, m_quotes.page, m_quoteStatus, m_quoteArchive);
 }
 
+void CommerceController::readAgainIfFailed(const QString &list)
+{
+    // A read on its way is the fresh read.
+    if (requesting())
+        return;
+    if (list == QLatin1String("customers") && m_customers.query.failed())
+        loadCustomers(m_customerSearch, m_customers.page, m_customerActivity);
+    else if (list == QLatin1String("quotes") && m_quotes.query.failed())
+        reloadQuotes();
+}
+
 void CommerceController::openQuote(const QString &id, int revision)
 {
     if (!idle() || !canCommerce())
@@ -643,8 +654,8 @@ void CommerceController::dropSessionState()
     setMessage(QString());
     ++m_customers.generation;
     ++m_quotes.generation;
-    m_customers.items.clear();
-    m_quotes.items.clear();
+    m_customers.clear();
+    m_quotes.clear();
     m_lines.clear();
     m_revisions.clear();
     m_quote.clear();

@@ -67,6 +67,9 @@ public:
     int quotePages() const;
 
     // Customer cards. An empty activity lists active and archived cards.
+    // Shown again after its last read failed, the list "customers" or
+    // "quotes" is read afresh with the query it was asked for.
+    Q_INVOKABLE void readAgainIfFailed(const QString &list);
     Q_INVOKABLE void loadCustomers(const QString &search = QString(), int page = 1,
         const QString &activity = QStringLiteral("true"));
     // Creates a card (empty id) or updates one; `customerSaved` follows.

@@ -135,6 +135,17 @@ void PurchaseController::saveSupplier(const QString &id, const QVariantMap &fiel
 // Receipts
 // ---------------------------------------------------------------------------
 
+void PurchaseController::readAgainIfFailed(const QString &list)
+{
+    // A read on its way is the fresh read.
+    if (requesting())
+        return;
+    if (list == QLatin1String("suppliers") && m_suppliers.query.failed())
+        loadSuppliers(m_supplierSearch, m_suppliers.page, m_supplierActivity);
+    else if (list == QLatin1String("receipts") && m_receipts.query.failed())
+        loadReceipts(m_receiptSearch, m_receipts.page);
+}
+
 void PurchaseController::loadReceipts(const QString &search, int page)
 {
     if (!canPurchase())
@@ -342,8 +353,8 @@ void PurchaseController::dropSessionState()
     setOutcome(false, QString());
     ++m_suppliers.generation;
     ++m_receipts.generation;
-    m_suppliers = PagedList { {}, 1, 0, m_suppliers.generation };
-    m_receipts = PagedList { {}, 1, 0, m_receipts.generation };
+    m_suppliers.clear();
+    m_receipts.clear();
     m_lines.clear();
     m_calculation.clear();
     m_receipt.clear();

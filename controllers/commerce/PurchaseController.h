@@ -58,6 +58,9 @@ public:
     int receiptPages() const;
 
     // Supplier cards. An empty activity lists active and archived cards.
+    // Shown again after its last read failed, the list "suppliers" or
+    // "receipts" is read afresh with the query it was asked for.
+    Q_INVOKABLE void readAgainIfFailed(const QString &list);
     Q_INVOKABLE void loadSuppliers(const QString &search = QString(), int page = 1,
         const QString &activity = QStringLiteral("true"));
     // Creates a card (empty id) or updates one; `supplierSaved` follows.

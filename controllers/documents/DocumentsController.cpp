@@ -120,13 +120,14 @@ void DocumentsController::setClock(Clock clock)
 
 void DocumentsController::call(const QByteArray &method, const QString &path,
     const QJsonObject &body, const Handler &handler, const Current &current,
-    AnswerReader::Shape shape, const AnswerReader::Fields &fields)
+    AnswerReader::Shape shape, const AnswerReader::Fields &fields,
+    const std::function<void()> &failed)
 {
     if (!session()->authenticated() || !session()->canCommerce())
         return;
     send(
         method, path, body,
-        [this, handler, current, fields](const ApiResult &answer) {
+        [this, handler, current, fields, failed](const ApiResult &answer) {
             const ApiResult result
                 = fields.isEmpty() ? answer : AnswerReader::checked(answer, fields);
             if (current && !current()) {
@@ -137,6 +138,8 @@ void DocumentsController::call(const QByteArray &method, const QString &path,
             readAnswered(result);
             if (result.ok)
                 handler(result.data.toObject());
+            else if (failed)
+                failed();
             emit changed();
         },
         shape);
@@ -158,6 +161,7 @@ void DocumentsController::load(const QString &query, const QString &kind, int pa
         + ApiPath::queryValue(searchText(query)) + QStringLiteral("&kind=")
         + ApiPath::queryValue(kind) + QStringLiteral("&page=") + QString::number(qMax(1, page))
         + QStringLiteral("&page_size=") + QString::number(PageSize);
+    m_listingQuery.ask(path);
     call(
         "GET", path, QJsonObject(),
         [this](const QJsonObject &answer) {
@@ -166,9 +170,16 @@ void DocumentsController::load(const QString &query, const QString &kind, int pa
             m_listing.insert(QStringLiteral("items"), rows);
             const int total = AnswerReader::envelope(answer).value_or(ListEnvelope()).total;
             m_listing.insert(QStringLiteral("total"), qMax(total, int(rows.size())));
+            m_listingQuery.answered();
         },
         [this, generation] { return generation == m_listGeneration; },
-        AnswerReader::Shape::Envelope);
+        AnswerReader::Shape::Envelope, {},
+        [this] {
+            // The documents of another search, kind or page are not shown
+            // under it; the total known stays for the pager.
+            if (!m_listingQuery.fail())
+                m_listing.remove(QStringLiteral("items"));
+        });
 }
 
 void DocumentsController::open(const QString &family, const QString &id)
@@ -428,6 +439,7 @@ void DocumentsController::dropSessionState()
     ++m_exportGeneration;
     m_types.clear();
     m_listing.clear();
+    m_listingQuery.clear();
     m_document.clear();
     m_calculation.clear();
     m_exportResult.clear();

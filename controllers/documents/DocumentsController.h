@@ -2,6 +2,7 @@
 
 #include "AnswerReader.h"
 #include "AreaController.h"
+#include "ListQuery.h"
 
 #include <QDateTime>
 #include <QJsonObject>
@@ -114,10 +115,11 @@ private:
     // A read or preview: behind the session and the commerce right, counted
     // in `busy`, its answer handled only while `current` says it still is,
     // and only when it carries `fields` with their kinds.
+    // `failed` runs when the current request fails.
     void call(const QByteArray &method, const QString &path, const QJsonObject &body,
         const Handler &handler, const Current &current = Current(),
         AnswerReader::Shape shape = AnswerReader::Shape::Object,
-        const AnswerReader::Fields &fields = {});
+        const AnswerReader::Fields &fields = {}, const std::function<void()> &failed = {});
     void keepWrite(const QString &path, const QJsonObject &body);
     void sendPending();
     void handlePending(const ApiResult &result, bool formsPath);
@@ -133,6 +135,8 @@ private:
     Clock m_clock;
     QVariantList m_types;
     QVariantMap m_listing;
+    // The query whose documents `m_listing` holds.
+    ListQuery m_listingQuery;
     QVariantMap m_document;
     QVariantMap m_calculation;
     QVariantMap m_exportResult;

@@ -138,14 +138,23 @@ void FieldController::load(const QString &kind, const QVariantMap &filters, int 
         return;
     m_listKind = kind;
     m_listFilters = filters;
-    m_directory.clear();
+    const QString path = FieldRules::listPath(kind, filters, page);
+    // The rows of another list, search, filter or page go at once; those of
+    // the same query stay through its read, also when it fails.
+    if (m_directoryQuery.ask(path))
+        m_directory.clear();
     get(
-        kChannelDirectory, FieldRules::listPath(kind, filters, page),
+        kChannelDirectory, path,
         [this, kind](const QJsonObject &answer) {
             m_directory = FieldRules::bounded(answer);
             m_directory.insert(QStringLiteral("kind"), kind);
+            m_directoryQuery.answered();
         },
-        AnswerReader::Shape::Envelope);
+        AnswerReader::Shape::Envelope,
+        [this] {
+            if (!m_directoryQuery.fail())
+                m_directory.clear();
+        });
 }
 
 void FieldController::page(int number)
@@ -202,14 +211,22 @@ void FieldController::members(const QString &teamId, int page)
     if (!FieldRules::isRecordId(teamId) || holdsWrite() || !roleGatePasses())
         return;
     m_membershipTeam = teamId;
-    m_memberships.clear();
+    const QString path = kBase + QStringLiteral("teams/") + ApiPath::segment(teamId)
+        + QStringLiteral("/memberships?page_number=") + QString::number(qMax(page, 1))
+        + QStringLiteral("&page_size=") + QString::number(FieldRules::PageSize);
+    if (m_membershipsQuery.ask(path))
+        m_memberships.clear();
     get(
-        kChannelMembers,
-        kBase + QStringLiteral("teams/") + ApiPath::segment(teamId)
-            + QStringLiteral("/memberships?page_number=") + QString::number(qMax(page, 1))
-            + QStringLiteral("&page_size=") + QString::number(FieldRules::PageSize),
-        [this](const QJsonObject &answer) { m_memberships = FieldRules::bounded(answer); },
-        AnswerReader::Shape::Envelope);
+        kChannelMembers, path,
+        [this](const QJsonObject &answer) {
+            m_memberships = FieldRules::bounded(answer);
+            m_membershipsQuery.answered();
+        },
+        AnswerReader::Shape::Envelope,
+        [this] {
+            if (!m_membershipsQuery.fail())
+                m_memberships.clear();
+        });
 }
 
 void FieldController::loadWorkRecords(const QString &kind, int page)
@@ -228,7 +245,8 @@ void FieldController::loadWorkRecords(const QString &kind, int page)
         path += QStringLiteral("&category=LABOR");
     else if (kind == QLatin1String("entries"))
         path += QStringLiteral("&category=MATERIAL");
-    m_workRecords.clear();
+    if (m_workRecordsQuery.ask(path))
+        m_workRecords.clear();
     const QString askedFor = idOf(m_workOrder);
     get(
         kChannelWorkRecords, path,
@@ -238,8 +256,13 @@ void FieldController::loadWorkRecords(const QString &kind, int page)
                 return;
             m_workRecords = FieldRules::bounded(answer);
             m_workRecords.insert(QStringLiteral("kind"), kind);
+            m_workRecordsQuery.answered();
         },
-        AnswerReader::Shape::Envelope);
+        AnswerReader::Shape::Envelope,
+        [this] {
+            if (!m_workRecordsQuery.fail())
+                m_workRecords.clear();
+        });
 }
 
 // ---- Writes --------------------------------------------------------------
@@ -639,6 +662,9 @@ void FieldController::dropSessionState()
     m_listKind.clear();
     m_membershipTeam.clear();
     m_channels.clear();
+    m_directoryQuery.clear();
+    m_membershipsQuery.clear();
+    m_workRecordsQuery.clear();
     const bool announced = pending();
     AreaController::dropSessionState();
     if (!announced)

@@ -2,6 +2,7 @@
 
 #include "AnswerReader.h"
 #include "AreaController.h"
+#include "ListQuery.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -178,6 +179,10 @@ private:
     QVariantMap m_preview;
     QVariantMap m_lastSaved;
     QVariantMap m_listFilters;
+    // The queries whose rows `m_directory`, `m_memberships` and `m_workRecords` show.
+    ListQuery m_directoryQuery;
+    ListQuery m_membershipsQuery;
+    ListQuery m_workRecordsQuery;
     QHash<QString, int> m_channels;
     QJsonObject m_preparedBody;
     QJsonObject m_pendingBody;

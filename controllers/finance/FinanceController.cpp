@@ -91,8 +91,8 @@ bool FinanceController::roleGatePasses() const
     return session()->authenticated() && session()->canWrite();
 }
 
-void FinanceController::read(
-    const QString &path, Current current, Handler handler, AnswerReader::Shape shape)
+void FinanceController::read(const QString &path, Current current, Handler handler,
+    AnswerReader::Shape shape, const std::function<void()> &failed)
 {
     // A read's failure is no longer current but stays in view until the
     // answer; a write's outcome, held or not, stays as it is.
@@ -100,12 +100,14 @@ void FinanceController::read(
         setFailed(false);
     send(
         "GET", path, QJsonObject(),
-        [this, current, handler](const ApiResult &outcome) {
+        [this, current, handler, failed](const ApiResult &outcome) {
             if (current()) {
                 // A held write's sentence stays, whatever the reads do meanwhile.
                 readAnswered(outcome);
                 if (outcome.ok)
                     handler(outcome.data.toObject());
+                else if (failed)
+                    failed();
             }
             emit changed();
         },
@@ -132,19 +134,15 @@ void FinanceController::load(const QString &section, const QVariantMap &filters,
         path = QStringLiteral("accounts/") + account + QStringLiteral("/entries");
     }
     // Another page, search or period of the list shown keeps its rows until
-    // the answer, and after a failed one; another list, or the accounts of
-    // another kind, does not show them.
+    // the answer, but not after a failed one; another list, or the accounts
+    // of another kind, does not show them.
     const QString kind = filters.value(QStringLiteral("kind")).toString();
     if (path != m_listingPath || kind != m_listingKind)
         dropListing();
     m_listingPath = path;
     m_listingKind = kind;
-    const int generation = ++m_listGeneration;
-    read(
-        m_basePath + path + QLatin1Char('?') + listQuery(filters, page),
-        [this, generation] { return generation == m_listGeneration; },
-        [this](const QJsonObject &answer) { m_listing = onePage(answer); },
-        AnswerReader::Shape::Envelope);
+    readPage(m_basePath + path + QLatin1Char('?') + listQuery(filters, page), m_listGeneration,
+        m_listing, m_listingQuery);
 }
 
 void FinanceController::loadAllocations(const QString &entryId, int page)
@@ -167,11 +165,27 @@ void FinanceController::loadEvents(const QString &id, int page)
 
 void FinanceController::readHistory(const QString &path)
 {
-    const int generation = ++m_eventsGeneration;
+    readPage(path, m_eventsGeneration, m_events, m_eventsQuery);
+}
+
+void FinanceController::readPage(
+    const QString &path, int &newest, QVariantMap &page, ListQuery &query)
+{
+    const int generation = ++newest;
+    query.ask(path);
     read(
-        path, [this, generation] { return generation == m_eventsGeneration; },
-        [this](const QJsonObject &answer) { m_events = onePage(answer); },
-        AnswerReader::Shape::Envelope);
+        path, [&newest, generation] { return generation == newest; },
+        [&page, &query](const QJsonObject &answer) {
+            page = onePage(answer);
+            query.answered();
+        },
+        AnswerReader::Shape::Envelope,
+        [&page, &query] {
+            // The rows of another page, search or period are not shown under
+            // it; the total known stays for the pager.
+            if (!query.fail())
+                page.remove(QStringLiteral("items"));
+        });
 }
 
 void FinanceController::openAccount(const QString &id)
@@ -209,6 +223,7 @@ void FinanceController::dropListing()
     m_listing.clear();
     m_listingPath.clear();
     m_listingKind.clear();
+    m_listingQuery.clear();
 }
 
 void FinanceController::preview(const QVariantMap &fields)
@@ -319,6 +334,7 @@ void FinanceController::dropSessionState()
     m_calculation.clear();
     m_result.clear();
     m_events.clear();
+    m_eventsQuery.clear();
     m_draft = QJsonObject();
     m_pendingBody = QJsonObject();
     const bool announced = pending();

@@ -2,6 +2,7 @@
 
 #include "AnswerReader.h"
 #include "AreaController.h"
+#include "ListQuery.h"
 
 #include <QDateTime>
 #include <QJsonObject>
@@ -98,11 +99,16 @@ private:
     using Current = std::function<bool()>;
 
     bool roleGatePasses() const;
+    // `failed` runs when the current read fails.
     void read(const QString &path, Current current, Handler handler,
-        AnswerReader::Shape shape = AnswerReader::Shape::Object);
+        AnswerReader::Shape shape = AnswerReader::Shape::Object,
+        const std::function<void()> &failed = {});
     void loadAllocations(const QString &entryId, int page);
     // Allocations or instrument events into `events`; the newest request wins.
     void readHistory(const QString &path);
+    // One page of a list into `page`, taken while `newest` still counts the
+    // request; a failure keeps only the rows of the query asked.
+    void readPage(const QString &path, int &newest, QVariantMap &page, ListQuery &query);
     void dropListing();
     void sendPending();
     void handleOperation(const ApiResult &outcome);
@@ -116,6 +122,9 @@ private:
     // holds none.
     QString m_listingPath;
     QString m_listingKind;
+    // The query whose rows `m_listing` and `m_events` show.
+    ListQuery m_listingQuery;
+    ListQuery m_eventsQuery;
     QVariantMap m_account;
     QVariantMap m_calculation;
     QVariantMap m_result;

@@ -114,9 +114,13 @@ void HrController::readPage(
     const QString &channel, const QString &path, int page, QVariantList *target)
 {
     const QChar joiner = path.contains(QLatin1Char('?')) ? QLatin1Char('&') : QLatin1Char('?');
+    const QString query
+        = path + joiner + QStringLiteral("page_number=") + QString::number(qMax(1, page));
+    m_listQueries[channel].ask(query);
     read(
-        channel, path + joiner + QStringLiteral("page_number=") + QString::number(qMax(1, page)),
+        channel, query,
         [this, channel, target](const QJsonObject &answer) {
+            m_listQueries[channel].answered();
             const ListEnvelope envelope = *AnswerReader::envelope(answer);
             if (target)
                 *target = envelope.items.toVariantList();
@@ -129,7 +133,16 @@ void HrController::readPage(
             m_pagination.insert(channel + QStringLiteral("Pages"),
                 ListEnvelope::pageCount(envelope.total, qMax(1, pageSize)));
         },
-        AnswerReader::Shape::Envelope);
+        AnswerReader::Shape::Envelope,
+        [this, channel, target] {
+            // The rows of another search, record or page are not shown under it.
+            if (m_listQueries[channel].fail())
+                return;
+            if (target)
+                target->clear();
+            else
+                m_statement.clear();
+        });
 }
 
 void HrController::readHistory(const QString &kind, int page)
@@ -175,6 +188,22 @@ void HrController::loadEmployees(const QString &search, int page)
     readPage(QStringLiteral("employees"),
         kBase + QStringLiteral("/employees?search=") + ApiPath::queryValue(search), page,
         &m_employees);
+}
+
+void HrController::readAgainIfFailed()
+{
+    // A read on its way is the fresh read.
+    if (requesting())
+        return;
+    for (const QString &list : { QStringLiteral("employees"), QStringLiteral("jobs") }) {
+        if (!m_listQueries.value(list).failed())
+            continue;
+        const int page = m_pagination.value(list + QStringLiteral("Page"), 1).toInt();
+        if (list == QLatin1String("employees"))
+            loadEmployees(m_employeeSearch, page);
+        else
+            loadJobs(m_jobSearch, page);
+    }
 }
 
 void HrController::loadJobs(const QString &search, int page)
@@ -552,6 +581,7 @@ void HrController::dropSessionState()
     m_prepared = Prepared();
     m_write = Write();
     m_newest.clear();
+    m_listQueries.clear();
     m_today.clear();
     m_employeeSearch.clear();
     m_jobSearch.clear();

@@ -2,6 +2,7 @@
 
 #include "AnswerReader.h"
 #include "AreaController.h"
+#include "ListQuery.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -76,6 +77,9 @@ public:
     // Reads. None but `loadCustomers` starts while a write is out or pending.
     Q_INVOKABLE void refresh();
     Q_INVOKABLE void loadEmployees(const QString &search = QString(), int page = 1);
+    // Shown again after their last read failed, the employee and job lists
+    // are read afresh with the search and page they were asked for.
+    Q_INVOKABLE void readAgainIfFailed();
     Q_INVOKABLE void loadJobs(const QString &search = QString(), int page = 1);
     Q_INVOKABLE void loadCustomers(const QString &search = QString());
     Q_INVOKABLE void openEmployee(const QString &id);
@@ -178,6 +182,8 @@ private:
     // Channel name → number of its newest read. Numbers come from one counter
     // that never restarts, so no answer can match a read of a later session.
     QHash<QString, quint64> m_newest;
+    // The query whose rows each list channel holds.
+    QHash<QString, ListQuery> m_listQueries;
     quint64 m_lastRead = 0;
     bool m_writing = false;
     QString m_employeeSearch;

@@ -406,17 +406,18 @@ void InventoryController::resolveCode(const QString &code)
     const QJsonObject body { { QStringLiteral("code"), trimmed },
         { QStringLiteral("include_inactive"), m_includeInactive } };
     requestForView("POST", QStringLiteral("/api/v1/products/resolve"), body, this,
-        [this, generation](const ApiResult &reply) {
+        [this, generation, trimmed](const ApiResult &reply) {
             const ApiResult result = AnswerReader::checked(reply, AnswerReader::Shape::Object);
             if (generation != m_productsGeneration)
                 return;
             if (!result.ok) {
-                // No product has the code: the list shows that. An answer
-                // that says nothing (a server error, one of the wrong shape)
-                // leaves the list as it was.
+                // No product has the code: the list shows that, none of the
+                // rows of the search shown before. An answer that says
+                // nothing (a server error, one of the wrong shape) leaves the
+                // list of the search as it was.
                 if (!result.uncertain) {
+                    m_productsQuery.ask(QStringLiteral("code:") + trimmed);
                     m_productsTotal = 0;
-                    m_products.replace({});
                 }
                 failProducts(result.message);
                 return;
@@ -444,26 +445,27 @@ void InventoryController::loadProducts()
         query.append({ QStringLiteral("is_active"), QStringLiteral("true") });
         query.append({ QStringLiteral("include_catalog_pending"), QStringLiteral("true") });
     }
-    requestForView("GET", queryPath(QStringLiteral("/api/v1/products"), query), QJsonObject(), this,
-        [this, generation](const ApiResult &reply) {
-            const ApiResult result = AnswerReader::checked(reply, AnswerReader::Shape::Envelope);
-            if (generation != m_productsGeneration)
-                return;
-            if (!result.ok) {
-                failProducts(result.message);
-                return;
-            }
-            const ListEnvelope page = *AnswerReader::envelope(result.data);
-            m_productsTotal = page.total;
-            const int pages = productsPages();
-            if (m_productsPage > pages) {
-                // The list shrank under the page shown: read its new last page.
-                m_productsPage = pages;
-                loadProducts();
-                return;
-            }
-            loadBalances(1, generation, maps(page.items), {});
-        });
+    const QString path = queryPath(QStringLiteral("/api/v1/products"), query);
+    m_productsQuery.ask(path);
+    requestForView("GET", path, QJsonObject(), this, [this, generation](const ApiResult &reply) {
+        const ApiResult result = AnswerReader::checked(reply, AnswerReader::Shape::Envelope);
+        if (generation != m_productsGeneration)
+            return;
+        if (!result.ok) {
+            failProducts(result.message);
+            return;
+        }
+        const ListEnvelope page = *AnswerReader::envelope(result.data);
+        m_productsTotal = page.total;
+        const int pages = productsPages();
+        if (m_productsPage > pages) {
+            // The list shrank under the page shown: read its new last page.
+            m_productsPage = pages;
+            loadProducts();
+            return;
+        }
+        loadBalances(1, generation, maps(page.items), {});
+    });
 }
 
 void InventoryController::loadBalances(int chunk, int generation, const QList<QVariantMap> &rows,
@@ -471,6 +473,7 @@ void InventoryController::loadBalances(int chunk, int generation, const QList<QV
 {
     if (rows.isEmpty()) {
         m_products.replace({});
+        m_productsQuery.answered();
         m_productsBusy = false;
         readSucceeded(kProductsContext);
         emit stateChanged();
@@ -512,6 +515,7 @@ void InventoryController::loadBalances(int chunk, int generation, const QList<QV
             for (const QVariantMap &row : rows)
                 completed.append(completedProduct(row, gathered, m_units, m_categories));
             m_products.replace(completed);
+            m_productsQuery.answered();
             m_productsBusy = false;
             readSucceeded(kProductsContext);
             emit stateChanged();
@@ -520,8 +524,11 @@ void InventoryController::loadBalances(int chunk, int generation, const QList<QV
 
 void InventoryController::failProducts(const QString &message)
 {
-    // The rows shown stay, with the message: the balances of a page half
-    // read are never shown.
+    // The rows of the same query stay, with the message; those of another
+    // search, page or code are not shown under it. The balances of a page
+    // half read are never shown.
+    if (!m_productsQuery.fail())
+        m_products.replace({});
     m_productsBusy = false;
     notify(message, true, kProductsContext);
 }
@@ -620,27 +627,32 @@ void InventoryController::loadHistory()
         { QStringLiteral("page"), QString::number(m_historyPage) } };
     if (!m_historyProductId.isEmpty())
         query.append({ QStringLiteral("product_id"), m_historyProductId });
-    requestForView("GET", queryPath(QStringLiteral("/api/v1/stock/movements"), query),
-        QJsonObject(), this, [this, generation](const ApiResult &reply) {
-            const ApiResult result = AnswerReader::checked(reply, AnswerReader::Shape::Envelope);
-            if (generation != m_historyGeneration)
-                return;
-            m_historyBusy = false;
-            if (!result.ok) {
+    const QString path = queryPath(QStringLiteral("/api/v1/stock/movements"), query);
+    m_historyQuery.ask(path);
+    requestForView("GET", path, QJsonObject(), this, [this, generation](const ApiResult &reply) {
+        const ApiResult result = AnswerReader::checked(reply, AnswerReader::Shape::Envelope);
+        if (generation != m_historyGeneration)
+            return;
+        m_historyBusy = false;
+        if (!result.ok) {
+            // The rows of the same query stay; those of another product
+            // or page are not shown under it.
+            if (!m_historyQuery.fail())
                 m_history.replace({});
-                notify(result.message, true, kHistoryContext);
-                return;
-            }
-            // The page as the server answers it, even past a total that shrank.
-            const ListEnvelope page = *AnswerReader::envelope(result.data);
-            m_historyTotal = page.total;
-            QList<QVariantMap> rows = maps(page.items);
-            for (QVariantMap &row : rows)
-                row = StockMovementsModel::labelled(row);
-            m_history.replace(rows);
-            readSucceeded(kHistoryContext);
-            emit stateChanged();
-        });
+            notify(result.message, true, kHistoryContext);
+            return;
+        }
+        // The page as the server answers it, even past a total that shrank.
+        const ListEnvelope page = *AnswerReader::envelope(result.data);
+        m_historyTotal = page.total;
+        QList<QVariantMap> rows = maps(page.items);
+        for (QVariantMap &row : rows)
+            row = StockMovementsModel::labelled(row);
+        m_history.replace(rows);
+        m_historyQuery.answered();
+        readSucceeded(kHistoryContext);
+        emit stateChanged();
+    });
 }
 
 void InventoryController::loadSummary()
@@ -684,7 +696,8 @@ void InventoryController::saveProduct(
         // it was, it says nothing about the product.
         const QJsonObject start = QJsonObject::fromVariantMap(started);
         for (const QString &key : typed.keys()) {
-            if (!before.contains(key) && start.contains(key) && start.value(key) == typed.value(key))
+            if (!before.contains(key) && start.contains(key)
+                && start.value(key) == typed.value(key))
                 body.remove(key);
         }
         if (body.isEmpty()) {
@@ -825,6 +838,8 @@ void InventoryController::reset()
     m_summary.clear();
     m_products.replace({});
     m_history.replace({});
+    m_productsQuery.clear();
+    m_historyQuery.clear();
     m_productsPageSize = ListPageSize;
     m_productsPage = 1;
     m_historyPage = 1;

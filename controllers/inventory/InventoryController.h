@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ListQuery.h"
 #include "ProductsModel.h"
 #include "RequestOwners.h"
 #include "StockMovementsModel.h"
@@ -56,6 +57,10 @@ class InventoryController : public QObject
     Q_PROPERTY(int historyTotal READ historyTotal NOTIFY stateChanged)
     Q_PROPERTY(int historyPages READ historyPages NOTIFY stateChanged)
     Q_PROPERTY(QVariantMap summary READ summary NOTIFY stateChanged)
+    // The last read of the product list, or of the stock history, failed: a
+    // page that shows it again reads it afresh.
+    Q_PROPERTY(bool productsFailed READ productsFailed NOTIFY stateChanged)
+    Q_PROPERTY(bool historyFailed READ historyFailed NOTIFY stateChanged)
 
 public:
     using QueryItems = QList<QPair<QString, QString>>;
@@ -99,6 +104,8 @@ public:
     int historyTotal() const { return m_historyTotal; }
     int historyPages() const;
     QVariantMap summary() const { return m_summary; }
+    bool productsFailed() const { return m_productsQuery.failed(); }
+    bool historyFailed() const { return m_historyQuery.failed(); }
 
     // Makes `id` the working warehouse when it is listed and no movement is held.
     void setWarehouseId(const QString &id);
@@ -217,6 +224,9 @@ private:
     QVariantMap m_summary;
     ProductsModel m_products;
     StockMovementsModel m_history;
+    // The queries whose rows the two lists show.
+    ListQuery m_productsQuery;
+    ListQuery m_historyQuery;
 
     // A reference reload asked for while a write was under way, run once it is over.
     bool m_reloadDeferred = false;

@@ -209,6 +209,7 @@ void PhotoController::openProduct(const QString &id)
     ++m_now.view;
     m_productId = id;
     m_gallery.clear();
+    m_galleryQuery.clear();
     m_images.clear();
     m_selectedImage.clear();
     m_searchResults.clear();
@@ -227,14 +228,19 @@ void PhotoController::loadGallery(bool archived, int page)
     ++m_now.view;
     m_archived = archived;
     m_busy = true;
-    m_images.clear();
+    const QString path = productPath() + QStringLiteral("/photos?archived=")
+        + (archived ? QStringLiteral("true") : QStringLiteral("false")) + QStringLiteral("&page=")
+        + QString::number(page);
+    // The photos of the same page stay through its read, also when it
+    // fails; those of another page or of the archive go at once.
+    if (m_galleryQuery.ask(path)) {
+        m_gallery.clear();
+        m_images.clear();
+    }
     m_selectedImage.clear();
     emit changed();
 
     const Stamp asked = m_now;
-    const QString path = productPath() + QStringLiteral("/photos?archived=")
-        + (archived ? QStringLiteral("true") : QStringLiteral("false")) + QStringLiteral("&page=")
-        + QString::number(page);
     ownedRequest("GET", path, QJsonObject(), this, [this, asked](const ApiResult &reply) {
         const ApiResult outcome = AnswerReader::checked(reply, AnswerReader::Shape::Envelope);
         if (asked.product != m_now.product || asked.gallery != m_now.gallery)
@@ -242,10 +248,14 @@ void PhotoController::loadGallery(bool archived, int page)
         m_busy = false;
         if (outcome.ok) {
             m_gallery = AnswerReader::envelopeObject(outcome.data)->toVariantMap();
+            m_galleryQuery.answered();
             readSucceeded(QStringLiteral("gallery"), outcome);
             loadThumbnails();
         } else {
-            m_gallery.clear();
+            if (!m_galleryQuery.fail()) {
+                m_gallery.clear();
+                m_images.clear();
+            }
             readFailed(QStringLiteral("gallery"), outcome);
         }
         emit changed();
@@ -684,6 +694,7 @@ void PhotoController::dropSessionState()
     ++m_now.view;
     m_productId.clear();
     m_gallery.clear();
+    m_galleryQuery.clear();
     m_images.clear();
     m_searchResults.clear();
     m_searchImages.clear();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AreaController.h"
+#include "ListQuery.h"
 #include "SecureBytes.h"
 
 #include <QByteArray>
@@ -184,6 +185,8 @@ private:
 
     QString m_productId;
     QVariantMap m_gallery;
+    // The query whose photos `m_gallery` holds.
+    ListQuery m_galleryQuery;
     QVariantMap m_images;
     QString m_selectedImage;
     QVariantMap m_searchResults;

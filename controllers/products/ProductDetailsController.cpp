@@ -106,6 +106,7 @@ void ProductDetailsController::clear()
     m_listingError.clear();
     m_overview.clear();
     m_listing.clear();
+    m_listingQuery.clear();
     m_overviewBusy = false;
     m_listingBusy = false;
     m_section = kStock;
@@ -169,26 +170,31 @@ void ProductDetailsController::showSection(const QString &section, int page)
     // A section read still under way is abandoned.
     const quint64 generation = ++m_listingGeneration;
     m_section = section;
-    m_listing.clear();
     m_listingError.clear();
     m_listingBusy = false;
-    if (!rule->listed) {
-        emit changed();
-        return;
+    const bool readable = rule->listed && !(rule->gated && !m_session->canWrite());
+    const QString path = readable ? sectionPath(section, page) : QString();
+    // The rows of the same section, filters and page stay through their
+    // read, also when it fails; those of another go at once.
+    if (!readable || m_listingQuery.ask(path)) {
+        m_listing.clear();
+        if (rule->listed)
+            m_listing.insert(kPage, page);
     }
-    m_listing.insert(kPage, page);
-    if (rule->gated && !m_session->canWrite()) {
-        m_listingError = kGated;
+    if (!readable) {
+        m_listingQuery.clear();
+        if (rule->listed)
+            m_listingError = kGated;
         emit changed();
         return;
     }
     m_listingBusy = true;
     emit changed();
     const quint64 open = m_openGeneration;
-    m_api->request("GET", sectionPath(section, page), QJsonObject(), this,
-        [this, open, generation](const ApiResult &outcome) {
+    m_api->request(
+        "GET", path, QJsonObject(), this, [this, open, generation, page](const ApiResult &outcome) {
             if (open == m_openGeneration && generation == m_listingGeneration)
-                handleListing(AnswerReader::checked(outcome, AnswerReader::Shape::Envelope));
+                handleListing(AnswerReader::checked(outcome, AnswerReader::Shape::Envelope), page);
         });
 }
 
@@ -216,10 +222,11 @@ QString ProductDetailsController::sectionPath(const QString &section, int page) 
         query);
 }
 
-void ProductDetailsController::handleListing(const ApiResult &outcome)
+void ProductDetailsController::handleListing(const ApiResult &outcome, int page)
 {
     m_listingBusy = false;
     if (outcome.ok) {
+        m_listingQuery.answered();
         const QJsonObject answer = outcome.data.toObject();
         const ListEnvelope page = *AnswerReader::envelope(answer);
         QJsonArray items = page.items;
@@ -229,6 +236,9 @@ void ProductDetailsController::handleListing(const ApiResult &outcome)
         m_listing.insert(kItems, items.toVariantList());
         m_listing.insert(QStringLiteral("total"), page.total);
     } else {
+        // The rows of another section, filter or page are not shown under it.
+        if (!m_listingQuery.fail())
+            m_listing = { { kPage, page } };
         m_listingError = outcome.message;
     }
     emit changed();

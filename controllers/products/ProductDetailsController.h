@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ListQuery.h"
+
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -69,7 +71,7 @@ private:
     // The request path, with its query, of one page of a listed section.
     QString sectionPath(const QString &section, int page) const;
     void handleOverview(const ApiResult &outcome);
-    void handleListing(const ApiResult &outcome);
+    void handleListing(const ApiResult &outcome, int page);
 
     ApiClient *m_api = nullptr;
     SessionManager *m_session = nullptr;
@@ -83,6 +85,8 @@ private:
     QString m_listingError;
     QVariantMap m_overview;
     QVariantMap m_listing;
+    // The query whose rows `m_listing` holds.
+    ListQuery m_listingQuery;
     // Raised by clear(); with the counter of its kind it names the newest read.
     quint64 m_openGeneration = 0;
     quint64 m_overviewGeneration = 0;

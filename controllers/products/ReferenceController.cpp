@@ -56,14 +56,17 @@ void ReferenceController::load(const QString &kind, const QString &search, int p
     m_kind = kind;
     m_search = LookupKind::searchText(search);
     m_page = qMax(1, page);
-    m_rows.clear();
-    m_busy = true;
-    setOutcome(false, QString());
-    emit changed();
     const QString path = InventoryController::queryPath(kBase + kind,
         { { QStringLiteral("search"), m_search },
             { QStringLiteral("page"), QString::number(m_page) },
             { QStringLiteral("page_size"), QString::number(PageSize) } });
+    // The rows of another kind, search or page go at once; those of the same
+    // query stay through its read, also when it fails.
+    if (m_query.ask(path))
+        m_rows.clear();
+    m_busy = true;
+    setOutcome(false, QString());
+    emit changed();
     // The answer is told to the view that asked, also when it has closed.
     ownedRequest("GET", path, QJsonObject(), this, [this, generation](const ApiResult &outcome) {
         if (generation == m_generation)
@@ -80,8 +83,12 @@ void ReferenceController::handleList(const ApiResult &outcome)
         for (qsizetype i = 0; i < qMin<qsizetype>(envelope.items.size(), PageSize); ++i)
             m_rows.append(envelope.items.at(i).toVariant());
         m_total = envelope.total;
+        m_query.answered();
     } else {
-        // The last known total stays until a read succeeds.
+        // The rows of another query are not shown under it; the last known
+        // total stays until a read succeeds.
+        if (!m_query.fail())
+            m_rows.clear();
         setOutcome(true, outcome.message);
     }
     emit changed();
@@ -175,6 +182,7 @@ void ReferenceController::dropSessionState()
     setOutcome(false, QString());
     ++m_generation;
     m_rows.clear();
+    m_query.clear();
     m_search.clear();
     m_kind = kCategories;
     m_write = Write();

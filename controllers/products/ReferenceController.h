@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AreaController.h"
+#include "ListQuery.h"
 
 #include <QByteArray>
 #include <QString>
@@ -75,6 +76,8 @@ private:
     void handleWrite(const ApiResult &outcome);
 
     QVariantList m_rows;
+    // The query whose rows `m_rows` shows.
+    ListQuery m_query;
     QString m_kind;
     QString m_search;
     int m_page = 1;

@@ -158,7 +158,10 @@ void ReportsController::load(const QString &kind, const QVariantMap &filters, in
     m_exportResult.clear();
     m_filters = filters;
     ++m_generation;
-    m_report.clear();
+    // The rows of the same report, period, filters and page stay through
+    // its read, also when it fails; those of another go at once.
+    if (m_reportQuery.ask(path(qMax(1, page))))
+        m_report.clear();
     if (!periodValid(filters.value(QStringLiteral("start_date")).toString().trimmed(),
             filters.value(QStringLiteral("end_date")).toString().trimmed())) {
         m_loading = false;
@@ -180,10 +183,13 @@ void ReportsController::handleReport(const ApiResult &result)
 {
     m_loading = false;
     if (!result.ok) {
+        if (!m_reportQuery.fail())
+            m_report.clear();
         fail(result.message);
         return;
     }
     m_report = AnswerReader::envelopeObject(result.data)->toVariantMap();
+    m_reportQuery.answered();
     QVariantList items = m_report.value(QStringLiteral("items")).toList();
     if (items.size() > PageSize)
         items.resize(PageSize);
@@ -276,6 +282,7 @@ void ReportsController::dropSessionState()
     setOutcome(false, QString());
     ++m_generation;
     m_report.clear();
+    m_reportQuery.clear();
     m_exportResult.clear();
     m_filters.clear();
     m_kind.clear();

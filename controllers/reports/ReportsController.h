@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AreaController.h"
+#include "ListQuery.h"
 
 #include <QDateTime>
 #include <QString>
@@ -98,6 +99,8 @@ private:
     FileSaver *m_saver = nullptr;
     Clock m_clock;
     QVariantMap m_report;
+    // The query whose rows `m_report` holds.
+    ListQuery m_reportQuery;
     QVariantMap m_filters;
     QVariantMap m_exportResult;
     QString m_kind;

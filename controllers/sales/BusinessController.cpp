@@ -379,6 +379,7 @@ void BusinessController::loadDocuments(const QString &query, int page, const QSt
     if (!kind.isEmpty())
         target += QStringLiteral("&kind=") + ApiPath::queryValue(kind);
     const int generation = ++m_generation;
+    m_documentsQuery.ask(target);
     call(
         "GET", target, QJsonObject(),
         [this, generation](const QJsonObject &answer) {
@@ -388,8 +389,15 @@ void BusinessController::loadDocuments(const QString &query, int page, const QSt
             m_documents = list.items.toVariantList();
             m_page = list.page.value_or(1);
             m_total = list.total;
+            m_documentsQuery.answered();
         },
-        AnswerReader::Shape::Envelope);
+        AnswerReader::Shape::Envelope,
+        [this, generation] {
+            // The documents of another search, kind or page are not shown under it.
+            if (generation != m_generation || m_documentsQuery.fail())
+                return;
+            m_documents.clear();
+        });
 }
 
 void BusinessController::openDocument(const QString &id)
@@ -522,6 +530,7 @@ void BusinessController::dropSessionState()
     m_document.clear();
     m_eDocument.clear();
     m_documents.clear();
+    m_documentsQuery.clear();
     m_draft = QJsonObject();
     m_pendingMethod = "POST";
     m_pendingBody = QJsonObject();

@@ -2,6 +2,7 @@
 
 #include "AnswerReader.h"
 #include "AreaController.h"
+#include "ListQuery.h"
 
 #include <QJsonObject>
 #include <QString>
@@ -151,6 +152,8 @@ private:
     QVariantMap m_document;
     QVariantMap m_eDocument;
     QVariantList m_documents;
+    // The query whose documents `m_documents` holds.
+    ListQuery m_documentsQuery;
     // The body of the last successful preview with its "expected_hash".
     QJsonObject m_draft;
     // The write whose outcome is not yet known: a sale, an invoice draft (a

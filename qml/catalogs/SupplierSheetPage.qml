@@ -591,7 +591,9 @@ Item {
 
     function fillCriteria() {
         const sheet = controller.data
-        if (text(sheet.supplier_id) !== text(supplier.id))
+        // A sheet read again stays in view until its answer: the criteria
+        // fill from the answer.
+        if (controller.busy || text(sheet.supplier_id) !== text(supplier.id))
             return
         const matches = present(catalog.id) ? text(sheet.manufacturer_id) === text(catalog.manufacturer_id)
                                             : sheet.scope === "ALL"

@@ -311,6 +311,7 @@ Item {
                 pageSize: view.page.controller.pageSize
                 pageSizes: [20, 50, 100]
                 busy: view.page.locked
+                failed: view.page.outcome.failed && rows.count === 0
                 onPageRequested: number => view.page.goToPage(number)
                 onPageSizeRequested: size => view.page.changePageSize(size)
             }

@@ -191,6 +191,13 @@ Item {
         // A recorded receipt shows its account as it stands now.
         if (editing && recorded && signedIn && !locked)
             controller.openReceipt(text(receipt.id))
+        // Shown again after a failed read, the list is read afresh.
+        if (!editing)
+            Qt.callLater(readAgainIfFailed)
+    }
+    function readAgainIfFailed() {
+        if (visible && !editing)
+            controller.readAgainIfFailed("receipts")
     }
 
     onSignedInChanged: {

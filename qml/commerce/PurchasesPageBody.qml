@@ -193,6 +193,7 @@ Item {
             page: view.controller.receiptPage
             pages: view.controller.receiptPages
             busy: view.controller.busy
+            failed: view.page.outcome.failed
             emptyTitle: "Alış teslimi bulunamadı"
             emptyHint: "Belge veya tedarikçi adıyla arayın; yeni teslim için Yeni alış kullanın."
             columns: [

@@ -176,11 +176,19 @@ Item {
                 && present(archiveTarget.id))
             body.ensure().openArchive()
     }
+    // Shown again after a failed read, the list is read afresh: what the
+    // failure left is not shown without its message.
+    function readAgainIfFailed() {
+        if (visible && !editing)
+            controller.readAgainIfFailed("quotes")
+    }
     onVisibleChanged: {
-        if (visible)
+        if (visible) {
             reopenHeldArchive()
-        else if (body.built)
+            Qt.callLater(readAgainIfFailed)
+        } else if (body.built) {
             body.item.pageHidden()
+        }
     }
     onEditingChanged: reopenHeldArchive()
 

@@ -185,6 +185,7 @@ Item {
                 page: view.controller.quotePage
                 pages: view.controller.quotePages
                 busy: view.page.locked
+                failed: view.page.outcome.failed
                 archiveActions: true
                 emptyTitle: view.page.archiveIndex === 1 ? "Arşivde teklif yok" : "Teklif bulunamadı"
                 emptyHint: "Aramayı/durum filtresini değiştirin veya Yeni teklif ile başlayın."

@@ -29,6 +29,17 @@ ContactDirectory {
     onSearchRequested: (query, number, activity) => controller.loadSuppliers(query, number, activity)
     onSaveRequested: (id, fields) => controller.saveSupplier(id, fields)
 
+    // Shown again after a failed read, the list is read afresh: what the
+    // failure left is not shown without its message.
+    function readAgainIfFailed() {
+        if (page.visible)
+            page.controller.readAgainIfFailed("suppliers")
+    }
+    onVisibleChanged: {
+        if (visible)
+            Qt.callLater(readAgainIfFailed)
+    }
+
     Connections {
         target: page.controller
         function onSupplierSaved() {

@@ -57,6 +57,10 @@ ColumnLayout {
         lookup: section.page.lookup
         kind: "counts"
         title: "Sayım kaydı ara"
+        // It names the count the card shows: a count just opened, or made
+        // with "Yeni sayım", as much as one picked here.
+        initialSelection: section.hasDocument ? section.document : ({})
+        followInitial: true
         onPicked: record => {
             if (record && record.id !== undefined && record.id !== null && String(record.id) !== "")
                 section.controller.open(String(record.id))

@@ -80,6 +80,15 @@ Item {
         }
     }
 
+    // The new count's form opens as a view of its own: nothing the count
+    // shown before was told comes with it.
+    onCreatingChanged: {
+        if (creating && visible) {
+            outcome.end()
+            outcome.begin()
+        }
+    }
+
     onVisibleChanged: {
         if (visible)
             outcome.begin()

@@ -27,6 +27,8 @@ Item {
 
     // "list", "choose", "create" or "detail".
     property string mode: "list"
+    // The mode shown before the last change.
+    property string _shownMode: "list"
     // The wizard: the kind being prepared, its step, its draft rows and the
     // product picked in the line editor.
     property string kind: "INVOICE"
@@ -223,6 +225,17 @@ Item {
     }
     function addLine() {
         body.ensure().ensureWizard().addLine()
+    }
+
+    // The wizard opens as a view of its own: it shows only what its own
+    // requests were told, nothing of the list it was opened from.
+    onModeChanged: {
+        const entered = mode === "choose" || (mode === "create" && _shownMode !== "choose")
+        _shownMode = mode
+        if (entered && visible) {
+            outcome.end()
+            outcome.begin()
+        }
     }
 
     onVisibleChanged: {

@@ -212,6 +212,7 @@ Item {
                 page: view.page.listedPage()
                 pages: Math.max(1, Math.ceil(total / 20))
                 busy: view.controller.busy
+                failed: view.page.outcome.failed
                 narrowRowHeight: 96
                 emptyTitle: "Bu aramada belge bulunamadı"
                 emptyHint: "Aramayı temizleyin veya Yeni belge ile başlayın."

@@ -306,6 +306,7 @@ Item {
             page: current && view.page.directory.page !== undefined ? Number(view.page.directory.page) : 1
             pages: current && view.page.directory.pages !== undefined ? Number(view.page.directory.pages) : 1
             busy: view.controller.busy
+            failed: view.page.outcome.failed
             emptyTitle: view.page.filterDirty ? "Filtreleri uygulayın" : "Bu seçimde kayıt yok"
             emptyHint: view.page.section === 0 ? "Ekip, üyelik ve araç hazırlayıp Görev planla ile başlayın."
                                                : "Aramayı değiştirin veya yeni kart oluşturun."
@@ -326,6 +327,7 @@ Item {
             page: answer.page !== undefined ? Number(answer.page) : 1
             pages: answer.pages !== undefined ? Number(answer.pages) : 1
             busy: view.controller.busy
+            failed: view.page.outcome.failed
             emptyTitle: "Ekipte henüz üyelik yok"
             emptyHint: "Mevcut personeli tarih aralığıyla ekleyin."
             onPageRequested: number => view.controller.members(view.page.text(view.controller.team.id), number)

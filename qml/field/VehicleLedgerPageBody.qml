@@ -272,6 +272,7 @@ Item {
             page: view.page.directory.page || 1
             pages: view.page.directory.pages || 1
             busy: view.page.locked || view.page.searchWaiting
+            failed: view.page.outcome.failed
             emptyTitle: "Bu dönemde araç kaydı yok"
             emptyHint: "Yakıt fişi, gider veya kilometre ekleyin; geçmiş için dönem filtresini değiştirin."
             columns: [

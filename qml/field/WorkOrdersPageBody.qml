@@ -280,6 +280,7 @@ Item {
             page: view.directory.page || 1
             pages: view.directory.pages || 1
             busy: view.page.controller.busy
+            failed: view.page.outcome.failed
             emptyTitle: "Henüz iş dosyası yok"
             emptyHint: "Proje, montaj veya arıza kaydı açarak başlayın."
             columns: [
@@ -615,6 +616,7 @@ Item {
                     page: view.page.records.page || 1
                     pages: view.page.records.pages || 1
                     busy: view.page.controller.busy
+                    failed: view.page.outcome.failed
                     openText: view.page.records.kind === "allocations" ? "İade hazırla" : "Ayrıntı"
                     emptyTitle: "Bu bölümde kayıt yok"
                     emptyHint: "İşlemleri üstteki düğmelerle pencerede hazırlayabilirsiniz."

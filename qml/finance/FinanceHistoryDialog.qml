@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Layouts
 import Yarnelit
 
 // A paged history of the finance controller's `events` answer (an
@@ -14,6 +15,9 @@ DialogFrame {
     property string openText: ""
     property int narrowRowHeight: 124
     property string tableObjectName: ""
+    // The failure of the history's read, said above the table, which then
+    // claims no empty history.
+    property string failure: ""
 
     signal pageRequested(int number)
     signal openRequested(var record)
@@ -21,18 +25,32 @@ DialogFrame {
     rejectText: "Kapat"
     rejectObjectName: tableObjectName + "Close"
 
-    RecordTable {
-        objectName: dialog.tableObjectName
+    ColumnLayout {
         anchors.fill: parent
-        rows: dialog.answer.items || []
-        columns: dialog.columns
-        narrowRowHeight: dialog.narrowRowHeight
-        total: Number(dialog.answer.total) || 0
-        page: Number(dialog.answer.page) || 1
-        pages: Math.max(1, Math.ceil(total / 20))
-        busy: dialog.busy
-        openText: dialog.openText
-        onPageRequested: number => dialog.pageRequested(number)
-        onOpenRequested: record => dialog.openRequested(record)
+        spacing: 8
+
+        FeedbackBanner {
+            objectName: dialog.tableObjectName + "Banner"
+            Layout.fillWidth: true
+            text: dialog.failure
+            severity: "error"
+        }
+
+        RecordTable {
+            objectName: dialog.tableObjectName
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            failed: dialog.failure !== ""
+            rows: dialog.answer.items || []
+            columns: dialog.columns
+            narrowRowHeight: dialog.narrowRowHeight
+            total: Number(dialog.answer.total) || 0
+            page: Number(dialog.answer.page) || 1
+            pages: Math.max(1, Math.ceil(total / 20))
+            busy: dialog.busy
+            openText: dialog.openText
+            onPageRequested: number => dialog.pageRequested(number)
+            onOpenRequested: record => dialog.openRequested(record)
+        }
     }
 }

@@ -395,6 +395,7 @@ Item {
             pages: Math.max(1, Math.ceil(total / 20))
             // Reads go on while a write is held: the rows shown are what arrived.
             busy: view.controller.busy
+            failed: view.page.outcome.failed
             openText: view.openText
             emptyTitle: "Bu görünümde kayıt yok"
             emptyHint: view.page.section === "dues" ? "Açık borç / alacak veya bu filtreye uyan vade yok."
@@ -495,6 +496,7 @@ Item {
             preferredHeight: 580
             tableObjectName: "financeEventsTable"
             answer: view.controller.events
+            failure: view.page.outcome.failed ? view.page.outcome.message : ""
             busy: view.controller.busy
             openText: "Durum"
             columns: [
@@ -520,6 +522,7 @@ Item {
             preferredHeight: 580
             tableObjectName: "financeAllocationsTable"
             answer: view.controller.events
+            failure: view.page.outcome.failed ? view.page.outcome.message : ""
             busy: view.controller.busy
             openText: "Çöz"
             narrowRowHeight: 96

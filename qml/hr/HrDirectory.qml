@@ -23,6 +23,8 @@ Item {
     property var listPages: ({ "employees": 1, "jobs": 1 })
     // The row shown in the details dialog.
     property var detailRecord: ({})
+    // The page's banner tells of a failure: the table claims no empty list beside it.
+    property bool failed: false
 
     readonly property bool locked: controller.busy || controller.pending
     readonly property var person: controller.employee
@@ -416,6 +418,7 @@ Item {
             page: directory.paginationValue("Page", 1)
             pages: directory.paginationValue("Pages", 1)
             busy: directory.locked
+            failed: directory.failed
             narrowRowHeight: 96
             openText: directory.employeeCard ? "Ayrıntı" : "Kartı aç"
             emptyTitle: directory.profile ? "Bu bölümde kayıt yok" : "Aramanıza uygun kayıt yok"

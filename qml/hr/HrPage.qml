@@ -294,6 +294,11 @@ Item {
         if (visible) {
             outcome.begin()
             Qt.callLater(resumeOperation)
+            // Lists whose last read failed are read afresh.
+            Qt.callLater(() => {
+                if (page.visible)
+                    page.controller.readAgainIfFailed()
+            })
         } else if (body.built) {
             body.item.closeTaskDialogs()
         }

@@ -140,6 +140,7 @@ Item {
             visible: view.page.task !== 7
             enabled: view.page.task === -1
             controller: view.controller
+            failed: view.page.outcome.failed
             onTaskRequested: (index, fresh) => view.page.chooseTask(index, fresh)
         }
 

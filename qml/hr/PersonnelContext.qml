@@ -65,8 +65,10 @@ TaskContext {
     }
 
     badge: "SEÇİLİ KAYIT / İŞLEM BAĞLAMI"
+    // A card names a record only once one is chosen: a new card says it is
+    // new, an operation on a person not yet chosen says so.
     title: task === 1 ? (textOf(job, "name") || "Yeni iş kartı")
-                      : (textOf(employee, "full_name") || "Yeni personel kartı")
+         : textOf(employee, "full_name") || (task === 0 ? "Yeni personel kartı" : "Personel seçilmedi")
     notice: operationHint
     facts: defaultFacts()
 }

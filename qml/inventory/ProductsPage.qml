@@ -91,6 +91,19 @@ Item {
         onTriggered: root.controller.searchProducts(root.searchText, root.showInactive)
     }
 
+    // Shown again after a failed read, the list is read afresh: what the
+    // failure left is not shown without its message, which stayed with the
+    // earlier visit. The read goes once the window's notice has opened this
+    // visit, so that it tells this visit of its outcome.
+    function readAgainIfFailed() {
+        if (visible && controller.ready && controller.productsFailed && !controller.busy)
+            controller.setProductsPage(controller.productsPage)
+    }
+    onVisibleChanged: {
+        if (visible)
+            Qt.callLater(readAgainIfFailed)
+    }
+
     Connections {
         target: root.session
         function onSignedOut() {

@@ -188,8 +188,7 @@ Item {
                 // Beside a failure of the list, saying there are no records
                 // would be a claim nobody made: the banner says what happened.
                 readonly property bool shown: list.count === 0 && !view.controller.busy
-                                              && !(view.controller.notificationError
-                                                   && view.controller.notificationContext === "products")
+                                              && !view.controller.productsFailed
                 width: Math.min(400, list.width - 24)
                 spacing: 6
                 visible: shown
@@ -236,6 +235,7 @@ Item {
             pageSize: view.controller.productsPageSize
             pageSizes: [20, 50, 100]
             busy: view.controller.busy
+            failed: view.controller.productsFailed && list.count === 0
             onPageRequested: number => view.controller.setProductsPage(number)
             onPageSizeRequested: size => view.controller.setProductsPageSize(size)
         }

@@ -52,6 +52,17 @@ Item {
         controller.showHistory()
     }
 
+    // Shown again after a failed read, the list is read afresh (see the
+    // product list).
+    function readAgainIfFailed() {
+        if (visible && controller.ready && controller.historyFailed && !controller.busy)
+            controller.setHistoryPage(controller.historyPage)
+    }
+    onVisibleChanged: {
+        if (visible)
+            Qt.callLater(readAgainIfFailed)
+    }
+
     Connections {
         target: root.session
         function onSignedOut() {

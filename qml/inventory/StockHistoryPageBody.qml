@@ -96,7 +96,8 @@ Item {
                 objectName: "historyEmpty"
                 anchors.centerIn: parent
                 width: parent.width - 24
-                visible: list.count === 0 && !view.page.controller.busy
+                // Beside a failure of the list the banner says what happened.
+                visible: list.count === 0 && !view.page.controller.busy && !view.page.controller.historyFailed
                 text: "Bu filtrede hareket kaydı yok."
                 textFormat: Text.PlainText
                 wrapMode: Text.WordWrap
@@ -121,6 +122,7 @@ Item {
             total: view.page.controller.historyTotal
             pageSize: 20
             busy: view.page.controller.busy
+            failed: view.page.controller.historyFailed && list.count === 0
             onPageRequested: number => view.page.controller.setHistoryPage(number)
         }
     }

@@ -92,7 +92,9 @@ DialogFrame {
 
     onAboutToShow: {
         outcome.begin()
-        if (locked)
+        // A held write keeps its form; a preview retried from the basis
+        // dialog while this one was closed shows its plan here.
+        if (locked || outcome.owned)
             return
         controller.resetPlan()
         editor.load({ currency: "USD", rate_date: editor.today() })

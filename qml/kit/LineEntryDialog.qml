@@ -250,6 +250,8 @@ DialogFrame {
         id: leaveDialog
         objectName: dialog.prefix + "Pending"
         title: "Sonucu beklenen işlem"
+        // The card names the held operation: the title of the dialog it left.
+        heading: dialog.title
         confirmText: "Ekrandan çık"
         notice: "İstek gönderilmiş olabilir. Ekrandan çıkmak kaydı iptal etmez. Aynı işlem ve bilgiler korunur; sonucu ana ekrandan kontrol edebilirsiniz."
         onAccepted: dialog.close()

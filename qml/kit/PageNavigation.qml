@@ -17,6 +17,9 @@ ColumnLayout {
     property int pageSize: 20
     property var pageSizes: []
     property bool busy: false
+    // The read of the list failed and shows none of its rows: the bar claims
+    // no count for them.
+    property bool failed: false
     readonly property int pageCount: Math.max(1, pages)
     readonly property int currentPage: Math.min(Math.max(page, 1), pageCount)
     readonly property bool showNavigation: pageCount > 1 || page !== currentPage
@@ -61,6 +64,7 @@ ColumnLayout {
             Layout.fillWidth: true
             Layout.minimumWidth: 0
             text: pager.busy ? "Kayıtlar yükleniyor…"
+                             : pager.failed ? ""
                              : "Sayfa " + pager.currentPage + " / " + pager.pageCount + " · " + pager.total + " kayıt"
             textFormat: Text.PlainText
             wrapMode: Text.Wrap

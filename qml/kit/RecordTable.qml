@@ -366,6 +366,7 @@ Item {
             pageSize: table.pageSize
             pageSizes: table.pageSizes
             busy: table.busy
+            failed: table.failed && table.rowList.length === 0
             onPageRequested: (number) => table.pageRequested(number)
             onPageSizeRequested: (size) => table.pageSizeRequested(size)
         }

@@ -518,6 +518,7 @@ Item {
             page: Number(view.page.controller.listing.page || 1)
             pages: Math.max(1, Math.ceil(total / 20))
             busy: view.page.controller.busy
+            failed: view.page.controller.error !== ""
             emptyTitle: "Bu görünümde kayıt yok"
             emptyHint: view.section === "purchases"
                        ? "Ürüne bağlı alış belgesi bulunamadı. Manuel girişler Hareketler sekmesindedir."

@@ -215,7 +215,8 @@ ColumnLayout {
             objectName: "productPhotoEmpty"
             anchors.centerIn: parent
             width: Math.min(420, parent.width)
-            visible: gallery.count === 0 && !panel.controller.busy
+            // Beside a failure the banner says what happened.
+            visible: gallery.count === 0 && !panel.controller.busy && panel.bannerSeverity !== "error"
             text: panel.controller.archived ? "Arşivlenmiş fotoğraf yok."
                 : "Bu ürüne henüz fotoğraf eklenmedi.\nDosyadan yükleyin veya internette görsel arayın."
             textFormat: Text.PlainText

@@ -166,6 +166,7 @@ Item {
             page: view.page.controller.page
             pages: view.page.controller.pages
             busy: view.page.controller.busy
+            failed: view.page.outcome.failed
             openText: "Düzenle"
             narrowRowHeight: 104
             emptyTitle: "Tanım bulunamadı"

@@ -215,11 +215,11 @@ Item {
             page: view.report.page !== undefined ? view.report.page : 1
             pages: view.report.pages !== undefined ? view.report.pages : 1
             busy: view.controller.busy
-            // After a failure nothing was read: the period is not said to be empty.
-            emptyTitle: view.page.dirty ? "Raporu getirin"
-                                        : view.controller.failed ? "Rapor getirilemedi" : "Bu dönemde kayıt yok"
-            emptyHint: view.controller.failed ? "Yukarıdaki hata bilgisini kontrol edin."
-                                              : "Dönem ve filtreleri değiştirerek yeniden deneyin."
+            // After a failure nothing was read: the banner says so, and the
+            // period is not said to be empty.
+            failed: view.controller.failed && !view.page.dirty
+            emptyTitle: view.page.dirty ? "Raporu getirin" : "Bu dönemde kayıt yok"
+            emptyHint: "Dönem ve filtreleri değiştirerek yeniden deneyin."
             onPageRequested: number => view.controller.page(number)
             onOpenRequested: record => {
                 view.page.detailRow = record

@@ -257,6 +257,7 @@ Item {
             page: view.controller.page
             pages: Math.max(1, Math.ceil(view.controller.total / 20))
             busy: view.controller.busy
+            failed: view.page.outcome.failed
             columns: [
                 { "key": "document_no", "label": "BELGE", "mobile": true, "mono": true, "width": 180 },
                 { "key": "customer_name", "label": "MÜŞTERİ", "mobile": true, "width": 280 },

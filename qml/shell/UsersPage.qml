@@ -23,6 +23,17 @@ Item {
         open: root.visible
     }
 
+    // Shown again after a failed read, the list is read afresh: what the
+    // failure left is not shown without its message.
+    function readAgainIfFailed() {
+        if (visible)
+            controller.readAgainIfFailed()
+    }
+    onVisibleChanged: {
+        if (visible)
+            Qt.callLater(readAgainIfFailed)
+    }
+
     PageBody {
         id: body
         file: Qt.resolvedUrl("UsersPageBody.qml")

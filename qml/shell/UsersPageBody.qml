@@ -210,6 +210,7 @@ Item {
             page: view.page.controller.page
             pages: view.page.controller.pages
             busy: view.busy
+            failed: view.page.outcome.failed
             openText: "Hesabı aç"
             emptyTitle: searchField.text.length > 0 ? "Bu aramayla hesap bulunamadı" : "Henüz kullanıcı yok"
             emptyHint: "Kullanıcı adını değiştirin veya yeni bir hesap oluşturun."

@@ -115,7 +115,8 @@ private slots:
     void loadSendsExactQuery();
     void listAnswers_data();
     void listAnswers();
-    void failedLoadKeepsRows();
+    void failedLoadKeepsOnlyTheRowsOfItsQuery_data();
+    void failedLoadKeepsOnlyTheRowsOfItsQuery();
     void outcomesCarryTheirVisit();
     void nothingBeforeSignIn();
 
@@ -373,19 +374,34 @@ void TestAccountsController::listAnswers()
     }
 }
 
-void TestAccountsController::failedLoadKeepsRows()
+// A failed read of the list shown keeps its rows; one of another search or
+// page shows none of them. The total known stays for the pager.
+void TestAccountsController::failedLoadKeepsOnlyTheRowsOfItsQuery_data()
 {
+    QTest::addColumn<QString>("search");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("the same list") << QString() << 1 << 3;
+    QTest::newRow("another search") << QStringLiteral("veli") << 1 << 0;
+    QTest::newRow("another page") << QString() << 2 << 0;
+}
+
+void TestAccountsController::failedLoadKeepsOnlyTheRowsOfItsQuery()
+{
+    QFETCH(QString, search);
+    QFETCH(int, page);
+    QFETCH(int, rows);
     auto r = signedIn();
     QVERIFY(r);
     QCOMPARE(r->accounts->users().size(), 3);
     r->server.on("GET", kUsers, FakeResponse::error(500, QStringLiteral("Liste okunamadı.")));
-    r->accounts->load(QStringLiteral("veli"), 2);
+    r->accounts->load(search, page);
     QVERIFY(r->idle());
     QVERIFY(r->accounts->failed());
     QCOMPARE(r->accounts->message(), QStringLiteral("Liste okunamadı."));
-    QCOMPARE(r->accounts->users().size(), 3);
+    QCOMPARE(r->accounts->users().size(), rows);
     QCOMPARE(r->accounts->total(), 3);
-    QCOMPARE(r->accounts->page(), 2);
+    QCOMPARE(r->accounts->page(), page);
 
     // A later good load shows its rows and takes the list's failure away.
     r->server.on("GET", kUsers, FakeResponse::json(listAnswer(1, 1)));

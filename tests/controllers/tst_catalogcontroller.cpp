@@ -288,23 +288,29 @@ private slots:
         QVERIFY(CatalogController::boundedPage(QJsonValue()).isEmpty());
     }
 
-    // A list read that fails, or answers in another shape, leaves the page
-    // shown (catalogs, or one catalog's entries) under its message.
+    // A read of the page shown (catalogs, or one catalog's entries) that
+    // fails, or answers in another shape, leaves it under its message; a
+    // failed read of another search and page shows none of its rows.
     void loadStoresOnePageOrKeepsTheShownOne_data()
     {
         QTest::addColumn<QString>("catalog");
         QTest::addColumn<FakeResponse>("answer");
         QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("sameQuery");
         const FakeResponse broken = FakeResponse::error(503, "Katalog listesi okunamıyor.");
         for (const QString &catalog : { QString(), QStringLiteral("c1") }) {
             const QByteArray list = catalog.isEmpty() ? "catalogs" : "entries";
             QTest::addRow("%s: server error", list.constData())
-                << catalog << broken << "Katalog listesi okunamıyor.";
+                << catalog << broken << "Katalog listesi okunamıyor." << true;
             QTest::addRow("%s: not an object", list.constData())
-                << catalog << FakeResponse::json(rows(2, "x")) << WrongShapes::sentence();
+                << catalog << FakeResponse::json(rows(2, "x")) << WrongShapes::sentence() << true;
             QTest::addRow("%s: items not a list", list.constData())
                 << catalog << FakeResponse::json(QJsonObject { { "items", "x" }, { "total", 3 } })
-                << WrongShapes::sentence();
+                << WrongShapes::sentence() << true;
+            QTest::addRow("%s: another page, server error", list.constData())
+                << catalog << broken << "Katalog listesi okunamıyor." << false;
+            QTest::addRow("%s: another page, not an object", list.constData())
+                << catalog << FakeResponse::json(rows(2, "x")) << WrongShapes::sentence() << false;
         }
     }
 
@@ -313,6 +319,7 @@ private slots:
         QFETCH(QString, catalog);
         QFETCH(FakeResponse, answer);
         QFETCH(QString, message);
+        QFETCH(bool, sameQuery);
         Rig rig;
         QVERIFY(rig.signInAs());
         const QString path = catalog.isEmpty() ? kBase : kBase + "/" + catalog + "/entries";
@@ -325,15 +332,23 @@ private slots:
         QVERIFY(!rig.catalogs->failed());
 
         rig.server.on("GET", path, answer);
-        rig.catalogs->load(catalog, "kablo", 2, catalog.isEmpty() ? QString() : "REVIEW");
-        // The page shown stays while the next one is read, and after it failed.
+        if (sameQuery)
+            rig.catalogs->load(catalog);
+        else
+            rig.catalogs->load(catalog, "kablo", 2, catalog.isEmpty() ? QString() : "REVIEW");
+        // The page shown stays while the next one is read.
         QCOMPARE(rig.catalogs->data(), shown);
         QVERIFY(rig.idle());
         QVERIFY(rig.catalogs->failed());
         // A read adds no sentence and keeps nothing to send again.
         QCOMPARE(rig.catalogs->message(), message);
         QVERIFY(!rig.catalogs->pending());
-        QCOMPARE(rig.catalogs->data(), shown);
+        if (sameQuery) {
+            QCOMPARE(rig.catalogs->data(), shown);
+        } else {
+            QVERIFY(ids(rig.catalogs->data()).isEmpty());
+            QCOMPARE(rig.catalogs->data().value("page_size"), shown.value("page_size"));
+        }
 
         // A good answer replaces the page and takes the failure away.
         rig.server.on("GET", path, FakeResponse::json(QJsonObject { { "items", rows(1, "n") } }));

@@ -350,18 +350,25 @@ private slots:
         QCOMPARE(log.constLast(), "changed");
     }
 
-    // A list read that fails, or answers in another shape, leaves the rows
-    // shown under its message.
+    // A read of the list shown (the same page) that fails, or answers in
+    // another shape, leaves its rows under its message; a failed read of
+    // another page shows none of them, and the total known stays.
     void failedListReadKeepsTheRowsShown_data()
     {
         QTest::addColumn<bool>("quotes");
         QTest::addColumn<QByteArray>("status"); // "500" or a wrong-shaped body
+        QTest::addColumn<int>("page");
         for (const bool quotes : { false, true }) {
             const char *list = quotes ? "quotes" : "customers";
-            QTest::addRow("%s: server error", list) << quotes << QByteArray("500");
-            QTest::addRow("%s: not an object", list) << quotes << QByteArray(R"([{"id":"x"}])");
+            QTest::addRow("%s: server error", list) << quotes << QByteArray("500") << 1;
+            QTest::addRow("%s: not an object", list)
+                << quotes << QByteArray(R"([{"id":"x"}])") << 1;
             QTest::addRow("%s: items not a list", list)
-                << quotes << QByteArray(R"({"items":{"id":"x"},"total":40})");
+                << quotes << QByteArray(R"({"items":{"id":"x"},"total":40})") << 1;
+            QTest::addRow("%s: another page, server error", list)
+                << quotes << QByteArray("500") << 2;
+            QTest::addRow("%s: another page, not an object", list)
+                << quotes << QByteArray(R"([{"id":"x"}])") << 2;
         }
     }
 
@@ -369,6 +376,7 @@ private slots:
     {
         QFETCH(bool, quotes);
         QFETCH(QByteArray, status);
+        QFETCH(int, page);
         QVERIFY(signIn());
         const QString path = quotes ? kQuotes : kCustomers;
         const auto rows
@@ -392,9 +400,9 @@ private slots:
         rig->server.on("GET", path,
             status == "500" ? FakeResponse::error(500, QStringLiteral("Liste okunamadı."))
                             : FakeResponse::text(status, "application/json"));
-        load(2);
+        load(page);
         QVERIFY(settle());
-        QCOMPARE(rows(), shown);
+        QCOMPARE(rows(), page == 1 ? shown : QVariantList());
         QCOMPARE(total(), 25);
         QVERIFY(commerce->failed());
         QCOMPARE(commerce->message(),
@@ -443,14 +451,14 @@ private slots:
         QCOMPARE(log, QStringList({ "changed:busy", "changed:busy", "changed:busy", "changed" }));
     }
 
-    void failedListKeepsWhatWasShown()
+    void failedListShowsNoRowsOfAnotherQuery()
     {
         QVERIFY(signIn());
         const FakeResponse failure = FakeResponse::error(503, "Bakım çalışması sürüyor.");
         rig->server.on("GET", kQuotes, failure);
         commerce->loadQuotes("cam", 2, "SENT");
         QVERIFY(settle());
-        QCOMPARE(commerce->quotes().size(), 1);
+        QVERIFY(commerce->quotes().isEmpty());
         QCOMPARE(commerce->quoteTotal(), 1);
         QCOMPARE(commerce->quotePage(), 2);
         QVERIFY(commerce->failed());
@@ -468,6 +476,31 @@ private slots:
         QVERIFY(commerce->quotes().isEmpty());
         QVERIFY(!commerce->failed());
         QVERIFY(commerce->message().isEmpty());
+    }
+
+    // A list shown again after its read failed is read afresh, with the
+    // query it was asked for; one that was read well is not.
+    void listShownAgainAfterAFailureIsReadAfresh()
+    {
+        QVERIFY(signIn());
+        rig->server.on("GET", kQuotes, FakeResponse::error(503, "Bakım çalışması sürüyor."));
+        commerce->loadQuotes("cam", 2, "SENT");
+        QVERIFY(settle());
+        rig->server.on("GET", kQuotes, FakeResponse::json(listOf({ quoteRow("q-1") }, 21)));
+        rig->server.clearRequests();
+        commerce->readAgainIfFailed("customers");
+        commerce->readAgainIfFailed("quotes");
+        QVERIFY(settle());
+        QCOMPARE(rig->server.requests().size(), 1);
+        const FakeRequest again = rig->server.lastRequest();
+        QCOMPARE(again.path, kQuotes);
+        QCOMPARE(again.queryValue("search"), QStringLiteral("cam"));
+        QCOMPARE(again.queryValue("page"), QStringLiteral("2"));
+        QCOMPARE(again.queryValue("status"), QStringLiteral("SENT"));
+        QCOMPARE(commerce->quotes().size(), 1);
+        commerce->readAgainIfFailed("quotes");
+        QVERIFY(settle());
+        QCOMPARE(rig->server.requests().size(), 1);
     }
 
     // -- whose outcome --------------------------------------------------------

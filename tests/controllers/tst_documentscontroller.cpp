@@ -277,18 +277,30 @@ private slots:
         QVERIFY(rig.documents->message().isEmpty());
     }
 
-    void failedReadKeepsWhatWasShown()
+    // A failed read of the list shown keeps its rows; one of another search
+    // shows none of them under it. The total known stays for the pager.
+    void failedReadKeepsOnlyTheRowsOfItsQuery_data()
     {
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("the same search") << QString() << 3;
+        QTest::newRow("another search") << QStringLiteral("x") << 0;
+    }
+    void failedReadKeepsOnlyTheRowsOfItsQuery()
+    {
+        QFETCH(QString, search);
+        QFETCH(int, rows);
         Rig rig;
         QVERIFY(rig.signInAs());
         rig.server.on("GET", kDocuments, FakeResponse::json(listOf(3)));
         rig.documents->load();
         QVERIFY(rig.idle());
         rig.server.on("GET", kDocuments, FakeResponse::error(422, "Arama geçersiz."));
-        rig.documents->load("x");
+        rig.documents->load(search);
         QVERIFY(rig.idle());
         QVERIFY(rig.documents->failed());
         QVERIFY(rig.documents->message().startsWith("Arama geçersiz."));
+        QCOMPARE(rig.documents->listing().value("items").toList().size(), rows);
         QCOMPARE(rig.documents->listing().value("total").toInt(), 3);
         rig.server.on("GET", kDocuments, FakeResponse::json(listOf(1)));
         rig.documents->load();

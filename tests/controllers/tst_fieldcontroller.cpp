@@ -613,7 +613,8 @@ private slots:
         QVERIFY(rig.idle());
         QVERIFY(rig.field->failed());
         QCOMPARE(rig.field->message(), QStringLiteral("Araç listesi şu an okunamıyor."));
-        QVERIFY(rig.field->directory().isEmpty());
+        // The rows of the same list stay under the failure.
+        QCOMPARE(ids(rig.field->directory()).size(), 2);
 
         rig.server.on("GET", kField + "vehicles", FakeResponse::json(listAnswer(1)).held());
         rig.field->load("vehicles");
@@ -1684,7 +1685,8 @@ private slots:
             rig.server.on("GET", kField + "teams", wrong);
             rig.field->load("teams", {}, 1);
             QVERIFY(rig.idle());
-            QVERIFY(rig.field->directory().isEmpty());
+            // The same list read again keeps its rows.
+            QCOMPARE(rig.field->directory(), directory);
         } else if (op == "work records") {
             rig.server.on("GET", kField + "work-orders/" + kWork + "/visits", wrong);
             rig.field->loadWorkRecords("visits");
@@ -1722,8 +1724,7 @@ private slots:
         QCOMPARE(rig.field->message(), WrongShapes::sentence());
         QVERIFY(rig.field->failed());
         QVERIFY(!rig.field->pending());
-        if (op != "list")
-            QCOMPARE(rig.field->directory(), directory);
+        QCOMPARE(rig.field->directory(), directory);
         QCOMPARE(rig.field->workOrder(), work);
         QVERIFY(ids(rig.field->workRecords()).isEmpty());
     }

@@ -437,7 +437,8 @@ private slots:
 
     // The treasury's account list stays in view when a read of it fails or
     // answers in another shape, and when an account fails to open from it;
-    // the message says what happened.
+    // the message says what happened. A failed read of another page shows
+    // none of its rows.
     void failedReadsKeepTheAccountsShown_data()
     {
         QTest::addColumn<QString>("op");
@@ -449,6 +450,7 @@ private slots:
             = FakeResponse::json(QJsonArray { QJsonObject { { "id", "ta-2" } } });
         QTest::newRow("list: server error") << "list" << broken << "Hesaplar okunamadı.";
         QTest::newRow("list: not an object") << "list" << list << kGeneric;
+        // Another page shows none of the accounts of the first, whose total stays.
         QTest::newRow("next page: server error") << "page" << broken << "Hesaplar okunamadı.";
         QTest::newRow("open: server error") << "open" << broken << "Hesaplar okunamadı.";
         QTest::newRow("open: not an object") << "open" << record << kGeneric;
@@ -478,7 +480,12 @@ private slots:
         // Nothing goes while the read is under way either.
         QCOMPARE(rig.finance->listing(), shown);
         QVERIFY(rig.idle());
-        QCOMPARE(rig.finance->listing(), shown);
+        if (op == "page") {
+            QVERIFY(ids(rig.finance->listing()).isEmpty());
+            QCOMPARE(rig.finance->listing().value("total").toInt(), 3);
+        } else {
+            QCOMPARE(rig.finance->listing(), shown);
+        }
         QVERIFY(rig.finance->failed());
         QCOMPARE(rig.finance->message(), message);
         QVERIFY(!rig.log.contains("accountLoaded"));

@@ -233,7 +233,8 @@ private slots:
         QCOMPARE(rig->server.requestCount("GET", kRates), 1);
     }
 
-    // A refresh that answers no object fails: the stored rates stay shown.
+    // A refresh that answers no object is a write whose outcome is unknown:
+    // the stored rates stay shown, and the sentence says it may have run.
     void answerThatIsNoObjectKeepsTheStoredRates()
     {
         rig->server.on("GET", kRates, FakeResponse::json(ratesAnswer("2025-01-30", "35.0000")));
@@ -242,11 +243,12 @@ private slots:
         QVERIFY(TestSupport::waitUntil(
             [this] { return rig->server.requestCount() == 4 && !fx->ratesBusy(); }));
         QCOMPARE(firstBuy(fx->rates()), QStringLiteral("35.0000"));
-        QCOMPARE(fx->rateMessage(), WrongShapes::sentence() + kSuffix);
+        QCOMPARE(fx->rateMessage(), WrongShapes::writeSentence() + kSuffix);
     }
 
     // An answer whose values have other types than a snapshot's is of the
     // wrong shape: the rates shown stay, with the message, until a good one.
+    // Answering the refresh, a write, it leaves its outcome unknown.
     void wrongTypedRatesKeepTheLastGoodOnes_data()
     {
         QTest::addColumn<bool>("refresh"); // the refresh is answered so, else the read
@@ -303,7 +305,8 @@ private slots:
         QVERIFY(TestSupport::waitUntil([this] { return rig->server.requestCount() == 1; }));
         QVERIFY(TestSupport::waitUntil([this] { return !fx->ratesBusy(); }));
         QCOMPARE(fx->rates(), shown);
-        QCOMPARE(fx->rateMessage(), WrongShapes::sentence() + kSuffix);
+        QCOMPARE(fx->rateMessage(),
+            (refresh ? WrongShapes::writeSentence() : WrongShapes::sentence()) + kSuffix);
         // A read answered so asks for no refresh.
         QCOMPARE(rig->server.requestCount(), 1);
 
@@ -471,6 +474,52 @@ private slots:
         QVERIFY(fx->message().startsWith(QStringLiteral("Kur tarihi geçersiz.")));
         QCOMPARE(fx->outcomeOwner(), price);
         fx->endVisit(basisAgain);
+    }
+
+    // A held write retried in the other dialog is the dialog's that shows
+    // its result: the basis dialog says nothing of a price preview it cannot
+    // show, and the price dialog, open or opened next, shows the outcome;
+    // retried where it was sent, it stays there.
+    void retriedWriteShowsWhereItsResultDoes_data()
+    {
+        QTest::addColumn<bool>("priceOpen"); // the price dialog stays open behind
+        QTest::newRow("price dialog closed") << false;
+        QTest::newRow("price dialog open") << true;
+    }
+    void retriedWriteShowsWhereItsResultDoes()
+    {
+        QFETCH(bool, priceOpen);
+        QVERIFY(signInAs());
+        const QString price = fx->beginVisit("fxPrice");
+        rig->server.on("POST", kPreview, FakeResponse::hangUp());
+        fx->previewPrices({ { "field", "SALE" } });
+        QVERIFY(TestSupport::waitUntil([this] { return !fx->busy(); }));
+        QVERIFY(fx->pending());
+        if (!priceOpen)
+            fx->endVisit(price);
+        const QString basis = fx->beginVisit("fxBasis");
+
+        rig->server.on("POST", kPreview, FakeResponse::json(planAnswer()));
+        fx->retry();
+        QVERIFY(TestSupport::waitUntil([this] { return !fx->busy(); }));
+        QVERIFY(!fx->pending());
+        QVERIFY(!fx->plan().isEmpty());
+        QVERIFY(fx->outcomeOwner() != basis);
+        fx->endVisit(basis);
+        if (priceOpen) {
+            QCOMPARE(fx->outcomeOwner(), price);
+            fx->endVisit(price);
+            return;
+        }
+        const QString priceAgain = fx->beginVisit("fxPrice");
+        QCOMPARE(fx->outcomeOwner(), priceAgain);
+        QVERIFY(!fx->failed());
+        QVERIFY(!fx->message().isEmpty());
+        fx->endVisit(priceAgain);
+        // Shown once: a later opening shows nothing of it.
+        const QString priceLater = fx->beginVisit("fxPrice");
+        QVERIFY(fx->outcomeOwner() != priceLater);
+        fx->endVisit(priceLater);
     }
 
     // A basis or plan page read that succeeds takes away the failure of the
@@ -777,9 +826,10 @@ private slots:
             fx->loadRates(true);
             QVERIFY(TestSupport::waitUntil([this] { return !fx->ratesBusy(); }));
             QVERIFY(rig->drained());
-            // The rates shown stay, with the failure and the note that they do.
+            // The rates shown stay, with the sentence of a write whose outcome
+            // is unknown and the note that they do.
             QCOMPARE(fx->rates(), rates);
-            QCOMPARE(fx->rateMessage(), WrongShapes::sentence() + kSuffix);
+            QCOMPARE(fx->rateMessage(), WrongShapes::writeSentence() + kSuffix);
             return;
         }
         QVariantMap plan;

@@ -420,17 +420,28 @@ private slots:
         QVERIFY(hr->message().isEmpty());
     }
 
-    void failedReadKeepsWhatWasThere()
+    // A failed read of the list shown keeps its rows; a failed read of
+    // another search shows none of them under it.
+    void failedReadKeepsOnlyTheRowsOfItsQuery_data()
     {
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("the same search") << QString() << 2;
+        QTest::newRow("another search") << QStringLiteral("x") << 0;
+    }
+    void failedReadKeepsOnlyTheRowsOfItsQuery()
+    {
+        QFETCH(QString, search);
+        QFETCH(int, rows);
         serveStart();
         QVERIFY(signIn());
         rig->server.on("GET", kHr + "/employees", FakeResponse::error(503, "Bakım çalışması var."));
         rig->server.on("GET", kHr + "/context", FakeResponse::error(500, "Sunucu hatası."));
-        hr->loadEmployees("x");
+        hr->loadEmployees(search);
         QVERIFY(settled());
         QVERIFY(hr->failed());
         QCOMPARE(hr->message(), QStringLiteral("Bakım çalışması var."));
-        QCOMPARE(hr->employees().size(), 2);
+        QCOMPARE(hr->employees().size(), rows);
         QCOMPARE(hr->pagination().value("employeesTotal").toInt(), 2);
 
         // The next read starts with a clean report; today stays as it was.

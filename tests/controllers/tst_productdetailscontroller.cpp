@@ -203,9 +203,13 @@ private slots:
         rig.details->filter(filters[0], filters[1], filters[2]);
         QVERIFY(rig.idle());
         rig.server.clearRequests();
+        const QVariantMap shown = rig.details->listing();
         rig.details->showSection(section, page);
         QCOMPARE(rig.details->section(), section);
-        QCOMPARE(rig.details->listing(), QVariantMap({ { "page", page } }));
+        // The filter read the first page of the stock: read again, its rows
+        // stay until the answer; any other list starts empty.
+        QCOMPARE(rig.details->listing(),
+            section == "stock" && page == 1 ? shown : QVariantMap({ { "page", page } }));
         QVERIFY(rig.details->busy());
         QVERIFY(rig.idle());
         QCOMPARE(rig.sent(), QStringList { "GET " + target });

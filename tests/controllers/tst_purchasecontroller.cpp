@@ -306,15 +306,26 @@ private slots:
         QCOMPARE(purchases->receipts().first().toMap().value("id").toString(), QString("pr-new"));
     }
 
-    void failedListKeepsWhatItHad()
+    // A failed read of the list shown keeps its rows; one of another search
+    // shows none of them. The total known stays.
+    void failedListKeepsOnlyTheRowsOfItsQuery_data()
     {
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("the same search") << QString() << 1;
+        QTest::newRow("another search") << QStringLiteral("x") << 0;
+    }
+    void failedListKeepsOnlyTheRowsOfItsQuery()
+    {
+        QFETCH(QString, search);
+        QFETCH(int, rows);
         QVERIFY(signIn());
         rig->server.on("GET", kReceipts, FakeResponse::error(503, "Sunucu bakımda."));
-        purchases->loadReceipts("x", 1);
+        purchases->loadReceipts(search, 1);
         QVERIFY(settle());
         QVERIFY(purchases->failed());
         QCOMPARE(purchases->message(), QString("Sunucu bakımda."));
-        QCOMPARE(purchases->receipts().size(), 1);
+        QCOMPARE(purchases->receipts().size(), rows);
         QCOMPARE(purchases->receiptTotal(), 1);
     }
 

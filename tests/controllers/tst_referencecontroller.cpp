@@ -701,9 +701,8 @@ private slots:
             QVERIFY(rig.log.filter("saved").isEmpty());
         }
         QVERIFY(rig.references->failed());
-        // A list read empties the rows when it starts; the total stays until
-        // a read succeeds. A write leaves both alone.
-        QCOMPARE(rig.references->rows(), op == "list" ? QVariantList() : rows);
+        // A read of the same list keeps its rows, as a write does.
+        QCOMPARE(rig.references->rows(), rows);
         QCOMPARE(rig.references->total(), 3);
         if (op == "save") {
             const QByteArray sent = rig.writes().constLast().body;

@@ -315,7 +315,7 @@ private slots:
         } else {
             QVERIFY(rig.shown("sales", 4));
             rig.server.on("GET", kReports + "/sales", FakeResponse::error(503, "Bakımdayız."));
-            rig.reports->page(4);
+            rig.reports->page(5);
             QVERIFY(rig.idle());
             QVERIFY(rig.reports->failed());
             QCOMPARE(rig.reports->message(), "Bakımdayız.");
@@ -406,17 +406,30 @@ private slots:
         QVERIFY(!rig.reports->failed());
     }
 
-    void failedLoadLeavesNoReport()
+    // A failed read of the report shown keeps its rows; a failed read of
+    // another page leaves no report.
+    void failedLoadKeepsOnlyTheReportOfItsQuery_data()
     {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("the same page") << 1 << true;
+        QTest::newRow("another page") << 2 << false;
+    }
+    void failedLoadKeepsOnlyTheReportOfItsQuery()
+    {
+        QFETCH(int, page);
+        QFETCH(bool, kept);
         Rig rig;
         QVERIFY(rig.signInAs());
         QVERIFY(rig.shown());
+        const QVariantMap shown = rig.reports->report();
+        QVERIFY(!shown.isEmpty());
         rig.server.on("GET", kReports + "/sales", FakeResponse::error(422, "Dönem geçersiz."));
-        rig.reports->reload();
+        rig.reports->page(page);
         QVERIFY(rig.idle());
         QVERIFY(rig.reports->failed());
         QVERIFY(rig.reports->message().startsWith("Dönem geçersiz."));
-        QVERIFY(rig.reports->report().isEmpty());
+        QCOMPARE(rig.reports->report(), kept ? shown : QVariantMap());
         QCOMPARE(rig.log, QStringList({ "changed", "changed" }));
     }
 

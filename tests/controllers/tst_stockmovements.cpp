@@ -664,8 +664,8 @@ private slots:
             QCOMPARE(inventory->warehouses(), warehouses);
         } else if (op == "products" || op == "balances") {
             rig->server.on("GET", op == "products" ? kProducts : kBalances, wrong);
-            QVERIFY(rig->settle([this] { inventory->searchProducts(QStringLiteral("vida")); }));
-            // The rows shown stay, with the failure beside them.
+            QVERIFY(rig->settle([this] { inventory->setProductsPage(1); }));
+            // The rows of the same list stay, with the failure beside them.
             QCOMPARE(inventory->products()->count(), 3);
             QVERIFY(inventory->notificationError());
         } else if (op == "history") {

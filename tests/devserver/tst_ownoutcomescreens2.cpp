@@ -2,9 +2,12 @@
 #include "AppController.h"
 #include "ClientWindow.h"
 #include "CountController.h"
+#include "DevHostile.h"
 #include "DevServer.h"
+#include "DocumentsController.h"
 #include "FieldController.h"
 #include "HrController.h"
+#include "ListPageCases.h"
 #include "WalkSupport.h"
 
 #include <QQuickItem>
@@ -14,8 +17,9 @@
 // The stock count, HR, field and settings screens in the main window against
 // the development server: a dialog that a person opens after a failure on
 // its page shows nothing of that failure, and a page opened again shows
-// nothing of its earlier visit. The pictures are written to
-// test-artifacts/own-outcomes/ in the build folder.
+// nothing of its earlier visit. Every list of the pages, behind a proxy that
+// fails its reads, shows only rows of the query they answer. The pictures
+// are written to test-artifacts/own-outcomes/ in the build folder.
 // A work order that the server does not have.
 constexpr char kMissingWork[] = "00000000-0000-4000-8000-0000000000ff";
 
@@ -30,6 +34,56 @@ public:
     }
 
 private:
+    // How the proxy before the server answers the list reads it fails.
+    enum class Failure { None, ServerError, WrongTypes, NotAnObject, NotFound };
+    Failure m_failure = Failure::None;
+    QStringList m_failing;
+    int m_failed = 0;
+    // The requests to the paths watched, answered or failed.
+    QStringList m_watched;
+    int m_asked = 0;
+
+    static QString failureSentence(Failure failure)
+    {
+        switch (failure) {
+        case Failure::ServerError:
+            return QStringLiteral("Liste şu anda okunamıyor (deneme).");
+        case Failure::NotFound:
+            return QStringLiteral("Bu kodla kayıt yok (deneme).");
+        default:
+            return QStringLiteral("Sunucu isteği tamamlayamadı. Yeniden deneyin.");
+        }
+    }
+
+    // The proxy fails the GET reads of `paths` as `failure` says.
+    void failReads(const QStringList &paths, Failure failure)
+    {
+        m_failing = paths;
+        m_failure = failure;
+        m_failed = 0;
+    }
+
+    // Presses `button` while the proxy fails the requests to `path`; waits
+    // until `controller` is idle and the banner `name` tells the failure.
+    void pressFailing(
+        const QString &path, const QString &button, QObject *controller, const char *name)
+    {
+        failReads({ path }, Failure::ServerError);
+        QVERIFY(m_client->press(button));
+        QTRY_VERIFY(m_failed > 0 && !controller->property("busy").toBool());
+        QTRY_COMPARE(banner(name), failureSentence(Failure::ServerError));
+        failReads({}, Failure::None);
+    }
+
+    bool sentenceShown(const QString &sentence) const
+    {
+        for (const QString &text : shownTexts()) {
+            if (text.contains(sentence))
+                return true;
+        }
+        return false;
+    }
+
     // The open dialog `name`'s content, once it is open.
     QQuickItem *openedContent(const char *name) const
     {
@@ -45,9 +99,29 @@ private slots:
         QString error;
         QVERIFY2(startSignedIn(&error), qPrintable(error));
         QVERIFY(m_client->resize(1280, 900));
+        m_server.server().setAnswerFilter(
+            [this](const FakeRequest &request, const FakeResponse &answer) {
+                if (m_watched.contains(request.path))
+                    ++m_asked;
+                if (m_failure == Failure::None || !m_failing.contains(request.path))
+                    return answer;
+                ++m_failed;
+                switch (m_failure) {
+                case Failure::ServerError:
+                    return FakeResponse::error(500, failureSentence(m_failure));
+                case Failure::NotFound:
+                    return FakeResponse::error(404, failureSentence(m_failure));
+                case Failure::WrongTypes:
+                    return DevHostile::retype(answer);
+                default:
+                    return FakeResponse::text("\"liste\"", "application/json");
+                }
+            });
     }
 
     void cleanupTestCase() { m_client.reset(); }
+
+    void cleanup() { failReads({}, Failure::None); }
 
     // An unknown code on the count page, then a click on a line: the line
     // editor opens without the code's failure; the page opened again after
@@ -90,6 +164,82 @@ private slots:
         m_client->settle();
         QCOMPARE(banner("countsBanner"), QString());
         shot(QStringLiteral("counts-opened-again.png"));
+    }
+
+    // The differences of a count could not be previewed; "Yeni sayım"
+    // opens its form without that failure. The count made there opens on
+    // its card, and the picker of saved counts names it too.
+    void newCountOpensWithoutTheCountsFailure()
+    {
+        CountController *counts = m_client->backend()->counts();
+        m_client->showSlot(10);
+        QTRY_VERIFY(!counts->busy());
+        counts->open(QStringLiteral("cnt-0007"));
+        QTRY_VERIFY(!counts->busy());
+        pressFailing(QStringLiteral("/api/v1/stock-counts/cnt-0007/preview"),
+            QStringLiteral("previewCountButton"), counts, "countsBanner");
+        if (QTest::currentTestFailed())
+            return;
+
+        QVERIFY(m_client->press(QStringLiteral("newCountButton")));
+        QVERIFY(waitShown(QStringLiteral("countTitle")));
+        m_client->settle();
+        QCOMPARE(banner("countsBanner"), QString());
+        shot(QStringLiteral("counts-new-form-opened.png"));
+
+        QVERIFY(fill(QStringLiteral("countTitle"), QStringLiteral("Kasım rafları")));
+        QVERIFY(m_client->press(QStringLiteral("createCountButton")));
+        QTRY_VERIFY(!counts->busy() && !counts->pending());
+        const QString made = counts->document().value(QStringLiteral("count_no")).toString();
+        QVERIFY(!made.isEmpty() && made != QStringLiteral("SAY-2026-0007"));
+        QTRY_COMPARE(
+            waitShown(QStringLiteral("savedCount"))->property("currentText").toString(), made);
+        QCOMPARE(
+            waitShown(QStringLiteral("countDocumentCard"))->property("title").toString(), made);
+        shot(QStringLiteral("counts-new-count-opened.png"));
+    }
+
+    // The document list could not be read; "Yeni belge" opens the choice of
+    // a kind without that failure.
+    void documentWizardOpensWithoutTheListsFailure()
+    {
+        DocumentsController *documents = m_client->backend()->documents();
+        show(18);
+        QTRY_VERIFY(!documents->busy());
+        pressFailing(QStringLiteral("/api/v1/documents"), QStringLiteral("workspaceRefreshButton"),
+            documents, "accountingDocumentBanner");
+        if (QTest::currentTestFailed())
+            return;
+
+        QVERIFY(m_client->press(QStringLiteral("newAccountingDocument")));
+        QTRY_VERIFY(shownTexts().contains(QStringLiteral("Hangi belgeyi hazırlayacaksınız?")));
+        m_client->settle();
+        QCOMPARE(banner("accountingDocumentBanner"), QString());
+        shot(QStringLiteral("documents-wizard-opened.png"));
+        QVERIFY(m_client->press(QStringLiteral("documentListButton")));
+        QTRY_VERIFY(!documents->busy());
+    }
+
+    // "Ödeme / avans" chosen before any person: its context names nobody.
+    void paymentContextNamesNobodyBeforeAChoice()
+    {
+        HrController *hr = m_client->backend()->hr();
+        m_client->showSlot(11);
+        QTRY_VERIFY(!hr->busy());
+        hr->clearEmployee();
+        QTRY_VERIFY(!hr->busy());
+        QVERIFY(m_client->press(QStringLiteral("hrActionsButton")));
+        QVERIFY(opened("hrTaskMenu"));
+        QVERIFY(m_client->press(QStringLiteral("hrTask6")));
+        QQuickItem *operation = openedContent("hrOperationDialog");
+        QVERIFY(operation);
+        QQuickItem *context = m_client->shownItem(QStringLiteral("hrTaskContext"), operation);
+        QVERIFY(context);
+        QCOMPARE(context->property("title").toString(), QStringLiteral("Personel seçilmedi"));
+        QVERIFY(!shownTexts().contains(QStringLiteral("Yeni personel kartı")));
+        shot(QStringLiteral("hr-payment-before-a-person.png"));
+        QVERIFY(m_client->press(QStringLiteral("hrOperationCancel")));
+        QTRY_VERIFY(!popup("hrOperationDialog")->property("visible").toBool());
     }
 
     // A record of the HR directory that could not be opened, then the task
@@ -178,6 +328,82 @@ private slots:
         QTRY_VERIFY(!accounts->busy());
         m_client->settle();
         QCOMPARE(banner("accountsBanner"), QString());
+    }
+
+    // Every list of every page behind a proxy that fails its reads: the
+    // same query read again keeps its rows with the failure, another query
+    // shows none of the old rows under it, and neither claims an empty list
+    // beside the failure. Shown again once the reads work, the page shows
+    // its list (its rows or a fresh read), never an empty list without a
+    // word.
+    void listsShowOnlyTheRowsOfTheirQuery_data()
+    {
+        QTest::addColumn<int>("index");
+        const QList<ListPageCases::Case> cases = ListPageCases::all();
+        for (qsizetype i = 0; i < cases.size(); ++i)
+            QTest::newRow(qPrintable(cases.at(i).tag)) << int(i);
+    }
+    void listsShowOnlyTheRowsOfTheirQuery()
+    {
+        QFETCH(int, index);
+        const ListPageCases::Case c = ListPageCases::all().at(index);
+        const QString name = c.tag;
+        const auto rows = [this, &c] { return ListPageCases::rows(shown(c.list)); };
+        const auto emptyShown = [this, &c] { return !c.empty.isEmpty() && shown(c.empty); };
+        const auto open = [this, &c] {
+            if (c.prepareFirst && !c.prepare(*m_client))
+                return false;
+            show(c.slot);
+            return c.prepareFirst || !c.prepare || c.prepare(*m_client);
+        };
+
+        QVERIFY(open());
+        QVERIFY(waitShown(c.list));
+        if (!QTest::qWaitFor([&rows] { return rows() > 0; }, 15000))
+            shot(name + QStringLiteral(" - not listed.png"));
+        QVERIFY(rows() > 0);
+        const int before = rows();
+
+        // The same query, read again, fails: its rows stay with the failure.
+        failReads(c.paths, Failure::ServerError);
+        QVERIFY(c.sameQuery ? c.sameQuery(*m_client)
+                            : m_client->press(QStringLiteral("workspaceRefreshButton")));
+        QTRY_VERIFY_WITH_TIMEOUT(m_failed > 0, 10000);
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            rows() == before && sentenceShown(failureSentence(m_failure)) && !emptyShown(),
+            qPrintable(QStringLiteral("%1 rows of %2, shown: %3")
+                           .arg(rows())
+                           .arg(before)
+                           .arg(shownTexts().join(QLatin1String(" | ")))),
+            10000);
+        shot(name + QStringLiteral(" - same query failed.png"));
+
+        // Another query fails: none of the old rows stays under it.
+        failReads(c.paths,
+            c.notFound           ? Failure::NotFound
+                : index % 2 == 0 ? Failure::WrongTypes
+                                 : Failure::NotAnObject);
+        QVERIFY(c.newQuery(*m_client));
+        QTRY_VERIFY_WITH_TIMEOUT(m_failed > 0, 10000);
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            rows() == 0 && sentenceShown(failureSentence(m_failure)) && !emptyShown(),
+            qPrintable(QStringLiteral("%1 rows, shown: %2")
+                           .arg(rows())
+                           .arg(shownTexts().join(QLatin1String(" | ")))),
+            10000);
+        shot(name + QStringLiteral(" - new query failed.png"));
+
+        // Left and shown again, the reads working: its rows, or a fresh read
+        // that found none; never an empty list the failure left.
+        failReads({}, Failure::None);
+        m_watched = c.paths;
+        const int asked = m_asked;
+        show(0);
+        QVERIFY(open());
+        QTRY_VERIFY2_WITH_TIMEOUT(rows() > 0 || (emptyShown() && m_asked > asked),
+            qPrintable(shownTexts().join(QLatin1String(" | "))), 15000);
+        m_watched.clear();
+        shot(name + QStringLiteral(" - shown again.png"));
     }
 };
 

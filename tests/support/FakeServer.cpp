@@ -421,6 +421,8 @@ void FakeServer::hangUpOnce(const QByteArray &method, const QString &path)
 void FakeServer::dispatch(Connection *connection, const FakeRequest &request)
 {
     FakeResponse response = route(request);
+    if (m_answerFilter)
+        response = m_answerFilter(request, response);
     // The route has run, as if the request was carried out; its answer is lost.
     for (qsizetype i = 0; i < m_hangUps.size(); ++i) {
         if (m_hangUps.at(i).first == request.method && m_hangUps.at(i).second == request.path) {

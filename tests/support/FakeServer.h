@@ -101,6 +101,11 @@ public:
     void on(const QByteArray &method, const QString &path, Handler handler);
     // Answers for requests that match no route (default: 404 with an error body).
     void setFallback(Handler handler);
+    // A proxy before the routes: it sees every request with the routes'
+    // answer, and answers in its place (fails it, changes it, or passes it
+    // on unchanged). An empty filter passes every answer on.
+    using AnswerFilter = std::function<FakeResponse(const FakeRequest &, const FakeResponse &)>;
+    void setAnswerFilter(AnswerFilter filter) { m_answerFilter = std::move(filter); }
     // The next request for `method` `path` runs its route, as if carried out,
     // and then gets no answer: the connection is closed.
     void hangUpOnce(const QByteArray &method, const QString &path);
@@ -150,6 +155,7 @@ private:
     bool m_tls = false;
     QList<Route> m_routes;
     Handler m_fallback;
+    AnswerFilter m_answerFilter;
     QList<FakeRequest> m_requests;
     QList<QPair<QByteArray, QString>> m_hangUps;
     QList<std::shared_ptr<Connection>> m_connections;

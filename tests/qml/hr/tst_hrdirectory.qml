@@ -110,7 +110,11 @@ Item {
                   facts: ["Personel no=P-0014", "Firmanın personele borcu / TRY=5", "İş bağlantısı=Genel personel hesabı"] },
                 { tag: "new job card", task: 1, employee: employee, job: {}, linked: true,
                   title: "Yeni iş kartı", facts: ["İş kodu=Yeni kayıt"] },
-                { tag: "rate without a job", task: 3, employee: {}, job: {}, linked: true,
+                { tag: "rate before a person is chosen", task: 3, employee: {}, job: {}, linked: true,
+                  title: "Personel seçilmedi", facts: [] },
+                { tag: "payment before a person is chosen", task: 6, employee: {}, job: {}, linked: true,
+                  title: "Personel seçilmedi", facts: ["İş bağlantısı=Genel personel hesabı"] },
+                { tag: "new employee card", task: 0, employee: {}, job: {}, linked: true,
                   title: "Yeni personel kartı", facts: [] }
             ]
         }

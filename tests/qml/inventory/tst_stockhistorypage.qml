@@ -301,12 +301,20 @@ Item {
             backend.inventory.refresh()
             settle()
             compare(findChild(page, "historyEmpty").visible, false)
+            // The same list read again fails: its rows stay beside the failure.
             backend.routeError("GET", "/api/v1/stock/movements", 500, "Hareketler okunamadı.")
             backend.inventory.refresh()
             settle()
+            compare(list().count, 1)
+            compare(findChild(page, "historyEmpty").visible, false)
+            // Another page fails: none of the first page's rows, and no
+            // sentence that the filter has no movements.
+            backend.inventory.setHistoryPage(2)
+            settle()
             compare(list().count, 0)
-            compare(findChild(page, "historyEmpty").visible, true)
+            compare(findChild(page, "historyEmpty").visible, false)
             compare(findChild(page, "stockHistoryPagination").total, 45, "the last known total")
+            compare(findChild(page, "stockHistoryPaginationSummary").text, "")
         }
 
         function test_signOutClosesTheSlipAndTheFilter() {

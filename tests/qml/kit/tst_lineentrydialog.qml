@@ -261,6 +261,9 @@ Item {
             openDialog(dialog)
             const leave = nested(dialog, "Pending")
             compare(leave.title, "Sonucu beklenen işlem")
+            // The card under "KONTROL EDİN" names the held operation.
+            compare(leave.heading, dialog.title)
+            verify(leave.heading !== "")
             compare(leave.confirmText, "Ekrandan çık")
             compare(leave.notice, "İstek gönderilmiş olabilir. Ekrandan çıkmak kaydı iptal etmez. Aynı işlem ve bilgiler korunur; sonucu ana ekrandan kontrol edebilirsiniz.")
 

@@ -225,7 +225,8 @@ Item {
             compare(leave.title, "İşlem sürerken ekrandan çık")
             compare(leave.confirmText, "Ekrandan çık")
             compare(leave.confirmObjectName, "confirmReviewButton")
-            compare(leave.heading, "")
+            // The card under "KONTROL EDİN" names what is held.
+            compare(leave.heading, "Sonucu beklenen işlem")
             compare(leave.amount, "")
             compare(leave.facts.length, 0)
             compare(leave.notice, "İstek gönderilmiş olabilir. Ekrandan çıkmak sunucudaki kaydı, stok hareketini veya cihaz işlemini iptal etmez. Taslak ve aynı işlem anahtarı korunur; geri dönerek sonucu kontrol edebilirsiniz.")

@@ -109,16 +109,22 @@ Rectangle {
             save("reports-sales")
         }
 
-        // A report the server could not give: the error above, and a table
-        // that says so rather than calling the period empty.
+        // A report the server could not give again: the error above the
+        // rows it gave before; another page that could not be read: the
+        // error, and a table that says nothing of an empty period.
         function test_failedReport() {
             backend.routeError("GET", "/api/v1/reports/sales", 500, "Rapor şu an hazırlanamıyor.")
             page.refreshPage()
             tryCompare(page.controller, "busy", false)
             verify(page.controller.failed)
             save("reports-failed")
+            page.controller.page(2)
+            tryCompare(page.controller, "busy", false)
+            verify(page.controller.failed)
+            save("reports-failed-page")
             backend.route("GET", "/api/v1/reports/sales", scene.salesReport)
-            page.refreshPage()
+            page.controller.page(1)
+            tryCompare(page.controller, "busy", false)
             tryCompare(page, "ready", true)
         }
 

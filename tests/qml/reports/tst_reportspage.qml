@@ -259,11 +259,13 @@ Item {
             compare(child("reportBanner").text, periodSentence)
             compare(child("reportBanner").severity, "error")
             compare(child("reportStatusLine").text, "Rapor için dönem ve filtre seçin.")
-            compare(child("reportTable").emptyTitle, "Rapor getirilemedi")
-            compare(child("reportTable").emptyHint, "Yukarıdaki hata bilgisini kontrol edin.")
+            // The banner says what happened; the table claims no empty period beside it.
+            compare(child("reportTableEmpty").visible, false)
         }
 
-        // A report that could not be read says so, never that the period is empty.
+        // A report that could not be read says so, never that the period is
+        // empty: read again, it keeps its rows beside the failure; another
+        // page shows none of them.
         function test_failedLoadSaysNothingOfThePeriod_data() {
             return [
                 { tag: "server error", status: 500, body: null },
@@ -278,19 +280,26 @@ Item {
                 backend.routeError("GET", "/api/v1/reports/sales", data.status, "Rapor hazırlanamadı.")
             else
                 backend.route("GET", "/api/v1/reports/sales", data.body)
+            const shown = child("reportTable").rows.length
+            verify(shown > 0)
             page.refreshPage()
             tryCompare(page.controller, "busy", false)
             verify(page.controller.failed)
             compare(child("reportBanner").severity, "error")
             compare(child("reportBanner").visible, true)
+            compare(child("reportTable").rows.length, shown)
+            page.controller.page(2)
+            tryCompare(page.controller, "busy", false)
+            verify(page.controller.failed)
+            compare(child("reportBanner").visible, true)
             compare(child("reportTable").rows.length, 0)
-            compare(child("reportTable").emptyTitle, "Rapor getirilemedi")
-            compare(child("reportTable").emptyHint, "Yukarıdaki hata bilgisini kontrol edin.")
+            compare(child("reportTableEmpty").visible, false)
             // The next good read brings the period's own sentence back.
             backend.route("GET", "/api/v1/reports/sales", report("sales", { "items": [], "total": 0 }))
             page.refreshPage()
             tryCompare(page.controller, "busy", false)
             compare(child("reportTable").emptyTitle, "Bu dönemde kayıt yok")
+            compare(child("reportTableEmpty").visible, true)
         }
 
         function test_typedDatesAndChoicesReachTheLoad() {

@@ -326,6 +326,7 @@ Item {
             catalogsPage.visible = false
             commercePage.visible = false
             notice.pageIndex = 0
+            backend.routeError("POST", "/api/v1/fx/prices/preview", 409, "Kur tarihi geçersiz.")
             settle()
         }
 
@@ -353,6 +354,8 @@ Item {
                   action: "basisSaved", then: "fxPrice" },
                 { tag: "price-by-rate preview refused, then the currency references",
                   action: "previewRefused", then: "fxBasis" },
+                { tag: "price-by-rate preview refused, then its dialog again",
+                  action: "previewRefused", then: "fxPrice" },
                 { tag: "definition refused, then the definitions page again",
                   action: "definitionRefused", then: "references" },
                 { tag: "stock receipt saved, then the stock history",
@@ -557,6 +560,41 @@ Item {
             tryCompare(backend.fx, "pending", false, 15000)
             settle()
             backend.route("PUT", "/api/v1/fx/products/p-1/basis", basis)
+        }
+
+        // A price preview held in its dialog and retried from the currency
+        // references: the references say nothing of a preview they cannot
+        // show; the price-by-rate dialog opened next shows it with its prices.
+        function test_retriedPreviewShowsWhereItsPricesDo() {
+            screens.fxPrice.open()
+            settle()
+            backend.routeError("POST", "/api/v1/fx/prices/preview", 503, "Sunucu yanıt vermedi.")
+            backend.fx.previewPrices({ "field": "SALE", "mode": "SAVED", "product_ids": ["p-1"] })
+            tryCompare(backend.fx, "pending", true, 15000)
+            settle()
+            screens.fxPrice.close()
+
+            screens.fxBasis.open()
+            settle()
+            verify(screens.fxBasis.banner().indexOf("Sunucu yanıt vermedi.") === 0, screens.fxBasis.banner())
+            backend.route("POST", "/api/v1/fx/prices/preview", {
+                "id": "fxp-1", "kind": "PRICES", "total": 1, "page": 1, "pages": 1, "expected_hash": "h-1",
+                "parameters": { "field": "SALE", "fx": { "currency": "USD", "rate": "35.0000" } },
+                "items": [{ "product_id": "p-1", "sku": "KBL-1", "name": "NYM kablo",
+                            "old_price": "100.00", "new_price": "110.00" }] })
+            const retry = findChild(basisDialog.contentItem, "fxBasisRetry")
+            verify(retry.visible)
+            retry.clicked()
+            tryCompare(backend.fx, "pending", false, 15000)
+            settle()
+            compare(screens.fxBasis.banner(), "")
+            screens.fxBasis.close()
+
+            screens.fxPrice.open()
+            settle()
+            verify(screens.fxPrice.banner() !== "", "the preview's outcome shows with its prices")
+            compare(findChild(priceDialog.contentItem, "fxPricePreviewTable").rows.length, 1)
+            screens.fxPrice.close()
         }
 
         // A definition refused in the editor and then cancelled is said on

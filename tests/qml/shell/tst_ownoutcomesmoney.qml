@@ -138,11 +138,32 @@ Item {
             "documents": {
                 "page": documentsPage,
                 "banner": function () { return test.textOf(findChild(documentsPage, "accountingDocumentBanner")) }
+            },
+            // "Yeni belge": the wizard's choice of a kind, over the list.
+            "documentWizard": {
+                "page": documentsPage,
+                "open": function () {
+                    // What the button does; the window test presses it.
+                    const button = findChild(documentsPage, "newAccountingDocument")
+                    tryVerify(() => button !== null && button.visible && button.enabled)
+                    button.clicked()
+                    tryCompare(documentsPage, "mode", "choose")
+                },
+                "close": function () { documentsPage.mode = "list" },
+                "banner": function () { return test.textOf(findChild(documentsPage, "accountingDocumentBanner")) }
             }
         })
 
         // What is done on a screen, and what that screen then says.
         readonly property var actions: ({
+            "documentListFailed": {
+                "screen": "documents",
+                "run": function () {
+                    backend.routeError("GET", "/api/v1/documents", 500, "Belge listesi alınamadı.")
+                    documentsPage.refreshPage()
+                },
+                "says": "Belge listesi alınamadı."
+            },
             "connectionTested": {
                 "screen": "company",
                 "run": function () { companyPage.testConnection() },
@@ -263,14 +284,16 @@ Item {
         }
 
         function cleanup() {
+            documentsPage.mode = "list"
             for (const name in screens)
                 screens[name].page.visible = false
+            backend.route("GET", "/api/v1/documents", { "items": [], "total": 0, "page": 1 })
             settle()
         }
 
         // Each outcome shows on its own screen first; then another screen of
-        // the same controller opens, or the same screen opens again after a
-        // visit to `between`, and shows nothing of it.
+        // the same controller opens, or one over it (`over`), or the same
+        // screen opens again after a visit to `between`, and shows nothing of it.
         function test_screenOpensWithoutOthersOutcomes_data() {
             return [
                 { tag: "connection test on the company page, then the sales page",
@@ -291,7 +314,9 @@ Item {
                 { tag: "treasury operation refused, then the treasury page again",
                   action: "treasuryRefused", then: "treasury", between: "finance" },
                 { tag: "document saved, then the documents page again",
-                  action: "documentSaved", then: "documents", between: "finance" }
+                  action: "documentSaved", then: "documents", between: "finance" },
+                { tag: "document list not read, then a new document",
+                  action: "documentListFailed", then: "documentWizard", over: true }
             ]
         }
         // A held write stays told, with its retry, where it was sent and on
@@ -370,6 +395,13 @@ Item {
             action.run()
             tryVerify(() => first.banner() === action.says, 15000, "told on its own screen: " + first.banner())
             settle()
+            if (data.over) {
+                // Opened over the screen that was told it, which stays as it is.
+                screens[data.then].open()
+                settle()
+                compare(screens[data.then].banner(), "", "nothing of it on " + data.then)
+                return
+            }
             close(action.screen)
             if (data.between !== undefined) {
                 open(data.between)

@@ -143,6 +143,19 @@ Item {
                 },
                 "banner": function () { return test.dialogBanner(countsPage, "countLineEditorDialog") }
             },
+            // The new count's form, opened over the count page.
+            "countCreate": {
+                "open": function () {
+                    countsPage.visible = true
+                    Clicks.press(test, findChild(countsPage, "newCountButton"))
+                    tryCompare(countsPage, "creating", true)
+                },
+                "close": function () {
+                    countsPage.creating = false
+                    countsPage.visible = false
+                },
+                "banner": function () { return test.textOf(findChild(countsPage, "countsBanner")) }
+            },
             "labels": {
                 "open": function () { labelsPage.visible = true },
                 "close": function () { labelsPage.visible = false },
@@ -157,6 +170,21 @@ Item {
                 "open": function () {
                     hrPage.visible = true
                     hrPage.chooseTask(0, true)
+                    test.opened(hrPage, "hrOperationDialog")
+                },
+                "close": function () {
+                    hrPage.returnToTasks()
+                    hrPage.visible = false
+                },
+                "banner": function () { return test.dialogBanner(hrPage, "hrOperationDialog") }
+            },
+            // "Ödeme / avans" before a person is chosen.
+            "hrPayment": {
+                "open": function () {
+                    hrPage.visible = true
+                    backend.hr.clearEmployee()
+                    test.settle()
+                    hrPage.chooseTask(6, true)
                     test.opened(hrPage, "hrOperationDialog")
                 },
                 "close": function () {
@@ -224,6 +252,11 @@ Item {
                 "run": function () { backend.counts.save("12") },
                 "says": "Sayım başka bir ekranda değişti."
             },
+            "countPreviewRefused": {
+                "screen": "counts",
+                "run": function () { backend.counts.preview() },
+                "says": "Sayım farkları hazırlanamadı."
+            },
             "labelPreviewRefused": {
                 "screen": "labels",
                 "run": function () {
@@ -280,6 +313,7 @@ Item {
             backend.routeError("POST", "/api/v1/products/resolve", 404, "Ürün bulunamadı.")
             backend.routeError("POST", "/api/v1/stock-counts/cnt-1/entries", 409,
                                "Sayım başka bir ekranda değişti.")
+            backend.routeError("POST", "/api/v1/stock-counts/cnt-1/preview", 422, "Sayım farkları hazırlanamadı.")
             backend.routeError("POST", "/api/v1/product-labels/preview", 422, "Etiket önizlemesi hazırlanamadı.")
             backend.routeError("GET", "/api/v1/hr/employees/emp-yok", 404, "Personel bulunamadı.")
             backend.routeError("GET", "/api/v1/field/work-orders/" + missingWork, 404, "İş emri bulunamadı.")
@@ -307,6 +341,7 @@ Item {
             closeDialog(fieldWorkspace, "workCreateDialog")
             if (hrPage.task !== -1)
                 hrPage.returnToTasks()
+            countsPage.creating = false
             countsPage.visible = false
             hrPage.visible = false
             labelsPage.visible = false
@@ -328,11 +363,15 @@ Item {
                   then: "counts" },
                 { tag: "count line refused, then the line editor again", action: "countSaveRefused",
                   then: "countLine" },
+                { tag: "count preview refused, then the new count form", action: "countPreviewRefused",
+                  then: "countCreate", over: true },
                 { tag: "label preview refused, then the labels page again", action: "labelPreviewRefused",
                   then: "labels" },
                 { tag: "HR record not read, then a new employee", action: "hrOpenRefused", then: "hrOperation",
                   over: true },
                 { tag: "HR record not read, then the HR page again", action: "hrOpenRefused", then: "hr" },
+                { tag: "HR record not read, then a payment before a person is chosen", action: "hrOpenRefused",
+                  then: "hrPayment", over: true },
                 { tag: "work order not read, then a new work order", action: "workOpenRefused",
                   then: "workCreate", over: true },
                 { tag: "vehicle refused on the plan, then the work orders", action: "vehicleSaveRefused",
@@ -373,6 +412,45 @@ Item {
             settle()
             compare(next.banner(), "", "nothing of it on " + data.then)
             next.close()
+        }
+
+        // The context of "Ödeme / avans" names a person only once one is
+        // chosen; before, it says that none is.
+        function test_contextNamesAPersonOnlyOnceChosen() {
+            screens.hrPayment.open()
+            const dialog = findChild(hrPage, "hrOperationDialog")
+            const context = findChild(dialog.contentItem, "hrTaskContext")
+            verify(context !== null && context.visible)
+            compare(context.title, "Personel seçilmedi")
+            compare(context.facts.length, 0)
+            backend.hr.openEmployee("emp-1")
+            settle()
+            compare(context.title, "Ayşe Yılmaz")
+            screens.hrPayment.close()
+        }
+
+        // A count made with "Yeni sayım" opens on its card, and the picker of
+        // saved counts names the same count.
+        function test_newCountAndItsPickerAgree() {
+            countsPage.visible = true
+            settle()
+            const picker = findChild(countsPage, "savedCount")
+            compare(picker.currentText, "SAY-2026-0001")
+            const made = Object.assign({}, countDocument, { "id": "cnt-2", "count_no": "SAY-2026-0002",
+                                                            "lines": [] })
+            backend.route("POST", "/api/v1/stock-counts", made)
+            backend.route("GET", "/api/v1/stock-counts/cnt-2", made)
+            Clicks.press(test, findChild(countsPage, "newCountButton"))
+            tryCompare(countsPage, "creating", true)
+            backend.counts.create("w1", "Kasım", false)
+            settle()
+            tryCompare(countsPage, "creating", false)
+            compare(findChild(countsPage, "countDocumentCard").title, "SAY-2026-0002")
+            compare(picker.currentText, "SAY-2026-0002")
+            // The count shown before comes back the same way.
+            backend.counts.open("cnt-1")
+            settle()
+            compare(picker.currentText, "SAY-2026-0001")
         }
 
         // The page shows what its dialog was told: a refused count line is

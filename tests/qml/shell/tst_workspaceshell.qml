@@ -84,6 +84,8 @@ TestCase {
         while (findChild(window, "navigationHistory").canGoBack)
             window.goBack()
         show(0)
+        // A list page shown by the test before reads again after a failed read.
+        settle()
     }
 
     function test_topBarNamesTheScreenAndLeadsBack() {

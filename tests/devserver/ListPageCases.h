@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class ClientWindow;
+class QQuickItem;
+
+// Every list of the client's pages as a person meets it in the main window
+// against the development server: where it is, which reads fill it, and how
+// a person reads the same list again or asks for another one.
+namespace ListPageCases {
+
+using Step = std::function<bool(ClientWindow &)>;
+
+struct Case
+{
+    QString tag;
+    int slot = 0;
+    // Brings the page to the list (a tab, a record); null when showing the
+    // slot is enough. It runs again when the page is shown again, after the
+    // slot is shown, or before it with `prepareFirst` (a page given its
+    // record as another page opens it).
+    Step prepare;
+    // The paths of the GET reads that fill the list, as the server sees them.
+    QStringList paths;
+    // The list's object name, and its empty state's.
+    QString list;
+    QString empty;
+    // The same query read again; null: the window's refresh button.
+    Step sameQuery;
+    // Another query: another search text, filter or page.
+    Step newQuery;
+    // The other query's read fails as a look-up that finds nothing (404),
+    // not as a broken answer.
+    bool notFound = false;
+    bool prepareFirst = false;
+};
+
+QList<Case> all();
+
+// The rows the list `list` shows (a record table's rows, a list view's count).
+int rows(QQuickItem *list);
+
+// Types `text` into the shown field `name` and presses Enter there.
+bool search(ClientWindow &client, const QString &name, const QString &text);
+
+} // namespace ListPageCases
