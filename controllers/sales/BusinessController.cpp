@@ -11,6 +11,8 @@
 #include <QUrlQuery>
 #include <QUuid>
 
+#include <utility>
+
 namespace {
 
 const QString kSales = QStringLiteral("/api/v1/sales");
@@ -32,6 +34,8 @@ const QString kSendMayHaveGone = QStringLiteral(
     "Gönderimin sonucu bilinmiyor; e-belge gönderilmiş olabilir. Gönderimi tekrar başlatmayın; "
     "Durumu sorgula ile belgenin durumunu öğrenin.");
 const QString kCompanySaved = QStringLiteral("Firma ayarları kaydedildi.");
+const QString kCompanyResentConflict = QStringLiteral(
+    "Önceki gönderim kaydedilmiş olabilir. Firma ayarları yeniden okundu; kontrol edin.");
 const QString kConnected = QStringLiteral("Entegratör bağlantısı doğrulandı / ");
 const QString kNotConnected = QStringLiteral("Entegratör bağlantıyı doğrulamadı.");
 
@@ -215,6 +219,7 @@ void BusinessController::saveCompany(const QVariantMap &profile, const QVariantM
     m_pendingMethod = "PUT";
     m_pendingBody = body;
     m_pendingPath = kCompanySettings;
+    m_companyResent = false;
     sendPending();
 }
 
@@ -285,6 +290,7 @@ void BusinessController::retry()
 {
     if (busy() || !pending() || m_pendingPath.isEmpty())
         return;
+    m_companyResent = m_pendingPath == kCompanySettings;
     sendPending();
 }
 
@@ -340,7 +346,17 @@ void BusinessController::sendCompany()
             }
             emit companyLoaded();
         }
+        // The settings carry the revision they were read at, and no key: a
+        // send taken before the answer was lost makes the same settings sent
+        // again a conflict. That is no other person's change; the settings
+        // are read again for the person to check.
+        const bool resentConflict = !result.ok && !result.uncertain && result.status == 409
+            && std::exchange(m_companyResent, false);
+        if (resentConflict)
+            setOutcome(true, kCompanyResentConflict);
         finish();
+        if (resentConflict)
+            loadCompany();
     });
 }
 

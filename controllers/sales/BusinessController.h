@@ -161,6 +161,9 @@ private:
     QByteArray m_pendingMethod = "POST";
     QJsonObject m_pendingBody;
     QString m_pendingPath;
+    // The held company settings have been sent again: a conflict then most
+    // likely answers the send before, which the server took.
+    bool m_companyResent = false;
     int m_total = 0;
     int m_page = 1;
     // Raised by every list load and at sign-out; an older list answer is dropped.

@@ -1067,6 +1067,48 @@ private slots:
         QCOMPARE(rig.server.requestCount("PUT", kSettings), 2);
     }
 
+    // A held settings save sent again and refused as a conflict: the send
+    // before most likely was taken (the revision it carried is then old), so
+    // the controller says so and reads the settings again; a conflict of the
+    // first send is the server's own sentence.
+    void companyConflictAfterResend_data()
+    {
+        QTest::addColumn<bool>("resent");
+        QTest::newRow("first send") << false;
+        QTest::newRow("sent again") << true;
+    }
+
+    void companyConflictAfterResend()
+    {
+        QFETCH(bool, resent);
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        const int reads = rig.server.requestCount("GET", kSettings);
+        const FakeResponse conflict = FakeResponse::error(409, QStringLiteral("Sürüm eski."));
+        rig.server.on("PUT", kSettings, resent ? FakeResponse::error(502, QStringLiteral("Ağ geçidi.")) : conflict);
+        rig.business->saveCompany({}, {}, QString(), QString(), false);
+        QVERIFY(rig.drained());
+        if (resent) {
+            QVERIFY(rig.business->companySaveHeld());
+            rig.server.on("PUT", kSettings, conflict);
+            rig.server.on("GET", kSettings, FakeResponse::json(companySettings(8, true)));
+            rig.business->retry();
+            QVERIFY(rig.drained());
+        }
+        QVERIFY(!rig.business->pending());
+        QVERIFY(rig.business->failed());
+        if (!resent) {
+            QVERIFY(rig.business->message().contains(QStringLiteral("Sürüm eski.")));
+            QCOMPARE(rig.server.requestCount("GET", kSettings), reads);
+            return;
+        }
+        QCOMPARE(rig.business->message(),
+            QStringLiteral("Önceki gönderim kaydedilmiş olabilir. Firma ayarları yeniden okundu; "
+                           "kontrol edin."));
+        QCOMPARE(rig.server.requestCount("GET", kSettings), reads + 1);
+        QCOMPARE(rig.business->company().value("revision").toInt(), 8);
+    }
+
     // The sale asked for could not be read: the document shown before leaves
     // the screen with its PDF and e-document actions, and the point of sale
     // learns that no sale is open.
