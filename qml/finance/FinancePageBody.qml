@@ -13,6 +13,8 @@ Item {
     objectName: "financeView"
 
     required property FinancePage page
+    // The page scrolls to give the list three rows in a short window.
+    readonly property real minimumHeight: bodyColumn.implicitHeight
 
     readonly property FinanceController controller: page.controller
     readonly property var listing: controller.listing
@@ -207,6 +209,7 @@ Item {
     }
 
     ColumnLayout {
+        id: bodyColumn
         anchors.fill: parent
         spacing: 6
 

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import QtQuick.Controls.Basic
 import "Lists.js" as Lists
+import "WholeValues.js" as WholeValues
 
 // One page of server records: a header row, one plain-text row per record
 // with open (and optionally archive) buttons, an empty state and the pager.
@@ -138,41 +139,11 @@ Item {
     // The widest a column grows to keep one value whole; a longer one wraps.
     readonly property int widestValue: 400
 
-    // The parts of a cell's text that must stay on one line: each word, and
-    // the groups of one number together (a phone number "0216 555 01 02",
-    // a date with its time).
-    function unbreakableParts(text) {
-        const parts = []
-        for (const line of String(text).split("\n")) {
-            let run = ""
-            for (const word of line.split(/\s+/)) {
-                if (word === "")
-                    continue
-                if (/^[-+\u2212(]?\d[\d.,:'\/()-]*$/.test(word)) {
-                    run = run === "" ? word : run + " " + word
-                    continue
-                }
-                if (run !== "")
-                    parts.push(run)
-                run = ""
-                parts.push(word)
-            }
-            if (run !== "")
-                parts.push(run)
-        }
-        return parts
-    }
-
     // The least width that shows every value of a column without breaking
     // one inside itself.
     function leastWidth(column) {
         const metrics = column && column.mono ? monoMetrics : bodyMetrics
-        let widest = 0
-        for (const record of rowList) {
-            for (const part of unbreakableParts(cell(record, column)))
-                widest = Math.max(widest, Math.ceil(metrics.advanceWidth(part)) + 1)
-        }
-        return Math.min(widest, widestValue)
+        return Math.min(WholeValues.widest(metrics, rowList.map(record => cell(record, column))), widestValue)
     }
 
     // Each shown column's width in `cellsRoom`: its share of the room by its
@@ -307,7 +278,10 @@ Item {
         Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
-            implicitHeight: 3 * (table.narrow ? table.narrowRowHeight : 58)
+            // Room for the sideways scroll bar too, whether it shows or not:
+            // a height that followed it would move the layouts around the
+            // table while they arrange.
+            implicitHeight: 3 * (table.narrow ? table.narrowRowHeight : 58) + sideways.implicitHeight
 
             ListView {
                 id: list
