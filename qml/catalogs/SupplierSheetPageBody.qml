@@ -231,7 +231,13 @@ Item {
                 contentHeight: height
                 flickableDirection: Flickable.HorizontalFlick
                 boundsBehavior: Flickable.StopAtBounds
-                ScrollBar.horizontal: ScrollBar { policy: ScrollBar.AsNeeded }
+                // Shown whenever columns lie beyond the right edge, so that
+                // the sheet reads as one that goes on sideways.
+                ScrollBar.horizontal: ScrollBar {
+                    id: sheetBar
+                    objectName: "sheetSidewaysBar"
+                    policy: sheet.contentWidth > sheet.width + 0.5 ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+                }
 
                 readonly property real extraWidth: Math.max(0, width - view.minimumSheetWidth)
 
@@ -282,7 +288,9 @@ Item {
                         id: rows
                         objectName: "sheetRows"
                         width: parent.width
+                        // The rows end above the sideways scroll bar.
                         height: parent.height - 44
+                                - (sheetBar.policy === ScrollBar.AlwaysOn ? sheetBar.height : 0)
                         clip: true
                         boundsBehavior: Flickable.StopAtBounds
                         model: view.page.present(view.page.supplier.id)

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Yarnelit
+import "Reveal.js" as Reveal
 
 // One purchase receipt on the purchases page: for a draft the header, the
 // currency and payment terms, the lines, the calculated totals and the way to
@@ -33,7 +34,31 @@ ColumnLayout {
     property alias terms: termsEditor
     property alias cancelSlot: cancelSlot
 
+    // After "Hesapla", once the answer is in and the page has laid it out,
+    // the row with what to press next comes into view: "Teslimi kaydet"
+    // after a calculation, "Hesapla" again after a failure.
+    property bool revealActions: false
+    property bool revealAfterFrame: false
+
     signal confirmRequested()
+
+    Connections {
+        target: editor.controller
+        function onChanged() {
+            if (editor.revealActions && !editor.controller.busy) {
+                editor.revealActions = false
+                editor.revealAfterFrame = true
+            }
+        }
+    }
+    Connections {
+        target: editor.Window.window
+        enabled: editor.revealAfterFrame
+        function onFrameSwapped() {
+            editor.revealAfterFrame = false
+            Reveal.show(actionRow)
+        }
+    }
 
     function revealLine(index) {
         if (index < 0)
@@ -314,6 +339,7 @@ ColumnLayout {
     }
 
     RowLayout {
+        id: actionRow
         objectName: "purchaseActions"
         Layout.fillWidth: true
         visible: editor.draft
@@ -329,7 +355,10 @@ ColumnLayout {
             text: "Hesapla"
             iconName: "currency-try"
             enabled: editor.canCalculate
-            onClicked: editor.controller.calculate(editor.page.fields())
+            onClicked: {
+                editor.revealActions = true
+                editor.controller.calculate(editor.page.fields())
+            }
         }
         Item { Layout.fillWidth: true }
         ActionButton {

@@ -228,7 +228,7 @@ Item {
             onLeaveRequested: view.page.wizardExitRequested()
         }
 
-        ScrollView {
+        PageScroll {
             id: scroll
             objectName: "purchaseEditorScroll"
             Layout.fillWidth: true

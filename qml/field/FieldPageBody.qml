@@ -342,7 +342,7 @@ Item {
         }
 
         // The form, the card and the dispatch detail.
-        ScrollView {
+        PageScroll {
             id: scroll
             objectName: "fieldEditorScroll"
             Layout.fillWidth: true

@@ -218,7 +218,7 @@ Item {
             rejectEnabled: !view.page.locked
             onRejected: view.page.returnToTasks()
 
-            ScrollView {
+            PageScroll {
                 id: resultScroll
                 anchors.fill: parent
                 clip: true

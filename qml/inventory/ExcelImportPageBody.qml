@@ -111,7 +111,7 @@ Item {
             severity: view.controller.pending ? "pending" : view.page.outcome.failed ? "error" : "info"
         }
 
-        ScrollView {
+        PageScroll {
             objectName: "importSourcePanel"
             Layout.fillWidth: true
             Layout.fillHeight: view.page.step === 0

@@ -560,7 +560,7 @@ Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
             shown: view.section === "card"
-            sourceComponent: ScrollView {
+            sourceComponent: PageScroll {
                 id: cardFacts
                 objectName: "productCardFacts"
                 clip: true

@@ -264,7 +264,7 @@ Item {
                 return item
             }
 
-            sourceComponent: ScrollView {
+            sourceComponent: PageScroll {
                 id: scroll
                 objectName: "saleScroll"
                 readonly property alias fx: saleFx

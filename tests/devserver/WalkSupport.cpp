@@ -11,9 +11,14 @@
 #include "ReferenceController.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QWheelEvent>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+
+#include <cmath>
 
 namespace WalkSupport {
 
@@ -298,6 +303,62 @@ bool wholeOnScreen(QQuickItem *item)
         return false;
     const QRectF area = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
     return QRectF(0, 0, item->window()->width(), item->window()->height()).contains(area);
+}
+
+bool inView(QQuickItem *item)
+{
+    if (!wholeOnScreen(item))
+        return false;
+    const QRectF area = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    for (QQuickItem *parent = item->parentItem(); parent; parent = parent->parentItem()) {
+        if (!parent->clip())
+            continue;
+        const QRectF view = parent->mapRectToScene(QRectF(0, 0, parent->width(), parent->height()));
+        if (!view.adjusted(-0.5, -0.5, 0.5, 0.5).contains(area))
+            return false;
+    }
+    return true;
+}
+
+void wheel(ClientWindow &client, const QPointF &point, int notches)
+{
+    QQuickWindow *window = client.window();
+    const int step = notches < 0 ? -120 : 120;
+    // A person's notches come a tenth of a second apart or more; a view
+    // reads its speed from their times.
+    static ulong timestamp = 0;
+    for (int notch = 0; notch < std::abs(notches); ++notch) {
+        timestamp += 150;
+        QWheelEvent event(point, window->mapToGlobal(point), QPoint(), QPoint(0, step), Qt::NoButton,
+            Qt::NoModifier, Qt::NoScrollPhase, false);
+        event.setTimestamp(timestamp);
+        QGuiApplication::sendEvent(window, &event);
+        client.settle();
+    }
+}
+
+void drag(ClientWindow &client, const QPointF &from, const QPointF &to)
+{
+    QQuickWindow *window = client.window();
+    constexpr int steps = 12;
+    // The events carry the time a person takes, a frame apart, and the
+    // button held while the mouse moves.
+    static ulong timestamp = 0;
+    const auto send = [&](QEvent::Type type, const QPointF &at, Qt::MouseButton button,
+                          Qt::MouseButtons held) {
+        timestamp += 16;
+        QMouseEvent event(type, at, window->mapToGlobal(at), button, held, Qt::NoModifier);
+        event.setTimestamp(timestamp);
+        QGuiApplication::sendEvent(window, &event);
+        QTest::qWait(16);
+    };
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    for (int step = 1; step <= steps; ++step)
+        send(QEvent::MouseMove, from + (to - from) * step / steps, Qt::NoButton, Qt::LeftButton);
+    // The mouse rests before it lets go: a drag, not a throw.
+    timestamp += 200;
+    send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    client.settle();
 }
 
 bool commerceSectionShown(ClientWindow &client, QQuickItem *page, int index)
