@@ -165,6 +165,24 @@ QList<QStringList> shownLines(const QQuickItem *item)
     return paragraphs;
 }
 
+// The longest value without spaces that is still expected on one line. A
+// longer one (a certificate's fingerprint, a file's path) is more than a
+// line of text holds and wraps.
+constexpr qsizetype longestWhole = 48;
+
+// The word around the place `at` of `text`: the characters up to the
+// spaces on either side.
+qsizetype wordAround(const QString &text, qsizetype at)
+{
+    qsizetype start = at;
+    while (start > 0 && !text.at(start - 1).isSpace())
+        --start;
+    qsizetype end = at;
+    while (end < text.size() && !text.at(end).isSpace())
+        ++end;
+    return end - start;
+}
+
 // How a wrapped text breaks a value inside itself: a paragraph without
 // spaces (a code, a date, a figure) on more than one line, or a line break
 // inside a run of digits. Empty when it breaks none.
@@ -179,12 +197,17 @@ QString brokenValue(const QQuickItem *item)
         QStringList shown;
         for (const QString &line : lines)
             shown.append(quoted(readable(line)));
-        const QString whole = readable(lines.join(QString()));
-        if (!whole.contains(QLatin1Char(' ')))
+        const QString paragraph = lines.join(QString());
+        const QString whole = readable(paragraph);
+        if (!whole.contains(QLatin1Char(' ')) && whole.size() <= longestWhole)
             return QStringLiteral("a value without spaces on %1 lines: %2")
                 .arg(lines.size())
                 .arg(shown.join(QStringLiteral(" / ")));
+        qsizetype at = 0;
         for (qsizetype i = 1; i < lines.size(); ++i) {
+            at += lines.at(i - 1).size();
+            if (wordAround(paragraph, at) > longestWhole)
+                continue;
             if (breaksDigits(lines.mid(0, i).join(QString()), lines.mid(i).join(QString())))
                 return QStringLiteral("a line break inside a run of digits: %1 / %2")
                     .arg(shown.at(i - 1), shown.at(i));

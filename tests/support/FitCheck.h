@@ -31,7 +31,8 @@ class QQuickWindow;
 //   around it has room for them (the page may scroll to give it the room);
 // - a wrapped text that breaks a value inside itself: a value without spaces
 //   (a code, a date, a figure) shown on more than one line, or a line break
-//   inside a run of digits (the groups of a phone number too);
+//   inside a run of digits (the groups of a phone number too); a value
+//   longer than a line of text holds (a fingerprint, a path) may wrap;
 // - a control that its scrolled view, a clipping parent or the window cuts
 //   in a direction that does not scroll, and a control that a shown scroll
 //   bar lies over;

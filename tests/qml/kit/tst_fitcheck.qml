@@ -377,6 +377,9 @@ Rectangle {
                   finds: "" },
                 { tag: "a number over its amount on a line of its own", text: "EGE2026000871\n1.250,00 TRY",
                   fits: "EGE2026000871", finds: "" },
+                { tag: "a fingerprint, longer than a line holds",
+                  text: "56:4D:58:28:11:0C:D5:50:2C:F9:9E:26:4C:67:04:24:5D:98:98:B9:C9:34:2C:F2:A6:C2:20:B5:68:C3:85:DE",
+                  finds: "" },
                 { tag: "an amount marked left to right", text: "\u2066123456789012345.5000\u2069",
                   finds: "a value without spaces on " }
             ]
