@@ -24,6 +24,7 @@ ColumnLayout {
                                          && reference.text.trim() !== "" && supplier.currentValue !== ""
                                          && warehouse.currentValue !== ""
     readonly property bool canRecord: !controller.busy && (controller.pending || hash !== "")
+    readonly property bool narrow: width < 650
 
     property alias supplier: supplierPicker
     property alias warehouse: warehousePicker
@@ -209,6 +210,8 @@ ColumnLayout {
 
         ActionButton {
             objectName: "purchasePayButton"
+            Layout.fillWidth: editor.narrow
+            wrapText: editor.narrow
             text: "Bu alışa ödeme kaydet"
             iconName: "currency-try"
             primary: true
@@ -217,11 +220,16 @@ ColumnLayout {
         }
         ActionButton {
             objectName: "purchaseAccountButton"
+            Layout.fillWidth: editor.narrow
+            wrapText: editor.narrow
             text: "Tedarikçi cari hesabı"
             iconName: "supplier"
             onClicked: editor.page.accountRequested(editor.page.text(editor.finance.account_id))
         }
-        Item { Layout.fillWidth: true }
+        Item {
+            Layout.fillWidth: true
+            visible: !editor.narrow
+        }
     }
 
     FxEditor {
@@ -350,8 +358,11 @@ ColumnLayout {
             implicitWidth: 96
             implicitHeight: 44
         }
+        // In a narrow editor the buttons share the row and wrap their words.
         ActionButton {
             objectName: "calculatePurchaseButton"
+            Layout.fillWidth: editor.narrow
+            wrapText: editor.narrow
             text: "Hesapla"
             iconName: "currency-try"
             enabled: editor.canCalculate
@@ -360,9 +371,14 @@ ColumnLayout {
                 editor.controller.calculate(editor.page.fields())
             }
         }
-        Item { Layout.fillWidth: true }
+        Item {
+            Layout.fillWidth: true
+            visible: !editor.narrow
+        }
         ActionButton {
             objectName: "receivePurchaseButton"
+            Layout.fillWidth: editor.narrow
+            wrapText: editor.narrow
             text: editor.controller.pending ? "Aynı alışı yeniden dene" : "Teslimi kaydet"
             iconName: "package-check"
             primary: true

@@ -224,8 +224,11 @@ Item {
             visible: view.page.profile
             spacing: 8
 
+            // At the top of the row: centred, it kept a place from a
+            // passing height of the row while the status text re-wrapped.
             ActionButton {
                 objectName: "financeBack"
+                Layout.alignment: Qt.AlignTop
                 text: "‹ Cari hesaplar"
                 enabled: !view.page.locked
                 onClicked: view.page.leaveProfile()
