@@ -28,6 +28,13 @@ TextField {
     Accessible.name: placeholderText
     Accessible.description: errorText
 
+    // A text that the page puts in (a record that was read) shows from its
+    // start, as a person reads it; one being typed keeps its cursor.
+    onTextChanged: {
+        if (!activeFocus)
+            cursorPosition = 0
+    }
+
     // A hint longer than a narrow field is cut short; the whole hint shows
     // on hover while the field is empty.
     TextMetrics {
