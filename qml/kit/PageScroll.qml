@@ -13,5 +13,5 @@ ScrollView {
     contentWidth: availableWidth
     ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
 
-    Component.onCompleted: DragScrolling.allow(scroll)
+    Component.onCompleted: ScrollViewMouse.allow(scroll)
 }

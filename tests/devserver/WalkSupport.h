@@ -114,11 +114,16 @@ bool wholeOnScreen(QQuickItem *item);
 // items around it.
 bool inView(QQuickItem *item);
 // Turns the mouse wheel over `point` of the window by `notches` (negative:
-// towards the person, scrolling down), one notch at a time.
-void wheel(ClientWindow &client, const QPointF &point, int notches);
+// towards the person, scrolling down), `atOnce` notches a turn.
+void wheel(ClientWindow &client, const QPointF &point, int notches, int atOnce = 1);
 // Drags with the left button from `from` to `to` in the window, as a person
 // moves the mouse, in small steps.
 void drag(ClientWindow &client, const QPointF &from, const QPointF &to);
+// Scrolls the page's scrolled body to its end with the wheel, turned over
+// its middle as a person does, and looks whether its last control then shows
+// whole. Says what stayed out of reach ("" when nothing did, and for a page
+// that has nothing to scroll); every view goes back where it stood.
+QString lastControlOutOfReach(ClientWindow &client, QQuickItem *page);
 // The commerce page shows its section `index` as a list: the section's
 // table is on screen with its first row, and the screen title is the list's.
 // What the controller holds does not count: a page may hold a list and show

@@ -118,6 +118,9 @@ bool walkSizes(ClientWindow &client, const QDir &dir,
             const QString name = prefix + QStringLiteral("slot-%1.png").arg(slot, 2, 10, QLatin1Char('0'));
             if (!save(client, dir, name))
                 return false;
+            // The page scrolls with the wheel down to its last control.
+            const QString unreached = lastControlOutOfReach(client, page);
+            check(unreached.isEmpty(), name + QStringLiteral(": ") + unreached);
             if (page && size == walkedSizes().constFirst() && firstShow.contains(slot)) {
                 const QStringList moved
                     = FitCheck::moved(firstShow.value(slot), FitCheck::placements(page), name);
