@@ -29,8 +29,8 @@ Item {
             verify(Qt.colorEqual(actual, expected), what + ": " + actual + " is not " + expected)
         }
 
-        // A long text put in by the page shows its start; one typed keeps
-        // the cursor at its end.
+        // A long text put in by the page shows its start; taking the focus
+        // puts the cursor at its end, where typing goes on.
         function test_longTextShowsItsStart() {
             const field = make()
             const name = "Anadolu Yapı Market Ticaret ve Sanayi Anonim Şirketi İstanbul Anadolu Yakası Şubesi"
@@ -38,7 +38,7 @@ Item {
             compare(field.cursorPosition, 0)
             verify(field.positionToRectangle(0).x >= 0, "the first letter is in view")
             field.forceActiveFocus()
-            field.cursorPosition = field.length
+            compare(field.cursorPosition, field.length)
             keyClick(Qt.Key_X)
             compare(field.text, name + "x")
             compare(field.cursorPosition, field.length)
