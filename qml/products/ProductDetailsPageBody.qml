@@ -281,7 +281,8 @@ Item {
                 objectName: "productStockFigures"
                 // A figure too wide for a third of the strip moves whole to
                 // a line of its own: the three stand one above the other.
-                readonly property bool figuresFit: WholeValues.widest(summaryMetrics, [
+                // Measured again when the figures' size changes.
+                readonly property bool figuresFit: summaryMetrics.font.pixelSize > 0 && WholeValues.widest(summaryMetrics, [
                         view.page.value(view.overview.total_stock) + " " + view.unitCode,
                         view.page.value(view.overview.stocked_warehouses),
                         view.page.value(view.overview.movement_count)])
