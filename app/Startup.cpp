@@ -2,6 +2,7 @@
 
 #include "AssetImageProvider.h"
 #include "KeyboardPress.h"
+#include "ToolTipWheel.h"
 #include "ServerMode.h"
 #include "TextFaces.h"
 
@@ -97,6 +98,7 @@ void prepareClient()
     installYarnelitTranslations();
     disableMnemonics();
     KeyboardPress::install(QCoreApplication::instance());
+    ToolTipWheel::install(QCoreApplication::instance());
 
     QCoreApplication::setOrganizationName(QStringLiteral("Yarnelit"));
     QCoreApplication::setOrganizationDomain(QStringLiteral("yarnelit.app"));

@@ -1,5 +1,6 @@
 #include "AppController.h"
 #include "KeyboardPress.h"
+#include "ToolTipWheel.h"
 #include "FitCheck.h"
 #include "FrameWait.h"
 #include "PendingWriteAccess.h"
@@ -58,6 +59,7 @@ public slots:
         installYarnelitTranslations();
         Startup::disableMnemonics();
         KeyboardPress::install(QCoreApplication::instance());
+        ToolTipWheel::install(QCoreApplication::instance());
         qmlRegisterType<QmlTestBackend>("YarnelitTest", 1, 0, "QmlTestBackend");
         qmlRegisterType<QmlSignInBackend>("YarnelitTest", 1, 0, "SignInBackend");
         qmlRegisterType<PendingWrites>("YarnelitTest", 1, 0, "PendingWrites");
