@@ -160,6 +160,23 @@ void settleTabStop(QQuickItem *item, Qt::FocusReason reason)
         ViewScrolling::reveal(item);
 }
 
+// `item` draws a tool tip. A tip that shows under a resting pointer, over a
+// list or a page, would otherwise take every turn of the wheel there, and
+// the view below it would stop scrolling until the pointer moved.
+bool isToolTip(const QObject *item)
+{
+    if (!item->inherits("QQuickPopupItem"))
+        return false;
+    // The item that draws a popup belongs to the popup.
+    for (const QObject *owner = item->parent(); owner; owner = owner->parent()) {
+        if (owner->inherits("QQuickToolTip"))
+            return true;
+        if (owner->inherits("QQuickPopup"))
+            return false;
+    }
+    return false;
+}
+
 } // namespace
 
 ViewScrolling::ViewScrolling(QObject *parent)
@@ -205,6 +222,11 @@ bool ViewScrolling::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
     case QEvent::Wheel: {
+        if (isToolTip(watched)) {
+            // Left to what lies below the tip.
+            event->ignore();
+            return true;
+        }
         if (!watched->inherits("QQuickFlickable"))
             return false;
         auto *view = static_cast<QQuickItem *>(watched);

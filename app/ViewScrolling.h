@@ -12,7 +12,7 @@ class QQuickItem;
 // and with no momentum: the view stops where the wheel stops, so the row
 // under the pointer is the row a click then picks. A view at its end leaves
 // the wheel to the view around it. A touchpad's pixel steps move it by
-// those pixels.
+// those pixels. A tool tip never holds the wheel: it goes to what lies below.
 //
 // A control that takes the keyboard focus by Tab or Shift+Tab is scrolled
 // into view in every scrolled view around it, so that its focus frame shows.

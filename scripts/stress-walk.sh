@@ -4,7 +4,7 @@
 # signs in and walks every page slot the account may open, each section and
 # tab, and the dialogs and forms that its "Yeni …", "Görev planla" and
 # "Düzenle" buttons and its lists' first records open, resizing each between
-# 1280×820 and 420×800 three times before closing it. The client must stay
+# 1280×820 and 360×480 (the window's least size) three times before closing it. The client must stay
 # up; warnings about layouts or null items are printed.
 #
 #   scripts/stress-walk.sh [--build DIR] [--out DIR] [--username NAME] [--password TEXT]

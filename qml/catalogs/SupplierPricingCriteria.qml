@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
+import Yarnelit
 import "Lists.js" as Lists
 
 // The pricing criteria above the supplier worksheet: the supplier's discount
@@ -22,6 +23,8 @@ ScrollView {
         && (currencies.some(code => code !== "TRY") || page.usdText !== "" || page.eurText !== "")
 
     clip: true
+    // Dragged like the page, and the wheel goes on to the page at its ends.
+    Component.onCompleted: ScrollViewMouse.allow(panel)
     contentWidth: availableWidth
     ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
     // The wheel scrolls the panel only while it has more to show; otherwise
@@ -250,7 +253,9 @@ ScrollView {
             Layout.fillWidth: true
             shown: panel.page.moreSettings
             sourceComponent: ScrollView {
+                id: moreScroll
                 objectName: "supplierMoreSection"
+                Component.onCompleted: ScrollViewMouse.allow(moreScroll)
                 implicitHeight: Math.min(260, more.implicitHeight + 12)
                 clip: true
                 contentWidth: availableWidth

@@ -14,6 +14,10 @@ Item {
     readonly property bool stockMode: page.stockMode
     readonly property real minimumSheetWidth: stockMode ? 854 : 1247
 
+    // The banner and the buttons stay below the scrolled part while they
+    // take little of the page; in a short window, where they would leave
+    // the form no room, they scroll at the end of it.
+    readonly property bool footerPinned: footer.implicitHeight <= height / 3
     property bool revealOutcome: false
     // Scrolls the page down to the save's outcome, the last thing it holds.
     function showOutcome() {
@@ -65,8 +69,8 @@ Item {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: parent.top
-        anchors.bottom: footer.top
-        anchors.bottomMargin: footer.height > 0 ? 8 : 0
+        anchors.bottom: view.footerPinned ? footer.top : parent.bottom
+        anchors.bottomMargin: view.footerPinned && footer.height > 0 ? 8 : 0
         clip: true
         contentWidth: width
         contentHeight: column.height
@@ -231,7 +235,13 @@ Item {
                 contentHeight: height
                 flickableDirection: Flickable.HorizontalFlick
                 boundsBehavior: Flickable.StopAtBounds
-                ScrollBar.horizontal: ScrollBar { policy: ScrollBar.AsNeeded }
+                // Shown whenever columns lie beyond the right edge, so that
+                // the sheet reads as one that goes on sideways.
+                ScrollBar.horizontal: ScrollBar {
+                    id: sheetBar
+                    objectName: "sheetSidewaysBar"
+                    policy: sheet.contentWidth > sheet.width + 0.5 ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+                }
 
                 readonly property real extraWidth: Math.max(0, width - view.minimumSheetWidth)
 
@@ -282,7 +292,9 @@ Item {
                         id: rows
                         objectName: "sheetRows"
                         width: parent.width
+                        // The rows end above the sideways scroll bar.
                         height: parent.height - 44
+                                - (sheetBar.policy === ScrollBar.AlwaysOn ? sheetBar.height : 0)
                         clip: true
                         boundsBehavior: Flickable.StopAtBounds
                         model: view.page.present(view.page.supplier.id)
@@ -346,9 +358,9 @@ Item {
     Column {
         id: footer
         objectName: view.page.objectName + "Actions"
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.bottom: parent.bottom
+        parent: view.footerPinned ? view : column
+        width: parent ? parent.width : 0
+        anchors.bottom: view.footerPinned ? parent.bottom : undefined
         spacing: 8
 
         FeedbackBanner {

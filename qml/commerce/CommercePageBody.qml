@@ -130,7 +130,12 @@ ColumnLayout {
         Layout.fillWidth: true
         Layout.fillHeight: true
         Layout.minimumHeight: 0
-        // The directories ask for room for a few rows of their tables.
+        // The directories ask for room for a few rows of their tables; the
+        // quotes and purchases scroll within their own pages. Said outright:
+        // a layout takes the height an item has for one that asks for none,
+        // and the page would then keep whatever height it had, growing with
+        // every banner above it.
+        Layout.preferredHeight: implicitHeight
         implicitHeight: view.current === 0 ? customers.implicitHeight
                       : view.current === 2 && suppliersSection.item ? suppliersSection.item.implicitHeight : 0
 

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Yarnelit
+import "Reveal.js" as Reveal
 
 // One purchase receipt on the purchases page: for a draft the header, the
 // currency and payment terms, the lines, the calculated totals and the way to
@@ -23,6 +24,7 @@ ColumnLayout {
                                          && reference.text.trim() !== "" && supplier.currentValue !== ""
                                          && warehouse.currentValue !== ""
     readonly property bool canRecord: !controller.busy && (controller.pending || hash !== "")
+    readonly property bool narrow: width < 650
 
     property alias supplier: supplierPicker
     property alias warehouse: warehousePicker
@@ -33,7 +35,31 @@ ColumnLayout {
     property alias terms: termsEditor
     property alias cancelSlot: cancelSlot
 
+    // After "Hesapla", once the answer is in and the page has laid it out,
+    // the row with what to press next comes into view: "Teslimi kaydet"
+    // after a calculation, "Hesapla" again after a failure.
+    property bool revealActions: false
+    property bool revealAfterFrame: false
+
     signal confirmRequested()
+
+    Connections {
+        target: editor.controller
+        function onChanged() {
+            if (editor.revealActions && !editor.controller.busy) {
+                editor.revealActions = false
+                editor.revealAfterFrame = true
+            }
+        }
+    }
+    Connections {
+        target: editor.Window.window
+        enabled: editor.revealAfterFrame
+        function onFrameSwapped() {
+            editor.revealAfterFrame = false
+            Reveal.show(actionRow)
+        }
+    }
 
     function revealLine(index) {
         if (index < 0)
@@ -184,6 +210,8 @@ ColumnLayout {
 
         ActionButton {
             objectName: "purchasePayButton"
+            Layout.fillWidth: editor.narrow
+            wrapText: editor.narrow
             text: "Bu alışa ödeme kaydet"
             iconName: "currency-try"
             primary: true
@@ -192,11 +220,16 @@ ColumnLayout {
         }
         ActionButton {
             objectName: "purchaseAccountButton"
+            Layout.fillWidth: editor.narrow
+            wrapText: editor.narrow
             text: "Tedarikçi cari hesabı"
             iconName: "supplier"
             onClicked: editor.page.accountRequested(editor.page.text(editor.finance.account_id))
         }
-        Item { Layout.fillWidth: true }
+        Item {
+            Layout.fillWidth: true
+            visible: !editor.narrow
+        }
     }
 
     FxEditor {
@@ -314,6 +347,7 @@ ColumnLayout {
     }
 
     RowLayout {
+        id: actionRow
         objectName: "purchaseActions"
         Layout.fillWidth: true
         visible: editor.draft
@@ -324,16 +358,27 @@ ColumnLayout {
             implicitWidth: 96
             implicitHeight: 44
         }
+        // In a narrow editor the buttons share the row and wrap their words.
         ActionButton {
             objectName: "calculatePurchaseButton"
+            Layout.fillWidth: editor.narrow
+            wrapText: editor.narrow
             text: "Hesapla"
             iconName: "currency-try"
             enabled: editor.canCalculate
-            onClicked: editor.controller.calculate(editor.page.fields())
+            onClicked: {
+                editor.revealActions = true
+                editor.controller.calculate(editor.page.fields())
+            }
         }
-        Item { Layout.fillWidth: true }
+        Item {
+            Layout.fillWidth: true
+            visible: !editor.narrow
+        }
         ActionButton {
             objectName: "receivePurchaseButton"
+            Layout.fillWidth: editor.narrow
+            wrapText: editor.narrow
             text: editor.controller.pending ? "Aynı alışı yeniden dene" : "Teslimi kaydet"
             iconName: "package-check"
             primary: true

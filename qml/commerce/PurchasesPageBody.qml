@@ -11,6 +11,9 @@ Item {
     id: view
 
     required property PurchasesPage page
+    // The list scrolls with the page in a short window, to keep three rows
+    // in view; the editor scrolls on its own.
+    readonly property real minimumHeight: page.editing ? 0 : bodyColumn.implicitHeight
     readonly property PurchaseController controller: page.controller
     // Supplier, reference and note count as unsaved input; the rest does not.
     readonly property bool headerDirty: editor.supplier.currentValue !== ""
@@ -121,6 +124,7 @@ Item {
     }
 
     ColumnLayout {
+        id: bodyColumn
         anchors.fill: parent
         spacing: 6
 
@@ -229,7 +233,7 @@ Item {
             onLeaveRequested: view.page.wizardExitRequested()
         }
 
-        ScrollView {
+        PageScroll {
             id: scroll
             objectName: "purchaseEditorScroll"
             Layout.fillWidth: true

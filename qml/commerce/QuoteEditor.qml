@@ -343,8 +343,11 @@ ColumnLayout {
             Layout.preferredWidth: 96
             Layout.preferredHeight: 44
         }
+        // In a narrow editor the buttons share the row and wrap their words.
         ActionButton {
             objectName: "calculateQuoteButton"
+            Layout.fillWidth: editor.narrow
+            wrapText: editor.narrow
             iconName: "currency-try"
             text: "Hesapla"
             enabled: !editor.locked
@@ -352,9 +355,12 @@ ColumnLayout {
         }
         Item {
             Layout.fillWidth: true
+            visible: !editor.narrow
         }
         ActionButton {
             objectName: "saveQuoteButton"
+            Layout.fillWidth: editor.narrow
+            wrapText: editor.narrow
             iconName: "save"
             primary: true
             text: editor.controller.pending ? "Aynı teklifi yeniden dene"

@@ -12,6 +12,9 @@ Item {
     objectName: "quotesView"
 
     required property QuotesPage page
+    // The list scrolls with the page in a short window, to keep three rows
+    // in view; the editor scrolls on its own.
+    readonly property real minimumHeight: page.editing ? 0 : bodyColumn.implicitHeight
 
     readonly property CommerceController controller: page.controller
     readonly property bool archiveOpened: archive.opened
@@ -84,6 +87,7 @@ Item {
     Component.onCompleted: editor.fill()
 
     ColumnLayout {
+        id: bodyColumn
         anchors.fill: parent
         spacing: 6
 

@@ -129,7 +129,8 @@ Item {
                     objectName: "labelSelectedProducts"
                     readonly property bool stacked: width < 500
                     Layout.fillWidth: true
-                    Layout.preferredHeight: Math.min(360, view.items.length * (stacked ? 134 : 90))
+                    // Three stacked rows, or four side by side, then it scrolls.
+                    Layout.preferredHeight: Math.min(stacked ? 3 * 134 : 360, view.items.length * (stacked ? 134 : 90))
                     visible: view.items.length > 0
                     clip: true
                     spacing: 4

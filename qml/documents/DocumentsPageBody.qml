@@ -12,6 +12,8 @@ Item {
     objectName: "documentsView"
 
     required property DocumentsPage page
+    // The page scrolls to give the list three rows in a short window.
+    readonly property real minimumHeight: bodyColumn.implicitHeight
 
     readonly property DocumentsController controller: page.controller
     readonly property var record: page.record
@@ -120,6 +122,7 @@ Item {
     }
 
     ColumnLayout {
+        id: bodyColumn
         anchors.fill: parent
         spacing: 6
 

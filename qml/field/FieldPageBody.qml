@@ -13,6 +13,9 @@ Item {
     id: view
 
     required property FieldPage page
+    // A list scrolls with the page in a short window, to keep three rows in
+    // view; the form scrolls on its own.
+    readonly property real minimumHeight: mode === "list" || mode === "members" ? bodyColumn.implicitHeight : 0
     readonly property FieldController controller: page.controller
     readonly property string mode: page.mode
     readonly property bool inForm: mode === "form"
@@ -150,6 +153,7 @@ Item {
         : "Kayıt anındaki bilgiler ve işlem geçmişi"
 
     ColumnLayout {
+        id: bodyColumn
         anchors.fill: parent
         spacing: 8
 
@@ -344,7 +348,7 @@ Item {
         }
 
         // The form, the card and the dispatch detail.
-        ScrollView {
+        PageScroll {
             id: scroll
             objectName: "fieldEditorScroll"
             Layout.fillWidth: true

@@ -389,7 +389,7 @@ Item {
                     function onTabChanged() { Qt.callLater(detail.revealTab) }
                 }
 
-                ScrollView {
+                PageScroll {
                     objectName: "workSummaryScroll"
                     Layout.fillWidth: true
                     Layout.fillHeight: true

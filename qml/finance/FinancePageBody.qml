@@ -13,6 +13,8 @@ Item {
     objectName: "financeView"
 
     required property FinancePage page
+    // The page scrolls to give the list three rows in a short window.
+    readonly property real minimumHeight: bodyColumn.implicitHeight
 
     readonly property FinanceController controller: page.controller
     readonly property var listing: controller.listing
@@ -207,6 +209,7 @@ Item {
     }
 
     ColumnLayout {
+        id: bodyColumn
         anchors.fill: parent
         spacing: 6
 
@@ -221,8 +224,11 @@ Item {
             visible: view.page.profile
             spacing: 8
 
+            // At the top of the row: centred, it kept a place from a
+            // passing height of the row while the status text re-wrapped.
             ActionButton {
                 objectName: "financeBack"
+                Layout.alignment: Qt.AlignTop
                 text: "‹ Cari hesaplar"
                 enabled: !view.page.locked
                 onClicked: view.page.leaveProfile()

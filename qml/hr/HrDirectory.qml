@@ -267,7 +267,10 @@ Item {
         onTriggered: directory.refresh(1)
     }
 
+    implicitHeight: directoryColumn.implicitHeight
+
     ColumnLayout {
+        id: directoryColumn
         anchors.fill: parent
         spacing: 6
 

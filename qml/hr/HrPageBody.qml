@@ -10,6 +10,8 @@ Item {
     id: view
 
     required property HrPage page
+    // The page scrolls to give the list three rows in a short window.
+    readonly property real minimumHeight: bodyColumn.implicitHeight
     readonly property HrController controller: page.controller
     property alias directory: directoryItem
     readonly property bool taskDialogOpen: operation.opened || review.opened || result.opened
@@ -84,6 +86,7 @@ Item {
     }
 
     ColumnLayout {
+        id: bodyColumn
         anchors.fill: parent
         spacing: 6
 
@@ -216,7 +219,7 @@ Item {
             rejectEnabled: !view.page.locked
             onRejected: view.page.returnToTasks()
 
-            ScrollView {
+            PageScroll {
                 id: resultScroll
                 anchors.fill: parent
                 clip: true

@@ -10,6 +10,8 @@ Item {
     id: view
 
     required property ExcelImportPage page
+    // The page scrolls to give the review three entries in a short window.
+    readonly property real minimumHeight: bodyColumn.implicitHeight
     readonly property ImportController controller: page.controller
     readonly property bool narrow: width < 650
     readonly property alias applyDialog: confirm
@@ -62,6 +64,7 @@ Item {
     }
 
     ColumnLayout {
+        id: bodyColumn
         anchors.fill: parent
         spacing: 6
 
@@ -111,7 +114,7 @@ Item {
             severity: view.controller.pending ? "pending" : view.page.outcome.failed ? "error" : "info"
         }
 
-        ScrollView {
+        PageScroll {
             objectName: "importSourcePanel"
             Layout.fillWidth: true
             Layout.fillHeight: view.page.step === 0
@@ -216,6 +219,8 @@ Item {
             id: reviewSection
             Layout.fillWidth: true
             Layout.fillHeight: true
+            // Three entries of a few lines each.
+            Layout.preferredHeight: 3 * 100 + 2 * 6
             shown: view.page.step > 0
             sourceComponent: ListView {
                 id: review

@@ -162,9 +162,10 @@ Item {
             objectName: "productList"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            // Two narrow rows or several wide ones; a short window scrolls
-            // the page to give the list that much.
-            implicitHeight: 360
+            // Three rows (a narrow one a little taller than its least
+            // height when its name takes two lines), or several wide ones;
+            // a short window scrolls the page to give the list that much.
+            implicitHeight: Math.max(360, 3 * (view.page.narrow ? 190 : 68) + 2 * spacing)
             clip: true
             model: view.controller.products
             spacing: view.page.narrow ? 6 : 0

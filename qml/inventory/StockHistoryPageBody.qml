@@ -11,6 +11,9 @@ Item {
 
     required property StockHistoryPage page
 
+    // The page scrolls to give the list three rows in a short window.
+    readonly property real minimumHeight: bodyColumn.implicitHeight
+
     function openSlip(movement) {
         const dialog = slip.ensure()
         dialog.movement = movement
@@ -22,6 +25,7 @@ Item {
     }
 
     ColumnLayout {
+        id: bodyColumn
         anchors.fill: parent
         spacing: 8
 
@@ -77,6 +81,9 @@ Item {
             objectName: "historyList"
             Layout.fillWidth: true
             Layout.fillHeight: true
+            // Three rows, a wide row being a little taller than its least
+            // height when its product name takes two lines.
+            implicitHeight: 3 * (view.page.narrow ? 154 : 130) + 2 * spacing
             clip: true
             model: view.page.controller.history
             spacing: view.page.narrow ? 10 : 0

@@ -110,7 +110,7 @@ Item {
             onLeaveRequested: view.page.wizardExitRequested()
         }
 
-        ScrollView {
+        PageScroll {
             id: scroll
             objectName: "stockScroll"
             Layout.fillWidth: true

@@ -224,8 +224,9 @@ Item {
                         objectName: "supplierWorkbookTable"
                         Layout.fillWidth: true
                         Layout.fillHeight: true
-                        Layout.minimumHeight: 360
-                        Layout.preferredHeight: 420
+                        // Three rows at least, the narrow ones too.
+                        Layout.minimumHeight: Math.max(360, implicitHeight)
+                        Layout.preferredHeight: Math.max(420, implicitHeight)
                         rows: view.hasPlan && view.plan.items ? view.plan.items : []
                         columns: [
                             { key: "excel_row", label: "SATIR", width: 65, mobile: true, mono: true },

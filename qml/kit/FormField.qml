@@ -28,6 +28,19 @@ TextField {
     Accessible.name: placeholderText
     Accessible.description: errorText
 
+    // A text that the page puts in (a record that was read) shows from its
+    // start, as a person reads it; one being typed keeps its cursor. Taking
+    // the focus puts the cursor at the end, where typing goes on (a click
+    // then puts it where it lands).
+    onTextChanged: {
+        if (!activeFocus)
+            cursorPosition = 0
+    }
+    onActiveFocusChanged: {
+        if (activeFocus)
+            cursorPosition = length
+    }
+
     // A hint longer than a narrow field is cut short; the whole hint shows
     // on hover while the field is empty.
     TextMetrics {

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import "WholeValues.js" as WholeValues
 
 // One record, server preview or write outcome: heading, optional headline
 // amount, facts, total rows and a closing note. The card shows what it is
@@ -154,14 +155,28 @@ Rectangle {
                 font.pixelSize: 11
                 color: Theme.muted
             }
+            // The amount in its size, to measure it.
+            FontMetrics {
+                id: amountMetrics
+                font: Qt.font({ "family": Theme.monoFont, "pixelSize": card.width < 420 ? 25 : 32,
+                                "bold": true })
+            }
+            // A figure is never broken across lines: one wider than the card
+            // is set smaller, down to the size of a heading, and moves whole
+            // to the next line beside a word.
             Text {
                 objectName: "outcomeAmount"
+                // Measured again when the size changes.
+                readonly property real widest: amountMetrics.font.pixelSize > 0
+                                               ? WholeValues.widest(amountMetrics, [card.amount]) : 0
                 width: parent.width
                 text: card.amount
                 textFormat: Text.PlainText
-                wrapMode: Text.WrapAnywhere
+                wrapMode: Text.Wrap
                 font.family: Theme.monoFont
-                font.pixelSize: card.width < 420 ? 25 : 32
+                font.pixelSize: widest > width && width > 0
+                                ? Math.max(16, Math.floor(amountMetrics.font.pixelSize * width / widest))
+                                : amountMetrics.font.pixelSize
                 font.bold: true
                 color: Theme.ink
             }

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import QtQuick.Controls.Basic
 import "Lists.js" as Lists
+import "WholeValues.js" as WholeValues
 
 // One page of server records: a header row, one plain-text row per record
 // with open (and optionally archive) buttons, an empty state and the pager.
@@ -43,7 +44,21 @@ Item {
     signal pageRequested(int number)
 
     implicitWidth: 720
-    implicitHeight: 420
+    // Three rows with the header, the pager and the rules: a page gives the
+    // table at least this much, scrolling as a whole in a shorter window.
+    implicitHeight: tableColumn.implicitHeight
+
+    // The faces of the cells, to measure what must stay on one line.
+    FontMetrics {
+        id: bodyMetrics
+        font.family: Theme.bodyFont
+        font.pixelSize: 12
+    }
+    FontMetrics {
+        id: monoMetrics
+        font.family: Theme.monoFont
+        font.pixelSize: 12
+    }
 
     TextMetrics {
         id: openMetrics
@@ -118,30 +133,77 @@ Item {
 
     // The data cells sit on positioners, not layouts: a change of columns
     // replaces the cells, and a layout that is arranging while its items are
-    // replaced can keep pointing at the removed ones. Each shown column takes
-    // its share of the room left of the buttons by its width.
+    // replaced can keep pointing at the removed ones.
     readonly property int cellSpacing: 6
     readonly property var shownColumns: columnList.filter(column => columnShown(column))
+    // The widest a column grows to keep one value whole; a longer one wraps.
+    readonly property int widestValue: 400
 
+    // The least width that shows every value of a column without breaking
+    // one inside itself.
+    function leastWidth(column) {
+        const metrics = column && column.mono ? monoMetrics : bodyMetrics
+        return Math.min(WholeValues.widest(metrics, rowList.map(record => cell(record, column))), widestValue)
+    }
+
+    // Each shown column's width in `cellsRoom`: its share of the room by its
+    // preferred width, but never less than its values need whole. What the
+    // columns then need beyond the room makes the table scroll sideways.
+    function layoutColumns(cellsRoom) {
+        const shown = shownColumns
+        const least = shown.map(column => leastWidth(column))
+        const widths = shown.map(() => 0)
+        let room = cellsRoom - cellSpacing * Math.max(0, shown.length - 1)
+        let open = shown.map((column, i) => i)
+        // Columns whose share is below their least take their least; the
+        // others share what is left, until every share is enough.
+        for (let settled = false; !settled && open.length > 0;) {
+            settled = true
+            let preferred = 0
+            for (const i of open)
+                preferred += columnWidth(shown[i])
+            const left = []
+            for (const i of open) {
+                const share = preferred > 0 ? Math.max(0, room) * columnWidth(shown[i]) / preferred : 0
+                if (share < least[i]) {
+                    widths[i] = least[i]
+                    room -= least[i]
+                    settled = false
+                } else {
+                    widths[i] = share
+                    left.push(i)
+                }
+            }
+            open = left
+        }
+        const byColumn = columnList.map(column => {
+            const i = shown.indexOf(column)
+            return i >= 0 ? widths[i] : 0
+        })
+        let total = cellSpacing * Math.max(0, shown.length - 1)
+        for (const width of widths)
+            total += width
+        return { "widths": byColumn, "total": total, "wider": total > cellsRoom + 0.5 }
+    }
+
+    // The room of the cells beside the buttons, in a row `rowWidth` wide.
     function cellsWidth(rowWidth) {
         return Math.max(0, rowWidth - actionWidth - cellSpacing)
     }
 
-    function cellWidth(column, cellsRoom) {
-        if (!columnShown(column))
-            return 0
-        let total = 0
-        for (const shown of shownColumns)
-            total += columnWidth(shown)
-        const room = cellsRoom - cellSpacing * Math.max(0, shownColumns.length - 1)
-        return total > 0 ? Math.max(0, room * columnWidth(column) / total) : 0
-    }
+    readonly property var columnLayout: layoutColumns(cellsWidth(list.width - 16))
+    // A row is as wide as the list, or wider when its columns need more:
+    // the list then scrolls sideways.
+    readonly property real rowWidth: columnLayout.wider
+                                     ? Math.max(list.width, Math.ceil(columnLayout.total) + cellSpacing + actionWidth + 16)
+                                     : list.width
 
-    function partName(suffix) {
+        function partName(suffix) {
         return objectName + suffix
     }
 
     ColumnLayout {
+        id: tableColumn
         anchors.fill: parent
         spacing: 0
 
@@ -155,23 +217,30 @@ Item {
             Layout.fillWidth: true
             implicitHeight: header.implicitHeight + 16
 
-            Item {
+            // The header scrolls sideways with the rows.
+            Flickable {
                 id: header
                 anchors.fill: parent
                 anchors.margins: 8
                 implicitHeight: Math.max(headerCells.implicitHeight, actionsTitle.implicitHeight)
+                clip: table.rowWidth > list.width
+                interactive: false
+                contentWidth: table.rowWidth - 16
+                contentHeight: height
+                contentX: list.contentX - list.originX
 
                 Row {
                     id: headerCells
-                    width: table.cellsWidth(header.width)
+                    width: table.cellsWidth(table.rowWidth - 16)
                     spacing: table.cellSpacing
 
                     Repeater {
                         model: table.columnList
                         delegate: Text {
                             required property var modelData
+                            required property int index
                             visible: table.columnShown(modelData)
-                            width: table.cellWidth(modelData, headerCells.width)
+                            width: table.columnLayout.widths[index] || 0
                             text: modelData && !table.isMissing(modelData.label) ? String(modelData.label) : ""
                             textFormat: Text.PlainText
                             // Cut short, the whole text shows on hover.
@@ -189,7 +258,7 @@ Item {
                 }
                 Text {
                     id: actionsTitle
-                    anchors.right: parent.right
+                    x: table.rowWidth - 16 - width
                     width: table.actionWidth
                     text: "İŞLEMLER"
                     textFormat: Text.PlainText
@@ -210,23 +279,34 @@ Item {
         Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
+            // Room for the sideways scroll bar too, whether it shows or not:
+            // a height that followed it would move the layouts around the
+            // table while they arrange.
+            implicitHeight: 3 * (table.narrow ? table.narrowRowHeight : 58) + sideways.implicitHeight
 
             ListView {
                 id: list
                 objectName: table.partName("List")
-                anchors.fill: parent
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.top: parent.top
+                anchors.bottom: sideways.visible ? sideways.top : parent.bottom
                 clip: true
                 reuseItems: true
                 boundsBehavior: Flickable.StopAtBounds
+                contentWidth: table.rowWidth
+                flickableDirection: table.rowWidth > width + 0.5 ? Flickable.HorizontalAndVerticalFlick
+                                                                  : Flickable.VerticalFlick
                 model: table.rowList
                 ScrollBar.vertical: ScrollBar {}
+                ScrollBar.horizontal: sideways
 
                 delegate: Rectangle {
                     id: rowItem
                     required property var modelData
                     required property int index
 
-                    width: ListView.view.width
+                    width: table.rowWidth
                     height: table.narrow ? table.narrowRowHeight : 58
                     color: index % 2 === 0 ? Theme.panel : Theme.background
 
@@ -253,8 +333,9 @@ Item {
                                 model: table.columnList
                                 delegate: Text {
                                     required property var modelData
+                                    required property int index
                                     visible: table.columnShown(modelData)
-                                    width: table.cellWidth(modelData, rowCells.width)
+                                    width: table.columnLayout.widths[index] || 0
                                     height: rowCells.height
                                     readonly property string value: table.cell(rowItem.modelData, modelData)
                                     text: ValueFormat.leftToRight(value)
@@ -310,6 +391,19 @@ Item {
                         }
                     }
                 }
+            }
+
+            // Shown while the columns need more than the list's width, under
+            // the rows rather than over the last of them.
+            ScrollBar {
+                id: sideways
+                objectName: table.partName("Sideways")
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                orientation: Qt.Horizontal
+                visible: table.rowWidth > list.width + 0.5
+                policy: ScrollBar.AlwaysOn
             }
 
             Column {

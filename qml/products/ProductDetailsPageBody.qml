@@ -3,6 +3,7 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Yarnelit
 import "Lists.js" as Lists
+import "WholeValues.js" as WholeValues
 
 // What the product card shows: the header with the product's commands, the
 // overview strip, the section tabs with their filters, and the section itself
@@ -268,13 +269,29 @@ Item {
             border.color: Theme.line
             radius: 8
 
+            // The figures in the font they are shown in.
+            FontMetrics {
+                id: summaryMetrics
+                font.family: Theme.monoFont
+                font.pixelSize: view.page.width < 500 ? 17 : 23
+            }
+
             CellGrid {
                 id: summary
+                objectName: "productStockFigures"
+                // A figure too wide for a third of the strip moves whole to
+                // a line of its own: the three stand one above the other.
+                // Measured again when the figures' size changes.
+                readonly property bool figuresFit: summaryMetrics.font.pixelSize > 0 && WholeValues.widest(summaryMetrics, [
+                        view.page.value(view.overview.total_stock) + " " + view.unitCode,
+                        view.page.value(view.overview.stocked_warehouses),
+                        view.page.value(view.overview.movement_count)])
+                    <= (width - 2 * columnSpacing) / 3
                 anchors.left: parent.left
                 anchors.right: parent.right
                 anchors.top: parent.top
                 anchors.margins: 10
-                columns: 3
+                columns: figuresFit ? 3 : 1
                 columnSpacing: 10
                 rowSpacing: 5
                 itemCount: 3
@@ -309,9 +326,8 @@ Item {
                             Layout.fillWidth: true
                             text: parent.value
                             textFormat: Text.PlainText
-                            wrapMode: Text.WrapAnywhere
-                            font.family: Theme.monoFont
-                            font.pixelSize: view.page.width < 500 ? 17 : 23
+                            wrapMode: Text.Wrap
+                            font: summaryMetrics.font
                             color: Theme.ink
                         }
                     }
@@ -546,7 +562,7 @@ Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
             shown: view.section === "card"
-            sourceComponent: ScrollView {
+            sourceComponent: PageScroll {
                 id: cardFacts
                 objectName: "productCardFacts"
                 clip: true

@@ -153,7 +153,7 @@ Item {
             }
         }
 
-        ScrollView {
+        PageScroll {
             id: scroll
             objectName: "productEditorScroll"
             Layout.fillWidth: true

@@ -184,6 +184,8 @@ ColumnLayout {
         Layout.fillWidth: true
         Layout.fillHeight: true
         Layout.minimumHeight: 90
+        // Up to three rows of photos; a short page scrolls to give them room.
+        implicitHeight: Math.min(3, Math.ceil(count / columns)) * cellHeight
         clip: true
         reuseItems: true
         boundsBehavior: Flickable.StopAtBounds

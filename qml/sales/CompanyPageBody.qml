@@ -205,7 +205,7 @@ Item {
             onClicked: view.page.retry()
         }
 
-        ScrollView {
+        PageScroll {
             id: scroll
             objectName: "companyScroll"
             Layout.fillWidth: true

@@ -287,7 +287,7 @@ Item {
                 return item
             }
 
-            sourceComponent: ScrollView {
+            sourceComponent: PageScroll {
                 id: scroll
                 objectName: "saleScroll"
                 readonly property alias fx: saleFx

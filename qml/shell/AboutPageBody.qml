@@ -17,7 +17,7 @@ ColumnLayout {
         subtitle: "Sürüm, yazılım firması ve destek iletişimi."
     }
 
-    ScrollView {
+    PageScroll {
         id: scroll
         objectName: "aboutScroll"
         Layout.fillWidth: true

@@ -55,7 +55,7 @@ ColumnLayout {
         subtitle: "Kayıtlarınıza doğrudan ulaşın. Ekran bul ile arayın, sık kullandıklarınızı favorilere ekleyin."
     }
 
-    ScrollView {
+    PageScroll {
         id: scroller
         objectName: "dashboardScroll"
         Layout.fillWidth: true

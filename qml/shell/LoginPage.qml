@@ -208,7 +208,7 @@ Item {
             }
         }
 
-        ScrollView {
+        PageScroll {
             id: formScroll
             objectName: "loginFormScroll"
             width: parent.width - artworkPanel.width

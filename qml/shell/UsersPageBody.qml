@@ -11,6 +11,8 @@ Item {
     objectName: "usersView"
 
     required property UsersPage page
+    // The page scrolls to give the list three rows in a short window.
+    readonly property real minimumHeight: bodyColumn.implicitHeight
 
     // The record being edited; an empty object while a new account is made.
     property var selected: ({})
@@ -135,6 +137,7 @@ Item {
     }
 
     ColumnLayout {
+        id: bodyColumn
         anchors.fill: parent
         spacing: 8
 

@@ -18,7 +18,7 @@ ColumnLayout {
         subtitle: view.page.group.purpose ? view.page.group.purpose : "Yapmak istediğiniz işlemi seçin."
     }
 
-    ScrollView {
+    PageScroll {
         id: scroller
         objectName: "workspaceHubScroll"
         Layout.fillWidth: true

@@ -109,7 +109,8 @@ private:
     QString m_pictureFolder;
     QString m_picturePrefix;
     QSize m_wide { 1280, 820 };
-    QSize m_narrow { 420, 800 };
+    // The window's least size: what a page shows there is cut nowhere.
+    QSize m_narrow { 360, 480 };
     int m_rounds = 3;
     int m_stops = 0;
     QString m_current;

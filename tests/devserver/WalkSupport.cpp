@@ -11,9 +11,14 @@
 #include "ReferenceController.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QWheelEvent>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+
+#include <cmath>
 
 namespace WalkSupport {
 
@@ -298,6 +303,164 @@ bool wholeOnScreen(QQuickItem *item)
         return false;
     const QRectF area = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
     return QRectF(0, 0, item->window()->width(), item->window()->height()).contains(area);
+}
+
+bool inView(QQuickItem *item)
+{
+    if (!wholeOnScreen(item))
+        return false;
+    const QRectF area = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    for (QQuickItem *parent = item->parentItem(); parent; parent = parent->parentItem()) {
+        if (!parent->clip())
+            continue;
+        const QRectF view = parent->mapRectToScene(QRectF(0, 0, parent->width(), parent->height()));
+        if (!view.adjusted(-0.5, -0.5, 0.5, 0.5).contains(area))
+            return false;
+    }
+    return true;
+}
+
+void wheel(ClientWindow &client, const QPointF &point, int notches, int atOnce)
+{
+    QQuickWindow *window = client.window();
+    const int step = (notches < 0 ? -120 : 120) * std::max(1, atOnce);
+    // A person's turns come a tenth of a second apart or more; a view
+    // reads its speed from their times.
+    static ulong timestamp = 0;
+    for (int notch = 0; notch < std::abs(notches); ++notch) {
+        timestamp += 150;
+        QWheelEvent event(point, window->mapToGlobal(point), QPoint(), QPoint(0, step), Qt::NoButton,
+            Qt::NoModifier, Qt::NoScrollPhase, false);
+        event.setTimestamp(timestamp);
+        QGuiApplication::sendEvent(window, &event);
+        client.settle();
+    }
+}
+
+void drag(ClientWindow &client, const QPointF &from, const QPointF &to)
+{
+    QQuickWindow *window = client.window();
+    constexpr int steps = 12;
+    // The events carry the time a person takes, a frame apart, and the
+    // button held while the mouse moves.
+    static ulong timestamp = 0;
+    const auto send = [&](QEvent::Type type, const QPointF &at, Qt::MouseButton button,
+                          Qt::MouseButtons held) {
+        timestamp += 16;
+        QMouseEvent event(type, at, window->mapToGlobal(at), button, held, Qt::NoModifier);
+        event.setTimestamp(timestamp);
+        QGuiApplication::sendEvent(window, &event);
+        QTest::qWait(16);
+    };
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    for (int step = 1; step <= steps; ++step)
+        send(QEvent::MouseMove, from + (to - from) * step / steps, Qt::NoButton, Qt::LeftButton);
+    // The mouse rests before it lets go: a drag, not a throw.
+    timestamp += 200;
+    send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    client.settle();
+}
+
+namespace {
+
+bool isShown(const QQuickItem *item)
+{
+    for (const QQuickItem *at = item; at; at = at->parentItem()) {
+        if (!at->isVisible() || at->opacity() <= 0.01)
+            return false;
+    }
+    return item->width() > 0 && item->height() > 0;
+}
+
+// The page's own scrolled body: the outermost shown view below `page` that
+// scrolls up and down.
+QQuickItem *scrolledBody(QQuickItem *page)
+{
+    for (QQuickItem *item : ClientWindow::itemsBelow(page)) {
+        if (item->inherits("QQuickFlickable") && !item->inherits("QQuickItemView") && isShown(item)
+            && item->property("interactive").toBool()
+            && item->property("contentHeight").toReal() > item->height() + 1)
+            return item;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+QString lastControlOutOfReach(ClientWindow &client, QQuickItem *page)
+{
+    QQuickItem *body = page ? scrolledBody(page) : nullptr;
+    if (!body)
+        return QString();
+    const auto end = [body] {
+        return body->property("originY").toReal() + body->property("contentHeight").toReal()
+            - body->height();
+    };
+    // Where the views below the page stand: the wheel moves the lists it
+    // passes over too, and each goes back where it was.
+    QList<QPair<QQuickItem *, QPointF>> places;
+    for (QQuickItem *item : ClientWindow::itemsBelow(page)) {
+        if (item->inherits("QQuickFlickable"))
+            places.append({ item,
+                QPointF(item->property("contentX").toReal(), item->property("contentY").toReal()) });
+    }
+    const QPointF middle = body->mapToScene(QPointF(body->width() / 2, body->height() / 2));
+    // Quick turns of five notches each, as a person spins down a long page.
+    for (int turn = 0; turn < 200 && body->property("contentY").toReal() < end() - 1; ++turn)
+        wheel(client, middle, -1, 5);
+    static_cast<void>(QTest::qWaitFor(
+        [body] { return !body->property("moving").toBool(); }, 3000));
+    client.settle();
+    QString found;
+    if (body->property("contentY").toReal() < end() - 1) {
+        found = QStringLiteral("%1 does not scroll to its end with the wheel (%2 of %3)")
+                    .arg(body->objectName())
+                    .arg(body->property("contentY").toReal())
+                    .arg(end());
+    } else if (!inView(body)) {
+        found = QStringLiteral("%1 lies partly outside the window or its view").arg(body->objectName());
+    } else {
+        // The control lowest in the body lies within what the body scrolls
+        // over. The lists and views inside it scroll on their own: of their
+        // controls, those they show now count.
+        const auto shownByInnerViews = [body](const QQuickItem *item) {
+            const QRectF area = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+            for (const QQuickItem *at = item->parentItem(); at && at != body; at = at->parentItem()) {
+                if (at->clip()
+                    && !at->mapRectToScene(QRectF(0, 0, at->width(), at->height()))
+                            .adjusted(-0.5, -0.5, 0.5, 0.5)
+                            .contains(area))
+                    return false;
+            }
+            return true;
+        };
+        auto *content = body->property("contentItem").value<QQuickItem *>();
+        const qreal contentEnd
+            = body->property("originY").toReal() + body->property("contentHeight").toReal();
+        QQuickItem *last = nullptr;
+        qreal lowest = -1;
+        for (QQuickItem *item : ClientWindow::itemsBelow(body)) {
+            if (!isShown(item) || !item->isEnabled() || !shownByInnerViews(item)
+                || !(item->inherits("QQuickAbstractButton") || item->inherits("QQuickTextInput")
+                    || item->inherits("QQuickComboBox")))
+                continue;
+            const qreal bottom = item->mapToItem(content, QPointF(0, item->height())).y();
+            if (bottom > lowest) {
+                lowest = bottom;
+                last = item;
+            }
+        }
+        if (last && lowest > contentEnd + 1)
+            found = QStringLiteral("%1 «%2» lies below the end of %3")
+                        .arg(last->objectName(), last->property("text").toString(),
+                            body->objectName());
+    }
+    for (const auto &place : std::as_const(places)) {
+        place.first->setProperty("contentX", place.second.x());
+        place.first->setProperty("contentY", place.second.y());
+    }
+    client.settle();
+    return found;
 }
 
 bool commerceSectionShown(ClientWindow &client, QQuickItem *page, int index)

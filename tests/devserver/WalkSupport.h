@@ -110,6 +110,20 @@ bool onScreen(QQuickItem *item);
 // `item` lies whole inside the window: nothing of it is cut off or hidden
 // below the fold.
 bool wholeOnScreen(QQuickItem *item);
+// `item` shows whole: on screen, and cut by none of the views and clipping
+// items around it.
+bool inView(QQuickItem *item);
+// Turns the mouse wheel over `point` of the window by `notches` (negative:
+// towards the person, scrolling down), `atOnce` notches a turn.
+void wheel(ClientWindow &client, const QPointF &point, int notches, int atOnce = 1);
+// Drags with the left button from `from` to `to` in the window, as a person
+// moves the mouse, in small steps.
+void drag(ClientWindow &client, const QPointF &from, const QPointF &to);
+// Scrolls the page's scrolled body to its end with the wheel, turned over
+// its middle as a person does, and looks whether its last control then shows
+// whole. Says what stayed out of reach ("" when nothing did, and for a page
+// that has nothing to scroll); every view goes back where it stood.
+QString lastControlOutOfReach(ClientWindow &client, QQuickItem *page);
 // The commerce page shows its section `index` as a list: the section's
 // table is on screen with its first row, and the screen title is the list's.
 // What the controller holds does not count: a page may hold a list and show

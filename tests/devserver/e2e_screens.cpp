@@ -19,7 +19,8 @@
 // Page 17 shows the cable's card; record-slot-17.png one of its purchase lines.
 // Then every page again at 1280×820 (it must draw each text and control where
 // it drew it the first time), 1920×1080, 800×600 and 360×480, the window's
-// least size (size-WxH-slot-NN.png), with a catalog's price table
+// least size (size-WxH-slot-NN.png), with the commerce page's other sections
+// (size-WxH-slot-08-section-N.png), a catalog's price table
 // (size-WxH-catalog-prices.png) and the vehicle ledger
 // (size-WxH-vehicle-ledger.png) at each size.
 // Checks on the way that the window title names the screen shown; exits 1 on
@@ -90,8 +91,8 @@ const QList<QSize> &walkedSizes()
 }
 
 // Shows every page at every walked size and saves it, so that the fit check
-// looks at each: a table or list keeps a row in view, nothing is cut at the
-// right edge, no figure is cut. At the window's first size each page must
+// looks at each: a table or list keeps three rows in view, nothing is cut at
+// the right edge, no figure is cut or broken across lines. At the window's first size each page must
 // draw what it shows where it drew it the first time. The catalog's price
 // table and the vehicle ledger, screens within their pages, are shown too.
 template<typename Check>
@@ -117,6 +118,9 @@ bool walkSizes(ClientWindow &client, const QDir &dir,
             const QString name = prefix + QStringLiteral("slot-%1.png").arg(slot, 2, 10, QLatin1Char('0'));
             if (!save(client, dir, name))
                 return false;
+            // The page scrolls with the wheel down to its last control.
+            const QString unreached = lastControlOutOfReach(client, page);
+            check(unreached.isEmpty(), name + QStringLiteral(": ") + unreached);
             if (page && size == walkedSizes().constFirst() && firstShow.contains(slot)) {
                 const QStringList moved
                     = FitCheck::moved(firstShow.value(slot), FitCheck::placements(page), name);
@@ -124,6 +128,18 @@ bool walkSizes(ClientWindow &client, const QDir &dir,
                     err() << "UNFIT " << finding << Qt::endl;
                 g_unfit += int(moved.size());
             }
+        }
+
+        // The quotes, suppliers and purchases, each with its list.
+        client.showSlot(8);
+        if (QQuickItem *commerce = client.page(8)) {
+            for (int section = 1; section < 4; ++section) {
+                check(commerceSectionShown(client, commerce, section),
+                    prefix + QStringLiteral("slot 8 lists section %1").arg(section));
+                if (!save(client, dir, prefix + QStringLiteral("slot-08-section-%1.png").arg(section)))
+                    return false;
+            }
+            commerce->setProperty("sectionIndex", 0);
         }
 
         // The price table of a catalog.

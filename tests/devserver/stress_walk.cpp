@@ -5,7 +5,7 @@
 // Qt Quick's layouts crash only there.
 //
 //   yarnelit-stress-walk --server URL --username NAME --password TEXT
-//                        [--out DIR] [--rounds N] [--slot N]…
+//                        [--out DIR] [--rounds N] [--slot N]… [--narrow WxH]
 //
 // At every stop, wide and narrow, the fit check looks at what the window
 // shows (FitCheck) and prints an UNFIT line for each text that is cut,
@@ -83,7 +83,9 @@ int main(int argc, char **argv)
     const QCommandLineOption onlySlots(QStringLiteral("slot"),
         QStringLiteral("Walk only this page slot (may be given more than once)."),
         QStringLiteral("n"));
-    parser.addOptions({ server, username, password, output, rounds, onlySlots });
+    const QCommandLineOption narrow(QStringLiteral("narrow"),
+        QStringLiteral("The narrow size, WIDTHxHEIGHT (default 360x480, the window's least size)."), QStringLiteral("size"));
+    parser.addOptions({ server, username, password, output, rounds, onlySlots, narrow });
     parser.process(app);
     for (const auto &option : { server, username, password }) {
         if (!parser.isSet(option)) {
@@ -122,6 +124,14 @@ int main(int argc, char **argv)
         unfit += int(findings.size());
     });
     walk.setResizeRounds(parser.value(rounds).toInt());
+    if (parser.isSet(narrow)) {
+        const QStringList parts = parser.value(narrow).split(QLatin1Char('x'));
+        if (parts.size() != 2 || parts.at(0).toInt() <= 0 || parts.at(1).toInt() <= 0) {
+            out() << "--narrow takes WIDTHxHEIGHT" << Qt::endl;
+            return 2;
+        }
+        walk.setSizes(QSize(1280, 820), QSize(parts.at(0).toInt(), parts.at(1).toInt()));
+    }
     if (parser.isSet(output))
         walk.setPictures(parser.value(output), parser.value(username) + QLatin1Char('-'));
     bool passed = true;

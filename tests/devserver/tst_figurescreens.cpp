@@ -61,6 +61,88 @@ private slots:
 
     void cleanupTestCase() { m_client.reset(); }
 
+    // A purchase draft at 1400 × 900 whose calculation failed: the row with
+    // "Hesapla" and "Teslimi kaydet" is scrolled into view, and the draft
+    // scrolls with the wheel, with drags one after another and with the
+    // keyboard down to that row.
+    void purchaseActionsAfterAFailedCalculation()
+    {
+        QVERIFY(m_client->resize(1400, 900));
+        m_client->showSlot(8);
+        QQuickItem *page = m_client->page(8);
+        QVERIFY(WalkSupport::commerceSectionShown(*m_client, page, 3));
+        QObject *purchases = backend()->purchases();
+        QVERIFY(press(QStringLiteral("newPurchaseButton")));
+        QVERIFY(choose(QStringLiteral("purchaseSupplier"),
+            { { "id", "sup-anadolu-elektrik" }, { "name", "Anadolu Elektrik Toptan A.Ş." } }));
+        QVERIFY(choose(QStringLiteral("purchaseWarehouse"),
+            { { "id", "wh-merkez" }, { "code", "MERKEZ" }, { "name", "Merkez depo" } }));
+        QVERIFY(fill(QStringLiteral("purchaseReference"), QStringLiteral("AE2026-0998")));
+        for (const char *id : { "prd-nym-3x25", "prd-nym-3x15" }) {
+            QVERIFY(QMetaObject::invokeMethod(purchases, "addLine",
+                Q_ARG(QVariantMap,
+                    (QVariantMap { { "product_id", id }, { "quantity", "100" },
+                        { "unit_price_net", "18.4000" }, { "discount_rate", "0" },
+                        { "tax_rate_id", "tax-20" } }))));
+        }
+        m_server.retypeOnce("POST", QStringLiteral("/api/v1/purchase-receipts/calculate"));
+        QVERIFY(press(QStringLiteral("calculatePurchaseButton")));
+        QVERIFY(idle(purchases));
+        QTRY_VERIFY(!banner("commerceMessage").isEmpty());
+        QVERIFY(purchases->property("calculation").toMap().isEmpty());
+        const QStringList actions { QStringLiteral("purchasesPageCancelWizard"),
+            QStringLiteral("calculatePurchaseButton"), QStringLiteral("receivePurchaseButton") };
+        const auto actionsInView = [&] {
+            for (const QString &name : actions) {
+                if (!WalkSupport::inView(shown(name)))
+                    return false;
+            }
+            return true;
+        };
+        QTRY_VERIFY2(actionsInView(), "the action row after the failed calculation");
+        shot(QStringLiteral("purchase-failed-calculation.png"));
+
+        QQuickItem *scroll = shown(QStringLiteral("purchaseEditorScroll"));
+        QVERIFY(scroll);
+        auto *view = scroll->property("contentItem").value<QQuickItem *>();
+        QVERIFY(view && view->inherits("QQuickFlickable"));
+        const auto top = [&] {
+            view->setProperty("contentY", 0);
+            m_client->settle();
+            QVERIFY(!actionsInView());
+        };
+        const QPointF middle = view->mapToScene(QPointF(view->width() / 2, view->height() / 2));
+
+        top();
+        for (int notch = 0; notch < 40 && !actionsInView(); ++notch)
+            WalkSupport::wheel(*m_client, middle, -1);
+        QTRY_VERIFY2(actionsInView(), "the wheel reaches the action row");
+
+        top();
+        for (int drag = 0; drag < 12 && !actionsInView(); ++drag) {
+            const qreal before = view->property("contentY").toReal();
+            WalkSupport::drag(*m_client, middle + QPointF(0, 150), middle - QPointF(0, 150));
+            QTRY_VERIFY2(view->property("contentY").toReal() > before,
+                qPrintable(QStringLiteral("drag %1 scrolls").arg(drag + 1)));
+        }
+        QTRY_VERIFY2(actionsInView(), "drags reach the action row");
+
+        top();
+        QQuickItem *reference = shown(QStringLiteral("purchaseReference"));
+        QVERIFY(reference);
+        reference->forceActiveFocus();
+        QQuickItem *calculate = shown(QStringLiteral("calculatePurchaseButton"));
+        for (int key = 0; key < 80 && !calculate->hasActiveFocus(); ++key)
+            QTest::keyClick(m_client->window(), Qt::Key_Tab);
+        QVERIFY2(calculate->hasActiveFocus(), "Tab reaches \"Hesapla\"");
+        QTRY_VERIFY2(WalkSupport::inView(calculate), "the focused button is scrolled into view");
+
+        QVERIFY(press(QStringLiteral("purchasesPageCancelWizard")));
+        if (QQuickItem *discard = m_client->shownItem(QStringLiteral("discardConfirmButton")))
+            m_client->press(discard);
+        QTRY_VERIFY(!page->property("editing").toBool() || !shown(QStringLiteral("purchaseEditorScroll")));
+    }
+
     // A cable line at its card price goes with the cable's %20 sale tax.
     void quoteLineTax()
     {

@@ -1,10 +1,14 @@
 #include "FitCheck.h"
 
+#include <QFont>
 #include <QHash>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QTextOption>
 #include <QtMath>
 
 #include <algorithm>
@@ -80,6 +84,136 @@ QString quoted(const QString &text)
     constexpr int most = 80;
     const QString shown = text.size() > most ? text.left(most - 1) + QChar(0x2026) : text;
     return QStringLiteral("«") + shown + QStringLiteral("»");
+}
+
+// Separators inside one figure, date or time: "1.250,00", "05.03.2026",
+// "10:30", "1'000".
+bool joinsDigits(QChar c)
+{
+    return c == QLatin1Char('.') || c == QLatin1Char(',') || c == QLatin1Char(':')
+        || c == QLatin1Char('\'') || c == QChar(0x00A0) || c == QChar(0x202F);
+}
+
+bool invisibleMark(QChar c)
+{
+    return readable(QString(c)).isEmpty() && !c.isSpace();
+}
+
+// Whether a line break between `before` and `after` falls inside a run of
+// digits: digits (or a digit and its separator) on both sides, with at most
+// one space between, as in the groups of a phone number.
+bool breaksDigits(QString before, QString after)
+{
+    before.removeIf(invisibleMark);
+    after.removeIf(invisibleMark);
+    int spaces = 0;
+    while (!before.isEmpty() && before.back().isSpace()) {
+        before.chop(1);
+        ++spaces;
+    }
+    while (!after.isEmpty() && after.front().isSpace()) {
+        after.remove(0, 1);
+        ++spaces;
+    }
+    if (spaces > 1 || before.isEmpty() || after.isEmpty())
+        return false;
+    const bool digitBefore = before.back().isDigit()
+        || (before.size() > 1 && joinsDigits(before.back()) && before.at(before.size() - 2).isDigit());
+    const bool digitAfter = after.front().isDigit()
+        || (after.size() > 1 && joinsDigits(after.front()) && after.at(1).isDigit());
+    return digitBefore && digitAfter;
+}
+
+// The lines of each paragraph of a wrapped plain text as the text item lays
+// them out (the same font, width and wrapping), up to the lines it shows.
+QList<QStringList> shownLines(const QQuickItem *item)
+{
+    QList<QStringList> paragraphs;
+    constexpr int plain = 0;
+    constexpr int autoText = 2;
+    constexpr int nativeRendering = 1;
+    const int format = item->property("textFormat").toInt();
+    const QString text = item->property("text").toString();
+    if ((format != plain && format != autoText) || (format == autoText && Qt::mightBeRichText(text)))
+        return paragraphs;
+    // A text that sizes itself to fit keeps its size to itself.
+    if (item->property("fontSizeMode").toInt() != 0)
+        return paragraphs;
+    const qreal width = item->width() - item->property("leftPadding").toReal()
+        - item->property("rightPadding").toReal();
+    int left = item->property("lineCount").toInt();
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapMode(item->property("wrapMode").toInt()));
+    option.setUseDesignMetrics(item->property("renderType").toInt() != nativeRendering);
+    const QFont font = item->property("font").value<QFont>();
+    static const QRegularExpression breaks(QStringLiteral("[\\n\\x{2028}]"));
+    for (const QString &paragraph : text.split(breaks)) {
+        if (left <= 0)
+            break;
+        QStringList lines;
+        QTextLayout layout(paragraph, font);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid() && left > 0;
+             line = layout.createLine(), --left) {
+            line.setLineWidth(width);
+            lines.append(paragraph.mid(line.textStart(), line.textLength()));
+        }
+        layout.endLayout();
+        paragraphs.append(lines);
+    }
+    return paragraphs;
+}
+
+// The longest value without spaces that is still expected on one line. A
+// longer one (a certificate's fingerprint, a file's path) is more than a
+// line of text holds and wraps.
+constexpr qsizetype longestWhole = 48;
+
+// The word around the place `at` of `text`: the characters up to the
+// spaces on either side.
+qsizetype wordAround(const QString &text, qsizetype at)
+{
+    qsizetype start = at;
+    while (start > 0 && !text.at(start - 1).isSpace())
+        --start;
+    qsizetype end = at;
+    while (end < text.size() && !text.at(end).isSpace())
+        ++end;
+    return end - start;
+}
+
+// How a wrapped text breaks a value inside itself: a paragraph without
+// spaces (a code, a date, a figure) on more than one line, or a line break
+// inside a run of digits. Empty when it breaks none.
+QString brokenValue(const QQuickItem *item)
+{
+    if (item->property("lineCount").toInt() < 2 || item->property("wrapMode").toInt() == 0)
+        return QString();
+    const QList<QStringList> paragraphs = shownLines(item);
+    for (const QStringList &lines : paragraphs) {
+        if (lines.size() < 2)
+            continue;
+        QStringList shown;
+        for (const QString &line : lines)
+            shown.append(quoted(readable(line)));
+        const QString paragraph = lines.join(QString());
+        const QString whole = readable(paragraph);
+        if (!whole.contains(QLatin1Char(' ')) && whole.size() <= longestWhole)
+            return QStringLiteral("a value without spaces on %1 lines: %2")
+                .arg(lines.size())
+                .arg(shown.join(QStringLiteral(" / ")));
+        qsizetype at = 0;
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            at += lines.at(i - 1).size();
+            if (wordAround(paragraph, at) > longestWhole)
+                continue;
+            if (breaksDigits(lines.mid(0, i).join(QString()), lines.mid(i).join(QString())))
+                return QStringLiteral("a line break inside a run of digits: %1 / %2")
+                    .arg(shown.at(i - 1), shown.at(i));
+        }
+    }
+    return QString();
 }
 
 QString typeName(const QObject *object)
@@ -385,12 +519,15 @@ private:
             clip.hard &= box;
             clip.hardBy = item;
         }
+        // The most a person sees at once around the item, before it bounds
+        // that itself.
+        const QSizeF around = clip.view;
         if (item->clip() || isA(item, "QQuickFlickable"))
             clip.view = clip.view.boundedTo(box.size());
         if (isA(item, "QQuickScrollBar"))
             scrollBar(item, clip);
         if (isA(item, "QQuickItemView"))
-            rows(item, box, clip);
+            rows(item, box, clip, around);
         if (isA(item, "QQuickFlickable")) {
             clip.flickable = item;
             clip.reachable &= box;
@@ -460,18 +597,26 @@ private:
             m_bars.append({ const_cast<QQuickItem *>(bar), shown, false });
     }
 
-    // A list, grid or table of records: a person sees at least one of its
-    // rows whole, without scrolling the page around it to and fro.
-    void rows(QQuickItem *view, const QRectF &box, const Clip &clip)
+    // A list, grid or table of records: a person sees at least three of its
+    // rows whole (all of them when it has fewer), or as many as the view
+    // around it holds and at least one, without scrolling the page around
+    // it to and fro. The page may scroll to give the list that room.
+    void rows(QQuickItem *view, const QRectF &box, const Clip &clip, const QSizeF &around)
     {
+        constexpr int wanted = 3;
         const int count = view->property("count").toInt();
         if (count <= 0)
             return;
         const bool across = isA(view, "QQuickListView")
             && view->property("orientation").toInt() == Qt::Horizontal;
         qreal row = 0;
+        int lines = count;
         if (isA(view, "QQuickGridView")) {
             row = view->property(across ? "cellWidth" : "cellHeight").toReal();
+            const qreal cell = view->property(across ? "cellHeight" : "cellWidth").toReal();
+            const qreal breadth = across ? view->height() : view->width();
+            if (cell > slack)
+                lines = int(std::ceil(count / std::max(1.0, std::floor((breadth + slack) / cell))));
         } else {
             QQuickItem *first = nullptr;
             QMetaObject::invokeMethod(
@@ -498,10 +643,22 @@ private:
         const QRectF kept = box & clip.hard;
         const qreal seen = across ? std::min(kept.width(), clip.view.width()) - taken
                                   : std::min(kept.height(), clip.view.height()) - taken;
-        if (seen < row - slack)
+        if (seen < row - slack) {
             find(QStringLiteral("shorter than one row"), view, QString(),
                 QStringLiteral("%1 px shown of a %2 px row")
                     .arg(qRound(std::max<qreal>(0, seen)))
+                    .arg(qRound(row)));
+            return;
+        }
+        if (across)
+            return;
+        const int room = int(std::floor((around.height() - taken + slack) / row));
+        const int needed = std::min(lines, std::clamp(room, 1, wanted));
+        if (seen < needed * row - slack)
+            find(QStringLiteral("fewer rows than it has room for"), view, QString(),
+                QStringLiteral("%1 px shown of %2 rows of %3 px")
+                    .arg(qRound(seen))
+                    .arg(needed)
                     .arg(qRound(row)));
     }
 
@@ -624,6 +781,9 @@ private:
                         .arg(qRound(contentHeight))
                         .arg(qRound(height)));
             }
+            const QString broken = brokenValue(item);
+            if (!broken.isEmpty())
+                find(QStringLiteral("broken inside a value"), item, shown, broken);
         }
         const QRectF kept = letters & clip.hard;
         if (clip.hardBy

@@ -26,7 +26,13 @@ class QQuickWindow;
 //   has a contrast ratio under 4.5:1; tool tips are checked too, although
 //   they show only on hover.
 // - a list, grid or table of records that shows less than one of its rows:
-//   squeezed by the items around it, or by a view smaller than a row;
+//   squeezed by the items around it, or by a view smaller than a row; and
+//   one that shows fewer than three rows (or than all it has) while the view
+//   around it has room for them (the page may scroll to give it the room);
+// - a wrapped text that breaks a value inside itself: a value without spaces
+//   (a code, a date, a figure) shown on more than one line, or a line break
+//   inside a run of digits (the groups of a phone number too); a value
+//   longer than a line of text holds (a fingerprint, a path) may wrap;
 // - a control that its scrolled view, a clipping parent or the window cuts
 //   in a direction that does not scroll, and a control that a shown scroll
 //   bar lies over;

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls.Basic
 import QtTest
 import Yarnelit
 import YarnelitTest
@@ -559,6 +560,63 @@ Item {
             compare(sent[1].body, sent[0].body)
             verify(!page.locked)
             compare(page.savedResult.updated, 2)
+        }
+
+        // The banner and the buttons stay under the scrolled part of a tall
+        // page; on a short one they would leave the form no room, so they
+        // scroll at its end.
+        function test_actionsOfAShortPageScrollWithIt_data() {
+            return [
+                { tag: "tall", width: 1400, height: 1000, pinned: true },
+                { tag: "short and narrow", width: 360, height: 330, pinned: false }
+            ]
+        }
+        function test_actionsOfAShortPageScrollWithIt(data) {
+            setup()
+            page.anchors.fill = undefined
+            page.width = data.width
+            page.height = data.height
+            backend.routeError("GET", scene.sheetPath, 500,
+                               "Çalışma sayfası okunamadı. Bağlantınızı kontrol edip yeniden deneyin.")
+            chooseSupplier()
+            tryVerify(() => shown("sheetBanner"))
+            const footer = child(page.objectName + "Actions")
+            const flick = child(page.objectName + "Scroll")
+            waitForItemPolished(flick)
+            let inside = false
+            for (let item = footer.parent; item; item = item.parent)
+                inside = inside || item === flick.contentItem
+            compare(inside, !data.pinned)
+            verify(flick.height > data.height / 2, flick.height + " of " + data.height)
+            if (!data.pinned) {
+                flick.contentY = flick.contentHeight - flick.height
+                waitForItemPolished(flick)
+                const button = previewButton().mapToItem(flick, 0, 0)
+                verify(button.y >= 0 && button.y + previewButton().height <= flick.height + 1,
+                       "the button comes into view at the end")
+            }
+        }
+
+        // A sheet wider than its view shows its sideways scroll bar all the
+        // time, under the rows; one that fits shows none.
+        function test_sidewaysBarOfAWideSheet_data() {
+            return [
+                { tag: "fits", width: 1400, shown: false },
+                { tag: "wider than the view", width: 1100, shown: true }
+            ]
+        }
+        function test_sidewaysBarOfAWideSheet(data) {
+            setup()
+            page.anchors.fill = undefined
+            page.width = data.width
+            page.height = 1000
+            chooseSupplier()
+            const bar = child("sheetSidewaysBar")
+            const rows = child("sheetRows")
+            waitForItemPolished(rows)
+            compare(bar.policy === ScrollBar.AlwaysOn, data.shown)
+            if (data.shown)
+                verify(rows.mapToItem(bar.parent, 0, rows.height).y <= bar.y + 0.5, "the rows end above the bar")
         }
 
         // The apply held in the review: said as not known, not failed, with

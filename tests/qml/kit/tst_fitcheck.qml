@@ -203,6 +203,57 @@ Rectangle {
         }
     }
     Component {
+        id: threeRowsInView
+        ListView {
+            objectName: "rows"
+            x: 10; y: 10; width: 200; height: 180
+            clip: true
+            model: 10
+            delegate: Rectangle { width: 200; height: 58; color: "#FFFFFF" }
+        }
+    }
+    Component {
+        id: twoRecordsInView
+        ListView {
+            objectName: "rows"
+            x: 10; y: 10; width: 200; height: 120
+            clip: true
+            model: 2
+            delegate: Rectangle { width: 200; height: 58; color: "#FFFFFF" }
+        }
+    }
+    Component {
+        id: twoRowsInALowView
+        Flickable {
+            x: 10; y: 10; width: 220; height: 130
+            clip: true
+            contentHeight: 130
+            ListView {
+                objectName: "rows"
+                width: 200; height: 130
+                clip: true
+                model: 10
+                delegate: Rectangle { width: 200; height: 58; color: "#FFFFFF" }
+            }
+        }
+    }
+
+    // Wrapped cells, each as wide as the text given to `fits` (or 60 px).
+    Component {
+        id: wrappedCell
+        Text {
+            id: cellText
+            objectName: "cell"
+            property string fits: ""
+            x: 10; y: 10
+            width: fits === "" ? 60 : Math.ceil(fitsMetrics.advanceWidth) + 2
+            wrapMode: Text.Wrap
+            textFormat: Text.PlainText
+            font.pixelSize: 12
+            TextMetrics { id: fitsMetrics; font.pixelSize: 12; text: cellText.fits }
+        }
+    }
+    Component {
         id: buttonCutByItsView
         Flickable {
             objectName: "view"
@@ -302,7 +353,11 @@ Rectangle {
                   finds: ["shorter than one row: rows «» (20 px shown of a 58 px row)"] },
                 { tag: "a list in a view shorter than one row", scene: listInAShortView,
                   finds: ["shorter than one row: rows «» (30 px shown of a 58 px row)"] },
-                { tag: "a list with two rows in view", scene: roomyList, finds: [] },
+                { tag: "a list with two rows in view where three fit", scene: roomyList,
+                  finds: ["fewer rows than it has room for: rows «» (130 px shown of 3 rows of 58 px)"] },
+                { tag: "a list with three rows in view", scene: threeRowsInView, finds: [] },
+                { tag: "a list of two records, both in view", scene: twoRecordsInView, finds: [] },
+                { tag: "a list with two rows in a view that holds two", scene: twoRowsInALowView, finds: [] },
                 { tag: "a button cut by its scroll view's edge", scene: buttonCutByItsView,
                   finds: ["control cut off: refresh «Yenile» (50×40 of 90×40 px shown, by view)",
                           "cut off: label «Yenile» (by view)"] },
@@ -314,6 +369,47 @@ Rectangle {
                 { tag: "a figure made smaller to fit", scene: figureMadeSmaller, finds: [] }
             ]
         }
+        // A value without spaces shown on two lines, or a line broken
+        // inside a run of digits, is named; a text that wraps at its spaces,
+        // or moves a value whole to the next line, is not.
+        function test_brokenValues_data() {
+            return [
+                { tag: "a document number", text: "EGE2026000871",
+                  finds: "cell «EGE2026000871» (a value without spaces on 2 lines: «" },
+                { tag: "a date", text: "08.12.2026", fits: "08.12.202",
+                  finds: "cell «08.12.2026» (a value without spaces on 2 lines: «" },
+                { tag: "a code broken after a hyphen", text: "TKL-2025-0043", fits: "TKL-2025-",
+                  finds: "cell «TKL-2025-0043» (a value without spaces on 2 lines: «TKL-2025-» / «0043»)" },
+                { tag: "a phone number broken between its groups", text: "0216 555 01 02", fits: "0216 555 01",
+                  finds: "cell «0216 555 01 02» (a line break inside a run of digits: «0216 555 01» / «02»)" },
+                { tag: "a figure in a sentence", text: "Bakiye 123456789012345.5000 TL", fits: "Bakiye 1234",
+                  finds: "(a line break inside a run of digits: «" },
+                { tag: "a figure moved whole to the next line", text: "Toplam 1.250,00 TL", fits: "1.250,00 TL",
+                  finds: "" },
+                { tag: "words wrapped at their spaces", text: "Anadolu Yapı Market Ticaret", fits: "Anadolu Yapı",
+                  finds: "" },
+                { tag: "a number over its amount on a line of its own", text: "EGE2026000871\n1.250,00 TRY",
+                  fits: "EGE2026000871", finds: "" },
+                { tag: "a fingerprint, longer than a line holds",
+                  text: "56:4D:58:28:11:0C:D5:50:2C:F9:9E:26:4C:67:04:24:5D:98:98:B9:C9:34:2C:F2:A6:C2:20:B5:68:C3:85:DE",
+                  finds: "" },
+                { tag: "an amount marked left to right", text: "\u2066123456789012345.5000\u2069",
+                  finds: "a value without spaces on " }
+            ]
+        }
+        function test_brokenValues(data) {
+            const scene = createTemporaryObject(wrappedCell, root, { text: data.text, fits: data.fits || "" })
+            verify(scene !== null)
+            Frames.next(root)
+            const found = FitCheck.check(root, "scene").filter(line => line.indexOf("broken inside a value") >= 0)
+            if (data.finds === "") {
+                compare(found.length, 0, found.join("\n"))
+                return
+            }
+            compare(found.length, 1, found.join("\n"))
+            verify(found[0].indexOf(data.finds) >= 0, "expected “" + data.finds + "” in:\n" + found[0])
+        }
+
         function test_findings(data) {
             const scene = createTemporaryObject(data.scene, root)
             verify(scene !== null)

@@ -29,6 +29,21 @@ Item {
             verify(Qt.colorEqual(actual, expected), what + ": " + actual + " is not " + expected)
         }
 
+        // A long text put in by the page shows its start; taking the focus
+        // puts the cursor at its end, where typing goes on.
+        function test_longTextShowsItsStart() {
+            const field = make()
+            const name = "Anadolu Yapı Market Ticaret ve Sanayi Anonim Şirketi İstanbul Anadolu Yakası Şubesi"
+            field.text = name
+            compare(field.cursorPosition, 0)
+            verify(field.positionToRectangle(0).x >= 0, "the first letter is in view")
+            field.forceActiveFocus()
+            compare(field.cursorPosition, field.length)
+            keyClick(Qt.Key_X)
+            compare(field.text, name + "x")
+            compare(field.cursorPosition, field.length)
+        }
+
         function test_size() {
             const field = make()
             compare(field.implicitHeight, 46)

@@ -212,6 +212,26 @@ Item {
             compare(findChild(card, "outcomeAmount").font.pixelSize, data.size)
         }
 
+        // A figure wider than the card is set smaller, never broken across
+        // lines; one that fits keeps its size.
+        function test_longAmountStaysWhole_data() {
+            return [
+                { tag: "fits", width: 600, amount: "1250.00", size: 32 },
+                { tag: "wider than the card", width: 280, amount: "-123456789012345.0000", smaller: true }
+            ]
+        }
+        function test_longAmountStaysWhole(data) {
+            const card = make({ width: data.width, amount: data.amount })
+            const amount = findChild(card, "outcomeAmount")
+            if (data.size)
+                compare(amount.font.pixelSize, data.size)
+            else
+                verify(amount.font.pixelSize < 25 && amount.font.pixelSize >= 16, amount.font.pixelSize)
+            compare(amount.lineCount, 1)
+            verify(!amount.truncated)
+            verify(amount.contentWidth <= amount.width + 1, amount.contentWidth + " in " + amount.width)
+        }
+
         // The grid's own width is the card's less 16 pixels.
         function test_factColumns_data() {
             return [

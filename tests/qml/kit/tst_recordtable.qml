@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls.Basic
 import QtTest
 import Yarnelit
 import "../support/Clicks.js" as Clicks
@@ -404,6 +405,118 @@ Item {
             verify(findChild(table, "Pagination") !== null)
             verify(findChild(table, "PaginationNext") !== null)
             tryVerify(() => findChild(table, "Open0") !== null)
+        }
+
+        // A code, a date, a figure or a phone number is never broken inside
+        // itself: its column takes the width its longest value needs, and
+        // the other columns share what is left. Words still wrap at spaces.
+        function test_valuesStayWhole_data() {
+            const purchaseColumns = [
+                { key: "receipt_no", label: "ALIŞ NO", width: 160, mono: true, mobile: true,
+                  mobileDetail: "grand_total", suffix: " TRY" },
+                { key: "supplier_name", label: "TEDARİKÇİ", width: 240, mobile: true },
+                { key: "phone", label: "TELEFON", width: 120 },
+                { key: "grand_total", label: "TOPLAM", width: 160, mono: true },
+                { key: "document_date", label: "TARİH", width: 100 }
+            ]
+            const row = { receipt_no: "EGE2026000871", grand_total: "123456789012345.5000",
+                          phone: "0216 555 01 02", document_date: "2026-12-08",
+                          supplier_name: "Ege Elektrik Malzemeleri Sanayi ve Ticaret Anonim Şirketi" }
+            return [
+                { tag: "wide, in less than the columns prefer", width: 760, columns: purchaseColumns, row: row,
+                  whole: ["EGE2026000871", "0216 555 01 02", "123456789012345.5000", "08.12.2026"],
+                  wraps: "Ege Elektrik Malzemeleri Sanayi ve Ticaret Anonim Şirketi" },
+                { tag: "narrow, the number over its amount", width: 360, columns: purchaseColumns, row: row,
+                  whole: ["EGE2026000871\n123456789012345.5000 TRY"],
+                  wraps: "Ege Elektrik Malzemeleri Sanayi ve Ticaret Anonim Şirketi" }
+            ]
+        }
+        function test_valuesStayWhole(data) {
+            const table = make({ width: data.width, columns: data.columns, rows: [data.row] })
+            waitForItemPolished(table)
+            const shown = cells(table, 0)
+            for (const value of data.whole) {
+                const cell = shown.find(candidate => candidate.text === value)
+                verify(cell !== undefined, value)
+                for (const line of value.split("\n")) {
+                    const amount = line.split(" ")[0]
+                    verify(cell.width >= Math.ceil(fontMetrics(cell).advanceWidth(amount)),
+                           amount + " needs " + fontMetrics(cell).advanceWidth(amount) + " px, has " + cell.width)
+                }
+                if (value.indexOf("\n") < 0)
+                    compare(cell.lineCount, 1, value)
+                verify(!cell.truncated, value)
+            }
+            const name = shown.find(candidate => candidate.text === data.wraps)
+            verify(name.lineCount > 1, "a name still wraps at its spaces")
+        }
+        Component {
+            id: metricsComponent
+            FontMetrics {}
+        }
+        function fontMetrics(text) {
+            return createTemporaryObject(metricsComponent, scene, { font: text.font })
+        }
+
+        // Columns that need more than the table's width make it scroll
+        // sideways, the header with the rows, with a scroll bar under the
+        // rows; columns that fit do not.
+        function test_scrollsSidewaysWhenColumnsNeedMore() {
+            const columns = [
+                { key: "name", label: "Hesap", width: 200, mobile: true },
+                { key: "balance", label: "Bakiye", width: 100, mono: true, mobile: true },
+                { key: "iban", label: "IBAN", width: 100, mono: true, mobile: true }
+            ]
+            const rows = [{ name: "Merkez kasa", balance: "-123456789012345.5000", iban: "TR120006400000011234567890" }]
+            const table = make({ width: 360, columns: columns, rows: rows })
+            waitForItemPolished(table)
+            const list = part(table, "List")
+            const bar = part(table, "Sideways")
+            verify(table.rowWidth > list.width, table.rowWidth + " in " + list.width)
+            verify(bar.visible)
+            compare(bar.policy, ScrollBar.AlwaysOn)
+            verify(bar.mapToItem(table, 0, 0).y >= list.mapToItem(table, 0, list.height).y, "under the rows")
+            compare(list.contentWidth, table.rowWidth)
+            const open = part(table, "Open0")
+            const balance = cells(table, 0).find(cell => cell.text === rows[0].balance)
+            compare(balance.lineCount, 1)
+            const labels = []
+            collectTexts(table, labels)
+            const header = labels.find(label => label.text === "Bakiye")
+            compare(header.mapToItem(table, 0, 0).x, balance.mapToItem(table, 0, 0).x)
+            bar.position = 1 - bar.size
+            tryVerify(() => list.contentX > 0)
+            waitForItemPolished(table)
+            compare(header.mapToItem(table, 0, 0).x, balance.mapToItem(table, 0, 0).x, "the header follows")
+            const openRight = open.mapToItem(table, open.width, 0).x
+            verify(openRight <= list.mapToItem(table, list.width, 0).x + 1, "the buttons come into view")
+
+            table.rows = [{ name: "Merkez kasa", balance: "10.00", iban: "—" }]
+            waitForItemPolished(table)
+            compare(table.rowWidth, list.width)
+            verify(!bar.visible)
+            compare(list.flickableDirection, Flickable.VerticalFlick)
+        }
+
+        // At its implicit height, the height a page that scrolls gives it,
+        // the table shows three rows whole.
+        function test_threeRowsAtItsImplicitHeight_data() {
+            return [
+                { tag: "wide", width: 900, row: 58, pages: 1 },
+                { tag: "narrow", width: 360, row: 124, pages: 1 },
+                { tag: "narrow with pages to go to", width: 360, row: 124, pages: 12 }
+            ]
+        }
+        function test_threeRowsAtItsImplicitHeight(data) {
+            const many = []
+            for (let i = 0; i < 10; ++i)
+                many.push({ quote_no: "T-" + i, customer_name: "Ak Tekstil" })
+            const table = make({ width: data.width, columns: scene.quoteColumns, rows: many, pages: data.pages,
+                                 page: 1, total: 10 * data.pages })
+            table.height = Qt.binding(() => table.implicitHeight)
+            waitForItemPolished(table)
+            const list = part(table, "List")
+            tryVerify(() => list.height >= 3 * data.row, 2000, list.height + " px for rows of " + data.row)
         }
 
         function test_onlyVisibleRowsAreBuilt() {

@@ -258,6 +258,41 @@ Item {
             compare(part("productStockState").text, "Stok var · Son kontrol: 14.03.2026 15:05")
         }
 
+        // The stock figures stand side by side while each fits its third of
+        // the strip; a longer one moves whole to a line of its own, never
+        // broken inside itself.
+        function test_stockFiguresStayWhole_data() {
+            return [
+                { tag: "wide", width: 1100, stock: "1430.500", columns: 3 },
+                { tag: "narrow", width: 420, stock: "1430.500", columns: 3 },
+                { tag: "a long figure, wide", width: 1100, stock: "123456789012345.500", columns: 3 },
+                { tag: "a long figure, narrow", width: 420, stock: "123456789012345.500", columns: 1 }
+            ]
+        }
+        function test_stockFiguresStayWhole(data) {
+            page.width = data.width
+            opened("MASTER", overview({ "total_stock": data.stock }))
+            const figures = part("productStockFigures")
+            waitForItemPolished(figures)
+            compare(figures.columns, data.columns)
+            const texts = []
+            for (let i = 0; i < figures.children.length; ++i) {
+                const cell = figures.children[i]
+                for (let j = 0; cell.children && j < cell.children.length; ++j) {
+                    if (cell.children[j].text === data.stock + " MT")
+                        texts.push(cell.children[j])
+                }
+            }
+            compare(texts.length, 1)
+            const figure = texts[0]
+            compare(figure.wrapMode, Text.Wrap)
+            const metrics = Qt.createQmlObject("import QtQuick; FontMetrics {}", figure)
+            metrics.font = figure.font
+            verify(figure.width >= metrics.advanceWidth(data.stock),
+                   data.stock + " needs " + metrics.advanceWidth(data.stock) + " px, has " + figure.width)
+            metrics.destroy()
+        }
+
         function test_catalogPendingCard() {
             opened("MASTER", overview({ "product": copyWith(product, { "catalog_pending": true }) }))
             compare(part("productSaleLine").text, "Katalog ürünü · Fiyat bekliyor")
