@@ -6,6 +6,7 @@
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QStyleHints>
 #include <QTimer>
 #include <QWheelEvent>
@@ -241,12 +242,17 @@ bool ViewScrolling::eventFilter(QObject *watched, QEvent *event)
     case QEvent::FocusIn: {
         const auto reason = static_cast<QFocusEvent *>(event)->reason();
         auto *item = qobject_cast<QQuickItem *>(watched);
-        if (!item || (reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason))
+        // Only the control that holds the focus: the scopes around it (a
+        // page, a dialog) take it too, and showing them from their start
+        // would scroll away from the control.
+        if (!item || !item->window() || item->window()->activeFocusItem() != item)
             return false;
         if (!inSetAsideRow(item))
             reveal(item);
-        QMetaObject::invokeMethod(
-            item, [item, reason] { settleTabStop(item, reason); }, Qt::QueuedConnection);
+        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) {
+            QMetaObject::invokeMethod(
+                item, [item, reason] { settleTabStop(item, reason); }, Qt::QueuedConnection);
+        }
         return false;
     }
     default:

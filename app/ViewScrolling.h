@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 
 class QCoreApplication;
 class QQuickItem;
@@ -14,15 +15,19 @@ class QQuickItem;
 // the wheel to the view around it. A touchpad's pixel steps move it by
 // those pixels. A tool tip never holds the wheel: it goes to what lies below.
 //
-// A control that takes the keyboard focus by Tab or Shift+Tab is scrolled
-// into view in every scrolled view around it, so that its focus frame shows.
-// Tab passes over the rows a list keeps aside for reuse, which it does not
-// draw.
+// The control that takes the keyboard focus (by Tab, a click, or a page
+// that focuses it) is scrolled into view in every scrolled view around it,
+// so that its focus frame shows: Tab goes down a long page to its last
+// control. Tab passes over the rows a list keeps aside for reuse, which it
+// does not draw.
 //
-// `install` puts this in place for the whole application, once.
+// `install` puts this in place for the whole application, once. In QML the
+// type is a singleton whose `reveal` brings any item into view.
 class ViewScrolling : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
 
 public:
     explicit ViewScrolling(QObject *parent = nullptr);
@@ -36,7 +41,7 @@ public:
     // Scrolls the views around `item` just so far that it shows whole with
     // a small margin, the innermost view first (an item taller or wider than
     // a view shows from its start).
-    static void reveal(QQuickItem *item);
+    Q_INVOKABLE static void reveal(QQuickItem *item);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
 import Yarnelit
-import "Reveal.js" as Reveal
 
 // One purchase receipt on the purchases page: for a draft the header, the
 // currency and payment terms, the lines, the calculated totals and the way to
@@ -57,7 +56,7 @@ ColumnLayout {
         enabled: editor.revealAfterFrame
         function onFrameSwapped() {
             editor.revealAfterFrame = false
-            Reveal.show(actionRow)
+            ViewScrolling.reveal(actionRow)
         }
     }
 

@@ -231,11 +231,6 @@ ApplicationWindow {
     }
     onPageIndexChanged: Qt.callLater(focusActivePage)
 
-    // The control that takes the keyboard focus is scrolled into view.
-    FocusReveal {
-        window: window
-    }
-
     // Every end of a session, whatever ended it: the next session, maybe of
     // another user, starts on the start page with no trace of this one's
     // navigation and product forms. The pages and controllers reset the rest

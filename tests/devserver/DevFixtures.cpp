@@ -52,6 +52,12 @@ QJsonObject DevFixtures::envelope(const QJsonArray &rows, int page, int size)
         { QStringLiteral("page_size"), size } };
 }
 
+QJsonObject DevFixtures::envelope(const QJsonArray &rows, const QString &page, const QString &size)
+{
+    const int asked = size.toInt();
+    return envelope(rows, qMax(1, page.toInt()), asked > 0 ? qMin(asked, 100) : 20);
+}
+
 QJsonObject DevFixtures::object(const QString &path) const
 {
     if (!safe(path))

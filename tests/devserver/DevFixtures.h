@@ -40,6 +40,9 @@ public:
     static QJsonArray page(const QJsonArray &rows, int page, int size);
     // That page as a list answer: "items", "total", "page", "page_size".
     static QJsonObject envelope(const QJsonArray &rows, int page, int size);
+    // The page a request asks for by its "page" and "page_size" (20 a page
+    // unless it asks for 1 to 100) as a list answer.
+    static QJsonObject envelope(const QJsonArray &rows, const QString &page, const QString &size);
 
     // From now on "GET <path>" answers `object`.
     void putObject(const QString &path, const QJsonObject &object);

@@ -229,12 +229,6 @@ FakeResponse DevServerProducts::list(const FakeRequest &request) const
     const QString key = QStringLiteral("yarnelit:product:");
     const bool activeOnly
         = request.queryValue(QStringLiteral("is_active")) == QLatin1String("true");
-    const int size = qBound(1,
-        request.queryValue(QStringLiteral("page_size")).toInt() > 0
-            ? request.queryValue(QStringLiteral("page_size")).toInt()
-            : 20,
-        100);
-    const int page = qMax(1, request.queryValue(QStringLiteral("page")).toInt());
     QJsonArray matches;
     for (const QJsonValue &value : m_fixtures.rows(kProducts)) {
         const QJsonObject row = value.toObject();
@@ -249,7 +243,8 @@ FakeResponse DevServerProducts::list(const FakeRequest &request) const
         if (found)
             matches.append(row);
     }
-    return FakeResponse::json(DevFixtures::envelope(matches, page, size));
+    return FakeResponse::json(DevFixtures::envelope(matches,
+        request.queryValue(QStringLiteral("page")), request.queryValue(QStringLiteral("page_size"))));
 }
 
 // The one product whose stock code or barcode is the code sent.

@@ -194,12 +194,6 @@ FakeResponse DevServerStock::history(const FakeRequest &request) const
 {
     const QString warehouseId = request.queryValue(QStringLiteral("warehouse_id"));
     const QString productId = request.queryValue(QStringLiteral("product_id"));
-    const int size = qBound(1,
-        request.queryValue(QStringLiteral("page_size")).toInt() > 0
-            ? request.queryValue(QStringLiteral("page_size")).toInt()
-            : 20,
-        100);
-    const int page = qMax(1, request.queryValue(QStringLiteral("page")).toInt());
     QJsonArray matches;
     for (const QJsonArray &source :
         { m_movements, m_fixtures.rows(kApi + QStringLiteral("/stock/movements")) }) {
@@ -212,7 +206,8 @@ FakeResponse DevServerStock::history(const FakeRequest &request) const
                 matches.append(movement);
         }
     }
-    return FakeResponse::json(DevFixtures::envelope(matches, page, size));
+    return FakeResponse::json(DevFixtures::envelope(matches,
+        request.queryValue(QStringLiteral("page")), request.queryValue(QStringLiteral("page_size"))));
 }
 
 // The fixtures' summary of the warehouse with the movements of the run in
