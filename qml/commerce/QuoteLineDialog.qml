@@ -161,6 +161,10 @@ LineEntryDialog {
         const name = textOf(record.name)
         description.text = followedDescription(description.text, productName, name)
         productName = name
+        // A material line's unit is not typed: the unit an earlier product
+        // gave the line goes with it.
+        if (!labor)
+            unit.text = ""
         pricing.reset()
         catalogs.loadPrices(page.present(record.id) ? String(record.id) : "")
     }

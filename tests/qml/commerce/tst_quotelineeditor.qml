@@ -317,6 +317,7 @@ Item {
             compare(line.product_id, "prd-md080")
             compare(line.description, data.sent)
             compare(line.unit_price_net, null, "the old product's price does not stay")
+            compare(line.unit, null, "nor the old product's unit")
             compare(line.price_mode, "CARD")
             compare(line.expected_price_version, 7)
         }
