@@ -52,6 +52,11 @@ QJsonObject DevFixtures::envelope(const QJsonArray &rows, int page, int size)
         { QStringLiteral("page_size"), size } };
 }
 
+FakeResponse DevFixtures::refused(const QString &message, const QString &field)
+{
+    return FakeResponse::error(422, message, { field });
+}
+
 QJsonObject DevFixtures::envelope(const QJsonArray &rows, const QString &page, const QString &size)
 {
     const int asked = size.toInt();

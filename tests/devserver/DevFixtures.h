@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FakeServer.h"
+
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -36,6 +38,11 @@ public:
 
     // The text of `key` of `object`, or a null string when it is no string.
     static QString text(const QJsonObject &object, const QString &key);
+    // A write refused for the value of `field`: 422 naming it, as the
+    // client reads such an answer.
+    static FakeResponse refused(const QString &message, const QString &field);
+    // The time the server's writes are stamped with, in Turkey time.
+    static QString now() { return QStringLiteral("2026-03-02T11:30:00+03:00"); }
     // Rows `page` (counted from 1) of `rows`, `size` a page.
     static QJsonArray page(const QJsonArray &rows, int page, int size);
     // That page as a list answer: "items", "total", "page", "page_size".

@@ -11,11 +11,12 @@ namespace {
 
 const QString kApi = QStringLiteral("/api/v1");
 const QString kCatalogs = QStringLiteral("/api/v1/catalogs");
-const QString kNow = QStringLiteral("2026-03-02T11:30:00+03:00");
+const QString kNow = DevFixtures::now();
 
 using DevDecimal::Value;
 
 const auto text = &DevFixtures::text;
+const auto refused = &DevFixtures::refused;
 
 Value hundred()
 {
@@ -32,11 +33,6 @@ Value raised(Value value, Value percent)
 Value unraised(Value value, Value percent)
 {
     return DevDecimal::divide(DevDecimal::multiply(value, hundred()), hundred() + percent);
-}
-
-FakeResponse refused(const QString &message, const QString &field)
-{
-    return FakeResponse::error(422, message, { field });
 }
 
 } // namespace

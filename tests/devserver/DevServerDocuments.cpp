@@ -16,7 +16,7 @@ namespace {
 
 const QString kApi = QStringLiteral("/api/v1");
 // The time of every document saved here, on the fixtures' today.
-const QString kNow = QStringLiteral("2026-03-02T11:30:00+03:00");
+const QString kNow = DevFixtures::now();
 
 // Number prefix, id prefix and first number of each kind saved here: the
 // first number follows the fixtures' own documents of that kind.

@@ -13,16 +13,12 @@ namespace {
 
 const QString kApi = QStringLiteral("/api/v1");
 const QString kField = QStringLiteral("/api/v1/field/");
-const QString kNow = QStringLiteral("2026-03-02T11:30:00+03:00");
+const QString kNow = DevFixtures::now();
 
 using DevDecimal::Value;
 
 const auto text = &DevFixtures::text;
-
-FakeResponse refused(const QString &message, const QString &field)
-{
-    return FakeResponse::error(422, message, { field });
-}
+const auto refused = &DevFixtures::refused;
 
 // A stable identity for a record made here, in the manner of the fixtures'.
 QString uuidFor(const QString &name)

@@ -11,14 +11,10 @@ const QString kFinance = QStringLiteral("/api/v1/finance/");
 const QString kTreasury = QStringLiteral("/api/v1/treasury/");
 // The fixtures' today and the time of every operation booked here.
 const QString kToday = QStringLiteral("2026-03-02");
-const QString kNow = QStringLiteral("2026-03-02T11:30:00+03:00");
+const QString kNow = DevFixtures::now();
 
 const auto text = &DevFixtures::text;
-
-FakeResponse refused(const QString &message, const QString &field)
-{
-    return FakeResponse::error(422, message, { field });
-}
+const auto refused = &DevFixtures::refused;
 
 // The transitions of a cheque or note and the status each leaves.
 const QHash<QString, QString> &transitions()

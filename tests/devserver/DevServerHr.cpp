@@ -14,11 +14,7 @@ const QString kToday = QStringLiteral("2026-03-02");
 using DevDecimal::Value;
 
 const auto text = &DevFixtures::text;
-
-FakeResponse refused(const QString &message, const QString &field)
-{
-    return FakeResponse::error(422, message, { field });
-}
+const auto refused = &DevFixtures::refused;
 
 // "1.850,00": an amount as a sentence writes it.
 QString sentenceAmount(Value value)

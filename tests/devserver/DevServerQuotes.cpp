@@ -10,7 +10,7 @@
 namespace {
 
 const QString kApi = QStringLiteral("/api/v1");
-const QString kNow = QStringLiteral("2026-03-02T11:30:00+03:00");
+const QString kNow = DevFixtures::now();
 // The fixtures' last quote is TKL-2025-0043.
 const int kFirstNumber = 44;
 
