@@ -39,6 +39,13 @@ ColumnLayout {
     // after a calculation, "Hesapla" again after a failure.
     property bool revealActions: false
     property bool revealAfterFrame: false
+    // The view the editor scrolls in.
+    readonly property Item scrolledView: {
+        let view = parent
+        while (view && view.contentY === undefined)
+            view = view.parent
+        return view
+    }
 
     signal confirmRequested()
 
@@ -56,6 +63,20 @@ ColumnLayout {
         enabled: editor.revealAfterFrame
         function onFrameSwapped() {
             editor.revealAfterFrame = false
+            ViewScrolling.reveal(actionRow)
+            revealHold.restart()
+        }
+    }
+    // The page settles a little later: the banner above the editor that
+    // tells the outcome takes its room and the view gets shorter. The row
+    // stays in view meanwhile.
+    Timer {
+        id: revealHold
+        interval: 1000
+    }
+    Connections {
+        target: revealHold.running ? editor.scrolledView : null
+        function onHeightChanged() {
             ViewScrolling.reveal(actionRow)
         }
     }
