@@ -244,8 +244,11 @@ bool ViewScrolling::eventFilter(QObject *watched, QEvent *event)
         auto *item = qobject_cast<QQuickItem *>(watched);
         // Only the control that holds the focus: the scopes around it (a
         // page, a dialog) take it too, and showing them from their start
-        // would scroll away from the control.
-        if (!item || !item->window() || item->window()->activeFocusItem() != item)
+        // would scroll away from the control. A window that becomes active
+        // again gives the focus back where it was: the view stays where the
+        // person left it.
+        if (!item || reason == Qt::ActiveWindowFocusReason || !item->window()
+            || item->window()->activeFocusItem() != item)
             return false;
         if (!inSetAsideRow(item))
             reveal(item);
