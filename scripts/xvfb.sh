@@ -36,22 +36,34 @@ trap cleanup EXIT
 trap 'exit 130' INT TERM
 
 # Xvfb writes the display number and a newline to descriptor 3 once it
-# accepts clients.
-Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$dir/display" >"$dir/log" 2>&1 &
-xvfb_pid=$!
-tries=0
-while ! grep -q . "$dir/display" 2>/dev/null; do
-  if ! kill -0 "$xvfb_pid" 2>/dev/null; then
+# accepts clients. On a machine under heavy load its start sometimes fails
+# on its own (its keyboard map is compiled by a program of its own, which
+# can fail then): it is started again, three times at the most.
+starts=0
+while :; do
+  starts=$((starts + 1))
+  : >"$dir/display"
+  Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$dir/display" >"$dir/log" 2>&1 &
+  xvfb_pid=$!
+  tries=0
+  while ! grep -q . "$dir/display" 2>/dev/null; do
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    tries=$((tries + 1))
+    if [ "$tries" -gt 600 ]; then
+      echo "xvfb.sh: Xvfb gave no display within 30 s" >&2
+      exit 1
+    fi
+    sleep 0.05
+  done
+  grep -q . "$dir/display" 2>/dev/null && break
+  wait "$xvfb_pid" 2>/dev/null || true
+  xvfb_pid=""
+  if [ "$starts" -ge 3 ]; then
     echo "xvfb.sh: Xvfb did not start:" >&2
     cat "$dir/log" >&2
     exit 1
   fi
-  tries=$((tries + 1))
-  if [ "$tries" -gt 600 ]; then
-    echo "xvfb.sh: Xvfb gave no display within 30 s" >&2
-    exit 1
-  fi
-  sleep 0.05
+  sleep 1
 done
 DISPLAY=":$(head -n 1 "$dir/display")"
 export DISPLAY
