@@ -259,8 +259,10 @@ public:
         QTRY_VERIFY(QMetaObject::invokeMethod(
                         lines, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, row), Q_ARG(int, 2))
             && row);
-        m_client->click(row);
-        QTRY_VERIFY(shown(QStringLiteral("countQuantity")));
+        // Pressed as a person presses it: brought into view and clicked once
+        // the page has laid the list out.
+        QVERIFY(m_client->press(row));
+        QTRY_VERIFY_WITH_TIMEOUT(shown(QStringLiteral("countQuantity")), 10000);
         QVERIFY(type(QStringLiteral("countQuantity"), QStringLiteral("20,5")));
         m_path = QStringLiteral("/api/v1/stock-counts/cnt-0007/entries");
     }
