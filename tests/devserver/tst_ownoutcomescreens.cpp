@@ -112,7 +112,7 @@ private slots:
         shot(QStringLiteral("catalog-rule-opened.png"));
         QVERIFY(m_client->press(QStringLiteral("supplierRuleClose")));
         QVERIFY(closed("supplierRuleDialog"));
-        QCOMPARE(banner("catalogBanner"), refusal);
+        QTRY_COMPARE(banner("catalogBanner"), refusal);
     }
 
     // A new category refused by the server in the editor; the user leaves
