@@ -98,8 +98,8 @@ protected:
     // `filters`) into `list`; only the newest request's answer is taken. A
     // failure is shown like a read's; a success says nothing of its own.
     // A failure keeps the rows of the same query (page, search and filters)
-    // and drops those of another. When the list shrank under the user, `reloadAt` is called with
-    // its last page.
+    // and drops those of another. When the list shrank under the user,
+    // `reloadAt` is called with its last page.
     void requestList(PagedList &list, const QString &resource, const QString &search, int page,
         const QString &filters, int pageSize, const std::function<void(int lastPage)> &reloadAt);
 

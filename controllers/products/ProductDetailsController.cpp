@@ -228,13 +228,13 @@ void ProductDetailsController::handleListing(const ApiResult &outcome, int page)
     if (outcome.ok) {
         m_listingQuery.answered();
         const QJsonObject answer = outcome.data.toObject();
-        const ListEnvelope page = *AnswerReader::envelope(answer);
-        QJsonArray items = page.items;
+        const ListEnvelope envelope = *AnswerReader::envelope(answer);
+        QJsonArray items = envelope.items;
         while (items.size() > PageSize)
             items.removeLast();
         m_listing = answer.toVariantMap();
         m_listing.insert(kItems, items.toVariantList());
-        m_listing.insert(QStringLiteral("total"), page.total);
+        m_listing.insert(QStringLiteral("total"), envelope.total);
     } else {
         // The rows of another section, filter or page are not shown under it.
         if (!m_listingQuery.fail())

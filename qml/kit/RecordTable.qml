@@ -198,7 +198,7 @@ Item {
                                      ? Math.max(list.width, Math.ceil(columnLayout.total) + cellSpacing + actionWidth + 16)
                                      : list.width
 
-        function partName(suffix) {
+    function partName(suffix) {
         return objectName + suffix
     }
 
