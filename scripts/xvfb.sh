@@ -42,7 +42,6 @@ trap 'exit 130' INT TERM
 starts=0
 while :; do
   starts=$((starts + 1))
-  : >"$dir/display"
   Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$dir/display" >"$dir/log" 2>&1 &
   xvfb_pid=$!
   tries=0

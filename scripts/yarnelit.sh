@@ -28,8 +28,15 @@
 #                the sign-in page and saves its pictures in DIR
 set -eu
 
-# A tree named on the command line is read from where the command was given.
+# A folder named on the command line is read from where the command was
+# given.
 caller=$(pwd)
+given_path() {
+  case "$1" in
+    /*) printf '%s\n' "$1" ;;
+    *) printf '%s\n' "$caller/$1" ;;
+  esac
+}
 cd "$(dirname "$0")/.."
 root=$(pwd)
 debug_build="$root/build"
@@ -119,14 +126,8 @@ case "$command" in
     walk=""
     while [ $# -gt 0 ]; do
       case "$1" in
-        --build)
-          case "$2" in
-            /*) dir=$2 ;;
-            *) dir="$caller/$2" ;;
-          esac
-          given=1
-          shift 2 ;;
-        --walk) walk=$2; shift 2 ;;
+        --build) dir=$(given_path "$2"); given=1; shift 2 ;;
+        --walk) walk=$(given_path "$2"); shift 2 ;;
         *) echo "unknown argument: $1" >&2; exit 2 ;;
       esac
     done
