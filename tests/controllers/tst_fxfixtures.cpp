@@ -3,6 +3,12 @@
 #include "SessionRig.h"
 #include "TestSupport.h"
 
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -19,10 +25,50 @@ private:
     std::unique_ptr<SessionRig> m_rig;
     std::unique_ptr<FxController> m_fx;
 
-    bool idle()
+    bool idle() { return idle(*m_fx, *m_rig); }
+
+    static bool idle(FxController &fx, SessionRig &rig)
     {
-        return TestSupport::waitUntil([this] { return !m_fx->busy() && !m_fx->ratesBusy(); })
-            && m_rig->drained();
+        return TestSupport::waitUntil([&fx] { return !fx.busy() && !fx.ratesBusy(); })
+            && rig.drained();
+    }
+
+    // The rate of the cables' repricing: from 35.7063 to 36.4205 USD.
+    static QVariantMap newRate()
+    {
+        return { { "currency", "USD" }, { "rate", "36.4205" }, { "rate_date", "2025-02-14" },
+            { "side", "SELL" }, { "source", "TCMB" }, { "snapshot_id", QVariant() } };
+    }
+
+    // A fixture folder in `dir`: the development accounts, and the products
+    // of the development fixtures followed by `copies` copies of the first.
+    static bool writeFixturesWithCopies(const QTemporaryDir &dir, int copies)
+    {
+        const QString from = DevServer::defaultFixtures();
+        const QString products = QStringLiteral("/resources/GET/api/v1/products.json");
+        QFile list(from + products);
+        if (!QDir().mkpath(dir.path() + QStringLiteral("/resources/GET/api/v1"))
+            || !QFile::copy(from + QStringLiteral("/accounts.json"),
+                dir.filePath(QStringLiteral("accounts.json")))
+            || !list.open(QIODevice::ReadOnly))
+            return false;
+        QJsonObject page = QJsonDocument::fromJson(list.readAll()).object();
+        QJsonArray items = page.value(QStringLiteral("items")).toArray();
+        if (items.isEmpty())
+            return false;
+        const QJsonObject first = items.first().toObject();
+        for (int i = 1; i <= copies; ++i) {
+            QJsonObject copy = first;
+            copy.insert(QStringLiteral("id"), QStringLiteral("prd-kopya-%1").arg(i));
+            copy.insert(QStringLiteral("sku"), QStringLiteral("KBL-KOPYA-%1").arg(i));
+            copy.insert(QStringLiteral("barcode"), QJsonValue());
+            items.append(copy);
+        }
+        page.insert(QStringLiteral("items"), items);
+        page.insert(QStringLiteral("total"), items.size());
+        QFile out(dir.path() + products);
+        const QByteArray text = QJsonDocument(page).toJson();
+        return out.open(QIODevice::WriteOnly) && out.write(text) == text.size();
     }
 
     static void checkRow(const QVariant &item)
@@ -61,13 +107,11 @@ private slots:
     }
 
     // The cables repriced from their prices at the old rate to a new one:
-    // the plan lists each with its old and new price, in pages, and the
-    // apply reprices them all.
-    void previewPagesAndApply()
+    // the plan lists each with its old and new price, a page past its end
+    // is empty, and the apply reprices them all.
+    void previewAndApply()
     {
-        const QVariantMap fx { { "currency", "USD" }, { "rate", "36.4205" },
-            { "rate_date", "2025-02-14" }, { "side", "SELL" }, { "source", "TCMB" },
-            { "snapshot_id", QVariant() } };
+        const QVariantMap fx = newRate();
         m_fx->previewPrices({ { "fx", fx }, { "field", "SALE" }, { "mode", "RATIO" },
             { "reference_rate", "35.7063" }, { "search", "kablo" },
             { "product_ids", QVariantList() } });
@@ -100,6 +144,74 @@ private slots:
         QVERIFY(!m_fx->pending());
         QCOMPARE(m_fx->message(), QStringLiteral("%1 ürünün fiyatı güncellendi.").arg(total));
         QCOMPARE(m_fx->plan().value("result").toMap().value("updated").toInt(), total);
+    }
+
+    // More products than a page of the plan holds, on a server of their
+    // own: page 1 is full, page 2 holds the rest of the plan in its order,
+    // and the apply, sent from page 2, reprices every product of the plan.
+    void planInPages()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(writeFixturesWithCopies(dir, 6));
+        DevServer dev;
+        QString error;
+        QVERIFY2(dev.load(dir.path(), &error), qPrintable(error));
+        QVERIFY(dev.listen());
+        SessionRig rig;
+        FxController fx(&rig.api, rig.session.get());
+        rig.session->login(dev.url().toString(), QStringLiteral("yonetici"),
+            QStringLiteral("yarnelit-gelistirme"));
+        QVERIFY(SessionRig::signedIn(*rig.session));
+        QVERIFY(idle(fx, rig));
+
+        // Every active product, from the rate before to the new one.
+        fx.previewPrices({ { "fx", newRate() }, { "field", "SALE" }, { "mode", "RATIO" },
+            { "reference_rate", "35.7063" }, { "search", "" }, { "product_ids", QVariantList() } });
+        QVERIFY(idle(fx, rig));
+        QVERIFY2(!fx.failed(), qPrintable(fx.message()));
+        const QVariantMap first = fx.plan();
+        const int total = first.value("total").toInt();
+        const int size = first.value("page_size").toInt();
+        QCOMPARE(first.value("page").toInt(), 1);
+        QVERIFY2(size > 0 && total > size && total <= 2 * size,
+            qPrintable(QStringLiteral("%1 rows in pages of %2").arg(total).arg(size)));
+        const QVariantList firstRows = first.value("items").toList();
+        QCOMPARE(firstRows.size(), size);
+        QStringList ids;
+        for (const QVariant &row : firstRows)
+            ids.append(row.toMap().value("product_id").toString());
+
+        fx.loadPlanPage(2);
+        QVERIFY(idle(fx, rig));
+        QVERIFY2(!fx.failed(), qPrintable(fx.message()));
+        const QVariantMap second = fx.plan();
+        QCOMPARE(second.value("id"), first.value("id"));
+        QCOMPARE(second.value("page").toInt(), 2);
+        QCOMPARE(second.value("total").toInt(), total);
+        const QVariantList secondRows = second.value("items").toList();
+        QCOMPARE(secondRows.size(), total - size);
+        for (const QVariant &row : secondRows) {
+            checkRow(row);
+            const QString id = row.toMap().value("product_id").toString();
+            QVERIFY2(!ids.contains(id), qPrintable(id));
+            ids.append(id);
+        }
+        // The copies come last, so page 2 ends with them in their order.
+        QCOMPARE(secondRows.constLast().toMap().value("sku").toString(),
+            QStringLiteral("KBL-KOPYA-6"));
+        QCOMPARE(secondRows.at(secondRows.size() - 2).toMap().value("sku").toString(),
+            QStringLiteral("KBL-KOPYA-5"));
+        // A copy of the cable is repriced as the cable is.
+        QCOMPARE(secondRows.constLast().toMap().value("new_price").toString(),
+            QStringLiteral("28.4590"));
+
+        fx.applyPrices();
+        QVERIFY(idle(fx, rig));
+        QVERIFY(!fx.pending());
+        QVERIFY2(!fx.failed(), qPrintable(fx.message()));
+        QCOMPARE(fx.plan().value("result").toMap().value("updated").toInt(), total);
+        QCOMPARE(fx.message(), QStringLiteral("%1 ürünün fiyatı güncellendi.").arg(total));
     }
 
     void basisOfTheProductCardsProduct()

@@ -305,19 +305,28 @@ bool wholeOnScreen(QQuickItem *item)
     return QRectF(0, 0, item->window()->width(), item->window()->height()).contains(area);
 }
 
-bool inView(QQuickItem *item)
+namespace {
+
+// No clipping item between `item` and `outer` (the window's root when null,
+// `outer` itself not counted) cuts anything of `item` off.
+bool uncutBelow(const QQuickItem *item, const QQuickItem *outer)
 {
-    if (!wholeOnScreen(item))
-        return false;
     const QRectF area = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
-    for (QQuickItem *parent = item->parentItem(); parent; parent = parent->parentItem()) {
-        if (!parent->clip())
-            continue;
-        const QRectF view = parent->mapRectToScene(QRectF(0, 0, parent->width(), parent->height()));
-        if (!view.adjusted(-0.5, -0.5, 0.5, 0.5).contains(area))
+    for (const QQuickItem *at = item->parentItem(); at && at != outer; at = at->parentItem()) {
+        if (at->clip()
+            && !at->mapRectToScene(QRectF(0, 0, at->width(), at->height()))
+                    .adjusted(-0.5, -0.5, 0.5, 0.5)
+                    .contains(area))
             return false;
     }
     return true;
+}
+
+} // namespace
+
+bool inView(QQuickItem *item)
+{
+    return wholeOnScreen(item) && uncutBelow(item, nullptr);
 }
 
 void wheel(ClientWindow &client, const QPointF &point, int notches, int atOnce)
@@ -423,24 +432,13 @@ QString lastControlOutOfReach(ClientWindow &client, QQuickItem *page)
         // The control lowest in the body lies within what the body scrolls
         // over. The lists and views inside it scroll on their own: of their
         // controls, those they show now count.
-        const auto shownByInnerViews = [body](const QQuickItem *item) {
-            const QRectF area = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
-            for (const QQuickItem *at = item->parentItem(); at && at != body; at = at->parentItem()) {
-                if (at->clip()
-                    && !at->mapRectToScene(QRectF(0, 0, at->width(), at->height()))
-                            .adjusted(-0.5, -0.5, 0.5, 0.5)
-                            .contains(area))
-                    return false;
-            }
-            return true;
-        };
         auto *content = body->property("contentItem").value<QQuickItem *>();
         const qreal contentEnd
             = body->property("originY").toReal() + body->property("contentHeight").toReal();
         QQuickItem *last = nullptr;
         qreal lowest = -1;
         for (QQuickItem *item : ClientWindow::itemsBelow(body)) {
-            if (!isShown(item) || !item->isEnabled() || !shownByInnerViews(item)
+            if (!isShown(item) || !item->isEnabled() || !uncutBelow(item, body)
                 || !(item->inherits("QQuickAbstractButton") || item->inherits("QQuickTextInput")
                     || item->inherits("QQuickComboBox")))
                 continue;

@@ -106,19 +106,20 @@ private slots:
         QVERIFY(scroll);
         auto *view = scroll->property("contentItem").value<QQuickItem *>();
         QVERIFY(view && view->inherits("QQuickFlickable"));
+        // Back at the top, where the action row is out of view.
         const auto top = [&] {
             view->setProperty("contentY", 0);
             m_client->settle();
-            QVERIFY(!actionsInView());
+            return !actionsInView();
         };
         const QPointF middle = view->mapToScene(QPointF(view->width() / 2, view->height() / 2));
 
-        top();
+        QVERIFY2(top(), "the action row is out of view at the top");
         for (int notch = 0; notch < 40 && !actionsInView(); ++notch)
             WalkSupport::wheel(*m_client, middle, -1);
         QTRY_VERIFY2(actionsInView(), "the wheel reaches the action row");
 
-        top();
+        QVERIFY2(top(), "the action row is out of view at the top");
         for (int drag = 0; drag < 12 && !actionsInView(); ++drag) {
             const qreal before = view->property("contentY").toReal();
             WalkSupport::drag(*m_client, middle + QPointF(0, 150), middle - QPointF(0, 150));
@@ -127,7 +128,7 @@ private slots:
         }
         QTRY_VERIFY2(actionsInView(), "drags reach the action row");
 
-        top();
+        QVERIFY2(top(), "the action row is out of view at the top");
         QQuickItem *reference = shown(QStringLiteral("purchaseReference"));
         QVERIFY(reference);
         reference->forceActiveFocus();

@@ -12,12 +12,12 @@
 
 #include <QFile>
 #include <QJsonArray>
+#include <QJsonObject>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QWheelEvent>
 
 // The main flow of each page against the development server, in a real
 // window, as a person walks it: the list, one record opened, and the page's
@@ -160,17 +160,22 @@ private:
         return false;
     }
 
+    // The customer that a quick sale picks unless a test names another.
+    static QVariantMap anadolu()
+    {
+        return { { "id", "cus-anadolu" }, { "name", "Anadolu Yapı Market Ltd. Şti." } };
+    }
+
     // "Hızlı satış" from the sales list: the customer, the warehouse and the
     // products with their quantities added through the line editor, each
     // with its sale prices.
-    void startSale(const QList<QPair<QString, QString>> &added) const
+    void startSale(
+        const QList<QPair<QString, QString>> &added, const QVariantMap &customer = anadolu()) const
     {
         QVERIFY(press(QStringLiteral("newSaleButton")));
         QQuickItem *page = m_client->page(12);
         QTRY_COMPARE(page->property("step").toInt(), 1);
-        QVERIFY(call(QStringLiteral("saleCustomerPicker"), "choose",
-            { QVariantMap {
-                { "id", "cus-anadolu" }, { "name", "Anadolu Yapı Market Ltd. Şti." } } }));
+        QVERIFY(call(QStringLiteral("saleCustomerPicker"), "choose", { customer }));
         QVERIFY(call(QStringLiteral("saleWarehousePicker"), "choose",
             { QVariantMap { { "id", "wh-merkez" }, { "name", "Merkez depo" } } }));
         for (const auto &[id, quantity] : added) {
@@ -212,11 +217,12 @@ private:
         return false;
     }
 
-    // The window takes the keys as a person's keyboard gives them.
-    void activateWindow() const
+    // The window takes the keys as a person's keyboard gives them; false
+    // when it does not become active.
+    bool activateWindow() const
     {
         m_client->window()->requestActivate();
-        QVERIFY(QTest::qWaitForWindowActive(m_client->window()));
+        return QTest::qWaitForWindowActive(m_client->window());
     }
 
     static QString describe(const QQuickItem *item)
@@ -268,18 +274,6 @@ private:
         const int edges = int(edge(true, area.top(), 1)) + int(edge(true, area.bottom(), -1))
             + int(edge(false, area.left(), 1)) + int(edge(false, area.right(), -1));
         return edges >= 3;
-    }
-
-    // Sends `notches` turns of the mouse wheel, towards the person, at
-    // `point` of the window.
-    void turnWheel(const QPointF &point, int notches) const
-    {
-        QQuickWindow *window = m_client->window();
-        for (int i = 0; i < notches; ++i) {
-            QWheelEvent wheel(point, window->mapToGlobal(point), QPoint(), QPoint(0, -120),
-                Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-            QCoreApplication::sendEvent(window, &wheel);
-        }
     }
 
     // The active products of the list, in its order.
@@ -490,19 +484,12 @@ private slots:
         QObject *business = backend()->business();
         QVERIFY(idle(business));
         QQuickItem *page = m_client->page(12);
-        QVERIFY(press(QStringLiteral("newSaleButton")));
-        QTRY_COMPARE(page->property("step").toInt(), 1);
-        QVERIFY(call(QStringLiteral("saleCustomerPicker"), "choose",
-            { QVariantMap { { "id", "cus-karadeniz" },
-                { "name", "Karadeniz Otel İşletmeleri Tic. Ltd. Şti." } } }));
-        QVERIFY(call(QStringLiteral("saleWarehousePicker"), "choose",
-            { QVariantMap { { "id", "wh-merkez" }, { "name", "Merkez depo" } } }));
-        QVERIFY(press(QStringLiteral("openSaleLineEditor")));
-        QVERIFY(call(QStringLiteral("saleProductPicker"), "choose", { product("prd-bd060") }));
-        QVERIFY2(pricesOf(QStringLiteral("prd-bd060")), "prd-bd060");
-        QVERIFY(setShownText(QStringLiteral("saleQuantity"), QStringLiteral("2")));
-        QVERIFY(press(QStringLiteral("addSaleLineButton")));
-        QTRY_COMPARE(
+        startSale({ { "prd-bd060", "2" } },
+            { { "id", "cus-karadeniz" },
+                { "name", "Karadeniz Otel İşletmeleri Tic. Ltd. Şti." } });
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(
             productIds(inputs(page->property("lines").toList())), QStringList({ "prd-bd060" }));
         QVERIFY(press(QStringLiteral("saleNextButton")));
         QVERIFY(idle(business));
@@ -510,6 +497,16 @@ private slots:
 
         // The sale is carried out, and its answer never comes.
         const QString sales = QStringLiteral("/api/v1/sales");
+        // The sales written, without the reads of the list at the same path.
+        const auto writes = [this, &sales] {
+            QList<FakeRequest> posts;
+            for (const FakeRequest &request : m_server.server().requestsTo(sales)) {
+                if (request.method == "POST")
+                    posts.append(request);
+            }
+            return posts;
+        };
+        const qsizetype before = writes().size();
         m_server.server().hangUpOnce("POST", sales);
         QVERIFY(press(QStringLiteral("saleNextButton")));
         QTRY_VERIFY_WITH_TIMEOUT(business->property("pending").toBool(), 30000);
@@ -520,9 +517,13 @@ private slots:
             qPrintable(business->property("message").toString()));
         const QVariantMap saved = map(business, "document");
         QCOMPARE(saved.value(QStringLiteral("kind")).toString(), QStringLiteral("SALE"));
-        const QList<FakeRequest> sent = m_server.server().requestsTo(sales);
-        QVERIFY(sent.size() >= 2);
-        QCOMPARE(sent.constLast().body, sent.at(sent.size() - 2).body);
+        // The lost send and its retry, alike to the byte, under one key.
+        const QList<FakeRequest> sent = writes().mid(before);
+        QCOMPARE(sent.size(), 2);
+        QCOMPARE(sent.at(1).body, sent.at(0).body);
+        const QString key = sent.at(0).json().toObject().value("idempotency_key").toString();
+        QVERIFY2(!key.isEmpty(), sent.at(0).body.constData());
+        QCOMPARE(sent.at(1).json().toObject().value("idempotency_key").toString(), key);
 
         // One record, and the stock moved once: BD-060 had none, so the
         // saved sale warns of -2.
@@ -1289,14 +1290,12 @@ private slots:
             }
         };
 
+        QStringList changed;
         for (const QVariant &row : controller->property("quotes").toList()) {
             const QString status = row.toMap().value(QStringLiteral("status")).toString();
             if (status != QLatin1String("DRAFT") && status != QLatin1String("SENT"))
                 continue;
-            // The quote the quote flow made is among them: its line has a
-            // typed price and a discount of another rate, which shows every
-            // cell of the line editor's pricing grid at once (that grid once
-            // never settled in this window).
+            changed.append(row.toMap().value(QStringLiteral("id")).toString());
             m_client->settle();
             QVERIFY(idle(controller));
             QVERIFY(QMetaObject::invokeMethod(quotes, "openRow", Q_ARG(QVariant, row)));
@@ -1316,6 +1315,13 @@ private slots:
                 return;
             QVERIFY(press(QStringLiteral("showQuoteListButton")));
         }
+        QVERIFY(!changed.isEmpty());
+        // The quote the quote flow made, when it ran before, is among them:
+        // its line has a typed price and a discount of another rate, which
+        // shows every cell of the line editor's pricing grid at once (that
+        // grid once never settled in this window).
+        if (!m_newQuote.isEmpty())
+            QVERIFY2(changed.contains(m_newQuote), qPrintable(m_newQuote));
 
         QVERIFY(press(QStringLiteral("newQuoteButton")));
         QVERIFY(call(QStringLiteral("quoteCustomer"), "choose",
@@ -1694,7 +1700,7 @@ private slots:
         QFETCH(QSize, size);
         show(slot);
         QVERIFY(m_client->resize(size.width(), size.height()));
-        activateWindow();
+        QVERIFY(activateWindow());
         QQuickWindow *window = m_client->window();
         // As after arriving on the page: the page itself holds the focus.
         m_client->page(slot)->forceActiveFocus();
@@ -1719,6 +1725,8 @@ private slots:
                          .arg(size.width())
                          .arg(size.height()));
         }
+        QVERIFY2(stops < 40,
+            qPrintable(QStringLiteral("Tab did not come back to %1").arg(describe(first))));
         QVERIFY2(stops >= 12, qPrintable(QString::number(stops)));
     }
 
@@ -1727,7 +1735,7 @@ private slots:
     void passwordDialogKeyboard()
     {
         show(4);
-        activateWindow();
+        QVERIFY(activateWindow());
         QVERIFY(press(QStringLiteral("openPasswordDialog")));
         QVERIFY(opened("passwordEditorDialog"));
         QQuickWindow *window = m_client->window();
@@ -1758,7 +1766,7 @@ private slots:
     void returnCreatesTheInvoiceDraft()
     {
         show(12);
-        activateWindow();
+        QVERIFY(activateWindow());
         QObject *business = backend()->business();
         QVERIFY(idle(business));
         // A new sale, which has no fiscal receipt and may be invoiced.
@@ -1788,7 +1796,7 @@ private slots:
     void returnCompletesTheCount()
     {
         show(10);
-        activateWindow();
+        QVERIFY(activateWindow());
         QObject *counts = backend()->counts();
         QVERIFY(idle(counts));
         QVERIFY(createCount(QStringLiteral("Merkez raf sayımı"),
@@ -1825,10 +1833,10 @@ private slots:
         const QPointF pointer = list->mapToScene(QPointF(list->width() / 2, list->height() / 2));
         QTest::mouseMove(m_client->window(), pointer.toPoint());
 
-        turnWheel(pointer, 1);
+        WalkSupport::wheel(*m_client, pointer, -1);
         const qreal notch = list->property("contentY").toReal();
         QVERIFY2(notch > 0, "one notch moves the list at once");
-        turnWheel(pointer, 2);
+        WalkSupport::wheel(*m_client, pointer, -2);
         QCOMPARE(list->property("contentY").toReal(), 3 * notch);
         QVERIFY(!list->property("moving").toBool());
         m_client->settle();

@@ -55,8 +55,9 @@ private:
         }
     }
 
-    // The proxy fails the GET reads of `paths` as `failure` says.
-    void failReads(const QStringList &paths, Failure failure)
+    // The proxy fails the requests to `paths` as `failure` says, whatever
+    // their method: the lists' reads, and the count's preview, a POST.
+    void failRequests(const QStringList &paths, Failure failure)
     {
         m_failing = paths;
         m_failure = failure;
@@ -68,11 +69,11 @@ private:
     void pressFailing(
         const QString &path, const QString &button, QObject *controller, const char *name)
     {
-        failReads({ path }, Failure::ServerError);
+        failRequests({ path }, Failure::ServerError);
         QVERIFY(m_client->press(button));
         QTRY_VERIFY(m_failed > 0 && !controller->property("busy").toBool());
         QTRY_COMPARE(banner(name), failureSentence(Failure::ServerError));
-        failReads({}, Failure::None);
+        failRequests({}, Failure::None);
     }
 
     bool sentenceShown(const QString &sentence) const
@@ -121,7 +122,7 @@ private slots:
 
     void cleanupTestCase() { m_client.reset(); }
 
-    void cleanup() { failReads({}, Failure::None); }
+    void cleanup() { failRequests({}, Failure::None); }
 
     // An unknown code on the count page, then a click on a line: the line
     // editor opens without the code's failure; the page opened again after
@@ -365,7 +366,7 @@ private slots:
         const int before = rows();
 
         // The same query, read again, fails: its rows stay with the failure.
-        failReads(c.paths, Failure::ServerError);
+        failRequests(c.paths, Failure::ServerError);
         QVERIFY(c.sameQuery ? c.sameQuery(*m_client)
                             : m_client->press(QStringLiteral("workspaceRefreshButton")));
         QTRY_VERIFY_WITH_TIMEOUT(m_failed > 0, 10000);
@@ -379,7 +380,7 @@ private slots:
         shot(name + QStringLiteral(" - same query failed.png"));
 
         // Another query fails: none of the old rows stays under it.
-        failReads(c.paths,
+        failRequests(c.paths,
             c.notFound           ? Failure::NotFound
                 : index % 2 == 0 ? Failure::WrongTypes
                                  : Failure::NotAnObject);
@@ -395,7 +396,7 @@ private slots:
 
         // Left and shown again, the reads working: its rows, or a fresh read
         // that found none; never an empty list the failure left.
-        failReads({}, Failure::None);
+        failRequests({}, Failure::None);
         m_watched = c.paths;
         const int asked = m_asked;
         show(0);

@@ -39,38 +39,37 @@ tree=$(mktemp -d)
 bin=$(mktemp -d)
 copy=$(mktemp -d)
 trap 'rm -rf "$tree" "$bin" "$copy"' EXIT
-printf 'CMAKE_BUILD_TYPE:STRING=Debug\n' >"$tree/CMakeCache.txt"
 printf '#!/bin/sh\necho "cmake $*" >>"%s/called"\nexit 3\n' "$bin" >"$bin/cmake"
 chmod +x "$bin/cmake"
-output=$(PATH="$bin:$PATH" DISPLAY=:0 sh "$root/scripts/yarnelit.sh" demo --build "$tree" 2>&1)
-code=$?
-if [ -f "$bin/called" ]; then
-  echo "demo --build ran: $(cat "$bin/called")"
-  status=1
-fi
-case "$code:$output" in
-  1:*"$tree/yarnelit is missing; build it first"*) ;;
-  *) echo "demo --build on a tree without programs ended with $code: $output"; status=1 ;;
-esac
 
-# The default tree of a copy of the scripts, named relative to the folder
-# the command is given in and whole.
-mkdir -p "$copy/scripts" "$copy/build-release"
-cp "$root"/scripts/*.sh "$copy/scripts/"
-printf 'CMAKE_BUILD_TYPE:STRING=Release\n' >"$copy/build-release/CMakeCache.txt"
-for given in build-release "$copy/build-release"; do
+# `yarnelit.sh demo --build GIVEN`, started in FOLDER with the scripts of
+# FOLDER/scripts, refuses the tree EXPECTED, which has no programs, and runs
+# no cmake.
+refuses_tree() {
+  folder=$1 given=$2 expected=$3
   rm -f "$bin/called"
-  output=$(cd "$copy" && PATH="$bin:$PATH" DISPLAY=:0 sh scripts/yarnelit.sh demo --build "$given" 2>&1)
+  output=$(cd "$folder" && PATH="$bin:$PATH" DISPLAY=:0 sh scripts/yarnelit.sh demo --build "$given" 2>&1)
   code=$?
   if [ -f "$bin/called" ]; then
     echo "demo --build $given ran: $(cat "$bin/called")"
     status=1
   fi
   case "$code:$output" in
-    1:*"$copy/build-release/yarnelit is missing; build it first"*) ;;
+    1:*"$expected/yarnelit is missing; build it first"*) ;;
     *) echo "demo --build $given ended with $code: $output"; status=1 ;;
   esac
-done
+}
+
+printf 'CMAKE_BUILD_TYPE:STRING=Debug\n' >"$tree/CMakeCache.txt"
+refuses_tree "$root" "$tree" "$tree"
+
+# The default tree of a copy of the scripts, named relative to the folder
+# the command is given in and whole.
+mkdir -p "$copy/scripts" "$copy/build-release"
+cp "$root"/scripts/*.sh "$copy/scripts/"
+printf 'CMAKE_BUILD_TYPE:STRING=Release\n' >"$copy/build-release/CMakeCache.txt"
+refuses_tree "$copy" build-release "$copy/build-release"
+refuses_tree "$copy" "$copy/build-release" "$copy/build-release"
 
 [ "$status" -eq 0 ] && echo "build job counts and the demo's tree: ok"
 exit $status

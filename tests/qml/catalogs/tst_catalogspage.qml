@@ -626,11 +626,11 @@ Item {
         // A save answered 500 is held for its retry, which sends the values
         // held: they cannot change under it. Typed over, a field keeps them;
         // once the retry is answered the fields are free and show the rule
-        // saved.
+        // saved, as the server wrote it.
         function test_heldRuleSaveLocksTheValuesItCarries_data() {
             return [
-                { tag: "markup", name: "supplierRuleMarkup", key: "markup_rate" },
-                { tag: "discount", name: "supplierRuleDiscount", key: "discount_rate" },
+                { tag: "markup", name: "supplierRuleMarkup", key: "markup_rate", saved: "35.00" },
+                { tag: "discount", name: "supplierRuleDiscount", key: "discount_rate", saved: "12.50" },
             ]
         }
         function test_heldRuleSaveLocksTheValuesItCarries(data) {
@@ -658,7 +658,8 @@ Item {
             compare(field.text, held, "nothing typed over a held value")
 
             const answered = Object.assign({}, savedRule, { revision: 5 })
-            answered[data.key] = held
+            answered[data.key] = data.saved
+            verify(data.saved !== held)
             backend.route("PUT", rulePath, { rule: answered })
             click("supplierRuleRetry")
             idle()
@@ -666,7 +667,7 @@ Item {
             const sent = sentTwice("PUT", rulePath)
             compare(sent[1].json[data.key], held)
             verify(field.enabled, "free once the retry is answered")
-            compare(field.text, held)
+            compare(field.text, data.saved)
             dialog.close()
         }
 

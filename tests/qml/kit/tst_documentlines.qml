@@ -132,7 +132,9 @@ Item {
             let ended = 0
             const noteEnd = () => { if (ended === 0) ended = Date.now() }
             view.recentIndexChanged.connect(noteEnd)
-            tryVerify(() => ended > 0, 5000)
+            // The view's interval is the short one this test gives it.
+            verify(view.highlightInterval < 1000, "interval " + view.highlightInterval)
+            tryVerify(() => ended > 0, 10 * view.highlightInterval, "the highlight ends")
             view.recentIndexChanged.disconnect(noteEnd)
             compare(view.recentIndex, -1)
             verify(ended - revealedAgain >= view.highlightInterval - 50,

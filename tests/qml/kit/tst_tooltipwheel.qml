@@ -36,7 +36,13 @@ Item {
             tip.open()
             tryCompare(tip, "opened", true)
             const middle = tip.contentItem.mapToItem(scene, tip.contentItem.width / 2, tip.contentItem.height / 2)
-            verify(scene.childAt(middle.x, middle.y) !== null)
+            // The pointer is over the tip: the tip is the topmost item of the
+            // window's overlay there, above the view.
+            const shownTip = tip.contentItem.parent
+            const overlay = shownTip.parent
+            const inOverlay = scene.mapToItem(overlay, middle.x, middle.y)
+            compare(overlay.childAt(inOverlay.x, inOverlay.y), shownTip)
+            verify(view.contains(view.mapFromItem(scene, middle.x, middle.y)))
             mouseWheel(scene, middle.x, middle.y, 0, -120)
             tryVerify(() => view.contentY > 0, 2000, "the view scrolls under the tip")
             tip.close()

@@ -602,17 +602,20 @@ Item {
         }
 
         // A row changed to another product, picked or found by its code,
-        // names that product and carries its code.
+        // names that product and carries its code and its price.
         function test_changedProductNamesTheRow_data() {
             return [{ tag: "picked", byCode: false }, { tag: "found by its code", byCode: true }]
         }
         function test_changedProductNamesTheRow(data) {
             const socket = { "id": "prd-priz", "name": "Topraklı priz beyaz", "sku": "AKS-PRZ-01",
-                             "unit_code": "ADET", "sale_price_net": "79.9000", "price_version": 2,
+                             "unit_code": "ADET", "sale_price_net": "79.9000",
+                             "cash_sale_price_net": "75.9000", "price_version": 2,
                              "sale_tax_rate_id": "tax-20" }
             startDraft("SALE")
             addLine(cable, cablePrices, "1")
-            routePrices(socket, Object.assign({}, cablePrices, { "product_id": "prd-priz", "price_version": 2 }))
+            routePrices(socket, { "product_id": "prd-priz", "price_version": 2, "sale_tax_rate_id": "tax-20",
+                                  "card_price_net": "79.9000", "card_price_gross": "95.8800",
+                                  "cash_price_net": "75.9000", "cash_price_gross": "91.0800" })
             page.editLine(0)
             tryVerify(() => editor().opened)
             if (data.byCode) {
@@ -622,11 +625,23 @@ Item {
                 inEditor("saleProductPicker").choose(socket)
             }
             tryVerify(() => page.productPrices.product_id === "prd-priz", 15000)
+            compare(editor().pricing.cardPrice, "79.9000")
+            compare(editor().pricing.cashPrice, "75.9000")
             page.addLine()
             compare(page.lines.length, 1)
             compare(page.lines[0].name, "Topraklı priz beyaz")
             compare(page.lines[0].sku, "AKS-PRZ-01")
             compare(page.lines[0].input.product_id, "prd-priz")
+            compare(page.lines[0].card_price, "79.9000")
+            compare(page.lines[0].cash_price, "75.9000")
+            compare(page.lines[0].input.expected_price_version, 2)
+            // The row shows the socket's price.
+            const shownPrice = () => {
+                const row = findChild(part("saleDraftLines"), "documentLine0")
+                const value = row ? findChild(findChild(row, "documentLineCell1"), "documentLineValue") : null
+                return value ? value.text : ""
+            }
+            tryVerify(() => shownPrice() === "79.9000", 5000)
         }
 
         // A code that finds no product says so under the field it was typed

@@ -592,7 +592,9 @@ Item {
 
             screens.fxPrice.open()
             settle()
-            verify(screens.fxPrice.banner() !== "", "the preview's outcome shows with its prices")
+            // The preview's outcome shows with its prices, not the failure
+            // it had before the retry.
+            compare(screens.fxPrice.banner(), "Fiyat önizlemesi hazır. Eski ve yeni fiyatları kontrol edin.")
             compare(findChild(priceDialog.contentItem, "fxPricePreviewTable").rows.length, 1)
             screens.fxPrice.close()
         }

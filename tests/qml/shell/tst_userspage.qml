@@ -504,19 +504,23 @@ Item {
             }
             const field = findChild(page, "accountSearch")
             field.forceActiveFocus()
-            // A short break in typing restarts the pause. The break must be
-            // shorter than the pause: where a busy machine stretched it so far
-            // that the pause ended within it, that list is let through and
-            // the typing begins again.
+            // A short break in typing restarts the pause. The break (the
+            // person's, which the test is about, not a wait for the page)
+            // must be shorter than the pause: where a busy machine stretched
+            // it so far that the pause ended within it, that list is let
+            // through and the typing begins again.
+            let pauseHeld = false
             for (let attempt = 0; attempt < 10; ++attempt) {
                 typeText("ay")
                 wait(100)
-                if (view().searchPending)
+                pauseHeld = view().searchPending
+                if (pauseHeld)
                     break
                 tryCompare(backend.controller, "busy", false)
                 field.clear()
                 backend.clearRequests()
             }
+            verify(pauseHeld, "a break shorter than the pause, in one of ten tries")
             backend.controller.changed.connect(noteStart)
             typeText("se")
             const afterLastKey = Date.now()
