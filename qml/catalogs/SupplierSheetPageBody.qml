@@ -237,10 +237,14 @@ Item {
                 boundsBehavior: Flickable.StopAtBounds
                 // Shown whenever columns lie beyond the right edge, so that
                 // the sheet reads as one that goes on sideways.
+                // A sheet that fits has none, not one left undrawn over its
+                // last row.
                 ScrollBar.horizontal: ScrollBar {
                     id: sheetBar
                     objectName: "sheetSidewaysBar"
-                    policy: sheet.contentWidth > sheet.width + 0.5 ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+                    readonly property bool needed: sheet.contentWidth > sheet.width + 0.5
+                    visible: needed
+                    policy: needed ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
                 }
 
                 readonly property real extraWidth: Math.max(0, width - view.minimumSheetWidth)
@@ -294,7 +298,7 @@ Item {
                         width: parent.width
                         // The rows end above the sideways scroll bar.
                         height: parent.height - 44
-                                - (sheetBar.policy === ScrollBar.AlwaysOn ? sheetBar.height : 0)
+                                - (sheetBar.needed ? sheetBar.height : 0)
                         clip: true
                         boundsBehavior: Flickable.StopAtBounds
                         model: view.page.present(view.page.supplier.id)

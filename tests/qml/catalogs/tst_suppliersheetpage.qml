@@ -615,6 +615,7 @@ Item {
             const rows = child("sheetRows")
             waitForItemPolished(rows)
             compare(bar.policy === ScrollBar.AlwaysOn, data.shown)
+            compare(bar.visible, data.shown)
             if (data.shown)
                 verify(rows.mapToItem(bar.parent, 0, rows.height).y <= bar.y + 0.5, "the rows end above the bar")
         }
