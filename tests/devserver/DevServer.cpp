@@ -145,15 +145,17 @@ FakeResponse DevServer::serve(const FakeRequest &request, bool routed)
     if (!authorized(request))
         return routed ? FakeResponse::error(401, QStringLiteral("Oturum gerekli."))
                       : missingAnswer(request);
+    // A request that nothing answers gets 404, which its key never keeps:
+    // a retry is missing again.
     bool found = true;
     const auto perform = [&] {
         FakeResponse answer;
         found = carryOut(request, &answer);
-        return answer;
+        return found ? answer : missingAnswer(request);
     };
     const bool write = request.method != "GET";
     const FakeResponse answer = write ? m_keys.answer(request, perform) : perform();
-    return found ? dressed(request, answer) : missingAnswer(request);
+    return found ? dressed(request, answer) : answer;
 }
 
 bool DevServer::carryOut(const FakeRequest &request, FakeResponse *response)

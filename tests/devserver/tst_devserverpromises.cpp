@@ -776,6 +776,25 @@ private slots:
         QVERIFY2(answer.status != 0 && answer.status != 500, answer.body.constData());
     }
 
+    // A keyed write to a path that no resource answers is missing every
+    // time it is sent: the retry with the same key and body is not answered
+    // as a success, and the walk that sent it hears of it again.
+    void keyedWriteWithoutResourceIsMissingEachTime()
+    {
+        const auto run = start();
+        QVERIFY(run);
+        const QJsonObject body { { "name", "Deneme" }, { "idempotency_key", newKey() } };
+        const QString path = QStringLiteral("/api/v1/nothing-here");
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            const DevServerCalls::Answer answer = run->calls->send("POST", path, body);
+            QCOMPARE(answer.status, 404);
+            QCOMPARE(answer.object.value("error").toObject().value("message").toString(),
+                QStringLiteral("Kaynak bulunamadı."));
+        }
+        QCOMPARE(run->server.missing(),
+            QStringList({ "POST /api/v1/nothing-here", "POST /api/v1/nothing-here" }));
+    }
+
     // A stock workbook applied again (its apply carries no key: the import
     // names itself) is recognised and writes nothing.
     void stockWorkbookAppliedAgainIsReplayed()
