@@ -87,6 +87,9 @@ QJsonArray DevFixtures::fileRows(const QString &path) const
 
 QJsonArray DevFixtures::rows(const QString &path) const
 {
+    const auto put = m_changes->objects.constFind(path);
+    if (put != m_changes->objects.constEnd())
+        return put->value(QStringLiteral("items")).toArray();
     const auto list = m_changes->lists.constFind(path);
     return list != m_changes->lists.constEnd() ? *list : fileRows(path);
 }
@@ -142,4 +145,9 @@ void DevFixtures::putRow(const QString &path, const QJsonObject &row, bool first
     else
         list.append(row);
     m_changes->lists.insert(path, list);
+}
+
+void DevFixtures::putRows(const QString &path, const QJsonArray &rows)
+{
+    m_changes->lists.insert(path, rows);
 }

@@ -26,7 +26,9 @@ public:
 
     // The object that "GET <path>" answers, or an empty object.
     QJsonObject object(const QString &path) const;
-    // The rows of a list answer: its "items", or the array itself.
+    // The rows of a list answer: its "items", or the array itself; those of
+    // an answer that a write put there, else of the list as the writes left
+    // it, else of the file.
     QJsonArray rows(const QString &path) const;
     // The row whose "id" is `id` among the rows of `path`.
     QJsonObject row(const QString &path, const QString &id) const;
@@ -57,6 +59,8 @@ public:
     // or, when it has none, as its first row (a list of the newest first)
     // or its last.
     void putRow(const QString &path, const QJsonObject &row, bool first = true);
+    // The list `path` holds `rows`.
+    void putRows(const QString &path, const QJsonArray &rows);
 
 private:
     struct Changes

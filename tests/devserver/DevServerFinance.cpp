@@ -70,6 +70,48 @@ QString DevServerFinance::listOf(bool treasury) const
     return (treasury ? kTreasury : kFinance) + QStringLiteral("accounts");
 }
 
+QString DevServerFinance::ledgerOf(bool treasury, const QString &accountId) const
+{
+    return listOf(treasury) + QLatin1Char('/') + accountId + QStringLiteral("/entries");
+}
+
+FakeResponse DevServerFinance::reversedAlready()
+{
+    return FakeResponse::error(409, QStringLiteral("Kayıt zaten ters kayıtla kapatıldı."));
+}
+
+void DevServerFinance::markReversed(bool treasury, const QJsonObject &body)
+{
+    // A current-account reversal names its entry; a treasury one the
+    // operation, whose every entry it reverses.
+    const QString key = treasury ? QStringLiteral("operation_id") : QStringLiteral("id");
+    const QString reversed
+        = text(body, treasury ? QStringLiteral("target_id") : QStringLiteral("entry_id"));
+    for (const QJsonValue &account : m_fixtures.rows(listOf(treasury))) {
+        const QString ledger = ledgerOf(treasury, text(account.toObject(), QStringLiteral("id")));
+        QJsonArray entries = m_fixtures.rows(ledger);
+        bool marked = false;
+        for (qsizetype i = 0; i < entries.size(); ++i) {
+            QJsonObject entry = entries.at(i).toObject();
+            if (text(entry, key) != reversed)
+                continue;
+            entry.insert(QStringLiteral("is_reversed"), true);
+            entries.replace(i, entry);
+            marked = true;
+        }
+        if (!marked)
+            continue;
+        // A ledger kept as a whole record keeps its totals.
+        QJsonObject whole = m_fixtures.object(ledger);
+        if (whole.isEmpty()) {
+            m_fixtures.putRows(ledger, entries);
+        } else {
+            whole.insert(QStringLiteral("items"), entries);
+            m_fixtures.putObject(ledger, whole);
+        }
+    }
+}
+
 QJsonObject DevServerFinance::account(bool treasury, const QString &id) const
 {
     if (id.isEmpty() || id.contains(QLatin1Char('/')))
@@ -193,14 +235,17 @@ bool DevServerFinance::financeEffects(
         const QString entryId = text(body, QStringLiteral("entry_id"));
         for (const QJsonValue &row : m_fixtures.rows(listOf(false))) {
             const QString id = text(row.toObject(), QStringLiteral("id"));
-            for (const QJsonValue &entry : m_fixtures.rows(
-                     listOf(false) + QLatin1Char('/') + id + QStringLiteral("/entries"))) {
-                if (text(entry.toObject(), QStringLiteral("id")) == entryId) {
-                    effects->append({ false, id,
-                        -DevDecimal::parse(text(entry.toObject(), QStringLiteral("amount"))),
-                        description });
-                    return true;
+            for (const QJsonValue &entry : m_fixtures.rows(ledgerOf(false, id))) {
+                if (text(entry.toObject(), QStringLiteral("id")) != entryId)
+                    continue;
+                if (entry.toObject().value(QStringLiteral("is_reversed")).toBool()) {
+                    *refusal = reversedAlready();
+                    return false;
                 }
+                effects->append({ false, id,
+                    -DevDecimal::parse(text(entry.toObject(), QStringLiteral("amount"))),
+                    description });
+                return true;
             }
         }
         *refusal = refused(
@@ -235,13 +280,17 @@ bool DevServerFinance::treasuryEffects(
         const QString target = text(body, QStringLiteral("target_id"));
         for (const QJsonValue &row : m_fixtures.rows(listOf(true))) {
             const QString id = text(row.toObject(), QStringLiteral("id"));
-            for (const QJsonValue &entry : m_fixtures.rows(
-                     listOf(true) + QLatin1Char('/') + id + QStringLiteral("/entries"))) {
-                if (!target.isEmpty()
-                    && text(entry.toObject(), QStringLiteral("operation_id")) == target)
-                    effects->append({ true, id,
-                        -DevDecimal::parse(text(entry.toObject(), QStringLiteral("amount"))),
-                        description });
+            for (const QJsonValue &entry : m_fixtures.rows(ledgerOf(true, id))) {
+                if (target.isEmpty()
+                    || text(entry.toObject(), QStringLiteral("operation_id")) != target)
+                    continue;
+                if (entry.toObject().value(QStringLiteral("is_reversed")).toBool()) {
+                    *refusal = reversedAlready();
+                    return false;
+                }
+                effects->append({ true, id,
+                    -DevDecimal::parse(text(entry.toObject(), QStringLiteral("amount"))),
+                    description });
             }
         }
         if (effects->isEmpty()) {
@@ -337,8 +386,7 @@ void DevServerFinance::setBalance(bool treasury, const QString &id, DevDecimal::
 void DevServerFinance::addEntry(const Effect &effect, const QJsonObject &body,
     const QString &operationId, const QString &entryId, const QString &party)
 {
-    const QString path = listOf(effect.treasury) + QLatin1Char('/') + effect.accountId
-        + QStringLiteral("/entries");
+    const QString path = ledgerOf(effect.treasury, effect.accountId);
     const QString date = body.value(QStringLiteral("entry_date")).toString(kToday);
     const QString amount = DevDecimal::format(effect.delta, 4);
     QJsonObject row;
@@ -441,6 +489,8 @@ FakeResponse DevServerFinance::book(bool treasury, const QJsonObject &body)
     const QString operationId = treasury
         ? QStringLiteral("top-%1").arg(121 + m_lastOperation++, 4, 10, QLatin1Char('0'))
         : QStringLiteral("op-%1").arg(500 + m_lastOperation++, 4, 10, QLatin1Char('0'));
+    if (kind == QLatin1String("REVERSE"))
+        markReversed(treasury, body);
     const QString party = treasury
         ? QString()
         : text(account(false, text(body, QStringLiteral("account_id"))), QStringLiteral("name"));

@@ -13,7 +13,8 @@
 // before and after, and a token of the operation; the save of that
 // operation (with the token) books it: the balances change, the accounts'
 // entries and the treasury ledgers list the new rows, and a new treasury
-// account is listed. The fixtures' accounts and ledgers are the starting
+// account is listed. A reversal marks what it reverses, which is then
+// refused a second reversal with 409. The fixtures' accounts and ledgers are the starting
 // point; the changes live in the fixtures' record of the run, so the lists
 // read afterwards show them.
 class DevServerFinance
@@ -49,6 +50,13 @@ private:
 
     QJsonObject account(bool treasury, const QString &id) const;
     QString listOf(bool treasury) const;
+    // The entries of an account.
+    QString ledgerOf(bool treasury, const QString &accountId) const;
+    // The refusal of a second reversal of the same entry or operation.
+    static FakeResponse reversedAlready();
+    // Marks what the reversal `body` reverses: the current-account entry
+    // it names, or every entry of the treasury operation.
+    void markReversed(bool treasury, const QJsonObject &body);
     // The treasury account that takes a payment made by `method` when none
     // was chosen: the first of its kind.
     QString mainTreasuryAccount(const QString &method) const;

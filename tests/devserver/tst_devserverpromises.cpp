@@ -795,6 +795,74 @@ private slots:
             QStringList({ "POST /api/v1/nothing-here", "POST /api/v1/nothing-here" }));
     }
 
+    // A current-account entry or a treasury operation is reversed once: the
+    // reversal moves the balance and marks the original, and a second
+    // reversal of it is refused with 409, in its preview and in its save,
+    // and moves nothing.
+    void reversalIsBookedOnce_data()
+    {
+        QTest::addColumn<QString>("area");
+        QTest::addColumn<QJsonObject>("body");
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<QString>("balance");
+        QTest::addColumn<QString>("ledger");
+        QTest::addColumn<QString>("reversed");
+        QTest::newRow("current account entry")
+            << "/api/v1/finance/"
+            << QJsonObject { { "kind", "REVERSE" }, { "entry_date", "2026-03-02" },
+                   { "description", "Mükerrer kayıt" }, { "target_id", "op-0417" },
+                   { "entry_id", "fe-1002" } }
+            << "/api/v1/finance/accounts/fa-0001"
+            << "59750.0000"
+            << "/api/v1/finance/accounts/fa-0001/entries?page=1"
+            << "fe-1002";
+        QTest::newRow("treasury operation")
+            << "/api/v1/treasury/"
+            << QJsonObject { { "kind", "REVERSE" }, { "entry_date", "2026-03-02" },
+                   { "description", "Yanlış fiş" }, { "reference", "" },
+                   { "target_id", "top-0107" } }
+            << "/api/v1/treasury/accounts/ta-0001"
+            << "19000.0000"
+            << "/api/v1/treasury/accounts/ta-0001/entries?page=1"
+            << "top-0107";
+    }
+
+    void reversalIsBookedOnce()
+    {
+        QFETCH(QString, area);
+        QFETCH(QJsonObject, body);
+        QFETCH(QString, account);
+        QFETCH(QString, balance);
+        QFETCH(QString, ledger);
+        QFETCH(QString, reversed);
+        const auto run = start();
+        QVERIFY(run);
+        DevServerCalls &calls = *run->calls;
+        const DevServerCalls::Answer previewed = calls.send("POST", area + "preview", body);
+        QCOMPARE(previewed.status, 200);
+        body.insert(QStringLiteral("expected_hash"), previewed.object.value("expected_hash"));
+        body.insert(QStringLiteral("idempotency_key"), newKey());
+        const DevServerCalls::Answer first = calls.send("POST", area + "operations", body);
+        QVERIFY2(first.status == 201, first.body.constData());
+        QCOMPARE(calls.get(account).object.value("balance").toString(), balance);
+        // The original shows as reversed.
+        bool marked = false;
+        for (const QJsonValue entry : calls.get(ledger).object.value("items").toArray()) {
+            const QJsonObject row = entry.toObject();
+            if (row.value("id").toString() == reversed
+                || row.value("operation_id").toString() == reversed)
+                marked = row.value("is_reversed").toBool();
+        }
+        QVERIFY(marked);
+
+        const DevServerCalls::Answer again = calls.send("POST", area + "preview", body);
+        QCOMPARE(again.status, 409);
+        QVERIFY(!again.object.value("error").toObject().value("message").toString().isEmpty());
+        body.insert(QStringLiteral("idempotency_key"), newKey());
+        QCOMPARE(calls.send("POST", area + "operations", body).status, 409);
+        QCOMPARE(calls.get(account).object.value("balance").toString(), balance);
+    }
+
     // A stock workbook applied again (its apply carries no key: the import
     // names itself) is recognised and writes nothing.
     void stockWorkbookAppliedAgainIsReplayed()
