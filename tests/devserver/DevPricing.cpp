@@ -116,6 +116,11 @@ FakeResponse DevPricing::refusalOf(const QJsonObject &body, const QString &kind)
         none.status = 0;
         return none;
     }
+    return refusal();
+}
+
+FakeResponse DevPricing::refusal()
+{
     return FakeResponse::error(422,
         QStringLiteral("Belgenin toplamı sunucunun tutabileceği sınırı aşıyor; satırları "
                        "bölün."),

@@ -24,6 +24,8 @@ public:
     // The refusal of a draft whose totals the server cannot keep, or a
     // response with status 0 when it can.
     FakeResponse refusalOf(const QJsonObject &body, const QString &kind) const;
+    // The refusal of a draft whose totals the server cannot keep.
+    static FakeResponse refusal();
     // The customer or supplier the body names, as a snapshot shows it.
     QJsonObject party(const QJsonObject &body) const;
     // "12.500,00": an amount as a sentence writes it.

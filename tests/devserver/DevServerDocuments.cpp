@@ -138,9 +138,9 @@ QJsonObject DevServerDocuments::calculation(const QJsonObject &body) const
 // calculation of the body, numbered, with the company's name, the keys of
 // `copied` taken from the body and those of `extra` in its snapshot.
 QJsonObject DevServerDocuments::saveDocument(const QString &family, const QJsonObject &body,
-    const QString &kind, std::initializer_list<const char *> copied, const QJsonObject &extra)
+    const QString &kind, const QJsonObject &calculation,
+    std::initializer_list<const char *> copied, const QJsonObject &extra)
 {
-    const QJsonObject calculation = m_pricing.calculate(body, kind, dispatchSource(body, kind));
     QString id;
     const QString number = nextNumber(kind, &id);
     QJsonObject snapshot = calculation;
@@ -243,12 +243,12 @@ QStringList DevServerDocuments::shortOf(const QJsonObject &body) const
     return short_;
 }
 
-QJsonObject DevServerDocuments::recordSale(
-    const QJsonObject &body, const QString &kind, const QJsonObject &extra)
+QJsonObject DevServerDocuments::recordSale(const QJsonObject &body,
+    const QJsonObject &calculation, const QString &kind, const QJsonObject &extra)
 {
     QJsonObject snapshot = extra;
     snapshot.insert(QStringLiteral("negative_stock"), QJsonArray());
-    return saveDocument(QStringLiteral("sales"), body, kind, { "title" }, snapshot);
+    return saveDocument(QStringLiteral("sales"), body, kind, calculation, { "title" }, snapshot);
 }
 
 FakeResponse DevServerDocuments::saveSale(const QJsonObject &body, const QString &kind)
@@ -261,7 +261,8 @@ FakeResponse DevServerDocuments::saveSale(const QJsonObject &body, const QString
                 QStringLiteral("Yetersiz stok: %1. Eksi stoka izin vererek yeniden kaydedin.")
                     .arg(short_.join(QStringLiteral(", "))));
     }
-    QJsonObject saved = saveDocument(QStringLiteral("sales"), body, kind, { "title" },
+    QJsonObject saved = saveDocument(QStringLiteral("sales"), body, kind,
+        m_pricing.calculate(body, kind), { "title" },
         { { QStringLiteral("negative_stock"), QJsonArray() } });
     if (sale) {
         saved = moveStock(saved, body, -1);
@@ -273,6 +274,7 @@ FakeResponse DevServerDocuments::saveSale(const QJsonObject &body, const QString
 QJsonObject DevServerDocuments::saveForm(const QJsonObject &body)
 {
     return saveDocument(QStringLiteral("forms"), body, text(body, QStringLiteral("kind")),
+        calculation(body),
         { "title", "shipment_at", "plate", "driver", "receiver", "shipping_address" });
 }
 

@@ -32,17 +32,20 @@ public:
     // Answers `request` when it is one of this class's resources; false
     // when the request is not for it.
     bool answer(const FakeRequest &request, FakeResponse *response);
-    // Records a sales document of `kind` ("INVOICE", "SALE") priced from
-    // `body` with the snapshot keys of `extra` (the party a work order
-    // names), without moving stock; the record.
-    QJsonObject recordSale(const QJsonObject &body, const QString &kind, const QJsonObject &extra);
+    // Records a sales document of `kind` ("INVOICE", "SALE") of `body` at
+    // its `calculation` (as DevPricing priced it) with the snapshot keys of
+    // `extra` (the party a work order names), without moving stock; the
+    // record.
+    QJsonObject recordSale(const QJsonObject &body, const QJsonObject &calculation,
+        const QString &kind, const QJsonObject &extra);
 
 private:
     QJsonObject calculation(const QJsonObject &body) const;
     QJsonObject dispatchSource(const QJsonObject &body, const QString &kind) const;
     QJsonObject record(const QString &family, const QString &id) const;
     QJsonObject saveDocument(const QString &family, const QJsonObject &body, const QString &kind,
-        std::initializer_list<const char *> copied, const QJsonObject &extra = QJsonObject());
+        const QJsonObject &calculation, std::initializer_list<const char *> copied,
+        const QJsonObject &extra = QJsonObject());
     FakeResponse saveSale(const QJsonObject &body, const QString &kind);
     QStringList shortOf(const QJsonObject &body) const;
     QJsonObject saveForm(const QJsonObject &body);

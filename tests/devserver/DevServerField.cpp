@@ -74,6 +74,7 @@ int nextNumber(const QJsonArray &rows, const QString &key)
 void DevServerField::load(const DevFixtures &fixtures, DevServerDocuments *documents)
 {
     m_fixtures = fixtures;
+    m_pricing.setFixtures(fixtures);
     m_documents = documents;
     m_lastVisit = 0;
     m_lastWork = 0;
@@ -553,6 +554,8 @@ bool DevServerField::entryOf(const QJsonObject &work, const QJsonObject &body, Q
             { QStringLiteral("billable"),
                 priced && body.value(QStringLiteral("billable")).toBool(true) },
             { QStringLiteral("reversal_of_id"), QJsonValue::Null } };
+        if (priced && !text(body, QStringLiteral("tax_rate_id")).isEmpty())
+            entry->insert(QStringLiteral("tax_rate_id"), body.value(QStringLiteral("tax_rate_id")));
     }
     entry->insert(QStringLiteral("action"), action);
     entry->insert(QStringLiteral("quantity"), DevDecimal::format(quantity, 3));
@@ -650,7 +653,6 @@ FakeResponse DevServerField::postEntry(const QString &workId, const QJsonObject 
 QJsonObject DevServerField::billingOf(const QJsonObject &work, const QJsonObject &body) const
 {
     QJsonArray lines;
-    Value subtotal = 0;
     for (const QJsonValue &value : m_fixtures.rows(kField + QStringLiteral("work-orders/")
              + text(work, QStringLiteral("id")) + QStringLiteral("/entries"))) {
         const QJsonObject entry = value.toObject();
@@ -658,26 +660,37 @@ QJsonObject DevServerField::billingOf(const QJsonObject &work, const QJsonObject
         if (!entry.value(QStringLiteral("billable")).toBool()
             || entry.value(QStringLiteral("reversed")).toBool() || total <= 0)
             continue;
-        const Value quantity = DevDecimal::parse(text(entry, QStringLiteral("quantity")));
-        lines.append(
-            QJsonObject { { QStringLiteral("description"), entry.value(QStringLiteral("label")) },
-                { QStringLiteral("quantity"), DevDecimal::format(quantity, 3) },
-                { QStringLiteral("unit_price_net"),
-                    DevDecimal::format(DevDecimal::divide(total, quantity), 2) },
-                { QStringLiteral("line_total"), DevDecimal::format(total, 2) } });
-        subtotal += total;
+        // The entry's quantity at the unit price that makes its total; an
+        // entry whose total its quantity does not divide into a price of
+        // four decimals is billed as one unit at its total, so that the
+        // line bills exactly what was recorded.
+        Value quantity = DevDecimal::parse(text(entry, QStringLiteral("quantity")));
+        Value price = quantity > 0 ? DevDecimal::divide(total, quantity) : 0;
+        QString unit = text(entry, QStringLiteral("unit"));
+        if (quantity <= 0 || DevDecimal::multiply(quantity, price) != total) {
+            quantity = DevDecimal::units(1);
+            price = total;
+            unit.clear();
+        }
+        // The tax rate the entry was recorded with, else the standard one.
+        QString tax = text(entry, QStringLiteral("tax_rate_id"));
+        if (m_fixtures.row(kApi + QStringLiteral("/tax-rates"), tax).isEmpty())
+            tax = QStringLiteral("tax-20");
+        lines.append(QJsonObject { { QStringLiteral("line_type"), QStringLiteral("LABOR") },
+            { QStringLiteral("description"), entry.value(QStringLiteral("label")) },
+            { QStringLiteral("unit"), unit.isEmpty() ? QStringLiteral("Adet") : unit },
+            { QStringLiteral("quantity"), DevDecimal::format(quantity, 3) },
+            { QStringLiteral("unit_price_net"), DevDecimal::format(price, 4) },
+            { QStringLiteral("discount_rate"), QStringLiteral("0") },
+            { QStringLiteral("tax_rate_id"), tax } });
     }
-    const Value tax = DevDecimal::percentOf(subtotal, DevDecimal::units(20));
-    return QJsonObject { { QStringLiteral("currency"), QStringLiteral("TRY") },
-        { QStringLiteral("kind"), body.value(QStringLiteral("kind")) },
-        { QStringLiteral("subtotal"), DevDecimal::format(subtotal, 2) },
-        { QStringLiteral("tax_total"), DevDecimal::format(tax, 2) },
-        { QStringLiteral("grand_total"), DevDecimal::format(subtotal + tax, 2) },
+    return QJsonObject { { QStringLiteral("title"), work.value(QStringLiteral("title")) },
         { QStringLiteral("lines"), lines },
         { QStringLiteral("payment_terms"), body.value(QStringLiteral("payment_terms")) } };
 }
 
-FakeResponse DevServerField::previewBilling(const QString &workId, const QJsonObject &body) const
+FakeResponse DevServerField::checkBilling(const QString &workId, const QJsonObject &body,
+    QJsonObject *document, QJsonObject *calculation) const
 {
     const QJsonObject work = record(QStringLiteral("work-orders"), workId);
     if (body.value(QStringLiteral("expected_revision")).toInt(-1)
@@ -695,48 +708,70 @@ FakeResponse DevServerField::previewBilling(const QString &workId, const QJsonOb
                 .isValid())
         return refused(
             QStringLiteral("Vade tarihi gerekli."), QStringLiteral("payment_terms.due_date"));
-    const QJsonObject billing = billingOf(work, body);
-    if (billing.value(QStringLiteral("lines")).toArray().isEmpty())
+    *document = billingOf(work, body);
+    if (document->value(QStringLiteral("lines")).toArray().isEmpty())
         return FakeResponse::error(409, QStringLiteral("Belgelendirilecek kalem yok."));
+    bool held = true;
+    *calculation = m_pricing.calculate(*document,
+        kind == QLatin1String("INVOICE") ? QStringLiteral("INVOICE") : QStringLiteral("SALE"),
+        QJsonObject(), &held);
+    if (!held)
+        return DevPricing::refusal();
+    FakeResponse none;
+    none.status = 0;
+    return none;
+}
+
+FakeResponse DevServerField::previewBilling(const QString &workId, const QJsonObject &body) const
+{
+    QJsonObject document;
+    QJsonObject calculation;
+    const FakeResponse refusal = checkBilling(workId, body, &document, &calculation);
+    if (refusal.status != 0)
+        return refusal;
+    QJsonArray lines;
+    for (const QJsonValue &value : calculation.value(QStringLiteral("lines")).toArray()) {
+        const QJsonObject line = value.toObject();
+        lines.append(QJsonObject {
+            { QStringLiteral("description"), line.value(QStringLiteral("description_snapshot")) },
+            { QStringLiteral("quantity"), line.value(QStringLiteral("quantity")) },
+            { QStringLiteral("unit_price_net"), line.value(QStringLiteral("unit_price_net")) },
+            { QStringLiteral("line_total"), line.value(QStringLiteral("line_subtotal")) } });
+    }
+    const QJsonObject snapshot { { QStringLiteral("currency"), QStringLiteral("TRY") },
+        { QStringLiteral("kind"), body.value(QStringLiteral("kind")) },
+        { QStringLiteral("subtotal"), calculation.value(QStringLiteral("subtotal")) },
+        { QStringLiteral("tax_total"), calculation.value(QStringLiteral("tax_total")) },
+        { QStringLiteral("grand_total"), calculation.value(QStringLiteral("grand_total")) },
+        { QStringLiteral("lines"), lines },
+        { QStringLiteral("payment_terms"), body.value(QStringLiteral("payment_terms")) } };
     return FakeResponse::json(
         QJsonObject { { QStringLiteral("expected_hash"), DevServerKeys::tokenOf(body) },
-            { QStringLiteral("snapshot"), billing } });
+            { QStringLiteral("snapshot"), snapshot } });
 }
 
 FakeResponse DevServerField::bill(const QString &workId, const QJsonObject &body)
 {
     if (text(body, QStringLiteral("expected_hash")) != DevServerKeys::tokenOf(body))
         return moved(QStringLiteral("Belgelendirme"));
-    const FakeResponse checked = previewBilling(workId, body);
-    if (checked.status != 200)
-        return checked;
-    QJsonObject work = record(QStringLiteral("work-orders"), workId);
-    const QJsonObject billing = billingOf(work, body);
-    const bool invoice = text(body, QStringLiteral("kind")) == QLatin1String("INVOICE");
-    // The commercial record: the billed lines at their prices, with tax.
-    QJsonArray lines;
-    for (const QJsonValue &value : billing.value(QStringLiteral("lines")).toArray()) {
-        const QJsonObject line = value.toObject();
-        lines.append(QJsonObject { { QStringLiteral("line_type"), QStringLiteral("LABOR") },
-            { QStringLiteral("description"), line.value(QStringLiteral("description")) },
-            { QStringLiteral("unit"), QStringLiteral("Adet") },
-            { QStringLiteral("quantity"), line.value(QStringLiteral("quantity")) },
-            { QStringLiteral("unit_price_net"), line.value(QStringLiteral("unit_price_net")) },
-            { QStringLiteral("discount_rate"), QStringLiteral("0") },
-            { QStringLiteral("tax_rate_id"), QStringLiteral("tax-20") } });
-    }
     QJsonObject document;
+    QJsonObject calculation;
+    const FakeResponse refusal = checkBilling(workId, body, &document, &calculation);
+    if (refusal.status != 0)
+        return refusal;
+    QJsonObject work = record(QStringLiteral("work-orders"), workId);
+    const bool invoice = text(body, QStringLiteral("kind")) == QLatin1String("INVOICE");
+    // The commercial record: the lines at the prices and totals the preview
+    // showed.
+    QJsonObject saved;
     if (m_documents)
-        document = m_documents->recordSale(
-            QJsonObject { { QStringLiteral("title"), work.value(QStringLiteral("title")) },
-                { QStringLiteral("lines"), lines },
-                { QStringLiteral("payment_terms"), body.value(QStringLiteral("payment_terms")) } },
+        saved = m_documents->recordSale(document, calculation,
             invoice ? QStringLiteral("INVOICE") : QStringLiteral("SALE"),
             QJsonObject { { QStringLiteral("customer_snapshot"),
                 QJsonObject {
                     { QStringLiteral("name"), work.value(QStringLiteral("customer_name")) } } } });
-    const QString id = text(document, QStringLiteral("id"));
-    const QString number = text(document, QStringLiteral("document_no"));
+    const QString id = text(saved, QStringLiteral("id"));
+    const QString number = text(saved, QStringLiteral("document_no"));
     work.insert(QStringLiteral("billing"),
         QJsonObject { { QStringLiteral("invoice_id"), invoice ? id : QString() },
             { QStringLiteral("invoice_no"), invoice ? number : QString() },

@@ -2,6 +2,7 @@
 
 #include "DevDecimal.h"
 #include "DevFixtures.h"
+#include "DevPricing.h"
 #include "FakeServer.h"
 
 #include <QJsonArray>
@@ -48,7 +49,14 @@ private:
         QJsonObject *preview, FakeResponse *refusal) const;
     FakeResponse previewEntry(const QString &workId, const QJsonObject &body) const;
     FakeResponse postEntry(const QString &workId, const QJsonObject &body);
+    // The sales document that billing `workOrder` makes: a line for each
+    // billable entry at the total it was recorded with.
     QJsonObject billingOf(const QJsonObject &workOrder, const QJsonObject &body) const;
+    // Checks a billing of `workId` and prices its document once into
+    // `calculation`, which its preview shows and its save records; a
+    // response with status 0 when it can be billed, else the refusal.
+    FakeResponse checkBilling(const QString &workId, const QJsonObject &body,
+        QJsonObject *document, QJsonObject *calculation) const;
     FakeResponse previewBilling(const QString &workId, const QJsonObject &body) const;
     FakeResponse bill(const QString &workId, const QJsonObject &body);
     bool vehicleEntryOf(const QJsonObject &body, QJsonObject *entry, FakeResponse *refusal) const;
@@ -65,6 +73,7 @@ private:
     static FakeResponse moved(const QString &what);
 
     DevFixtures m_fixtures;
+    DevPricing m_pricing;
     DevServerDocuments *m_documents = nullptr;
     int m_lastVisit = 0;
     int m_lastWork = 0;

@@ -1,3 +1,4 @@
+#include "DevDecimal.h"
 #include "DevFixtures.h"
 #include "DevServer.h"
 #include "DevServerCalls.h"
@@ -861,6 +862,69 @@ private slots:
         body.insert(QStringLiteral("idempotency_key"), newKey());
         QCOMPARE(calls.send("POST", area + "operations", body).status, 409);
         QCOMPARE(calls.get(account).object.value("balance").toString(), balance);
+    }
+
+    // A completed work order is billed at the amounts its billing preview
+    // showed: an entry whose total its quantity does not divide evenly
+    // (100.00 over 3 hours) is billed at that total, and an entry keeps the
+    // tax rate it was recorded with. The invoice saved has the preview's
+    // totals.
+    void billedInvoiceHasThePreviewsTotals()
+    {
+        const auto run = start();
+        QVERIFY(run);
+        DevServerCalls &calls = *run->calls;
+        const QString work = QStringLiteral(
+            "/api/v1/field/work-orders/9e8d7c6b-5a49-4382-a1f0-e9d8c7b6a505");
+        QJsonObject entry { { "expected_revision", 6 }, { "action", "LABOR" },
+            { "description", "Ek işçilik" }, { "unit", "saat" }, { "quantity", "3" },
+            { "unit_price_net", "33.3334" }, { "discount_rate", "0" }, { "tax_rate_id", "tax-10" },
+            { "billable", true }, { "reason", "Ek çalışma" } };
+        const DevServerCalls::Answer entryPreview = calls.send("POST", work + "/entries/preview", entry);
+        QCOMPARE(entryPreview.status, 200);
+        entry.insert("expected_hash", entryPreview.object.value("expected_hash"));
+        entry.insert("idempotency_key", newKey());
+        const DevServerCalls::Answer posted = calls.send("POST", work + "/entries", entry);
+        QVERIFY2(posted.status == 201, posted.body.constData());
+        QCOMPARE(posted.object.value("entry").toObject().value("total").toString(),
+            QStringLiteral("100.00"));
+
+        QJsonObject billing { { "expected_revision", 7 }, { "kind", "INVOICE" },
+            { "payment_terms", QJsonObject { { "mode", "CASH" }, { "method", "CASH" } } } };
+        const DevServerCalls::Answer preview = calls.send("POST", work + "/billing/preview", billing);
+        QVERIFY2(preview.status == 200, preview.body.constData());
+        const QJsonObject shown = preview.object.value("snapshot").toObject();
+        // 10650.00 at 20 % and 100.00 at 10 %.
+        QCOMPARE(shown.value("subtotal").toString(), QStringLiteral("10750.00"));
+        QCOMPARE(shown.value("grand_total").toString(), QStringLiteral("12890.00"));
+        billing.insert("expected_hash", preview.object.value("expected_hash"));
+        billing.insert("idempotency_key", newKey());
+        const DevServerCalls::Answer billed = calls.send("POST", work + "/billing", billing);
+        QVERIFY2(billed.status == 200, billed.body.constData());
+        const QString invoiceId
+            = billed.object.value("billing").toObject().value("invoice_id").toString();
+        QVERIFY(!invoiceId.isEmpty());
+        const DevServerCalls::Answer invoice = calls.get("/api/v1/sales/" + invoiceId);
+        QCOMPARE(invoice.status, 200);
+        const QJsonObject saved = invoice.object.value("snapshot").toObject();
+        QCOMPARE(invoice.object.value("grand_total").toString(), QStringLiteral("12890.00"));
+        for (const char *key : { "subtotal", "tax_total", "grand_total" })
+            QCOMPARE(saved.value(key).toString(), shown.value(key).toString());
+        const QJsonArray lines = saved.value("lines").toArray();
+        QCOMPARE(lines.size(), shown.value("lines").toArray().size());
+        DevDecimal::Value sum = 0;
+        for (const QJsonValue line : lines) {
+            const QJsonObject billedLine = line.toObject();
+            // Each line bills its quantity at its price, exactly.
+            QCOMPARE(DevDecimal::format(
+                         DevDecimal::multiply(
+                             DevDecimal::parse(billedLine.value("quantity").toString()),
+                             DevDecimal::parse(billedLine.value("unit_price_net").toString())),
+                         2),
+                billedLine.value("line_subtotal").toString());
+            sum += DevDecimal::parse(billedLine.value("line_subtotal").toString());
+        }
+        QCOMPARE(DevDecimal::format(sum, 2), QStringLiteral("10750.00"));
     }
 
     // A stock workbook applied again (its apply carries no key: the import
