@@ -21,23 +21,48 @@ Value powerOfTen(int exponent)
     return power;
 }
 
+Value magnitude(Value value)
+{
+    return value < 0 ? -value : value;
+}
+
 // n / d rounded half away from zero; d > 0.
 Value roundedDivide(Value n, Value d)
 {
-    const Value half = d / 2;
-    return n >= 0 ? (n + half) / d : -((-n + half) / d);
+    const Value quotient = n / d;
+    if (magnitude(n % d) * 2 < d)
+        return quotient;
+    return n < 0 ? quotient - 1 : quotient + 1;
+}
+
+// What a product beyond the values the server can keep comes out as: a
+// hundred times the largest total, which no total that holds reaches when
+// it is multiplied by 100 on its way to a percentage. `holds` refuses it,
+// and it is far inside 128 bits, so sums of such values never overflow.
+Value beyondAll()
+{
+    return powerOfTen(DevDecimal::kTotal.wholeDigits + 2) * kScale;
 }
 
 // a × b / d rounded half away from zero (d > 0), without the product a × b
 // ever being formed whole: the part of the larger factor that d divides is
-// multiplied exactly, and only the remainder's share is rounded.
+// multiplied exactly, and only the remainder's share is rounded. A result
+// too large for 128 bits, or beyond `beyondAll`, is `beyondAll` with the
+// product's sign.
 Value scaledProduct(Value a, Value b, Value d)
 {
-    if ((a < 0 ? -a : a) < (b < 0 ? -b : b))
+    if (magnitude(a) < magnitude(b))
         std::swap(a, b);
+    const bool negative = (a < 0) != (b < 0) && a != 0 && b != 0;
     const Value whole = a / d;
     const Value rest = a % d;
-    return whole * b + roundedDivide(rest * b, d);
+    Value product = 0;
+    Value part = 0;
+    if (__builtin_mul_overflow(whole, b, &product) || __builtin_mul_overflow(rest, b, &part)
+        || __builtin_add_overflow(product, roundedDivide(part, d), &product)
+        || magnitude(product) > beyondAll())
+        return negative ? -beyondAll() : beyondAll();
+    return product;
 }
 
 // The kind of each decimal key of the client's write bodies.
@@ -48,8 +73,12 @@ const QHash<QString, DevDecimal::Limit> &decimalKeys()
         { QStringLiteral("counted_quantity"), DevDecimal::kQuantity },
         { QStringLiteral("base_quantity"), DevDecimal::kQuantity },
         { QStringLiteral("min_stock"), DevDecimal::kQuantity },
+        { QStringLiteral("observed_quantity"), DevDecimal::kQuantity },
         { QStringLiteral("days"), DevDecimal::kQuantity },
         { QStringLiteral("hours"), DevDecimal::kQuantity },
+        { QStringLiteral("liters"), DevDecimal::kQuantity },
+        { QStringLiteral("start_km"), DevDecimal::kQuantity },
+        { QStringLiteral("end_km"), DevDecimal::kQuantity },
         { QStringLiteral("unit_price_net"), DevDecimal::kAmount },
         { QStringLiteral("unit_cost_net"), DevDecimal::kAmount },
         { QStringLiteral("sale_price_net"), DevDecimal::kAmount },
@@ -57,6 +86,11 @@ const QHash<QString, DevDecimal::Limit> &decimalKeys()
         { QStringLiteral("cash_sale_price_net"), DevDecimal::kAmount },
         { QStringLiteral("sale_price"), DevDecimal::kAmount },
         { QStringLiteral("purchase_price"), DevDecimal::kAmount },
+        { QStringLiteral("catalog_price"), DevDecimal::kAmount },
+        { QStringLiteral("card_price_net"), DevDecimal::kAmount },
+        { QStringLiteral("cash_price_net"), DevDecimal::kAmount },
+        { QStringLiteral("card_price_gross"), DevDecimal::kAmount },
+        { QStringLiteral("cash_price_gross"), DevDecimal::kAmount },
         { QStringLiteral("amount"), DevDecimal::kAmount },
         { QStringLiteral("amount_total"), DevDecimal::kAmount },
         { QStringLiteral("net_rate"), DevDecimal::kAmount },
@@ -67,7 +101,13 @@ const QHash<QString, DevDecimal::Limit> &decimalKeys()
         { QStringLiteral("sgk_employer_premium"), DevDecimal::kAmount },
         { QStringLiteral("discount_rate"), DevDecimal::kAmount },
         { QStringLiteral("markup_rate"), DevDecimal::kAmount },
+        { QStringLiteral("cash_discount_rate"), DevDecimal::kAmount },
+        { QStringLiteral("card_markup_rate"), DevDecimal::kAmount },
         { QStringLiteral("rate_percent"), DevDecimal::kAmount },
+        { QStringLiteral("purchase_tax"), DevDecimal::kAmount },
+        { QStringLiteral("sale_tax"), DevDecimal::kAmount },
+        { QStringLiteral("rate"), DevDecimal::kAmount },
+        { QStringLiteral("reference_rate"), DevDecimal::kAmount },
     };
     return keys;
 }
@@ -137,7 +177,7 @@ Value parse(const QString &text)
         return read(trimmed, &value) ? value : 0;
     read(trimmed.left(trimmed.size() - fraction.size() + 4), &value);
     const bool up = fraction.at(4) >= QLatin1Char('5');
-    return up ? (value < 0 || trimmed.startsWith(QLatin1Char('-')) ? value - 1 : value + 1) : value;
+    return up ? (trimmed.startsWith(QLatin1Char('-')) ? value - 1 : value + 1) : value;
 }
 
 QString format(Value value, int decimals)
@@ -145,12 +185,12 @@ QString format(Value value, int decimals)
     decimals = qBound(0, decimals, 4);
     const Value step = powerOfTen(4 - decimals);
     const Value rounded = roundedDivide(value, step);
-    Value magnitude = rounded < 0 ? -rounded : rounded;
+    Value rest = magnitude(rounded);
     QString digits;
     do {
-        digits.prepend(QChar(u'0' + int(magnitude % 10)));
-        magnitude /= 10;
-    } while (magnitude > 0);
+        digits.prepend(QChar(u'0' + int(rest % 10)));
+        rest /= 10;
+    } while (rest > 0);
     digits = digits.rightJustified(decimals + 1, QLatin1Char('0'));
     if (decimals > 0)
         digits.insert(digits.size() - decimals, QLatin1Char('.'));

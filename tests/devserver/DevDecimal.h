@@ -21,7 +21,8 @@ struct Limit
 };
 // A quantity: 999999999999999.999 at most.
 constexpr Limit kQuantity { 15, 3 };
-// A price, an amount or a rate: 99999999999999.9999 at most.
+// A price, an amount, a percentage or an exchange rate: 99999999999999.9999
+// at most.
 constexpr Limit kAmount { 14, 4 };
 // What the server keeps of a total it computes: 30 whole digits.
 constexpr Limit kTotal { 30, 4 };
@@ -29,16 +30,19 @@ constexpr Limit kTotal { 30, 4 };
 // "1234.5", "-3", "2,75" (a comma is taken as the decimal point): true, with
 // the value, when `text` is a decimal within `limit`.
 bool read(const QString &text, Value *value, Limit limit = kTotal);
-// The value of a decimal string the server itself holds (a fixture's);
-// anything unreadable is zero.
+// The value of a decimal string: a fixture's, or a request's whose length
+// `unheld` has checked; anything unreadable is zero.
 Value parse(const QString &text);
 // `value` with `decimals` places (at most four), rounded half away from zero.
 QString format(Value value, int decimals);
-// a × b, both in ten-thousandths, rounded half away from zero.
+// The products and quotients below are rounded half away from zero; one
+// beyond 128 bits, or far beyond what the server keeps, comes out as a value
+// that `holds` refuses, never as a wrapped one.
+// a × b, both in ten-thousandths.
 Value multiply(Value a, Value b);
-// `value` × `percent` / 100, rounded half away from zero.
+// `value` × `percent` / 100.
 Value percentOf(Value value, Value percent);
-// a / b (b not zero), in ten-thousandths, rounded half away from zero.
+// a / b (b not zero), in ten-thousandths.
 Value divide(Value a, Value b);
 // A total the server can keep (within kTotal).
 bool holds(Value total);

@@ -18,6 +18,9 @@ using DevDecimal::Value;
 const auto text = &DevFixtures::text;
 const auto refused = &DevFixtures::refused;
 
+const QString kBeyondKept
+    = QStringLiteral("Hesaplanan fiyat sunucunun tutabileceği sınırı aşıyor.");
+
 Value hundred()
 {
     return DevDecimal::units(100);
@@ -85,6 +88,15 @@ DevServerCatalogs::Ladder DevServerCatalogs::ladder(
     prices.cardNet = unraised(prices.cardGross, saleTax);
     prices.cashNet = unraised(prices.cashGross, saleTax);
     return prices;
+}
+
+bool DevServerCatalogs::Ladder::held() const
+{
+    for (const Value price : { purchaseNet, purchaseGross, cardNet, cardGross, cashNet, cashGross }) {
+        if (!DevDecimal::holds(price))
+            return false;
+    }
+    return true;
 }
 
 Value DevServerCatalogs::taxRate(const QString &id) const
@@ -327,6 +339,8 @@ FakeResponse DevServerCatalogs::example(const QJsonObject &body) const
     const Ladder prices = ladder(catalogPrice, rate, body,
         DevDecimal::parse(body.value(QStringLiteral("purchase_tax")).toVariant().toString()),
         DevDecimal::parse(body.value(QStringLiteral("sale_tax")).toVariant().toString()));
+    if (!prices.held())
+        return refused(kBeyondKept, QStringLiteral("catalog_price"));
     const Value margin = prices.cardNet == 0
         ? 0
         : DevDecimal::multiply(
@@ -577,6 +591,8 @@ FakeResponse DevServerCatalogs::previewPrices(const QJsonObject &body)
                 = DevDecimal::parse(text(override, QStringLiteral("cash_price_gross")));
         prices.cardNet = unraised(prices.cardGross, saleTax);
         prices.cashNet = unraised(prices.cashGross, saleTax);
+        if (!prices.held())
+            errors.append(kBeyondKept);
         items.append(QJsonObject {
             { QStringLiteral("previous"),
                 QJsonObject { { QStringLiteral("product_id"), productId },

@@ -44,6 +44,8 @@ public:
         DevDecimal::Value cardGross = 0;
         DevDecimal::Value cashNet = 0;
         DevDecimal::Value cashGross = 0;
+        // Every price within what the server keeps.
+        bool held() const;
     };
     static Ladder ladder(DevDecimal::Value catalogPrice, DevDecimal::Value rate,
         const QJsonObject &rule, DevDecimal::Value purchaseTax, DevDecimal::Value saleTax);

@@ -927,6 +927,91 @@ private slots:
         QCOMPARE(DevDecimal::format(sum, 2), QStringLiteral("10750.00"));
     }
 
+    // Every decimal the client sends has the limit of its kind: a rate, a
+    // price, a tax or a quantity one digit past it is refused with 422
+    // naming the field, and so is a price example whose result the server
+    // cannot keep.
+    void decimalsOfEveryKindAreLimited_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QJsonObject>("body");
+        QTest::addColumn<QString>("field");
+        const QString tooLong = QStringLiteral("1000000000000000");
+        const QString largest = QStringLiteral("99999999999999.9999");
+        const QString example = QStringLiteral("/api/v1/catalogs/prices/example");
+        const QJsonObject ladder { { "catalog_price", "100" }, { "discount_rate", "10" },
+            { "markup_rate", "50" }, { "profit_basis", "NET" }, { "cash_discount_rate", "0" },
+            { "purchase_tax", "20" }, { "sale_tax", "20" }, { "fx", QJsonValue() } };
+        const auto with = [](QJsonObject body, const QString &key, const QJsonValue &value) {
+            body.insert(key, value);
+            return body;
+        };
+        const auto usd = [](const QString &rate) {
+            return QJsonObject { { "currency", "USD" }, { "rate", rate },
+                { "rate_date", "2026-03-02" }, { "side", "SELL" }, { "source", "MANUAL" } };
+        };
+        QTest::newRow("catalog price") << example << with(ladder, "catalog_price", tooLong)
+                                       << "catalog_price";
+        QTest::newRow("exchange rate") << example << with(ladder, "fx", usd(tooLong)) << "fx.rate";
+        QTest::newRow("purchase tax") << example << with(ladder, "purchase_tax", tooLong)
+                                      << "purchase_tax";
+        QTest::newRow("cash discount")
+            << example << with(ladder, "cash_discount_rate", tooLong) << "cash_discount_rate";
+        QTest::newRow("price beyond what the server keeps")
+            << example
+            << with(with(with(ladder, "catalog_price", largest), "fx", usd(largest)),
+                   "markup_rate", largest)
+            << "catalog_price";
+        QTest::newRow("old rate of a repricing")
+            << "/api/v1/fx/prices/preview"
+            << QJsonObject { { "fx", usd("36.5") }, { "field", "SALE" }, { "mode", "RATIO" },
+                   { "reference_rate", tooLong }, { "search", "" },
+                   { "product_ids", QJsonArray() } }
+            << "reference_rate";
+        QTest::newRow("rate of a repricing")
+            << "/api/v1/fx/prices/preview"
+            << QJsonObject { { "fx", usd(tooLong) }, { "field", "SALE" }, { "mode", "SAVED" },
+                   { "search", "" }, { "product_ids", QJsonArray() } }
+            << "fx.rate";
+        QTest::newRow("manual card price")
+            << "/api/v1/catalogs/manual-prices/preview"
+            << QJsonObject { { "product_id", "prd-priz-ak" }, { "expected_price_version", 1 },
+                   { "card_price_net", tooLong }, { "cash_price_net", QJsonValue() },
+                   { "sale_tax_rate_id", "tax-20" } }
+            << "card_price_net";
+        const QJsonObject fuel { { "kind", "FUEL" },
+            { "vehicle_id", "7a2e9c04-1b3d-4f5a-8e6c-0d9b8a7f6e01" },
+            { "occurred_on", "2025-03-14" }, { "amount_total", "1980" }, { "liters", "41.25" } };
+        QTest::newRow("fuel litres") << "/api/v1/field/vehicle-entries/preview"
+                                     << with(fuel, "liters", tooLong + "0") << "liters";
+        QTest::newRow("odometer")
+            << "/api/v1/field/vehicle-entries/preview"
+            << with(with(fuel, "kind", "TRIP"), "start_km", tooLong + "0") << "start_km";
+        QTest::newRow("quantity seen on the sheet")
+            << "/api/v1/catalogs/stock/preview"
+            << QJsonObject { { "catalog_id", QJsonValue() },
+                   { "supplier_id", "sup-anadolu-elektrik" }, { "warehouse_id", "wh-merkez" },
+                   { "rows",
+                       QJsonArray { QJsonObject { { "product_id", "prd-nym-3x25" },
+                           { "unit_id", "unit-mt" }, { "observed_quantity", tooLong + "0" },
+                           { "counted_quantity", "12.5" } } } } }
+            << "rows.0.observed_quantity";
+    }
+
+    void decimalsOfEveryKindAreLimited()
+    {
+        QFETCH(QString, path);
+        QFETCH(QJsonObject, body);
+        QFETCH(QString, field);
+        const auto run = start();
+        QVERIFY(run);
+        const DevServerCalls::Answer answer = run->calls->send("POST", path, body);
+        QVERIFY2(answer.status == 422, answer.body.constData());
+        const QJsonObject error = answer.object.value("error").toObject();
+        QVERIFY(!error.value("message").toString().isEmpty());
+        QCOMPARE(error.value("fields").toArray(), QJsonArray { field });
+    }
+
     // A stock workbook applied again (its apply carries no key: the import
     // names itself) is recognised and writes nothing.
     void stockWorkbookAppliedAgainIsReplayed()
