@@ -280,6 +280,9 @@ FakeResponse DevServerHr::post(const QString &kind, const QJsonObject &body)
         sourceType = QStringLiteral("ATTENDANCE");
         entryKind = QStringLiteral("EARNING");
         list = kHr + QStringLiteral("attendance");
+        // The preview's sentence was for the review; the statement keeps
+        // the note sent.
+        note = text(body, QStringLiteral("note"));
     } else if (kind == QLatin1String("payroll")) {
         record.insert(QStringLiteral("id"),
             QStringLiteral("pr-%1").arg(100 + ++m_lastRecord, 4, 10, QLatin1Char('0')));
@@ -299,9 +302,8 @@ FakeResponse DevServerHr::post(const QString &kind, const QJsonObject &body)
         entryKind = text(body, QStringLiteral("kind"));
         note = text(body, QStringLiteral("note"));
     }
-    const QJsonObject entry
-        = book(employeeId, amount, entryKind, sourceType, text(record, QStringLiteral("id")), body,
-            note.isEmpty() ? text(body, QStringLiteral("note")) : note);
+    const QJsonObject entry = book(
+        employeeId, amount, entryKind, sourceType, text(record, QStringLiteral("id")), body, note);
     record.insert(QStringLiteral("entry_id"), entry.value(QStringLiteral("id")));
     if (!list.isEmpty())
         m_fixtures.putRow(list, record);

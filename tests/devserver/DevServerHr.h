@@ -26,7 +26,8 @@ public:
 
 private:
     // The amount a posting of `kind` adds to (or, negative, takes from) the
-    // employee's balance, with its note; false with `refusal` set.
+    // employee's balance, with the sentence its preview shows; false with
+    // `refusal` set.
     bool amountOf(const QString &kind, const QJsonObject &body, DevDecimal::Value *amount,
         QString *note, FakeResponse *refusal) const;
     FakeResponse preview(const QString &kind, const QJsonObject &body) const;

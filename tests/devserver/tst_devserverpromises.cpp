@@ -1012,6 +1012,33 @@ private slots:
         QCOMPARE(error.value("fields").toArray(), QJsonArray { field });
     }
 
+    // An attendance posted with a note keeps it on the employee's statement.
+    void attendanceKeepsItsNote()
+    {
+        const auto run = start();
+        QVERIFY(run);
+        DevServerCalls &calls = *run->calls;
+        QJsonObject body { { "employee_id", "emp-0002" }, { "job_id", "job-0001" },
+            { "work_date", "2025-03-14" }, { "status", "WORKED" }, { "days", "1" },
+            { "hours", "8" }, { "note", "Gece vardiyası" } };
+        const DevServerCalls::Answer previewed
+            = calls.send("POST", QStringLiteral("/api/v1/hr/attendance/preview"), body);
+        QCOMPARE(previewed.status, 200);
+        body.insert("expected_hash", previewed.object.value("expected_hash"));
+        body.insert("idempotency_key", newKey());
+        const DevServerCalls::Answer posted
+            = calls.send("POST", QStringLiteral("/api/v1/hr/attendance"), body);
+        QVERIFY2(posted.status == 201, posted.body.constData());
+        const QJsonObject entry
+            = calls.get(QStringLiteral("/api/v1/hr/employees/emp-0002/statement?page=1"))
+                  .object.value("items")
+                  .toArray()
+                  .first()
+                  .toObject();
+        QCOMPARE(entry.value("id").toString(), posted.object.value("entry_id").toString());
+        QCOMPARE(entry.value("note").toString(), QStringLiteral("Gece vardiyası"));
+    }
+
     // A stock workbook applied again (its apply carries no key: the import
     // names itself) is recognised and writes nothing.
     void stockWorkbookAppliedAgainIsReplayed()
