@@ -36,6 +36,14 @@ QString DevFixtures::text(const QJsonObject &object, const QString &key)
     return value.isString() ? value.toString() : QString();
 }
 
+int DevFixtures::nextNumber(const QJsonArray &rows, const QString &key)
+{
+    int largest = int(rows.size());
+    for (const QJsonValue &row : rows)
+        largest = qMax(largest, text(row.toObject(), key).section(QLatin1Char('-'), -1).toInt());
+    return largest + 1;
+}
+
 QJsonArray DevFixtures::page(const QJsonArray &rows, int page, int size)
 {
     QJsonArray items;

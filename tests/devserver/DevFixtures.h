@@ -38,6 +38,11 @@ public:
     // stand now (an envelope's "total" follows them).
     QJsonValue changed(const QString &path, const QJsonValue &answer) const;
 
+    // The number that follows the largest ending `key` of `rows`
+    // ("SG-2025-0131", "usr-0004"), and never one below the number of rows,
+    // so that a list of named ids ("cus-anadolu") numbers its new rows after
+    // them and a list of UUIDs gets a number of its own for each.
+    static int nextNumber(const QJsonArray &rows, const QString &key = QStringLiteral("id"));
     // The text of `key` of `object`, or a null string when it is no string.
     static QString text(const QJsonObject &object, const QString &key);
     // A write refused for the value of `field`: 422 naming it, as the

@@ -60,15 +60,6 @@ const QHash<QString, QString> &ledgerLabels()
     return labels;
 }
 
-// The next number after the largest of `key` among `rows` ("SG-2025-0131").
-int nextNumber(const QJsonArray &rows, const QString &key)
-{
-    int largest = 0;
-    for (const QJsonValue &row : rows)
-        largest = qMax(largest, text(row.toObject(), key).section(QLatin1Char('-'), -1).toInt());
-    return largest + 1;
-}
-
 } // namespace
 
 void DevServerField::load(const DevFixtures &fixtures, DevServerDocuments *documents)
@@ -292,7 +283,7 @@ FakeResponse DevServerField::planVisit(const QJsonObject &body)
             QStringLiteral("Ekip veya araç bu saatte başka bir ziyarette; saatleri değiştirin."));
     const QString number
         = QStringLiteral("SG-2025-%1")
-              .arg(nextNumber(m_fixtures.rows(kField + QStringLiteral("dispatches")),
+              .arg(DevFixtures::nextNumber(m_fixtures.rows(kField + QStringLiteral("dispatches")),
                        QStringLiteral("dispatch_no")),
                   4, 10, QLatin1Char('0'));
     const QString workId = text(body, QStringLiteral("work_order_id"));
@@ -386,7 +377,7 @@ FakeResponse DevServerField::openWorkOrder(const QJsonObject &body)
         = m_fixtures.row(kField + QStringLiteral("jobs"), text(body, QStringLiteral("job_id")));
     const QString number
         = QStringLiteral("IS-2025-%1")
-              .arg(nextNumber(m_fixtures.rows(kField + QStringLiteral("work-orders")),
+              .arg(DevFixtures::nextNumber(m_fixtures.rows(kField + QStringLiteral("work-orders")),
                        QStringLiteral("work_no")),
                   4, 10, QLatin1Char('0'));
     QJsonObject work;
@@ -918,7 +909,7 @@ FakeResponse DevServerField::postVehicleEntry(const QJsonObject &body)
     }
     entry.insert(QStringLiteral("id"),
         QStringLiteral("ve-%1").arg(
-            nextNumber(m_fixtures.rows(list), QStringLiteral("id")), 4, 10, QLatin1Char('0')));
+            DevFixtures::nextNumber(m_fixtures.rows(list)), 4, 10, QLatin1Char('0')));
     m_fixtures.putRow(list, entry);
     return FakeResponse::json(QJsonObject { { QStringLiteral("entry"), entry },
                                   { QStringLiteral("work_order"),
@@ -938,8 +929,8 @@ FakeResponse DevServerField::bindWarehouse(const QString &vehicleId, const QJson
     // The vehicle's own warehouse, listed with the others.
     const QString plate = text(vehicle, QStringLiteral("plate"));
     const QString id = QStringLiteral("wh-%1").arg(
-        m_fixtures.rows(kApi + QStringLiteral("/reference-data/warehouses")).size() + 1, 4, 10,
-        QLatin1Char('0'));
+        DevFixtures::nextNumber(m_fixtures.rows(kApi + QStringLiteral("/reference-data/warehouses"))),
+        4, 10, QLatin1Char('0'));
     const QJsonObject warehouse { { QStringLiteral("id"), id },
         { QStringLiteral("code"), QStringLiteral("ARAC-") + plate },
         { QStringLiteral("name"), QStringLiteral("Araç deposu · ") + plate },

@@ -449,8 +449,8 @@ void DevServerFinance::addEntry(const Effect &effect, const QJsonObject &body,
 FakeResponse DevServerFinance::createTreasuryAccount(const QJsonObject &body)
 {
     const QString list = listOf(true);
-    const QString id
-        = QStringLiteral("ta-%1").arg(m_fixtures.rows(list).size() + 1, 4, 10, QLatin1Char('0'));
+    const QString id = QStringLiteral("ta-%1").arg(
+        DevFixtures::nextNumber(m_fixtures.rows(list)), 4, 10, QLatin1Char('0'));
     m_fixtures.putRow(list,
         QJsonObject { { QStringLiteral("id"), id },
             { QStringLiteral("code"), text(body, QStringLiteral("code")) },
@@ -509,8 +509,9 @@ FakeResponse DevServerFinance::book(bool treasury, const QJsonObject &body)
         const bool received = text(body, QStringLiteral("direction")) == QLatin1String("IN");
         m_fixtures.putRow(instruments,
             QJsonObject { { QStringLiteral("id"),
-                              QStringLiteral("ins-%1").arg(m_fixtures.rows(instruments).size() + 1,
-                                  4, 10, QLatin1Char('0')) },
+                              QStringLiteral("ins-%1").arg(
+                                  DevFixtures::nextNumber(m_fixtures.rows(instruments)), 4, 10,
+                                  QLatin1Char('0')) },
                 { QStringLiteral("number"), text(body, QStringLiteral("number")) },
                 { QStringLiteral("name"), party },
                 { QStringLiteral("due_date"), text(body, QStringLiteral("due_date")) },

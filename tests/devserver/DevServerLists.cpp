@@ -47,7 +47,6 @@ const auto text = &DevFixtures::text;
 void DevServerLists::load(const DevFixtures &fixtures)
 {
     m_fixtures = fixtures;
-    m_created.clear();
     m_changes.clear();
 }
 
@@ -109,8 +108,10 @@ FakeResponse DevServerLists::create(const QString &list, const QJsonObject &body
             const QJsonArray siblings = m_fixtures.rows(QLatin1Char('/')
                 + parts.mid(0, parts.size() - 2).join(QLatin1Char('/')) + QLatin1Char('/') + other
                 + QLatin1Char('/') + parts.constLast());
-            if (!siblings.isEmpty() && first.isEmpty())
+            if (!siblings.isEmpty()) {
                 first = siblings.first().toObject().value(QStringLiteral("id")).toString();
+                break;
+            }
         }
     }
     const QString prefix = first.contains(QLatin1Char('-'))
@@ -118,7 +119,7 @@ FakeResponse DevServerLists::create(const QString &list, const QJsonObject &body
         : list.section(QLatin1Char('/'), -1).left(3);
     QJsonObject created = recordOf(body);
     const QString number
-        = QStringLiteral("%1").arg(rows.size() + ++m_created[list], 4, 10, QLatin1Char('0'));
+        = QStringLiteral("%1").arg(DevFixtures::nextNumber(rows), 4, 10, QLatin1Char('0'));
     // A list of UUIDs gets a UUID, made from the list and the number.
     created.insert(QStringLiteral("id"),
         QUuid::fromString(first).isNull()

@@ -46,6 +46,5 @@ private:
     };
 
     DevFixtures m_fixtures;
-    QHash<QString, int> m_created; // list path → records made in it
     QHash<QString, Change> m_changes; // record path → its last change
 };

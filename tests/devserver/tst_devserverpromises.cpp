@@ -1039,6 +1039,42 @@ private slots:
         QCOMPARE(entry.value("note").toString(), QStringLiteral("Gece vardiyası"));
     }
 
+    // Records made in a list are numbered in turn after its largest number,
+    // whichever part of the server makes them: two users, then two
+    // warehouses defined and a vehicle's own warehouse, each with an id of
+    // its own.
+    void newRecordsAreNumberedInTurn()
+    {
+        const auto run = start();
+        QVERIFY(run);
+        DevServerCalls &calls = *run->calls;
+        QStringList users;
+        for (const char *name : { "kasa1", "kasa2" }) {
+            users << calls
+                         .send("POST", QStringLiteral("/api/v1/users"),
+                             { { "username", name }, { "password", "Kasa-2026!" },
+                                 { "role", "USER" }, { "idempotency_key", newKey() } })
+                         .object.value("id")
+                         .toString();
+        }
+        QCOMPARE(users, QStringList({ "usr-0005", "usr-0006" }));
+        QStringList warehouses;
+        for (const char *code : { "DEPO-6", "DEPO-7" }) {
+            warehouses << calls
+                              .send("POST", QStringLiteral("/api/v1/reference-data/warehouses"),
+                                  { { "code", code }, { "name", code },
+                                      { "idempotency_key", newKey() } })
+                              .object.value("id")
+                              .toString();
+        }
+        const DevServerCalls::Answer bound = calls.send("POST",
+            QStringLiteral("/api/v1/field/vehicles/7a2e9c04-1b3d-4f5a-8e6c-0d9b8a7f6e03/warehouse"),
+            { { "expected_revision", 5 }, { "idempotency_key", newKey() } });
+        QCOMPARE(bound.status, 200);
+        warehouses << bound.object.value("warehouse_id").toString();
+        QCOMPARE(warehouses, QStringList({ "wh-0006", "wh-0007", "wh-0008" }));
+    }
+
     // A stock workbook applied again (its apply carries no key: the import
     // names itself) is recognised and writes nothing.
     void stockWorkbookAppliedAgainIsReplayed()
