@@ -5,12 +5,6 @@
 
 namespace {
 
-QJsonDocument read(const QString &file)
-{
-    QFile in(file);
-    return in.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(in.readAll()) : QJsonDocument();
-}
-
 // A path of the API, never a way out of the fixture folder.
 bool safe(const QString &path)
 {
@@ -20,14 +14,33 @@ bool safe(const QString &path)
 } // namespace
 
 DevFixtures::DevFixtures()
-    : m_changes(std::make_shared<Changes>())
+    : m_shared(std::make_shared<Shared>())
 {
 }
 
-void DevFixtures::clearChanges()
+void DevFixtures::setFolder(const QString &resourcesDir)
 {
-    m_changes->objects.clear();
-    m_changes->lists.clear();
+    m_folder = resourcesDir;
+    m_shared->files.clear();
+}
+
+QJsonDocument DevFixtures::file(const QString &path) const
+{
+    if (!safe(path))
+        return {};
+    const auto known = m_shared->files.constFind(path);
+    if (known != m_shared->files.constEnd())
+        return *known;
+    QFile in(m_folder + QStringLiteral("/GET") + path + QStringLiteral(".json"));
+    const QJsonDocument document
+        = in.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(in.readAll()) : QJsonDocument();
+    m_shared->files.insert(path, document);
+    return document;
+}
+
+bool DevFixtures::changedAt(const QString &path) const
+{
+    return m_shared->objects.contains(path) || m_shared->lists.contains(path);
 }
 
 QString DevFixtures::text(const QJsonObject &object, const QString &key)
@@ -75,31 +88,27 @@ QJsonObject DevFixtures::object(const QString &path) const
 {
     if (!safe(path))
         return {};
-    const auto put = m_changes->objects.constFind(path);
-    if (put != m_changes->objects.constEnd())
+    const auto put = m_shared->objects.constFind(path);
+    if (put != m_shared->objects.constEnd())
         return *put;
-    const QJsonObject file
-        = read(m_folder + QStringLiteral("/GET") + path + QStringLiteral(".json")).object();
-    return file.isEmpty() ? file : changed(path, file).toObject();
+    const QJsonObject stored = file(path).object();
+    return stored.isEmpty() ? stored : changed(path, stored).toObject();
 }
 
 QJsonArray DevFixtures::fileRows(const QString &path) const
 {
-    if (!safe(path))
-        return {};
-    const QJsonDocument document
-        = read(m_folder + QStringLiteral("/GET") + path + QStringLiteral(".json"));
+    const QJsonDocument document = file(path);
     return document.isArray() ? document.array()
                               : document.object().value(QStringLiteral("items")).toArray();
 }
 
 QJsonArray DevFixtures::rows(const QString &path) const
 {
-    const auto put = m_changes->objects.constFind(path);
-    if (put != m_changes->objects.constEnd())
+    const auto put = m_shared->objects.constFind(path);
+    if (put != m_shared->objects.constEnd())
         return put->value(QStringLiteral("items")).toArray();
-    const auto list = m_changes->lists.constFind(path);
-    return list != m_changes->lists.constEnd() ? *list : fileRows(path);
+    const auto list = m_shared->lists.constFind(path);
+    return list != m_shared->lists.constEnd() ? *list : fileRows(path);
 }
 
 QJsonObject DevFixtures::row(const QString &path, const QString &id) const
@@ -113,11 +122,11 @@ QJsonObject DevFixtures::row(const QString &path, const QString &id) const
 
 QJsonValue DevFixtures::changed(const QString &path, const QJsonValue &answer) const
 {
-    const auto put = m_changes->objects.constFind(path);
-    if (put != m_changes->objects.constEnd())
+    const auto put = m_shared->objects.constFind(path);
+    if (put != m_shared->objects.constEnd())
         return *put;
-    const auto list = m_changes->lists.constFind(path);
-    if (list == m_changes->lists.constEnd())
+    const auto list = m_shared->lists.constFind(path);
+    if (list == m_shared->lists.constEnd())
         return answer;
     if (answer.isArray())
         return *list;
@@ -134,7 +143,7 @@ QJsonValue DevFixtures::changed(const QString &path, const QJsonValue &answer) c
 
 void DevFixtures::putObject(const QString &path, const QJsonObject &object)
 {
-    m_changes->objects.insert(path, object);
+    m_shared->objects.insert(path, object);
 }
 
 void DevFixtures::putRow(const QString &path, const QJsonObject &row, bool first)
@@ -144,7 +153,7 @@ void DevFixtures::putRow(const QString &path, const QJsonObject &row, bool first
     for (qsizetype i = 0; i < list.size(); ++i) {
         if (list.at(i).toObject().value(QStringLiteral("id")).toString() == id) {
             list.replace(i, row);
-            m_changes->lists.insert(path, list);
+            m_shared->lists.insert(path, list);
             return;
         }
     }
@@ -152,10 +161,10 @@ void DevFixtures::putRow(const QString &path, const QJsonObject &row, bool first
         list.prepend(row);
     else
         list.append(row);
-    m_changes->lists.insert(path, list);
+    m_shared->lists.insert(path, list);
 }
 
 void DevFixtures::putRows(const QString &path, const QJsonArray &rows)
 {
-    m_changes->lists.insert(path, rows);
+    m_shared->lists.insert(path, rows);
 }

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QString>
 
@@ -13,16 +14,22 @@
 // that it computes from them: the JSON that a GET of a path would answer,
 // with what the writes of the run changed there. Copies share one record of
 // those changes, so every computed part of a server sees the records that
-// another part created or changed (a new warehouse, a changed packaging).
+// another part created or changed (a new warehouse, a changed packaging),
+// and the files read so far: the server never writes a fixture file, so
+// each is read once.
 class DevFixtures
 {
 public:
     DevFixtures();
 
-    void setFolder(const QString &resourcesDir) { m_folder = resourcesDir; }
+    void setFolder(const QString &resourcesDir);
     QString folder() const { return m_folder; }
-    // Forgets every change of the run.
-    void clearChanges();
+
+    // The fixture file's answer to "GET <path>", as it is on disk, or a null
+    // document when no file answers it.
+    QJsonDocument file(const QString &path) const;
+    // Whether a write of the run changed what "GET <path>" answers.
+    bool changedAt(const QString &path) const;
 
     // The object that "GET <path>" answers, or an empty object.
     QJsonObject object(const QString &path) const;
@@ -48,8 +55,10 @@ public:
     // A write refused for the value of `field`: 422 naming it, as the
     // client reads such an answer.
     static FakeResponse refused(const QString &message, const QString &field);
+    // The fixtures' today: the day of every write that names none.
+    static QString today() { return QStringLiteral("2026-03-02"); }
     // The time the server's writes are stamped with, in Turkey time.
-    static QString now() { return QStringLiteral("2026-03-02T11:30:00+03:00"); }
+    static QString now() { return today() + QStringLiteral("T11:30:00+03:00"); }
     // Rows `page` (counted from 1) of `rows`, `size` a page.
     static QJsonArray page(const QJsonArray &rows, int page, int size);
     // That page as a list answer: "items", "total", "page", "page_size".
@@ -68,14 +77,18 @@ public:
     void putRows(const QString &path, const QJsonArray &rows);
 
 private:
-    struct Changes
+    struct Shared
     {
+        // What the writes of the run put at a path: a whole answer, or a
+        // list's rows.
         QHash<QString, QJsonObject> objects;
         QHash<QString, QJsonArray> lists;
+        // The fixture files read so far, by path.
+        QHash<QString, QJsonDocument> files;
     };
 
     QJsonArray fileRows(const QString &path) const;
 
     QString m_folder;
-    std::shared_ptr<Changes> m_changes;
+    std::shared_ptr<Shared> m_shared;
 };

@@ -7,8 +7,6 @@
 namespace {
 
 const QString kApi = QStringLiteral("/api/v1");
-// The fixtures' today: every document computed here is dated on it.
-const QString kToday = QStringLiteral("2026-03-02");
 
 const auto text = &DevFixtures::text;
 
@@ -209,7 +207,7 @@ QJsonObject DevPricing::calculate(
                 : QJsonValue(
                     QJsonObject { { QStringLiteral("mode"), QStringLiteral("UNREVIEWED") } }));
     answer.insert(QStringLiteral("document_date"),
-        body.value(QStringLiteral("document_date")).toString(kToday));
+        body.value(QStringLiteral("document_date")).toString(DevFixtures::today()));
     answer.insert(QStringLiteral("customer_snapshot"),
         dispatch ? source.value(QStringLiteral("snapshot"))
                        .toObject()

@@ -49,13 +49,6 @@ QByteArray binaryContentType(const QString &suffix)
     return types.value(suffix);
 }
 
-// The text of a top-level string of a JSON object body, or a null string.
-QString bodyValue(const FakeRequest &request, const QString &key)
-{
-    const QJsonValue value = request.json().toObject().value(key);
-    return value.isString() ? value.toString() : QString();
-}
-
 QByteArray newToken()
 {
     quint32 words[8];
@@ -174,16 +167,17 @@ bool DevServer::carryOut(const FakeRequest &request, FakeResponse *response)
         return true;
     for (const Variant &variant : m_variants.value(qMakePair(request.method, request.path))) {
         if (variant.key.isEmpty() || request.queryValue(variant.key) == variant.value
-            || bodyValue(request, variant.key) == variant.value) {
+            || DevFixtures::text(request.json().toObject(), variant.key) == variant.value) {
             *response = variant.answer;
             // A list or record that a write of the run changed answers as
             // it stands now.
-            const QJsonDocument file = QJsonDocument::fromJson(variant.answer.body);
-            const QJsonValue stored
-                = file.isArray() ? QJsonValue(file.array()) : QJsonValue(file.object());
-            if (request.method == "GET" && !file.isNull() && variant.key.isEmpty()) {
+            if (request.method == "GET" && variant.key.isEmpty()
+                && m_fixtures.changedAt(request.path)) {
+                const QJsonDocument file = QJsonDocument::fromJson(variant.answer.body);
+                const QJsonValue stored
+                    = file.isArray() ? QJsonValue(file.array()) : QJsonValue(file.object());
                 const QJsonValue now = m_fixtures.changed(request.path, stored);
-                if (now != stored)
+                if (!file.isNull() && now != stored)
                     *response = FakeResponse::json(now);
             }
             return true;

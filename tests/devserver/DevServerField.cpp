@@ -799,7 +799,7 @@ bool DevServerField::vehicleEntryOf(
         entry->insert(QStringLiteral("direction"), -1);
         entry->insert(QStringLiteral("reversal_of_id"), reversed.value(QStringLiteral("id")));
         entry->insert(QStringLiteral("note"), body.value(QStringLiteral("note")));
-        entry->insert(QStringLiteral("occurred_on"), QDate(2026, 3, 2).toString(Qt::ISODate));
+        entry->insert(QStringLiteral("occurred_on"), DevFixtures::today());
         return true;
     }
     if (!ledgerLabels().contains(kind)) {

@@ -9,8 +9,7 @@ namespace {
 
 const QString kFinance = QStringLiteral("/api/v1/finance/");
 const QString kTreasury = QStringLiteral("/api/v1/treasury/");
-// The fixtures' today and the time of every operation booked here.
-const QString kToday = QStringLiteral("2026-03-02");
+// The time of every operation booked here.
 const QString kNow = DevFixtures::now();
 
 const auto text = &DevFixtures::text;
@@ -387,7 +386,7 @@ void DevServerFinance::addEntry(const Effect &effect, const QJsonObject &body,
     const QString &operationId, const QString &entryId, const QString &party)
 {
     const QString path = ledgerOf(effect.treasury, effect.accountId);
-    const QString date = body.value(QStringLiteral("entry_date")).toString(kToday);
+    const QString date = body.value(QStringLiteral("entry_date")).toString(DevFixtures::today());
     const QString amount = DevDecimal::format(effect.delta, 4);
     QJsonObject row;
     if (effect.treasury) {

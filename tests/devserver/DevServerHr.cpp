@@ -1,5 +1,6 @@
 #include "DevServerHr.h"
 
+#include "DevPricing.h"
 #include "DevServerKeys.h"
 
 #include <QDate>
@@ -9,23 +10,11 @@
 namespace {
 
 const QString kHr = QStringLiteral("/api/v1/hr/");
-const QString kToday = QStringLiteral("2026-03-02");
 
 using DevDecimal::Value;
 
 const auto text = &DevFixtures::text;
 const auto refused = &DevFixtures::refused;
-
-// "1.850,00": an amount as a sentence writes it.
-QString sentenceAmount(Value value)
-{
-    const QString plain = DevDecimal::format(value < 0 ? -value : value, 2);
-    QString whole = plain.section(QLatin1Char('.'), 0, 0);
-    for (qsizetype at = whole.size() - 3; at > 0; at -= 3)
-        whole.insert(at, QLatin1Char('.'));
-    return (value < 0 ? QStringLiteral("-") : QString()) + whole + QLatin1Char(',')
-        + plain.section(QLatin1Char('.'), 1);
-}
 
 QString monthName(const QDate &date)
 {
@@ -113,7 +102,7 @@ bool DevServerHr::amountOf(const QString &kind, const QJsonObject &body, Value *
             return false;
         }
         *note = QStringLiteral("%1 TRY %2 personel alacağından düşülecek.")
-                    .arg(sentenceAmount(*amount),
+                    .arg(DevPricing::turkishAmount(*amount),
                         payment == QLatin1String("ADVANCE") ? QStringLiteral("avans")
                                                             : QStringLiteral("ödeme"));
         *amount = -*amount;
@@ -176,14 +165,14 @@ bool DevServerHr::amountOf(const QString &kind, const QJsonObject &body, Value *
     if (basis == QLatin1String("HOURLY")) {
         *amount = DevDecimal::multiply(hours, wage);
         *note = QStringLiteral("Saatlik ücret %1 TRY üzerinden %2 saat hakediş yazılacak.")
-                    .arg(sentenceAmount(wage), DevDecimal::format(hours, 3));
+                    .arg(DevPricing::turkishAmount(wage), DevDecimal::format(hours, 3));
     } else {
         const Value daily = basis == QLatin1String("MONTHLY")
             ? DevDecimal::divide(wage, DevDecimal::units(30))
             : wage;
         *amount = DevDecimal::multiply(days, daily);
         *note = QStringLiteral("Günlük ücret %1 TRY üzerinden %2 gün hakediş yazılacak.")
-                    .arg(sentenceAmount(daily), DevDecimal::format(days, 3));
+                    .arg(DevPricing::turkishAmount(daily), DevDecimal::format(days, 3));
     }
     return true;
 }
@@ -224,7 +213,7 @@ QJsonObject DevServerHr::book(const QString &employeeId, Value delta, const QStr
                                       200 + ++m_lastRecord, 4, 10, QLatin1Char('0')) },
         { QStringLiteral("entry_date"),
             body.value(QStringLiteral("entry_date"))
-                .toString(body.value(QStringLiteral("work_date")).toString(kToday)) },
+                .toString(body.value(QStringLiteral("work_date")).toString(DevFixtures::today())) },
         { QStringLiteral("kind"), kind },
         { QStringLiteral("job_code"),
             job.isEmpty() ? QJsonValue() : job.value(QStringLiteral("code")) },

@@ -3,15 +3,14 @@
 #include "DevDecimal.h"
 
 #include <QDir>
-#include <QFile>
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QUuid>
 
 namespace {
 
-// The time of every record written here, on the fixtures' today.
-const QString kNow = QStringLiteral("2026-03-02T08:30:00Z");
+// The time of every record written here.
+const QString kNow = DevFixtures::now();
 const QString kApi = QStringLiteral("/api/v1");
 
 // What a write sends that the record itself does not hold: the key, the
@@ -254,10 +253,8 @@ bool DevServerLists::read(const FakeRequest &request, FakeResponse *response) co
         const QString part = parts.constLast();
         const QDir rows(m_fixtures.folder() + QStringLiteral("/GET") + list);
         for (const QString &other : rows.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-            QFile file(rows.filePath(other + QLatin1Char('/') + part + QStringLiteral(".json")));
-            if (!file.open(QIODevice::ReadOnly))
-                continue;
-            const QJsonDocument shape = QJsonDocument::fromJson(file.readAll());
+            const QJsonDocument shape
+                = m_fixtures.file(list + QLatin1Char('/') + other + QLatin1Char('/') + part);
             if (shape.isArray()) {
                 *response = FakeResponse::json(m_fixtures.rows(request.path));
                 return true;

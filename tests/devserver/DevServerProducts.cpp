@@ -9,7 +9,7 @@ namespace {
 const QString kApi = QStringLiteral("/api/v1");
 const QString kProducts = QStringLiteral("/api/v1/products");
 // The fixtures' now: the time a stock figure computed here was checked.
-const QString kCheckedAt = QStringLiteral("2026-03-02T08:30:00Z");
+const QString kCheckedAt = DevFixtures::now();
 
 const auto text = &DevFixtures::text;
 

@@ -11,7 +11,7 @@ namespace {
 const QString kApi = QStringLiteral("/api/v1");
 // The fixtures' first movement numbers and the time of a movement saved here.
 const int kFirstMovement = 415;
-const QString kNow = QStringLiteral("2026-03-02T08:30:00Z");
+const QString kNow = DevFixtures::now();
 
 const auto text = &DevFixtures::text;
 
