@@ -105,18 +105,6 @@ QJsonObject DevPricing::pricedLine(const QJsonObject &input) const
     return line;
 }
 
-FakeResponse DevPricing::refusalOf(const QJsonObject &body, const QString &kind) const
-{
-    bool held = true;
-    calculate(body, kind, QJsonObject(), &held);
-    if (held) {
-        FakeResponse none;
-        none.status = 0;
-        return none;
-    }
-    return refusal();
-}
-
 FakeResponse DevPricing::refusal()
 {
     return FakeResponse::error(422,

@@ -21,9 +21,6 @@ public:
     // `held` tells whether its totals are within what the server keeps.
     QJsonObject calculate(const QJsonObject &body, const QString &kind,
         const QJsonObject &source = QJsonObject(), bool *held = nullptr) const;
-    // The refusal of a draft whose totals the server cannot keep, or a
-    // response with status 0 when it can.
-    FakeResponse refusalOf(const QJsonObject &body, const QString &kind) const;
     // The refusal of a draft whose totals the server cannot keep.
     static FakeResponse refusal();
     // The customer or supplier the body names, as a snapshot shows it.

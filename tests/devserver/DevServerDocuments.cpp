@@ -128,12 +128,6 @@ QJsonObject DevServerDocuments::dispatchSource(const QJsonObject &body, const QS
         : QJsonObject();
 }
 
-QJsonObject DevServerDocuments::calculation(const QJsonObject &body) const
-{
-    const QString kind = text(body, QStringLiteral("kind"));
-    return m_pricing.calculate(body, kind, dispatchSource(body, kind));
-}
-
 // A document saved in `family` ("sales" or "forms"): the server's own
 // calculation of the body, numbered, with the company's name, the keys of
 // `copied` taken from the body and those of `extra` in its snapshot.
@@ -251,7 +245,8 @@ QJsonObject DevServerDocuments::recordSale(const QJsonObject &body,
     return saveDocument(QStringLiteral("sales"), body, kind, calculation, { "title" }, snapshot);
 }
 
-FakeResponse DevServerDocuments::saveSale(const QJsonObject &body, const QString &kind)
+FakeResponse DevServerDocuments::saveSale(
+    const QJsonObject &body, const QString &kind, const QJsonObject &calculation)
 {
     const bool sale = kind == QLatin1String("SALE");
     if (sale && !body.value(QStringLiteral("allow_negative_stock")).toBool()) {
@@ -261,8 +256,7 @@ FakeResponse DevServerDocuments::saveSale(const QJsonObject &body, const QString
                 QStringLiteral("Yetersiz stok: %1. Eksi stoka izin vererek yeniden kaydedin.")
                     .arg(short_.join(QStringLiteral(", "))));
     }
-    QJsonObject saved = saveDocument(QStringLiteral("sales"), body, kind,
-        m_pricing.calculate(body, kind), { "title" },
+    QJsonObject saved = saveDocument(QStringLiteral("sales"), body, kind, calculation, { "title" },
         { { QStringLiteral("negative_stock"), QJsonArray() } });
     if (sale) {
         saved = moveStock(saved, body, -1);
@@ -271,18 +265,17 @@ FakeResponse DevServerDocuments::saveSale(const QJsonObject &body, const QString
     return FakeResponse::json(saved, 201);
 }
 
-QJsonObject DevServerDocuments::saveForm(const QJsonObject &body)
+QJsonObject DevServerDocuments::saveForm(const QJsonObject &body, const QJsonObject &calculation)
 {
     return saveDocument(QStringLiteral("forms"), body, text(body, QStringLiteral("kind")),
-        calculation(body),
-        { "title", "shipment_at", "plate", "driver", "receiver", "shipping_address" });
+        calculation, { "title", "shipment_at", "plate", "driver", "receiver", "shipping_address" });
 }
 
 // A purchase received into stock: the supplier, the warehouse and the
 // lines sent at their own prices.
-QJsonObject DevServerDocuments::receivePurchase(const QJsonObject &body)
+QJsonObject DevServerDocuments::receivePurchase(
+    const QJsonObject &body, const QJsonObject &calculation)
 {
-    const QJsonObject calculation = m_pricing.calculate(body, QStringLiteral("PURCHASE_RECEIPT"));
     QString id;
     QString number = nextNumber(QStringLiteral("PURCHASE_RECEIPT"), &id);
     const QJsonObject warehouse = m_fixtures.row(
@@ -602,6 +595,34 @@ FakeResponse DevServerDocuments::eDocumentAction(const QString &id, const QStrin
     return FakeResponse::json(document);
 }
 
+FakeResponse DevServerDocuments::pricedAnswer(const QString &path, const QJsonObject &body,
+    const QString &kind, const QJsonObject &calculation)
+{
+    if (path.endsWith(QLatin1String("/calculate"))) {
+        if (!path.startsWith(QLatin1String("/api/v1/purchase-receipts/")))
+            return FakeResponse::json(calculation);
+        QJsonObject answer = calculation;
+        answer.insert(
+            QStringLiteral("calculation_hash"), answer.take(QStringLiteral("expected_hash")));
+        return FakeResponse::json(answer);
+    }
+    if (path == QLatin1String("/api/v1/sales")) {
+        if (kind != QLatin1String("SALE") && kind != QLatin1String("PROFORMA"))
+            return FakeResponse::error(
+                422, QStringLiteral("Belge türü geçersiz."), { QStringLiteral("kind") });
+        return saveSale(body, kind, calculation);
+    }
+    if (path == QLatin1String("/api/v1/sales/invoice"))
+        return saveSale(body, kind, calculation);
+    if (path == QLatin1String("/api/v1/documents/forms")) {
+        if (!numberings().contains(kind))
+            return FakeResponse::error(
+                422, QStringLiteral("Belge türü geçersiz."), { QStringLiteral("kind") });
+        return FakeResponse::json(saveForm(body, calculation), 201);
+    }
+    return FakeResponse::json(receivePurchase(body, calculation), 201);
+}
+
 bool DevServerDocuments::answer(const FakeRequest &request, FakeResponse *response)
 {
     static const QRegularExpression salePath(
@@ -614,49 +635,26 @@ bool DevServerDocuments::answer(const FakeRequest &request, FakeResponse *respon
     const bool post = request.method == "POST";
     const bool get = request.method == "GET";
     const QString &path = request.path;
-    static const QStringList priced { QStringLiteral("/api/v1/sales/calculate"),
-        QStringLiteral("/api/v1/sales"), QStringLiteral("/api/v1/sales/invoice"),
-        QStringLiteral("/api/v1/documents/forms/calculate"),
-        QStringLiteral("/api/v1/documents/forms"),
-        QStringLiteral("/api/v1/purchase-receipts/calculate"),
-        QStringLiteral("/api/v1/purchase-receipts") };
+    // The drafts priced here, by path, with the kind each is priced as
+    // (none: the kind the body names). Each is priced once: the
+    // calculation answers, or is what the saved record holds.
+    static const QHash<QString, QString> priced {
+        { QStringLiteral("/api/v1/sales/calculate"), QString() },
+        { QStringLiteral("/api/v1/sales"), QString() },
+        { QStringLiteral("/api/v1/sales/invoice"), QStringLiteral("INVOICE") },
+        { QStringLiteral("/api/v1/documents/forms/calculate"), QString() },
+        { QStringLiteral("/api/v1/documents/forms"), QString() },
+        { QStringLiteral("/api/v1/purchase-receipts/calculate"),
+            QStringLiteral("PURCHASE_RECEIPT") },
+        { QStringLiteral("/api/v1/purchase-receipts"), QStringLiteral("PURCHASE_RECEIPT") },
+    };
     if (post && priced.contains(path)) {
-        const FakeResponse refusal = m_pricing.refusalOf(body, text(body, QStringLiteral("kind")));
-        if (refusal.status != 0) {
-            *response = refusal;
-            return true;
-        }
-    }
-
-    if (post && path == QLatin1String("/api/v1/sales/calculate")) {
-        *response = FakeResponse::json(calculation(body));
-        return true;
-    }
-    if (post && path == QLatin1String("/api/v1/documents/forms/calculate")) {
-        *response = FakeResponse::json(calculation(body));
-        return true;
-    }
-    if (post && path == QLatin1String("/api/v1/sales")) {
-        const QString kind = text(body, QStringLiteral("kind"));
-        if (kind != QLatin1String("SALE") && kind != QLatin1String("PROFORMA")) {
-            *response = FakeResponse::error(
-                422, QStringLiteral("Belge türü geçersiz."), { QStringLiteral("kind") });
-            return true;
-        }
-        *response = saveSale(body, kind);
-        return true;
-    }
-    if (post && path == QLatin1String("/api/v1/sales/invoice")) {
-        *response = saveSale(body, QStringLiteral("INVOICE"));
-        return true;
-    }
-    if (post && path == QLatin1String("/api/v1/documents/forms")) {
-        if (!numberings().contains(text(body, QStringLiteral("kind")))) {
-            *response = FakeResponse::error(
-                422, QStringLiteral("Belge türü geçersiz."), { QStringLiteral("kind") });
-            return true;
-        }
-        *response = FakeResponse::json(saveForm(body), 201);
+        const QString kind
+            = priced.value(path).isEmpty() ? text(body, QStringLiteral("kind")) : priced.value(path);
+        bool held = true;
+        const QJsonObject calculation
+            = m_pricing.calculate(body, kind, dispatchSource(body, kind), &held);
+        *response = held ? pricedAnswer(path, body, kind, calculation) : DevPricing::refusal();
         return true;
     }
 
@@ -666,17 +664,6 @@ bool DevServerDocuments::answer(const FakeRequest &request, FakeResponse *respon
         return true;
     }
 
-    if (post && path == QLatin1String("/api/v1/purchase-receipts/calculate")) {
-        QJsonObject calculation = m_pricing.calculate(body, QStringLiteral("PURCHASE_RECEIPT"));
-        calculation.insert(
-            QStringLiteral("calculation_hash"), calculation.take(QStringLiteral("expected_hash")));
-        *response = FakeResponse::json(calculation);
-        return true;
-    }
-    if (post && path == QLatin1String("/api/v1/purchase-receipts")) {
-        *response = FakeResponse::json(receivePurchase(body), 201);
-        return true;
-    }
     if (get && path.startsWith(QLatin1String("/api/v1/purchase-receipts/"))) {
         const QJsonObject receipt
             = m_created.value(QStringLiteral("purchases/") + path.section(QLatin1Char('/'), 4));

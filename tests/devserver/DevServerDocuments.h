@@ -40,17 +40,21 @@ public:
         const QString &kind, const QJsonObject &extra);
 
 private:
-    QJsonObject calculation(const QJsonObject &body) const;
+    // The answer to a draft of `kind` sent to `path` that DevPricing priced
+    // into `calculation`: the calculation itself, or the record saved.
+    FakeResponse pricedAnswer(const QString &path, const QJsonObject &body, const QString &kind,
+        const QJsonObject &calculation);
     QJsonObject dispatchSource(const QJsonObject &body, const QString &kind) const;
     QJsonObject record(const QString &family, const QString &id) const;
     QJsonObject saveDocument(const QString &family, const QJsonObject &body, const QString &kind,
         const QJsonObject &calculation, std::initializer_list<const char *> copied,
         const QJsonObject &extra = QJsonObject());
-    FakeResponse saveSale(const QJsonObject &body, const QString &kind);
+    FakeResponse saveSale(
+        const QJsonObject &body, const QString &kind, const QJsonObject &calculation);
     QStringList shortOf(const QJsonObject &body) const;
-    QJsonObject saveForm(const QJsonObject &body);
+    QJsonObject saveForm(const QJsonObject &body, const QJsonObject &calculation);
     QJsonObject invoiceFromSale(const QJsonObject &sale);
-    QJsonObject receivePurchase(const QJsonObject &body);
+    QJsonObject receivePurchase(const QJsonObject &body, const QJsonObject &calculation);
     QJsonObject moveStock(QJsonObject document, const QJsonObject &body, int sign);
     QString nextNumber(const QString &kind, QString *id);
     FakeResponse pdfOf(const QJsonObject &document) const;

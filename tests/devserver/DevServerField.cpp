@@ -271,7 +271,7 @@ FakeResponse DevServerField::previewVisit(const QJsonObject &body) const
 
 FakeResponse DevServerField::planVisit(const QJsonObject &body)
 {
-    if (text(body, QStringLiteral("expected_hash")) != DevServerKeys::tokenOf(body))
+    if (!DevServerKeys::previewed(body))
         return moved(QStringLiteral("Ziyaret planı"));
     QJsonObject snapshot;
     QJsonArray conflicts;
@@ -578,7 +578,7 @@ FakeResponse DevServerField::previewEntry(const QString &workId, const QJsonObje
 
 FakeResponse DevServerField::postEntry(const QString &workId, const QJsonObject &body)
 {
-    if (text(body, QStringLiteral("expected_hash")) != DevServerKeys::tokenOf(body))
+    if (!DevServerKeys::previewed(body))
         return moved(QStringLiteral("Kalem"));
     QJsonObject work = record(QStringLiteral("work-orders"), workId);
     QJsonObject entry;
@@ -743,7 +743,7 @@ FakeResponse DevServerField::previewBilling(const QString &workId, const QJsonOb
 
 FakeResponse DevServerField::bill(const QString &workId, const QJsonObject &body)
 {
-    if (text(body, QStringLiteral("expected_hash")) != DevServerKeys::tokenOf(body))
+    if (!DevServerKeys::previewed(body))
         return moved(QStringLiteral("Belgelendirme"));
     QJsonObject document;
     QJsonObject calculation;
@@ -895,7 +895,7 @@ FakeResponse DevServerField::previewVehicleEntry(const QJsonObject &body) const
 
 FakeResponse DevServerField::postVehicleEntry(const QJsonObject &body)
 {
-    if (text(body, QStringLiteral("expected_hash")) != DevServerKeys::tokenOf(body))
+    if (!DevServerKeys::previewed(body))
         return moved(QStringLiteral("Araç kaydı"));
     QJsonObject entry;
     FakeResponse refusal;

@@ -467,7 +467,7 @@ FakeResponse DevServerFinance::createTreasuryAccount(const QJsonObject &body)
 
 FakeResponse DevServerFinance::book(bool treasury, const QJsonObject &body)
 {
-    if (text(body, QStringLiteral("expected_hash")) != DevServerKeys::tokenOf(body))
+    if (!DevServerKeys::previewed(body))
         return FakeResponse::error(
             409, QStringLiteral("İşlem önizlemeden sonra değişti; etkisini yeniden kontrol edin."));
     QList<Effect> effects;

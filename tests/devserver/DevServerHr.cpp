@@ -235,7 +235,7 @@ QJsonObject DevServerHr::book(const QString &employeeId, Value delta, const QStr
 
 FakeResponse DevServerHr::post(const QString &kind, const QJsonObject &body)
 {
-    if (text(body, QStringLiteral("expected_hash")) != DevServerKeys::tokenOf(body))
+    if (!DevServerKeys::previewed(body))
         return FakeResponse::error(
             409, QStringLiteral("Kayıt önizlemeden sonra değişti; yeniden önizleyin."));
     const QString employeeId = text(body, QStringLiteral("employee_id"));

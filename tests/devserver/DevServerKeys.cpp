@@ -42,16 +42,25 @@ QString DevServerKeys::tokenOf(const QJsonObject &body)
                                    .left(16));
 }
 
+bool DevServerKeys::previewed(const QJsonObject &body)
+{
+    const QJsonValue sent = body.value(QStringLiteral("expected_hash"));
+    return sent.isString() && sent.toString() == tokenOf(body);
+}
+
 FakeResponse DevServerKeys::answer(
     const FakeRequest &request, const std::function<FakeResponse()> &carryOut)
 {
-    if (keyOf(request).isEmpty())
+    const QString key = keyOf(request);
+    if (key.isEmpty())
         return carryOut();
-    const QString key = QString::fromLatin1(request.method) + QLatin1Char(' ') + request.path
-        + QLatin1Char(' ') + keyOf(request);
-    const auto kept = m_kept.constFind(key);
+    // Kept by resource and key.
+    const QString slot = QString::fromLatin1(request.method) + QLatin1Char(' ') + request.path
+        + QLatin1Char(' ') + key;
+    const QByteArray fingerprint = fingerprintOf(request);
+    const auto kept = m_kept.constFind(slot);
     if (kept != m_kept.constEnd()) {
-        if (kept->fingerprint == fingerprintOf(request))
+        if (kept->fingerprint == fingerprint)
             return kept->answer;
         return FakeResponse::error(409,
             QStringLiteral("Bu işlem anahtarı başka bir istekle kullanıldı; işlemi yeniden "
@@ -59,6 +68,6 @@ FakeResponse DevServerKeys::answer(
     }
     const FakeResponse answer = carryOut();
     if (answer.status >= 200 && answer.status < 300)
-        m_kept.insert(key, Kept { fingerprintOf(request), answer });
+        m_kept.insert(slot, Kept { fingerprint, answer });
     return answer;
 }

@@ -30,6 +30,9 @@ public:
     // back: the same body always gets the same token; the key, the token
     // and the expected versions the body carries do not count.
     static QString tokenOf(const QJsonObject &body);
+    // Whether `body` brings back, as "expected_hash", the token that its
+    // preview answered: a save of what was previewed, unchanged.
+    static bool previewed(const QJsonObject &body);
     // Answers `request`: from what its key kept, or by `carryOut`.
     FakeResponse answer(const FakeRequest &request, const std::function<FakeResponse()> &carryOut);
 

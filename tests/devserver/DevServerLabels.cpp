@@ -138,7 +138,7 @@ FakeResponse DevServerLabels::preview(const QJsonObject &body) const
 
 FakeResponse DevServerLabels::pdf(const QJsonObject &body) const
 {
-    if (text(body, QStringLiteral("expected_hash")) != DevServerKeys::tokenOf(body))
+    if (!DevServerKeys::previewed(body))
         return FakeResponse::error(
             409, QStringLiteral("Etiketler önizlemeden sonra değişti; yeniden önizleyin."));
     QStringList lines { QStringLiteral("Ürün etiketleri · %1 · %2 x %3 mm")

@@ -68,10 +68,11 @@ QJsonObject DevServerQuotes::quote(const QString &id) const
     return {};
 }
 
-// `quote` with the header and the priced lines of a save's body.
-QJsonObject DevServerQuotes::written(const QJsonObject &body, QJsonObject quote) const
+// `quote` with the header and the lines of a save's body, as `calculation`
+// priced them.
+QJsonObject DevServerQuotes::written(
+    const QJsonObject &body, const QJsonObject &calculation, QJsonObject quote) const
 {
-    const QJsonObject calculation = m_pricing.calculate(body, QStringLiteral("QUOTE"));
     for (const char *key :
         { "customer_id", "title", "issuer_name", "issuer_details", "valid_until", "notes", "fx" }) {
         if (body.contains(QLatin1String(key)))
@@ -86,8 +87,8 @@ QJsonObject DevServerQuotes::written(const QJsonObject &body, QJsonObject quote)
     return quote;
 }
 
-FakeResponse DevServerQuotes::change(
-    const QString &id, const QString &action, const QJsonObject &body)
+FakeResponse DevServerQuotes::change(const QString &id, const QString &action,
+    const QJsonObject &body, const QJsonObject &calculation)
 {
     QJsonObject current = quote(id);
     if (current.isEmpty())
@@ -102,7 +103,7 @@ FakeResponse DevServerQuotes::change(
             return FakeResponse::error(
                 409, QStringLiteral("Teklif başka bir kullanıcı tarafından değiştirildi."));
         const int revision = current.value(QStringLiteral("current_revision")).toInt() + 1;
-        current = written(body, current);
+        current = written(body, calculation, current);
         current.insert(QStringLiteral("revision"), revision);
         current.insert(QStringLiteral("current_revision"), revision);
         current.insert(QStringLiteral("status"), QStringLiteral("DRAFT"));
@@ -230,22 +231,25 @@ bool DevServerQuotes::answer(const FakeRequest &request, FakeResponse *response)
     static const QRegularExpression quotePath(
         QStringLiteral("^/api/v1/quotes/([^/]+)(?:/(revisions|pdf|status|visibility|delivery))?$"));
     const QJsonObject body = request.json().toObject();
-    if (request.method != "GET" && body.value(QStringLiteral("lines")).isArray()
-        && request.path.startsWith(QLatin1String("/api/v1/quotes"))) {
-        const FakeResponse refusal = m_pricing.refusalOf(body, QStringLiteral("QUOTE"));
-        if (refusal.status != 0) {
-            *response = refusal;
+    // A write's lines are priced once: the calculation answers, or is what
+    // the quote saved holds.
+    QJsonObject calculation;
+    if (request.method != "GET" && request.path.startsWith(QLatin1String("/api/v1/quotes"))) {
+        bool held = true;
+        calculation = m_pricing.calculate(body, QStringLiteral("QUOTE"), QJsonObject(), &held);
+        if (!held) {
+            *response = DevPricing::refusal();
             return true;
         }
     }
     if (request.method == "POST" && request.path == QLatin1String("/api/v1/quotes/calculate")) {
-        *response = FakeResponse::json(m_pricing.calculate(body, QStringLiteral("QUOTE")));
+        *response = FakeResponse::json(calculation);
         return true;
     }
     if (request.method == "POST" && request.path == QLatin1String("/api/v1/quotes")) {
         const QString number = QString::number(++m_lastNumber).rightJustified(4, QLatin1Char('0'));
         const QString id = QStringLiteral("tkl-") + number;
-        QJsonObject created = written(body,
+        QJsonObject created = written(body, calculation,
             QJsonObject { { QStringLiteral("id"), id },
                 { QStringLiteral("quote_no"), QStringLiteral("TKL-2026-") + number },
                 { QStringLiteral("revision"), 1 }, { QStringLiteral("current_revision"), 1 },
@@ -315,7 +319,7 @@ bool DevServerQuotes::answer(const FakeRequest &request, FakeResponse *response)
         || (request.method == "POST" && action == QLatin1String("delivery"))) {
         if (quote(id).isEmpty())
             return false;
-        *response = change(id, action, body);
+        *response = change(id, action, body, calculation);
         return true;
     }
     return false;

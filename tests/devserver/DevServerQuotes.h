@@ -29,8 +29,10 @@ public:
 
 private:
     QJsonObject quote(const QString &id) const;
-    QJsonObject written(const QJsonObject &body, QJsonObject quote) const;
-    FakeResponse change(const QString &id, const QString &action, const QJsonObject &body);
+    QJsonObject written(
+        const QJsonObject &body, const QJsonObject &calculation, QJsonObject quote) const;
+    FakeResponse change(const QString &id, const QString &action, const QJsonObject &body,
+        const QJsonObject &calculation);
     // The quote list: the fixtures' current and archived quotes with the
     // quotes of the run as they stand, narrowed as the query asks.
     FakeResponse listing(const FakeRequest &request) const;
