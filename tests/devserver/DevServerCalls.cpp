@@ -4,12 +4,11 @@
 #include <QNetworkReply>
 #include <QSignalSpy>
 
-bool DevServerCalls::signIn(const QString &username)
+bool DevServerCalls::signIn(const QString &username, const QString &password)
 {
     m_token.clear();
     const Answer answer = send("POST", QStringLiteral("/api/v1/auth/login"),
-        { { QStringLiteral("username"), username },
-            { QStringLiteral("password"), QStringLiteral("yarnelit-gelistirme") } });
+        { { QStringLiteral("username"), username }, { QStringLiteral("password"), password } });
     m_token = answer.object.value(QLatin1String("access_token")).toString().toLatin1();
     return !m_token.isEmpty();
 }

@@ -24,10 +24,14 @@ public:
     {
     }
 
-    // Signs in as `username` with the development password; the token is
-    // used by every later request.
-    bool signIn(const QString &username = QStringLiteral("yonetici"));
+    // Signs in as `username` with `password` (the development password
+    // unless given); the token is used by every later request, and is
+    // empty after a refused sign-in.
+    bool signIn(const QString &username = QStringLiteral("yonetici"),
+        const QString &password = QStringLiteral("yarnelit-gelistirme"));
     QByteArray token() const { return m_token; }
+    // Sends the later requests with `token` (none: without a session).
+    void setToken(const QByteArray &token) { m_token = token; }
 
     // `method` `path` with `body` as JSON (none for a GET), with the token.
     Answer send(

@@ -1,4 +1,5 @@
 #include "DevServer.h"
+#include "DevServerCalls.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -22,38 +23,14 @@ class TestDevServer : public QObject
     Q_OBJECT
 
 private:
-    struct Answer
-    {
-        int status = 0;
-        QJsonObject object;
-    };
+    using Answer = DevServerCalls::Answer;
 
+    // `method` `path` with `body`, with `token` (none: without a session).
     Answer send(const QByteArray &method, const QString &path,
         const QJsonObject &body = QJsonObject(), const QByteArray &token = QByteArray())
     {
-        return sendTo(m_server, method, path, body, token);
-    }
-
-    Answer sendTo(DevServer &server, const QByteArray &method, const QString &path,
-        const QJsonObject &body = QJsonObject(), const QByteArray &token = QByteArray())
-    {
-        QNetworkRequest request(server.url().resolved(QUrl(path)));
-        request.setHeader(
-            QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-        if (!token.isEmpty())
-            request.setRawHeader("Authorization", "Bearer " + token);
-        QNetworkReply *reply = method == "GET"
-            ? m_network.get(request)
-            : m_network.sendCustomRequest(
-                request, method, QJsonDocument(body).toJson(QJsonDocument::Compact));
-        QSignalSpy finished(reply, &QNetworkReply::finished);
-        if (!reply->isFinished())
-            finished.wait(5000);
-        Answer answer;
-        answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        answer.object = QJsonDocument::fromJson(reply->readAll()).object();
-        reply->deleteLater();
-        return answer;
+        m_calls.setToken(token);
+        return m_calls.send(method, path, body);
     }
 
     struct File
@@ -80,19 +57,16 @@ private:
         return file;
     }
 
+    // The token of a sign-in as `username` with `password`; empty when it
+    // is refused.
     QByteArray signIn(const QString &username, const QString &password)
     {
-        return signInTo(m_server, username, password);
-    }
-
-    QByteArray signInTo(DevServer &server, const QString &username, const QString &password)
-    {
-        const Answer answer = sendTo(server, "POST", QStringLiteral("/api/v1/auth/login"),
-            { { QStringLiteral("username"), username }, { QStringLiteral("password"), password } });
-        return answer.object.value(QLatin1String("access_token")).toString().toLatin1();
+        m_calls.signIn(username, password);
+        return m_calls.token();
     }
 
     DevServer m_server;
+    DevServerCalls m_calls { m_server };
     QNetworkAccessManager m_network;
 
 private slots:
@@ -547,12 +521,12 @@ private slots:
         QString error;
         QVERIFY2(server.load(DevServer::defaultFixtures(), &error), qPrintable(error));
         QVERIFY(server.listen());
-        const QByteArray token
-            = signInTo(server, QStringLiteral("yonetici"), QStringLiteral("yarnelit-gelistirme"));
+        DevServerCalls calls(server);
+        QVERIFY(calls.signIn());
         const auto post = [&](const QString &path, const QJsonObject &body) {
-            return sendTo(server, "POST", path, body, token);
+            return calls.send("POST", path, body);
         };
-        const auto get = [&](const QString &path) { return sendTo(server, "GET", path, {}, token); };
+        const auto get = [&](const QString &path) { return calls.get(path); };
 
         // Refused as a server refuses them.
         QCOMPARE(
@@ -641,59 +615,58 @@ private slots:
         QString error;
         QVERIFY2(server.load(DevServer::defaultFixtures(), &error), qPrintable(error));
         QVERIFY(server.listen());
-        const QByteArray token
-            = signInTo(server, QStringLiteral("yonetici"), QStringLiteral("yarnelit-gelistirme"));
+        DevServerCalls calls(server);
+        QVERIFY(calls.signIn());
         const auto line = [](const char *product, const char *quantity) {
             return QJsonObject { { "line_type", "PRODUCT" }, { "product_id", product },
                 { "quantity", quantity }, { "discount_rate", "0" }, { "tax_rate_id", "tax-20" } };
         };
-        QCOMPARE(sendTo(server, "POST", QStringLiteral("/api/v1/sales"),
-                     { { "kind", "SALE" }, { "customer_id", "cus-anadolu" },
-                         { "warehouse_id", "wh-merkez" },
-                         { "lines", QJsonArray { line("prd-ttr-2x1", "3") } },
-                         { "idempotency_key", "s1" } },
-                     token)
+        QCOMPARE(calls
+                     .send("POST", QStringLiteral("/api/v1/sales"),
+                         { { "kind", "SALE" }, { "customer_id", "cus-anadolu" },
+                             { "warehouse_id", "wh-merkez" },
+                             { "lines", QJsonArray { line("prd-ttr-2x1", "3") } },
+                             { "idempotency_key", "s1" } })
                      .status,
             201);
-        QCOMPARE(sendTo(server, "POST", QStringLiteral("/api/v1/purchase-receipts"),
-                     { { "supplier_id", "sup-anadolu-elektrik" }, { "warehouse_id", "wh-sube" },
-                         { "lines", QJsonArray { line("prd-ttr-2x1", "2.5") } },
-                         { "idempotency_key", "p1" } },
-                     token)
+        QCOMPARE(calls
+                     .send("POST", QStringLiteral("/api/v1/purchase-receipts"),
+                         { { "supplier_id", "sup-anadolu-elektrik" }, { "warehouse_id", "wh-sube" },
+                             { "lines", QJsonArray { line("prd-ttr-2x1", "2.5") } },
+                             { "idempotency_key", "p1" } })
                      .status,
             201);
         // 14 rolls in the main warehouse, 3 sold; 2.5 received in the branch.
-        const QJsonObject overview = sendTo(
-            server, "GET", QStringLiteral("/api/v1/products/prd-ttr-2x1/overview"), {}, token)
-                                         .object;
+        const QJsonObject overview
+            = calls.get(QStringLiteral("/api/v1/products/prd-ttr-2x1/overview")).object;
         QCOMPARE(overview.value("total_stock").toString(), QStringLiteral("13.500"));
         QCOMPARE(overview.value("stocked_warehouses").toInt(), 2);
-        const QJsonArray balances = sendTo(server, "GET",
-            QStringLiteral("/api/v1/stock/balances?warehouse_id=wh-merkez&page_size=20&page=1"
-                           "&product_ids=prd-ttr-2x1&product_ids=prd-cat6"),
-            {}, token)
-                                        .object.value("items")
-                                        .toArray();
+        const QJsonArray balances
+            = calls
+                  .get(QStringLiteral(
+                      "/api/v1/stock/balances?warehouse_id=wh-merkez&page_size=20&page=1"
+                      "&product_ids=prd-ttr-2x1&product_ids=prd-cat6"))
+                  .object.value("items")
+                  .toArray();
         QCOMPARE(balances.size(), 2);
         QCOMPARE(balances.at(0).toObject().value("quantity").toString(), QStringLiteral("11.000"));
         QCOMPARE(balances.at(1).toObject().value("quantity").toString(), QStringLiteral("3.000"));
 
         const QString basis = QStringLiteral("/api/v1/fx/products/prd-ttr-2x1/basis");
-        QCOMPARE(sendTo(server, "GET", basis, {}, token).object.value("revision").toInt(), 0);
-        const Answer saved = sendTo(server, "PUT", basis,
+        QCOMPARE(calls.get(basis).object.value("revision").toInt(), 0);
+        const Answer saved = calls.send("PUT", basis,
             { { "sale_currency", "USD" }, { "sale_price", "52.5" }, { "expected_revision", 0 },
-                { "idempotency_key", "b1" } },
-            token);
+                { "idempotency_key", "b1" } });
         QCOMPARE(saved.status, 200);
         QCOMPARE(saved.object.value("revision").toInt(), 1);
         QCOMPARE(saved.object.value("sale_currency").toString(), QStringLiteral("USD"));
         QCOMPARE(saved.object.value("sale_price").toString(), QStringLiteral("52.5000"));
-        QCOMPARE(sendTo(server, "GET", basis, {}, token).object, saved.object);
-        QCOMPARE(
-            sendTo(server, "PUT", basis,
-                { { "sale_price", "60" }, { "expected_revision", 0 }, { "idempotency_key", "b2" } },
-                token)
-                .status,
+        QCOMPARE(calls.get(basis).object, saved.object);
+        QCOMPARE(calls
+                     .send("PUT", basis,
+                         { { "sale_price", "60" }, { "expected_revision", 0 },
+                             { "idempotency_key", "b2" } })
+                     .status,
             409);
         QCOMPARE(server.missing(), QStringList());
     }
@@ -709,14 +682,12 @@ private slots:
         QVERIFY2(server.load(DevServer::defaultFixtures(), &error), qPrintable(error));
         QVERIFY(server.listen());
         server.setWrongTypes(true);
-        const QByteArray token
-            = signInTo(server, QStringLiteral("yonetici"), QStringLiteral("yarnelit-gelistirme"));
-        QVERIFY(!token.isEmpty());
+        DevServerCalls calls(server);
+        QVERIFY(calls.signIn());
         const QString basis = QStringLiteral("/api/v1/fx/products/prd-ttr-2x1/basis");
-        const Answer saved = sendTo(server, "PUT", basis,
+        const Answer saved = calls.send("PUT", basis,
             { { "sale_currency", "USD" }, { "sale_price", "52.5" }, { "expected_revision", 0 },
-                { "idempotency_key", "b1" } },
-            token);
+                { "idempotency_key", "b1" } });
         QCOMPARE(saved.status, 200);
         QVERIFY(!saved.object.isEmpty());
         for (auto field = saved.object.begin(); field != saved.object.end(); ++field) {
@@ -727,15 +698,14 @@ private slots:
         QCOMPARE(saved.object.value("revision").toString(), QStringLiteral("1"));
         QCOMPARE(saved.object.value("sale_currency").toInt(), 12345);
         // The write was carried out, and a read tells it in its own types.
-        const QJsonObject read = sendTo(server, "GET", basis, {}, token).object;
+        const QJsonObject read = calls.get(basis).object;
         QCOMPARE(read.value("revision").toInt(), 1);
         QCOMPARE(read.value("sale_currency").toString(), QStringLiteral("USD"));
 
         server.setWrongTypes(false);
         server.retypeOnce("GET", basis);
-        QCOMPARE(sendTo(server, "GET", basis, {}, token).object.value("revision").toString(),
-            QStringLiteral("1"));
-        QCOMPARE(sendTo(server, "GET", basis, {}, token).object.value("revision").toInt(), 1);
+        QCOMPARE(calls.get(basis).object.value("revision").toString(), QStringLiteral("1"));
+        QCOMPARE(calls.get(basis).object.value("revision").toInt(), 1);
         QCOMPARE(server.missing(), QStringList());
     }
 
@@ -1041,13 +1011,12 @@ private slots:
         QString error;
         QVERIFY2(server.load(dir.path(), &error), qPrintable(error));
         QVERIFY(server.listen());
-        const QByteArray token
-            = signInTo(server, QStringLiteral("yonetici"), QStringLiteral("yarnelit-gelistirme"));
+        DevServerCalls calls(server);
+        QVERIFY(calls.signIn());
         QJsonObject body { { QStringLiteral("work_date"), QStringLiteral("2025-03-17") } };
         if (!team.isEmpty())
             body.insert(QStringLiteral("team_id"), team);
-        const Answer answer
-            = sendTo(server, "POST", QStringLiteral("/api/v1/plans/preview"), body, token);
+        const Answer answer = calls.send("POST", QStringLiteral("/api/v1/plans/preview"), body);
         QCOMPARE(answer.status, 200);
         QCOMPARE(answer.object.value(QLatin1String("can_save")).toBool(), canSave);
     }
