@@ -701,7 +701,8 @@ bool DevServerDocuments::answer(const FakeRequest &request, FakeResponse *respon
                 ? FakeResponse::error(404, QStringLiteral("Bu faturanın e-belgesi yok."))
                 : FakeResponse::json(document);
         } else if (get && action == QLatin1String("pos-receipt") && kind == QLatin1String("SALE")) {
-            // A sale saved here has no fiscal receipt yet.
+            // The sale's fiscal receipt as its preparation and steps left
+            // it, or the fixture's; a sale without one answers 404.
             const QJsonObject receipt = m_fixtures.object(
                 kApi + QStringLiteral("/sales/") + id + QStringLiteral("/pos-receipt"));
             *response = receipt.isEmpty()

@@ -13,11 +13,12 @@
 // unit with the packaging's record, and a movement changes the balance of
 // the product in the warehouse, starting from the fixtures' balances. A
 // manual issue beyond the balance is refused. Every movement of the run
-// (a manual one, or one that a sale, a purchase, a delivery, a count or an
-// import made) is recorded and listed in the stock history, newest first,
-// above the fixtures' own; the warehouse summary counts them. A stock
-// workbook applied again is recognised and writes nothing. Balances and
-// movements live in memory for the run.
+// (a manual one, or one that a sale, a purchase, a delivery or a count
+// made) is recorded and listed in the stock history, newest first, above
+// the fixtures' own; the warehouse summary counts them. An applied stock
+// workbook answers its fixture's result and records no movement; applied
+// again it is recognised and writes nothing. Balances and movements live in
+// memory for the run.
 class DevServerStock
 {
 public:
