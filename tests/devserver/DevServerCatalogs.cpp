@@ -92,7 +92,8 @@ DevServerCatalogs::Ladder DevServerCatalogs::ladder(
 
 bool DevServerCatalogs::Ladder::held() const
 {
-    for (const Value price : { purchaseNet, purchaseGross, cardNet, cardGross, cashNet, cashGross }) {
+    for (const Value price :
+        { purchaseNet, purchaseGross, cardNet, cardGross, cashNet, cashGross }) {
         if (!DevDecimal::holds(price))
             return false;
     }

@@ -132,8 +132,8 @@ QJsonObject DevServerDocuments::dispatchSource(const QJsonObject &body, const QS
 // calculation of the body, numbered, with the company's name, the keys of
 // `copied` taken from the body and those of `extra` in its snapshot.
 QJsonObject DevServerDocuments::saveDocument(const QString &family, const QJsonObject &body,
-    const QString &kind, const QJsonObject &calculation,
-    std::initializer_list<const char *> copied, const QJsonObject &extra)
+    const QString &kind, const QJsonObject &calculation, std::initializer_list<const char *> copied,
+    const QJsonObject &extra)
 {
     QString id;
     const QString number = nextNumber(kind, &id);
@@ -237,8 +237,8 @@ QStringList DevServerDocuments::shortOf(const QJsonObject &body) const
     return short_;
 }
 
-QJsonObject DevServerDocuments::recordSale(const QJsonObject &body,
-    const QJsonObject &calculation, const QString &kind, const QJsonObject &extra)
+QJsonObject DevServerDocuments::recordSale(const QJsonObject &body, const QJsonObject &calculation,
+    const QString &kind, const QJsonObject &extra)
 {
     QJsonObject snapshot = extra;
     snapshot.insert(QStringLiteral("negative_stock"), QJsonArray());
@@ -649,8 +649,8 @@ bool DevServerDocuments::answer(const FakeRequest &request, FakeResponse *respon
         { QStringLiteral("/api/v1/purchase-receipts"), QStringLiteral("PURCHASE_RECEIPT") },
     };
     if (post && priced.contains(path)) {
-        const QString kind
-            = priced.value(path).isEmpty() ? text(body, QStringLiteral("kind")) : priced.value(path);
+        const QString kind = priced.value(path).isEmpty() ? text(body, QStringLiteral("kind"))
+                                                          : priced.value(path);
         bool held = true;
         const QJsonObject calculation
             = m_pricing.calculate(body, kind, dispatchSource(body, kind), &held);

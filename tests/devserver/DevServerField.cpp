@@ -929,7 +929,8 @@ FakeResponse DevServerField::bindWarehouse(const QString &vehicleId, const QJson
     // The vehicle's own warehouse, listed with the others.
     const QString plate = text(vehicle, QStringLiteral("plate"));
     const QString id = QStringLiteral("wh-%1").arg(
-        DevFixtures::nextNumber(m_fixtures.rows(kApi + QStringLiteral("/reference-data/warehouses"))),
+        DevFixtures::nextNumber(
+            m_fixtures.rows(kApi + QStringLiteral("/reference-data/warehouses"))),
         4, 10, QLatin1Char('0'));
     const QJsonObject warehouse { { QStringLiteral("id"), id },
         { QStringLiteral("code"), QStringLiteral("ARAC-") + plate },

@@ -55,8 +55,8 @@ private:
     // Checks a billing of `workId` and prices its document once into
     // `calculation`, which its preview shows and its save records; a
     // response with status 0 when it can be billed, else the refusal.
-    FakeResponse checkBilling(const QString &workId, const QJsonObject &body,
-        QJsonObject *document, QJsonObject *calculation) const;
+    FakeResponse checkBilling(const QString &workId, const QJsonObject &body, QJsonObject *document,
+        QJsonObject *calculation) const;
     FakeResponse previewBilling(const QString &workId, const QJsonObject &body) const;
     FakeResponse bill(const QString &workId, const QJsonObject &body);
     bool vehicleEntryOf(const QJsonObject &body, QJsonObject *entry, FakeResponse *refusal) const;

@@ -874,13 +874,14 @@ private slots:
         const auto run = start();
         QVERIFY(run);
         DevServerCalls &calls = *run->calls;
-        const QString work = QStringLiteral(
-            "/api/v1/field/work-orders/9e8d7c6b-5a49-4382-a1f0-e9d8c7b6a505");
+        const QString work
+            = QStringLiteral("/api/v1/field/work-orders/9e8d7c6b-5a49-4382-a1f0-e9d8c7b6a505");
         QJsonObject entry { { "expected_revision", 6 }, { "action", "LABOR" },
             { "description", "Ek işçilik" }, { "unit", "saat" }, { "quantity", "3" },
             { "unit_price_net", "33.3334" }, { "discount_rate", "0" }, { "tax_rate_id", "tax-10" },
             { "billable", true }, { "reason", "Ek çalışma" } };
-        const DevServerCalls::Answer entryPreview = calls.send("POST", work + "/entries/preview", entry);
+        const DevServerCalls::Answer entryPreview
+            = calls.send("POST", work + "/entries/preview", entry);
         QCOMPARE(entryPreview.status, 200);
         entry.insert("expected_hash", entryPreview.object.value("expected_hash"));
         entry.insert("idempotency_key", newKey());
@@ -891,7 +892,8 @@ private slots:
 
         QJsonObject billing { { "expected_revision", 7 }, { "kind", "INVOICE" },
             { "payment_terms", QJsonObject { { "mode", "CASH" }, { "method", "CASH" } } } };
-        const DevServerCalls::Answer preview = calls.send("POST", work + "/billing/preview", billing);
+        const DevServerCalls::Answer preview
+            = calls.send("POST", work + "/billing/preview", billing);
         QVERIFY2(preview.status == 200, preview.body.constData());
         const QJsonObject shown = preview.object.value("snapshot").toObject();
         // 10650.00 at 20 % and 100.00 at 10 %.
@@ -916,11 +918,11 @@ private slots:
         for (const QJsonValue line : lines) {
             const QJsonObject billedLine = line.toObject();
             // Each line bills its quantity at its price, exactly.
-            QCOMPARE(DevDecimal::format(
-                         DevDecimal::multiply(
-                             DevDecimal::parse(billedLine.value("quantity").toString()),
-                             DevDecimal::parse(billedLine.value("unit_price_net").toString())),
-                         2),
+            QCOMPARE(
+                DevDecimal::format(
+                    DevDecimal::multiply(DevDecimal::parse(billedLine.value("quantity").toString()),
+                        DevDecimal::parse(billedLine.value("unit_price_net").toString())),
+                    2),
                 billedLine.value("line_subtotal").toString());
             sum += DevDecimal::parse(billedLine.value("line_subtotal").toString());
         }
@@ -950,17 +952,17 @@ private slots:
             return QJsonObject { { "currency", "USD" }, { "rate", rate },
                 { "rate_date", "2026-03-02" }, { "side", "SELL" }, { "source", "MANUAL" } };
         };
-        QTest::newRow("catalog price") << example << with(ladder, "catalog_price", tooLong)
-                                       << "catalog_price";
+        QTest::newRow("catalog price")
+            << example << with(ladder, "catalog_price", tooLong) << "catalog_price";
         QTest::newRow("exchange rate") << example << with(ladder, "fx", usd(tooLong)) << "fx.rate";
-        QTest::newRow("purchase tax") << example << with(ladder, "purchase_tax", tooLong)
-                                      << "purchase_tax";
+        QTest::newRow("purchase tax")
+            << example << with(ladder, "purchase_tax", tooLong) << "purchase_tax";
         QTest::newRow("cash discount")
             << example << with(ladder, "cash_discount_rate", tooLong) << "cash_discount_rate";
         QTest::newRow("price beyond what the server keeps")
             << example
-            << with(with(with(ladder, "catalog_price", largest), "fx", usd(largest)),
-                   "markup_rate", largest)
+            << with(with(with(ladder, "catalog_price", largest), "fx", usd(largest)), "markup_rate",
+                   largest)
             << "catalog_price";
         QTest::newRow("old rate of a repricing")
             << "/api/v1/fx/prices/preview"
@@ -984,9 +986,9 @@ private slots:
             { "occurred_on", "2025-03-14" }, { "amount_total", "1980" }, { "liters", "41.25" } };
         QTest::newRow("fuel litres") << "/api/v1/field/vehicle-entries/preview"
                                      << with(fuel, "liters", tooLong + "0") << "liters";
-        QTest::newRow("odometer")
-            << "/api/v1/field/vehicle-entries/preview"
-            << with(with(fuel, "kind", "TRIP"), "start_km", tooLong + "0") << "start_km";
+        QTest::newRow("odometer") << "/api/v1/field/vehicle-entries/preview"
+                                  << with(with(fuel, "kind", "TRIP"), "start_km", tooLong + "0")
+                                  << "start_km";
         QTest::newRow("quantity seen on the sheet")
             << "/api/v1/catalogs/stock/preview"
             << QJsonObject { { "catalog_id", QJsonValue() },
