@@ -74,25 +74,52 @@ QString DevServerFinance::ledgerOf(bool treasury, const QString &accountId) cons
     return listOf(treasury) + QLatin1Char('/') + accountId + QStringLiteral("/entries");
 }
 
-FakeResponse DevServerFinance::reversedAlready()
+bool DevServerFinance::reverses(bool treasury, const QJsonObject &body, const QJsonObject &entry)
 {
-    return FakeResponse::error(409, QStringLiteral("Kayıt zaten ters kayıtla kapatıldı."));
+    const QString reversed
+        = text(body, treasury ? QStringLiteral("target_id") : QStringLiteral("entry_id"));
+    return !reversed.isEmpty()
+        && text(entry, treasury ? QStringLiteral("operation_id") : QStringLiteral("id"))
+        == reversed;
+}
+
+bool DevServerFinance::reversalEffects(
+    bool treasury, const QJsonObject &body, QList<Effect> *effects, FakeResponse *refusal) const
+{
+    for (const QJsonValue &account : m_fixtures.rows(listOf(treasury))) {
+        const QString id = text(account.toObject(), QStringLiteral("id"));
+        for (const QJsonValue &value : m_fixtures.rows(ledgerOf(treasury, id))) {
+            const QJsonObject entry = value.toObject();
+            if (!reverses(treasury, body, entry))
+                continue;
+            if (entry.value(QStringLiteral("is_reversed")).toBool()) {
+                *refusal = FakeResponse::error(
+                    409, QStringLiteral("Kayıt zaten ters kayıtla kapatıldı."));
+                return false;
+            }
+            effects->append(
+                { treasury, id, -DevDecimal::parse(text(entry, QStringLiteral("amount"))),
+                    text(body, QStringLiteral("description")) });
+        }
+    }
+    if (effects->isEmpty()) {
+        *refusal = refused(treasury ? QStringLiteral("Ters kaydı yapılacak hareket bulunamadı.")
+                                    : QStringLiteral("Ters kaydı yapılacak kayıt bulunamadı."),
+            QStringLiteral("reason"));
+        return false;
+    }
+    return true;
 }
 
 void DevServerFinance::markReversed(bool treasury, const QJsonObject &body)
 {
-    // A current-account reversal names its entry; a treasury one the
-    // operation, whose every entry it reverses.
-    const QString key = treasury ? QStringLiteral("operation_id") : QStringLiteral("id");
-    const QString reversed
-        = text(body, treasury ? QStringLiteral("target_id") : QStringLiteral("entry_id"));
     for (const QJsonValue &account : m_fixtures.rows(listOf(treasury))) {
         const QString ledger = ledgerOf(treasury, text(account.toObject(), QStringLiteral("id")));
         QJsonArray entries = m_fixtures.rows(ledger);
         bool marked = false;
         for (qsizetype i = 0; i < entries.size(); ++i) {
             QJsonObject entry = entries.at(i).toObject();
-            if (text(entry, key) != reversed)
+            if (!reverses(treasury, body, entry))
                 continue;
             entry.insert(QStringLiteral("is_reversed"), true);
             entries.replace(i, entry);
@@ -230,27 +257,8 @@ bool DevServerFinance::financeEffects(
         }
         return true;
     }
-    if (kind == QLatin1String("REVERSE")) {
-        const QString entryId = text(body, QStringLiteral("entry_id"));
-        for (const QJsonValue &row : m_fixtures.rows(listOf(false))) {
-            const QString id = text(row.toObject(), QStringLiteral("id"));
-            for (const QJsonValue &entry : m_fixtures.rows(ledgerOf(false, id))) {
-                if (text(entry.toObject(), QStringLiteral("id")) != entryId)
-                    continue;
-                if (entry.toObject().value(QStringLiteral("is_reversed")).toBool()) {
-                    *refusal = reversedAlready();
-                    return false;
-                }
-                effects->append({ false, id,
-                    -DevDecimal::parse(text(entry.toObject(), QStringLiteral("amount"))),
-                    description });
-                return true;
-            }
-        }
-        *refusal = refused(
-            QStringLiteral("Ters kaydı yapılacak kayıt bulunamadı."), QStringLiteral("reason"));
-        return false;
-    }
+    if (kind == QLatin1String("REVERSE"))
+        return reversalEffects(false, body, effects, refusal);
     if (kind == QLatin1String("MATCH") || kind == QLatin1String("UNMATCH")
         || kind == QLatin1String("CLASSIFY"))
         return true; // the net balances stay as they are
@@ -275,30 +283,8 @@ bool DevServerFinance::treasuryEffects(
         }
         return true;
     }
-    if (kind == QLatin1String("REVERSE")) {
-        const QString target = text(body, QStringLiteral("target_id"));
-        for (const QJsonValue &row : m_fixtures.rows(listOf(true))) {
-            const QString id = text(row.toObject(), QStringLiteral("id"));
-            for (const QJsonValue &entry : m_fixtures.rows(ledgerOf(true, id))) {
-                if (target.isEmpty()
-                    || text(entry.toObject(), QStringLiteral("operation_id")) != target)
-                    continue;
-                if (entry.toObject().value(QStringLiteral("is_reversed")).toBool()) {
-                    *refusal = reversedAlready();
-                    return false;
-                }
-                effects->append({ true, id,
-                    -DevDecimal::parse(text(entry.toObject(), QStringLiteral("amount"))),
-                    description });
-            }
-        }
-        if (effects->isEmpty()) {
-            *refusal = refused(QStringLiteral("Ters kaydı yapılacak hareket bulunamadı."),
-                QStringLiteral("reason"));
-            return false;
-        }
-        return true;
-    }
+    if (kind == QLatin1String("REVERSE"))
+        return reversalEffects(true, body, effects, refusal);
     if (account(true, accountId).isEmpty()) {
         *refusal = refused(
             QStringLiteral("Kasa / banka hesabı bulunamadı."), QStringLiteral("account_id"));

@@ -52,10 +52,15 @@ private:
     QString listOf(bool treasury) const;
     // The entries of an account.
     QString ledgerOf(bool treasury, const QString &accountId) const;
-    // The refusal of a second reversal of the same entry or operation.
-    static FakeResponse reversedAlready();
-    // Marks what the reversal `body` reverses: the current-account entry
-    // it names, or every entry of the treasury operation.
+    // Whether the reversal `body` reverses `entry`: a current-account
+    // reversal names its entry, a treasury one the operation, whose every
+    // entry it reverses.
+    static bool reverses(bool treasury, const QJsonObject &body, const QJsonObject &entry);
+    // The effects of the reversal `body`; false with `refusal` set when it
+    // names nothing, or what it names was reversed already (409).
+    bool reversalEffects(bool treasury, const QJsonObject &body, QList<Effect> *effects,
+        FakeResponse *refusal) const;
+    // Marks what the reversal `body` reverses as reversed.
     void markReversed(bool treasury, const QJsonObject &body);
     // The treasury account that takes a payment made by `method` when none
     // was chosen: the first of its kind.
