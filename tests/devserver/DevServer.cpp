@@ -154,6 +154,14 @@ FakeResponse DevServer::serve(const FakeRequest &request, bool routed)
 bool DevServer::carryOut(const FakeRequest &request, FakeResponse *response)
 {
     if (request.method != "GET") {
+        const QStringList untyped = DevDecimal::untyped(request.json());
+        if (!untyped.isEmpty()) {
+            *response = FakeResponse::error(422,
+                QStringLiteral("Miktar ve tutarlar metin olarak gönderilmeli (örneğin \"2\" "
+                               "veya \"2.5\"); sayı olarak gönderilen değer okunmaz."),
+                untyped);
+            return true;
+        }
         const QStringList unheld = DevDecimal::unheld(request.json());
         if (!unheld.isEmpty()) {
             *response = FakeResponse::error(422,

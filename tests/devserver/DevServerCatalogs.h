@@ -66,6 +66,10 @@ private:
     FakeResponse apply(const QString &kind, const QString &id, const QJsonObject &body);
     FakeResponse keepPlan(QJsonObject plan, const QJsonObject &body);
 
+    // The worksheet at `path` as the fixtures hold it, for `supplierId`.
+    QJsonObject sheetFor(const QString &path, const QString &supplierId) const;
+    // The key of a product's own markup under a supplier's rules.
+    static QString ownKey(const QString &supplierId, const QString &productId);
     // The supplier's discount as it stands: rate, revision and time.
     QJsonObject discountOf(const QString &supplierId) const;
     DevDecimal::Value taxRate(const QString &id) const;
@@ -78,7 +82,8 @@ private:
     DevServerStock *m_stock = nullptr;
     QHash<QString, QJsonObject> m_discounts; // supplier → discount answer
     QHash<QString, QJsonObject> m_rules; // rule key → rule
-    QHash<QString, QJsonObject> m_productRules; // product → its markup and revision
+    // supplier and product (ownKey) → the product's markup and revision
+    QHash<QString, QJsonObject> m_productRules;
     QHash<QString, QJsonObject> m_plans; // plan id → the whole plan, every row
     QHash<QString, QJsonObject> m_applied; // plan id → its apply answer
     QSet<QString> m_priced; // products whose prices a plan of the run set
