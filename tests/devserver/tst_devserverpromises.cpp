@@ -1257,7 +1257,7 @@ private slots:
             << 422 << QStringList { "sku" } << "Ürün adı ve stok kodu gerekli.";
         QTest::newRow("product name blanked")
             << QByteArray("PATCH") << "/api/v1/products/prd-nym-3x25"
-            << QJsonObject { { "name", "" }, { "expected_price_version", 1 } } << 422
+            << QJsonObject { { "name", "" }, { "expected_price_version", 4 } } << 422
             << QStringList { "name" } << "Ürün adı ve stok kodu gerekli.";
         QTest::newRow("quote quantity zero")
             << QByteArray("POST") << "/api/v1/quotes" << quote("0", "tax-20") << 422
