@@ -380,10 +380,10 @@ QJsonObject DevServerCatalogs::sheetFor(const QString &path, const QString &supp
     sheet.insert(QStringLiteral("supplier_name"),
         m_fixtures.row(kApi + QStringLiteral("/suppliers"), supplierId)
             .value(QStringLiteral("name")));
-    sheet.insert(QStringLiteral("supplier_discount_rate"),
-        discount.value(QStringLiteral("discount_rate")));
-    sheet.insert(QStringLiteral("supplier_discount_revision"),
-        discount.value(QStringLiteral("revision")));
+    sheet.insert(
+        QStringLiteral("supplier_discount_rate"), discount.value(QStringLiteral("discount_rate")));
+    sheet.insert(
+        QStringLiteral("supplier_discount_revision"), discount.value(QStringLiteral("revision")));
     sheet.insert(QStringLiteral("supplier_discount_updated_at"),
         discount.value(QStringLiteral("updated_at")));
     sheet.insert(QStringLiteral("default_discount_rate"), QJsonValue());
@@ -391,16 +391,18 @@ QJsonObject DevServerCatalogs::sheetFor(const QString &path, const QString &supp
     sheet.insert(QStringLiteral("scope_revisions"),
         QJsonObject { { QStringLiteral("supplier"), discount.value(QStringLiteral("revision")) },
             { QStringLiteral("general"), 0 }, { QStringLiteral("catalogs"), QJsonObject() } });
-    const Value rate = DevDecimal::parse(
-        discount.value(QStringLiteral("discount_rate")).toVariant().toString());
+    const Value rate
+        = DevDecimal::parse(discount.value(QStringLiteral("discount_rate")).toVariant().toString());
     QJsonArray items;
     for (const QJsonValue &value : sheet.value(QStringLiteral("items")).toArray()) {
         QJsonObject row = value.toObject();
-        row.insert(QStringLiteral("discount_rate"), discount.value(QStringLiteral("discount_rate")));
+        row.insert(
+            QStringLiteral("discount_rate"), discount.value(QStringLiteral("discount_rate")));
         row.insert(QStringLiteral("markup_rate"), QJsonValue());
         row.insert(QStringLiteral("product_rule_revision"), 0);
-        Value price = DevDecimal::multiply(DevDecimal::parse(text(row, QStringLiteral("unit_price"))),
-            rateOf(text(row, QStringLiteral("currency")), QJsonArray()));
+        Value price
+            = DevDecimal::multiply(DevDecimal::parse(text(row, QStringLiteral("unit_price"))),
+                rateOf(text(row, QStringLiteral("currency")), QJsonArray()));
         price -= DevDecimal::percentOf(price, rate);
         row.insert(QStringLiteral("purchase_price_net"),
             row.value(QStringLiteral("unit_price")).isNull() ? QJsonValue()

@@ -90,13 +90,12 @@ void DevServerField::load(const DevFixtures &fixtures, DevServerDocuments *docum
     m_lastWork = 0;
     // New entries are numbered after every entry of every work order.
     m_lastEntry = 0;
-    const QDir works(m_fixtures.folder() + QStringLiteral("/GET") + kField
-        + QStringLiteral("work-orders"));
+    const QDir works(
+        m_fixtures.folder() + QStringLiteral("/GET") + kField + QStringLiteral("work-orders"));
     for (const QString &work : works.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         for (const QJsonValue &entry : m_fixtures.rows(
                  kField + QStringLiteral("work-orders/") + work + QStringLiteral("/entries")))
-            m_lastEntry
-                = qMax(m_lastEntry, numberOf(text(entry.toObject(), QStringLiteral("id"))));
+            m_lastEntry = qMax(m_lastEntry, numberOf(text(entry.toObject(), QStringLiteral("id"))));
     }
 }
 
@@ -657,8 +656,8 @@ FakeResponse DevServerField::postEntry(const QString &workId, const QJsonObject 
         return refusal;
     const QString base = kField + QStringLiteral("work-orders/") + workId;
     const QString action = text(entry, QStringLiteral("action"));
-    entry.insert(QStringLiteral("id"),
-        QStringLiteral("fe-%1").arg(++m_lastEntry, 4, 10, QLatin1Char('0')));
+    entry.insert(
+        QStringLiteral("id"), QStringLiteral("fe-%1").arg(++m_lastEntry, 4, 10, QLatin1Char('0')));
     if (action == QLatin1String("REVERSE")) {
         QJsonObject reversed = m_fixtures.row(
             base + QStringLiteral("/entries"), text(entry, QStringLiteral("reversal_of_id")));

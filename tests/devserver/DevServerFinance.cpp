@@ -420,21 +420,27 @@ DevDecimal::Value DevServerFinance::settleDues(const QJsonObject &body)
         QJsonObject entry = m_fixtures.row(ledger, charge);
         if (!entry.isEmpty() && entry.contains(QStringLiteral("remaining"))) {
             entry.insert(QStringLiteral("remaining"), DevDecimal::format(remaining - step, 4));
-            QJsonObject whole = m_fixtures.object(ledger);
-            if (whole.isEmpty()) {
-                m_fixtures.putRow(ledger, entry);
-            } else {
-                QJsonArray items = whole.value(QStringLiteral("items")).toArray();
-                for (qsizetype i = 0; i < items.size(); ++i) {
-                    if (text(items.at(i).toObject(), QStringLiteral("id")) == charge)
-                        items.replace(i, entry);
-                }
-                whole.insert(QStringLiteral("items"), items);
-                m_fixtures.putObject(ledger, whole);
-            }
+            replaceEntry(ledger, entry);
         }
     }
     return settled;
+}
+
+void DevServerFinance::replaceEntry(const QString &ledger, const QJsonObject &entry)
+{
+    QJsonObject whole = m_fixtures.object(ledger);
+    if (whole.isEmpty()) {
+        m_fixtures.putRow(ledger, entry);
+        return;
+    }
+    // A ledger kept as a whole record keeps its totals.
+    QJsonArray items = whole.value(QStringLiteral("items")).toArray();
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        if (text(items.at(i).toObject(), QStringLiteral("id")) == text(entry, QStringLiteral("id")))
+            items.replace(i, entry);
+    }
+    whole.insert(QStringLiteral("items"), items);
+    m_fixtures.putObject(ledger, whole);
 }
 
 void DevServerFinance::addEntry(const Effect &effect, const QJsonObject &body,
@@ -565,15 +571,7 @@ FakeResponse DevServerFinance::book(bool treasury, const QJsonObject &body)
             QJsonObject row = m_fixtures.row(ledger, entryId);
             const DevDecimal::Value paid = effect.delta < 0 ? -effect.delta : effect.delta;
             row.insert(QStringLiteral("unallocated"), DevDecimal::format(paid - settled, 4));
-            QJsonObject whole = m_fixtures.object(ledger);
-            if (whole.isEmpty()) {
-                m_fixtures.putRow(ledger, row);
-            } else {
-                QJsonArray items = whole.value(QStringLiteral("items")).toArray();
-                items.replace(0, row);
-                whole.insert(QStringLiteral("items"), items);
-                m_fixtures.putObject(ledger, whole);
-            }
+            replaceEntry(ledger, row);
         }
         entries.append(QJsonObject { { QStringLiteral("id"), entryId } });
     }

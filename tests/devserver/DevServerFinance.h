@@ -74,6 +74,8 @@ private:
     // each settles comes off its remaining amount, and a due with nothing
     // left leaves the open dues. Returns how much was settled.
     DevDecimal::Value settleDues(const QJsonObject &body);
+    // Puts `entry` in place of the entry with its id in `ledger`.
+    void replaceEntry(const QString &ledger, const QJsonObject &entry);
 
     DevFixtures m_fixtures;
     int m_lastOperation = 0;

@@ -290,8 +290,8 @@ bool DevServerLists::write(const FakeRequest &request, FakeResponse *response)
         if (m_fixtures.row(request.path.left(slash), request.path.mid(slash + 1)).isEmpty()
             && m_fixtures.object(request.path).isEmpty())
             return false;
-        if (!refused(request.path.left(slash), request.path.mid(slash + 1), body.toObject(),
-                response))
+        if (!refused(
+                request.path.left(slash), request.path.mid(slash + 1), body.toObject(), response))
             *response = change(request.path, body.toObject());
         return true;
     }

@@ -7,12 +7,12 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <QUuid>
@@ -1400,7 +1400,8 @@ private slots:
                     const DevServerCalls::Answer read = calls.get(base + asked);
                     QVERIFY2(read.status == 200, qPrintable(id + asked));
                     QCOMPARE(read.object.value("revision").toInt(), revision);
-                    QCOMPARE(read.object.value("grand_total"), entry.toObject().value("grand_total"));
+                    QCOMPARE(
+                        read.object.value("grand_total"), entry.toObject().value("grand_total"));
                     const DevServerCalls::Answer pdf = calls.get(base + "/pdf" + asked);
                     QCOMPARE(pdf.status, 200);
                     QVERIFY2(pdf.body.contains("revizyon " + QByteArray::number(revision)),
@@ -1411,10 +1412,10 @@ private slots:
         }
         QVERIFY(opened >= 8);
 
-        const DevServerCalls::Answer saved = calls.send("PATCH",
-            QStringLiteral("/api/v1/quotes/tkl-0039"),
-            { { "customer_id", "cus-anadolu" }, { "title", "İkinci sürüm" },
-                { "lines", lineOf("prd-priz-ak", "2") }, { "expected_revision", 1 } });
+        const DevServerCalls::Answer saved
+            = calls.send("PATCH", QStringLiteral("/api/v1/quotes/tkl-0039"),
+                { { "customer_id", "cus-anadolu" }, { "title", "İkinci sürüm" },
+                    { "lines", lineOf("prd-priz-ak", "2") }, { "expected_revision", 1 } });
         QVERIFY2(saved.status == 200, saved.body.constData());
         QCOMPARE(saved.object.value("revision").toInt(), 2);
         const DevServerCalls::Answer first
@@ -1427,10 +1428,9 @@ private slots:
                     .body.contains("revizyon 1"));
         QVERIFY(calls.get(QStringLiteral("/api/v1/quotes/tkl-0039/pdf?revision=2"))
                     .body.contains("revizyon 2"));
-        const QJsonArray revisions
-            = QJsonDocument::fromJson(
-                calls.get(QStringLiteral("/api/v1/quotes/tkl-0039/revisions")).body)
-                  .array();
+        const QJsonArray revisions = QJsonDocument::fromJson(
+            calls.get(QStringLiteral("/api/v1/quotes/tkl-0039/revisions")).body)
+                                         .array();
         QCOMPARE(revisions.size(), 2);
         QCOMPARE(revisions.first().toObject().value("revision").toInt(), 2);
     }
@@ -1457,7 +1457,8 @@ private slots:
                 { "entry_date", "2026-03-02" }, { "direction", direction }, { "method", "CASH" },
                 { "description", "Belge ödemesi" }, { "account_id", account },
                 { "allocations",
-                    QJsonArray { QJsonObject { { "charge_id", charge }, { "amount", amount } } } } };
+                    QJsonArray {
+                        QJsonObject { { "charge_id", charge }, { "amount", amount } } } } };
         };
         const auto reversal = [](const char *entry) {
             return QJsonObject { { "expected_revision", 7 }, { "action", "REVERSE" },
@@ -1478,12 +1479,12 @@ private slots:
         QTest::newRow("parent renamed")
             << QByteArray("PATCH") << "/api/v1/reference-data/categories/cat-kablo"
             << QJsonObject { { "name", "Kablolar" }, { "parent_id", QJsonValue() } } << QString()
-            << categories << QStringList { "items.3.name=Kablolar", "items.4.parent_name=Kablolar" };
+            << categories
+            << QStringList { "items.3.name=Kablolar", "items.4.parent_name=Kablolar" };
         QTest::newRow("new category under a parent")
             << QByteArray("POST") << "/api/v1/reference-data/categories"
             << QJsonObject { { "name", "Aydınlatma" }, { "parent_id", "cat-kablo" } } << QString()
-            << categories
-            << QStringList { "items.6.name=Aydınlatma", "items.6.parent_name=Kablo" };
+            << categories << QStringList { "items.6.name=Aydınlatma", "items.6.parent_name=Kablo" };
         QTest::newRow("due paid in part")
             << QByteArray("POST") << "/api/v1/finance/operations"
             << payment("fa-0001", "IN", "fe-1001", "1500") << "/api/v1/finance/preview"
@@ -1509,22 +1510,22 @@ private slots:
                    "items.5.available=0.0000" };
         QTest::newRow("labour entry reversed")
             << QByteArray("POST") << work + "/entries" << reversal("fe-0106")
-            << work + "/entries/preview" << work + "/entries?page_size=20&page_number=1&category=LABOR"
+            << work + "/entries/preview"
+            << work + "/entries?page_size=20&page_number=1&category=LABOR"
             << QStringList { "total=3", "items.0.id=fe-0203", "items.0.reversal_of_id=fe-0106",
                    "items.0.total=-2700.00", "items.1.id=fe-0106", "items.1.reversed=true" };
         QTest::newRow("material entry reversed")
             << QByteArray("POST") << work + "/entries" << reversal("fe-0102")
             << work + "/entries/preview"
             << work + "/entries?page_size=20&page_number=1&category=MATERIAL"
-            << QStringList { "total=6", "items.0.reversal_of_id=fe-0102",
-                   "items.0.total=-1140.00", "items.2.id=fe-0102", "items.2.reversed=true" };
+            << QStringList { "total=6", "items.0.reversal_of_id=fe-0102", "items.0.total=-1140.00",
+                   "items.2.id=fe-0102", "items.2.reversed=true" };
         QTest::newRow("labour entry without tax")
             << QByteArray("POST") << work + "/entries"
             << QJsonObject { { "expected_revision", 7 }, { "action", "LABOR" },
-                   { "reason", "Ek işçilik" }, { "dispatch_id", QJsonValue() },
-                   { "quantity", "2" }, { "description", "Ek montaj" }, { "unit", "saat" },
-                   { "unit_price_net", "500" }, { "discount_rate", "0" },
-                   { "tax_rate_id", QJsonValue() }, { "billable", true } }
+                   { "reason", "Ek işçilik" }, { "dispatch_id", QJsonValue() }, { "quantity", "2" },
+                   { "description", "Ek montaj" }, { "unit", "saat" }, { "unit_price_net", "500" },
+                   { "discount_rate", "0" }, { "tax_rate_id", QJsonValue() }, { "billable", true } }
             << work + "/entries/preview" << work + "/entries?page_size=20&page_number=1"
             << QStringList { "total=8", "items.0.category=LABOR", "items.0.total=1000.00",
                    "items.0.tax_rate_id=[null]" };
@@ -1657,10 +1658,10 @@ private slots:
                          { { "expected_revision", 1 }, { "idempotency_key", newKey() } })
                      .status,
             404);
-        const DevServerCalls::Answer created = calls.send("POST",
-            QStringLiteral("/api/v1/stock-counts"),
-            { { "title", "Raf sayımı" }, { "warehouse_id", "wh-sube" }, { "scope", "EMPTY" },
-                { "idempotency_key", newKey() } });
+        const DevServerCalls::Answer created
+            = calls.send("POST", QStringLiteral("/api/v1/stock-counts"),
+                { { "title", "Raf sayımı" }, { "warehouse_id", "wh-sube" }, { "scope", "EMPTY" },
+                    { "idempotency_key", newKey() } });
         QCOMPARE(created.status, 201);
         QCOMPARE(created.object.value("id").toString(), QStringLiteral("cnt-0009"));
         QCOMPARE(created.object.value("count_no").toString(), QStringLiteral("SAY-2026-0009"));
@@ -1675,11 +1676,22 @@ private slots:
         QTest::addColumn<QString>("days");
         QTest::addColumn<QString>("hours");
         QTest::addColumn<QString>("sentence");
-        QTest::newRow("one day") << "emp-0002" << "1" << "8" << " 1 gün hakediş";
-        QTest::newRow("half a day") << "emp-0002" << "0.5" << "4" << " 0,5 gün hakediş";
-        QTest::newRow("eight hours") << "emp-0004" << "1" << "8.000" << " 8 saat hakediş";
-        QTest::newRow("seven and a half hours")
-            << "emp-0004" << "1" << "7.50" << " 7,5 saat hakediş";
+        QTest::newRow("one day") << "emp-0002"
+                                 << "1"
+                                 << "8"
+                                 << " 1 gün hakediş";
+        QTest::newRow("half a day") << "emp-0002"
+                                    << "0.5"
+                                    << "4"
+                                    << " 0,5 gün hakediş";
+        QTest::newRow("eight hours") << "emp-0004"
+                                     << "1"
+                                     << "8.000"
+                                     << " 8 saat hakediş";
+        QTest::newRow("seven and a half hours") << "emp-0004"
+                                                << "1"
+                                                << "7.50"
+                                                << " 7,5 saat hakediş";
     }
 
     void sentencesWriteQuantitiesAsTheClientDoes()
@@ -1690,11 +1702,10 @@ private slots:
         QFETCH(QString, sentence);
         const auto run = start();
         QVERIFY(run);
-        const DevServerCalls::Answer answer
-            = run->calls->send("POST", QStringLiteral("/api/v1/hr/attendance/preview"),
-                { { "employee_id", employee }, { "job_id", "job-0001" },
-                    { "work_date", "2025-03-14" }, { "status", "WORKED" }, { "days", days },
-                    { "hours", hours }, { "note", "" } });
+        const DevServerCalls::Answer answer = run->calls->send("POST",
+            QStringLiteral("/api/v1/hr/attendance/preview"),
+            { { "employee_id", employee }, { "job_id", "job-0001" }, { "work_date", "2025-03-14" },
+                { "status", "WORKED" }, { "days", days }, { "hours", hours }, { "note", "" } });
         QVERIFY2(answer.status == 200, answer.body.constData());
         const QString message = answer.object.value("message").toString();
         QVERIFY2(message.contains(sentence), qPrintable(message));
@@ -1730,7 +1741,8 @@ private slots:
             QVERIFY(in.open(QIODevice::ReadOnly));
             const QJsonDocument document = QJsonDocument::fromJson(in.readAll());
             QList<QPair<QString, QString>> found;
-            collect(document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object()),
+            collect(
+                document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object()),
                 { QStringLiteral("barcode") }, &found);
             for (const auto &[key, code] : found) {
                 ++read;

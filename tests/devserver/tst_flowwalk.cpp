@@ -656,9 +656,11 @@ private slots:
         const QVariantMap older = map(controller, "quote");
         QCOMPARE(older.value(QStringLiteral("revision")).toInt(), 1);
         QCOMPARE(older.value(QStringLiteral("grand_total")).toString(), QStringLiteral("16740.00"));
-        QTRY_VERIFY2(shownTexts().contains(QStringLiteral("TKL-2025-0042 / Sürüm 1 / SENT / ARŞİV")),
+        QTRY_VERIFY2(
+            shownTexts().contains(QStringLiteral("TKL-2025-0042 / Sürüm 1 / SENT / ARŞİV")),
             qPrintable(shownTexts().join(QStringLiteral(" | "))));
-        QTRY_COMPARE(item(QStringLiteral("quoteRevisionSelect"))->property("currentText").toString(),
+        QTRY_COMPARE(
+            item(QStringLiteral("quoteRevisionSelect"))->property("currentText").toString(),
             QStringLiteral("1"));
         QVERIFY(m_client->answerChooser(
             QStringLiteral("quotePdfChooser"), saveTarget("quote-revision-1.pdf")));
@@ -668,8 +670,8 @@ private slots:
         QVERIFY(pdf.open(QIODevice::ReadOnly));
         const QByteArray printed = pdf.readAll();
         QVERIFY(printed.startsWith("%PDF-"));
-        QVERIFY2(printed.contains("revizyon 1") && printed.contains("16740.00"),
-            printed.constData());
+        QVERIFY2(
+            printed.contains("revizyon 1") && printed.contains("16740.00"), printed.constData());
         shot(QStringLiteral("quote-older-revision.png"));
 
         // Back to the newest, the same way.
@@ -1249,14 +1251,13 @@ private slots:
             qPrintable(field->property("message").toString()));
         QVERIFY(press(QStringLiteral("workReviewConfirm")));
         QVERIFY(idle(field));
-        QVERIFY2(!field->property("failed").toBool(),
-            qPrintable(field->property("message").toString()));
+        QVERIFY2(
+            !field->property("failed").toBool(), qPrintable(field->property("message").toString()));
         QTRY_VERIFY(rowWhere(reversal) >= 0);
         QVERIFY(idle(field));
 
-        for (const auto &[listed, picture] :
-            { std::pair { entry, "labor-entry-reversed.png" },
-                std::pair { reversal, "labor-entry-reversal.png" } }) {
+        for (const auto &[listed, picture] : { std::pair { entry, "labor-entry-reversed.png" },
+                 std::pair { reversal, "labor-entry-reversal.png" } }) {
             QVERIFY(press(QStringLiteral("workRecordsOpen%1").arg(rowWhere(listed))));
             QVERIFY(opened("workRecordFacts"));
             QQuickItem *reverse = inPopup("workRecordFacts", "workReverse");
