@@ -48,7 +48,9 @@ QJsonObject DevServerQuotes::quote(const QString &id) const
 {
     if (m_quotes.contains(id))
         return m_quotes.value(id);
-    if (id.isEmpty() || id.contains(QLatin1Char('/')) || id.contains(QLatin1String("..")))
+    // "~" marks a fixture of one revision, which is no quote of its own.
+    if (id.isEmpty() || id.contains(QLatin1Char('/')) || id.contains(QLatin1Char('~'))
+        || id.contains(QLatin1String("..")))
         return {};
     const QJsonObject record = m_fixtures.object(kApi + QStringLiteral("/quotes/") + id);
     if (!record.isEmpty())
