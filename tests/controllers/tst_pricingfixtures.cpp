@@ -123,7 +123,7 @@ private slots:
         m_catalogs->applyPlan();
         QVERIFY(idle());
         QCOMPARE(saved.size(), 2);
-        QCOMPARE(m_catalogs->message(), QStringLiteral("Raf sayımı kaydedildi: SAY-2026-0041"));
+        QCOMPARE(m_catalogs->message(), QStringLiteral("Raf sayımı kaydedildi: SAY-2026-0009"));
     }
 
     void supplierDiscountAndCategoryRule()

@@ -1,6 +1,7 @@
 #include "DevServerCatalogs.h"
 
 #include "DevPricing.h"
+#include "DevServerCounts.h"
 #include "DevServerKeys.h"
 #include "DevServerStock.h"
 
@@ -41,10 +42,12 @@ Value unraised(Value value, Value percent)
 
 } // namespace
 
-void DevServerCatalogs::load(const DevFixtures &fixtures, DevServerStock *stock)
+void DevServerCatalogs::load(
+    const DevFixtures &fixtures, DevServerStock *stock, DevServerCounts *counts)
 {
     m_fixtures = fixtures;
     m_stock = stock;
+    m_counts = counts;
     m_discounts.clear();
     m_rules.clear();
     m_productRules.clear();
@@ -52,7 +55,6 @@ void DevServerCatalogs::load(const DevFixtures &fixtures, DevServerStock *stock)
     m_applied.clear();
     m_priced.clear();
     m_lastPlan = 0;
-    m_lastCount = 40;
 }
 
 QStringList DevServerCatalogs::fixedRoutes()
@@ -794,8 +796,8 @@ FakeResponse DevServerCatalogs::apply(
     QJsonObject result { { QStringLiteral("kind"), plan.value(QStringLiteral("kind")) } };
     if (kind == QLatin1String("stock")) {
         const QString warehouseId = text(plan, QStringLiteral("warehouse_id"));
-        const QString number
-            = QStringLiteral("SAY-2026-%1").arg(++m_lastCount, 4, 10, QLatin1Char('0'));
+        // A shelf count is numbered among the counts.
+        const QString number = m_counts->takeNumber();
         for (const QJsonValue &value : items) {
             const QJsonObject item = value.toObject();
             const QString productId = text(item, QStringLiteral("product_id"));

@@ -10,6 +10,7 @@
 #include <QSet>
 #include <QStringList>
 
+class DevServerCounts;
 class DevServerStock;
 
 // The catalog writes of the development server, computed from each
@@ -24,8 +25,9 @@ class DevServerStock;
 class DevServerCatalogs
 {
 public:
-    // `stock` holds the balances of the run; it outlives this object.
-    void load(const DevFixtures &fixtures, DevServerStock *stock);
+    // `stock` holds the balances of the run, and `counts` numbers the counts
+    // a shelf count is booked as; both outlive this object.
+    void load(const DevFixtures &fixtures, DevServerStock *stock, DevServerCounts *counts);
 
     // "METHOD /path" of the fixed paths answered here, in place of fixtures.
     static QStringList fixedRoutes();
@@ -80,6 +82,7 @@ private:
 
     DevFixtures m_fixtures;
     DevServerStock *m_stock = nullptr;
+    DevServerCounts *m_counts = nullptr;
     QHash<QString, QJsonObject> m_discounts; // supplier → discount answer
     QHash<QString, QJsonObject> m_rules; // rule key → rule
     // supplier and product (ownKey) → the product's markup and revision
@@ -88,5 +91,4 @@ private:
     QHash<QString, QJsonObject> m_applied; // plan id → its apply answer
     QSet<QString> m_priced; // products whose prices a plan of the run set
     int m_lastPlan = 0;
-    int m_lastCount = 0;
 };

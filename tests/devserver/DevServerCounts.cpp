@@ -74,6 +74,11 @@ QJsonObject DevServerCounts::document(const QString &id) const
     return m_fixtures.object(kCounts + QLatin1Char('/') + id);
 }
 
+QString DevServerCounts::takeNumber()
+{
+    return QStringLiteral("SAY-2026-%1").arg(++m_lastNumber, 4, 10, QLatin1Char('0'));
+}
+
 // A product's line as a count opens it: uncounted, expecting its balance.
 QJsonObject DevServerCounts::line(const QString &productId, const QString &warehouseId) const
 {
@@ -118,11 +123,11 @@ FakeResponse DevServerCounts::create(const QJsonObject &body)
                 lines.append(line(productId, warehouseId));
         }
     }
-    const QString id = QStringLiteral("cnt-%1").arg(++m_lastNumber, 4, 10, QLatin1Char('0'));
+    const QString number = takeNumber();
+    const QString id = QStringLiteral("cnt-") + number.section(QLatin1Char('-'), -1);
     const QJsonObject count {
         { QStringLiteral("id"), id },
-        { QStringLiteral("count_no"),
-            QStringLiteral("SAY-2026-%1").arg(m_lastNumber, 4, 10, QLatin1Char('0')) },
+        { QStringLiteral("count_no"), number },
         { QStringLiteral("title"), title },
         { QStringLiteral("state"), QStringLiteral("OPEN") },
         { QStringLiteral("scope"), scope },

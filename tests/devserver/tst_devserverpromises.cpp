@@ -1667,6 +1667,37 @@ private slots:
         QCOMPARE(created.object.value("count_no").toString(), QStringLiteral("SAY-2026-0009"));
     }
 
+    // A shelf count is numbered among the counts: the count made after it
+    // gets the number that follows, never one it took.
+    void shelfCountIsNumberedAmongCounts()
+    {
+        const auto run = start();
+        QVERIFY(run);
+        DevServerCalls &calls = *run->calls;
+        const DevServerCalls::Answer plan
+            = calls.send("POST", QStringLiteral("/api/v1/catalogs/stock/preview"),
+                { { "catalog_id", QJsonValue() }, { "supplier_id", "sup-anadolu-elektrik" },
+                    { "warehouse_id", "wh-merkez" },
+                    { "rows",
+                        QJsonArray { QJsonObject { { "product_id", "prd-cat6" },
+                            { "unit_id", "unit-rulo" }, { "counted_quantity", "12" } } } } });
+        QVERIFY2(plan.status == 200, plan.body.constData());
+        const DevServerCalls::Answer applied = calls.send("POST",
+            QStringLiteral("/api/v1/catalogs/stock/%1/apply")
+                .arg(plan.object.value("id").toString()),
+            { { "expected_hash", plan.object.value("expected_hash") },
+                { "idempotency_key", newKey() } });
+        QVERIFY2(applied.status == 200, applied.body.constData());
+        QCOMPARE(applied.object.value("count_no").toString(), QStringLiteral("SAY-2026-0009"));
+        const DevServerCalls::Answer created = calls.send("POST",
+            QStringLiteral("/api/v1/stock-counts"),
+            { { "title", "Raf sayımı" }, { "warehouse_id", "wh-sube" }, { "scope", "EMPTY" },
+                { "idempotency_key", newKey() } });
+        QCOMPARE(created.status, 201);
+        QCOMPARE(created.object.value("count_no").toString(), QStringLiteral("SAY-2026-0010"));
+        QCOMPARE(created.object.value("id").toString(), QStringLiteral("cnt-0010"));
+    }
+
     // Sentences of the server write days, hours and quantities as the
     // client shows a quantity: "1 gün", "8 saat", "7,5 saat", never
     // "1.000 gün" (which reads as a thousand).
