@@ -1689,10 +1689,10 @@ private slots:
                 { "idempotency_key", newKey() } });
         QVERIFY2(applied.status == 200, applied.body.constData());
         QCOMPARE(applied.object.value("count_no").toString(), QStringLiteral("SAY-2026-0009"));
-        const DevServerCalls::Answer created = calls.send("POST",
-            QStringLiteral("/api/v1/stock-counts"),
-            { { "title", "Raf sayımı" }, { "warehouse_id", "wh-sube" }, { "scope", "EMPTY" },
-                { "idempotency_key", newKey() } });
+        const DevServerCalls::Answer created
+            = calls.send("POST", QStringLiteral("/api/v1/stock-counts"),
+                { { "title", "Raf sayımı" }, { "warehouse_id", "wh-sube" }, { "scope", "EMPTY" },
+                    { "idempotency_key", newKey() } });
         QCOMPARE(created.status, 201);
         QCOMPARE(created.object.value("count_no").toString(), QStringLiteral("SAY-2026-0010"));
         QCOMPARE(created.object.value("id").toString(), QStringLiteral("cnt-0010"));
