@@ -80,6 +80,19 @@ private:
 
     static QString newKey() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
 
+    // A new count made now gets the id and number `number`.
+    static void verifyNewCount(DevServerCalls &calls, int number)
+    {
+        const DevServerCalls::Answer created
+            = calls.send("POST", QStringLiteral("/api/v1/stock-counts"),
+                { { "title", "Raf sayımı" }, { "warehouse_id", "wh-sube" }, { "scope", "EMPTY" },
+                    { "idempotency_key", newKey() } });
+        QCOMPARE(created.status, 201);
+        const QString digits = QStringLiteral("%1").arg(number, 4, 10, QLatin1Char('0'));
+        QCOMPARE(created.object.value("id").toString(), QStringLiteral("cnt-") + digits);
+        QCOMPARE(created.object.value("count_no").toString(), QStringLiteral("SAY-2026-") + digits);
+    }
+
     // The answers to `reads`, in order.
     static QList<QByteArray> readAll(DevServerCalls &calls, const QStringList &reads)
     {
@@ -1658,13 +1671,7 @@ private slots:
                          { { "expected_revision", 1 }, { "idempotency_key", newKey() } })
                      .status,
             404);
-        const DevServerCalls::Answer created
-            = calls.send("POST", QStringLiteral("/api/v1/stock-counts"),
-                { { "title", "Raf sayımı" }, { "warehouse_id", "wh-sube" }, { "scope", "EMPTY" },
-                    { "idempotency_key", newKey() } });
-        QCOMPARE(created.status, 201);
-        QCOMPARE(created.object.value("id").toString(), QStringLiteral("cnt-0009"));
-        QCOMPARE(created.object.value("count_no").toString(), QStringLiteral("SAY-2026-0009"));
+        verifyNewCount(calls, 9);
     }
 
     // A shelf count is numbered among the counts: the count made after it
@@ -1689,13 +1696,7 @@ private slots:
                 { "idempotency_key", newKey() } });
         QVERIFY2(applied.status == 200, applied.body.constData());
         QCOMPARE(applied.object.value("count_no").toString(), QStringLiteral("SAY-2026-0009"));
-        const DevServerCalls::Answer created
-            = calls.send("POST", QStringLiteral("/api/v1/stock-counts"),
-                { { "title", "Raf sayımı" }, { "warehouse_id", "wh-sube" }, { "scope", "EMPTY" },
-                    { "idempotency_key", newKey() } });
-        QCOMPARE(created.status, 201);
-        QCOMPARE(created.object.value("count_no").toString(), QStringLiteral("SAY-2026-0010"));
-        QCOMPARE(created.object.value("id").toString(), QStringLiteral("cnt-0010"));
+        verifyNewCount(calls, 10);
     }
 
     // Sentences of the server write days, hours and quantities as the
