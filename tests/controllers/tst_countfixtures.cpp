@@ -57,11 +57,11 @@ private slots:
     void listAtSignIn()
     {
         QVERIFY(!m_counts->failed());
-        QCOMPARE(m_counts->documents().size(), 3);
+        QCOMPARE(m_counts->documents().size(), 4);
         QStringList states;
         for (const QVariant &document : m_counts->documents())
             states << document.toMap().value("state").toString();
-        QCOMPARE(states, QStringList({ "OPEN", "APPLIED", "CANCELLED" }));
+        QCOMPARE(states, QStringList({ "OPEN", "OPEN", "APPLIED", "CANCELLED" }));
     }
 
     void openCountThroughReview()

@@ -123,7 +123,7 @@ private slots:
         m_catalogs->applyPlan();
         QVERIFY(idle());
         QCOMPARE(saved.size(), 2);
-        QCOMPARE(m_catalogs->message(), QStringLiteral("Raf sayımı kaydedildi: SAY-2026-0041"));
+        QCOMPARE(m_catalogs->message(), QStringLiteral("Raf sayımı kaydedildi: SAY-2026-0009"));
     }
 
     void supplierDiscountAndCategoryRule()
@@ -144,7 +144,7 @@ private slots:
         QVariantMap product;
         connect(m_catalogs.get(), &CatalogController::productResolved, this,
             [&product](const QVariantMap &resolved) { product = resolved; });
-        m_catalogs->resolveCode(QStringLiteral("8691234500017"));
+        m_catalogs->resolveCode(QStringLiteral("8691234500019"));
         QVERIFY(idle());
         QCOMPARE(product.value("id").toString(), QStringLiteral("prd-nym-3x25"));
     }

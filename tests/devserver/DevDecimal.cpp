@@ -112,7 +112,11 @@ const QHash<QString, DevDecimal::Limit> &decimalKeys()
     return keys;
 }
 
-void collectUnheld(const QJsonValue &value, const QString &path, QStringList *paths)
+// The dotted paths of the decimal keys under `value` that `refused` picks
+// out: it is given each decimal key's value with its kind.
+template<typename Refused>
+void collectDecimals(
+    const QJsonValue &value, const QString &path, const Refused &refused, QStringList *paths)
 {
     const auto at = [&path](const QString &part) {
         return path.isEmpty() ? part : path + QLatin1Char('.') + part;
@@ -120,7 +124,7 @@ void collectUnheld(const QJsonValue &value, const QString &path, QStringList *pa
     if (value.isArray()) {
         const QJsonArray array = value.toArray();
         for (qsizetype i = 0; i < array.size(); ++i)
-            collectUnheld(array.at(i), at(QString::number(i)), paths);
+            collectDecimals(array.at(i), at(QString::number(i)), refused, paths);
         return;
     }
     if (!value.isObject())
@@ -128,13 +132,10 @@ void collectUnheld(const QJsonValue &value, const QString &path, QStringList *pa
     const QJsonObject object = value.toObject();
     for (auto it = object.begin(); it != object.end(); ++it) {
         const auto kind = decimalKeys().constFind(it.key());
-        DevDecimal::Value read = 0;
-        if (kind != decimalKeys().constEnd() && it.value().isString()
-            && !it.value().toString().isEmpty()
-            && !DevDecimal::read(it.value().toString(), &read, *kind))
+        if (kind != decimalKeys().constEnd() && refused(it.value(), *kind))
             paths->append(at(it.key()));
         else
-            collectUnheld(it.value(), at(it.key()), paths);
+            collectDecimals(it.value(), at(it.key()), refused, paths);
     }
 }
 
@@ -165,19 +166,19 @@ bool read(const QString &text, Value *value, Limit limit)
 
 Value parse(const QString &text)
 {
-    // More than four decimals are rounded away.
-    static const QRegularExpression number(QStringLiteral("^-?\\d{1,30}(?:[.,](\\d*))?$"));
-    const QString trimmed = text.trimmed();
-    const QRegularExpressionMatch match = number.match(trimmed);
+    // Leading zeros, however many, are read away; more than four decimals
+    // are rounded away.
+    static const QRegularExpression number(QStringLiteral("^(-?)(\\d+)(?:[.,](\\d*))?$"));
+    const QRegularExpressionMatch match = number.match(text.trimmed());
     if (!match.hasMatch())
         return 0;
-    const QString fraction = match.captured(1);
+    const QString fraction = match.captured(3);
     Value value = 0;
-    if (fraction.size() <= 4)
-        return read(trimmed, &value) ? value : 0;
-    read(trimmed.left(trimmed.size() - fraction.size() + 4), &value);
-    const bool up = fraction.at(4) >= QLatin1Char('5');
-    return up ? (trimmed.startsWith(QLatin1Char('-')) ? value - 1 : value + 1) : value;
+    if (!read(match.captured(1) + match.captured(2) + QLatin1Char('.') + fraction.left(4), &value))
+        return 0;
+    if (fraction.size() <= 4 || fraction.at(4) < QLatin1Char('5'))
+        return value;
+    return match.captured(1).isEmpty() ? value + 1 : value - 1;
 }
 
 QString format(Value value, int decimals)
@@ -230,7 +231,26 @@ Value units(qint64 whole)
 QStringList unheld(const QJsonValue &body)
 {
     QStringList paths;
-    collectUnheld(body, QString(), &paths);
+    collectDecimals(
+        body, QString(),
+        [](const QJsonValue &value, Limit limit) {
+            Value read = 0;
+            return value.isString() && !value.toString().isEmpty()
+                && !DevDecimal::read(value.toString(), &read, limit);
+        },
+        &paths);
+    return paths;
+}
+
+QStringList untyped(const QJsonValue &body)
+{
+    QStringList paths;
+    collectDecimals(
+        body, QString(),
+        [](const QJsonValue &value, Limit) {
+            return value.isDouble() || value.isBool() || value.isArray() || value.isObject();
+        },
+        &paths);
     return paths;
 }
 

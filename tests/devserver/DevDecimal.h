@@ -27,8 +27,9 @@ constexpr Limit kAmount { 14, 4 };
 // What the server keeps of a total it computes: 30 whole digits.
 constexpr Limit kTotal { 30, 4 };
 
-// "1234.5", "-3", "2,75" (a comma is taken as the decimal point): true, with
-// the value, when `text` is a decimal within `limit`.
+// "1234.5", "-3", "2,75", "0007" (a comma is taken as the decimal point,
+// leading zeros are read away however many there are): true, with the
+// value, when `text` is a decimal within `limit`.
 bool read(const QString &text, Value *value, Limit limit = kTotal);
 // The value of a decimal string: a fixture's, or a request's whose length
 // `unheld` has checked; anything unreadable is zero.
@@ -53,5 +54,10 @@ Value units(qint64 whole);
 // dotted paths ("lines.2.quantity"): a known decimal key whose string is
 // no decimal, or has more digits than its kind allows.
 QStringList unheld(const QJsonValue &body);
+// The decimal values of a write's body that were not sent as text (a JSON
+// number, a truth value, a list or a record), as dotted paths: a server
+// reads decimals from strings only, so that no digit passes through a
+// floating-point number on the way.
+QStringList untyped(const QJsonValue &body);
 
 } // namespace DevDecimal

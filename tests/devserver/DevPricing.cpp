@@ -12,19 +12,39 @@ const auto text = &DevFixtures::text;
 
 } // namespace
 
-// "12.500,00" as the documents' sentences write an amount.
-QString DevPricing::turkishAmount(DevDecimal::Value value)
+namespace {
+
+// `plain` ("-1234.50") with its whole digits grouped by "." and a decimal
+// comma, as the client shows a figure.
+QString turkish(const QString &plain)
 {
-    const QString plain = DevDecimal::format(value, 2);
     const qsizetype point = plain.indexOf(QLatin1Char('.'));
-    QString whole = plain.left(point);
+    QString whole = point < 0 ? plain : plain.left(point);
     const bool negative = whole.startsWith(QLatin1Char('-'));
     if (negative)
         whole.remove(0, 1);
     for (qsizetype at = whole.size() - 3; at > 0; at -= 3)
         whole.insert(at, QLatin1Char('.'));
-    return (negative ? QStringLiteral("-") : QString()) + whole + QLatin1Char(',')
-        + plain.mid(point + 1);
+    return (negative ? QStringLiteral("-") : QString()) + whole
+        + (point < 0 ? QString() : QLatin1Char(',') + plain.mid(point + 1));
+}
+
+} // namespace
+
+// "12.500,00" as the documents' sentences write an amount.
+QString DevPricing::turkishAmount(DevDecimal::Value value)
+{
+    return turkish(DevDecimal::format(value, 2));
+}
+
+QString DevPricing::turkishQuantity(DevDecimal::Value value)
+{
+    QString plain = DevDecimal::format(value, 3);
+    while (plain.endsWith(QLatin1Char('0')))
+        plain.chop(1);
+    if (plain.endsWith(QLatin1Char('.')))
+        plain.chop(1);
+    return turkish(plain == QLatin1String("-0") ? QStringLiteral("0") : plain);
 }
 
 // The customer or supplier the body names, as a document's snapshot shows it.
@@ -45,8 +65,8 @@ QJsonObject DevPricing::party(const QJsonObject &body) const
 
 // One line of a document as the server prices it: a product line takes its
 // name, code, unit and (unless the line brings its own price) its card or
-// cash sale price from the product; the tax rate comes from the reference
-// data.
+// cash sale price from the product; the tax rate the line names comes from
+// the reference data, and a line that names none is priced without tax.
 QJsonObject DevPricing::pricedLine(const QJsonObject &input) const
 {
     QJsonObject line = input;
@@ -72,8 +92,6 @@ QJsonObject DevPricing::pricedLine(const QJsonObject &input) const
             if (cash && !text(product, QStringLiteral("cash_sale_price_net")).isEmpty())
                 price = text(product, QStringLiteral("cash_sale_price_net"));
         }
-        if (taxId.isEmpty())
-            taxId = text(product, QStringLiteral("sale_tax_rate_id"));
     } else {
         line.insert(QStringLiteral("description_snapshot"),
             input.value(QStringLiteral("description"))
@@ -96,7 +114,7 @@ QJsonObject DevPricing::pricedLine(const QJsonObject &input) const
     line.insert(QStringLiteral("unit_price_net"), DevDecimal::format(unitPrice, 4));
     line.insert(QStringLiteral("discount_rate"),
         input.value(QStringLiteral("discount_rate")).toString(QStringLiteral("0")));
-    line.insert(QStringLiteral("tax_rate_id"), taxId);
+    line.insert(QStringLiteral("tax_rate_id"), taxId.isEmpty() ? QJsonValue() : QJsonValue(taxId));
     line.insert(QStringLiteral("tax_rate_snapshot"), DevDecimal::format(rate, 0));
     line.insert(QStringLiteral("line_subtotal"), DevDecimal::format(gross, 2));
     line.insert(QStringLiteral("line_discount"), DevDecimal::format(discount, 2));
@@ -111,6 +129,27 @@ FakeResponse DevPricing::refusal()
         QStringLiteral("Belgenin toplamı sunucunun tutabileceği sınırı aşıyor; satırları "
                        "bölün."),
         { QStringLiteral("lines") });
+}
+
+bool DevPricing::linesHold(const QJsonObject &body, FakeResponse *refusal) const
+{
+    const QJsonArray lines = body.value(QStringLiteral("lines")).toArray();
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QJsonObject line = lines.at(i).toObject();
+        const QString at = QStringLiteral("lines.%1.").arg(i);
+        if (DevDecimal::parse(text(line, QStringLiteral("quantity"))) <= 0) {
+            *refusal = DevFixtures::refused(
+                QStringLiteral("Miktar sıfırdan büyük olmalı."), at + QStringLiteral("quantity"));
+            return false;
+        }
+        const QString tax = text(line, QStringLiteral("tax_rate_id"));
+        if (!tax.isEmpty() && m_fixtures.row(kApi + QStringLiteral("/tax-rates"), tax).isEmpty()) {
+            *refusal = DevFixtures::refused(
+                QStringLiteral("Vergi oranı bulunamadı."), at + QStringLiteral("tax_rate_id"));
+            return false;
+        }
+    }
+    return true;
 }
 
 QJsonObject DevPricing::calculate(

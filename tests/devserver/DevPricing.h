@@ -23,10 +23,18 @@ public:
         const QJsonObject &source = QJsonObject(), bool *held = nullptr) const;
     // The refusal of a draft whose totals the server cannot keep.
     static FakeResponse refusal();
+    // Whether the server takes every line `body` sends: a quantity above
+    // zero, and no tax rate or one of the reference data; false, with the
+    // 422 that names the first field it refuses, otherwise.
+    bool linesHold(const QJsonObject &body, FakeResponse *refusal) const;
     // The customer or supplier the body names, as a snapshot shows it.
     QJsonObject party(const QJsonObject &body) const;
     // "12.500,00": an amount as a sentence writes it.
     static QString turkishAmount(DevDecimal::Value value);
+    // "1", "7,5", "1.240": a quantity, a number of days or hours as a
+    // sentence writes it, the way the client shows a quantity (no trailing
+    // zeros, "." between thousands).
+    static QString turkishQuantity(DevDecimal::Value value);
 
 private:
     QJsonObject pricedLine(const QJsonObject &input) const;

@@ -107,7 +107,7 @@ bool DevServer::load(const QString &fixturesDir, QString *error)
     m_lists.load(m_fixtures);
     m_hr.load(m_fixtures);
     m_finance.load(m_fixtures);
-    m_catalogs.load(m_fixtures, &m_stock);
+    m_catalogs.load(m_fixtures, &m_stock, &m_counts);
     m_labels.load(m_fixtures);
     m_field.load(m_fixtures, &m_documents);
     m_photos.load(m_fixtures);
@@ -154,6 +154,14 @@ FakeResponse DevServer::serve(const FakeRequest &request, bool routed)
 bool DevServer::carryOut(const FakeRequest &request, FakeResponse *response)
 {
     if (request.method != "GET") {
+        const QStringList untyped = DevDecimal::untyped(request.json());
+        if (!untyped.isEmpty()) {
+            *response = FakeResponse::error(422,
+                QStringLiteral("Miktar ve tutarlar metin olarak gönderilmeli (örneğin \"2\" "
+                               "veya \"2.5\"); sayı olarak gönderilen değer okunmaz."),
+                untyped);
+            return true;
+        }
         const QStringList unheld = DevDecimal::unheld(request.json());
         if (!unheld.isEmpty()) {
             *response = FakeResponse::error(422,

@@ -58,9 +58,10 @@
 // plan, an internet search, a document's picture).
 // Every resource asks for a bearer token that a sign-in gave. A write with
 // an idempotency key is carried out once (DevServerKeys), and one with a
-// decimal the server cannot keep is refused with 422 naming the field
-// (DevDecimal). A request that no resource answers gets 404 and is
-// reported as missing, so that a walk through the client can fail on it.
+// decimal the server cannot keep, or with a decimal sent as a number rather
+// than as text, is refused with 422 naming the field (DevDecimal). A
+// request that no resource answers gets 404 and is reported as missing, so
+// that a walk through the client can fail on it.
 class DevServer : public QObject
 {
     Q_OBJECT

@@ -16,13 +16,19 @@ bool DevServerCalls::signIn(const QString &username, const QString &password)
 DevServerCalls::Answer DevServerCalls::send(
     const QByteArray &method, const QString &path, const QJsonObject &body)
 {
+    return sendBytes(method, path,
+        method == "GET" ? QByteArray() : QJsonDocument(body).toJson(QJsonDocument::Compact));
+}
+
+DevServerCalls::Answer DevServerCalls::sendBytes(
+    const QByteArray &method, const QString &path, const QByteArray &body)
+{
     QNetworkRequest request(m_server.url().resolved(QUrl(path)));
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     if (!m_token.isEmpty())
         request.setRawHeader("Authorization", "Bearer " + m_token);
     QNetworkReply *reply = method == "GET" ? m_network.get(request)
-                                           : m_network.sendCustomRequest(request, method,
-                                               QJsonDocument(body).toJson(QJsonDocument::Compact));
+                                           : m_network.sendCustomRequest(request, method, body);
     QSignalSpy finished(reply, &QNetworkReply::finished);
     if (!reply->isFinished())
         finished.wait(5000);

@@ -37,6 +37,8 @@ public:
     Answer send(
         const QByteArray &method, const QString &path, const QJsonObject &body = QJsonObject());
     Answer get(const QString &path) { return send("GET", path); }
+    // `method` `path` with `body` as it is, byte for byte.
+    Answer sendBytes(const QByteArray &method, const QString &path, const QByteArray &body);
 
 private:
     DevServer &m_server;

@@ -1,5 +1,7 @@
 #include "DevServerCatalogs.h"
 
+#include "DevPricing.h"
+#include "DevServerCounts.h"
 #include "DevServerKeys.h"
 #include "DevServerStock.h"
 
@@ -40,10 +42,12 @@ Value unraised(Value value, Value percent)
 
 } // namespace
 
-void DevServerCatalogs::load(const DevFixtures &fixtures, DevServerStock *stock)
+void DevServerCatalogs::load(
+    const DevFixtures &fixtures, DevServerStock *stock, DevServerCounts *counts)
 {
     m_fixtures = fixtures;
     m_stock = stock;
+    m_counts = counts;
     m_discounts.clear();
     m_rules.clear();
     m_productRules.clear();
@@ -51,7 +55,6 @@ void DevServerCatalogs::load(const DevFixtures &fixtures, DevServerStock *stock)
     m_applied.clear();
     m_priced.clear();
     m_lastPlan = 0;
-    m_lastCount = 40;
 }
 
 QStringList DevServerCatalogs::fixedRoutes()
@@ -155,10 +158,14 @@ bool DevServerCatalogs::answer(const FakeRequest &request, FakeResponse *respons
     } else if (post && (match = discountPath.match(request.path)).hasMatch()) {
         *response = saveDiscount(match.captured(1), body);
     } else if (get && (match = worksheetPath.match(request.path)).hasMatch()) {
-        const QJsonObject base = m_fixtures.object(request.path);
-        if (base.isEmpty())
+        if (m_fixtures.object(request.path).isEmpty())
             return false;
-        *response = worksheet(request, base);
+        const QString supplierId = request.queryValue(QStringLiteral("supplier_id"));
+        if (m_fixtures.row(kApi + QStringLiteral("/suppliers"), supplierId).isEmpty())
+            *response
+                = refused(QStringLiteral("Tedarikçi bulunamadı."), QStringLiteral("supplier_id"));
+        else
+            *response = worksheet(request, sheetFor(request.path, supplierId));
     } else if (post && request.path == kCatalogs + QStringLiteral("/prices/example")) {
         *response = example(body);
     } else if (post && request.path == kCatalogs + QStringLiteral("/stock/preview")) {
@@ -280,10 +287,11 @@ FakeResponse DevServerCatalogs::saveRule(
             QStringLiteral("rule-%1").arg(m_rules.size() + 1, 4, 10, QLatin1Char('0')));
     m_rules.insert(ruleKey(supplierId, manufacturerId, product, category), rule);
     if (!product.isEmpty()) {
-        QJsonObject own = m_productRules.value(product);
+        const QString key = ownKey(supplierId, product);
+        QJsonObject own = m_productRules.value(key);
         own.insert(QStringLiteral("markup_rate"), rule.value(QStringLiteral("markup_rate")));
         own.insert(QStringLiteral("saves"), own.value(QStringLiteral("saves")).toInt() + 1);
-        m_productRules.insert(product, own);
+        m_productRules.insert(key, own);
     }
     return FakeResponse::json(QJsonObject { { QStringLiteral("rule"), rule } });
 }
@@ -357,6 +365,56 @@ FakeResponse DevServerCatalogs::example(const QJsonObject &body) const
         { QStringLiteral("request"), body } });
 }
 
+QString DevServerCatalogs::ownKey(const QString &supplierId, const QString &productId)
+{
+    return supplierId + QLatin1Char('|') + productId;
+}
+
+QJsonObject DevServerCatalogs::sheetFor(const QString &path, const QString &supplierId) const
+{
+    QJsonObject sheet = m_fixtures.object(path);
+    if (sheet.isEmpty() || text(sheet, QStringLiteral("supplier_id")) == supplierId)
+        return sheet;
+    // Another supplier's sheet: the same catalog rows, bought at that
+    // supplier's discount (none until one is saved), under no rule yet.
+    const QJsonObject discount = discountOf(supplierId);
+    sheet.insert(QStringLiteral("supplier_id"), supplierId);
+    sheet.insert(QStringLiteral("supplier_name"),
+        m_fixtures.row(kApi + QStringLiteral("/suppliers"), supplierId)
+            .value(QStringLiteral("name")));
+    sheet.insert(
+        QStringLiteral("supplier_discount_rate"), discount.value(QStringLiteral("discount_rate")));
+    sheet.insert(
+        QStringLiteral("supplier_discount_revision"), discount.value(QStringLiteral("revision")));
+    sheet.insert(QStringLiteral("supplier_discount_updated_at"),
+        discount.value(QStringLiteral("updated_at")));
+    sheet.insert(QStringLiteral("default_discount_rate"), QJsonValue());
+    sheet.insert(QStringLiteral("general_rule"), QJsonObject());
+    sheet.insert(QStringLiteral("scope_revisions"),
+        QJsonObject { { QStringLiteral("supplier"), discount.value(QStringLiteral("revision")) },
+            { QStringLiteral("general"), 0 }, { QStringLiteral("catalogs"), QJsonObject() } });
+    const Value rate
+        = DevDecimal::parse(discount.value(QStringLiteral("discount_rate")).toVariant().toString());
+    QJsonArray items;
+    for (const QJsonValue &value : sheet.value(QStringLiteral("items")).toArray()) {
+        QJsonObject row = value.toObject();
+        row.insert(
+            QStringLiteral("discount_rate"), discount.value(QStringLiteral("discount_rate")));
+        row.insert(QStringLiteral("markup_rate"), QJsonValue());
+        row.insert(QStringLiteral("product_rule_revision"), 0);
+        Value price
+            = DevDecimal::multiply(DevDecimal::parse(text(row, QStringLiteral("unit_price"))),
+                rateOf(text(row, QStringLiteral("currency")), QJsonArray()));
+        price -= DevDecimal::percentOf(price, rate);
+        row.insert(QStringLiteral("purchase_price_net"),
+            row.value(QStringLiteral("unit_price")).isNull() ? QJsonValue()
+                                                             : DevDecimal::format(price, 4));
+        items.append(row);
+    }
+    sheet.insert(QStringLiteral("items"), items);
+    return sheet;
+}
+
 // The worksheet as it stands: the supplier's discount, the products' own
 // markups and prices as the run left them, and in a warehouse the stock.
 FakeResponse DevServerCatalogs::worksheet(const FakeRequest &request, const QJsonObject &base) const
@@ -384,8 +442,8 @@ FakeResponse DevServerCatalogs::worksheet(const FakeRequest &request, const QJso
         if (discounted)
             row.insert(QStringLiteral("discount_rate"),
                 sheet.value(QStringLiteral("supplier_discount_rate")));
-        if (m_productRules.contains(productId)) {
-            const QJsonObject own = m_productRules.value(productId);
+        if (m_productRules.contains(ownKey(supplierId, productId))) {
+            const QJsonObject own = m_productRules.value(ownKey(supplierId, productId));
             Value markup = 0;
             if (DevDecimal::read(
                     own.value(QStringLiteral("markup_rate")).toVariant().toString(), &markup))
@@ -507,7 +565,7 @@ FakeResponse DevServerCatalogs::previewShelf(const QJsonObject &body)
             && observed != balance)
             errors.append(
                 QStringLiteral("Sayım yazıldıktan sonra stok değişti (%1); yeniden sayın.")
-                    .arg(DevDecimal::format(balance, 3)));
+                    .arg(DevPricing::turkishQuantity(balance)));
         items.append(QJsonObject { { QStringLiteral("product_id"), productId },
             { QStringLiteral("sku"), product.value(QStringLiteral("sku")) },
             { QStringLiteral("manufacturer_code"), codes.value(productId) },
@@ -531,15 +589,17 @@ FakeResponse DevServerCatalogs::previewPrices(const QJsonObject &body)
 {
     const QString catalogId = text(body, QStringLiteral("catalog_id"));
     const QString category = text(body, QStringLiteral("category"));
-    const QJsonObject sheet = m_fixtures.object(catalogId.isEmpty()
+    const QString supplierId = text(body, QStringLiteral("supplier_id"));
+    const QJsonObject sheet = sheetFor(catalogId.isEmpty()
             ? kCatalogs + QStringLiteral("/worksheet")
-            : kCatalogs + QLatin1Char('/') + catalogId + QStringLiteral("/worksheet"));
+            : kCatalogs + QLatin1Char('/') + catalogId + QStringLiteral("/worksheet"),
+        supplierId);
     QStringList wanted;
     for (const QJsonValue &id : body.value(QStringLiteral("product_ids")).toArray())
         wanted.append(id.toString());
     // The general draft, then each product's own.
     QJsonObject general = sheet.value(QStringLiteral("general_rule")).toObject();
-    const QJsonObject discount = discountOf(text(body, QStringLiteral("supplier_id")));
+    const QJsonObject discount = discountOf(supplierId);
     if (!discount.value(QStringLiteral("discount_rate")).isNull())
         general.insert(
             QStringLiteral("discount_rate"), discount.value(QStringLiteral("discount_rate")));
@@ -564,9 +624,10 @@ FakeResponse DevServerCatalogs::previewPrices(const QJsonObject &body)
             || (!wanted.isEmpty() && !wanted.contains(productId)))
             continue;
         QJsonObject rule = general;
-        if (m_productRules.contains(productId))
+        const QString own = ownKey(supplierId, productId);
+        if (m_productRules.contains(own))
             rule.insert(QStringLiteral("markup_rate"),
-                m_productRules.value(productId).value(QStringLiteral("markup_rate")));
+                m_productRules.value(own).value(QStringLiteral("markup_rate")));
         const QJsonObject draft = drafts.value(productId);
         for (auto it = draft.begin(); it != draft.end(); ++it)
             rule.insert(it.key(), it.value());
@@ -638,6 +699,7 @@ FakeResponse DevServerCatalogs::previewPrices(const QJsonObject &body)
     }
     QJsonObject plan { { QStringLiteral("kind"), QStringLiteral("PRICES") },
         { QStringLiteral("catalog_id"), body.value(QStringLiteral("catalog_id")) },
+        { QStringLiteral("supplier_id"), body.value(QStringLiteral("supplier_id")) },
         { QStringLiteral("items"), items },
         { QStringLiteral("drafts"), body.value(QStringLiteral("rule_drafts")) } };
     return keepPlan(plan, body);
@@ -734,8 +796,8 @@ FakeResponse DevServerCatalogs::apply(
     QJsonObject result { { QStringLiteral("kind"), plan.value(QStringLiteral("kind")) } };
     if (kind == QLatin1String("stock")) {
         const QString warehouseId = text(plan, QStringLiteral("warehouse_id"));
-        const QString number
-            = QStringLiteral("SAY-2026-%1").arg(++m_lastCount, 4, 10, QLatin1Char('0'));
+        // A shelf count is numbered among the counts.
+        const QString number = m_counts->takeNumber();
         for (const QJsonValue &value : items) {
             const QJsonObject item = value.toObject();
             const QString productId = text(item, QStringLiteral("product_id"));
@@ -772,10 +834,11 @@ FakeResponse DevServerCatalogs::apply(
             const QString productId = text(draft, QStringLiteral("product_id"));
             if (productId.isEmpty())
                 continue;
-            QJsonObject own = m_productRules.value(productId);
+            const QString key = ownKey(text(plan, QStringLiteral("supplier_id")), productId);
+            QJsonObject own = m_productRules.value(key);
             own.insert(QStringLiteral("markup_rate"), draft.value(QStringLiteral("markup_rate")));
             own.insert(QStringLiteral("saves"), own.value(QStringLiteral("saves")).toInt() + 1);
-            m_productRules.insert(productId, own);
+            m_productRules.insert(key, own);
         }
         result.insert(QStringLiteral("updated"), items.size() - skipped);
         if (kind == QLatin1String("prices"))

@@ -10,6 +10,7 @@
 #include <QSet>
 #include <QStringList>
 
+class DevServerCounts;
 class DevServerStock;
 
 // The catalog writes of the development server, computed from each
@@ -24,8 +25,9 @@ class DevServerStock;
 class DevServerCatalogs
 {
 public:
-    // `stock` holds the balances of the run; it outlives this object.
-    void load(const DevFixtures &fixtures, DevServerStock *stock);
+    // `stock` holds the balances of the run, and `counts` numbers the counts
+    // a shelf count is booked as; both outlive this object.
+    void load(const DevFixtures &fixtures, DevServerStock *stock, DevServerCounts *counts);
 
     // "METHOD /path" of the fixed paths answered here, in place of fixtures.
     static QStringList fixedRoutes();
@@ -66,6 +68,10 @@ private:
     FakeResponse apply(const QString &kind, const QString &id, const QJsonObject &body);
     FakeResponse keepPlan(QJsonObject plan, const QJsonObject &body);
 
+    // The worksheet at `path` as the fixtures hold it, for `supplierId`.
+    QJsonObject sheetFor(const QString &path, const QString &supplierId) const;
+    // The key of a product's own markup under a supplier's rules.
+    static QString ownKey(const QString &supplierId, const QString &productId);
     // The supplier's discount as it stands: rate, revision and time.
     QJsonObject discountOf(const QString &supplierId) const;
     DevDecimal::Value taxRate(const QString &id) const;
@@ -76,12 +82,13 @@ private:
 
     DevFixtures m_fixtures;
     DevServerStock *m_stock = nullptr;
+    DevServerCounts *m_counts = nullptr;
     QHash<QString, QJsonObject> m_discounts; // supplier → discount answer
     QHash<QString, QJsonObject> m_rules; // rule key → rule
-    QHash<QString, QJsonObject> m_productRules; // product → its markup and revision
+    // supplier and product (ownKey) → the product's markup and revision
+    QHash<QString, QJsonObject> m_productRules;
     QHash<QString, QJsonObject> m_plans; // plan id → the whole plan, every row
     QHash<QString, QJsonObject> m_applied; // plan id → its apply answer
     QSet<QString> m_priced; // products whose prices a plan of the run set
     int m_lastPlan = 0;
-    int m_lastCount = 0;
 };

@@ -5,6 +5,7 @@
 #include "DevServerStock.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QJsonArray>
 #include <QRegularExpression>
 
@@ -46,9 +47,14 @@ void DevServerCounts::load(
     m_stock = stock;
     m_counts.clear();
     m_created.clear();
+    // New counts are numbered after every count there is, a record that no
+    // list shows included: an id or number is never given twice.
     m_lastNumber = 0;
     for (const QJsonValue &row : m_fixtures.rows(kCounts))
         m_lastNumber = qMax(m_lastNumber, numberOf(text(row.toObject(), QStringLiteral("id"))));
+    const QDir records(m_fixtures.folder() + QStringLiteral("/GET") + kCounts);
+    for (const QString &file : records.entryList({ QStringLiteral("*.json") }, QDir::Files))
+        m_lastNumber = qMax(m_lastNumber, numberOf(file.section(QLatin1Char('.'), 0, 0)));
 }
 
 QStringList DevServerCounts::fixedRoutes()
@@ -57,14 +63,20 @@ QStringList DevServerCounts::fixedRoutes()
         QStringLiteral("GET /api/v1/stock-counts") };
 }
 
-// The count as it stands: changed here, or as its fixture has it.
+// The count as it stands: changed here, or as its fixture has it; a count
+// that the list does not show is none.
 QJsonObject DevServerCounts::document(const QString &id) const
 {
     if (m_counts.contains(id))
         return m_counts.value(id);
-    if (id.isEmpty() || id.contains(QLatin1String("..")))
+    if (id.isEmpty() || id.contains(QLatin1String("..")) || m_fixtures.row(kCounts, id).isEmpty())
         return {};
     return m_fixtures.object(kCounts + QLatin1Char('/') + id);
+}
+
+QString DevServerCounts::takeNumber()
+{
+    return QStringLiteral("SAY-2026-%1").arg(++m_lastNumber, 4, 10, QLatin1Char('0'));
 }
 
 // A product's line as a count opens it: uncounted, expecting its balance.
@@ -111,11 +123,11 @@ FakeResponse DevServerCounts::create(const QJsonObject &body)
                 lines.append(line(productId, warehouseId));
         }
     }
-    const QString id = QStringLiteral("cnt-%1").arg(++m_lastNumber, 4, 10, QLatin1Char('0'));
+    const QString number = takeNumber();
+    const QString id = QStringLiteral("cnt-") + number.section(QLatin1Char('-'), -1);
     const QJsonObject count {
         { QStringLiteral("id"), id },
-        { QStringLiteral("count_no"),
-            QStringLiteral("SAY-2026-%1").arg(m_lastNumber, 4, 10, QLatin1Char('0')) },
+        { QStringLiteral("count_no"), number },
         { QStringLiteral("title"), title },
         { QStringLiteral("state"), QStringLiteral("OPEN") },
         { QStringLiteral("scope"), scope },
@@ -312,8 +324,10 @@ bool DevServerCounts::answer(const FakeRequest &request, FakeResponse *response)
     if (parts.size() > 2)
         return false;
     const QJsonObject count = document(parts.at(0));
-    if (count.isEmpty())
-        return false;
+    if (count.isEmpty()) {
+        *response = FakeResponse::error(404, QStringLiteral("Sayım bulunamadı."));
+        return true;
+    }
     if (parts.size() == 1) {
         if (request.method != "GET")
             return false;

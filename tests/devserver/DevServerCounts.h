@@ -28,6 +28,8 @@ public:
     static QStringList fixedRoutes();
     // Answers `request` when it is one of this class's resources.
     bool answer(const FakeRequest &request, FakeResponse *response);
+    // The next count number ("SAY-2026-0009"), never given before.
+    QString takeNumber();
 
 private:
     QJsonObject document(const QString &id) const;

@@ -651,6 +651,8 @@ bool DevServerDocuments::answer(const FakeRequest &request, FakeResponse *respon
     if (post && priced.contains(path)) {
         const QString kind = priced.value(path).isEmpty() ? text(body, QStringLiteral("kind"))
                                                           : priced.value(path);
+        if (!m_pricing.linesHold(body, response))
+            return true;
         bool held = true;
         const QJsonObject calculation
             = m_pricing.calculate(body, kind, dispatchSource(body, kind), &held);

@@ -4,6 +4,7 @@
 #include "DevServerKeys.h"
 
 #include <QDate>
+#include <QDir>
 #include <QHash>
 #include <QRegularExpression>
 #include <QTime>
@@ -46,6 +47,24 @@ Period periodOf(const QString &text)
         QTime::fromString(match.captured(3), QStringLiteral("HH:mm")) };
 }
 
+// The section a work entry is listed in: labour, or material; a reversal
+// is listed with the entry it reverses.
+QString categoryOf(const QJsonObject &entry)
+{
+    const QString stored = text(entry, QStringLiteral("category"));
+    if (!stored.isEmpty())
+        return stored;
+    return text(entry, QStringLiteral("action")) == QLatin1String("LABOR")
+        ? QStringLiteral("LABOR")
+        : QStringLiteral("MATERIAL");
+}
+
+// The number at the end of an id ("fe-0201").
+int numberOf(const QString &id)
+{
+    return id.section(QLatin1Char('-'), -1).toInt();
+}
+
 // The labels of the vehicle ledger's kinds.
 const QHash<QString, QString> &ledgerLabels()
 {
@@ -69,7 +88,30 @@ void DevServerField::load(const DevFixtures &fixtures, DevServerDocuments *docum
     m_documents = documents;
     m_lastVisit = 0;
     m_lastWork = 0;
+    // New entries are numbered after every entry of every work order.
     m_lastEntry = 0;
+    const QDir works(
+        m_fixtures.folder() + QStringLiteral("/GET") + kField + QStringLiteral("work-orders"));
+    for (const QString &work : works.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        for (const QJsonValue &entry : m_fixtures.rows(
+                 kField + QStringLiteral("work-orders/") + work + QStringLiteral("/entries")))
+            m_lastEntry = qMax(m_lastEntry, numberOf(text(entry.toObject(), QStringLiteral("id"))));
+    }
+}
+
+FakeResponse DevServerField::entries(const QString &workId, const FakeRequest &request) const
+{
+    const QString category = request.queryValue(QStringLiteral("category"));
+    QJsonArray rows;
+    for (const QJsonValue &value : m_fixtures.rows(
+             kField + QStringLiteral("work-orders/") + workId + QStringLiteral("/entries"))) {
+        if (category.isEmpty() || categoryOf(value.toObject()) == category)
+            rows.append(value);
+    }
+    const QString page = request.queryValue(QStringLiteral("page_number"));
+    return FakeResponse::json(DevFixtures::envelope(rows,
+        page.isNull() ? request.queryValue(QStringLiteral("page")) : page,
+        request.queryValue(QStringLiteral("page_size"))));
 }
 
 QStringList DevServerField::fixedRoutes()
@@ -122,6 +164,16 @@ void DevServerField::keep(const QString &kind, const QJsonObject &record)
 
 bool DevServerField::answer(const FakeRequest &request, FakeResponse *response)
 {
+    static const QRegularExpression entriesPath(
+        QStringLiteral("^/api/v1/field/work-orders/([^/]+)/entries$"));
+    if (request.method == "GET") {
+        // One store of a work order's entries, listed whole or by section.
+        const QRegularExpressionMatch match = entriesPath.match(request.path);
+        if (!match.hasMatch() || record(QStringLiteral("work-orders"), match.captured(1)).isEmpty())
+            return false;
+        *response = entries(match.captured(1), request);
+        return true;
+    }
     if (request.method != "POST" || !request.path.startsWith(kField))
         return false;
     static const QRegularExpression itemPath(
@@ -444,14 +496,25 @@ bool DevServerField::entryOf(const QJsonObject &work, const QJsonObject &body, Q
     QJsonValue before;
     QJsonValue after;
     if (action == QLatin1String("REVERSE")) {
+        // Any entry of the work order, material or labour, is reversed once;
+        // a reversal itself is not.
         const QJsonObject reversed
             = m_fixtures.row(entries, text(body, QStringLiteral("reversal_of_id")));
-        if (reversed.isEmpty() || reversed.value(QStringLiteral("reversed")).toBool()) {
-            *refusal = refused(
-                QStringLiteral("Ters kaydı yapılacak kalem bulunamadı."), QStringLiteral("reason"));
+        if (reversed.isEmpty()) {
+            *refusal = refused(QStringLiteral("Ters kaydı yapılacak kalem bulunamadı."),
+                QStringLiteral("reversal_of_id"));
+            return false;
+        }
+        if (reversed.value(QStringLiteral("reversed")).toBool()
+            || !reversed.value(QStringLiteral("reversal_of_id")).toString().isEmpty()) {
+            *refusal = FakeResponse::error(409,
+                reversed.value(QStringLiteral("reversed")).toBool()
+                    ? QStringLiteral("Bu kalemin ters kaydı zaten yapıldı.")
+                    : QStringLiteral("Ters kaydın kendisi ters çevrilemez."));
             return false;
         }
         *entry = reversed;
+        entry->insert(QStringLiteral("category"), categoryOf(reversed));
         quantity = -DevDecimal::parse(text(reversed, QStringLiteral("quantity")));
         total = -DevDecimal::parse(text(reversed, QStringLiteral("total")));
         grand = total;
@@ -515,7 +578,7 @@ bool DevServerField::entryOf(const QJsonObject &work, const QJsonObject &body, Q
             if (left < 0) {
                 *refusal = FakeResponse::error(409,
                     QStringLiteral("Araçta bu iş için %1 %2 var.")
-                        .arg(DevDecimal::format(allocated, 3), unit));
+                        .arg(DevPricing::turkishQuantity(allocated), unit));
                 return false;
             }
             before = DevDecimal::format(allocated, 3);
@@ -545,8 +608,13 @@ bool DevServerField::entryOf(const QJsonObject &work, const QJsonObject &body, Q
             { QStringLiteral("billable"),
                 priced && body.value(QStringLiteral("billable")).toBool(true) },
             { QStringLiteral("reversal_of_id"), QJsonValue::Null } };
-        if (priced && !text(body, QStringLiteral("tax_rate_id")).isEmpty())
-            entry->insert(QStringLiteral("tax_rate_id"), body.value(QStringLiteral("tax_rate_id")));
+        entry->insert(QStringLiteral("category"), categoryOf(*entry));
+        // The tax the entry is billed with: the one chosen, or none.
+        if (priced)
+            entry->insert(QStringLiteral("tax_rate_id"),
+                text(body, QStringLiteral("tax_rate_id")).isEmpty()
+                    ? QJsonValue()
+                    : body.value(QStringLiteral("tax_rate_id")));
     }
     entry->insert(QStringLiteral("action"), action);
     entry->insert(QStringLiteral("quantity"), DevDecimal::format(quantity, 3));
@@ -588,8 +656,8 @@ FakeResponse DevServerField::postEntry(const QString &workId, const QJsonObject 
         return refusal;
     const QString base = kField + QStringLiteral("work-orders/") + workId;
     const QString action = text(entry, QStringLiteral("action"));
-    entry.insert(QStringLiteral("id"),
-        QStringLiteral("fe-%1").arg(201 + m_lastEntry++, 4, 10, QLatin1Char('0')));
+    entry.insert(
+        QStringLiteral("id"), QStringLiteral("fe-%1").arg(++m_lastEntry, 4, 10, QLatin1Char('0')));
     if (action == QLatin1String("REVERSE")) {
         QJsonObject reversed = m_fixtures.row(
             base + QStringLiteral("/entries"), text(entry, QStringLiteral("reversal_of_id")));
@@ -663,10 +731,10 @@ QJsonObject DevServerField::billingOf(const QJsonObject &work, const QJsonObject
             price = total;
             unit.clear();
         }
-        // The tax rate the entry was recorded with, else the standard one.
-        QString tax = text(entry, QStringLiteral("tax_rate_id"));
-        if (m_fixtures.row(kApi + QStringLiteral("/tax-rates"), tax).isEmpty())
-            tax = QStringLiteral("tax-20");
+        // The tax rate the entry was recorded with; none when it has none.
+        const QJsonValue tax = entry.value(QStringLiteral("tax_rate_id")).isString()
+            ? entry.value(QStringLiteral("tax_rate_id"))
+            : QJsonValue();
         lines.append(QJsonObject { { QStringLiteral("line_type"), QStringLiteral("LABOR") },
             { QStringLiteral("description"), entry.value(QStringLiteral("label")) },
             { QStringLiteral("unit"), unit.isEmpty() ? QStringLiteral("Adet") : unit },

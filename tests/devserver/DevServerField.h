@@ -47,6 +47,9 @@ private:
     // vehicle's allocation before and after; false with `refusal` set.
     bool entryOf(const QJsonObject &workOrder, const QJsonObject &body, QJsonObject *entry,
         QJsonObject *preview, FakeResponse *refusal) const;
+    // The entries of a work order, all or one section's ("category"
+    // "LABOR" or "MATERIAL"), a page at a time.
+    FakeResponse entries(const QString &workId, const FakeRequest &request) const;
     FakeResponse previewEntry(const QString &workId, const QJsonObject &body) const;
     FakeResponse postEntry(const QString &workId, const QJsonObject &body);
     // The sales document that billing `workOrder` makes: a line for each

@@ -35,7 +35,16 @@ void DevServerFinance::load(const DevFixtures &fixtures)
 {
     m_fixtures = fixtures;
     m_lastOperation = 0;
-    m_lastEntry = 0;
+    m_lastTreasuryEntry = 0;
+    // New entries of the current accounts are numbered after every entry
+    // and due there is.
+    QJsonArray known = m_fixtures.rows(kFinance + QStringLiteral("dues"));
+    for (const QJsonValue &account : m_fixtures.rows(listOf(false))) {
+        for (const QJsonValue &entry :
+            m_fixtures.rows(ledgerOf(false, text(account.toObject(), QStringLiteral("id")))))
+            known.append(entry);
+    }
+    m_lastEntry = DevFixtures::nextNumber(known) - 1;
 }
 
 QStringList DevServerFinance::fixedRoutes()
@@ -368,6 +377,72 @@ void DevServerFinance::setBalance(bool treasury, const QString &id, DevDecimal::
         m_fixtures.putRow(list, changed(row));
 }
 
+DevDecimal::Value DevServerFinance::settleDues(const QJsonObject &body)
+{
+    const QString dues = kFinance + QStringLiteral("dues");
+    DevDecimal::Value settled = 0;
+    for (const QJsonValue &value : body.value(QStringLiteral("allocations")).toArray()) {
+        const QJsonObject allocation = value.toObject();
+        const QString charge = text(allocation, QStringLiteral("charge_id"));
+        QJsonObject due = m_fixtures.row(dues, charge);
+        if (charge.isEmpty() || due.isEmpty())
+            continue;
+        // The due's remaining amount shrinks towards zero by what is
+        // allocated to it, never past it; the rest stays unallocated.
+        const DevDecimal::Value remaining
+            = DevDecimal::parse(text(due, QStringLiteral("remaining")));
+        DevDecimal::Value amount = DevDecimal::parse(text(allocation, QStringLiteral("amount")));
+        amount = qMin(amount < 0 ? -amount : amount, remaining < 0 ? -remaining : remaining);
+        const DevDecimal::Value step = remaining < 0 ? -amount : amount;
+        settled += amount;
+        due.insert(QStringLiteral("remaining"), DevDecimal::format(remaining - step, 4));
+        if (due.contains(QStringLiteral("available"))) {
+            const DevDecimal::Value available
+                = DevDecimal::parse(text(due, QStringLiteral("available")));
+            due.insert(QStringLiteral("available"),
+                DevDecimal::format(
+                    (available < 0 ? -available : available) > amount ? available - step : 0, 4));
+        }
+        // An open due that nothing remains of leaves the list of open dues.
+        QJsonArray rows = m_fixtures.rows(dues);
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            if (text(rows.at(i).toObject(), QStringLiteral("id")) != charge)
+                continue;
+            if (remaining - step == 0)
+                rows.removeAt(i);
+            else
+                rows.replace(i, due);
+            break;
+        }
+        m_fixtures.putRows(dues, rows);
+        // The charge in its account's entries shows what remains of it.
+        const QString ledger = ledgerOf(false, text(due, QStringLiteral("account_id")));
+        QJsonObject entry = m_fixtures.row(ledger, charge);
+        if (!entry.isEmpty() && entry.contains(QStringLiteral("remaining"))) {
+            entry.insert(QStringLiteral("remaining"), DevDecimal::format(remaining - step, 4));
+            replaceEntry(ledger, entry);
+        }
+    }
+    return settled;
+}
+
+void DevServerFinance::replaceEntry(const QString &ledger, const QJsonObject &entry)
+{
+    QJsonObject whole = m_fixtures.object(ledger);
+    if (whole.isEmpty()) {
+        m_fixtures.putRow(ledger, entry);
+        return;
+    }
+    // A ledger kept as a whole record keeps its totals.
+    QJsonArray items = whole.value(QStringLiteral("items")).toArray();
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        if (text(items.at(i).toObject(), QStringLiteral("id")) == text(entry, QStringLiteral("id")))
+            items.replace(i, entry);
+    }
+    whole.insert(QStringLiteral("items"), items);
+    m_fixtures.putObject(ledger, whole);
+}
+
 void DevServerFinance::addEntry(const Effect &effect, const QJsonObject &body,
     const QString &operationId, const QString &entryId, const QString &party)
 {
@@ -479,14 +554,25 @@ FakeResponse DevServerFinance::book(bool treasury, const QJsonObject &body)
     const QString party = treasury
         ? QString()
         : text(account(false, text(body, QStringLiteral("account_id"))), QStringLiteral("name"));
+    const DevDecimal::Value settled = treasury ? 0 : settleDues(body);
     QJsonArray entries;
     for (const Effect &effect : effects) {
         const QJsonObject record = account(effect.treasury, effect.accountId);
         setBalance(effect.treasury, effect.accountId,
             DevDecimal::parse(text(record, QStringLiteral("balance"))) + effect.delta);
-        const QString entryId = effect.treasury ? QStringLiteral("tm-%1").arg(6000 + ++m_lastEntry)
-                                                : QStringLiteral("fe-%1").arg(3000 + ++m_lastEntry);
+        const QString entryId = effect.treasury
+            ? QStringLiteral("tm-%1").arg(6000 + ++m_lastTreasuryEntry)
+            : QStringLiteral("fe-%1").arg(++m_lastEntry, 4, 10, QLatin1Char('0'));
         addEntry(effect, body, operationId, entryId, party);
+        if (!effect.treasury && kind == QLatin1String("PAYMENT")) {
+            // What the payment settled of the dues it names; the rest is
+            // unallocated.
+            const QString ledger = ledgerOf(false, effect.accountId);
+            QJsonObject row = m_fixtures.row(ledger, entryId);
+            const DevDecimal::Value paid = effect.delta < 0 ? -effect.delta : effect.delta;
+            row.insert(QStringLiteral("unallocated"), DevDecimal::format(paid - settled, 4));
+            replaceEntry(ledger, row);
+        }
         entries.append(QJsonObject { { QStringLiteral("id"), entryId } });
     }
     int instrumentEvents = 0;

@@ -69,8 +69,16 @@ private:
     void addEntry(const Effect &effect, const QJsonObject &body, const QString &operationId,
         const QString &entryId, const QString &party);
     FakeResponse createTreasuryAccount(const QJsonObject &body);
+    // Applies the allocations of a payment or a match to the open dues
+    // they name (and to those charges in their accounts' entries): what
+    // each settles comes off its remaining amount, and a due with nothing
+    // left leaves the open dues. Returns how much was settled.
+    DevDecimal::Value settleDues(const QJsonObject &body);
+    // Puts `entry` in place of the entry with its id in `ledger`.
+    void replaceEntry(const QString &ledger, const QJsonObject &entry);
 
     DevFixtures m_fixtures;
     int m_lastOperation = 0;
     int m_lastEntry = 0;
+    int m_lastTreasuryEntry = 0;
 };

@@ -165,14 +165,14 @@ bool DevServerHr::amountOf(const QString &kind, const QJsonObject &body, Value *
     if (basis == QLatin1String("HOURLY")) {
         *amount = DevDecimal::multiply(hours, wage);
         *note = QStringLiteral("Saatlik ücret %1 TRY üzerinden %2 saat hakediş yazılacak.")
-                    .arg(DevPricing::turkishAmount(wage), DevDecimal::format(hours, 3));
+                    .arg(DevPricing::turkishAmount(wage), DevPricing::turkishQuantity(hours));
     } else {
         const Value daily = basis == QLatin1String("MONTHLY")
             ? DevDecimal::divide(wage, DevDecimal::units(30))
             : wage;
         *amount = DevDecimal::multiply(days, daily);
         *note = QStringLiteral("Günlük ücret %1 TRY üzerinden %2 gün hakediş yazılacak.")
-                    .arg(DevPricing::turkishAmount(daily), DevDecimal::format(days, 3));
+                    .arg(DevPricing::turkishAmount(daily), DevPricing::turkishQuantity(days));
     }
     return true;
 }

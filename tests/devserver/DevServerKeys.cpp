@@ -8,6 +8,9 @@ namespace {
 
 const QString kKey = QStringLiteral("idempotency_key");
 
+// The request as its meaning goes: a JSON body by its value (keys in any
+// order, any spacing, the same numbers however written), any other body by
+// its bytes.
 QByteArray fingerprintOf(const FakeRequest &request)
 {
     QCryptographicHash hash(QCryptographicHash::Sha256);
@@ -15,7 +18,15 @@ QByteArray fingerprintOf(const FakeRequest &request)
     hash.addData(QByteArrayView(" "));
     hash.addData(request.target);
     hash.addData(QByteArrayView("\n"));
-    hash.addData(request.body);
+    QJsonParseError error {};
+    const QJsonDocument json = QJsonDocument::fromJson(request.body, &error);
+    if (error.error == QJsonParseError::NoError && !json.isNull()) {
+        hash.addData(QByteArrayView("json "));
+        hash.addData(json.toJson(QJsonDocument::Compact));
+    } else {
+        hash.addData(QByteArrayView("bytes "));
+        hash.addData(request.body);
+    }
     return hash.result();
 }
 

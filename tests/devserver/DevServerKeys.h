@@ -13,7 +13,8 @@
 // carries "idempotency_key" (in its JSON body, or in its query for a file
 // upload) is carried out once per resource (method and path; a preview and
 // the save that follows it carry the same key). The answer it got is kept
-// with a fingerprint of the request (target and body); the same key sent
+// with a fingerprint of the request (target, and body by its JSON value:
+// keys in another order are the same body); the same key sent
 // again to the same resource with the same request gets that answer again,
 // status and all, and changes nothing, and with another request it is
 // refused with 409, as a conflict that the client drops. Answers that were

@@ -41,6 +41,8 @@ const Version kVersions[] = {
 
 const auto text = &DevFixtures::text;
 
+const QString kCategories = QStringLiteral("/api/v1/reference-data/categories");
+
 } // namespace
 
 void DevServerLists::load(const DevFixtures &fixtures)
@@ -72,6 +74,14 @@ QJsonObject DevServerLists::described(const QString &list, QJsonObject record) c
             = m_fixtures.row(kApi + QStringLiteral("/lookups/categories"), categoryId);
         if (!category.isEmpty())
             record.insert(QStringLiteral("category_name"), category.value(QStringLiteral("name")));
+    }
+    if (list == kCategories) {
+        // The name of its parent as the parent stands now; none at the top.
+        const QString parentId = text(record, QStringLiteral("parent_id"));
+        record.insert(QStringLiteral("parent_name"),
+            parentId.isEmpty()
+                ? QJsonValue()
+                : m_fixtures.row(kCategories, parentId).value(QStringLiteral("name")));
     }
     static const QRegularExpression packagings(
         QStringLiteral("^/api/v1/products/([^/]+)/packagings$"));
@@ -196,11 +206,67 @@ FakeResponse DevServerLists::change(const QString &path, const QJsonObject &body
         }
         m_fixtures.putRow(list, row);
     }
+    if (list == kCategories) {
+        // The categories below it show its name as it stands now.
+        for (const QJsonValue &value : m_fixtures.rows(list)) {
+            const QJsonObject child = value.toObject();
+            if (text(child, QStringLiteral("parent_id")) == text(record, QStringLiteral("id")))
+                m_fixtures.putRow(list, described(list, child));
+        }
+    }
     m_changes.insert(path,
         Change { sent,
             stored.isEmpty() ? m_fixtures.row(list, path.mid(slash + 1)) : m_fixtures.object(path),
             record });
     return FakeResponse::json(record);
+}
+
+bool DevServerLists::refused(
+    const QString &list, const QString &id, const QJsonObject &body, FakeResponse *response) const
+{
+    // The keys a record of a list cannot be without, with the sentence
+    // that says so.
+    static const QHash<QString, QPair<QStringList, QString>> required {
+        { kApi + QStringLiteral("/products"),
+            { { QStringLiteral("name"), QStringLiteral("sku") },
+                QStringLiteral("Ürün adı ve stok kodu gerekli.") } },
+        { kCategories, { { QStringLiteral("name") }, QStringLiteral("Kategori adı gerekli.") } },
+    };
+    const auto rule = required.constFind(list);
+    if (rule != required.constEnd()) {
+        QStringList missing;
+        for (const QString &key : rule->first) {
+            // A new record needs each; a change may leave one out, never
+            // blank it.
+            if ((id.isEmpty() || body.contains(key))
+                && body.value(key).toVariant().toString().trimmed().isEmpty())
+                missing << key;
+        }
+        if (!missing.isEmpty()) {
+            *response = FakeResponse::error(422, rule->second, missing);
+            return true;
+        }
+    }
+    if (list == kCategories && body.contains(QStringLiteral("parent_id"))) {
+        const QJsonValue parent = body.value(QStringLiteral("parent_id"));
+        if (parent.isNull())
+            return false;
+        // The parent is another category, and not one below this one.
+        QString at = parent.toString();
+        for (int depth = 0; !at.isEmpty() && depth < 64; ++depth) {
+            const QJsonObject category = m_fixtures.row(kCategories, at);
+            if (category.isEmpty() || (!id.isEmpty() && at == id)) {
+                *response = DevFixtures::refused(category.isEmpty()
+                        ? QStringLiteral("Üst kategori bulunamadı.")
+                        : QStringLiteral("Kategori kendisinin veya alt kategorisinin altına "
+                                         "taşınamaz."),
+                    QStringLiteral("parent_id"));
+                return true;
+            }
+            at = text(category, QStringLiteral("parent_id"));
+        }
+    }
+    return false;
 }
 
 bool DevServerLists::write(const FakeRequest &request, FakeResponse *response)
@@ -215,7 +281,8 @@ bool DevServerLists::write(const FakeRequest &request, FakeResponse *response)
         if (m_fixtures.rows(request.path).isEmpty() && m_fixtures.object(request.path).isEmpty()
             && !read(asRead, &shape))
             return false;
-        *response = create(request.path, body.toObject());
+        if (!refused(request.path, QString(), body.toObject(), response))
+            *response = create(request.path, body.toObject());
         return true;
     }
     if (request.method == "PATCH" || request.method == "PUT") {
@@ -223,7 +290,9 @@ bool DevServerLists::write(const FakeRequest &request, FakeResponse *response)
         if (m_fixtures.row(request.path.left(slash), request.path.mid(slash + 1)).isEmpty()
             && m_fixtures.object(request.path).isEmpty())
             return false;
-        *response = change(request.path, body.toObject());
+        if (!refused(
+                request.path.left(slash), request.path.mid(slash + 1), body.toObject(), response))
+            *response = change(request.path, body.toObject());
         return true;
     }
     return false;

@@ -30,10 +30,17 @@ public:
 private:
     bool read(const FakeRequest &request, FakeResponse *response) const;
     bool write(const FakeRequest &request, FakeResponse *response);
+    // Whether the server refuses the write `body` to a record of `list`
+    // (`id` empty: a new record), with the refusal in `response`: a record
+    // without the keys it cannot be without, a category under a parent that
+    // is not there, or under itself.
+    bool refused(const QString &list, const QString &id, const QJsonObject &body,
+        FakeResponse *response) const;
     FakeResponse create(const QString &list, const QJsonObject &body);
     FakeResponse change(const QString &path, const QJsonObject &body);
     // The record with the keys that follow from it: the code of its unit,
-    // the name of its category, the base unit of a packaging.
+    // the name of its category, the name of a category's parent as the
+    // parent stands now, the base unit of a packaging.
     QJsonObject described(const QString &list, QJsonObject record) const;
 
     // The last change of a record: what was sent, the record it left, and

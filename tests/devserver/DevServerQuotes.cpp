@@ -33,6 +33,7 @@ void DevServerQuotes::load(const DevFixtures &fixtures, DevServerStock *stock)
     m_quotes.clear();
     m_created.clear();
     m_revisions.clear();
+    m_older.clear();
     m_lastNumber = kFirstNumber - 1;
 }
 
@@ -47,7 +48,9 @@ QJsonObject DevServerQuotes::quote(const QString &id) const
 {
     if (m_quotes.contains(id))
         return m_quotes.value(id);
-    if (id.isEmpty() || id.contains(QLatin1Char('/')) || id.contains(QLatin1String("..")))
+    // "~" marks a fixture of one revision, which is no quote of its own.
+    if (id.isEmpty() || id.contains(QLatin1Char('/')) || id.contains(QLatin1Char('~'))
+        || id.contains(QLatin1String("..")))
         return {};
     const QJsonObject record = m_fixtures.object(kApi + QStringLiteral("/quotes/") + id);
     if (!record.isEmpty())
@@ -66,6 +69,54 @@ QJsonObject DevServerQuotes::quote(const QString &id) const
         }
     }
     return {};
+}
+
+QJsonArray DevServerQuotes::revisions(const QString &id) const
+{
+    if (m_revisions.contains(id))
+        return m_revisions.value(id);
+    const QJsonArray listed
+        = m_fixtures.rows(kApi + QStringLiteral("/quotes/") + id + QStringLiteral("/revisions"));
+    if (!listed.isEmpty())
+        return listed;
+    // A quote whose fixtures list no revisions has its current one.
+    const QJsonObject current = quote(id);
+    if (current.isEmpty())
+        return {};
+    return QJsonArray { QJsonObject {
+        { QStringLiteral("revision"), current.value(QStringLiteral("revision")) },
+        { QStringLiteral("grand_total"), current.value(QStringLiteral("grand_total")) },
+        { QStringLiteral("created_at"),
+            current.value(QStringLiteral("revision_created_at"))
+                .toString(text(current, QStringLiteral("created_at"))) } } };
+}
+
+// Revision `revision` of the quote: its own lines, header and totals, with
+// what belongs to the quote as a whole (status, archive, newest revision,
+// delivery) as it stands now; empty when the quote has no such revision.
+QJsonObject DevServerQuotes::quoteAt(const QString &id, int revision) const
+{
+    const QJsonObject current = quote(id);
+    if (current.isEmpty() || revision == current.value(QStringLiteral("revision")).toInt())
+        return current;
+    bool listed = false;
+    for (const QJsonValue &entry : revisions(id))
+        listed = listed || entry.toObject().value(QStringLiteral("revision")).toInt() == revision;
+    if (!listed)
+        return {};
+    QJsonObject older = m_older.value(id).value(revision);
+    if (older.isEmpty())
+        older = m_fixtures.object(
+            kApi + QStringLiteral("/quotes/") + id + QStringLiteral("~revision=%1").arg(revision));
+    if (older.isEmpty())
+        return {};
+    for (const char *key :
+        { "id", "quote_no", "current_revision", "status", "is_archived", "visibility_revision" })
+        older.insert(QLatin1String(key), current.value(QLatin1String(key)));
+    if (current.contains(QStringLiteral("delivery")))
+        older.insert(QStringLiteral("delivery"), current.value(QStringLiteral("delivery")));
+    older.insert(QStringLiteral("revision"), revision);
+    return older;
 }
 
 // `quote` with the header and the lines of a save's body, as `calculation`
@@ -93,21 +144,20 @@ FakeResponse DevServerQuotes::change(const QString &id, const QString &action,
     QJsonObject current = quote(id);
     if (current.isEmpty())
         return FakeResponse::error(404, QStringLiteral("Teklif bulunamadı."));
-    QJsonArray revisions = m_revisions.contains(id)
-        ? m_revisions.value(id)
-        : m_fixtures.rows(kApi + QStringLiteral("/quotes/") + id + QStringLiteral("/revisions"));
+    QJsonArray revisions = this->revisions(id);
     if (action.isEmpty()) {
-        // A new revision of the quote.
+        // A new revision of the quote; the one it follows stays readable.
         if (body.value(QStringLiteral("expected_revision")).toInt()
             != current.value(QStringLiteral("current_revision")).toInt())
             return FakeResponse::error(
                 409, QStringLiteral("Teklif başka bir kullanıcı tarafından değiştirildi."));
+        m_older[id].insert(current.value(QStringLiteral("revision")).toInt(), current);
         const int revision = current.value(QStringLiteral("current_revision")).toInt() + 1;
         current = written(body, calculation, current);
         current.insert(QStringLiteral("revision"), revision);
         current.insert(QStringLiteral("current_revision"), revision);
         current.insert(QStringLiteral("status"), QStringLiteral("DRAFT"));
-        revisions.append(QJsonObject { { QStringLiteral("revision"), revision },
+        revisions.prepend(QJsonObject { { QStringLiteral("revision"), revision },
             { QStringLiteral("grand_total"), current.value(QStringLiteral("grand_total")) },
             { QStringLiteral("created_at"), kNow } });
     } else if (action == QLatin1String("status")) {
@@ -235,6 +285,8 @@ bool DevServerQuotes::answer(const FakeRequest &request, FakeResponse *response)
     // the quote saved holds.
     QJsonObject calculation;
     if (request.method != "GET" && request.path.startsWith(QLatin1String("/api/v1/quotes"))) {
+        if (!m_pricing.linesHold(body, response))
+            return true;
         bool held = true;
         calculation = m_pricing.calculate(body, QStringLiteral("QUOTE"), QJsonObject(), &held);
         if (!held) {
@@ -271,16 +323,24 @@ bool DevServerQuotes::answer(const FakeRequest &request, FakeResponse *response)
     const QString id = match.captured(1);
     const QString action = match.captured(2);
     if (request.method == "GET") {
-        const QJsonObject current = quote(id);
+        QJsonObject current = quote(id);
         if (current.isEmpty())
             return false;
+        // The quote and its PDF answer the revision asked for, or 404.
+        const QString asked = request.queryValue(QStringLiteral("revision"));
+        if (!asked.isNull() && (action.isEmpty() || action == QLatin1String("pdf"))) {
+            bool number = false;
+            const int revision = asked.toInt(&number);
+            current = number && revision > 0 ? quoteAt(id, revision) : QJsonObject();
+            if (current.isEmpty()) {
+                *response = FakeResponse::error(404, QStringLiteral("Teklif sürümü bulunamadı."));
+                return true;
+            }
+        }
         if (action.isEmpty()) {
             *response = FakeResponse::json(current);
         } else if (action == QLatin1String("revisions")) {
-            *response = FakeResponse::json(m_revisions.contains(id)
-                    ? m_revisions.value(id)
-                    : m_fixtures.rows(
-                        kApi + QStringLiteral("/quotes/") + id + QStringLiteral("/revisions")));
+            *response = FakeResponse::json(revisions(id));
         } else if (action == QLatin1String("pdf")) {
             QStringList lines { QStringLiteral("Teklif  ")
                     + text(current, QStringLiteral("quote_no"))

@@ -11,8 +11,9 @@
 // calculation prices the lines sent, a save makes a quote (or the next
 // revision of one) with those lines, and a quote's status, archive flag,
 // delivery (which takes its products out of the warehouse) and PDF follow
-// the requests. The fixtures' quotes are the
-// starting point; changes live in memory for the run.
+// the requests; every revision stays readable with its PDF. The fixtures'
+// quotes are the starting point (an older revision of one is the fixture
+// "<id>~revision=<n>"); changes live in memory for the run.
 class DevServerStock;
 
 class DevServerQuotes
@@ -29,6 +30,9 @@ public:
 
 private:
     QJsonObject quote(const QString &id) const;
+    // The quote's revision list, newest first.
+    QJsonArray revisions(const QString &id) const;
+    QJsonObject quoteAt(const QString &id, int revision) const;
     QJsonObject written(
         const QJsonObject &body, const QJsonObject &calculation, QJsonObject quote) const;
     FakeResponse change(const QString &id, const QString &action, const QJsonObject &body,
@@ -42,6 +46,8 @@ private:
     QHash<QString, QJsonObject> m_quotes; // id → quote at its current revision
     QStringList m_created; // ids of the quotes made in the run, oldest first
     QHash<QString, QJsonArray> m_revisions; // id → its revision list
+    // id → the revisions the run's saves were made after, by number
+    QHash<QString, QHash<int, QJsonObject>> m_older;
     int m_lastNumber = 0;
     DevServerStock *m_stock = nullptr;
 };

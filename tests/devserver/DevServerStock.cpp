@@ -1,6 +1,7 @@
 #include "DevServerStock.h"
 
 #include "DevDecimal.h"
+#include "DevPricing.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -108,7 +109,8 @@ FakeResponse DevServerStock::movement(const QJsonObject &body, bool receipt)
     if (!receipt && before - delta < 0)
         return FakeResponse::error(409,
             QStringLiteral("Yetersiz stok: depoda %1 %2 var.")
-                .arg(DevDecimal::format(before, 3), text(conversion, QStringLiteral("unit_base"))));
+                .arg(DevPricing::turkishQuantity(before),
+                    text(conversion, QStringLiteral("unit_base"))));
     QJsonObject moved = move(productId, warehouseId, receipt ? delta : -delta, Reference(),
         body.value(QStringLiteral("note")));
     const QJsonValue cost = body.value(QStringLiteral("unit_cost_net"));

@@ -492,7 +492,7 @@ private slots:
         QTest::newRow("stock code") << "KBL-TTR-21" << false << "prd-ttr-2x1";
         QTest::newRow("stock code in small letters, blanks")
             << "  kbl-nym-315 " << false << "prd-nym-3x15";
-        QTest::newRow("barcode") << "8691234500017" << false << "prd-nym-3x25";
+        QTest::newRow("barcode") << "8691234500019" << false << "prd-nym-3x25";
         QTest::newRow("inactive, not asked for") << "KBL-NYAF-15-ESKI" << false << "";
         QTest::newRow("inactive, asked for") << "KBL-NYAF-15-ESKI" << true << "prd-eski-nyaf";
         QTest::newRow("unknown") << "YOK-123" << true << "";

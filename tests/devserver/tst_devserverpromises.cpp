@@ -6,10 +6,13 @@
 
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <QUuid>
@@ -76,6 +79,19 @@ private:
     }
 
     static QString newKey() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
+
+    // A new count made now gets the id and number `number`.
+    static void verifyNewCount(DevServerCalls &calls, int number)
+    {
+        const DevServerCalls::Answer created
+            = calls.send("POST", QStringLiteral("/api/v1/stock-counts"),
+                { { "title", "Raf sayımı" }, { "warehouse_id", "wh-sube" }, { "scope", "EMPTY" },
+                    { "idempotency_key", newKey() } });
+        QCOMPARE(created.status, 201);
+        const QString digits = QStringLiteral("%1").arg(number, 4, 10, QLatin1Char('0'));
+        QCOMPARE(created.object.value("id").toString(), QStringLiteral("cnt-") + digits);
+        QCOMPARE(created.object.value("count_no").toString(), QStringLiteral("SAY-2026-") + digits);
+    }
 
     // The answers to `reads`, in order.
     static QList<QByteArray> readAll(DevServerCalls &calls, const QStringList &reads)
@@ -266,6 +282,23 @@ private slots:
         QCOMPARE(again.status, first.status);
         QCOMPARE(again.body, first.body);
         QCOMPARE(readAll(calls, reads), after);
+        // The same body with its keys in another order and other spacing is
+        // the same request.
+        QByteArray reordered("{ ");
+        const QStringList keys = body.keys();
+        for (auto key = keys.crbegin(); key != keys.crend(); ++key) {
+            reordered += QJsonDocument(QJsonObject { { *key, body.value(*key) } })
+                             .toJson(QJsonDocument::Compact)
+                             .mid(1)
+                             .chopped(1)
+                             .replace("\":", "\" : ");
+            reordered += key + 1 == keys.crend() ? " }" : " ,\n ";
+        }
+        QVERIFY(reordered != QJsonDocument(body).toJson(QJsonDocument::Compact));
+        const DevServerCalls::Answer reorderedAgain = calls.sendBytes(method, path, reordered);
+        QCOMPARE(reorderedAgain.status, first.status);
+        QCOMPARE(reorderedAgain.body, first.body);
+        QCOMPARE(readAll(calls, reads), after);
 
         QJsonObject other = body;
         other.insert(QStringLiteral("note"), QStringLiteral("başka bir istek"));
@@ -324,6 +357,13 @@ private slots:
         QTest::newRow("quantity that is no number")
             << "12a"
             << "1" << 422 << QString() << "lines.0.quantity";
+        QTest::newRow("thirty leading zeros")
+            << "0000000000000000000000000000005"
+            << "10" << 200 << "5.000 10.0000 50.00 60.00" << QString();
+        QTest::newRow("zero quantity") << "0"
+                                       << "10" << 422 << QString() << "lines.0.quantity";
+        QTest::newRow("negative quantity") << "-5"
+                                           << "10" << 422 << QString() << "lines.0.quantity";
     }
 
     void decimalsAreExactOrRefused()
@@ -1184,6 +1224,570 @@ private slots:
         for (const QString &line : dangling)
             qWarning("dangling id in %s", qPrintable(line));
         QVERIFY2(dangling.isEmpty(), "fixtures name records that their lists lack");
+    }
+
+    // What a server refuses is refused with 422 naming the field, with a
+    // sentence that says what is wrong: a product without its name or stock
+    // code, a quantity of zero or below, a decimal sent as a number (which
+    // a server reads from text only), a tax rate or parent that is not
+    // there, a reversal of nothing, a worksheet of no supplier. A reversed
+    // entry, or a reversal, is not reversed again (409).
+    void refusalsNameTheRealFault_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QJsonObject>("body");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QStringList>("fields");
+        QTest::addColumn<QString>("reason");
+        const QString work
+            = QStringLiteral("/api/v1/field/work-orders/9e8d7c6b-5a49-4382-a1f0-e9d8c7b6a501");
+        const auto quote = [](const QJsonValue &quantity, const QJsonValue &tax) {
+            return QJsonObject { { "customer_id", "cus-anadolu" },
+                { "lines",
+                    QJsonArray { QJsonObject { { "line_type", "PRODUCT" },
+                        { "product_id", "prd-priz-ak" }, { "quantity", quantity },
+                        { "discount_rate", "0" }, { "tax_rate_id", tax } } } } };
+        };
+        const auto movement = [](const QJsonValue &quantity) {
+            return QJsonObject { { "product_id", "prd-nym-3x25" }, { "warehouse_id", "wh-merkez" },
+                { "quantity", quantity }, { "note", "" } };
+        };
+        const auto reversal = [](const char *entry) {
+            return QJsonObject { { "expected_revision", 7 }, { "action", "REVERSE" },
+                { "reason", "Yanlış giriş düzeltmesi" }, { "dispatch_id", QJsonValue() },
+                { "quantity", "1" }, { "reversal_of_id", entry } };
+        };
+        const QString number = QStringLiteral("metin olarak");
+        const QString positive = QStringLiteral("Miktar sıfırdan büyük olmalı.");
+        QTest::newRow("product without name or code")
+            << QByteArray("POST") << "/api/v1/products" << QJsonObject() << 422
+            << QStringList { "name", "sku" } << "Ürün adı ve stok kodu gerekli.";
+        QTest::newRow("product without code")
+            << QByteArray("POST") << "/api/v1/products"
+            << QJsonObject { { "name", "Sıva altı priz" }, { "sku", "  " },
+                   { "unit_id", "unit-adet" } }
+            << 422 << QStringList { "sku" } << "Ürün adı ve stok kodu gerekli.";
+        QTest::newRow("product name blanked")
+            << QByteArray("PATCH") << "/api/v1/products/prd-nym-3x25"
+            << QJsonObject { { "name", "" }, { "expected_price_version", 4 } } << 422
+            << QStringList { "name" } << "Ürün adı ve stok kodu gerekli.";
+        QTest::newRow("quote quantity zero")
+            << QByteArray("POST") << "/api/v1/quotes" << quote("0", "tax-20") << 422
+            << QStringList { "lines.0.quantity" } << positive;
+        QTest::newRow("quote quantity negative")
+            << QByteArray("POST") << "/api/v1/quotes/calculate" << quote("-5", "tax-20") << 422
+            << QStringList { "lines.0.quantity" } << positive;
+        QTest::newRow("quote quantity as a number")
+            << QByteArray("POST") << "/api/v1/quotes" << quote(5, "tax-20") << 422
+            << QStringList { "lines.0.quantity" } << number;
+        QTest::newRow("quote line of no tax rate")
+            << QByteArray("POST") << "/api/v1/quotes/calculate" << quote("2", "tax-99") << 422
+            << QStringList { "lines.0.tax_rate_id" } << "Vergi oranı bulunamadı.";
+        QTest::newRow("stock receipt quantity as a number")
+            << QByteArray("POST") << "/api/v1/stock/receipts" << movement(2) << 422
+            << QStringList { "quantity" } << number;
+        QTest::newRow("stock receipt quantity zero")
+            << QByteArray("POST") << "/api/v1/stock/receipts" << movement("0") << 422
+            << QStringList { "quantity" } << positive;
+        QTest::newRow("stock issue quantity negative")
+            << QByteArray("POST") << "/api/v1/stock/issues" << movement("-3") << 422
+            << QStringList { "quantity" } << positive;
+        QTest::newRow("category under a missing parent")
+            << QByteArray("POST") << "/api/v1/reference-data/categories"
+            << QJsonObject { { "name", "Aydınlatma" }, { "parent_id", "cat-yok" } } << 422
+            << QStringList { "parent_id" } << "Üst kategori bulunamadı.";
+        QTest::newRow("category under its own child")
+            << QByteArray("PATCH") << "/api/v1/reference-data/categories/cat-kablo"
+            << QJsonObject { { "name", "Kablo" }, { "parent_id", "cat-kablo-enerji" } } << 422
+            << QStringList { "parent_id" } << "alt kategorisinin altına";
+        QTest::newRow("reversal of no entry")
+            << QByteArray("POST") << work + "/entries/preview" << reversal("fe-9999") << 422
+            << QStringList { "reversal_of_id" } << "Ters kaydı yapılacak kalem bulunamadı.";
+        QTest::newRow("reversal of a reversed entry")
+            << QByteArray("POST") << work + "/entries/preview" << reversal("fe-0103") << 409
+            << QStringList() << "zaten";
+        QTest::newRow("reversal of a reversal")
+            << QByteArray("POST") << work + "/entries/preview" << reversal("fe-0104") << 409
+            << QStringList() << "Ters kaydın kendisi";
+        QTest::newRow("worksheet of no supplier")
+            << QByteArray("GET") << "/api/v1/catalogs/worksheet?supplier_id=sup-yok&page=1"
+            << QJsonObject() << 422 << QStringList { "supplier_id" } << "Tedarikçi bulunamadı.";
+    }
+
+    void refusalsNameTheRealFault()
+    {
+        QFETCH(QByteArray, method);
+        QFETCH(QString, path);
+        QFETCH(QJsonObject, body);
+        QFETCH(int, status);
+        QFETCH(QStringList, fields);
+        QFETCH(QString, reason);
+        const auto run = start();
+        QVERIFY(run);
+        if (method != "GET")
+            body.insert(QStringLiteral("idempotency_key"), newKey());
+        const DevServerCalls::Answer answer = run->calls->send(method, path, body);
+        QVERIFY2(answer.status == status, answer.body.constData());
+        const QJsonObject error = answer.object.value("error").toObject();
+        QVERIFY2(error.value("message").toString().contains(reason), answer.body.constData());
+        QStringList named;
+        for (const QJsonValue field : error.value("fields").toArray())
+            named << field.toString();
+        QCOMPARE(named, fields);
+        QCOMPARE(run->server.missing(), QStringList());
+    }
+
+    // Reads answer what was asked: a quote's revision as it was saved (an
+    // older one with its own lines and totals), a revision the quote does
+    // not have is 404, and the worksheet of the supplier asked for.
+    void readsAnswerWhatWasAsked_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QStringList>("checks");
+        QTest::newRow("current revision")
+            << "/api/v1/quotes/tkl-0042" << 200
+            << QStringList { "revision=2", "current_revision=2", "grand_total=17910.00" };
+        QTest::newRow("older revision")
+            << "/api/v1/quotes/tkl-0042?revision=1" << 200
+            << QStringList { "id=tkl-0042", "revision=1", "current_revision=2",
+                   "grand_total=16740.00", "lines.1.quantity=1", "status=SENT" };
+        QTest::newRow("revision past the newest")
+            << "/api/v1/quotes/tkl-0042?revision=3" << 404 << QStringList();
+        QTest::newRow("revision 97 of a quote of one")
+            << "/api/v1/quotes/tkl-0039?revision=97" << 404 << QStringList();
+        QTest::newRow("revision 0") << "/api/v1/quotes/tkl-0039?revision=0" << 404 << QStringList();
+        QTest::newRow("PDF of a revision past the newest")
+            << "/api/v1/quotes/tkl-0039/pdf?revision=2" << 404 << QStringList();
+        QTest::newRow("worksheet of another supplier")
+            << "/api/v1/catalogs/worksheet?supplier_id=sup-marmara-kablo&page=1" << 200
+            << QStringList { "supplier_id=sup-marmara-kablo",
+                   "supplier_name=Marmara Kablo ve Elektrik Malz. Ltd. Şti.",
+                   "supplier_discount_rate=[null]", "general_rule=[{}]",
+                   "items.0.product_id=prd-nym-3x25", "items.0.discount_rate=[null]",
+                   "items.0.markup_rate=[null]", "items.0.purchase_price_net=24.8000" };
+        QTest::newRow("worksheet of its own supplier")
+            << "/api/v1/catalogs/worksheet?supplier_id=sup-anadolu-elektrik&page=1" << 200
+            << QStringList { "supplier_id=sup-anadolu-elektrik", "supplier_discount_rate=42.5000",
+                   "items.0.discount_rate=42.5000", "items.0.markup_rate=38.0000" };
+    }
+
+    void readsAnswerWhatWasAsked()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, status);
+        QFETCH(QStringList, checks);
+        const auto run = start();
+        QVERIFY(run);
+        const DevServerCalls::Answer answer = run->calls->get(path);
+        QVERIFY2(answer.status == status, answer.body.constData());
+        const QStringList failures = mismatches(answer.object, checks);
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QStringLiteral("; "))));
+    }
+
+    // Every revision that a listed quote lists opens as itself, with the
+    // total its entry shows, and its PDF is of that revision; after a new
+    // revision is saved, the one before it still opens as it was.
+    void everyListedRevisionOpensAsItself()
+    {
+        const auto run = start();
+        QVERIFY(run);
+        DevServerCalls &calls = *run->calls;
+        int opened = 0;
+        for (const char *archive : { "false", "true" }) {
+            const QJsonArray quotes
+                = calls.get(QStringLiteral("/api/v1/quotes?search=&page=1&is_archived=") + archive)
+                      .object.value("items")
+                      .toArray();
+            for (const QJsonValue quote : quotes) {
+                const QString id = quote.toObject().value("id").toString();
+                const QString base = QStringLiteral("/api/v1/quotes/") + id;
+                const DevServerCalls::Answer listed = calls.get(base + "/revisions");
+                QCOMPARE(listed.status, 200);
+                const QJsonArray entries = QJsonDocument::fromJson(listed.body).array();
+                QVERIFY2(!entries.isEmpty(), qPrintable(id));
+                for (const QJsonValue entry : entries) {
+                    const int revision = entry.toObject().value("revision").toInt();
+                    const QString asked = QStringLiteral("?revision=%1").arg(revision);
+                    const DevServerCalls::Answer read = calls.get(base + asked);
+                    QVERIFY2(read.status == 200, qPrintable(id + asked));
+                    QCOMPARE(read.object.value("revision").toInt(), revision);
+                    QCOMPARE(
+                        read.object.value("grand_total"), entry.toObject().value("grand_total"));
+                    const DevServerCalls::Answer pdf = calls.get(base + "/pdf" + asked);
+                    QCOMPARE(pdf.status, 200);
+                    QVERIFY2(pdf.body.contains("revizyon " + QByteArray::number(revision)),
+                        qPrintable(id + asked));
+                    ++opened;
+                }
+            }
+        }
+        QVERIFY(opened >= 8);
+
+        const DevServerCalls::Answer saved
+            = calls.send("PATCH", QStringLiteral("/api/v1/quotes/tkl-0039"),
+                { { "customer_id", "cus-anadolu" }, { "title", "İkinci sürüm" },
+                    { "lines", lineOf("prd-priz-ak", "2") }, { "expected_revision", 1 } });
+        QVERIFY2(saved.status == 200, saved.body.constData());
+        QCOMPARE(saved.object.value("revision").toInt(), 2);
+        const DevServerCalls::Answer first
+            = calls.get(QStringLiteral("/api/v1/quotes/tkl-0039?revision=1"));
+        QCOMPARE(first.status, 200);
+        const QStringList failures = mismatches(first.object,
+            { "revision=1", "current_revision=2", "grand_total=8640.00", "title=Banyo dolabı" });
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QStringLiteral("; "))));
+        QVERIFY(calls.get(QStringLiteral("/api/v1/quotes/tkl-0039/pdf?revision=1"))
+                    .body.contains("revizyon 1"));
+        QVERIFY(calls.get(QStringLiteral("/api/v1/quotes/tkl-0039/pdf?revision=2"))
+                    .body.contains("revizyon 2"));
+        const QJsonArray revisions = QJsonDocument::fromJson(
+            calls.get(QStringLiteral("/api/v1/quotes/tkl-0039/revisions")).body)
+                                         .array();
+        QCOMPARE(revisions.size(), 2);
+        QCOMPARE(revisions.first().toObject().value("revision").toInt(), 2);
+    }
+
+    // What a write changed shows in what is read afterwards: a category's
+    // parent name follows its parent, open dues follow a payment, a
+    // work-order entry and its reversal are listed in their section, the
+    // worksheet keeps each supplier's discount and markups apart, and new
+    // records get ids and numbers of their own.
+    void writesShowInLaterReads_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QJsonObject>("body");
+        QTest::addColumn<QString>("preview");
+        QTest::addColumn<QString>("read");
+        QTest::addColumn<QStringList>("checks");
+        const QString categories = QStringLiteral("/api/v1/reference-data/categories?page=1");
+        const QString work
+            = QStringLiteral("/api/v1/field/work-orders/9e8d7c6b-5a49-4382-a1f0-e9d8c7b6a501");
+        const auto payment = [](const char *account, const char *direction, const char *charge,
+                                 const char *amount) {
+            return QJsonObject { { "kind", "PAYMENT" }, { "amount", amount },
+                { "entry_date", "2026-03-02" }, { "direction", direction }, { "method", "CASH" },
+                { "description", "Belge ödemesi" }, { "account_id", account },
+                { "allocations",
+                    QJsonArray {
+                        QJsonObject { { "charge_id", charge }, { "amount", amount } } } } };
+        };
+        const auto reversal = [](const char *entry) {
+            return QJsonObject { { "expected_revision", 7 }, { "action", "REVERSE" },
+                { "reason", "Yanlış giriş düzeltmesi" }, { "dispatch_id", QJsonValue() },
+                { "quantity", "1" }, { "reversal_of_id", entry } };
+        };
+        QTest::newRow("category moved to the top")
+            << QByteArray("PATCH") << "/api/v1/reference-data/categories/cat-kablo-enerji"
+            << QJsonObject { { "name", "Enerji kabloları" }, { "parent_id", QJsonValue() } }
+            << QString() << categories
+            << QStringList { "items.4.id=cat-kablo-enerji", "items.4.parent_id=[null]",
+                   "items.4.parent_name=[null]" };
+        QTest::newRow("category moved under another")
+            << QByteArray("PATCH") << "/api/v1/reference-data/categories/cat-kablo-enerji"
+            << QJsonObject { { "name", "Enerji kabloları" }, { "parent_id", "cat-aksesuar" } }
+            << QString() << categories
+            << QStringList { "items.4.parent_id=cat-aksesuar", "items.4.parent_name=Aksesuar" };
+        QTest::newRow("parent renamed")
+            << QByteArray("PATCH") << "/api/v1/reference-data/categories/cat-kablo"
+            << QJsonObject { { "name", "Kablolar" }, { "parent_id", QJsonValue() } } << QString()
+            << categories
+            << QStringList { "items.3.name=Kablolar", "items.4.parent_name=Kablolar" };
+        QTest::newRow("new category under a parent")
+            << QByteArray("POST") << "/api/v1/reference-data/categories"
+            << QJsonObject { { "name", "Aydınlatma" }, { "parent_id", "cat-kablo" } } << QString()
+            << categories << QStringList { "items.6.name=Aydınlatma", "items.6.parent_name=Kablo" };
+        QTest::newRow("due paid in part")
+            << QByteArray("POST") << "/api/v1/finance/operations"
+            << payment("fa-0001", "IN", "fe-1001", "1500") << "/api/v1/finance/preview"
+            << "/api/v1/finance/dues?page=1"
+            << QStringList { "items.0.id=fe-1001", "items.0.remaining=20000.0000",
+                   "items.0.available=20000.0000", "total=6" };
+        QTest::newRow("charge in its account's entries")
+            << QByteArray("POST") << "/api/v1/finance/operations"
+            << payment("fa-0001", "IN", "fe-1001", "1500") << "/api/v1/finance/preview"
+            << "/api/v1/finance/accounts/fa-0001/entries?page=1"
+            << QStringList { "items.0.kind=SETTLEMENT", "items.0.unallocated=0.0000",
+                   "items.1.id=fe-1001", "items.1.remaining=20000.0000" };
+        QTest::newRow("due paid in full")
+            << QByteArray("POST") << "/api/v1/finance/operations"
+            << payment("fa-0002", "OUT", "fe-2002", "5000") << "/api/v1/finance/preview"
+            << "/api/v1/finance/dues?page=1"
+            << QStringList { "total=5", "items.1.id=fe-2001", "items.2.id=fe-1003" };
+        QTest::newRow("payment entry numbered after every entry")
+            << QByteArray("POST") << "/api/v1/finance/operations"
+            << payment("fa-0006", "IN", "fe-6002", "150") << "/api/v1/finance/preview"
+            << "/api/v1/finance/dues?page=1"
+            << QStringList { "items.5.id=fe-6002", "items.5.remaining=250.0000",
+                   "items.5.available=0.0000" };
+        QTest::newRow("labour entry reversed")
+            << QByteArray("POST") << work + "/entries" << reversal("fe-0106")
+            << work + "/entries/preview"
+            << work + "/entries?page_size=20&page_number=1&category=LABOR"
+            << QStringList { "total=3", "items.0.id=fe-0203", "items.0.reversal_of_id=fe-0106",
+                   "items.0.total=-2700.00", "items.1.id=fe-0106", "items.1.reversed=true" };
+        QTest::newRow("material entry reversed")
+            << QByteArray("POST") << work + "/entries" << reversal("fe-0102")
+            << work + "/entries/preview"
+            << work + "/entries?page_size=20&page_number=1&category=MATERIAL"
+            << QStringList { "total=6", "items.0.reversal_of_id=fe-0102", "items.0.total=-1140.00",
+                   "items.2.id=fe-0102", "items.2.reversed=true" };
+        QTest::newRow("labour entry without tax")
+            << QByteArray("POST") << work + "/entries"
+            << QJsonObject { { "expected_revision", 7 }, { "action", "LABOR" },
+                   { "reason", "Ek işçilik" }, { "dispatch_id", QJsonValue() }, { "quantity", "2" },
+                   { "description", "Ek montaj" }, { "unit", "saat" }, { "unit_price_net", "500" },
+                   { "discount_rate", "0" }, { "tax_rate_id", QJsonValue() }, { "billable", true } }
+            << work + "/entries/preview" << work + "/entries?page_size=20&page_number=1"
+            << QStringList { "total=8", "items.0.category=LABOR", "items.0.total=1000.00",
+                   "items.0.tax_rate_id=[null]" };
+        QTest::newRow("count numbered after every count")
+            << QByteArray("POST") << "/api/v1/stock-counts"
+            << QJsonObject { { "title", "Raf sayımı" }, { "warehouse_id", "wh-sube" },
+                   { "scope", "EMPTY" } }
+            << QString() << "/api/v1/stock-counts?page=1"
+            << QStringList { "total=5", "items.0.id=cnt-0009", "items.0.count_no=SAY-2026-0009",
+                   "items.1.id=cnt-0008" };
+        QTest::newRow("another supplier's discount")
+            << QByteArray("POST") << "/api/v1/catalogs/suppliers/sup-marmara-kablo/discount"
+            << QJsonObject { { "discount_rate", "30" }, { "expected_revision", 0 } } << QString()
+            << "/api/v1/catalogs/worksheet?supplier_id=sup-marmara-kablo&page=1"
+            << QStringList { "supplier_discount_rate=30.0000", "supplier_discount_revision=1",
+                   "items.0.discount_rate=30.0000", "items.0.purchase_price_net=17.3600" };
+        QTest::newRow("another supplier's discount leaves this sheet")
+            << QByteArray("POST") << "/api/v1/catalogs/suppliers/sup-marmara-kablo/discount"
+            << QJsonObject { { "discount_rate", "30" }, { "expected_revision", 0 } } << QString()
+            << "/api/v1/catalogs/worksheet?supplier_id=sup-anadolu-elektrik&page=1"
+            << QStringList { "supplier_discount_rate=42.5000", "items.0.discount_rate=42.5000" };
+        QTest::newRow("another supplier's markup leaves this sheet")
+            << QByteArray("PUT") << "/api/v1/catalogs/rules/sup-marmara-kablo/man-noas"
+            << QJsonObject { { "product_id", "prd-katalog-led" }, { "markup_rate", "45" } }
+            << QString()
+            << "/api/v1/catalogs/cat-noas-2026/worksheet?supplier_id=sup-anadolu-elektrik&page=1"
+            << QStringList { "items.0.markup_rate=35.0000" };
+    }
+
+    void writesShowInLaterReads()
+    {
+        QFETCH(QByteArray, method);
+        QFETCH(QString, path);
+        QFETCH(QJsonObject, body);
+        QFETCH(QString, preview);
+        QFETCH(QString, read);
+        QFETCH(QStringList, checks);
+        const auto run = start();
+        QVERIFY(run);
+        DevServerCalls &calls = *run->calls;
+        body.insert(QStringLiteral("idempotency_key"), newKey());
+        if (!preview.isEmpty()) {
+            const DevServerCalls::Answer previewed = calls.send("POST", preview, body);
+            QVERIFY2(previewed.status == 200, previewed.body.constData());
+            body.insert(QStringLiteral("expected_hash"), previewed.object.value("expected_hash"));
+        }
+        const DevServerCalls::Answer written = calls.send(method, path, body);
+        QVERIFY2(written.status >= 200 && written.status < 300, written.body.constData());
+        const DevServerCalls::Answer answer = calls.get(read);
+        QCOMPARE(answer.status, 200);
+        const QStringList failures = mismatches(answer.object, checks);
+        QVERIFY2(failures.isEmpty(),
+            qPrintable(failures.join(QStringLiteral("; ")) + QLatin1Char('\n') + answer.body));
+        QCOMPARE(run->server.missing(), QStringList());
+    }
+
+    // A line sent without a tax rate is priced without tax, in a purchase
+    // receipt and in a quote alike.
+    void lineWithoutTaxIsPricedWithoutTax_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QJsonObject>("body");
+        const QJsonArray lines { QJsonObject { { "product_id", "prd-nym-3x25" },
+            { "description", QJsonValue() }, { "quantity", "10" }, { "unit_price_net", "20" },
+            { "discount_rate", "0" }, { "tax_rate_id", QJsonValue() } } };
+        QTest::newRow("purchase receipt")
+            << "/api/v1/purchase-receipts/calculate"
+            << QJsonObject { { "supplier_id", "sup-anadolu-elektrik" },
+                   { "warehouse_id", "wh-merkez" }, { "lines", lines } };
+        QJsonObject quoteLine = lines.first().toObject();
+        quoteLine.insert(QStringLiteral("line_type"), QStringLiteral("PRODUCT"));
+        QTest::newRow("quote") << "/api/v1/quotes/calculate"
+                               << QJsonObject { { "customer_id", "cus-anadolu" },
+                                      { "lines", QJsonArray { quoteLine } } };
+    }
+
+    void lineWithoutTaxIsPricedWithoutTax()
+    {
+        QFETCH(QString, path);
+        QFETCH(QJsonObject, body);
+        const auto run = start();
+        QVERIFY(run);
+        const DevServerCalls::Answer answer = run->calls->send("POST", path, body);
+        QVERIFY2(answer.status == 200, answer.body.constData());
+        const QStringList failures = mismatches(answer.object,
+            { "tax_total=0.00", "grand_total=200.00", "lines.0.line_tax=0.00",
+                "lines.0.tax_rate_snapshot=0", "lines.0.tax_rate_id=[null]" });
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QStringLiteral("; "))));
+    }
+
+    // A count that no list shows (its record left in the fixtures) cannot
+    // be read or cancelled, and the next new count gets a number after it.
+    void countNoListShowsIsNone()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString source = DevServer::defaultFixtures();
+        QDirIterator files(source, QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString file = files.next();
+            const QString copy = dir.filePath(file.mid(source.size() + 1));
+            QVERIFY(QDir().mkpath(QFileInfo(copy).path()));
+            QVERIFY(QFile::copy(file, copy));
+        }
+        // The list without its first count, whose record stays.
+        const QString list = dir.filePath(QStringLiteral("resources/GET/api/v1/stock-counts.json"));
+        QFile in(list);
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        QJsonObject counts = QJsonDocument::fromJson(in.readAll()).object();
+        in.close();
+        QJsonArray items = counts.value("items").toArray();
+        QCOMPARE(items.first().toObject().value("id").toString(), QStringLiteral("cnt-0008"));
+        items.removeFirst();
+        counts.insert(QStringLiteral("items"), items);
+        counts.insert(QStringLiteral("total"), items.size());
+        QFile out(list);
+        QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(QJsonDocument(counts).toJson());
+        out.close();
+
+        DevServer server;
+        QString error;
+        QVERIFY2(server.load(dir.path(), &error), qPrintable(error));
+        QVERIFY(server.listen());
+        DevServerCalls calls(server);
+        QVERIFY(calls.signIn());
+        QCOMPARE(calls.get(QStringLiteral("/api/v1/stock-counts/cnt-0008")).status, 404);
+        QCOMPARE(calls
+                     .send("POST", QStringLiteral("/api/v1/stock-counts/cnt-0008/cancel"),
+                         { { "expected_revision", 1 }, { "idempotency_key", newKey() } })
+                     .status,
+            404);
+        verifyNewCount(calls, 9);
+    }
+
+    // A shelf count is numbered among the counts: the count made after it
+    // gets the number that follows, never one it took.
+    void shelfCountIsNumberedAmongCounts()
+    {
+        const auto run = start();
+        QVERIFY(run);
+        DevServerCalls &calls = *run->calls;
+        const DevServerCalls::Answer plan
+            = calls.send("POST", QStringLiteral("/api/v1/catalogs/stock/preview"),
+                { { "catalog_id", QJsonValue() }, { "supplier_id", "sup-anadolu-elektrik" },
+                    { "warehouse_id", "wh-merkez" },
+                    { "rows",
+                        QJsonArray { QJsonObject { { "product_id", "prd-cat6" },
+                            { "unit_id", "unit-rulo" }, { "counted_quantity", "12" } } } } });
+        QVERIFY2(plan.status == 200, plan.body.constData());
+        const DevServerCalls::Answer applied = calls.send("POST",
+            QStringLiteral("/api/v1/catalogs/stock/%1/apply")
+                .arg(plan.object.value("id").toString()),
+            { { "expected_hash", plan.object.value("expected_hash") },
+                { "idempotency_key", newKey() } });
+        QVERIFY2(applied.status == 200, applied.body.constData());
+        QCOMPARE(applied.object.value("count_no").toString(), QStringLiteral("SAY-2026-0009"));
+        verifyNewCount(calls, 10);
+    }
+
+    // Sentences of the server write days, hours and quantities as the
+    // client shows a quantity: "1 gün", "8 saat", "7,5 saat", never
+    // "1.000 gün" (which reads as a thousand).
+    void sentencesWriteQuantitiesAsTheClientDoes_data()
+    {
+        QTest::addColumn<QString>("employee");
+        QTest::addColumn<QString>("days");
+        QTest::addColumn<QString>("hours");
+        QTest::addColumn<QString>("sentence");
+        QTest::newRow("one day") << "emp-0002"
+                                 << "1"
+                                 << "8"
+                                 << " 1 gün hakediş";
+        QTest::newRow("half a day") << "emp-0002"
+                                    << "0.5"
+                                    << "4"
+                                    << " 0,5 gün hakediş";
+        QTest::newRow("eight hours") << "emp-0004"
+                                     << "1"
+                                     << "8.000"
+                                     << " 8 saat hakediş";
+        QTest::newRow("seven and a half hours") << "emp-0004"
+                                                << "1"
+                                                << "7.50"
+                                                << " 7,5 saat hakediş";
+    }
+
+    void sentencesWriteQuantitiesAsTheClientDoes()
+    {
+        QFETCH(QString, employee);
+        QFETCH(QString, days);
+        QFETCH(QString, hours);
+        QFETCH(QString, sentence);
+        const auto run = start();
+        QVERIFY(run);
+        const DevServerCalls::Answer answer = run->calls->send("POST",
+            QStringLiteral("/api/v1/hr/attendance/preview"),
+            { { "employee_id", employee }, { "job_id", "job-0001" }, { "work_date", "2025-03-14" },
+                { "status", "WORKED" }, { "days", days }, { "hours", hours }, { "note", "" } });
+        QVERIFY2(answer.status == 200, answer.body.constData());
+        const QString message = answer.object.value("message").toString();
+        QVERIFY2(message.contains(sentence), qPrintable(message));
+        QVERIFY2(message.contains(QStringLiteral(" TRY üzerinden")), qPrintable(message));
+    }
+
+    // Every barcode that a fixture holds can be read by a scanner as the
+    // symbology its digits make it: 8, 12 or 13 digits are EAN-8, UPC-A or
+    // EAN-13 and carry their check digit; anything else is Code 128, which
+    // takes printable ASCII.
+    void fixtureBarcodesAreReadable()
+    {
+        const auto checkDigitHolds = [](const QString &code) {
+            int sum = 0;
+            // From the right, the digit before the check digit weighs 3.
+            for (qsizetype i = code.size() - 2, weight = 3; i >= 0; --i, weight = 4 - weight)
+                sum += code.at(i).digitValue() * int(weight);
+            return (10 - sum % 10) % 10 == code.back().digitValue();
+        };
+        QVERIFY(checkDigitHolds(QStringLiteral("4006381333931")));
+        QVERIFY(checkDigitHolds(QStringLiteral("96385074")));
+        QVERIFY(checkDigitHolds(QStringLiteral("036000291452")));
+        QVERIFY(!checkDigitHolds(QStringLiteral("8691234500017")));
+
+        const QString folder = DevServer::defaultFixtures();
+        QStringList unreadable;
+        int read = 0;
+        QDirIterator files(
+            folder, { QStringLiteral("*.json") }, QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString file = files.next();
+            QFile in(file);
+            QVERIFY(in.open(QIODevice::ReadOnly));
+            const QJsonDocument document = QJsonDocument::fromJson(in.readAll());
+            QList<QPair<QString, QString>> found;
+            collect(
+                document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object()),
+                { QStringLiteral("barcode") }, &found);
+            for (const auto &[key, code] : found) {
+                ++read;
+                static const QRegularExpression digits(QStringLiteral("^\\d+$"));
+                static const QRegularExpression ascii(QStringLiteral("^[\\x20-\\x7e]{1,48}$"));
+                const bool gs1 = digits.match(code).hasMatch()
+                    && (code.size() == 8 || code.size() == 12 || code.size() == 13);
+                if (gs1 ? !checkDigitHolds(code) : !ascii.match(code).hasMatch())
+                    unreadable << file.mid(folder.size() + 1) + QStringLiteral(": ") + code;
+            }
+        }
+        QVERIFY(read >= 10);
+        QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(QLatin1Char('\n'))));
     }
 };
 

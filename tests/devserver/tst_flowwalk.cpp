@@ -19,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
+
 // The main flow of each page against the development server, in a real
 // window, as a person walks it: the list, one record opened, and the page's
 // main write with its preview and save (and the PDF, workbook or archive
@@ -619,6 +621,73 @@ private slots:
         shot(QStringLiteral("quote-saved.png"));
     }
 
+    // An older revision chosen in the revision chooser, as a person picks
+    // it, shows as it was saved: its number, its lines and its total; "Sürüm
+    // PDF" saves that revision, and choosing the newest again shows it.
+    void quoteRevisions()
+    {
+        QObject *controller = backend()->commerce();
+        QQuickItem *quotes = showQuotes();
+        QVERIFY(quotes);
+        QVariantMap listed;
+        for (const QVariant &row : controller->property("quotes").toList()) {
+            if (row.toMap().value(QStringLiteral("id")) == QStringLiteral("tkl-0042"))
+                listed = row.toMap();
+        }
+        QVERIFY(!listed.isEmpty());
+        QVERIFY(QMetaObject::invokeMethod(quotes, "openRow", Q_ARG(QVariant, listed)));
+        QVERIFY(idle(controller));
+        QTRY_VERIFY(quotes->property("editing").toBool());
+        QCOMPARE(controller->property("revisions").toList().size(), 2);
+
+        // Opens the chooser and picks the entry below the one chosen.
+        const auto chooseNext = [this, controller] {
+            QQuickItem *chooser = item(QStringLiteral("quoteRevisionSelect"));
+            if (!chooser || !m_client->press(chooser))
+                return false;
+            QObject *popup = chooser->property("popup").value<QObject *>();
+            if (!popup || !QTest::qWaitFor([popup] { return popup->property("opened").toBool(); }))
+                return false;
+            QTest::keyClick(m_client->window(), Qt::Key_Down);
+            QTest::keyClick(m_client->window(), Qt::Key_Return);
+            return idle(controller);
+        };
+        QVERIFY(chooseNext());
+        const QVariantMap older = map(controller, "quote");
+        QCOMPARE(older.value(QStringLiteral("revision")).toInt(), 1);
+        QCOMPARE(older.value(QStringLiteral("grand_total")).toString(), QStringLiteral("16740.00"));
+        QTRY_VERIFY2(
+            shownTexts().contains(QStringLiteral("TKL-2025-0042 / Sürüm 1 / SENT / ARŞİV")),
+            qPrintable(shownTexts().join(QStringLiteral(" | "))));
+        QTRY_COMPARE(
+            item(QStringLiteral("quoteRevisionSelect"))->property("currentText").toString(),
+            QStringLiteral("1"));
+        QVERIFY(m_client->answerChooser(
+            QStringLiteral("quotePdfChooser"), saveTarget("quote-revision-1.pdf")));
+        QVERIFY(press(QStringLiteral("saveQuotePdfButton")));
+        QVERIFY(idle(controller));
+        QFile pdf(saveTarget("quote-revision-1.pdf").toLocalFile());
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        const QByteArray printed = pdf.readAll();
+        QVERIFY(printed.startsWith("%PDF-"));
+        QVERIFY2(
+            printed.contains("revizyon 1") && printed.contains("16740.00"), printed.constData());
+        shot(QStringLiteral("quote-older-revision.png"));
+
+        // Back to the newest, the same way.
+        QQuickItem *chooser = item(QStringLiteral("quoteRevisionSelect"));
+        QVERIFY(m_client->press(chooser));
+        QObject *popup = chooser->property("popup").value<QObject *>();
+        QTRY_VERIFY(popup->property("opened").toBool());
+        QTest::keyClick(m_client->window(), Qt::Key_Up);
+        QTest::keyClick(m_client->window(), Qt::Key_Return);
+        QVERIFY(idle(controller));
+        QCOMPARE(map(controller, "quote").value(QStringLiteral("revision")).toInt(), 2);
+        QTRY_VERIFY(shownTexts().contains(QStringLiteral("TKL-2025-0042 / Sürüm 2 / SENT")));
+        QVERIFY(press(QStringLiteral("showQuoteListButton")));
+        QVERIFY(idle(controller));
+    }
+
     // Catalogs: each catalog's products open; "Fiyatları güncelle" on
     // NOAS opens its worksheet, where a new markup for its linked product
     // is previewed, reviewed and applied.
@@ -1135,6 +1204,69 @@ private slots:
         QVERIFY(idle(field));
         QVERIFY(isPdf(saveTarget("service-report.pdf")));
         shot(QStringLiteral("field-entry-posted.png"));
+    }
+
+    // A labour entry listed under "İşçilik" is reversed as a person does it:
+    // its facts, "Ters kayıt oluştur", a reason, the preview and the review.
+    // Listed again, neither the reversed entry nor its reversal offers
+    // another reversal.
+    void laborEntryReversed()
+    {
+        QObject *field = backend()->field();
+        show(16);
+        QQuickItem *orders = waitShown(QStringLiteral("workOrdersPage"));
+        QVERIFY(orders);
+        QVERIFY(idle(field));
+        QVERIFY(QMetaObject::invokeMethod(orders, "openWork",
+            Q_ARG(QVariant,
+                QVariant(QVariantMap { { "id", "9e8d7c6b-5a49-4382-a1f0-e9d8c7b6a501" } }))));
+        QTRY_VERIFY(orders->property("detailMode").toBool() && !field->property("busy").toBool());
+        QVERIFY(press(QStringLiteral("workSection3")));
+        QVERIFY(idle(field));
+        // The row of the records shown that `matches`, or -1.
+        const auto rowWhere = [orders](const std::function<bool(const QVariantMap &)> &matches) {
+            const QVariantList rows
+                = orders->property("records").toMap().value(QStringLiteral("items")).toList();
+            for (int i = 0; i < rows.size(); ++i) {
+                if (matches(rows.at(i).toMap()))
+                    return i;
+            }
+            return -1;
+        };
+        const std::function<bool(const QVariantMap &)> entry = [](const QVariantMap &row) {
+            return row.value(QStringLiteral("id")) == QStringLiteral("fe-0108");
+        };
+        const std::function<bool(const QVariantMap &)> reversal = [](const QVariantMap &row) {
+            return row.value(QStringLiteral("reversal_of_id")) == QStringLiteral("fe-0108");
+        };
+        QTRY_VERIFY(rowWhere(entry) >= 0);
+        QVERIFY(press(QStringLiteral("workRecordsOpen%1").arg(rowWhere(entry))));
+        QVERIFY(opened("workRecordFacts"));
+        QVERIFY(press(QStringLiteral("workReverse")));
+        QVERIFY(opened("workEntryDialog"));
+        QVERIFY(fill(QStringLiteral("workEntry_reason"), QStringLiteral("Saat yanlış girildi")));
+        QVERIFY(press(QStringLiteral("workEntryPreview")));
+        QVERIFY(idle(field));
+        QVERIFY2(waitShown(QStringLiteral("workReviewConfirm")),
+            qPrintable(field->property("message").toString()));
+        QVERIFY(press(QStringLiteral("workReviewConfirm")));
+        QVERIFY(idle(field));
+        QVERIFY2(
+            !field->property("failed").toBool(), qPrintable(field->property("message").toString()));
+        QTRY_VERIFY(rowWhere(reversal) >= 0);
+        QVERIFY(idle(field));
+
+        for (const auto &[listed, picture] : { std::pair { entry, "labor-entry-reversed.png" },
+                 std::pair { reversal, "labor-entry-reversal.png" } }) {
+            QVERIFY(press(QStringLiteral("workRecordsOpen%1").arg(rowWhere(listed))));
+            QVERIFY(opened("workRecordFacts"));
+            QQuickItem *reverse = inPopup("workRecordFacts", "workReverse");
+            QVERIFY(reverse);
+            QVERIFY(!reverse->isVisible());
+            shot(QLatin1String(picture));
+            closePopups();
+            QVERIFY(closed("workRecordFacts"));
+        }
     }
 
     // A visit planned for a work order with the team, vehicle and times

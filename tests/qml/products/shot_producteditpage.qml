@@ -31,7 +31,7 @@ Rectangle {
     }
 
     readonly property var cable: ({
-        "id": "prd-nym-3x25", "sku": "KBL-NYM-325", "name": "NYM kablo 3x2,5 mm²", "barcode": "8691234500017",
+        "id": "prd-nym-3x25", "sku": "KBL-NYM-325", "name": "NYM kablo 3x2,5 mm²", "barcode": "8691234500019",
         "unit_id": "unit-mt", "category_id": "cat-kablo", "category_name": "Kablo",
         "purchase_price_net": "18.4000", "sale_price_net": "27.9000", "cash_sale_price_net": "26.5000",
         "purchase_tax_rate_id": "tax-20", "sale_tax_rate_id": "tax-20", "min_stock": "500.000",

@@ -44,7 +44,7 @@ Item {
         readonly property string coverFile: "../../devserver/fixtures/resources/GET/api/v1/products/prd-nym-3x25/photos/ph-nym-kapak/file.jpg"
 
         readonly property var product: ({
-            "id": "p-1", "name": "NYM kablo 3x2,5 mm²", "sku": "KBL-NYM-325", "barcode": "8691234500017",
+            "id": "p-1", "name": "NYM kablo 3x2,5 mm²", "sku": "KBL-NYM-325", "barcode": "8691234500019",
             "brand": "Öznur", "model": "NYM 3x2,5", "description": "Sıva altı tesisat kablosu",
             "min_stock": "500.000", "sale_price_net": "27.9000", "purchase_price_net": "18.4000",
             "catalog_pending": false, "is_active": true, "cover_photo_id": "ph-1",

@@ -38,7 +38,7 @@ Item {
         when: windowShown
 
         readonly property var cable: ({
-            "id": "prd-nym", "sku": "KBL-NYM-325", "name": "NYM kablo 3x2,5 mm²", "barcode": "8691234500017",
+            "id": "prd-nym", "sku": "KBL-NYM-325", "name": "NYM kablo 3x2,5 mm²", "barcode": "8691234500019",
             "unit_id": "unit-mt", "category_id": "cat-kablo", "category_name": "Kablo",
             "purchase_price_net": "18.4000", "sale_price_net": "10.0000", "cash_sale_price_net": null,
             "purchase_tax_rate_id": "tax-20", "sale_tax_rate_id": "tax-20", "min_stock": "500.000",
@@ -302,7 +302,7 @@ Item {
         // The product card hands over what it shows of the product: the
         // editor reads the whole record before it offers a save.
         readonly property var shownOnCard: ({
-            "id": "prd-nym", "sku": "KBL-NYM-325", "name": "NYM kablo 3x2,5 mm²", "barcode": "8691234500017",
+            "id": "prd-nym", "sku": "KBL-NYM-325", "name": "NYM kablo 3x2,5 mm²", "barcode": "8691234500019",
             "sale_price_net": "10.0000", "purchase_price_net": "18.4000", "min_stock": "500.000",
             "brand": "Öznur", "model": "NYM 3x2,5", "description": "Kartta görünen açıklama", "is_active": true
         })

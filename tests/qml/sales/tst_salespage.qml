@@ -560,9 +560,9 @@ Item {
 
             backend.route("POST", "/api/v1/products/resolve", cable)
             routePrices(cable, cablePrices)
-            page.scanCode(" 8691234500017 ")
+            page.scanCode(" 8691234500019 ")
             tryVerify(() => editor().opened, 15000)
-            compare(backend.requestsTo("/api/v1/products/resolve")[0].json.code, "8691234500017")
+            compare(backend.requestsTo("/api/v1/products/resolve")[0].json.code, "8691234500019")
             tryVerify(() => page.productPrices.product_id === "prd-nym", 15000)
             verify(!inEditor("addSaleLineButton").enabled)
             page.addLine()
@@ -595,7 +595,7 @@ Item {
             page.step = data.step
             page.visible = data.visible
             backend.route("POST", "/api/v1/products/resolve", cable)
-            backend.catalogs.resolveCode("8691234500017")
+            backend.catalogs.resolveCode("8691234500019")
             idle()
             compare(JSON.stringify(page.product), "{}")
             verify(editor() === null || !editor().opened)
