@@ -224,11 +224,15 @@ Item {
                 width: scroll.availableWidth
                 spacing: 10
 
+                // A save held with an unknown outcome carries every field
+                // here: they stay locked until it is settled, so nothing is
+                // typed that the retry would not send.
                 Column {
                     id: editSection
                     objectName: "companyEditSection"
                     width: parent.width
                     visible: view.page.step === 0
+                    enabled: !view.locked
                     spacing: 10
 
                     FormSectionTitle {
@@ -414,7 +418,8 @@ Item {
                 primary: true
                 iconName: "save"
                 text: "Kaydet"
-                enabled: !view.controller.busy
+                // While a save is held its retry above is the way on.
+                enabled: !view.locked
                 onClicked: view.reviewSave()
             }
         }

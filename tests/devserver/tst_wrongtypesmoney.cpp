@@ -54,6 +54,9 @@ public:
         // What the screen showed before the write and must still show while
         // it is held (a figure, a line, a form value); checked when set.
         void (TestWrongTypesMoney::*kept)() = nullptr;
+        // The fields where the person is that the write does not carry (a
+        // list's search and filters): they stay open while it is held.
+        QStringList notCarried = {};
     };
 
 private:
@@ -532,7 +535,10 @@ private:
             { QStringLiteral("treasury payment"),
                 { 22, "treasury", "POST", QStringLiteral("/api/v1/treasury/operations"),
                     { QStringLiteral("treasuryEntryRetry"), QStringLiteral("treasuryRetry") },
-                    &T::treasuryPayment, &T::treasuryKept } },
+                    &T::treasuryPayment, &T::treasuryKept,
+                    // The ledger's search and filters read; they send nothing.
+                    { QStringLiteral("treasurySearch"), QStringLiteral("treasuryStartInput"),
+                        QStringLiteral("treasuryEndInput"), QStringLiteral("treasuryDirection") } } },
             { QStringLiteral("finance entry"),
                 { 20, "finance", "POST", QStringLiteral("/api/v1/finance/operations"),
                     { QStringLiteral("financeEntryRetry"), QStringLiteral("financeRetry") },
@@ -632,6 +638,12 @@ private slots:
             (this->*c.kept)();
         if (QTest::currentTestFailed())
             return;
+        // Every field the held write carries is locked: typing changes none.
+        verifyLocked(c.notCarried);
+        if (QTest::currentTestFailed()) {
+            shot(file + QStringLiteral("-unlocked.png"));
+            return;
+        }
 
         // The same request again, where the person is; answered properly.
         QQuickItem *retry = retryWherePersonIs(c.retries);
