@@ -232,7 +232,7 @@ Item {
                     objectName: "companyEditSection"
                     width: parent.width
                     visible: view.page.step === 0
-                    enabled: !view.locked
+                    enabled: !view.controller.companySaveHeld
                     spacing: 10
 
                     FormSectionTitle {
@@ -418,7 +418,8 @@ Item {
                 primary: true
                 iconName: "save"
                 text: "Kaydet"
-                // While a save is held its retry above is the way on.
+                // While a write is held its retry above is the way on: the
+                // controller saves nothing before it is settled.
                 enabled: !view.locked
                 onClicked: view.reviewSave()
             }
