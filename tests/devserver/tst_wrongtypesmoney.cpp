@@ -57,6 +57,8 @@ public:
         // The fields where the person is that the write does not carry (a
         // list's search and filters): they stay open while it is held.
         QStringList notCarried = {};
+        // What the completed retry shows; checked when set.
+        void (TestWrongTypesMoney::*completed)() = nullptr;
     };
 
 private:
@@ -523,6 +525,24 @@ private:
         QCOMPARE(m_client->page(13)->property("step").toInt(), 0);
         verifyText(QStringLiteral("company_phone"), QStringLiteral("02165550101"));
     }
+    // Saved, the settings edited again show what the server holds: what
+    // the person typed before the save, and nothing typed while it was held.
+    void companyCompleted()
+    {
+        QTRY_COMPARE(m_client->page(13)->property("step").toInt(), 4);
+        QVERIFY(press(QStringLiteral("companyEditButton")));
+        const QVariantMap profile = backend()
+                                        ->business()
+                                        ->property("company")
+                                        .toMap()
+                                        .value(QStringLiteral("profile"))
+                                        .toMap();
+        QCOMPARE(profile.value(QStringLiteral("phone")).toString(), QStringLiteral("02165550101"));
+        verifyText(QStringLiteral("company_phone"), QStringLiteral("02165550101"));
+        verifyText(QStringLiteral("company_tax_office"),
+            profile.value(QStringLiteral("tax_office")).toString());
+        shot(QStringLiteral("company-settings-edited-again.png"));
+    }
 
     static QHash<QString, Case> cases()
     {
@@ -569,7 +589,8 @@ private:
                     &T::dispatchNoteKept } },
             { QStringLiteral("company settings"),
                 { 13, "business", "PUT", QStringLiteral("/api/v1/company/settings"),
-                    { QStringLiteral("companyRetry") }, &T::companySettings, &T::companyKept } },
+                    { QStringLiteral("companyRetry") }, &T::companySettings, &T::companyKept, {},
+                    &T::companyCompleted } },
         };
     }
 
@@ -659,6 +680,8 @@ private slots:
         QCOMPARE(sent.at(sent.size() - 1).body, sent.at(sent.size() - 2).body);
         m_client->settle();
         shot(file + QStringLiteral("-retried.png"));
+        if (c.completed)
+            (this->*c.completed)();
     }
 };
 
