@@ -60,14 +60,15 @@ QString nameOf(const QQuickItem *item)
     return QString::fromLatin1(item->metaObject()->className());
 }
 
-// The fill the kit gives a field that takes nothing, as the field's own
-// component reads the kit's theme. Invalid when it cannot be read.
+// The fill the kit gives a field that takes nothing: that of a disabled
+// button, as the field's own component reads the kit's theme. Invalid when
+// it cannot be read.
 QColor lockedFill(QQuickItem *item)
 {
     QQmlContext *context = qmlContext(item);
     if (!context)
         return {};
-    QQmlExpression expression(context, item, QStringLiteral("Theme.fieldFill(false)"));
+    QQmlExpression expression(context, item, QStringLiteral("Theme.disabled"));
     const QVariant fill = expression.evaluate();
     return expression.hasError() ? QColor() : fill.value<QColor>();
 }

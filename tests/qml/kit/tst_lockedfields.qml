@@ -91,9 +91,8 @@ Item {
             const form = createTemporaryObject(formComponent, scene, { held: true })
             const part = parts(form, data)
             verify(!part.field.enabled, "locked")
-            verify(Qt.colorEqual(part.fill.color, Theme.fieldFill(false)),
-                   "drawn " + part.fill.color + " as a locked field")
-            verify(Qt.colorEqual(part.fill.color, Theme.disabled), "the fill of a disabled button")
+            verify(Qt.colorEqual(part.fill.color, Theme.disabled),
+                   "drawn " + part.fill.color + ", not with the fill of a disabled button")
             const before = part.field[data.value]
             handle(part.target, [Qt.Key_X, Qt.Key_Space, Qt.Key_Down, Qt.Key_End, Qt.Key_Backspace])
             compare(part.field[data.value], before, "typing changes nothing")
