@@ -62,7 +62,8 @@ bool KeyboardPress::inSight(const QQuickItem *item)
         if (!view->inherits("QQuickFlickable"))
             continue;
         // Half a pixel of rounding at the view's edges does not count.
-        const QRectF shown = QRectF(0, 0, view->width(), view->height()).adjusted(-0.5, -0.5, 0.5, 0.5);
+        const QRectF shown
+            = QRectF(0, 0, view->width(), view->height()).adjusted(-0.5, -0.5, 0.5, 0.5);
         if (!shown.contains(item->mapRectToItem(view, area)))
             return false;
     }

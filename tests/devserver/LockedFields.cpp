@@ -18,7 +18,8 @@ namespace {
 
 bool isPicker(const QQuickItem *item)
 {
-    return QString::fromLatin1(item->metaObject()->className()).startsWith(QLatin1String("SearchPicker"));
+    return QString::fromLatin1(item->metaObject()->className())
+        .startsWith(QLatin1String("SearchPicker"));
 }
 
 bool isField(const QQuickItem *item)

@@ -21,7 +21,7 @@ QList<QQuickItem *> below(QQuickItem *container);
 // `notCarried` (a list's search, a filter) are left alone. One line per
 // fault; empty when every field is locked. `count` receives the number of
 // fields looked at.
-QStringList faults(ClientWindow &client, QQuickItem *container,
-    const QStringList &notCarried = {}, int *count = nullptr);
+QStringList faults(ClientWindow &client, QQuickItem *container, const QStringList &notCarried = {},
+    int *count = nullptr);
 
 } // namespace LockedFields

@@ -766,9 +766,8 @@ void TestWrongTypeScreens::heldRetryOutOfSight()
     m_server.retypeOnce("POST", m_path);
     QVERIFY(pressWhenEnabled(QStringLiteral("receivePurchaseButton")));
     QVERIFY(pressWhenEnabled(QStringLiteral("purchaseConfirmButton")));
-    QTRY_VERIFY_WITH_TIMEOUT(purchases->property("pending").toBool()
-            && !purchases->property("busy").toBool(),
-        10000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        purchases->property("pending").toBool() && !purchases->property("busy").toBool(), 10000);
     const int held = sent();
 
     // Tab brings the focus to the retry, which shows.
@@ -800,9 +799,8 @@ void TestWrongTypeScreens::heldRetryOutOfSight()
     // In view, the same key sends the same request.
     QTest::keyClick(m_client->window(), Qt::Key_Space);
     QTRY_COMPARE(sent(), held + 1);
-    QTRY_VERIFY_WITH_TIMEOUT(!purchases->property("pending").toBool()
-            && !purchases->property("busy").toBool(),
-        10000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !purchases->property("pending").toBool() && !purchases->property("busy").toBool(), 10000);
     purchaseCompleted();
 }
 

@@ -558,7 +558,8 @@ private:
                     &T::treasuryPayment, &T::treasuryKept,
                     // The ledger's search and filters read; they send nothing.
                     { QStringLiteral("treasurySearch"), QStringLiteral("treasuryStartInput"),
-                        QStringLiteral("treasuryEndInput"), QStringLiteral("treasuryDirection") } } },
+                        QStringLiteral("treasuryEndInput"),
+                        QStringLiteral("treasuryDirection") } } },
             { QStringLiteral("finance entry"),
                 { 20, "finance", "POST", QStringLiteral("/api/v1/finance/operations"),
                     { QStringLiteral("financeEntryRetry"), QStringLiteral("financeRetry") },
