@@ -1,6 +1,7 @@
 #include "KeyboardPress.h"
 
 #include "ApplicationFilter.h"
+#include "ViewScrolling.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -13,6 +14,12 @@ bool isEnter(const QKeyEvent *event)
 {
     return (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
         && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+// A key that presses or flips a focused button.
+bool pressesButton(const QKeyEvent *event)
+{
+    return isEnter(event) || event->key() == Qt::Key_Space || event->key() == Qt::Key_Select;
 }
 
 // QObject answers whether a signal has receivers (QML handlers included)
@@ -48,6 +55,21 @@ bool KeyboardPress::pressesOnEnter(const QObject *item)
     return true;
 }
 
+bool KeyboardPress::inSight(const QQuickItem *item)
+{
+    const QRectF area(0, 0, item->width(), item->height());
+    for (const QQuickItem *view = item->parentItem(); view; view = view->parentItem()) {
+        if (!view->inherits("QQuickFlickable"))
+            continue;
+        // Half a pixel of rounding at the view's edges does not count.
+        const QRectF shown
+            = QRectF(0, 0, view->width(), view->height()).adjusted(-0.5, -0.5, 0.5, 0.5);
+        if (!shown.contains(item->mapRectToItem(view, area)))
+            return false;
+    }
+    return true;
+}
+
 bool KeyboardPress::leavesEnterToDialog(QObject *item)
 {
     if (!item || !item->inherits("QQuickTextInput"))
@@ -62,12 +84,33 @@ bool KeyboardPress::eventFilter(QObject *watched, QEvent *event)
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
         return false;
     auto *key = static_cast<QKeyEvent *>(event);
-    if (!isEnter(key) || !pressesOnEnter(watched))
+    if (!pressesButton(key) || !watched->inherits("QQuickAbstractButton"))
         return false;
     // Only the focused button itself, not one that a key ignored by a child
     // reaches on its way up.
     auto *item = qobject_cast<QQuickItem *>(watched);
     if (!item || !item->hasActiveFocus())
+        return false;
+    if (!item->property("pressed").toBool()) {
+        // A key held down from a press that did not press the button goes
+        // on not pressing it.
+        if (key->isAutoRepeat()) {
+            key->accept();
+            return true;
+        }
+        // Out of sight, the press brings the button into view and does
+        // nothing else; its release then finds the button not pressed. A
+        // button that no view can move is pressed where it is.
+        if (key->type() == QEvent::KeyPress && !inSight(item)) {
+            const QPointF before = item->mapToScene(QPointF(0, 0));
+            ViewScrolling::reveal(item);
+            if (item->mapToScene(QPointF(0, 0)) != before) {
+                key->accept();
+                return true;
+            }
+        }
+    }
+    if (!isEnter(key) || !pressesOnEnter(watched))
         return false;
     QKeyEvent space(key->type(), Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "),
                     key->isAutoRepeat(), ushort(key->count()));

@@ -4,14 +4,21 @@
 #include <QtQml/qqmlregistration.h>
 
 class QCoreApplication;
+class QQuickItem;
 
 // What Enter and Return do across the client.
 //
 // A focused push button of any kind (the kit's buttons, navigation rows,
 // tool and tab buttons, Qt's own dialog buttons) takes Enter and Return as
 // it takes Space: pressed while the key is down, clicked when it comes up.
-// Check boxes, radio buttons and switches keep Space alone. `install` puts
-// this in place for the whole application, once.
+// Check boxes, radio buttons and switches keep Space alone.
+//
+// A key never presses a button the person cannot see: when the focused
+// button lies outside a scrolled view around it (the person scrolled away
+// from it), Space, Enter or Return only bring it into view, and the next
+// press presses it. So a Space meant for a field far from a held write's
+// retry never sends that retry unseen. `install` puts this in place for the
+// whole application, once.
 //
 // In QML the type is a singleton that tells a dialog whether a focused text
 // field acts on Enter itself (a search field that searches, say) or leaves
@@ -34,6 +41,9 @@ public:
 
     // True when `item` is a button that Enter presses (see above).
     static bool pressesOnEnter(const QObject *item);
+
+    // True when `item` shows whole inside every scrolled view around it.
+    static bool inSight(const QQuickItem *item);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

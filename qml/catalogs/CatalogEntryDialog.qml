@@ -118,10 +118,12 @@ DialogFrame {
                 text: dialog.warnings.join("\n")
             }
 
+            // A held link carries the product: locked until it is settled.
             SearchPicker {
                 id: picker
                 objectName: "catalogLinkProduct"
                 Layout.fillWidth: true
+                enabled: !dialog.page.controller.pending
                 lookup: dialog.page.lookup
                 kind: "products"
                 title: "Mevcut stok ürününü ara ve seç"
@@ -132,6 +134,7 @@ DialogFrame {
                 id: acknowledged
                 objectName: "catalogLinkAcknowledged"
                 Layout.fillWidth: true
+                enabled: !dialog.page.controller.pending
                 text: "Kaynak ürün, fiyat uyarıları ve temel birim eşleştirmesini kontrol ettim"
             }
 

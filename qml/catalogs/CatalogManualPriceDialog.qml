@@ -123,9 +123,12 @@ DialogFrame {
             width: scroll.availableWidth
             spacing: 8
 
+            // A held apply carries the product, the prices and the tax:
+            // they stay locked until it is settled.
             SearchPicker {
                 objectName: "catalogManualProduct"
                 Layout.fillWidth: true
+                enabled: !dialog.controller.pending
                 lookup: dialog.page.lookup
                 kind: "products"
                 title: "Ürün seç"
@@ -139,6 +142,7 @@ DialogFrame {
                 id: card
                 objectName: "catalogManualCard"
                 Layout.fillWidth: true
+                enabled: !dialog.controller.pending
                 maximumLength: 24
                 inputMethodHints: Qt.ImhFormattedNumbersOnly
                 onTextEdited: dialog.controller.invalidatePlan()
@@ -148,6 +152,7 @@ DialogFrame {
                 id: cash
                 objectName: "catalogManualCash"
                 Layout.fillWidth: true
+                enabled: !dialog.controller.pending
                 maximumLength: 24
                 inputMethodHints: Qt.ImhFormattedNumbersOnly
                 onTextEdited: dialog.controller.invalidatePlan()
@@ -156,6 +161,7 @@ DialogFrame {
                 id: tax
                 objectName: "catalogManualTax"
                 Layout.fillWidth: true
+                enabled: !dialog.controller.pending
                 lookup: dialog.page.lookup
                 kind: "tax-rates"
                 title: "Satış vergisi seç"

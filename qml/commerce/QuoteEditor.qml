@@ -301,7 +301,9 @@ ColumnLayout {
         Layout.fillWidth: true
         Layout.preferredHeight: 75
         placeholderText: "Açıklamalar ve koşullar"
-        readOnly: !editor.editable || editor.controller.pending
+        readOnly: !editor.editable
+        // A held save carries the notes: locked until it is settled.
+        enabled: !editor.controller.pending
         onTextChanged: editor.headerEdited()
     }
 

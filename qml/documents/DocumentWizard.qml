@@ -329,17 +329,19 @@ Item {
             objectName: "accountingFormScroll"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            enabled: !wizard.page.locked
             clip: true
             contentWidth: width
             contentHeight: formColumn.implicitHeight
             boundsBehavior: Flickable.StopAtBounds
             ScrollBar.vertical: ScrollBar {}
 
+            // Locked while the page is, the fields with a held write among
+            // them; the view still scrolls.
             ColumnLayout {
                 id: formColumn
                 width: form.width
                 spacing: 6
+                enabled: !wizard.page.locked
 
                 SearchPicker {
                     id: partyPicker

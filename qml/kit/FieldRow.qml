@@ -144,18 +144,9 @@ ColumnLayout {
     Component {
         id: textAreaEditor
 
-        TextArea {
-            id: area
+        NoteArea {
             objectName: row.editorName
             implicitHeight: 110
-            font.family: Theme.bodyFont
-            font.pixelSize: 14
-            color: Theme.ink
-            selectionColor: Theme.selection
-            selectedTextColor: Theme.ink
-            textFormat: TextEdit.PlainText
-            wrapMode: TextEdit.Wrap
-            selectByMouse: true
             Accessible.name: row.field.label === undefined ? "" : String(row.field.label)
 
             property int storedLength: 0
@@ -184,15 +175,6 @@ ColumnLayout {
                 storedLength = Math.min(storedLength, text.length)
                 row.changed()
                 row.edited()
-            }
-
-            background: Rectangle {
-                implicitWidth: 200
-                implicitHeight: 110
-                radius: 8
-                color: Theme.paper
-                border.width: 1
-                border.color: area.activeFocus ? Theme.focus : Theme.strongLine
             }
         }
     }

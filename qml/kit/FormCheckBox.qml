@@ -16,16 +16,17 @@ CheckBox {
         x: control.leftPadding
         y: (control.height - height) / 2
         radius: 4
-        color: control.checked ? Theme.accent : Theme.paper
+        // Locked, a ticked box keeps its mark on the fill of a locked field.
+        color: !control.enabled ? Theme.fieldFill(false) : control.checked ? Theme.accent : Theme.paper
         border.width: control.visualFocus ? 2 : 1
-        border.color: control.visualFocus ? Theme.focus : Theme.strongLine
+        border.color: control.visualFocus ? Theme.focus : Theme.fieldBorder(control.enabled)
 
         Text {
             objectName: "formCheckBoxMark"
             anchors.centerIn: parent
             visible: control.checked
             text: "\u2713"
-            color: Theme.accentText
+            color: control.enabled ? Theme.accentText : Theme.disabledText
             font.family: Theme.bodyFont
             font.pixelSize: 16
         }

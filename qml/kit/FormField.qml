@@ -10,6 +10,9 @@ TextField {
     property bool floatingLabel: true
     property string errorText: ""
     readonly property bool labelVisible: floatingLabel && text.length > 0 && placeholderText.length > 0
+    // Takes typing: neither disabled (a held write locks its fields so) nor
+    // read-only.
+    readonly property bool takesInput: enabled && !readOnly
 
     implicitHeight: 46
     leftPadding: 8
@@ -19,7 +22,7 @@ TextField {
 
     font.family: Theme.bodyFont
     font.pixelSize: 14
-    color: Theme.ink
+    color: Theme.fieldText(takesInput)
     placeholderTextColor: Theme.muted
     selectionColor: Theme.selection
     selectedTextColor: Theme.ink
@@ -76,11 +79,11 @@ TextField {
         implicitWidth: 200
         implicitHeight: 46
         radius: 8
-        color: control.enabled ? Theme.paper : Theme.background
+        color: Theme.fieldFill(control.takesInput)
         border.width: 1
         border.color: control.errorText !== "" ? Theme.danger
                     : control.activeFocus ? Theme.focus
-                    : Theme.strongLine
+                    : Theme.fieldBorder(control.takesInput)
 
         // The bottom 3 pixels of a rounded shape like the field's own, so
         // that the bar follows the field's rounded corners.

@@ -30,7 +30,7 @@ ComboBox {
         text: control.displayText
         textFormat: Text.PlainText
         font: control.font
-        color: control.enabled ? Theme.ink : Theme.muted
+        color: Theme.fieldText(control.enabled)
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight
     }
@@ -74,7 +74,7 @@ ComboBox {
             height: 2
             rotation: 45
             antialiasing: true
-            color: Theme.ink
+            color: Theme.fieldText(control.enabled)
         }
         Rectangle {
             x: 4
@@ -83,7 +83,7 @@ ComboBox {
             height: 2
             rotation: -45
             antialiasing: true
-            color: Theme.ink
+            color: Theme.fieldText(control.enabled)
         }
     }
 
@@ -92,8 +92,8 @@ ComboBox {
         implicitWidth: 140
         implicitHeight: 46
         radius: 8
-        color: control.enabled ? Theme.paper : Theme.background
+        color: Theme.fieldFill(control.enabled)
         border.width: control.visualFocus ? 2 : 1
-        border.color: control.visualFocus ? Theme.focus : Theme.strongLine
+        border.color: control.visualFocus ? Theme.focus : Theme.fieldBorder(control.enabled)
     }
 }

@@ -125,15 +125,17 @@ DialogFrame {
             Layout.fillWidth: true
             Layout.preferredHeight: Math.min(formColumn.implicitHeight, 330, priceDialog.height * 0.43)
             visible: !priceDialog.hasPlan
-            enabled: !priceDialog.locked && !priceDialog.hasResult
             clip: true
             contentWidth: availableWidth
             ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
 
+            // Locked with a held write or a result shown; the view still
+            // scrolls.
             ColumnLayout {
                 id: formColumn
                 width: formArea.availableWidth
                 spacing: 8
+                enabled: !priceDialog.locked && !priceDialog.hasResult
 
                 GridLayout {
                     Layout.fillWidth: true

@@ -40,6 +40,19 @@ QtObject {
     readonly property string bodyFont: "Google Sans Flex"
     readonly property string monoFont: bodyFont
 
+    // The one look of a field, by whether it takes typing or a choice: a
+    // field that is disabled, read-only or locked by a held write looks like
+    // a disabled button, never white and editable.
+    function fieldFill(takesInput) {
+        return takesInput ? paper : disabled
+    }
+    function fieldText(takesInput) {
+        return takesInput ? ink : disabledText
+    }
+    function fieldBorder(takesInput) {
+        return takesInput ? strongLine : line
+    }
+
     // Gives a window the client's palette, which its controls and Qt's own
     // dialogs shown in it draw from; disabled texts stay readable.
     function applyPalette(palette) {

@@ -429,11 +429,11 @@ Item {
                             text: view.page.descriptionText
                             font.family: Theme.bodyFont
                             font.pixelSize: 14
-                            color: Theme.ink
+                            color: Theme.fieldText(enabled)
                             Accessible.name: "Ürün açıklaması"
                             background: Rectangle {
                                 radius: 8
-                                color: Theme.paper
+                                color: Theme.fieldFill(descriptionArea.enabled)
                                 border.width: 1
                                 border.color: view.errorOf("description") !== "" ? Theme.danger
                                             : descriptionArea.activeFocus ? Theme.focus : Theme.strongLine

@@ -224,11 +224,15 @@ Item {
                 width: scroll.availableWidth
                 spacing: 10
 
+                // A save held with an unknown outcome carries every field
+                // here: they stay locked until it is settled, so nothing is
+                // typed that the retry would not send.
                 Column {
                     id: editSection
                     objectName: "companyEditSection"
                     width: parent.width
                     visible: view.page.step === 0
+                    enabled: !view.controller.companySaveHeld
                     spacing: 10
 
                     FormSectionTitle {
@@ -414,7 +418,9 @@ Item {
                 primary: true
                 iconName: "save"
                 text: "Kaydet"
-                enabled: !view.controller.busy
+                // While a write is held its retry above is the way on: the
+                // controller saves nothing before it is settled.
+                enabled: !view.locked
                 onClicked: view.reviewSave()
             }
         }

@@ -5,6 +5,7 @@
 #include "CommerceController.h"
 #include "DevServer.h"
 #include "FieldController.h"
+#include "LockedFields.h"
 #include "PhotoController.h"
 #include "ProductDetailsController.h"
 #include "PurchaseController.h"
@@ -605,6 +606,33 @@ bool WindowFixture::choose(const QString &name, const QVariantMap &record) const
 void WindowFixture::verifyText(const QString &name, const QString &text) const
 {
     WalkSupport::verifyText(*m_client, name, text);
+}
+
+QQuickItem *WindowFixture::wherePersonIs() const
+{
+    QObject *top = nullptr;
+    for (QObject *popup : m_client->window()->findChildren<QObject *>()) {
+        if (popup->inherits("QQuickPopup") && popup->property("opened").toBool()
+            && popup->property("modal").toBool()
+            && (!top || popup->property("z").toReal() >= top->property("z").toReal()))
+            top = popup;
+    }
+    if (!top)
+        return m_client->page(m_client->window()->property("pageIndex").toInt());
+    // The item that draws a popup sits in the window's overlay.
+    QQuickItem *item = top->property("contentItem").value<QQuickItem *>();
+    while (item && item->parentItem() && !item->parentItem()->inherits("QQuickOverlay"))
+        item = item->parentItem();
+    return item;
+}
+
+void WindowFixture::verifyLocked(const QStringList &notCarried) const
+{
+    m_client->settle();
+    QQuickItem *where = wherePersonIs();
+    QVERIFY(where);
+    const QStringList faults = LockedFields::faults(*m_client, where, notCarried);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
 }
 
 void WindowFixture::closePopups() const

@@ -169,6 +169,12 @@ protected:
     bool choose(const QString &name, const QVariantMap &record) const;
     // The shown field named `name` holds `text`.
     void verifyText(const QString &name, const QString &text) const;
+    // Where the person is: the top modal popup open in the window, else the
+    // page shown.
+    QQuickItem *wherePersonIs() const;
+    // Every field where the person is, but those named in `notCarried`, is
+    // locked as a held write locks the fields it carries (see LockedFields).
+    void verifyLocked(const QStringList &notCarried = {}) const;
     void closePopups() const;
     // Every text the window shows now, its open popups included.
     QStringList shownTexts() const;

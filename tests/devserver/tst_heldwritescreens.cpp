@@ -140,6 +140,7 @@ private slots:
         QVERIFY(retry && retry->isVisible());
         QCOMPARE(inPopup("countLineEditorDialog", "entryErrorBanner")->property("severity"),
             QVariant(QStringLiteral("pending")));
+        verifyLocked();
         shot(QStringLiteral("count-entry-held.png"));
 
         pressMiddle(retry);
@@ -172,6 +173,7 @@ private slots:
         verifyUnknownOutcome(field->message());
         QCOMPARE(inPopup("workStatusDialog", "workStatusBanner")->property("severity"),
             QVariant(QStringLiteral("pending")));
+        verifyLocked();
         shot(QStringLiteral("work-status-held.png"));
 
         pressMiddle(inPopup("workStatusDialog", "workStatusRetry"));
@@ -218,6 +220,7 @@ private slots:
         m_client->showSlot(20);
         m_client->showSlot(22);
         QVERIFY(opened("treasuryEntryDialog"));
+        verifyLocked();
         shot(QStringLiteral("treasury-entry-held.png"));
         pressMiddle(inPopup("treasuryEntryDialog", "treasuryEntryRetry"));
         QTRY_VERIFY(!treasury->pending() && !treasury->busy());

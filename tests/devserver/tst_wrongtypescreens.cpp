@@ -55,6 +55,9 @@ public:
         void (TestWrongTypeScreens::*kept)();
         // What the completed retry shows.
         void (TestWrongTypeScreens::*completed)();
+        // The fields where the person is that the write does not carry (a
+        // list's search and filters): they stay open while it is held.
+        QStringList notCarried = {};
     };
 
 private:
@@ -614,6 +617,7 @@ private slots:
 
     void wrongTypedWrite_data();
     void wrongTypedWrite();
+    void heldRetryOutOfSight();
     void exchangeRatesKeepTheLastGood();
     void wrongTypedCheck_data();
     void wrongTypedCheck();
@@ -666,7 +670,9 @@ const QList<TestWrongTypeScreens::Case> &cases()
             QStringLiteral("saveSupplierDiscountButton"), QString(), catalogsOf, "pending",
             QStringLiteral("sheetRetry"),
             { QStringLiteral("iskontosu kaydedildi"), QStringLiteral("12345") },
-            &T::supplierDiscountKept, &T::supplierDiscountCompleted },
+            &T::supplierDiscountKept, &T::supplierDiscountCompleted,
+            // The sheet's search reads; it sends nothing.
+            { QStringLiteral("supplierPricingPageSearch") } },
         { "quote save", &T::quoteSave, "POST", QStringLiteral("saveQuoteButton"), QString(),
             commerceOf, "pending", QStringLiteral("saveQuoteButton"),
             { QStringLiteral("kaydedildi"), QStringLiteral("12345") }, &T::quoteKept,
@@ -724,6 +730,14 @@ void TestWrongTypeScreens::wrongTypedWrite()
     (this->*c.kept)();
     if (QTest::currentTestFailed())
         return;
+    // Every field the held write carries is locked: typing changes none. A
+    // save that holds nothing is pressed again as the form then stands.
+    if (c.pendingProperty)
+        verifyLocked(c.notCarried);
+    if (QTest::currentTestFailed()) {
+        shot(slug + QStringLiteral("-unlocked.png"));
+        return;
+    }
 
     // The same request again, answered as the server wrote it.
     QVERIFY(pressWhenEnabled(c.retry));
@@ -731,6 +745,63 @@ void TestWrongTypeScreens::wrongTypedWrite()
     QVERIFY(settled(c, false));
     (this->*c.completed)();
     shot(slug + QStringLiteral("-retried.png"));
+}
+
+// A purchase receipt held: its retry keeps the keyboard focus the person
+// gave it. Scrolled up with the wheel to the delivery note, the note takes no
+// typing, and a Space there never sends the retry out of sight: it brings
+// the retry into view, and only a Space on the retry in view sends it.
+void TestWrongTypeScreens::heldRetryOutOfSight()
+{
+    purchaseReceipt();
+    if (QTest::currentTestFailed())
+        return;
+    QObject *purchases = backend()->purchases();
+    auto sent = [this] {
+        int count = 0;
+        for (const FakeRequest &request : m_server.server().requestsTo(m_path))
+            count += request.method == "POST" ? 1 : 0;
+        return count;
+    };
+    m_server.retypeOnce("POST", m_path);
+    QVERIFY(pressWhenEnabled(QStringLiteral("receivePurchaseButton")));
+    QVERIFY(pressWhenEnabled(QStringLiteral("purchaseConfirmButton")));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        purchases->property("pending").toBool() && !purchases->property("busy").toBool(), 10000);
+    const int held = sent();
+
+    // Tab brings the focus to the retry, which shows.
+    QQuickItem *retry = shown(QStringLiteral("receivePurchaseButton"));
+    QVERIFY(retry);
+    retry->forceActiveFocus(Qt::TabFocusReason);
+    m_client->settle();
+    QVERIFY(retry->hasActiveFocus() && WalkSupport::inView(retry));
+
+    QQuickItem *note = item(QStringLiteral("purchaseNote"));
+    QQuickItem *scroll = shown(QStringLiteral("purchaseEditorScroll"));
+    QVERIFY(note && scroll);
+    const QPointF middle = scroll->mapToScene(QPointF(scroll->width() / 2, scroll->height() / 2));
+    for (int turn = 0; turn < 40 && !WalkSupport::inView(note); ++turn)
+        WalkSupport::wheel(*m_client, middle, 1);
+    QVERIFY(WalkSupport::inView(note));
+    QVERIFY(!WalkSupport::inView(retry));
+    shot(QStringLiteral("purchase-held-note.png"));
+
+    m_client->click(note);
+    QTest::keyClick(m_client->window(), Qt::Key_Space);
+    m_client->settle();
+    shot(QStringLiteral("purchase-held-space.png"));
+    QCOMPARE(sent(), held);
+    QCOMPARE(note->property("text").toString(), QString());
+    QVERIFY(retry->hasActiveFocus());
+    QVERIFY(WalkSupport::inView(retry));
+
+    // In view, the same key sends the same request.
+    QTest::keyClick(m_client->window(), Qt::Key_Space);
+    QTRY_COMPARE(sent(), held + 1);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !purchases->property("pending").toBool() && !purchases->property("busy").toBool(), 10000);
+    purchaseCompleted();
 }
 
 // The start page's rates card asked to refresh the rates, answered with

@@ -54,6 +54,11 @@ public:
         // What the screen showed before the write and must still show while
         // it is held (a figure, a line, a form value); checked when set.
         void (TestWrongTypesMoney::*kept)() = nullptr;
+        // The fields where the person is that the write does not carry (a
+        // list's search and filters): they stay open while it is held.
+        QStringList notCarried = {};
+        // What the completed retry shows; checked when set.
+        void (TestWrongTypesMoney::*completed)() = nullptr;
     };
 
 private:
@@ -520,6 +525,24 @@ private:
         QCOMPARE(m_client->page(13)->property("step").toInt(), 0);
         verifyText(QStringLiteral("company_phone"), QStringLiteral("02165550101"));
     }
+    // Saved, the settings edited again show what the server holds: what
+    // the person typed before the save, and nothing typed while it was held.
+    void companyCompleted()
+    {
+        QTRY_COMPARE(m_client->page(13)->property("step").toInt(), 4);
+        QVERIFY(press(QStringLiteral("companyEditButton")));
+        const QVariantMap profile = backend()
+                                        ->business()
+                                        ->property("company")
+                                        .toMap()
+                                        .value(QStringLiteral("profile"))
+                                        .toMap();
+        QCOMPARE(profile.value(QStringLiteral("phone")).toString(), QStringLiteral("02165550101"));
+        verifyText(QStringLiteral("company_phone"), QStringLiteral("02165550101"));
+        verifyText(QStringLiteral("company_tax_office"),
+            profile.value(QStringLiteral("tax_office")).toString());
+        shot(QStringLiteral("company-settings-edited-again.png"));
+    }
 
     static QHash<QString, Case> cases()
     {
@@ -532,7 +555,11 @@ private:
             { QStringLiteral("treasury payment"),
                 { 22, "treasury", "POST", QStringLiteral("/api/v1/treasury/operations"),
                     { QStringLiteral("treasuryEntryRetry"), QStringLiteral("treasuryRetry") },
-                    &T::treasuryPayment, &T::treasuryKept } },
+                    &T::treasuryPayment, &T::treasuryKept,
+                    // The ledger's search and filters read; they send nothing.
+                    { QStringLiteral("treasurySearch"), QStringLiteral("treasuryStartInput"),
+                        QStringLiteral("treasuryEndInput"),
+                        QStringLiteral("treasuryDirection") } } },
             { QStringLiteral("finance entry"),
                 { 20, "finance", "POST", QStringLiteral("/api/v1/finance/operations"),
                     { QStringLiteral("financeEntryRetry"), QStringLiteral("financeRetry") },
@@ -563,7 +590,8 @@ private:
                     &T::dispatchNoteKept } },
             { QStringLiteral("company settings"),
                 { 13, "business", "PUT", QStringLiteral("/api/v1/company/settings"),
-                    { QStringLiteral("companyRetry") }, &T::companySettings, &T::companyKept } },
+                    { QStringLiteral("companyRetry") }, &T::companySettings, &T::companyKept, {},
+                    &T::companyCompleted } },
         };
     }
 
@@ -632,6 +660,12 @@ private slots:
             (this->*c.kept)();
         if (QTest::currentTestFailed())
             return;
+        // Every field the held write carries is locked: typing changes none.
+        verifyLocked(c.notCarried);
+        if (QTest::currentTestFailed()) {
+            shot(file + QStringLiteral("-unlocked.png"));
+            return;
+        }
 
         // The same request again, where the person is; answered properly.
         QQuickItem *retry = retryWherePersonIs(c.retries);
@@ -647,6 +681,8 @@ private slots:
         QCOMPARE(sent.at(sent.size() - 1).body, sent.at(sent.size() - 2).body);
         m_client->settle();
         shot(file + QStringLiteral("-retried.png"));
+        if (c.completed)
+            (this->*c.completed)();
     }
 };
 

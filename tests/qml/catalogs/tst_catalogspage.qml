@@ -385,6 +385,9 @@ Item {
             const retry = child("catalogEntryRetry")
             verify(retry.visible)
             verify(retry.enabled)
+            // The held link carries the product: locked until it is settled.
+            for (const name of ["catalogLinkProduct", "catalogLinkAcknowledged"])
+                verify(!child(name).enabled, name + " locked")
             backend.clearRequests()
             backend.route("PUT", path, { id: "e-linked" })
             click("catalogEntryRetry")
@@ -774,6 +777,9 @@ Item {
             compare(banner.severity, "pending")
             compare(banner.heading, "Sonuç henüz doğrulanmadı")
             verify(child("catalogManualRetry").visible)
+            // The held preview carries these: locked until it is settled.
+            for (const name of ["catalogManualProduct", "catalogManualCard", "catalogManualCash", "catalogManualTax"])
+                verify(!child(name).enabled, name + " locked")
             click("catalogManualRetry")
             idle()
             verify(!controller().pending)

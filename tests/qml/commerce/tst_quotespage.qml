@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Yarnelit
 import YarnelitTest
+import "../support/Clicks.js" as Clicks
 
 // The quotes page over the commerce controller and a fake server: the list's
 // search and filters, the draft guard, the editor's totals, calculation and
@@ -526,6 +527,15 @@ Item {
             compare(save.enabled, true)
             compare(control("calculateQuoteButton").enabled, false)
             compare(control("showQuoteListButton").enabled, false)
+            // The held save carries the header and the notes: locked, they
+            // look it and take no typing.
+            for (const name of ["quoteTitle", "quoteIssuer", "quoteIssuerDetails", "quoteNotes"])
+                compare(control(name).enabled, false, name + " locked")
+            const notes = control("quoteNotes")
+            verify(Qt.colorEqual(notes.background.color, Theme.fieldFill(false)))
+            Clicks.at(this, notes)
+            keyClick(Qt.Key_X)
+            compare(notes.text, "", "typing changes nothing")
 
             backend.route("POST", "/api/v1/quotes", quote({ "id": "q-12", "quote_no": "TKL-2026-0012",
                                                             "revision": 1, "current_revision": 1 }),

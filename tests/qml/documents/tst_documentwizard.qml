@@ -513,7 +513,9 @@ Item {
             next()
             verify(backend.documents.pending)
             compare(page.mode, "create")
-            compare(control("accountingFormScroll").enabled, false)
+            compare(control("documentAmount").enabled, false)
+            compare(control("documentPartyPicker").enabled, false)
+            compare(control("accountingFormScroll").enabled, true, "the locked form still scrolls")
             compare(control("accountingNextButton").enabled, false)
             verify(control("retryAccountingDocument").visible)
 

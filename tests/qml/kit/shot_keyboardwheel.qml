@@ -8,8 +8,9 @@ import "../support/Settle.js" as Settle
 
 // The keyboard and the mouse wheel as people use them, in a real window:
 // Enter and Return press every kind of focused button as Space does, Enter
-// in a dialog's field runs the dialog's main button, and the wheel scrolls
-// the record picker's results and the record table.
+// in a dialog's field runs the dialog's main button, a key never presses a
+// focused button scrolled out of sight, and the wheel scrolls the record
+// picker's results and the record table.
 Rectangle {
     id: scene
     width: 1100
@@ -74,6 +75,30 @@ Rectangle {
         total: 20
     }
 
+    // A scrolled form whose last button keeps the focus while the person
+    // scrolls back up to its first field.
+    Flickable {
+        id: unseen
+        objectName: "unseenForm"
+        x: 20
+        y: 470
+        width: 380
+        height: 200
+        clip: true
+        contentWidth: width
+        contentHeight: 940
+        boundsBehavior: Flickable.StopAtBounds
+
+        FormField { objectName: "unseenNote"; width: parent.width; placeholderText: "Teslim açıklaması" }
+        ActionButton {
+            objectName: "unseenRetry"
+            y: 800
+            text: "Aynı alışı yeniden dene"
+            onClicked: scene.count(objectName)
+        }
+        FormCheckBox { objectName: "unseenCheck"; y: 860; text: "Kayıtlı bilgileri sil"; onClicked: scene.count(objectName) }
+    }
+
     property var log: []
 
     DialogFrame {
@@ -136,6 +161,7 @@ Rectangle {
             scene.log = []
         }
         function cleanup() {
+            unseen.contentY = 0
             discard.close()
             picker.dismiss()
             nestedPicker.dismiss()
@@ -167,6 +193,39 @@ Rectangle {
             verify(button !== null, data.name)
             press(button, data.key)
             compare(scene.clicks[data.name] || 0, data.clicks)
+        }
+
+        // A focused button the person scrolled away from is not pressed by
+        // a key meant for what is in view: the key brings it into view with
+        // its focus, and only the next press presses it.
+        function test_unseenButton_data() {
+            return [
+                { tag: "space", name: "unseenRetry", key: Qt.Key_Space },
+                { tag: "return", name: "unseenRetry", key: Qt.Key_Return },
+                { tag: "keypad enter", name: "unseenRetry", key: Qt.Key_Enter },
+                { tag: "check box space", name: "unseenCheck", key: Qt.Key_Space },
+            ]
+        }
+        function test_unseenButton(data) {
+            const shows = item => {
+                const top = item.mapToItem(unseen, 0, 0).y
+                return top >= 0 && top + item.height <= unseen.height
+            }
+            const button = findChild(unseen, data.name)
+            findChild(unseen, "unseenNote").forceActiveFocus(Qt.TabFocusReason)
+            button.forceActiveFocus(Qt.TabFocusReason)
+            tryCompare(button, "activeFocus", true)
+            verify(shows(button), "Tab shows the button it reaches")
+            unseen.contentY = 0
+            verify(!shows(button))
+            keyClick(data.key)
+            compare(scene.clicks[data.name] || 0, 0, "pressed out of sight")
+            verify(shows(button), "the key brings the button into view")
+            verify(button.activeFocus)
+            Settle.window(this, scene)
+            grabImage(scene).save(testArtifacts + "/keyboardwheel-unseen-" + data.name + ".png")
+            keyClick(data.key)
+            compare(scene.clicks[data.name] || 0, 1, "pressed in view")
         }
 
         // The discard question opens on "Düzenlemeye dön" with its focus

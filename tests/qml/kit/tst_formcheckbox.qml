@@ -62,9 +62,16 @@ Item {
 
         function test_states_data() {
             return [
-                { tag: "unchecked", checked: false, enabled: true, fill: "paper", mark: false, text: "ink" },
-                { tag: "checked", checked: true, enabled: true, fill: "accent", mark: true, text: "ink" },
-                { tag: "disabled", checked: false, enabled: false, fill: "paper", mark: false, text: "muted" },
+                { tag: "unchecked", checked: false, enabled: true, fill: "paper", border: "strongLine",
+                  mark: false, markColour: "accentText", text: "ink" },
+                { tag: "checked", checked: true, enabled: true, fill: "accent", border: "strongLine",
+                  mark: true, markColour: "accentText", text: "ink" },
+                // Locked (a held write), a box looks like a locked field,
+                // ticked or not.
+                { tag: "disabled", checked: false, enabled: false, fill: "disabled", border: "line",
+                  mark: false, markColour: "disabledText", text: "muted" },
+                { tag: "disabled and checked", checked: true, enabled: false, fill: "disabled", border: "line",
+                  mark: true, markColour: "disabledText", text: "muted" },
             ]
         }
         function test_states(data) {
@@ -72,11 +79,11 @@ Item {
             const indicator = part(box, "formCheckBoxBox")
             const mark = part(box, "formCheckBoxMark")
             sameColour(indicator.color, Theme[data.fill], "fill")
-            sameColour(indicator.border.color, Theme.strongLine, "border")
+            sameColour(indicator.border.color, Theme[data.border], "border")
             compare(indicator.border.width, 1)
             compare(mark.visible, data.mark)
             compare(mark.text, "\u2713")
-            sameColour(mark.color, Theme.accentText, "mark")
+            sameColour(mark.color, Theme[data.markColour], "mark")
             compare(mark.font.pixelSize, 16)
             sameColour(part(box, "formCheckBoxLabel").color, Theme[data.text], "label")
         }

@@ -117,12 +117,17 @@ Item {
                   fill: "paper", border: "danger", bar: false },
                 { tag: "error while focused", focused: true, error: "Bu alanı doldurun.", enabled: true,
                   fill: "paper", border: "danger", bar: true },
+                // A field that takes no typing (a held write locks it, or it
+                // is read-only) looks like a disabled button.
                 { tag: "disabled", focused: false, error: "", enabled: false,
-                  fill: "background", border: "strongLine", bar: false },
+                  fill: "disabled", border: "line", bar: false, text: "disabledText" },
+                { tag: "read-only", focused: false, error: "", enabled: true, readOnly: true,
+                  fill: "disabled", border: "line", bar: false, text: "disabledText" },
             ]
         }
         function test_background(data) {
-            const field = make({ errorText: data.error, enabled: data.enabled })
+            const field = make({ errorText: data.error, enabled: data.enabled, readOnly: data.readOnly === true })
+            sameColour(field.color, Theme[data.text || "ink"], "text")
             if (data.focused)
                 field.forceActiveFocus()
             const background = part(field, "formFieldBackground")

@@ -119,8 +119,8 @@ Item {
                   text: "ink" },
                 { tag: "keyboard focus", focused: true, enabled: true, fill: "paper", border: "focus", width: 2,
                   text: "ink" },
-                { tag: "disabled", focused: false, enabled: false, fill: "background", border: "strongLine", width: 1,
-                  text: "muted" },
+                { tag: "disabled", focused: false, enabled: false, fill: "disabled", border: "line", width: 1,
+                  text: "disabledText" },
             ]
         }
         function test_background(data) {

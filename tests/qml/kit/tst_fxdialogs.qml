@@ -454,7 +454,9 @@ Item {
             openPrice()
             verify(part("fxPriceBanner").text.startsWith("Sunucu hatası."))
             verify(part("fxPriceRetry").visible)
-            verify(!part("fxPriceForm").enabled)
+            verify(!part("fxPriceField").enabled)
+            verify(!part("fxPriceMethod").enabled)
+            verify(part("fxPriceForm").enabled, "the locked form still scrolls")
         }
     }
 }

@@ -78,7 +78,7 @@ Item {
                 { tag: "select wins over multiline",
                   field: { key: "kind", label: "Tür", multiline: true, choices: [{ label: "A", value: "a" }] },
                   type: "FormSelect" },
-                { tag: "text area", field: { key: "note", label: "Not", multiline: true }, type: "TextArea" },
+                { tag: "text area", field: { key: "note", label: "Not", multiline: true }, type: "NoteArea" },
                 { tag: "date", field: { key: "start", label: "Başlangıç", format: "date" }, type: "DateField",
                   placeholder: "GG.AA.YYYY" },
                 { tag: "month", field: { key: "period_month", label: "Ay", format: "month" }, type: "DateField",

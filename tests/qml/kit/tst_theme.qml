@@ -46,7 +46,7 @@ TestCase {
             ["ink", "panel"], ["ink", "background"], ["ink", "raised"], ["ink", "selection"],
             ["ink", "accentLight"], ["ink", "warningLight"], ["ink", "dangerLight"],
             ["muted", "paper"], ["muted", "background"], ["muted", "raised"],
-            ["disabledText", "disabled"], ["disabledText", "paper"],
+            ["disabledText", "disabled"], ["disabledText", "paper"], ["muted", "disabled"],
             ["accentText", "accent"], ["accentText", "accentHover"], ["accentText", "accentPressed"],
             ["accentText", "danger"], ["accentText", "dangerHover"], ["accentText", "ink"],
             ["accent", "paper"], ["danger", "dangerLight"], ["danger", "paper"],

@@ -256,6 +256,18 @@ Item {
             const retry = part("companyRetry")
             verify(retry.visible && retry.enabled)
             const sent = backend.lastRequest().body
+            // The held save carries every field: none takes typing, and the
+            // save, which the controller would refuse, is not offered.
+            for (const name of ["company_legal_name", "company_tax_office", "company_address", "company_is_demo",
+                                "integration_provider", "integration_invoice_prefix", "integrationUsername",
+                                "integrationPassword", "integrationClearCredentials"])
+                verify(!part(name).enabled, name + " locked")
+            const office = part("company_tax_office")
+            Clicks.at(this, office)
+            keyClick(Qt.Key_Space)
+            keyClick(Qt.Key_X)
+            compare(office.text, stored.profile.tax_office, "typing changes nothing")
+            verify(!part("companyNextButton").enabled)
 
             backend.route("GET", "/api/v1/sales", { "items": [], "page": 1, "total": 0 })
             backend.business.loadDocuments("", 1, "")
@@ -293,6 +305,10 @@ Item {
             verify(!backend.business.companySaveHeld)
             compare(part("companyBanner").severity, "pending")
             verify(part("companyRetry").visible)
+            // The held sale carries no company field: they stay open, and the
+            // save waits for the sale to be settled.
+            verify(part("company_legal_name").enabled)
+            verify(!part("companyNextButton").enabled)
             backend.route("POST", "/api/v1/sales",
                           { "id": "s-9", "kind": "SALE", "document_no": "S-9", "grand_total": "120.00" })
             const retry = part("companyRetry")
