@@ -11,7 +11,8 @@ Item {
 
     Component {
         id: pagerComponent
-        PageNavigation { objectName: "list"; x: 10; y: 10; width: 860 }
+        // The figures of a list that was read, unless a test says otherwise.
+        PageNavigation { objectName: "list"; x: 10; y: 10; width: 860; read: true }
     }
     Component {
         id: spyComponent
@@ -275,6 +276,22 @@ Item {
             compare(summary.textFormat, Text.PlainText)
             compare(summary.font.pixelSize, 11)
             verify(Qt.colorEqual(summary.color, Theme.muted))
+        }
+
+        // A count only for a list that was read and shows what it read.
+        function test_summaryClaimsNoCountWithoutARead_data() {
+            return [
+                { tag: "read", read: true, failed: false, busy: false, text: "Sayfa 1 / 1 · 0 kayıt" },
+                { tag: "not read yet", read: false, failed: false, busy: false, text: "" },
+                { tag: "read, then failed", read: true, failed: true, busy: false, text: "" },
+                { tag: "never read and failed", read: false, failed: true, busy: false, text: "" },
+                { tag: "reading", read: false, failed: false, busy: true, text: "Kayıtlar yükleniyor…" }
+            ]
+        }
+        function test_summaryClaimsNoCountWithoutARead(data) {
+            const pager = make({ page: 1, pages: 1, total: 0, read: data.read, failed: data.failed,
+                                 busy: data.busy })
+            compare(part(pager, "Summary").text, data.text)
         }
 
         function test_targetField() {
