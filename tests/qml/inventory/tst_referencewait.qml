@@ -118,7 +118,7 @@ Item {
         function test_listsWaitOnTheReferenceData(data) {
             notice.pageIndex = data.slot
             tryVerify(() => data.page.visible)
-            waitForRendering(data.page)
+            Frames.next(data.page)
 
             // The failure is said on this page too; the list claims nothing.
             compare(notice.visible, true)
