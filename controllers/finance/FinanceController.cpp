@@ -59,6 +59,15 @@ QDateTime systemClock()
     return QDateTime::currentDateTimeUtc();
 }
 
+// A list answer without what it said of its rows (the rows, a ledger's
+// period totals), which do not answer another query; the total known stays
+// for the pager.
+void dropRows(QVariantMap &page)
+{
+    page.remove(QStringLiteral("items"));
+    page.remove(QStringLiteral("summary"));
+}
+
 bool hasHash(const QJsonObject &object)
 {
     const QJsonValue hash = object.value(kExpectedHash);
@@ -184,10 +193,9 @@ void FinanceController::readPage(
         },
         AnswerReader::Shape::Envelope,
         [&page, &query] {
-            // The rows of another page, search or period are not shown under
-            // it; the total known stays for the pager.
+            // The rows of another page, search or period are not shown under it.
             if (!query.fail())
-                page.remove(QStringLiteral("items"));
+                dropRows(page);
         },
         list);
 }
@@ -232,7 +240,7 @@ void FinanceController::openAccount(
         AnswerReader::Shape::Object,
         [this, entriesNamed] {
             if (entriesNamed && !m_listingQuery.fail())
-                m_listing.remove(QStringLiteral("items"));
+                dropRows(m_listing);
         },
         true);
 }

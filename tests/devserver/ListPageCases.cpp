@@ -99,6 +99,18 @@ QStringList emptyClaims(const ClientWindow &client)
     return claims;
 }
 
+QStringList counts(const ClientWindow &client)
+{
+    QStringList shown;
+    for (QQuickItem *item : ClientWindow::itemsBelow(client.rootItem())) {
+        const QString text = item->property("text").toString();
+        if (item->objectName().endsWith(QLatin1String("PaginationSummary"))
+            && WalkSupport::onScreen(item) && text.endsWith(QLatin1String(" kayıt")))
+            shown << item->objectName() + QStringLiteral(": ") + text;
+    }
+    return shown;
+}
+
 bool settled(ClientWindow &client, int timeoutMs)
 {
     QList<QObject *> controllers;

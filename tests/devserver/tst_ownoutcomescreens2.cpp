@@ -360,8 +360,8 @@ private slots:
 
     // Every list of every page behind a proxy that fails its reads: the
     // same query read again keeps its rows with the failure, another query
-    // shows none of the old rows under it, and neither claims an empty list
-    // beside the failure. Shown again once the reads work, the page shows
+    // shows none of the old rows under it nor a count of them, and neither
+    // claims an empty list beside the failure. Shown again once the reads work, the page shows
     // its list (its rows or a fresh read), never an empty list without a
     // word.
     void listsShowOnlyTheRowsOfTheirQuery_data()
@@ -406,15 +406,16 @@ private slots:
             10000);
         shot(name + QStringLiteral(" - same query failed.png"));
 
-        // Another query fails: none of the old rows stays under it.
+        // Another query fails: none of the old rows stays under it, nor a
+        // count of them.
         failRequests(c.paths,
             c.notFound           ? Failure::NotFound
                 : index % 2 == 0 ? Failure::WrongTypes
                                  : Failure::NotAnObject);
         QVERIFY(c.newQuery(*m_client));
         QTRY_VERIFY_WITH_TIMEOUT(m_failed > 0, 10000);
-        QTRY_VERIFY2_WITH_TIMEOUT(
-            rows() == 0 && sentenceShown(failureSentence(m_failure)) && !emptyShown(),
+        QTRY_VERIFY2_WITH_TIMEOUT(rows() == 0 && sentenceShown(failureSentence(m_failure))
+                && !emptyShown() && ListPageCases::counts(*m_client).isEmpty(),
             qPrintable(QStringLiteral("%1 rows, shown: %2")
                            .arg(rows())
                            .arg(shownTexts().join(QLatin1String(" | ")))),

@@ -552,7 +552,8 @@ Item {
             compare(footer.text, "Sayfa 1 / 2 · 30 kayıt")
 
             // A new search whose account read fails, then one whose ledger
-            // read fails: none of the old rows, no count, no empty list.
+            // read fails: none of the old rows, no count, no totals, no
+            // empty list.
             backend.routeFunction("GET", "/api/v1/treasury/accounts/t-1/entries", request => ({
                 "json": { "items": movements, "total": 30, "page": 1, "summary": summary }
             }))
@@ -571,6 +572,7 @@ Item {
                 heldOnly()
                 compare(table.rows.length, 0, step.search)
                 compare(footer.text, "", step.search)
+                compare(control("treasuryTileValue_opening").text, "— TRY", "no totals of another query")
                 compare(empty.visible, false, step.search)
                 compare(failure.visible, true, step.search)
                 backend.routeFunction("GET", "/api/v1/treasury/accounts/t-1", request => ({ "json": account }))
