@@ -92,8 +92,8 @@ void AreaController::requestList(PagedList &list, const QString &resource, const
             }
             // A good list read leaves what was said in place, but for the
             // failure of the same list, which it takes away; a failure is
-            // shown, after a held write's sentence while one is pending, and
-            // a good read then brings that sentence back alone.
+            // shown as the outcome, or as the list's own while a write is
+            // held, whose sentence stays as it is.
             if (!result.ok || pending() || (m_readShown && m_readSource == resource)
                 || !m_listFailure.isEmpty())
                 listAnswered(result, resource);

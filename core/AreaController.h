@@ -105,7 +105,7 @@ protected:
 
     // Asks for one page of `resource` ("search=…&page=…" followed by
     // `filters`) into `list`; only the newest request's answer is taken. A
-    // failure is shown like a read's; a success says nothing of its own.
+    // failure is shown like a list read's; a success says nothing of its own.
     // A failure keeps the rows of the same query (page, search and filters)
     // and drops those of another. When the list shrank under the user,
     // `reloadAt` is called with its last page.
@@ -135,7 +135,7 @@ protected:
     // write's outcome (saved, refused, or not known) belongs to that write
     // and outlives the reads that follow it. A read's failure is shown until
     // the next read answers; while a write is held it is shown after the
-    // write's sentence, which stays.
+    // write's sentence, which stays, but a list's is the list's own.
     //
     // A read is sent: a read's failure shown so far goes.
     void readStarts();
