@@ -92,10 +92,11 @@ void AreaController::requestList(PagedList &list, const QString &resource, const
             }
             // A good list read leaves what was said in place, but for the
             // failure of the same list, which it takes away; a failure is
-            // shown, after a held write's sentence while one is pending, and
-            // a good read then brings that sentence back alone.
-            if (!result.ok || pending() || (m_readShown && m_readSource == resource))
-                readAnswered(result, resource);
+            // shown as the outcome, or as the list's own while a write is
+            // held, whose sentence stays as it is.
+            if (!result.ok || pending() || (m_readShown && m_readSource == resource)
+                || !m_listFailure.isEmpty())
+                listAnswered(result, resource);
             if (result.ok) {
                 const int lastPage = list.accept(result.data, pageSize);
                 if (reloadAt && lastPage > 0)
@@ -161,8 +162,25 @@ void AreaController::readStarts()
     m_readShown = false;
 }
 
+void AreaController::listAnswered(const ApiResult &result, const QString &source)
+{
+    if (!result.ok && m_pending) {
+        // The held write's sentence and retry stay as they are; the list
+        // tells its own failure.
+        m_listFailure = result.message;
+        m_listFailureOwner = m_owners.current();
+        return;
+    }
+    readAnswered(result, source);
+}
+
 void AreaController::readAnswered(const ApiResult &result, const QString &source)
 {
+    // A good read, or a failure told as the outcome, ends a list's own failure.
+    if (result.ok || !m_pending) {
+        m_listFailure.clear();
+        m_listFailureOwner.clear();
+    }
     if (result.ok) {
         // What the last write said comes back; a read says nothing of its own.
         if (m_readShown) {
@@ -219,6 +237,8 @@ void AreaController::endSession()
     ++m_sessionNumber;
     m_requests = 0;
     writeAnswered();
+    m_listFailure.clear();
+    m_listFailureOwner.clear();
 }
 
 void AreaController::dropSessionState()

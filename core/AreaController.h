@@ -27,6 +27,13 @@ class AreaController : public QObject
     QML_ANONYMOUS
     Q_PROPERTY(bool pending READ pending NOTIFY changed)
     Q_PROPERTY(QString outcomeOwner READ outcomeOwner NOTIFY changed)
+    // A list read that failed while a write is held: its own sentence, which
+    // the list shows where its failures show, apart from the held write's
+    // sentence that `message` keeps. Empty when there is none; the next good
+    // read, or a failure told as the outcome, takes it away.
+    Q_PROPERTY(QString listFailure READ listFailure NOTIFY changed)
+    // The visit whose request `listFailure` answers.
+    Q_PROPERTY(QString listFailureOwner READ listFailureOwner NOTIFY changed)
 
 public:
     using Answer = std::function<void(const ApiResult &)>;
@@ -40,6 +47,8 @@ public:
     QString message() const { return m_message; }
     // The visit whose request the outcome shown answers ("" for none).
     QString outcomeOwner() const { return m_outcomeOwner; }
+    QString listFailure() const { return m_listFailure; }
+    QString listFailureOwner() const { return m_listFailureOwner; }
 
     // A page or dialog that shows this controller's outcomes opens: its tag
     // for this opening, which owns the requests sent until it closes or
@@ -96,7 +105,7 @@ protected:
 
     // Asks for one page of `resource` ("search=…&page=…" followed by
     // `filters`) into `list`; only the newest request's answer is taken. A
-    // failure is shown like a read's; a success says nothing of its own.
+    // failure is shown like a list read's; a success says nothing of its own.
     // A failure keeps the rows of the same query (page, search and filters)
     // and drops those of another. When the list shrank under the user,
     // `reloadAt` is called with its last page.
@@ -126,7 +135,7 @@ protected:
     // write's outcome (saved, refused, or not known) belongs to that write
     // and outlives the reads that follow it. A read's failure is shown until
     // the next read answers; while a write is held it is shown after the
-    // write's sentence, which stays.
+    // write's sentence, which stays, but a list's is the list's own.
     //
     // A read is sent: a read's failure shown so far goes.
     void readStarts();
@@ -135,6 +144,10 @@ protected:
     // A read's answer; `source` names the read, whose success then takes
     // away a failure that the same read showed.
     void readAnswered(const ApiResult &result, const QString &source = QString());
+    // A list read's answer: as `readAnswered`, but a failure while a write is
+    // held is the list's own (`listFailure`), not a line of the held write's
+    // sentence, which stays as it is.
+    void listAnswered(const ApiResult &result, const QString &source = QString());
     // A read's own sentence (a preview is ready), replaced by the next read.
     void readSays(const QString &sentence);
     // A write's outcome is about to be shown.
@@ -173,4 +186,6 @@ private:
     QString m_heldOwner;
     // The read whose failure is shown, when it was named.
     QString m_readSource;
+    QString m_listFailure;
+    QString m_listFailureOwner;
 };

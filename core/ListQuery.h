@@ -22,6 +22,9 @@ public:
     // The last read failed: a view that shows the list again reads it afresh
     // rather than show what the failure left without its message.
     bool failed() const { return m_failed; }
+    // The rows shown, none included, answer a read of the list: only then
+    // may the list say that it is empty.
+    bool read() const { return m_read; }
     // The query asked last.
     QString asked() const { return m_asked; }
     // Nothing asked, nothing shown, nothing failed.
@@ -31,4 +34,5 @@ private:
     QString m_asked;
     QString m_shown;
     bool m_failed = false;
+    bool m_read = false;
 };

@@ -62,6 +62,7 @@ void LookupController::reset()
     m_rows.clear();
     m_message.clear();
     m_busy = false;
+    m_read = false;
     m_page = 1;
     m_total = 0;
 }
@@ -87,6 +88,7 @@ void LookupController::handleReply(const ApiResult &result, quint64 epoch, const
         m_rows.append(row);
     }
     m_total = envelope.total;
+    m_read = true;
     if (envelope.page)
         m_page = *envelope.page;
     if (pages() < m_page)

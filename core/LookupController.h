@@ -25,6 +25,9 @@ class LookupController : public QObject
     Q_PROPERTY(int page READ page NOTIFY changed)
     Q_PROPERTY(int pages READ pages NOTIFY changed)
     Q_PROPERTY(int total READ total NOTIFY changed)
+    // The rows answer a search (none included): only then may a picker say
+    // that nothing was found.
+    Q_PROPERTY(bool read READ read NOTIFY changed)
 
 public:
     LookupController(ApiClient *api, SessionManager *session, QObject *parent = nullptr);
@@ -35,6 +38,7 @@ public:
     int page() const { return m_page; }
     int pages() const;
     int total() const { return m_total; }
+    bool read() const { return m_read; }
 
     // Searches one page of a kind's records; the scope narrows some kinds
     // (a catalog, an account, a customer, a work order or a payment method).
@@ -58,6 +62,7 @@ private:
     QVariantList m_rows;
     QString m_message;
     bool m_busy = false;
+    bool m_read = false;
     int m_page = 1;
     int m_total = 0;
     quint64 m_requestEpoch = 0;

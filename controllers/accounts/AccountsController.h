@@ -29,6 +29,9 @@ class AccountsController : public QObject
 
     Q_PROPERTY(QVariantList users READ users NOTIFY changed)
     Q_PROPERTY(bool busy READ busy NOTIFY changed)
+    // The rows of `users` answer a read of the list (none included): only
+    // then may a page say the list is empty.
+    Q_PROPERTY(bool usersRead READ usersRead NOTIFY changed)
     Q_PROPERTY(QString message READ message NOTIFY changed)
     Q_PROPERTY(bool failed READ failed NOTIFY changed)
     Q_PROPERTY(int total READ total NOTIFY changed)
@@ -44,6 +47,7 @@ public:
 
     QVariantList users() const { return m_state.users; }
     bool busy() const { return m_state.busy; }
+    bool usersRead() const { return m_listQuery.read(); }
     QString message() const { return m_state.message; }
     bool failed() const { return m_state.failed; }
     int total() const { return m_state.total; }

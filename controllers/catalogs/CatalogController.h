@@ -36,6 +36,9 @@ class CatalogController : public AreaController
     Q_PROPERTY(QVariantMap thumbnails READ thumbnails NOTIFY changed)
     Q_PROPERTY(QString message READ message NOTIFY changed)
     Q_PROPERTY(bool busy READ busy NOTIFY changed)
+    // The rows of `data` answer a read of its list or worksheet (none
+    // included): only then may a page say the list is empty.
+    Q_PROPERTY(bool dataRead READ dataRead NOTIFY changed)
     Q_PROPERTY(bool failed READ failed NOTIFY changed)
     Q_PROPERTY(int pageSize READ pageSize NOTIFY changed)
 
@@ -61,6 +64,7 @@ public:
     QVariantMap prices() const { return m_prices; }
     QVariantMap thumbnails() const { return m_thumbnails; }
     bool busy() const { return m_busy; }
+    bool dataRead() const { return m_dataQuery.read(); }
     int pageSize() const { return m_pageSize; }
 
     // A list or plan answer as it is kept: an object's "items" cut to its own

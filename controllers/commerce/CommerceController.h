@@ -42,6 +42,10 @@ class CommerceController : public AreaController
     Q_PROPERTY(int quoteTotal READ quoteTotal NOTIFY changed)
     Q_PROPERTY(int quotePage READ quotePage NOTIFY changed)
     Q_PROPERTY(int quotePages READ quotePages NOTIFY changed)
+    // The customer and quote rows answer a read of their list (none
+    // included): only then may a page say the list is empty.
+    Q_PROPERTY(bool customersRead READ customersRead NOTIFY changed)
+    Q_PROPERTY(bool quotesRead READ quotesRead NOTIFY changed)
 
 public:
     static constexpr int MaxLines = 100;
@@ -65,6 +69,8 @@ public:
     int quoteTotal() const { return m_quotes.total; }
     int quotePage() const { return m_quotes.page; }
     int quotePages() const;
+    bool customersRead() const { return m_customers.query.read(); }
+    bool quotesRead() const { return m_quotes.query.read(); }
 
     // Customer cards. An empty activity lists active and archived cards.
     // Shown again after its last read failed, the list "customers" or

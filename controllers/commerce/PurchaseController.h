@@ -37,6 +37,10 @@ class PurchaseController : public AreaController
     Q_PROPERTY(int receiptTotal READ receiptTotal NOTIFY changed)
     Q_PROPERTY(int receiptPage READ receiptPage NOTIFY changed)
     Q_PROPERTY(int receiptPages READ receiptPages NOTIFY changed)
+    // The supplier and receipt rows answer a read of their list (none
+    // included): only then may a page say the list is empty.
+    Q_PROPERTY(bool suppliersRead READ suppliersRead NOTIFY changed)
+    Q_PROPERTY(bool receiptsRead READ receiptsRead NOTIFY changed)
 
 public:
     static constexpr int MaxLines = 100;
@@ -56,6 +60,8 @@ public:
     int receiptTotal() const { return m_receipts.total; }
     int receiptPage() const { return m_receipts.page; }
     int receiptPages() const;
+    bool suppliersRead() const { return m_suppliers.query.read(); }
+    bool receiptsRead() const { return m_receipts.query.read(); }
 
     // Supplier cards. An empty activity lists active and archived cards.
     // Shown again after its last read failed, the list "suppliers" or

@@ -121,13 +121,13 @@ void DocumentsController::setClock(Clock clock)
 void DocumentsController::call(const QByteArray &method, const QString &path,
     const QJsonObject &body, const Handler &handler, const Current &current,
     AnswerReader::Shape shape, const AnswerReader::Fields &fields,
-    const std::function<void()> &failed)
+    const std::function<void()> &failed, bool list)
 {
     if (!session()->authenticated() || !session()->canCommerce())
         return;
     send(
         method, path, body,
-        [this, handler, current, fields, failed](const ApiResult &answer) {
+        [this, handler, current, fields, failed, list](const ApiResult &answer) {
             const ApiResult result
                 = fields.isEmpty() ? answer : AnswerReader::checked(answer, fields);
             if (current && !current()) {
@@ -135,7 +135,10 @@ void DocumentsController::call(const QByteArray &method, const QString &path,
                 return;
             }
             // Reads and previews: what the last write said stays, held or not.
-            readAnswered(result);
+            if (list)
+                listAnswered(result);
+            else
+                readAnswered(result);
             if (result.ok)
                 handler(result.data.toObject());
             else if (failed)
@@ -179,7 +182,8 @@ void DocumentsController::load(const QString &query, const QString &kind, int pa
             // under it; the total known stays for the pager.
             if (!m_listingQuery.fail())
                 m_listing.remove(QStringLiteral("items"));
-        });
+        },
+        true);
 }
 
 void DocumentsController::open(const QString &family, const QString &id)

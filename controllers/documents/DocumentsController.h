@@ -38,6 +38,9 @@ class DocumentsController : public AreaController
     Q_PROPERTY(QVariantMap calculation READ calculation NOTIFY changed)
     Q_PROPERTY(QVariantMap exportResult READ exportResult NOTIFY changed)
     Q_PROPERTY(bool busy READ busy NOTIFY changed)
+    // The rows of `listing` answer a read of its list (none included): only
+    // then may a page say the list is empty.
+    Q_PROPERTY(bool listingRead READ listingRead NOTIFY changed)
     Q_PROPERTY(bool failed READ failed NOTIFY changed)
     Q_PROPERTY(QString message READ message NOTIFY changed)
     // Read anew at every access, so it follows the clock.
@@ -66,6 +69,7 @@ public:
     // The last PDF written: "url", "file_name", "document_no", "bytes".
     QVariantMap exportResult() const { return m_exportResult; }
     bool busy() const { return requesting(); }
+    bool listingRead() const { return m_listingQuery.read(); }
     // The business day, the machine's local date as "yyyy-MM-dd".
     QString today() const;
 
@@ -119,7 +123,8 @@ private:
     void call(const QByteArray &method, const QString &path, const QJsonObject &body,
         const Handler &handler, const Current &current = Current(),
         AnswerReader::Shape shape = AnswerReader::Shape::Object,
-        const AnswerReader::Fields &fields = {}, const std::function<void()> &failed = {});
+        const AnswerReader::Fields &fields = {}, const std::function<void()> &failed = {},
+        bool list = false);
     void keepWrite(const QString &path, const QJsonObject &body);
     void sendPending();
     void handlePending(const ApiResult &result, bool formsPath);

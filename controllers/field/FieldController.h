@@ -41,6 +41,12 @@ class FieldController : public AreaController
     Q_PROPERTY(QString today READ today NOTIFY changed)
     Q_PROPERTY(QString message READ message NOTIFY changed)
     Q_PROPERTY(bool busy READ busy NOTIFY changed)
+    // The rows of the directory, of a team's memberships and of a work
+    // order's records answer a read of their list (none included): only
+    // then may a page say the list is empty.
+    Q_PROPERTY(bool directoryRead READ directoryRead NOTIFY changed)
+    Q_PROPERTY(bool membershipsRead READ membershipsRead NOTIFY changed)
+    Q_PROPERTY(bool recordsRead READ recordsRead NOTIFY changed)
     Q_PROPERTY(bool failed READ failed NOTIFY changed)
     Q_PROPERTY(bool canPost READ canPost NOTIFY changed)
 
@@ -66,6 +72,9 @@ public:
     // The business day, "yyyy-MM-dd".
     QString today() const { return m_today; }
     bool busy() const { return requesting(); }
+    bool directoryRead() const { return m_directoryQuery.read(); }
+    bool membershipsRead() const { return m_membershipsQuery.read(); }
+    bool recordsRead() const { return m_workRecordsQuery.read(); }
     // A prepared request that may be posted now.
     bool canPost() const;
 

@@ -59,6 +59,15 @@ QDateTime systemClock()
     return QDateTime::currentDateTimeUtc();
 }
 
+// A list answer without what it said of its rows (the rows, a ledger's
+// period totals), which do not answer another query; the total known stays
+// for the pager.
+void dropRows(QVariantMap &page)
+{
+    page.remove(QStringLiteral("items"));
+    page.remove(QStringLiteral("summary"));
+}
+
 bool hasHash(const QJsonObject &object)
 {
     const QJsonValue hash = object.value(kExpectedHash);
@@ -92,7 +101,7 @@ bool FinanceController::roleGatePasses() const
 }
 
 void FinanceController::read(const QString &path, Current current, Handler handler,
-    AnswerReader::Shape shape, const std::function<void()> &failed)
+    AnswerReader::Shape shape, const std::function<void()> &failed, bool list)
 {
     // A read's failure is no longer current but stays in view until the
     // answer; a write's outcome, held or not, stays as it is.
@@ -100,10 +109,13 @@ void FinanceController::read(const QString &path, Current current, Handler handl
         setFailed(false);
     send(
         "GET", path, QJsonObject(),
-        [this, current, handler, failed](const ApiResult &outcome) {
+        [this, current, handler, failed, list](const ApiResult &outcome) {
             if (current()) {
                 // A held write's sentence stays, whatever the reads do meanwhile.
-                readAnswered(outcome);
+                if (list)
+                    listAnswered(outcome);
+                else
+                    readAnswered(outcome);
                 if (outcome.ok)
                     handler(outcome.data.toObject());
                 else if (failed)
@@ -142,7 +154,7 @@ void FinanceController::load(const QString &section, const QVariantMap &filters,
     m_listingPath = path;
     m_listingKind = kind;
     readPage(m_basePath + path + QLatin1Char('?') + listQuery(filters, page), m_listGeneration,
-        m_listing, m_listingQuery);
+        m_listing, m_listingQuery, true);
 }
 
 void FinanceController::loadAllocations(const QString &entryId, int page)
@@ -169,7 +181,7 @@ void FinanceController::readHistory(const QString &path)
 }
 
 void FinanceController::readPage(
-    const QString &path, int &newest, QVariantMap &page, ListQuery &query)
+    const QString &path, int &newest, QVariantMap &page, ListQuery &query, bool list)
 {
     const int generation = ++newest;
     query.ask(path);
@@ -181,14 +193,15 @@ void FinanceController::readPage(
         },
         AnswerReader::Shape::Envelope,
         [&page, &query] {
-            // The rows of another page, search or period are not shown under
-            // it; the total known stays for the pager.
+            // The rows of another page, search or period are not shown under it.
             if (!query.fail())
-                page.remove(QStringLiteral("items"));
-        });
+                dropRows(page);
+        },
+        list);
 }
 
-void FinanceController::openAccount(const QString &id)
+void FinanceController::openAccount(
+    const QString &id, const QVariantMap &entryFilters, int entryPage)
 {
     const QString segment = ApiPath::segment(id);
     if (segment.isEmpty() || !roleGatePasses())
@@ -203,6 +216,14 @@ void FinanceController::openAccount(const QString &id)
     const QString ledger = QStringLiteral("accounts/") + segment + QStringLiteral("/entries");
     if (m_listingPath != ledger && m_listingPath.endsWith(QLatin1String("/entries")))
         dropListing();
+    // The entries read that follows the opening is asked now: a failed
+    // opening keeps the rows shown only when they answer that same read.
+    const bool entriesNamed = entryPage > 0 && m_listingPath == ledger;
+    if (entriesNamed) {
+        QVariantMap filters = entryFilters;
+        filters.insert(QStringLiteral("account_id"), id);
+        m_listingQuery.ask(m_basePath + ledger + QLatin1Char('?') + listQuery(filters, entryPage));
+    }
     const int generation = ++m_accountGeneration;
     read(
         m_basePath + QStringLiteral("accounts/") + segment,
@@ -215,7 +236,13 @@ void FinanceController::openAccount(const QString &id)
             emit accountLoaded();
             if (!m_treasury)
                 load(QStringLiteral("entries"), { { QStringLiteral("account_id"), id } }, 1);
-        });
+        },
+        AnswerReader::Shape::Object,
+        [this, entriesNamed] {
+            if (entriesNamed && !m_listingQuery.fail())
+                dropRows(m_listing);
+        },
+        true);
 }
 
 void FinanceController::dropListing()

@@ -34,6 +34,10 @@ class FinanceController : public AreaController
     Q_PROPERTY(bool busy READ busy NOTIFY changed)
     Q_PROPERTY(bool failed READ failed NOTIFY changed)
     Q_PROPERTY(QString message READ message NOTIFY changed)
+    // The rows of `listing`, and of `events`, answer a read of their list
+    // (none included): only then may a page say the list is empty.
+    Q_PROPERTY(bool listingRead READ listingRead NOTIFY changed)
+    Q_PROPERTY(bool eventsRead READ eventsRead NOTIFY changed)
     // Read anew at every access, so it follows the clock.
     Q_PROPERTY(QString today READ today CONSTANT)
 
@@ -61,6 +65,8 @@ public:
     // The last current allocations of a settlement or events of an instrument.
     QVariantMap events() const { return m_events; }
     bool busy() const { return requesting(); }
+    bool listingRead() const { return m_listingQuery.read(); }
+    bool eventsRead() const { return m_eventsQuery.read(); }
     // The business day, "yyyy-MM-dd", in Turkey's time.
     QString today() const;
 
@@ -72,8 +78,12 @@ public:
     // "allocations" of the settlement named by the filter "entry_id".
     Q_INVOKABLE void load(
         const QString &section, const QVariantMap &filters = QVariantMap(), int page = 1);
-    // Reads one account; the finance instance then reads its entries.
-    Q_INVOKABLE void openAccount(const QString &id);
+    // Reads one account; the finance instance then reads its entries. A page
+    // that reads the account's entries itself once the account is there
+    // names that read (`entryFilters`, `entryPage`): when the opening fails,
+    // rows of another query of the entries are not shown under it.
+    Q_INVOKABLE void openAccount(
+        const QString &id, const QVariantMap &entryFilters = QVariantMap(), int entryPage = 0);
     // Reads one page of an instrument's events.
     Q_INVOKABLE void loadEvents(const QString &id, int page = 1);
     // Starts a new operation from `fields` and asks the server for its effects.
@@ -99,16 +109,18 @@ private:
     using Current = std::function<bool()>;
 
     bool roleGatePasses() const;
-    // `failed` runs when the current read fails.
+    // `failed` runs when the current read fails. The failure of a `list`
+    // read is the list's own while a write is held.
     void read(const QString &path, Current current, Handler handler,
         AnswerReader::Shape shape = AnswerReader::Shape::Object,
-        const std::function<void()> &failed = {});
+        const std::function<void()> &failed = {}, bool list = false);
     void loadAllocations(const QString &entryId, int page);
     // Allocations or instrument events into `events`; the newest request wins.
     void readHistory(const QString &path);
     // One page of a list into `page`, taken while `newest` still counts the
     // request; a failure keeps only the rows of the query asked.
-    void readPage(const QString &path, int &newest, QVariantMap &page, ListQuery &query);
+    void readPage(const QString &path, int &newest, QVariantMap &page, ListQuery &query,
+        bool list = false);
     void dropListing();
     void sendPending();
     void handleOperation(const ApiResult &outcome);

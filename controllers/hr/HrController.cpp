@@ -145,6 +145,14 @@ void HrController::readPage(
         });
 }
 
+QVariantMap HrController::listsRead() const
+{
+    QVariantMap read;
+    for (auto it = m_listQueries.cbegin(); it != m_listQueries.cend(); ++it)
+        read.insert(it.key(), it.value().read());
+    return read;
+}
+
 void HrController::readHistory(const QString &kind, int page)
 {
     const QString employee = employeeId();

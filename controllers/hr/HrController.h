@@ -47,6 +47,9 @@ class HrController : public AreaController
     Q_PROPERTY(QString message READ message NOTIFY changed)
     Q_PROPERTY(bool failed READ failed NOTIFY changed)
     Q_PROPERTY(bool busy READ busy NOTIFY changed)
+    // By list name ("employees", "jobs", "rates", …): its rows answer a read
+    // of it (none included). Only then may a page say the list is empty.
+    Q_PROPERTY(QVariantMap listsRead READ listsRead NOTIFY changed)
     Q_PROPERTY(bool canPost READ canPost NOTIFY changed)
 
 public:
@@ -72,6 +75,7 @@ public:
     // The business day as the server states it (yyyy-MM-dd).
     QString today() const { return m_today; }
     bool busy() const { return requesting(); }
+    QVariantMap listsRead() const;
     bool canPost() const;
 
     // Reads. None but `loadCustomers` starts while a write is out or pending.

@@ -224,12 +224,20 @@ void InventoryController::setNotification(
     m_notificationUncertain = error && uncertain;
     m_notificationContext = context;
     m_notificationOwner = m_owners.current();
+    m_notificationShared = false;
 }
 
 void InventoryController::notify(
     const QString &text, bool error, const QString &context, bool uncertain)
 {
     setNotification(text, error, context, uncertain);
+    emit stateChanged();
+}
+
+void InventoryController::notifyReferenceFailure(const QString &text)
+{
+    setNotification(text, true, kInventoryContext);
+    m_notificationShared = true;
     emit stateChanged();
 }
 
@@ -281,7 +289,7 @@ void InventoryController::handleReference(int step, int generation, const ApiRes
     if (!result.ok) {
         // The chain stops; what earlier steps replaced stays.
         m_referenceBusy = false;
-        notify(result.message, true, kInventoryContext);
+        notifyReferenceFailure(result.message);
         return;
     }
     QVariantList list = records(result.data, answersWithEnvelope(step));
@@ -316,7 +324,7 @@ void InventoryController::finishReference()
 {
     m_referenceBusy = false;
     if (m_units.isEmpty() || m_warehouses.isEmpty()) {
-        notify(kReferenceMissing, true, kInventoryContext);
+        notifyReferenceFailure(kReferenceMissing);
         return;
     }
     if (!listed(m_warehouseId)) {

@@ -61,6 +61,15 @@ class InventoryController : public QObject
     // page that shows it again reads it afresh.
     Q_PROPERTY(bool productsFailed READ productsFailed NOTIFY stateChanged)
     Q_PROPERTY(bool historyFailed READ historyFailed NOTIFY stateChanged)
+    // The rows of the product list, or of the stock history, answer a read
+    // of it (none included): only then may the page say the list is empty.
+    // Both wait on the reference data, and are not read before they are in.
+    Q_PROPERTY(bool productsRead READ productsRead NOTIFY stateChanged)
+    Q_PROPERTY(bool historyRead READ historyRead NOTIFY stateChanged)
+    // The notification tells why the reference data, which every page of its
+    // context waits on, could not be read: each of those pages shows it,
+    // whichever page was open when the read failed.
+    Q_PROPERTY(bool notificationShared READ notificationShared NOTIFY stateChanged)
 
 public:
     using QueryItems = QList<QPair<QString, QString>>;
@@ -106,6 +115,9 @@ public:
     QVariantMap summary() const { return m_summary; }
     bool productsFailed() const { return m_productsQuery.failed(); }
     bool historyFailed() const { return m_historyQuery.failed(); }
+    bool productsRead() const { return m_productsQuery.read(); }
+    bool historyRead() const { return m_historyQuery.read(); }
+    bool notificationShared() const { return m_notificationShared; }
 
     // Makes `id` the working warehouse when it is listed and no movement is held.
     void setWarehouseId(const QString &id);
@@ -174,6 +186,9 @@ private:
     void readSucceeded(const QString &context);
     bool listed(const QString &id) const;
     void notify(const QString &text, bool error, const QString &context, bool uncertain = false);
+    // The reference data could not be read, or lack what the lists need:
+    // told on every page that waits on them.
+    void notifyReferenceFailure(const QString &text);
     void setNotification(
         const QString &text, bool error, const QString &context, bool uncertain = false);
     void loadReference(int step, int generation);
@@ -212,6 +227,7 @@ private:
     bool m_notificationError = false;
     bool m_notificationUncertain = false;
     QString m_notificationOwner;
+    bool m_notificationShared = false;
     RequestOwners m_owners;
     int m_productsPage = 1;
     int m_productsTotal = 0;

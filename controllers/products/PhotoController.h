@@ -50,6 +50,9 @@ class PhotoController : public AreaController
     Q_PROPERTY(QVariantMap result READ result NOTIFY changed)
     Q_PROPERTY(QString message READ message NOTIFY changed)
     Q_PROPERTY(bool busy READ busy NOTIFY changed)
+    // The rows of the gallery answer a read of its page (none included): only
+    // then may a page say the list is empty.
+    Q_PROPERTY(bool galleryRead READ galleryRead NOTIFY changed)
     Q_PROPERTY(bool failed READ failed NOTIFY changed)
     Q_PROPERTY(bool archived READ archived NOTIFY changed)
     Q_PROPERTY(QString outcomeProduct READ outcomeProduct NOTIFY changed)
@@ -80,6 +83,7 @@ public:
     QVariantMap searchSettings() const { return m_searchSettings; }
     QVariantMap result() const { return m_result; }
     bool busy() const { return m_busy; }
+    bool galleryRead() const { return m_galleryQuery.read(); }
     bool archived() const { return m_archived; }
     // The product the outcome shown is about: the one shown, or the one
     // that could not be opened while a photo operation was unresolved.

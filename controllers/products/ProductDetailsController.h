@@ -26,6 +26,9 @@ class ProductDetailsController : public QObject
     Q_PROPERTY(QString section READ section NOTIFY changed)
     Q_PROPERTY(QString grain READ grain NOTIFY changed)
     Q_PROPERTY(bool busy READ busy NOTIFY changed)
+    // The rows of `listing` answer a read of its section (none included):
+    // only then may a page say the list is empty.
+    Q_PROPERTY(bool listingRead READ listingRead NOTIFY changed)
     Q_PROPERTY(QString error READ error NOTIFY changed)
 
 public:
@@ -44,6 +47,7 @@ public:
     QString section() const { return m_section; }
     QString grain() const { return m_grain; }
     bool busy() const { return m_overviewBusy || m_listingBusy; }
+    bool listingRead() const { return m_listingQuery.read(); }
     // The overview's failure, then on a new line the section's.
     QString error() const;
 

@@ -29,6 +29,9 @@ class ReferenceController : public AreaController
     Q_PROPERTY(int total READ total NOTIFY changed)
     Q_PROPERTY(int pages READ pages NOTIFY changed)
     Q_PROPERTY(bool busy READ busy NOTIFY changed)
+    // The rows of `rows` answer a read of the list (none included): only then
+    // may a page say the list is empty.
+    Q_PROPERTY(bool rowsRead READ rowsRead NOTIFY changed)
     Q_PROPERTY(bool failed READ failed NOTIFY changed)
 
 public:
@@ -45,6 +48,7 @@ public:
     int total() const { return m_total; }
     int pages() const;
     bool busy() const { return m_busy; }
+    bool rowsRead() const { return m_query.read(); }
 
     // Reads one page of "categories", "warehouses", "units" or "tax-rates";
     // a newer read replaces one still under way.

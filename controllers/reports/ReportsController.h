@@ -31,6 +31,9 @@ class ReportsController : public AreaController
     Q_PROPERTY(QVariantMap report READ report NOTIFY changed)
     Q_PROPERTY(QVariantMap exportResult READ exportResult NOTIFY changed)
     Q_PROPERTY(bool busy READ busy NOTIFY changed)
+    // The rows of the report answer a read of its page (none included): only
+    // then may a page say the list is empty.
+    Q_PROPERTY(bool reportRead READ reportRead NOTIFY changed)
     Q_PROPERTY(bool failed READ failed NOTIFY changed)
     Q_PROPERTY(QString message READ message NOTIFY changed)
     // Read anew at every access, so they follow the clock.
@@ -53,6 +56,7 @@ public:
     // The last file written: "file_name", "url", "format", "kind", "period_label".
     QVariantMap exportResult() const { return m_exportResult; }
     bool busy() const { return m_loading || m_exporting; }
+    bool reportRead() const { return m_reportQuery.read(); }
     // The first day of the business month and the business day, in Turkey's
     // time, "yyyy-MM-dd".
     QString defaultStart() const;

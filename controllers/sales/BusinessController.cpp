@@ -141,21 +141,23 @@ void BusinessController::finish()
 void BusinessController::call(const QByteArray &method, const QString &path,
     const QJsonObject &body, const Handler &onSuccess, AnswerReader::Shape shape,
     const std::function<void()> &onFailure, const std::optional<AnswerReader::Fields> &written,
-    const AnswerReader::Fields &shown)
+    const AnswerReader::Fields &shown, bool list)
 {
     if (!session()->authenticated() || path.isEmpty())
         return;
     const bool read = method == QByteArrayView("GET");
     send(
         method, path, body,
-        [this, onSuccess, onFailure, path, read, written, shown](const ApiResult &answer) {
+        [this, onSuccess, onFailure, path, read, written, shown, list](const ApiResult &answer) {
             // A write answered with what cannot be its record may still have
             // been carried out: its outcome is unknown. An answer that lacks
             // what is shown of it is not used.
             const ApiResult result = written ? AnswerReader::written(answer, *written)
                 : shown.isEmpty()            ? answer
                                              : AnswerReader::checked(answer, shown);
-            if (read) {
+            if (read && list) {
+                listAnswered(result);
+            } else if (read) {
                 // What the last write said stays, held or not.
                 readAnswered(result);
             } else {
@@ -413,7 +415,8 @@ void BusinessController::loadDocuments(const QString &query, int page, const QSt
             if (generation != m_generation || m_documentsQuery.fail())
                 return;
             m_documents.clear();
-        });
+        },
+        std::nullopt, {}, true);
 }
 
 void BusinessController::openDocument(const QString &id)

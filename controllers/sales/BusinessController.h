@@ -39,6 +39,9 @@ class BusinessController : public AreaController
     Q_PROPERTY(int total READ total NOTIFY changed)
     Q_PROPERTY(int page READ page NOTIFY changed)
     Q_PROPERTY(bool busy READ busy NOTIFY changed)
+    // The rows of `documents` answer a read of the list (none included): only
+    // then may a page say the list is empty.
+    Q_PROPERTY(bool documentsRead READ documentsRead NOTIFY changed)
     Q_PROPERTY(bool failed READ failed NOTIFY changed)
     Q_PROPERTY(QString message READ message NOTIFY changed)
     Q_PROPERTY(bool companySaveHeld READ companySaveHeld NOTIFY changed)
@@ -66,6 +69,7 @@ public:
     int total() const { return m_total; }
     int page() const { return m_page; }
     bool busy() const { return requesting(); }
+    bool documentsRead() const { return m_documentsQuery.read(); }
 
     Q_INVOKABLE void loadCompany();
     // "MASTER" only. The account is sent only when one of its two fields is
@@ -126,7 +130,7 @@ private:
         const Handler &onSuccess, AnswerReader::Shape shape = AnswerReader::Shape::Object,
         const std::function<void()> &onFailure = {},
         const std::optional<AnswerReader::Fields> &written = std::nullopt,
-        const AnswerReader::Fields &shown = {});
+        const AnswerReader::Fields &shown = {}, bool list = false);
     // A write through `call` whose answer is the record it wrote, carrying `fields`.
     void write(const QByteArray &method, const QString &path, const QJsonObject &body,
         const AnswerReader::Fields &fields, const Handler &onSuccess);

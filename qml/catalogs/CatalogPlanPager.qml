@@ -14,6 +14,8 @@ PageNavigation {
     pageSize: controller.pageSize
     pages: Math.max(1, Math.ceil(total / controller.pageSize))
     pageSizes: [20, 50, 100]
+    // The figures are a preview's answer.
+    read: plan.kind !== undefined && plan.kind !== null
     onPageRequested: number => controller.planPage(number)
     onPageSizeRequested: size => {
         controller.setPageSize(size)

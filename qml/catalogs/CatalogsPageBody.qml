@@ -268,6 +268,7 @@ Item {
             pageSizes: [20, 50, 100]
             busy: view.controller.busy
             failed: view.page.outcome.failed
+            read: view.controller.dataRead
             openText: view.page.catalogOpen ? "Ürünü incele" : "Ürünler"
             onPageRequested: number => view.page.reload(number)
             onPageSizeRequested: size => {

@@ -327,6 +327,10 @@ Item {
                 pageSize: view.page.controller.pageSize
                 pageSizes: [20, 50, 100]
                 busy: view.page.locked
+                // The figures of the worksheet read for the supplier chosen,
+                // or of its preview.
+                read: view.page.hasPreview
+                      || (view.page.present(view.page.supplier.id) && view.page.controller.dataRead)
                 failed: view.page.outcome.failed && rows.count === 0
                 onPageRequested: number => view.page.goToPage(number)
                 onPageSizeRequested: size => view.page.changePageSize(size)

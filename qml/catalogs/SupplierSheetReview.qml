@@ -114,6 +114,7 @@ DialogFrame {
             pageSize: dialog.page.controller.pageSize
             pageSizes: [20, 50, 100]
             busy: dialog.page.locked
+            read: dialog.plan.kind !== undefined && dialog.plan.kind !== null
             onPageRequested: number => {
                 if (dialog.page.stockMode)
                     dialog.page.controller.planPage(number)

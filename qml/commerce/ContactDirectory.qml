@@ -20,6 +20,10 @@ Item {
     property int page: 1
     property int pages: 1
     property bool busy: false
+    // The rows answer a read of the list (none included).
+    property bool read: false
+    // The list's own failure while a write is held.
+    property string listFailure: ""
     property bool canFinance: false
     property var selected: ({})
     property var archiveTarget: ({})
@@ -262,6 +266,8 @@ Item {
             pages: directory.pages
             busy: directory.busy
             failed: directory.messageSeverity === "error"
+            read: directory.read
+            failure: directory.listFailure
             archiveActions: true
             archiveField: "is_active"
             emptyTitle: search.text !== "" ? "Aramaya uyan kayıt yok" : directory.noun + " listesi boş"

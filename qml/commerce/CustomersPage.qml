@@ -16,6 +16,7 @@ ContactDirectory {
     page: controller.customerPage
     pages: controller.customerPages
     busy: controller.busy
+    read: controller.customersRead
     // The controller serves other sections too: only this opening's outcomes show.
     readonly property OutcomeVisit outcome: OutcomeVisit {
         controller: page.controller
@@ -24,6 +25,7 @@ ContactDirectory {
     }
 
     message: outcome.message
+    listFailure: outcome.listFailure
     messageSeverity: controller.pending ? "pending" : outcome.failed ? "error" : "info"
 
     onSearchRequested: (query, number, activity) => controller.loadCustomers(query, number, activity)

@@ -198,6 +198,8 @@ Item {
             pages: view.controller.receiptPages
             busy: view.controller.busy
             failed: view.page.outcome.failed
+            read: view.controller.receiptsRead
+            failure: view.page.outcome.listFailure
             emptyTitle: "Alış teslimi bulunamadı"
             emptyHint: "Belge veya tedarikçi adıyla arayın; yeni teslim için Yeni alış kullanın."
             columns: [

@@ -190,6 +190,8 @@ Item {
                 pages: view.controller.quotePages
                 busy: view.page.locked
                 failed: view.page.outcome.failed
+                read: view.controller.quotesRead
+                failure: view.page.outcome.listFailure
                 archiveActions: true
                 emptyTitle: view.page.archiveIndex === 1 ? "Arşivde teklif yok" : "Teklif bulunamadı"
                 emptyHint: "Aramayı/durum filtresini değiştirin veya Yeni teklif ile başlayın."

@@ -216,6 +216,8 @@ Item {
                 pages: Math.max(1, Math.ceil(total / 20))
                 busy: view.controller.busy
                 failed: view.page.outcome.failed
+                read: view.controller.listingRead
+                failure: view.page.outcome.listFailure
                 narrowRowHeight: 96
                 emptyTitle: "Bu aramada belge bulunamadı"
                 emptyHint: "Aramayı temizleyin veya Yeni belge ile başlayın."

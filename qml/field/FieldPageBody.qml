@@ -311,6 +311,8 @@ Item {
             pages: current && view.page.directory.pages !== undefined ? Number(view.page.directory.pages) : 1
             busy: view.controller.busy
             failed: view.page.outcome.failed
+            // Filters changed and not applied yet say so in place of the rows.
+            read: view.page.filterDirty || (current && view.controller.directoryRead)
             emptyTitle: view.page.filterDirty ? "Filtreleri uygulayın" : "Bu seçimde kayıt yok"
             emptyHint: view.page.section === 0 ? "Ekip, üyelik ve araç hazırlayıp Görev planla ile başlayın."
                                                : "Aramayı değiştirin veya yeni kart oluşturun."
@@ -332,6 +334,7 @@ Item {
             pages: answer.pages !== undefined ? Number(answer.pages) : 1
             busy: view.controller.busy
             failed: view.page.outcome.failed
+            read: view.controller.membershipsRead
             emptyTitle: "Ekipte henüz üyelik yok"
             emptyHint: "Mevcut personeli tarih aralığıyla ekleyin."
             onPageRequested: number => view.controller.members(view.page.text(view.controller.team.id), number)

@@ -273,6 +273,7 @@ Item {
             pages: view.page.directory.pages || 1
             busy: view.page.locked || view.page.searchWaiting
             failed: view.page.outcome.failed
+            read: view.page.controller.directoryRead && !!view.page.directory.kind
             emptyTitle: "Bu dönemde araç kaydı yok"
             emptyHint: "Yakıt fişi, gider veya kilometre ekleyin; geçmiş için dönem filtresini değiştirin."
             columns: [

@@ -281,6 +281,7 @@ Item {
             pages: view.directory.pages || 1
             busy: view.page.controller.busy
             failed: view.page.outcome.failed
+            read: view.page.controller.directoryRead && !!view.directory.kind
             emptyTitle: "Henüz iş dosyası yok"
             emptyHint: "Proje, montaj veya arıza kaydı açarak başlayın."
             columns: [
@@ -617,6 +618,7 @@ Item {
                     pages: view.page.records.pages || 1
                     busy: view.page.controller.busy
                     failed: view.page.outcome.failed
+                    read: view.page.controller.recordsRead && !!view.page.records.kind
                     openText: view.page.records.kind === "allocations" ? "İade hazırla" : "Ayrıntı"
                     emptyTitle: "Bu bölümde kayıt yok"
                     emptyHint: "İşlemleri üstteki düğmelerle pencerede hazırlayabilirsiniz."

@@ -18,6 +18,8 @@ DialogFrame {
     // The failure of the history's read, said above the table, which then
     // claims no empty history.
     property string failure: ""
+    // The rows of `answer` answer a read of the history (none included).
+    property bool read: false
 
     signal pageRequested(int number)
     signal openRequested(var record)
@@ -41,6 +43,7 @@ DialogFrame {
             Layout.fillWidth: true
             Layout.fillHeight: true
             failed: dialog.failure !== ""
+            read: dialog.read
             rows: dialog.answer.items || []
             columns: dialog.columns
             narrowRowHeight: dialog.narrowRowHeight

@@ -402,6 +402,8 @@ Item {
             // Reads go on while a write is held: the rows shown are what arrived.
             busy: view.controller.busy
             failed: view.page.outcome.failed
+            read: view.controller.listingRead
+            failure: view.page.outcome.listFailure
             openText: view.openText
             emptyTitle: "Bu görünümde kayıt yok"
             emptyHint: view.page.section === "dues" ? "Açık borç / alacak veya bu filtreye uyan vade yok."
@@ -503,6 +505,7 @@ Item {
             tableObjectName: "financeEventsTable"
             answer: view.controller.events
             failure: view.page.outcome.failed ? view.page.outcome.message : ""
+            read: view.controller.eventsRead
             busy: view.controller.busy
             openText: "Durum"
             columns: [
@@ -529,6 +532,7 @@ Item {
             tableObjectName: "financeAllocationsTable"
             answer: view.controller.events
             failure: view.page.outcome.failed ? view.page.outcome.message : ""
+            read: view.controller.eventsRead
             busy: view.controller.busy
             openText: "Çöz"
             narrowRowHeight: 96

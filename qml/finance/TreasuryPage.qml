@@ -125,14 +125,15 @@ Item {
     }
 
     // Reloads the current view at page `number`; in the ledger the account is
-    // read again first and its `accountLoaded` loads the ledger.
+    // read again first and its `accountLoaded` loads the ledger, which the
+    // opening names so that its failure shows no rows of another query.
     function refreshPage(number) {
         if (!visible || !session.canWrite)
             return
         searchTimer.stop()
         requestedPage = number === undefined ? 1 : number
         if (profile) {
-            controller.openAccount(textOf(controller.account.id))
+            controller.openAccount(textOf(controller.account.id), ledgerFilters(), requestedPage)
             return
         }
         const filters = {}
@@ -150,6 +151,11 @@ Item {
                     : endError !== "" ? "Bitiş: " + endError : ""
         if (filterError !== "")
             return
+        controller.load("entries", ledgerFilters(), requestedPage)
+    }
+
+    // The filters of the opened account's ledger as the fields give them.
+    function ledgerFilters() {
         const wanted = {
             "account_id": textOf(controller.account.id),
             "search": searchText,
@@ -162,7 +168,7 @@ Item {
             if (wanted[key] !== "")
                 filters[key] = wanted[key]
         }
-        controller.load("entries", filters, requestedPage)
+        return filters
     }
 
     function searchEdited(text) {
@@ -300,7 +306,8 @@ Item {
             const view = body.ensure()
             view.closeOperation()
             if (root.profile)
-                root.controller.openAccount(root.textOf(root.controller.account.id))
+                root.controller.openAccount(root.textOf(root.controller.account.id), root.ledgerFilters(),
+                                            root.requestedPage)
             else
                 root.refreshPage()
             view.openResult()

@@ -427,6 +427,8 @@ Item {
             // Reads go on while a write is held: the rows shown are what arrived.
             busy: view.controller.busy
             failed: view.controller.failed
+            read: view.controller.listingRead
+            failure: view.page.outcome.listFailure
             openText: view.page.profile ? "Aç" : "Defteri aç"
             emptyTitle: "Bu kapsamda hareket bulunamadı"
             emptyHint: "Alış ve cari ödeme kaydettiğinizde bağlantılı hareketler burada görünür."

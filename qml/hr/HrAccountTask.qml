@@ -204,6 +204,7 @@ ColumnLayout {
                     pages: account.paginationValue("Pages", 1)
                     total: account.paginationValue("Total", 0)
                     busy: account.controller.busy
+                    read: account.controller.listsRead[account.page.historyKind] === true
                     onPageRequested: number => account.controller.history(account.page.historyKind, number)
                 }
             }

@@ -422,6 +422,7 @@ Item {
             pages: directory.paginationValue("Pages", 1)
             busy: directory.locked
             failed: directory.failed
+            read: directory.controller.listsRead[directory.channel] === true
             narrowRowHeight: 96
             openText: directory.employeeCard ? "Ayrıntı" : "Kartı aç"
             emptyTitle: directory.profile ? "Bu bölümde kayıt yok" : "Aramanıza uygun kayıt yok"

@@ -6,7 +6,9 @@ import QtQuick
 // Closing it clears the notification at its source. Every opening of a page
 // is a visit of its own: the notice shows what answers a request sent during
 // the page's current opening, never what another page or an earlier opening
-// of the same page was told.
+// of the same page was told. Why the reference data could not be read is no
+// page's own outcome: the lists of every page of its context wait on them, so
+// each of those pages tells it until the data are in.
 FeedbackBanner {
     id: notice
 
@@ -36,6 +38,7 @@ FeedbackBanner {
     // The tag of the shown page's current opening.
     property string visitTag: ""
     readonly property bool ownVisit: movementPending
+                                     || (!!inventory && inventory.notificationShared === true)
                                      || (!!inventory && visitTag !== "" && inventory.notificationOwner === visitTag)
     readonly property bool shown: text !== "" && ownVisit && own(noticePages, context)
                                   && noticePages[context].indexOf(pageIndex) >= 0

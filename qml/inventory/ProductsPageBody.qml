@@ -39,7 +39,9 @@ Item {
         PageHeader {
             section: "01 / ÜRÜN DEFTERİ"
             title: "Ürün kartları"
-            subtitle: view.controller.productsTotal + " kayıt / Bakiyeler seçili depoya aittir."
+            // A count only once the list has been read.
+            subtitle: (view.controller.productsRead ? view.controller.productsTotal + " kayıt / " : "")
+                      + "Bakiyeler seçili depoya aittir."
 
             ActionButton {
                 objectName: "newProductButton"
@@ -186,9 +188,12 @@ Item {
                 id: empty
                 objectName: "productEmpty"
                 anchors.centerIn: parent
-                // Beside a failure of the list, saying there are no records
-                // would be a claim nobody made: the banner says what happened.
+                // Only a read of the list that found nothing says so. Beside
+                // a failure of the list, or before its read (it waits on the
+                // reference data), saying there are no records would be a
+                // claim nobody made: the window's notice says what happened.
                 readonly property bool shown: list.count === 0 && !view.controller.busy
+                                              && view.controller.productsRead
                                               && !view.controller.productsFailed
                 width: Math.min(400, list.width - 24)
                 spacing: 6
@@ -236,6 +241,7 @@ Item {
             pageSize: view.controller.productsPageSize
             pageSizes: [20, 50, 100]
             busy: view.controller.busy
+            read: view.controller.productsRead
             failed: view.controller.productsFailed && list.count === 0
             onPageRequested: number => view.controller.setProductsPage(number)
             onPageSizeRequested: size => view.controller.setProductsPageSize(size)

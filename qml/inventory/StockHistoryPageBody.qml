@@ -103,8 +103,11 @@ Item {
                 objectName: "historyEmpty"
                 anchors.centerIn: parent
                 width: parent.width - 24
-                // Beside a failure of the list the banner says what happened.
-                visible: list.count === 0 && !view.page.controller.busy && !view.page.controller.historyFailed
+                // Only a read of the list that found nothing says so: beside a
+                // failure of the list, or before its read (it waits on the
+                // reference data), the window's notice says what happened.
+                visible: list.count === 0 && !view.page.controller.busy && view.page.controller.historyRead
+                         && !view.page.controller.historyFailed
                 text: "Bu filtrede hareket kaydı yok."
                 textFormat: Text.PlainText
                 wrapMode: Text.WordWrap
@@ -129,6 +132,7 @@ Item {
             total: view.page.controller.historyTotal
             pageSize: 20
             busy: view.page.controller.busy
+            read: view.page.controller.historyRead
             failed: view.page.controller.historyFailed && list.count === 0
             onPageRequested: number => view.page.controller.setHistoryPage(number)
         }

@@ -244,6 +244,7 @@ Item {
                         pageSize: view.page.controller.pageSize
                         pageSizes: [20, 50, 100]
                         busy: view.page.controller.busy
+                        read: view.hasPlan
                         openText: "İncele"
                         emptyTitle: "Önizlenen satır yok"
                         emptyHint: "Excel dosyasını seçip önizleyin."

@@ -116,6 +116,8 @@ Column {
             total: view.count
             pageSize: view.pageSize
             busy: view.locked
+            // The document's own lines, all at hand.
+            read: true
             onPageRequested: (number) => {
                 if (!view.locked)
                     view.page = Math.min(Math.max(number, 1), view.pages) - 1

@@ -256,6 +256,7 @@ DialogFrame {
             page: priceDialog.plan.page === undefined || priceDialog.plan.page === null ? 1 : Number(priceDialog.plan.page)
             pages: Math.max(1, Math.ceil(total / 20))
             busy: priceDialog.controller.busy
+            read: priceDialog.hasPlan
             emptyTitle: "Önizlenen ürün yok"
             emptyHint: "Kapsamı veya kuru değiştirip yeniden önizleyin."
             columns: table.narrow

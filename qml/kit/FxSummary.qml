@@ -149,6 +149,8 @@ Rectangle {
                 page: summary.originalPage
                 pages: summary.pageCount
                 pageSize: summary.pageSize
+                // The document's own lines, all at hand.
+                read: true
                 emptyTitle: "Özgün döviz kalemi yok"
                 emptyHint: ""
                 columns: [

@@ -35,6 +35,14 @@ QtObject {
     readonly property string message: owned && controller && controller.message
                                       ? String(controller.message) : ""
     readonly property bool failed: owned && !!controller && controller.failed === true
+    // A list read of this opening that failed while a write is held: the
+    // list's own sentence, apart from the held write's `message`.
+    readonly property string listFailure: {
+        if (tag === "" || !controller || !controller.listFailure)
+            return ""
+        const from = controller.listFailureOwner !== undefined ? String(controller.listFailureOwner) : ""
+        return from === tag || (nested && from.startsWith(tag + "/")) ? String(controller.listFailure) : ""
+    }
 
     function begin() {
         if (tag !== "" || !controller || name === "")

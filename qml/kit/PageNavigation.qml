@@ -20,9 +20,13 @@ ColumnLayout {
     // The read of the list failed and shows none of its rows: the bar claims
     // no count for them.
     property bool failed: false
+    // The figures answer a read of the list. Before that (not asked yet, or
+    // waiting on another read) and after a read of another query failed,
+    // the bar claims no count and offers no pages.
+    property bool read: false
     readonly property int pageCount: Math.max(1, pages)
     readonly property int currentPage: Math.min(Math.max(page, 1), pageCount)
-    readonly property bool showNavigation: pageCount > 1 || page !== currentPage
+    readonly property bool showNavigation: read && (pageCount > 1 || page !== currentPage)
     readonly property var nearbyPages: {
         const list = []
         for (let number = Math.max(1, currentPage - 5); number <= Math.min(pageCount, currentPage + 5); ++number)
@@ -64,7 +68,7 @@ ColumnLayout {
             Layout.fillWidth: true
             Layout.minimumWidth: 0
             text: pager.busy ? "Kayıtlar yükleniyor…"
-                             : pager.failed ? ""
+                             : pager.failed || !pager.read ? ""
                              : "Sayfa " + pager.currentPage + " / " + pager.pageCount + " · " + pager.total + " kayıt"
             textFormat: Text.PlainText
             wrapMode: Text.Wrap

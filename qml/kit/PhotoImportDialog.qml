@@ -151,6 +151,7 @@ DialogFrame {
             page: Number(dialog.batch.page || 1)
             pages: Math.max(1, Math.ceil(total / 20))
             busy: dialog.controller.busy
+            read: dialog.step > 0
             columns: [
                 { label: "DOSYA", key: "filename", width: 300, mobile: true },
                 { label: "ÜRÜN", key: "name", width: 280, mobile: true, mobileDetail: "sku" },

@@ -29,6 +29,14 @@ Item {
     // The read that should have filled the table failed: the page's banner
     // says so, and the table claims no empty list beside it.
     property bool failed: false
+    // The rows given answer a read of the list (none included). Before that
+    // (the list not asked yet, or waiting on another read) and after a read
+    // of another query failed, the table says nothing of an empty list and
+    // its pager claims no count.
+    property bool read: false
+    // The list's own failure while the page's banner tells something else (a
+    // held write): said above the rows, in the list's place.
+    property string failure: ""
     readonly property bool narrow: width < 700
 
     // Plain arrays, also when a controller hands over another kind of list.
@@ -206,6 +214,15 @@ Item {
         id: tableColumn
         anchors.fill: parent
         spacing: 0
+
+        FeedbackBanner {
+            objectName: table.partName("Failure")
+            Layout.fillWidth: true
+            Layout.bottomMargin: visible ? 6 : 0
+            title: "Liste okunamadı"
+            text: table.failure
+            severity: "error"
+        }
 
         Rectangle {
             Layout.fillWidth: true
@@ -411,7 +428,8 @@ Item {
                 anchors.centerIn: parent
                 width: Math.min(list.width - 24, 360)
                 spacing: 6
-                visible: !table.busy && !table.failed && table.rowList.length === 0
+                visible: table.read && !table.busy && !table.failed && table.failure === ""
+                         && table.rowList.length === 0
 
                 Text {
                     width: parent.width
@@ -460,7 +478,8 @@ Item {
             pageSize: table.pageSize
             pageSizes: table.pageSizes
             busy: table.busy
-            failed: table.failed && table.rowList.length === 0
+            read: table.read
+            failed: (table.failed || table.failure !== "") && table.rowList.length === 0
             onPageRequested: (number) => table.pageRequested(number)
             onPageSizeRequested: (size) => table.pageSizeRequested(size)
         }

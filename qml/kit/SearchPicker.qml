@@ -239,6 +239,8 @@ Item {
                     text: !picker.lookup ? ""
                         : picker.lookup.busy ? "Sunucuda aranıyor…"
                         : picker.lookup.message !== "" ? picker.lookup.message
+                        // A count only for a search that answered.
+                        : !picker.lookup.read ? ""
                         : picker.lookup.total + " kayıt · sayfada en fazla 20 sonuç"
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
@@ -355,7 +357,9 @@ Item {
                         objectName: picker.partName("Empty")
                         anchors.centerIn: parent
                         width: results.width - 24
+                        // Only a search that answered says that nothing was found.
                         visible: !!picker.lookup && !picker.lookup.busy && picker.lookup.rows.length === 0
+                                 && (picker.lookup.read || picker.lookup.message !== "")
                         text: picker.lookup && picker.lookup.message !== "" ? "Arama tamamlanamadı."
                                                                             : "Kayıt bulunamadı. Aramayı değiştirin."
                         textFormat: Text.PlainText
@@ -374,6 +378,7 @@ Item {
                     pages: picker.lookup ? picker.lookup.pages : 1
                     total: picker.lookup ? picker.lookup.total : 0
                     busy: !picker.lookup || picker.lookup.busy
+                    read: !!picker.lookup && picker.lookup.read
                     onPageRequested: (number) => picker.search(searchField.text, number)
                 }
             }

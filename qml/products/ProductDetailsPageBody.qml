@@ -535,6 +535,7 @@ Item {
             pages: Math.max(1, Math.ceil(total / 20))
             busy: view.page.controller.busy
             failed: view.page.controller.error !== ""
+            read: view.page.controller.listingRead
             emptyTitle: "Bu görünümde kayıt yok"
             emptyHint: view.section === "purchases"
                        ? "Ürüne bağlı alış belgesi bulunamadı. Manuel girişler Hareketler sekmesindedir."

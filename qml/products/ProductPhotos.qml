@@ -217,8 +217,10 @@ ColumnLayout {
             objectName: "productPhotoEmpty"
             anchors.centerIn: parent
             width: Math.min(420, parent.width)
-            // Beside a failure the banner says what happened.
-            visible: gallery.count === 0 && !panel.controller.busy && panel.bannerSeverity !== "error"
+            // Only a read of the gallery that found nothing says so; beside a
+            // failure the banner says what happened.
+            visible: gallery.count === 0 && !panel.controller.busy && panel.controller.galleryRead
+                     && panel.bannerSeverity !== "error"
             text: panel.controller.archived ? "Arşivlenmiş fotoğraf yok."
                 : "Bu ürüne henüz fotoğraf eklenmedi.\nDosyadan yükleyin veya internette görsel arayın."
             textFormat: Text.PlainText
@@ -238,6 +240,7 @@ ColumnLayout {
         pages: panel.pages
         total: panel.total
         busy: panel.locked
+        read: panel.controller.galleryRead
         onPageRequested: number => panel.controller.loadGallery(panel.controller.archived, number)
     }
 

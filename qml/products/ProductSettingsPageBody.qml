@@ -167,6 +167,7 @@ Item {
             pages: view.page.controller.pages
             busy: view.page.controller.busy
             failed: view.page.outcome.failed
+            read: view.page.controller.rowsRead
             openText: "Düzenle"
             narrowRowHeight: 104
             emptyTitle: "Tanım bulunamadı"

@@ -218,6 +218,8 @@ Item {
             // After a failure nothing was read: the banner says so, and the
             // period is not said to be empty.
             failed: view.controller.failed && !view.page.dirty
+            // A report not fetched yet asks for it in place of the rows.
+            read: view.page.dirty || (view.page.ready && view.controller.reportRead)
             emptyTitle: view.page.dirty ? "Raporu getirin" : "Bu dönemde kayıt yok"
             emptyHint: "Dönem ve filtreleri değiştirerek yeniden deneyin."
             onPageRequested: number => view.controller.page(number)

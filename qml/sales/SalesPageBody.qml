@@ -258,6 +258,8 @@ Item {
             pages: Math.max(1, Math.ceil(view.controller.total / 20))
             busy: view.controller.busy
             failed: view.page.outcome.failed
+            read: view.controller.documentsRead
+            failure: view.page.outcome.listFailure
             columns: [
                 { "key": "document_no", "label": "BELGE", "mobile": true, "mono": true, "width": 180 },
                 { "key": "customer_name", "label": "MÜŞTERİ", "mobile": true, "width": 280 },

@@ -214,6 +214,7 @@ Item {
             pages: view.page.controller.pages
             busy: view.busy
             failed: view.page.outcome.failed
+            read: view.page.controller.usersRead
             openText: "Hesabı aç"
             emptyTitle: searchField.text.length > 0 ? "Bu aramayla hesap bulunamadı" : "Henüz kullanıcı yok"
             emptyHint: "Kullanıcı adını değiştirin veya yeni bir hesap oluşturun."

@@ -1375,7 +1375,8 @@ private slots:
     }
 
     // The held write's sentence stays through the list reads that follow:
-    // a failed read shows after it, a successful one leaves it as it was.
+    // a failed read is the list's own failure, not a line of the held
+    // sentence, and shows none of its rows; a successful one ends it.
     void heldSentenceOutlivesListReads()
     {
         QVERIFY(signIn("SELLER"));
@@ -1390,13 +1391,16 @@ private slots:
         commerce->loadCustomers();
         QVERIFY(settle());
         QVERIFY(commerce->failed());
-        QCOMPARE(commerce->message(), held + QStringLiteral("\nListe okunamadı."));
+        QCOMPARE(commerce->message(), held);
+        QCOMPARE(commerce->listFailure(), QStringLiteral("Liste okunamadı."));
 
         rig->server.on("GET", kCustomers, FakeResponse::json(listOf({}, 0)));
         commerce->loadCustomers();
         QVERIFY(settle());
         QVERIFY(commerce->pending());
         QCOMPARE(commerce->message(), held);
+        QCOMPARE(commerce->listFailure(), QString());
+        QVERIFY(commerce->customersRead());
     }
 
     // -- customers ---------------------------------------------------------------

@@ -501,6 +501,54 @@ private slots:
         QVERIFY(rig.finance->listing().isEmpty());
     }
 
+    // The treasury reads an account again before each read of its ledger,
+    // and names that read: a failed opening keeps the ledger's rows and
+    // totals only when they answer the same read, never under another
+    // search, period or page.
+    void failedReopeningShowsOnlyTheLedgerOfItsQuery_data()
+    {
+        QTest::addColumn<QVariantMap>("filters");
+        QTest::addColumn<int>("page");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("the same ledger") << QVariantMap { { "search", "kira" } } << 1 << true;
+        QTest::newRow("another search") << QVariantMap { { "search", "kargo" } } << 1 << false;
+        QTest::newRow("another period")
+            << QVariantMap { { "search", "kira" }, { "start", "2026-11-01" } } << 1 << false;
+        QTest::newRow("another page") << QVariantMap { { "search", "kira" } } << 2 << false;
+    }
+    void failedReopeningShowsOnlyTheLedgerOfItsQuery()
+    {
+        QFETCH(QVariantMap, filters);
+        QFETCH(int, page);
+        QFETCH(bool, kept);
+        Rig rig(true);
+        QVERIFY(rig.signInAs());
+        QVERIFY(rig.opened(QJsonObject { { "id", "ta-1" }, { "name", "Merkez kasa" } }));
+        QJsonObject ledger = listAnswer(3, "m");
+        ledger.insert("summary", QJsonObject { { "opening", "10.00" } });
+        rig.server.on("GET", kTreasury + "accounts/ta-1/entries", FakeResponse::json(ledger));
+        const QVariantMap shown { { "account_id", "ta-1" }, { "search", "kira" } };
+        rig.finance->load("entries", shown, 1);
+        QVERIFY(rig.idle());
+        QVERIFY(rig.finance->listingRead());
+        const QVariantMap before = rig.finance->listing();
+
+        rig.server.on("GET", kTreasury + "accounts/ta-1",
+            FakeResponse::error(500, QStringLiteral("Hesap okunamadı.")));
+        QVariantMap asked = filters;
+        asked.insert("account_id", "ta-1");
+        rig.finance->openAccount("ta-1", asked, page);
+        QVERIFY(rig.idle());
+        QCOMPARE(rig.finance->message(), QStringLiteral("Hesap okunamadı."));
+        QCOMPARE(rig.finance->listingRead(), kept);
+        if (kept) {
+            QCOMPARE(rig.finance->listing(), before);
+        } else {
+            QVERIFY(ids(rig.finance->listing()).isEmpty());
+            QVERIFY(!rig.finance->listing().contains("summary"));
+        }
+    }
+
     // Another list, or the accounts of another kind, never shows the rows of
     // the one before, also when it fails.
     void anotherListDoesNotShowTheRowsBefore()

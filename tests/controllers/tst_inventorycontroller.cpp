@@ -154,14 +154,24 @@ private slots:
         QCOMPARE(!inventory->taxes().isEmpty(), filled.contains("taxes"));
         QVERIFY(inventory->warehouses().isEmpty());
         QVERIFY(inventory->warehouseId().isEmpty());
+        // The lists that wait on the reference data were not read; every
+        // page that waits tells why.
+        QVERIFY(!inventory->productsRead());
+        QVERIFY(!inventory->historyRead());
+        QVERIFY(inventory->notificationShared());
 
-        // A later refresh starts the chain again from the units.
+        // A later refresh starts the chain again from the units, and then
+        // reads the lists.
         serveReference();
         rig->server.clearRequests();
         inventory->refresh();
         QVERIFY(rig->drained());
         QVERIFY(inventory->ready());
         QCOMPARE(rig->sent().constFirst(), QStringLiteral("GET /api/v1/units"));
+        QVERIFY(inventory->productsRead());
+        QVERIFY(inventory->historyRead());
+        QVERIFY(!inventory->notificationShared());
+        QCOMPARE(inventory->notification(), QString());
     }
 
     void missingUnitsOrWarehouses_data()
@@ -188,6 +198,8 @@ private slots:
         QCOMPARE(inventory->notification(), kMissing);
         QCOMPARE(inventory->notificationContext(), QStringLiteral("inventory"));
         QVERIFY(inventory->notificationError());
+        QVERIFY(inventory->notificationShared());
+        QVERIFY(!inventory->productsRead());
     }
 
     // An envelope where a bare array is expected, and the other way round:

@@ -518,8 +518,8 @@ private slots:
     }
 
     // A held write's sentence belongs to that write: a list read that fails
-    // meanwhile shows after it, and the next read that succeeds leaves the
-    // held sentence alone again.
+    // meanwhile is the list's own failure, not a line of that sentence, and
+    // the next read that succeeds ends it.
     void heldSentenceOutlivesListReads()
     {
         QVERIFY(signIn());
@@ -535,13 +535,16 @@ private slots:
         purchases->loadSuppliers();
         QVERIFY(settle());
         QVERIFY(purchases->failed());
-        QCOMPARE(purchases->message(), held + QStringLiteral("\nListe okunamadı."));
+        QCOMPARE(purchases->message(), held);
+        QCOMPARE(purchases->listFailure(), QStringLiteral("Liste okunamadı."));
 
         rig->server.on("GET", kSuppliers, FakeResponse::json(listOf({}, 0)));
         purchases->loadSuppliers();
         QVERIFY(settle());
         QVERIFY(purchases->pending());
         QCOMPARE(purchases->message(), held);
+        QCOMPARE(purchases->listFailure(), QString());
+        QVERIFY(purchases->suppliersRead());
     }
 
     void definiteFailureDropsWriteAndCalculation()

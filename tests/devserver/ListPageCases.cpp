@@ -4,6 +4,7 @@
 #include "ClientWindow.h"
 #include "WalkSupport.h"
 
+#include <QMetaProperty>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -71,6 +72,67 @@ bool search(ClientWindow &client, const QString &name, const QString &text)
         return false;
     QTest::keyClick(client.window(), Qt::Key_Return);
     return true;
+}
+
+QStringList emptyClaims(const ClientWindow &client)
+{
+    QStringList claims;
+    for (QQuickItem *item : ClientWindow::itemsBelow(client.rootItem())) {
+        const QString name = item->objectName();
+        if (!WalkSupport::onScreen(item) || item->opacity() <= 0)
+            continue;
+        if (name.endsWith(QLatin1String("Empty"))) {
+            QStringList texts;
+            QList<QQuickItem *> parts = ClientWindow::itemsBelow(item);
+            parts.prepend(item);
+            for (QQuickItem *part : std::as_const(parts)) {
+                const QString text = part->property("text").toString().trimmed();
+                if (part->inherits("QQuickText") && part->isVisible() && !text.isEmpty())
+                    texts << text;
+            }
+            claims << name + QStringLiteral(": ") + texts.join(QLatin1String(" / "));
+        } else if (name.endsWith(QLatin1String("PaginationSummary"))
+            && item->property("text").toString().endsWith(QLatin1String(" · 0 kayıt"))) {
+            claims << name + QStringLiteral(": ") + item->property("text").toString();
+        }
+    }
+    return claims;
+}
+
+QStringList counts(const ClientWindow &client)
+{
+    QStringList shown;
+    for (QQuickItem *item : ClientWindow::itemsBelow(client.rootItem())) {
+        const QString text = item->property("text").toString();
+        if (item->objectName().endsWith(QLatin1String("PaginationSummary"))
+            && WalkSupport::onScreen(item) && text.endsWith(QLatin1String(" kayıt")))
+            shown << item->objectName() + QStringLiteral(": ") + text;
+    }
+    return shown;
+}
+
+bool settled(ClientWindow &client, int timeoutMs)
+{
+    QList<QObject *> controllers;
+    const QMetaObject *meta = client.backend()->metaObject();
+    for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
+        QObject *controller = meta->property(i).read(client.backend()).value<QObject *>();
+        if (controller && controller->metaObject()->indexOfProperty("busy") >= 0)
+            controllers << controller;
+    }
+    const auto idle = [&controllers] {
+        for (QObject *controller : std::as_const(controllers)) {
+            if (controller->property("busy").toBool())
+                return false;
+        }
+        return true;
+    };
+    // A page asks for its lists once it is drawn: idle twice, a frame apart.
+    client.settle();
+    if (!QTest::qWaitFor(idle, timeoutMs))
+        return false;
+    client.settle();
+    return QTest::qWaitFor(idle, timeoutMs);
 }
 
 QList<Case> all()

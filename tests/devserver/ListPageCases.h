@@ -48,4 +48,14 @@ int rows(QQuickItem *list);
 // Types `text` into the shown field `name` and presses Enter there.
 bool search(ClientWindow &client, const QString &name, const QString &text);
 
+// What the window claims of empty lists now: each shown empty state (an item
+// named "…Empty") with its texts, and each pager that counts no records.
+QStringList emptyClaims(const ClientWindow &client);
+// The shown pagers that count records ("Sayfa 1 / 1 · 3 kayıt").
+QStringList counts(const ClientWindow &client);
+
+// Waits until none of the client's controllers has a request on its way and
+// the window has drawn what they answered; false when they stay busy.
+bool settled(ClientWindow &client, int timeoutMs = 15000);
+
 } // namespace ListPageCases

@@ -30,6 +30,9 @@ public:
     }
 
 private:
+    // The requests to this path fail with a server error.
+    QString m_failing;
+
     QQuickItem *item(const char *name) const
     {
         if (auto *found = m_client->window()->findChild<QQuickItem *>(QLatin1String(name)))
@@ -102,6 +105,12 @@ private slots:
         QString error;
         QVERIFY2(startSignedIn(&error), qPrintable(error));
         QVERIFY(m_client->resize(1280, 900));
+        m_server.server().setAnswerFilter(
+            [this](const FakeRequest &request, const FakeResponse &answer) {
+                return !m_failing.isEmpty() && request.path == m_failing
+                    ? FakeResponse::error(500, QStringLiteral("Liste şu anda okunamıyor (deneme)."))
+                    : answer;
+            });
     }
 
     void cleanupTestCase() { m_client.reset(); }
@@ -215,6 +224,49 @@ private slots:
         QCOMPARE(treasury->message(), held);
         QVERIFY(item("treasuryBanner")->isVisible());
         shot(QStringLiteral("treasury-held-after-search.png"));
+
+        // A new search whose account read fails, then one whose ledger read
+        // fails: neither shows the rows of the search before nor a count or
+        // totals of them, and the failure is the list's own, over the table, while the
+        // banner keeps the held sentence alone.
+        QQuickItem *table = item("treasuryTable");
+        QVERIFY(table);
+        const auto rows = [table] { return table->property("rowList").toList().size(); };
+        const auto summary = [this] {
+            return WalkSupport::shownText(
+                *m_client, QStringLiteral("treasuryTablePaginationSummary"));
+        };
+        const auto listFailure = [this] {
+            QQuickItem *failure = m_client->shownItem(QStringLiteral("treasuryTableFailure"));
+            return failure ? WalkSupport::shownText(*m_client, QStringLiteral("feedbackText"), failure)
+                           : QString();
+        };
+        const QString failed = QStringLiteral("Liste şu anda okunamıyor (deneme).");
+        QVERIFY(rows() > 0);
+        const QString ledger = QStringLiteral("/api/v1/treasury/accounts/ta-0001");
+        for (const auto &[path, text] : { std::pair { ledger, "kargo" },
+                 std::pair { ledger + QStringLiteral("/entries"), "nakliye" } }) {
+            QVERIFY(WalkSupport::fill(*m_client, QStringLiteral("treasurySearch"), QStringLiteral("kira")));
+            QTRY_VERIFY(rows() > 0 && listFailure().isEmpty() && !treasury->busy());
+            m_failing = path;
+            QVERIFY(WalkSupport::fill(*m_client, QStringLiteral("treasurySearch"), QString::fromUtf8(text)));
+            QTRY_COMPARE(listFailure(), failed);
+            QTRY_VERIFY(!treasury->busy());
+            QCOMPARE(rows(), 0);
+            QCOMPARE(summary(), QString());
+            QCOMPARE(WalkSupport::shownText(*m_client, QStringLiteral("treasuryTileValue_opening")),
+                QStringLiteral("— TRY"));
+            QVERIFY(!m_client->shownItem(QStringLiteral("treasuryTableEmpty")));
+            QCOMPARE(treasury->message(), held);
+            QCOMPARE(WalkSupport::shownText(*m_client, QStringLiteral("feedbackText"),
+                         item("treasuryBanner")),
+                held);
+            shot(QStringLiteral("treasury-held-search-failed-%1.png").arg(QString::fromUtf8(text)));
+            m_failing.clear();
+        }
+        QVERIFY(WalkSupport::fill(*m_client, QStringLiteral("treasurySearch"), QStringLiteral("kira")));
+        QTRY_VERIFY(rows() > 0 && listFailure().isEmpty() && !treasury->busy());
+        QCOMPARE(treasury->message(), held);
 
         // Shown again, the page reopens the entry held, with its own retry.
         m_client->showSlot(20);

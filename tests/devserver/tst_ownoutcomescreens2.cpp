@@ -7,9 +7,13 @@
 #include "DocumentsController.h"
 #include "FieldController.h"
 #include "HrController.h"
+#include "InventoryController.h"
 #include "ListPageCases.h"
 #include "WalkSupport.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -22,6 +26,8 @@
 // are written to test-artifacts/own-outcomes/ in the build folder.
 // A work order that the server does not have.
 constexpr char kMissingWork[] = "00000000-0000-4000-8000-0000000000ff";
+// Why the categories of the reference data could not be read.
+constexpr char kCategoriesFailed[] = "Kategoriler şu anda okunamıyor (deneme).";
 
 class TestOwnOutcomeScreens2 : public QObject, protected WalkSupport::WindowFixture
 {
@@ -42,6 +48,21 @@ private:
     // The requests to the paths watched, answered or failed.
     QStringList m_watched;
     int m_asked = 0;
+    // The next request to this path fails once with a server error.
+    QString m_failOnce;
+    // The paths of the list reads that answered with no rows.
+    QStringList m_emptyAnswers;
+
+    // The answer is a list, or a list envelope, without rows.
+    static bool noRows(const FakeResponse &answer)
+    {
+        if (answer.status != 200)
+            return false;
+        const QJsonDocument body = QJsonDocument::fromJson(answer.body);
+        return (body.isArray() && body.array().isEmpty())
+            || (body.isObject() && body.object().value(QLatin1String("items")).isArray()
+                && body.object().value(QLatin1String("items")).toArray().isEmpty());
+    }
 
     static QString failureSentence(Failure failure)
     {
@@ -104,6 +125,12 @@ private slots:
             [this](const FakeRequest &request, const FakeResponse &answer) {
                 if (m_watched.contains(request.path))
                     ++m_asked;
+                if (!m_failOnce.isEmpty() && request.path == m_failOnce) {
+                    m_failOnce.clear();
+                    return FakeResponse::error(500, QString::fromUtf8(kCategoriesFailed));
+                }
+                if (request.method == "GET" && noRows(answer))
+                    m_emptyAnswers << request.path;
                 if (m_failure == Failure::None || !m_failing.contains(request.path))
                     return answer;
                 ++m_failed;
@@ -333,8 +360,8 @@ private slots:
 
     // Every list of every page behind a proxy that fails its reads: the
     // same query read again keeps its rows with the failure, another query
-    // shows none of the old rows under it, and neither claims an empty list
-    // beside the failure. Shown again once the reads work, the page shows
+    // shows none of the old rows under it nor a count of them, and neither
+    // claims an empty list beside the failure. Shown again once the reads work, the page shows
     // its list (its rows or a fresh read), never an empty list without a
     // word.
     void listsShowOnlyTheRowsOfTheirQuery_data()
@@ -379,15 +406,16 @@ private slots:
             10000);
         shot(name + QStringLiteral(" - same query failed.png"));
 
-        // Another query fails: none of the old rows stays under it.
+        // Another query fails: none of the old rows stays under it, nor a
+        // count of them.
         failRequests(c.paths,
             c.notFound           ? Failure::NotFound
                 : index % 2 == 0 ? Failure::WrongTypes
                                  : Failure::NotAnObject);
         QVERIFY(c.newQuery(*m_client));
         QTRY_VERIFY_WITH_TIMEOUT(m_failed > 0, 10000);
-        QTRY_VERIFY2_WITH_TIMEOUT(
-            rows() == 0 && sentenceShown(failureSentence(m_failure)) && !emptyShown(),
+        QTRY_VERIFY2_WITH_TIMEOUT(rows() == 0 && sentenceShown(failureSentence(m_failure))
+                && !emptyShown() && ListPageCases::counts(*m_client).isEmpty(),
             qPrintable(QStringLiteral("%1 rows, shown: %2")
                            .arg(rows())
                            .arg(shownTexts().join(QLatin1String(" | ")))),
@@ -405,6 +433,60 @@ private slots:
             qPrintable(shownTexts().join(QLatin1String(" | "))), 15000);
         m_watched.clear();
         shot(name + QStringLiteral(" - shown again.png"));
+    }
+
+    // Signed in while the categories of the reference data fail once: the
+    // product list and the stock history wait on them and were never read.
+    // No page claims an empty list that no read answered, the pages that
+    // wait say what failed, and the refresh a person presses reads the
+    // reference data and then the lists. Runs last: it signs in anew.
+    void listsWaitingOnAFailedReadClaimNothing()
+    {
+        InventoryController *inventory = backend()->inventory();
+        backend()->session()->logout();
+        QTRY_VERIFY(!backend()->session()->authenticated());
+        m_failOnce = QStringLiteral("/api/v1/lookups/categories");
+        QString error;
+        QVERIFY2(m_client->signIn(m_server.url(), QStringLiteral("yonetici"),
+                     QStringLiteral("yarnelit-gelistirme"), 30000, &error),
+            qPrintable(error));
+        QTRY_VERIFY_WITH_TIMEOUT(m_failOnce.isEmpty() && !inventory->busy(), 15000);
+        QVERIFY(!inventory->ready());
+        const QString sentence = QString::fromUtf8(kCategoriesFailed);
+
+        const QList<int> waiting { 1, 3 };
+        const QList<int> told { 0, 1, 2, 3, 5 };
+        for (int slot = 0; slot < 27; ++slot) {
+            m_emptyAnswers.clear();
+            show(slot);
+            QVERIFY2(ListPageCases::settled(*m_client), qPrintable(QString::number(slot)));
+            const QStringList claims = ListPageCases::emptyClaims(*m_client);
+            const QString shownNow = QStringLiteral("slot %1: %2 | read empty: %3")
+                                         .arg(slot)
+                                         .arg(claims.join(QLatin1String(" | ")),
+                                             m_emptyAnswers.join(QLatin1String(", ")));
+            if (told.contains(slot))
+                QVERIFY2(banner("notification") == sentence, qPrintable(shownNow));
+            if (waiting.contains(slot)) {
+                shot(QStringLiteral("waiting on the reference data - slot %1.png").arg(slot));
+                QVERIFY2(claims.isEmpty(), qPrintable(shownNow));
+            } else {
+                // An empty list may say so only after a read that found nothing.
+                QVERIFY2(claims.isEmpty() || !m_emptyAnswers.isEmpty(), qPrintable(shownNow));
+            }
+        }
+
+        // The refresh reads the reference data, then the lists.
+        show(1);
+        QVERIFY(m_client->press(QStringLiteral("workspaceRefreshButton")));
+        QTRY_VERIFY_WITH_TIMEOUT(inventory->ready() && !inventory->busy(), 15000);
+        QTRY_VERIFY(ListPageCases::rows(shown(QStringLiteral("productList"))) > 0);
+        QTRY_COMPARE(banner("notification"), QString());
+        shot(QStringLiteral("reference data read - slot 1.png"));
+        show(3);
+        QTRY_VERIFY(ListPageCases::rows(shown(QStringLiteral("historyList"))) > 0);
+        QCOMPARE(banner("notification"), QString());
+        shot(QStringLiteral("reference data read - slot 3.png"));
     }
 };
 

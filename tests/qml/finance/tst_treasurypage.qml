@@ -492,12 +492,12 @@ Item {
 
         // A save whose answer never came: the connection closes once the
         // request is read. Every later arrival is saved.
-        function holdSave() {
+        function holdSave(kind) {
             backend.routeFunction("POST", "/api/v1/treasury/operations", request => (
                 requestsTo("operations").length === 1
                     ? { "hangUp": true }
-                    : { "json": { "id": "op-9", "kind": "INCOME", "entries": [{ "id": "m-9" }] } }))
-            beginWith("INCOME", { "amount": "10", "description": "Faiz geliri" })
+                    : { "json": { "id": "op-9", "kind": kind || "INCOME", "entries": [{ "id": "m-9" }] } }))
+            beginWith(kind || "INCOME", { "amount": "10", "description": "Faiz geliri" })
             submit()
             settle()
             tryCompare(control("treasuryReview"), "opened", true)
@@ -508,9 +508,12 @@ Item {
 
         // The held save's sentence stays, whatever searches answer meanwhile,
         // and the table tells what it has rather than loading for ever.
+        // A search that fails meanwhile shows no rows of another query and
+        // no count for them, and its failure is the list's own, said over
+        // the table, not a line of the held save's banner.
         function test_pendingSentenceOutlivesTheReads() {
             openLedger()
-            holdSave()
+            holdSave("EXPENSE")
             const banner = control("treasuryBanner")
             const held = backend.treasury.message
             verify(held.indexOf("işlem kaydedilmiş olabilir") >= 0, held)
@@ -528,19 +531,64 @@ Item {
             const footer = findChild(control("treasuryTable"), "treasuryTablePaginationSummary")
             compare(footer.text, "Sayfa 1 / 2 · 30 kayıt")
 
-            // A read that fails meanwhile is told after the held sentence,
-            // and goes with the next read that succeeds.
+            const table = control("treasuryTable")
+            const failure = findChild(table, "treasuryTableFailure")
+            const empty = findChild(table, "treasuryTableEmpty")
+            const heldOnly = () => {
+                compare(backend.treasury.message, held)
+                compare(banner.text, held)
+                compare(banner.severity, "pending")
+                verify(control("treasuryRetry").visible)
+            }
+            compare(failure.visible, false)
+
+            // The same search read again fails: its rows stay with the failure.
             backend.routeError("GET", "/api/v1/treasury/accounts/t-1/entries", 500, "Defter okunamadı.")
             page.refreshPage()
             settle()
-            compare(backend.treasury.message, held + "\nDefter okunamadı.")
-            compare(banner.severity, "pending")
+            heldOnly()
+            compare(table.rows.length, movements.length)
+            compare(findChild(failure, "feedbackText").text, "Defter okunamadı.")
+            compare(footer.text, "Sayfa 1 / 2 · 30 kayıt")
+
+            // A new search whose account read fails, then one whose ledger
+            // read fails: none of the old rows, no count, no totals, no
+            // empty list.
             backend.routeFunction("GET", "/api/v1/treasury/accounts/t-1/entries", request => ({
                 "json": { "items": movements, "total": 30, "page": 1, "summary": summary }
             }))
+            for (const step of [{ "search": "kargo", "path": "/api/v1/treasury/accounts/t-1",
+                                  "sentence": "Hesap okunamadı." },
+                                { "search": "nakliye", "path": "/api/v1/treasury/accounts/t-1/entries",
+                                  "sentence": "Defter okunamadı." }]) {
+                page.refreshPage()
+                settle()
+                compare(table.rows.length, movements.length)
+                backend.routeError("GET", step.path, 500, step.sentence)
+                control("treasurySearch").text = step.search
+                page.searchEdited(step.search)
+                tryVerify(() => findChild(failure, "feedbackText").text === step.sentence, 5000, step.search)
+                settle()
+                heldOnly()
+                compare(table.rows.length, 0, step.search)
+                compare(footer.text, "", step.search)
+                compare(control("treasuryTileValue_opening").text, "— TRY", "no totals of another query")
+                compare(empty.visible, false, step.search)
+                compare(failure.visible, true, step.search)
+                backend.routeFunction("GET", "/api/v1/treasury/accounts/t-1", request => ({ "json": account }))
+                backend.routeFunction("GET", "/api/v1/treasury/accounts/t-1/entries", request => ({
+                    "json": { "items": movements, "total": 30, "page": 1, "summary": summary }
+                }))
+            }
+
+            // The reads work again: the rows of the search, and the held
+            // sentence alone.
             page.refreshPage()
             settle()
-            compare(backend.treasury.message, held)
+            heldOnly()
+            compare(table.rows.length, movements.length)
+            compare(failure.visible, false)
+            compare(footer.text, "Sayfa 1 / 2 · 30 kayıt")
         }
 
         // Shown again, the page reopens the entry in its held state; its own

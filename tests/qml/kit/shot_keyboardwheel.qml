@@ -59,6 +59,7 @@ Rectangle {
     RecordTable {
         id: table
         objectName: "wheelTable"
+        read: true
         x: 420
         y: 90
         width: 660

@@ -17,6 +17,7 @@ Rectangle {
     RecordTable {
         id: table
         objectName: "marks"
+        read: true
         width: 900
         height: 300
         columns: [{ key: "customer_name", label: "Müşteri", width: 160 }, { key: "quote_no", label: "Teklif", width: 400 }]

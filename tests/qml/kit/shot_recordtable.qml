@@ -51,6 +51,7 @@ Rectangle {
         total: 231
         pageSize: 20
         pageSizes: [20, 50, 100]
+        read: true
     }
 
     RecordTable {
@@ -68,6 +69,7 @@ Rectangle {
         page: 1
         pages: 2
         total: 12
+        read: true
     }
 
     Row {
@@ -82,6 +84,7 @@ Rectangle {
             height: 360
             columns: scene.columns
             rows: []
+            read: true
             emptyTitle: "Teklif bulunamadı"
             emptyHint: "Aramayı veya filtreleri değiştirin ya da yeni bir teklif hazırlayın."
         }
@@ -110,8 +113,8 @@ Rectangle {
             y: 12
             width: parent.width - 24
             spacing: 16
-            PageNavigation { width: parent.width; page: 1; pages: 20; total: 400 }
-            PageNavigation { width: parent.width; page: 7; pages: 5; total: 93; pageSizes: [20, 50, 100]; pageSize: 30 }
+            PageNavigation { width: parent.width; page: 1; pages: 20; total: 400; read: true }
+            PageNavigation { width: parent.width; page: 7; pages: 5; total: 93; pageSizes: [20, 50, 100]; pageSize: 30; read: true }
             PageNavigation { width: 300; page: 10; pages: 20; total: 400; busy: true }
         }
     }

@@ -12,7 +12,7 @@ Item {
 
     Component {
         id: pagerComponent
-        PageNavigation { objectName: "list"; x: 10; y: 10; width: 860; page: 1; pages: 2000; total: 40000 }
+        PageNavigation { objectName: "list"; x: 10; y: 10; width: 860; page: 1; pages: 2000; total: 40000; read: true }
     }
     Component {
         id: fieldComponent

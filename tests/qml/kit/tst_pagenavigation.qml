@@ -11,7 +11,8 @@ Item {
 
     Component {
         id: pagerComponent
-        PageNavigation { objectName: "list"; x: 10; y: 10; width: 860 }
+        // The figures of a list that was read, unless a test says otherwise.
+        PageNavigation { objectName: "list"; x: 10; y: 10; width: 860; read: true }
     }
     Component {
         id: spyComponent
@@ -275,6 +276,31 @@ Item {
             compare(summary.textFormat, Text.PlainText)
             compare(summary.font.pixelSize, 11)
             verify(Qt.colorEqual(summary.color, Theme.muted))
+        }
+
+        // A count, and pages to go to, only for a list that was read.
+        function test_summaryClaimsNoCountWithoutARead_data() {
+            return [
+                { tag: "read", read: true, failed: false, busy: false, total: 0, pages: 1,
+                  text: "Sayfa 1 / 1 · 0 kayıt" },
+                { tag: "read, three pages", read: true, failed: false, busy: false, total: 45, pages: 3,
+                  text: "Sayfa 1 / 3 · 45 kayıt", navigation: true },
+                { tag: "not read yet", read: false, failed: false, busy: false, total: 0, pages: 1, text: "" },
+                { tag: "not read, three pages known before", read: false, failed: false, busy: false, total: 45,
+                  pages: 3, text: "" },
+                { tag: "read, then failed", read: true, failed: true, busy: false, total: 0, pages: 1, text: "" },
+                { tag: "never read and failed", read: false, failed: true, busy: false, total: 0, pages: 1,
+                  text: "" },
+                { tag: "reading", read: false, failed: false, busy: true, total: 0, pages: 1,
+                  text: "Kayıtlar yükleniyor…" }
+            ]
+        }
+        function test_summaryClaimsNoCountWithoutARead(data) {
+            const pager = make({ page: 1, pages: data.pages, total: data.total, read: data.read, failed: data.failed,
+                                 busy: data.busy })
+            compare(part(pager, "Summary").text, data.text)
+            compare(pager.showNavigation, data.navigation === true)
+            compare(shown(pager, "Next"), data.navigation === true)
         }
 
         function test_targetField() {

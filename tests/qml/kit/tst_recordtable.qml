@@ -12,7 +12,8 @@ Item {
 
     Component {
         id: tableComponent
-        RecordTable { objectName: "quotes"; width: 900; height: 500 }
+        // A table of a list that was read, unless a test says otherwise.
+        RecordTable { objectName: "quotes"; width: 900; height: 500; read: true }
     }
     Component {
         id: spyComponent
@@ -353,6 +354,38 @@ Item {
             compare(part(table, "PaginationNext").enabled, !data.busy)
             compare(part(table, "PaginationSummary").text,
                     data.busy ? "Kayıtlar yükleniyor…" : "Sayfa 2 / 3 · 45 kayıt")
+        }
+
+        // The empty state and the count claim only what a read answered: a
+        // list not read yet (waiting on another read), or whose read failed,
+        // shows neither; its own failure shows above the rows.
+        function test_claimsOnlyWhatAReadAnswered_data() {
+            return [
+                { tag: "read, no rows", read: true, rows: [], empty: true, summary: "Sayfa 1 / 1 · 0 kayıt" },
+                { tag: "not read yet", read: false, rows: [], empty: false, summary: "" },
+                { tag: "read failed", read: true, failed: true, rows: [], empty: false, summary: "" },
+                { tag: "read failed with rows kept", read: true, failed: true, rows: scene.quoteRows, empty: false,
+                  summary: "Sayfa 1 / 1 · 2 kayıt" },
+                { tag: "its own failure", read: false, failure: "Liste okunamadı (deneme).", rows: [],
+                  empty: false, summary: "" },
+                { tag: "its own failure with rows kept", read: true, failure: "Liste okunamadı (deneme).",
+                  rows: scene.quoteRows, empty: false, summary: "Sayfa 1 / 1 · 2 kayıt" }
+            ]
+        }
+        function test_claimsOnlyWhatAReadAnswered(data) {
+            const table = make({ columns: scene.quoteColumns, rows: data.rows, read: data.read,
+                                 failed: data.failed === true, failure: data.failure || "",
+                                 total: data.rows.length })
+            compare(part(table, "Empty").visible, data.empty)
+            compare(part(table, "PaginationSummary").text, data.summary)
+            const failure = part(table, "Failure")
+            compare(failure.visible, data.failure !== undefined)
+            if (data.failure) {
+                compare(findChild(failure, "feedbackText").text, data.failure)
+                compare(failure.severity, "error")
+                verify(failure.y + failure.height <= part(table, "List").mapToItem(table, 0, 0).y,
+                       "above the rows")
+            }
         }
 
         function test_emptyState() {

@@ -251,11 +251,13 @@ Item {
 
             typeText("vi")
             const typed = Date.now()
-            // The list empties at once; nothing is asked until the pause.
+            // The list empties at once; nothing is asked until the pause,
+            // and nothing is counted or said to be missing meanwhile.
             compare(backend.lookup.rows.length, 0)
             compare(backend.lookup.busy, false)
             verify(delay.running)
-            compare(status.text, "0 kayıt · sayfada en fazla 20 sonuç")
+            compare(status.text, "")
+            compare(part(picker, "Empty").visible, false)
             compare(backend.requestCount, 1)
 
             typeText("da")
@@ -615,8 +617,8 @@ Item {
                 { tag: "none found", total: 0, status: "0 kayıt · sayfada en fazla 20 sonuç",
                   empty: "Kayıt bulunamadı. Aramayı değiştirin." },
                 { tag: "failed", error: "Ürünler okunamadı.", empty: "Arama tamamlanamadı." },
-                { tag: "kind the service does not serve", kind: "gadgets", status: "0 kayıt · sayfada en fazla 20 sonuç",
-                  empty: "Kayıt bulunamadı. Aramayı değiştirin.", noRequest: true },
+                // Nothing was searched: no count and no "nothing found".
+                { tag: "kind the service does not serve", kind: "gadgets", status: "", noRequest: true },
             ]
         }
         function test_status(data) {
@@ -656,14 +658,16 @@ Item {
             tryCompare(part(picker, "Status"), "text", "0 kayıt · sayfada en fazla 20 sonuç")
         }
 
-        function test_signed_out_search_shows_nothing_found() {
+        // A search that could not be sent found nothing and says nothing of it.
+        function test_signed_out_search_claims_no_result() {
             backend.signOut()
             tryCompare(backend.session, "authenticated", false)
             const picker = make()
             openDialog(picker)
             compare(backend.requestCount, 0)
-            compare(part(picker, "Status").text, "0 kayıt · sayfada en fazla 20 sonuç")
-            compare(part(picker, "Empty").text, "Kayıt bulunamadı. Aramayı değiştirin.")
+            compare(part(picker, "Status").text, "")
+            compare(part(picker, "Empty").visible, false)
+            compare(part(picker, "PaginationSummary").text, "")
         }
 
         function test_without_lookup() {
