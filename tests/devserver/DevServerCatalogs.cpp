@@ -1,5 +1,6 @@
 #include "DevServerCatalogs.h"
 
+#include "DevListQuery.h"
 #include "DevServerKeys.h"
 #include "DevServerStock.h"
 
@@ -374,12 +375,9 @@ FakeResponse DevServerCatalogs::worksheet(const FakeRequest &request, const QJso
             discount.value(QStringLiteral("updated_at")));
     }
     const QString warehouseId = request.queryValue(QStringLiteral("warehouse_id"));
-    const QString category = request.queryValue(QStringLiteral("category"));
     QJsonArray items;
     for (const QJsonValue &value : sheet.value(QStringLiteral("items")).toArray()) {
         QJsonObject row = value.toObject();
-        if (!category.isEmpty() && text(row, QStringLiteral("category")) != category)
-            continue;
         const QString productId = text(row, QStringLiteral("product_id"));
         if (discounted)
             row.insert(QStringLiteral("discount_rate"),
@@ -416,10 +414,8 @@ FakeResponse DevServerCatalogs::worksheet(const FakeRequest &request, const QJso
         }
         items.append(row);
     }
-    sheet.insert(QStringLiteral("items"), items);
-    if (!category.isEmpty())
-        sheet.insert(QStringLiteral("total"), items.size());
-    return FakeResponse::json(sheet);
+    // The rows of the search, category and page asked.
+    return DevListQuery::of(request.path)->respond(items, request, sheet);
 }
 
 // ---------------------------------------------------------------------------
