@@ -2,9 +2,11 @@
 
 #include "DevDecimal.h"
 #include "DevFixtures.h"
+#include "DevPricing.h"
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QRegularExpression>
 
 namespace {
@@ -151,6 +153,93 @@ void vehicleTotals(
     answer->insert(QStringLiteral("summary"), summary);
 }
 
+// A report's summary cards of the rows that match: each card whose label
+// `figures` names shows that figure.
+void summarise(QJsonObject *answer, const QHash<QString, QString> &figures)
+{
+    QJsonArray cards = answer->value(QStringLiteral("summary")).toArray();
+    for (qsizetype i = 0; i < cards.size(); ++i) {
+        QJsonObject card = cards.at(i).toObject();
+        const QString label = DevFixtures::text(card, QStringLiteral("label"));
+        if (figures.contains(label))
+            card.insert(QStringLiteral("value"), figures.value(label));
+        cards.replace(i, card);
+    }
+    answer->insert(QStringLiteral("summary"), cards);
+}
+
+QString money(Value value)
+{
+    return DevPricing::turkishAmount(value) + QStringLiteral(" TRY");
+}
+
+int counted(const QJsonArray &rows, const char *key, const char *value)
+{
+    int count = 0;
+    for (const QJsonValue &row : rows)
+        count += DevFixtures::text(row.toObject(), QLatin1String(key)) == QLatin1String(value);
+    return count;
+}
+
+// The sales report: net sales (returns are already taken off each day),
+// with tax, the documents, and the net of an average document.
+void salesTotals(
+    QJsonObject *answer, const QJsonArray &matches, const QJsonArray &, const QJsonArray &)
+{
+    const Value net = sum(matches, "net_total");
+    qint64 documents = 0;
+    for (const QJsonValue &row : matches)
+        documents += row.toObject().value(QStringLiteral("document_count")).toInteger();
+    summarise(answer,
+        { { QStringLiteral("Net satış"), money(net) },
+            { QStringLiteral("KDV dahil satış"), money(sum(matches, "grand_total")) },
+            { QStringLiteral("Belge sayısı"), QString::number(documents) },
+            { QStringLiteral("Ortalama sepet"),
+                money(documents ? DevDecimal::divide(net, DevDecimal::units(documents)) : 0) } });
+}
+
+// The stock report: the value of the stock, the products, those below
+// their minimum and those that did not move.
+void stockTotals(
+    QJsonObject *answer, const QJsonArray &matches, const QJsonArray &, const QJsonArray &)
+{
+    summarise(answer,
+        { { QStringLiteral("Stok değeri"), money(sum(matches, "stock_value_net")) },
+            { QStringLiteral("Ürün sayısı"), QString::number(matches.size()) },
+            { QStringLiteral("Kritik stok"),
+                QString::number(counted(matches, "stock_state", "LOW")) },
+            { QStringLiteral("Dönemde hareketsiz"),
+                QString::number(counted(matches, "stock_state", "IDLE")) } });
+}
+
+// The movement cost report: the cost that came in and went out, the
+// movements, and the change.
+void movementTotals(
+    QJsonObject *answer, const QJsonArray &matches, const QJsonArray &, const QJsonArray &)
+{
+    Value incoming = 0;
+    Value outgoing = 0;
+    for (const QJsonValue &row : matches) {
+        const Value cost
+            = DevDecimal::parse(textOf(row.toObject().value(QStringLiteral("total_cost_net"))));
+        if (cost > 0)
+            incoming += cost;
+        else
+            outgoing -= cost;
+    }
+    summarise(answer,
+        { { QStringLiteral("Giriş maliyeti"), money(incoming) },
+            { QStringLiteral("Çıkış maliyeti"), money(outgoing) },
+            { QStringLiteral("Hareket sayısı"), QString::number(matches.size()) },
+            { QStringLiteral("Net maliyet değişimi"), money(incoming - outgoing) } });
+}
+
+DevListQuery withTotals(DevListQuery query, decltype(DevListQuery::totals) totals)
+{
+    query.totals = std::move(totals);
+    return query;
+}
+
 DevListQuery list(QStringList searched, QList<Filter> filters = {})
 {
     DevListQuery query;
@@ -272,16 +361,20 @@ const QList<Listed> &lists()
                 list({ "name", "code" }, { equal("kind") }) },
             { at(QStringLiteral("treasury/accounts/%1/entries").arg(id)), book },
             { at(QStringLiteral("reports/sales")),
-                period(
-                    list({ "period" }, { from("start_date", "period"), to("end_date", "period") }),
-                    366) },
+                withTotals(period(list({ "period" },
+                                      { from("start_date", "period"), to("end_date", "period") }),
+                               366),
+                    salesTotals) },
             { at(QStringLiteral("reports/stock")),
-                list({ "product_code", "product_name", "warehouse_name" }, { stockView }) },
+                withTotals(
+                    list({ "product_code", "product_name", "warehouse_name" }, { stockView }),
+                    stockTotals) },
             { at(QStringLiteral("reports/movements")),
-                period(list({ "document_no", "product_name", "warehouse_name" },
-                           { from("start_date", "created_at"), to("end_date", "created_at"),
-                               equal("movement_type") }),
-                    366) },
+                withTotals(
+                    period(list({ "document_no", "product_name", "warehouse_name" },
+                               { from("start_date", "created_at"), to("end_date", "created_at") }),
+                        366),
+                    movementTotals) },
         };
     }();
     return all;

@@ -61,6 +61,16 @@ private:
             .toString();
     }
 
+    // A report's summary cards: "label value".
+    static QStringList cards(const Answer &answer)
+    {
+        QStringList shown;
+        for (const QJsonValue &card : answer.object.value(QLatin1String("summary")).toArray())
+            shown << card.toObject().value(QLatin1String("label")).toString() + QLatin1Char(' ')
+                    + card.toObject().value(QLatin1String("value")).toString();
+        return shown;
+    }
+
     static QStringList fields(const Answer &answer)
     {
         QStringList named;
@@ -416,10 +426,11 @@ private slots:
         QCOMPARE(fields(answer), QStringList { field });
     }
 
-    // A ledger's totals follow the period asked: the cash book's balance
-    // before it and what came and went in it (whatever the direction or
-    // search shown), a vehicle ledger's figures of the entries shown; the
-    // period answered is the one asked.
+    // A ledger's and a report's totals follow the period and filters asked:
+    // the cash book's balance before the period and what came and went in it
+    // (whatever the direction or search shown), a vehicle ledger's figures
+    // and a report's cards of the rows shown; the period answered is the one
+    // asked.
     void ledgersTotalThePeriodAsked()
     {
         const QString book = QStringLiteral("/api/v1/treasury/accounts/ta-0001/entries?page=1"
@@ -454,9 +465,20 @@ private slots:
                 { QStringLiteral("active_records"), 3 } }));
 
         const Answer report = m_calls.get(QStringLiteral(
-            "/api/v1/reports/sales?end_date=2026-03-10&start_date=2026-03-02&page=1"));
+            "/api/v1/reports/sales?end_date=2026-03-04&start_date=2026-03-02&page=1"));
         QCOMPARE(report.object.value(QLatin1String("period_label")).toString(),
-            QStringLiteral("02.03.2026 - 10.03.2026"));
+            QStringLiteral("02.03.2026 - 04.03.2026"));
+        QCOMPARE(cards(report),
+            QStringList({ "Net satış 14.240,00 TRY", "KDV dahil satış 17.088,00 TRY",
+                "Belge sayısı 8", "Ortalama sepet 1.780,00 TRY" }));
+        QCOMPARE(
+            cards(m_calls.get(QStringLiteral("/api/v1/reports/stock?stock_filter=LOW&page=1"))),
+            QStringList({ "Stok değeri 3.120,00 TRY", "Ürün sayısı 3", "Kritik stok 3",
+                "Dönemde hareketsiz 0" }));
+        QCOMPARE(cards(m_calls.get(QStringLiteral("/api/v1/reports/movements?end_date=2026-03-05"
+                                                  "&start_date=2026-03-01&page=1"))),
+            QStringList({ "Giriş maliyeti 7.125,00 TRY", "Çıkış maliyeti 1.710,00 TRY",
+                "Hareket sayısı 2", "Net maliyet değişimi 5.415,00 TRY" }));
     }
 
     // Cards written in the run are listed where their state puts them and

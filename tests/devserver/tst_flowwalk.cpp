@@ -5,6 +5,7 @@
 #include "DevServerCalls.h"
 #include "FitCheck.h"
 #include "InventoryController.h"
+#include "ListPageCases.h"
 #include "ProductsModel.h"
 #include "StockMovementsModel.h"
 #include "TestSupport.h"
@@ -18,6 +19,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
 
 // The main flow of each page against the development server, in a real
 // window, as a person walks it: the list, one record opened, and the page's
@@ -286,6 +289,21 @@ private:
                 rows.append(products->at(i));
         }
         return rows;
+    }
+
+    // The texts that the shown item `name` shows on screen, in order.
+    QStringList textsOf(const QString &name) const
+    {
+        QQuickItem *shownItem = name.isEmpty() ? nullptr : shown(name);
+        if (!shownItem)
+            return {};
+        QStringList texts;
+        for (QQuickItem *item : ClientWindow::itemsBelow(shownItem)) {
+            if (item->inherits("QQuickText") && WalkSupport::onScreen(item))
+                texts << item->property("text").toString().trimmed();
+        }
+        texts.removeAll(QString());
+        return texts;
     }
 
 private slots:
@@ -1677,6 +1695,54 @@ private slots:
         QVERIFY(idle(documents));
         QVERIFY(!map(documents, "document").value(QStringLiteral("reversed_by")).isNull());
         shot(QStringLiteral("documents-collection-reversed.png"));
+    }
+
+    // Every list page searched as a person searches it: a text no row holds
+    // shows the list's empty sentence and no rows; a row's own name finds
+    // it. The search is emptied again for the flows after it.
+    void listSearch_data()
+    {
+        QTest::addColumn<int>("index");
+        const QList<ListPageCases::Case> cases = ListPageCases::all();
+        for (qsizetype i = 0; i < cases.size(); ++i) {
+            if (cases.at(i).search)
+                QTest::newRow(qPrintable(cases.at(i).tag)) << int(i);
+        }
+    }
+    void listSearch()
+    {
+        QFETCH(int, index);
+        const ListPageCases::Case c = ListPageCases::all().at(index);
+        const auto rows = [this, &c] { return ListPageCases::rows(shown(c.list)); };
+        const auto seen = [this] { return shownTexts().join(QLatin1String(" | ")); };
+        if (c.prepareFirst)
+            QVERIFY(c.prepare(*m_client));
+        show(c.slot);
+        if (!c.prepareFirst && c.prepare)
+            QVERIFY(c.prepare(*m_client));
+        QVERIFY(waitShown(c.list));
+        QTRY_VERIFY2_WITH_TIMEOUT(rows() > 0, qPrintable(seen()), 15000);
+        const int all = rows();
+
+        QVERIFY(c.search(*m_client, ListPageCases::noRowText()));
+        QTRY_VERIFY2_WITH_TIMEOUT(rows() == 0 && (c.empty.isEmpty() || !textsOf(c.empty).isEmpty()),
+            qPrintable(seen()), 15000);
+        shot(QStringLiteral("search-%1-none.png").arg(c.tag));
+
+        // The row shows its name in the list, not only in the search field.
+        QVERIFY(c.search(*m_client, c.rowText));
+        const auto rowShown = [this, &c] {
+            const QStringList texts = textsOf(c.list);
+            return std::any_of(texts.cbegin(), texts.cend(),
+                [&c](const QString &text) { return text.contains(c.rowText); });
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            rows() > 0 && rows() <= all && rowShown() && textsOf(c.empty).isEmpty(),
+            qPrintable(textsOf(c.list).join(QLatin1String(" | "))), 15000);
+        shot(QStringLiteral("search-%1-found.png").arg(c.tag));
+
+        QVERIFY(c.search(*m_client, QString()));
+        QTRY_VERIFY_WITH_TIMEOUT(rows() > 0, 15000);
     }
 
     // The keyboard and the wheel as a person uses them, after the flows.
