@@ -332,6 +332,55 @@ private slots:
 
     void cleanupTestCase() { m_client.reset(); }
 
+    // Every list page searched as a person searches it, before the flows
+    // open records on them: a text no row holds shows the list's empty
+    // sentence and no rows; a row's own name finds it. The search is
+    // emptied again for the flows after it.
+    void listSearch_data()
+    {
+        QTest::addColumn<int>("index");
+        const QList<ListPageCases::Case> cases = ListPageCases::all();
+        for (qsizetype i = 0; i < cases.size(); ++i) {
+            if (cases.at(i).search)
+                QTest::newRow(qPrintable(cases.at(i).tag)) << int(i);
+        }
+    }
+    void listSearch()
+    {
+        QFETCH(int, index);
+        const ListPageCases::Case c = ListPageCases::all().at(index);
+        const auto rows = [this, &c] { return ListPageCases::rows(shown(c.list)); };
+        const auto seen = [this] { return shownTexts().join(QLatin1String(" | ")); };
+        if (c.prepareFirst)
+            QVERIFY(c.prepare(*m_client));
+        show(c.slot);
+        if (!c.prepareFirst && c.prepare)
+            QVERIFY(c.prepare(*m_client));
+        QVERIFY(waitShown(c.list));
+        QTRY_VERIFY2_WITH_TIMEOUT(rows() > 0, qPrintable(seen()), 15000);
+        const int all = rows();
+
+        QVERIFY(c.search(*m_client, ListPageCases::noRowText()));
+        QTRY_VERIFY2_WITH_TIMEOUT(rows() == 0 && (c.empty.isEmpty() || !textsOf(c.empty).isEmpty()),
+            qPrintable(seen()), 15000);
+        shot(QStringLiteral("search-%1-none.png").arg(c.tag));
+
+        // The row shows its name in the list, not only in the search field.
+        QVERIFY(c.search(*m_client, c.rowText));
+        const auto rowShown = [this, &c] {
+            const QStringList texts = textsOf(c.list);
+            return std::any_of(texts.cbegin(), texts.cend(),
+                [&c](const QString &text) { return text.contains(c.rowText); });
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            rows() > 0 && rows() <= all && rowShown() && textsOf(c.empty).isEmpty(),
+            qPrintable(textsOf(c.list).join(QLatin1String(" | "))), 15000);
+        shot(QStringLiteral("search-%1-found.png").arg(c.tag));
+
+        QVERIFY(c.search(*m_client, QString()));
+        QTRY_VERIFY_WITH_TIMEOUT(rows() > 0, 15000);
+    }
+
     // Sales: the list and each of its rows, then a new sale of two fixture
     // products through its review and save, its PDF, the invoice draft made
     // from it, and that invoice's electronic document prepared, sent to the
@@ -1695,54 +1744,6 @@ private slots:
         QVERIFY(idle(documents));
         QVERIFY(!map(documents, "document").value(QStringLiteral("reversed_by")).isNull());
         shot(QStringLiteral("documents-collection-reversed.png"));
-    }
-
-    // Every list page searched as a person searches it: a text no row holds
-    // shows the list's empty sentence and no rows; a row's own name finds
-    // it. The search is emptied again for the flows after it.
-    void listSearch_data()
-    {
-        QTest::addColumn<int>("index");
-        const QList<ListPageCases::Case> cases = ListPageCases::all();
-        for (qsizetype i = 0; i < cases.size(); ++i) {
-            if (cases.at(i).search)
-                QTest::newRow(qPrintable(cases.at(i).tag)) << int(i);
-        }
-    }
-    void listSearch()
-    {
-        QFETCH(int, index);
-        const ListPageCases::Case c = ListPageCases::all().at(index);
-        const auto rows = [this, &c] { return ListPageCases::rows(shown(c.list)); };
-        const auto seen = [this] { return shownTexts().join(QLatin1String(" | ")); };
-        if (c.prepareFirst)
-            QVERIFY(c.prepare(*m_client));
-        show(c.slot);
-        if (!c.prepareFirst && c.prepare)
-            QVERIFY(c.prepare(*m_client));
-        QVERIFY(waitShown(c.list));
-        QTRY_VERIFY2_WITH_TIMEOUT(rows() > 0, qPrintable(seen()), 15000);
-        const int all = rows();
-
-        QVERIFY(c.search(*m_client, ListPageCases::noRowText()));
-        QTRY_VERIFY2_WITH_TIMEOUT(rows() == 0 && (c.empty.isEmpty() || !textsOf(c.empty).isEmpty()),
-            qPrintable(seen()), 15000);
-        shot(QStringLiteral("search-%1-none.png").arg(c.tag));
-
-        // The row shows its name in the list, not only in the search field.
-        QVERIFY(c.search(*m_client, c.rowText));
-        const auto rowShown = [this, &c] {
-            const QStringList texts = textsOf(c.list);
-            return std::any_of(texts.cbegin(), texts.cend(),
-                [&c](const QString &text) { return text.contains(c.rowText); });
-        };
-        QTRY_VERIFY2_WITH_TIMEOUT(
-            rows() > 0 && rows() <= all && rowShown() && textsOf(c.empty).isEmpty(),
-            qPrintable(textsOf(c.list).join(QLatin1String(" | "))), 15000);
-        shot(QStringLiteral("search-%1-found.png").arg(c.tag));
-
-        QVERIFY(c.search(*m_client, QString()));
-        QTRY_VERIFY_WITH_TIMEOUT(rows() > 0, 15000);
     }
 
     // The keyboard and the wheel as a person uses them, after the flows.
