@@ -106,6 +106,19 @@ Value sum(const QJsonArray &rows, const char *key)
     return total;
 }
 
+// What came in (the amounts above zero) and what went out (those below
+// it, as a positive figure) among `rows`.
+void split(const QJsonArray &rows, const char *key, Value *incoming, Value *outgoing)
+{
+    for (const QJsonValue &row : rows) {
+        const Value amount = DevDecimal::parse(textOf(row.toObject().value(QLatin1String(key))));
+        if (amount > 0)
+            *incoming += amount;
+        else
+            *outgoing -= amount;
+    }
+}
+
 // A cash book's totals: the balance before the period, what came in and
 // went out in it, and the balance after it.
 void bookTotals(
@@ -114,14 +127,7 @@ void bookTotals(
     const Value opening = sum(before, "amount");
     Value incoming = 0;
     Value outgoing = 0;
-    for (const QJsonValue &row : period) {
-        const Value amount
-            = DevDecimal::parse(textOf(row.toObject().value(QStringLiteral("amount"))));
-        if (amount > 0)
-            incoming += amount;
-        else
-            outgoing -= amount;
-    }
+    split(period, "amount", &incoming, &outgoing);
     QJsonObject summary = answer->value(QStringLiteral("summary")).toObject();
     summary.insert(QStringLiteral("opening"), DevDecimal::format(opening, 4));
     summary.insert(QStringLiteral("incoming"), DevDecimal::format(incoming, 4));
@@ -219,14 +225,7 @@ void movementTotals(
 {
     Value incoming = 0;
     Value outgoing = 0;
-    for (const QJsonValue &row : matches) {
-        const Value cost
-            = DevDecimal::parse(textOf(row.toObject().value(QStringLiteral("total_cost_net"))));
-        if (cost > 0)
-            incoming += cost;
-        else
-            outgoing -= cost;
-    }
+    split(matches, "total_cost_net", &incoming, &outgoing);
     summarise(answer,
         { { QStringLiteral("Giriş maliyeti"), money(incoming) },
             { QStringLiteral("Çıkış maliyeti"), money(outgoing) },
