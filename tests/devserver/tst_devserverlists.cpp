@@ -135,6 +135,8 @@ private slots:
         };
         row("products: a whole name", "/api/v1/products?page=1&page_size=20&is_active=true",
             "Sıva altı anahtar, beyaz", "id=prd-anahtar");
+        row("products: a whole name typed without its comma",
+            "/api/v1/products?page=1&is_active=true", "sıva altı anahtar beyaz", "id=prd-anahtar");
         row("products: capitals", "/api/v1/products?page=1&is_active=true", "SIVA ALTI ANAHTAR",
             "id=prd-anahtar");
         row("products: a stock code", "/api/v1/products?page=1", "anh-sa", "id=prd-anahtar");
