@@ -377,8 +377,10 @@ private slots:
             qPrintable(textsOf(c.list).join(QLatin1String(" | "))), 15000);
         shot(QStringLiteral("search-%1-found.png").arg(c.tag));
 
+        // The other rows back before the flows pick records from the list.
+        const int found = rows();
         QVERIFY(c.search(*m_client, QString()));
-        QTRY_VERIFY_WITH_TIMEOUT(rows() > 0, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(rows() > (found < all ? found : 0), 15000);
     }
 
     // Sales: the list and each of its rows, then a new sale of two fixture
