@@ -238,8 +238,13 @@ Item {
     // ---- Scope and loading
 
     function reload(number) {
-        if (lockedNow())
+        if (lockedNow()) {
+            // A search or a page asked while the sheet is busy is read once
+            // it is idle, never dropped.
+            currentPage = number === undefined ? 1 : number
+            reloadWhenIdle = true
             return
+        }
         load(number === undefined ? 1 : number)
     }
     // The worksheet load itself; the reload after an apply goes out here

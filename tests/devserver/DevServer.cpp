@@ -2,6 +2,7 @@
 
 #include "DevDecimal.h"
 #include "DevHostile.h"
+#include "DevListQuery.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -171,7 +172,8 @@ bool DevServer::carryOut(const FakeRequest &request, FakeResponse *response)
             return true;
         }
     }
-    if (accountWrite(request, response) || computed(request, response))
+    if (accountWrite(request, response) || computed(request, response)
+        || DevListQuery::answer(m_fixtures, request, response))
         return true;
     for (const Variant &variant : m_variants.value(qMakePair(request.method, request.path))) {
         if (variant.key.isEmpty() || request.queryValue(variant.key) == variant.value

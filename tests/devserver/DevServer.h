@@ -30,7 +30,8 @@
 //
 // Fixture folder:
 //   accounts.json                        [{"username", "password", "profile": {…}}, …]
-//   resources/<METHOD>/<path>.json       the answer to METHOD /<path> (query ignored)
+//   resources/<METHOD>/<path>.json       the answer to METHOD /<path>; a list's rows
+//                                        answer the query as DevListQuery reads it
 //   resources/<METHOD>/<path>.<ext>      the file's bytes as the answer to METHOD /<path>,
 //                                        with the content type of its extension:
 //                                        pdf, jpg, xlsx or zip
@@ -53,9 +54,12 @@
 // changes is kept in the fixtures' record of the run (DevFixtures), so the
 // lists and records read afterwards show it; directory and settings writes
 // are kept the same way (DevServerLists), and every row of a list opens,
-// also where no file holds the record. Computed answers come before the
-// files'; a file stays only for what no record can give (an imported file's
-// plan, an internet search, a document's picture).
+// also where no file holds the record. Every list answers the query it is
+// asked, its search, filters, period and page, through one list query
+// (DevListQuery), whether its rows come from a file or from records.
+// Computed answers come before the files'; a file stays only for what no
+// record can give (an imported file's plan, an internet search, a
+// document's picture).
 // Every resource asks for a bearer token that a sign-in gave. A write with
 // an idempotency key is carried out once (DevServerKeys), and one with a
 // decimal the server cannot keep, or with a decimal sent as a number rather

@@ -1,5 +1,6 @@
 #include "DevServerCatalogs.h"
 
+#include "DevListQuery.h"
 #include "DevPricing.h"
 #include "DevServerCounts.h"
 #include "DevServerKeys.h"
@@ -161,7 +162,10 @@ bool DevServerCatalogs::answer(const FakeRequest &request, FakeResponse *respons
         if (m_fixtures.object(request.path).isEmpty())
             return false;
         const QString supplierId = request.queryValue(QStringLiteral("supplier_id"));
-        if (m_fixtures.row(kApi + QStringLiteral("/suppliers"), supplierId).isEmpty())
+        // Without a supplier the catalog's own sheet answers; a supplier
+        // the server does not know is refused.
+        if (!supplierId.isEmpty()
+            && m_fixtures.row(kApi + QStringLiteral("/suppliers"), supplierId).isEmpty())
             *response
                 = refused(QStringLiteral("Tedarikçi bulunamadı."), QStringLiteral("supplier_id"));
         else
@@ -373,7 +377,8 @@ QString DevServerCatalogs::ownKey(const QString &supplierId, const QString &prod
 QJsonObject DevServerCatalogs::sheetFor(const QString &path, const QString &supplierId) const
 {
     QJsonObject sheet = m_fixtures.object(path);
-    if (sheet.isEmpty() || text(sheet, QStringLiteral("supplier_id")) == supplierId)
+    if (sheet.isEmpty() || supplierId.isEmpty()
+        || text(sheet, QStringLiteral("supplier_id")) == supplierId)
         return sheet;
     // Another supplier's sheet: the same catalog rows, bought at that
     // supplier's discount (none until one is saved), under no rule yet.
@@ -432,12 +437,9 @@ FakeResponse DevServerCatalogs::worksheet(const FakeRequest &request, const QJso
             discount.value(QStringLiteral("updated_at")));
     }
     const QString warehouseId = request.queryValue(QStringLiteral("warehouse_id"));
-    const QString category = request.queryValue(QStringLiteral("category"));
     QJsonArray items;
     for (const QJsonValue &value : sheet.value(QStringLiteral("items")).toArray()) {
         QJsonObject row = value.toObject();
-        if (!category.isEmpty() && text(row, QStringLiteral("category")) != category)
-            continue;
         const QString productId = text(row, QStringLiteral("product_id"));
         if (discounted)
             row.insert(QStringLiteral("discount_rate"),
@@ -474,10 +476,8 @@ FakeResponse DevServerCatalogs::worksheet(const FakeRequest &request, const QJso
         }
         items.append(row);
     }
-    sheet.insert(QStringLiteral("items"), items);
-    if (!category.isEmpty())
-        sheet.insert(QStringLiteral("total"), items.size());
-    return FakeResponse::json(sheet);
+    // The rows of the search, category and page asked.
+    return DevListQuery::of(request.path)->respond(items, request, sheet);
 }
 
 // ---------------------------------------------------------------------------

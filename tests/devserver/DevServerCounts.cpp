@@ -1,6 +1,7 @@
 #include "DevServerCounts.h"
 
 #include "DevDecimal.h"
+#include "DevListQuery.h"
 #include "DevServerProducts.h"
 #include "DevServerStock.h"
 
@@ -279,15 +280,12 @@ FakeResponse DevServerCounts::cancel(QJsonObject count, const QJsonObject &body)
 }
 
 // The fixtures' list with the counts of this run first and every count as
-// it stands.
+// it stands, as the query asks for it.
 FakeResponse DevServerCounts::listing(const FakeRequest &request) const
 {
-    const int page = qMax(1, request.queryValue(QStringLiteral("page")).toInt());
     QJsonArray items;
-    if (page == 1) {
-        for (auto id = m_created.crbegin(); id != m_created.crend(); ++id)
-            items.append(m_counts.value(*id));
-    }
+    for (auto id = m_created.crbegin(); id != m_created.crend(); ++id)
+        items.append(m_counts.value(*id));
     for (const QJsonValue &value : m_fixtures.rows(kCounts)) {
         QJsonObject row = value.toObject();
         const QString id = text(row, QStringLiteral("id"));
@@ -302,9 +300,7 @@ FakeResponse DevServerCounts::listing(const FakeRequest &request) const
         row.remove(QStringLiteral("lines"));
         items.replace(i, row);
     }
-    return FakeResponse::json(QJsonObject { { QStringLiteral("items"), items },
-        { QStringLiteral("total"), int(m_fixtures.rows(kCounts).size() + m_created.size()) },
-        { QStringLiteral("page"), page }, { QStringLiteral("page_size"), 20 } });
+    return DevListQuery::of(kCounts)->respond(items, request);
 }
 
 bool DevServerCounts::answer(const FakeRequest &request, FakeResponse *response)

@@ -1,6 +1,7 @@
 #include "DevServerDocuments.h"
 
 #include "DevDecimal.h"
+#include "DevListQuery.h"
 #include "DevPdf.h"
 #include "DevServerStock.h"
 
@@ -353,23 +354,27 @@ QJsonObject DevServerDocuments::invoiceFromSale(const QJsonObject &sale)
 }
 
 // The sales list or the document centre's list: the documents saved here,
-// newest first, above the fixtures' own, narrowed to `kind` when given.
-QJsonObject DevServerDocuments::listing(const QString &path, const QString &kind) const
+// newest first, above the fixtures' own, as the query asks for them.
+FakeResponse DevServerDocuments::listing(const FakeRequest &request) const
 {
+    const QString &path = request.path;
     const bool sales = path.endsWith(QLatin1String("/sales"));
-    QJsonObject answer = m_fixtures.object(path);
     QJsonArray rows;
     for (int i = m_order.size() - 1; i >= 0; --i) {
         const QJsonObject document = m_created.value(m_order.at(i));
         const QString family = text(document, QStringLiteral("family"));
         if (sales && family != QLatin1String("sales"))
             continue;
-        const QString party = document.value(QStringLiteral("snapshot"))
-                                  .toObject()
-                                  .value(QStringLiteral("customer_snapshot"))
-                                  .toObject()
-                                  .value(QStringLiteral("name"))
-                                  .toString();
+        // The customer of a sale or form, the supplier of a purchase.
+        QString party = document.value(QStringLiteral("snapshot"))
+                            .toObject()
+                            .value(QStringLiteral("customer_snapshot"))
+                            .toObject()
+                            .value(QStringLiteral("name"))
+                            .toString();
+        if (party.isEmpty())
+            party = text(document.value(QStringLiteral("supplier_snapshot")).toObject(),
+                QStringLiteral("name"));
         QJsonObject row { { QStringLiteral("id"), document.value(QStringLiteral("id")) },
             { QStringLiteral("kind"), document.value(QStringLiteral("kind")) },
             { QStringLiteral("document_no"), document.value(QStringLiteral("document_no")) },
@@ -385,16 +390,9 @@ QJsonObject DevServerDocuments::listing(const QString &path, const QString &kind
         }
         rows.append(row);
     }
-    for (const QJsonValue &row : answer.value(QStringLiteral("items")).toArray())
+    for (const QJsonValue &row : m_fixtures.rows(path))
         rows.append(row);
-    QJsonArray shown;
-    for (const QJsonValue &row : rows) {
-        if (kind.isEmpty() || row.toObject().value(QStringLiteral("kind")).toString() == kind)
-            shown.append(row);
-    }
-    answer.insert(QStringLiteral("items"), shown);
-    answer.insert(QStringLiteral("total"), shown.size());
-    return answer;
+    return DevListQuery::of(path)->respond(rows, request, m_fixtures.object(path));
 }
 
 // A PDF of the document: its kind, number, party, lines and total.
@@ -662,7 +660,7 @@ bool DevServerDocuments::answer(const FakeRequest &request, FakeResponse *respon
 
     if (get
         && (path == QLatin1String("/api/v1/sales") || path == QLatin1String("/api/v1/documents"))) {
-        *response = FakeResponse::json(listing(path, request.queryValue(QStringLiteral("kind"))));
+        *response = listing(request);
         return true;
     }
 

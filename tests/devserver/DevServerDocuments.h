@@ -58,7 +58,7 @@ private:
     QJsonObject moveStock(QJsonObject document, const QJsonObject &body, int sign);
     QString nextNumber(const QString &kind, QString *id);
     FakeResponse pdfOf(const QJsonObject &document) const;
-    QJsonObject listing(const QString &path, const QString &kind) const;
+    FakeResponse listing(const FakeRequest &request) const;
     FakeResponse eDocumentAction(const QString &id, const QString &action);
     FakeResponse prepareReceipt(const QJsonObject &sale, const QJsonObject &body);
     FakeResponse receiptStep(

@@ -887,6 +887,8 @@ bool DevServerField::vehicleEntryOf(
         { QStringLiteral("kind"), kind }, { QStringLiteral("label"), ledgerLabels().value(kind) },
         { QStringLiteral("direction"), 1 }, { QStringLiteral("reversed"), false },
         { QStringLiteral("work_no"), text(work, QStringLiteral("work_no")) },
+        { QStringLiteral("work_order_id"),
+            work.isEmpty() ? QJsonValue() : work.value(QStringLiteral("id")) },
         { QStringLiteral("amount_total"), QJsonValue::Null },
         { QStringLiteral("liters"), QJsonValue::Null },
         { QStringLiteral("distance_km"), QJsonValue::Null },

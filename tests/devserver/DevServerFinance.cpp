@@ -583,6 +583,7 @@ FakeResponse DevServerFinance::book(bool treasury, const QJsonObject &body)
                               QStringLiteral("ins-%1").arg(
                                   DevFixtures::nextNumber(m_fixtures.rows(instruments)), 4, 10,
                                   QLatin1Char('0')) },
+                { QStringLiteral("account_id"), text(body, QStringLiteral("account_id")) },
                 { QStringLiteral("number"), text(body, QStringLiteral("number")) },
                 { QStringLiteral("name"), party },
                 { QStringLiteral("due_date"), text(body, QStringLiteral("due_date")) },

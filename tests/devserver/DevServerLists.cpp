@@ -1,6 +1,7 @@
 #include "DevServerLists.h"
 
 #include "DevDecimal.h"
+#include "DevListQuery.h"
 
 #include <QDir>
 #include <QJsonDocument>
@@ -331,6 +332,10 @@ bool DevServerLists::read(const FakeRequest &request, FakeResponse *response) co
             if (shape.object().contains(QStringLiteral("items"))) {
                 QJsonObject empty = shape.object();
                 const QJsonArray items = m_fixtures.rows(request.path);
+                if (const DevListQuery *query = DevListQuery::of(request.path)) {
+                    *response = query->respond(items, request, empty);
+                    return true;
+                }
                 empty.insert(QStringLiteral("items"), items);
                 empty.insert(QStringLiteral("total"), items.size());
                 if (empty.contains(QStringLiteral("page")))

@@ -1,6 +1,7 @@
 #include "DevServerProducts.h"
 
 #include "DevDecimal.h"
+#include "DevListQuery.h"
 #include "DevServerKeys.h"
 #include "DevServerStock.h"
 
@@ -220,31 +221,10 @@ QJsonObject DevServerProducts::overview(const QJsonObject &product) const
     return overview;
 }
 
-// One page of the products that match the search (a part of the name,
-// stock code or barcode, or one product's search key), active ones only
-// when asked.
+// One page of the products that the query asks for.
 FakeResponse DevServerProducts::list(const FakeRequest &request) const
 {
-    const QString search = request.queryValue(QStringLiteral("search")).trimmed();
-    const QString key = QStringLiteral("yarnelit:product:");
-    const bool activeOnly
-        = request.queryValue(QStringLiteral("is_active")) == QLatin1String("true");
-    QJsonArray matches;
-    for (const QJsonValue &value : m_fixtures.rows(kProducts)) {
-        const QJsonObject row = value.toObject();
-        if (activeOnly && !row.value(QStringLiteral("is_active")).toBool(true))
-            continue;
-        const bool found = search.isEmpty()
-            || (search.startsWith(key)
-                    ? text(row, QStringLiteral("id")) == search.mid(key.size())
-                    : text(row, QStringLiteral("name")).contains(search, Qt::CaseInsensitive)
-                        || text(row, QStringLiteral("sku")).contains(search, Qt::CaseInsensitive)
-                        || text(row, QStringLiteral("barcode")).contains(search));
-        if (found)
-            matches.append(row);
-    }
-    return FakeResponse::json(DevFixtures::envelope(matches,
-        request.queryValue(QStringLiteral("page")), request.queryValue(QStringLiteral("page_size"))));
+    return DevListQuery::of(kProducts)->respond(m_fixtures.rows(kProducts), request);
 }
 
 // The one product whose stock code or barcode is the code sent.
@@ -367,11 +347,7 @@ FakeResponse DevServerProducts::previewFxPrices(const QJsonObject &body)
         const QString id = text(product, QStringLiteral("id"));
         if (!wanted.isEmpty() ? !wanted.contains(id)
                               : (!product.value(QStringLiteral("is_active")).toBool(true)
-                                  || (!search.isEmpty()
-                                      && !text(product, QStringLiteral("name"))
-                                              .contains(search, Qt::CaseInsensitive)
-                                      && !text(product, QStringLiteral("sku"))
-                                              .contains(search, Qt::CaseInsensitive))))
+                                  || !DevListQuery::of(kProducts)->finds(product, search)))
             continue;
         const DevDecimal::Value old = DevDecimal::parse(text(product,
             sale ? QStringLiteral("sale_price_net") : QStringLiteral("purchase_price_net")));

@@ -1,6 +1,7 @@
 #include "DevServerQuotes.h"
 
 #include "DevDecimal.h"
+#include "DevListQuery.h"
 #include "DevPdf.h"
 #include "DevServerStock.h"
 
@@ -234,13 +235,7 @@ FakeResponse DevServerQuotes::listing(const FakeRequest &request) const
         for (const QJsonValue &row : m_fixtures.rows(kApi + file))
             rows.append(row);
     }
-    const QString search = request.queryValue(QStringLiteral("search")).trimmed();
-    const QString status = request.queryValue(QStringLiteral("status"));
-    const bool archived
-        = request.queryValue(QStringLiteral("is_archived")) == QLatin1String("true");
-    const int page = qMax(1, request.queryValue(QStringLiteral("page")).toInt());
-    const int size = 20;
-    QJsonArray matches;
+    QJsonArray listed;
     for (const QJsonValue &value : rows) {
         QJsonObject row = value.toObject();
         const QString id = text(row, QStringLiteral("id"));
@@ -256,20 +251,9 @@ FakeResponse DevServerQuotes::listing(const FakeRequest &request) const
             if (!row.contains(QStringLiteral("created_at")))
                 row.insert(QStringLiteral("created_at"), kNow);
         }
-        if (row.value(QStringLiteral("is_archived")).toBool() != archived)
-            continue;
-        if (!status.isEmpty() && text(row, QStringLiteral("status")) != status)
-            continue;
-        if (!search.isEmpty()
-            && !text(row, QStringLiteral("quote_no")).contains(search, Qt::CaseInsensitive)
-            && !text(row, QStringLiteral("customer_name")).contains(search, Qt::CaseInsensitive)
-            && !text(row, QStringLiteral("title")).contains(search, Qt::CaseInsensitive))
-            continue;
-        matches.append(row);
+        listed.append(row);
     }
-    const QJsonArray items = DevFixtures::page(matches, page, size);
-    return FakeResponse::json(QJsonObject { { QStringLiteral("items"), items },
-        { QStringLiteral("total"), matches.size() }, { QStringLiteral("page"), page } });
+    return DevListQuery::of(request.path)->respond(listed, request);
 }
 
 bool DevServerQuotes::answer(const FakeRequest &request, FakeResponse *response)

@@ -1,6 +1,7 @@
 #include "DevServerStock.h"
 
 #include "DevDecimal.h"
+#include "DevListQuery.h"
 #include "DevPricing.h"
 
 #include <QFile>
@@ -190,26 +191,15 @@ int DevServerStock::movementsOf(const QString &productId) const
     return count;
 }
 
-// One page of the history of a warehouse, optionally of one product: the
-// movements of the run first, then the fixtures' own.
+// One page of the history as the query asks for it (a warehouse, a
+// product, a kind of movement): the movements of the run first, then the
+// fixtures' own.
 FakeResponse DevServerStock::history(const FakeRequest &request) const
 {
-    const QString warehouseId = request.queryValue(QStringLiteral("warehouse_id"));
-    const QString productId = request.queryValue(QStringLiteral("product_id"));
-    QJsonArray matches;
-    for (const QJsonArray &source :
-        { m_movements, m_fixtures.rows(kApi + QStringLiteral("/stock/movements")) }) {
-        for (const QJsonValue &value : source) {
-            const QJsonObject movement = value.toObject();
-            if ((warehouseId.isEmpty()
-                    || text(movement, QStringLiteral("warehouse_id")) == warehouseId)
-                && (productId.isEmpty()
-                    || text(movement, QStringLiteral("product_id")) == productId))
-                matches.append(movement);
-        }
-    }
-    return FakeResponse::json(DevFixtures::envelope(matches,
-        request.queryValue(QStringLiteral("page")), request.queryValue(QStringLiteral("page_size"))));
+    QJsonArray movements = m_movements;
+    for (const QJsonValue &movement : m_fixtures.rows(kApi + QStringLiteral("/stock/movements")))
+        movements.append(movement);
+    return DevListQuery::of(request.path)->respond(movements, request);
 }
 
 // The fixtures' summary of the warehouse with the movements of the run in

@@ -10,11 +10,14 @@ class ClientWindow;
 class QQuickItem;
 
 // Every list of the client's pages as a person meets it in the main window
-// against the development server: where it is, which reads fill it, and how
-// a person reads the same list again or asks for another one.
+// against the development server: where it is, which reads fill it, how a
+// person reads the same list again or asks for another one, and how they
+// search it.
 namespace ListPageCases {
 
 using Step = std::function<bool(ClientWindow &)>;
+// Searches the shown list for `text` as a person does.
+using Search = std::function<bool(ClientWindow &, const QString &text)>;
 
 struct Case
 {
@@ -24,21 +27,28 @@ struct Case
     // slot is enough. It runs again when the page is shown again, after the
     // slot is shown, or before it with `prepareFirst` (a page given its
     // record as another page opens it).
-    Step prepare;
+    Step prepare = nullptr;
     // The paths of the GET reads that fill the list, as the server sees them.
     QStringList paths;
     // The list's object name, and its empty state's.
     QString list;
     QString empty;
     // The same query read again; null: the window's refresh button.
-    Step sameQuery;
+    Step sameQuery = nullptr;
     // Another query: another search text, filter or page.
-    Step newQuery;
+    Step newQuery = nullptr;
     // The other query's read fails as a look-up that finds nothing (404),
     // not as a broken answer.
     bool notFound = false;
     bool prepareFirst = false;
+    // How a person searches the list, and what a row of the fixtures shows
+    // that a search for it finds; null for a list its page does not search.
+    Search search = nullptr;
+    QString rowText = QString();
 };
+
+// A text that no row of the fixtures holds.
+QString noRowText();
 
 QList<Case> all();
 

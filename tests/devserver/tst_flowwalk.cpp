@@ -5,6 +5,7 @@
 #include "DevServerCalls.h"
 #include "FitCheck.h"
 #include "InventoryController.h"
+#include "ListPageCases.h"
 #include "ProductsModel.h"
 #include "StockMovementsModel.h"
 #include "TestSupport.h"
@@ -19,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 
 // The main flow of each page against the development server, in a real
@@ -290,6 +292,21 @@ private:
         return rows;
     }
 
+    // The texts that the shown item `name` shows on screen, in order.
+    QStringList textsOf(const QString &name) const
+    {
+        QQuickItem *shownItem = name.isEmpty() ? nullptr : shown(name);
+        if (!shownItem)
+            return {};
+        QStringList texts;
+        for (QQuickItem *item : ClientWindow::itemsBelow(shownItem)) {
+            if (item->inherits("QQuickText") && WalkSupport::onScreen(item))
+                texts << item->property("text").toString().trimmed();
+        }
+        texts.removeAll(QString());
+        return texts;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -315,6 +332,57 @@ private slots:
     }
 
     void cleanupTestCase() { m_client.reset(); }
+
+    // Every list page searched as a person searches it, before the flows
+    // open records on them: a text no row holds shows the list's empty
+    // sentence and no rows; a row's own name finds it. The search is
+    // emptied again for the flows after it.
+    void listSearch_data()
+    {
+        QTest::addColumn<int>("index");
+        const QList<ListPageCases::Case> cases = ListPageCases::all();
+        for (qsizetype i = 0; i < cases.size(); ++i) {
+            if (cases.at(i).search)
+                QTest::newRow(qPrintable(cases.at(i).tag)) << int(i);
+        }
+    }
+    void listSearch()
+    {
+        QFETCH(int, index);
+        const ListPageCases::Case c = ListPageCases::all().at(index);
+        const auto rows = [this, &c] { return ListPageCases::rows(shown(c.list)); };
+        const auto seen = [this] { return shownTexts().join(QLatin1String(" | ")); };
+        if (c.prepareFirst)
+            QVERIFY(c.prepare(*m_client));
+        show(c.slot);
+        if (!c.prepareFirst && c.prepare)
+            QVERIFY(c.prepare(*m_client));
+        QVERIFY(waitShown(c.list));
+        QTRY_VERIFY2_WITH_TIMEOUT(rows() > 0, qPrintable(seen()), 15000);
+        const int all = rows();
+
+        QVERIFY(c.search(*m_client, ListPageCases::noRowText()));
+        QTRY_VERIFY2_WITH_TIMEOUT(rows() == 0 && (c.empty.isEmpty() || !textsOf(c.empty).isEmpty()),
+            qPrintable(seen()), 15000);
+        shot(QStringLiteral("search-%1-none.png").arg(c.tag));
+
+        // The row shows its name in the list, not only in the search field.
+        QVERIFY(c.search(*m_client, c.rowText));
+        const auto rowShown = [this, &c] {
+            const QStringList texts = textsOf(c.list);
+            return std::any_of(texts.cbegin(), texts.cend(),
+                [&c](const QString &text) { return text.contains(c.rowText); });
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            rows() > 0 && rows() <= all && rowShown() && textsOf(c.empty).isEmpty(),
+            qPrintable(textsOf(c.list).join(QLatin1String(" | "))), 15000);
+        shot(QStringLiteral("search-%1-found.png").arg(c.tag));
+
+        // The other rows back before the flows pick records from the list.
+        const int found = rows();
+        QVERIFY(c.search(*m_client, QString()));
+        QTRY_VERIFY_WITH_TIMEOUT(rows() > (found < all ? found : 0), 15000);
+    }
 
     // Sales: the list and each of its rows, then a new sale of two fixture
     // products through its review and save, its PDF, the invoice draft made
@@ -1214,6 +1282,8 @@ private slots:
     {
         QObject *field = backend()->field();
         show(16);
+        // The work orders' tab, whichever tab an earlier walk left open.
+        QVERIFY(press(QStringLiteral("fieldOrdersTab")));
         QQuickItem *orders = waitShown(QStringLiteral("workOrdersPage"));
         QVERIFY(orders);
         QVERIFY(idle(field));
@@ -1702,6 +1772,12 @@ private slots:
     {
         show(25);
         QQuickItem *page = m_client->page(25);
+        // The reads the page sends on showing are in before the scope changes.
+        QVERIFY(TestSupport::waitUntil([page] {
+            return !page->property("locked").toBool() && !page->property("reloadWhenIdle").toBool();
+        }));
+        m_client->settle();
+        QVERIFY(idle(backend()->catalogs()));
         page->setProperty("supplier",
             QVariantMap {
                 { "id", "sup-anadolu-elektrik" }, { "name", "Anadolu Elektrik Toptan A.Ş." } });
