@@ -213,9 +213,10 @@ private slots:
         verifyUnknownOutcome(held);
         shot(QStringLiteral("treasury-held.png"));
 
-        // A search answered meanwhile leaves the held sentence shown.
+        // A search answered meanwhile leaves the held sentence shown. The
+        // ledger opens on this month, where only the held income stands.
         QQuickItem *search = item("treasurySearch");
-        type(search, "kira");
+        type(search, "Hurda");
         QTRY_VERIFY(m_server.server()
                         .requestsTo(QStringLiteral("/api/v1/treasury/accounts/ta-0001/entries"))
                         .size()
@@ -246,7 +247,7 @@ private slots:
         const QString ledger = QStringLiteral("/api/v1/treasury/accounts/ta-0001");
         for (const auto &[path, text] : { std::pair { ledger, "kargo" },
                  std::pair { ledger + QStringLiteral("/entries"), "nakliye" } }) {
-            QVERIFY(WalkSupport::fill(*m_client, QStringLiteral("treasurySearch"), QStringLiteral("kira")));
+            QVERIFY(WalkSupport::fill(*m_client, QStringLiteral("treasurySearch"), QStringLiteral("Hurda")));
             QTRY_VERIFY(rows() > 0 && listFailure().isEmpty() && !treasury->busy());
             m_failing = path;
             QVERIFY(WalkSupport::fill(*m_client, QStringLiteral("treasurySearch"), QString::fromUtf8(text)));
@@ -264,7 +265,7 @@ private slots:
             shot(QStringLiteral("treasury-held-search-failed-%1.png").arg(QString::fromUtf8(text)));
             m_failing.clear();
         }
-        QVERIFY(WalkSupport::fill(*m_client, QStringLiteral("treasurySearch"), QStringLiteral("kira")));
+        QVERIFY(WalkSupport::fill(*m_client, QStringLiteral("treasurySearch"), QStringLiteral("Hurda")));
         QTRY_VERIFY(rows() > 0 && listFailure().isEmpty() && !treasury->busy());
         QCOMPARE(treasury->message(), held);
 
