@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
+import "WholeValues.js" as WholeValues
 
 // What the supplier worksheet shows: the header, the scope pickers, category
 // and search, the criteria (price mode), the hint, the wide sheet with its
@@ -24,12 +25,10 @@ Item {
     // person scrolls, and no value is cut there.
     function productExtra(sheetWidth) {
         const room = sheetWidth - 64 - 250
+        const whole = WholeValues.fitting(valueColumns, 0, room)
         let used = 0
-        for (const width of valueColumns) {
-            if (used + width > room)
-                break
-            used += width
-        }
+        for (let i = 0; i < whole; ++i)
+            used += valueColumns[i]
         return Math.max(0, room - used)
     }
 

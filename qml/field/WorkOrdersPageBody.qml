@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Yarnelit
+import "WholeValues.js" as WholeValues
 
 // What the work orders page shows: the banner and retry, the list with its
 // search and status filter, or the opened order with its section bar, its
@@ -303,16 +304,29 @@ Item {
                 id: detail
                 spacing: 6
 
+                // The section buttons that the strip shows whole share its
+                // width; the others follow beyond its edge.
+                readonly property var sectionWidths: {
+                    const natural = []
+                    for (let i = 0; i < sectionButtons.count; ++i) {
+                        const item = sectionButtons.itemAt(i)
+                        natural.push(item ? item.implicitWidth : 0)
+                    }
+                    return WholeValues.toEdge(natural, sectionRow.spacing, sectionStrip.width)
+                }
+
+                // Scrolls the strip by whole buttons until the current
+                // section's shows.
                 function revealTab() {
-                    const button = sectionRow.children[view.page.tab]
+                    const button = sectionButtons.itemAt(view.page.tab)
                     if (!button)
                         return
-                    let x = sectionStrip.contentX
-                    if (button.x < x)
-                        x = button.x
-                    else if (button.x + button.width > x + sectionStrip.width)
-                        x = button.x + button.width - sectionStrip.width
-                    sectionStrip.contentX = Math.max(0, Math.min(x, sectionStrip.contentWidth - sectionStrip.width))
+                    const starts = []
+                    for (let i = 0; i < sectionButtons.count; ++i)
+                        starts.push(sectionButtons.itemAt(i) ? sectionButtons.itemAt(i).x : 0)
+                    sectionStrip.contentX = WholeValues.revealWhole(starts, button.x, button.x + button.width,
+                                                                    sectionStrip.contentX, sectionStrip.width,
+                                                                    sectionStrip.contentWidth)
                 }
 
                 RowLayout {
@@ -369,12 +383,14 @@ Item {
                         spacing: 6
 
                         Repeater {
+                            id: sectionButtons
                             model: view.page.sections
 
                             ActionButton {
                                 required property string modelData
                                 required property int index
                                 objectName: "workSection" + index
+                                width: detail.sectionWidths[index] || implicitWidth
                                 text: modelData
                                 primary: view.page.tab === index
                                 enabled: !view.page.locked

@@ -3,6 +3,7 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Yarnelit
 import "Lists.js" as Lists
+import "WholeValues.js" as WholeValues
 
 // What the finance page shows: the section strip, the profile's back button
 // and status line, the warning, the action grid, the filters, the banner with
@@ -98,6 +99,18 @@ Item {
         return "İncele"
     }
 
+    // The section buttons that the strip shows whole share its width; the
+    // others follow beyond its edge.
+    readonly property var sectionWidths: {
+        const natural = []
+        for (let i = 0; i < tabs.count; ++i) {
+            const item = tabs.itemAt(i)
+            natural.push(item ? item.implicitWidth : 0)
+        }
+        return WholeValues.toEdge(natural, tabRow.spacing, strip.width)
+    }
+
+    // Scrolls the strip by whole buttons until the current section's shows.
     function revealSection() {
         let button = null
         for (let i = 0; i < tabs.count; ++i) {
@@ -107,10 +120,11 @@ Item {
         }
         if (button === null)
             return
-        if (button.x < strip.contentX)
-            strip.contentX = button.x
-        else if (button.x + button.width > strip.contentX + strip.width)
-            strip.contentX = Math.max(0, button.x + button.width - strip.width)
+        const starts = []
+        for (let i = 0; i < tabs.count; ++i)
+            starts.push(tabs.itemAt(i) ? tabs.itemAt(i).x : 0)
+        strip.contentX = WholeValues.revealWhole(starts, button.x, button.x + button.width, strip.contentX,
+                                                 strip.width, strip.contentWidth)
     }
 
     function popEntryMenu() {
@@ -269,8 +283,10 @@ Item {
 
                     ActionButton {
                         required property string modelData
+                        required property int index
                         readonly property string key: modelData
                         objectName: "financeTab_" + modelData
+                        width: view.sectionWidths[index] || implicitWidth
                         text: view.page.titles[modelData]
                         primary: modelData === view.page.section
                         enabled: !view.page.locked

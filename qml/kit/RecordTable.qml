@@ -189,13 +189,7 @@ Item {
             needed += width
         let fitting = shown.length
         if (needed > cellsRoom + 0.5) {
-            let used = 0
-            fitting = 0
-            while (fitting < shown.length
-                   && used + (fitting > 0 ? cellSpacing : 0) + least[fitting] <= cellsRoom + 0.5) {
-                used += (fitting > 0 ? cellSpacing : 0) + least[fitting]
-                ++fitting
-            }
+            fitting = WholeValues.fitting(least, cellSpacing, cellsRoom)
             for (let i = fitting; i < shown.length; ++i)
                 widths[i] = Math.max(least[i], columnWidth(shown[i]))
         }

@@ -70,7 +70,9 @@ Rectangle {
             const open = findChild(table, "marksOpen0")
             tryVerify(() => open !== null)
             let cell = null
-            const cells = open.parent.parent.children[0].children
+            // The row's cells lie in its sideways view, beside the buttons.
+            const view = open.parent.parent.children[0]
+            const cells = view.contentItem.children[0].children
             for (let i = 0; i < cells.length; ++i) {
                 if (cells[i].visible && cells[i].maximumLineCount !== undefined && cells[i].x === 0)
                     cell = cells[i]
