@@ -306,27 +306,13 @@ Item {
 
                 // The section buttons that the strip shows whole share its
                 // width; the others follow beyond its edge.
-                readonly property var sectionWidths: {
-                    const natural = []
-                    for (let i = 0; i < sectionButtons.count; ++i) {
-                        const item = sectionButtons.itemAt(i)
-                        natural.push(item ? item.implicitWidth : 0)
-                    }
-                    return WholeValues.toEdge(natural, sectionRow.spacing, sectionStrip.width)
-                }
+                readonly property var sectionWidths: WholeValues.repeatedToEdge(sectionButtons, sectionRow.spacing,
+                                                                                sectionStrip.width)
 
                 // Scrolls the strip by whole buttons until the current
                 // section's shows.
                 function revealTab() {
-                    const button = sectionButtons.itemAt(view.page.tab)
-                    if (!button)
-                        return
-                    const starts = []
-                    for (let i = 0; i < sectionButtons.count; ++i)
-                        starts.push(sectionButtons.itemAt(i) ? sectionButtons.itemAt(i).x : 0)
-                    sectionStrip.contentX = WholeValues.revealWhole(starts, button.x, button.x + button.width,
-                                                                    sectionStrip.contentX, sectionStrip.width,
-                                                                    sectionStrip.contentWidth)
+                    sectionStrip.contentX = WholeValues.revealRepeated(sectionButtons, view.page.tab, sectionStrip)
                 }
 
                 RowLayout {

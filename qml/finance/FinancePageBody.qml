@@ -101,30 +101,11 @@ Item {
 
     // The section buttons that the strip shows whole share its width; the
     // others follow beyond its edge.
-    readonly property var sectionWidths: {
-        const natural = []
-        for (let i = 0; i < tabs.count; ++i) {
-            const item = tabs.itemAt(i)
-            natural.push(item ? item.implicitWidth : 0)
-        }
-        return WholeValues.toEdge(natural, tabRow.spacing, strip.width)
-    }
+    readonly property var sectionWidths: WholeValues.repeatedToEdge(tabs, tabRow.spacing, strip.width)
 
     // Scrolls the strip by whole buttons until the current section's shows.
     function revealSection() {
-        let button = null
-        for (let i = 0; i < tabs.count; ++i) {
-            const item = tabs.itemAt(i)
-            if (item && item.key === page.section)
-                button = item
-        }
-        if (button === null)
-            return
-        const starts = []
-        for (let i = 0; i < tabs.count; ++i)
-            starts.push(tabs.itemAt(i) ? tabs.itemAt(i).x : 0)
-        strip.contentX = WholeValues.revealWhole(starts, button.x, button.x + button.width, strip.contentX,
-                                                 strip.width, strip.contentWidth)
+        strip.contentX = WholeValues.revealRepeated(tabs, page.sectionKeys.indexOf(page.section), strip)
     }
 
     function popEntryMenu() {

@@ -352,55 +352,53 @@ Item {
                         anchors.fill: parent
                         anchors.margins: 8
 
-                        // The cells scroll sideways with the list, within the
-                        // room left of the buttons; the buttons stay in view
-                        // at the list's right edge.
-                        Flickable {
-                            x: table.sideX
-                            width: table.cellsWidth(list.width - 16)
+                        Row {
+                            id: rowCells
+                            width: table.cellsWidth(rowContent.width)
                             height: parent.height
-                            clip: table.rowWidth > list.width
-                            interactive: false
-                            contentWidth: rowCells.width
-                            contentHeight: height
-                            contentX: table.sideX
+                            spacing: table.cellSpacing
 
-                            Row {
-                                id: rowCells
-                                width: table.cellsWidth(rowContent.width)
-                                height: parent.height
-                                spacing: table.cellSpacing
-
-                                Repeater {
-                                    model: table.columnList
-                                    delegate: Text {
-                                        required property var modelData
-                                        required property int index
-                                        visible: table.columnShown(modelData)
-                                        width: table.columnLayout.widths[index] || 0
-                                        height: rowCells.height
-                                        readonly property string value: table.cell(rowItem.modelData, modelData)
-                                        text: ValueFormat.leftToRight(value)
-                                        textFormat: Text.PlainText
-                                        wrapMode: Text.Wrap
-                                        // Cut short, the whole text shows on hover.
-                                        HoverHandler { id: cellHover }
-                                        PlainToolTip {
-                                            shown: cellHover.hovered && parent.truncated
-                                            text: parent.value
-                                        }
-                                        maximumLineCount: table.narrow ? 4 : 2
-                                        elide: Text.ElideRight
-                                        verticalAlignment: Text.AlignVCenter
-                                        font.family: modelData && modelData.mono ? Theme.monoFont : Theme.bodyFont
-                                        font.pixelSize: 12
-                                        color: Theme.ink
+                            Repeater {
+                                model: table.columnList
+                                delegate: Text {
+                                    required property var modelData
+                                    required property int index
+                                    visible: table.columnShown(modelData)
+                                    width: table.columnLayout.widths[index] || 0
+                                    height: rowCells.height
+                                    readonly property string value: table.cell(rowItem.modelData, modelData)
+                                    text: ValueFormat.leftToRight(value)
+                                    textFormat: Text.PlainText
+                                    wrapMode: Text.Wrap
+                                    // Cut short, the whole text shows on hover.
+                                    HoverHandler { id: cellHover }
+                                    PlainToolTip {
+                                        shown: cellHover.hovered && parent.truncated
+                                        text: parent.value
                                     }
+                                    maximumLineCount: table.narrow ? 4 : 2
+                                    elide: Text.ElideRight
+                                    verticalAlignment: Text.AlignVCenter
+                                    font.family: modelData && modelData.mono ? Theme.monoFont : Theme.bodyFont
+                                    font.pixelSize: 12
+                                    color: Theme.ink
                                 }
                             }
                         }
 
+                        // The buttons stay at the list's right edge while the cells
+                        // scroll sideways under them, on the row's own colour.
+                        Rectangle {
+                            visible: table.rowWidth > list.width
+                            x: actions.x - table.cellSpacing
+                            y: -8
+                            width: table.actionWidth + table.cellSpacing + 8
+                            height: rowItem.height - 1
+                            color: rowItem.color
+                        }
+
                         GridLayout {
+                            id: actions
                             // The data cells give way first; the buttons keep their column.
                             x: table.sideX + list.width - 16 - width
                             anchors.verticalCenter: parent.verticalCenter

@@ -90,3 +90,27 @@ function revealWhole(starts, start, end, current, viewWidth, contentWidth) {
     }
     return Math.max(0, Math.min(target, last))
 }
+
+// `toEdge` for the items a Repeater laid side by side, from their implicit
+// widths.
+function repeatedToEdge(repeater, spacing, room) {
+    const natural = []
+    for (let i = 0; i < repeater.count; ++i) {
+        const item = repeater.itemAt(i)
+        natural.push(item ? item.implicitWidth : 0)
+    }
+    return toEdge(natural, spacing, room)
+}
+
+// `revealWhole` for item `index` of the items a Repeater laid side by side
+// in `view`, a Flickable; where the view moves, or its place when there is
+// no such item.
+function revealRepeated(repeater, index, view) {
+    const item = repeater.itemAt(index)
+    if (!item)
+        return view.contentX
+    const starts = []
+    for (let i = 0; i < repeater.count; ++i)
+        starts.push(repeater.itemAt(i) ? repeater.itemAt(i).x : 0)
+    return revealWhole(starts, item.x, item.x + item.width, view.contentX, view.width, view.contentWidth)
+}

@@ -339,8 +339,8 @@ void wheel(ClientWindow &client, const QPointF &point, int notches, int atOnce,
     static ulong timestamp = 0;
     for (int notch = 0; notch < std::abs(notches); ++notch) {
         timestamp += 150;
-        QWheelEvent event(point, window->mapToGlobal(point), QPoint(), QPoint(0, step), Qt::NoButton,
-            modifiers, Qt::NoScrollPhase, false);
+        QWheelEvent event(point, window->mapToGlobal(point), QPoint(), QPoint(0, step),
+            Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
         event.setTimestamp(timestamp);
         QGuiApplication::sendEvent(window, &event);
         client.settle();
@@ -356,9 +356,11 @@ int scrollSideways(ClientWindow &client, QQuickItem *root, bool toEnd)
             || item->property("contentWidth").toReal() <= item->width() + 0.5)
             continue;
         ++views;
-        const qreal start = item->property("originX").toReal() - item->property("leftMargin").toReal();
-        const qreal end = item->property("originX").toReal() + item->property("contentWidth").toReal()
-            + item->property("rightMargin").toReal() - item->width();
+        const qreal start
+            = item->property("originX").toReal() - item->property("leftMargin").toReal();
+        const qreal end = item->property("originX").toReal()
+            + item->property("contentWidth").toReal() + item->property("rightMargin").toReal()
+            - item->width();
         item->setProperty("contentX", toEnd ? end : start);
     }
     client.settle();

@@ -108,9 +108,10 @@ bool saveAtEnds(ClientWindow &client, const QDir &dir, const QString &name, QQui
 // Shows every page at every walked size and saves it, so that the fit check
 // looks at each: a table or list keeps three rows in view, nothing is cut at
 // the right edge (a view that scrolls sideways is looked at from its start
-// and from its end), no figure is cut or broken across lines. At the window's first size each page must
-// draw what it shows where it drew it the first time. The catalog's price
-// table and the vehicle ledger, screens within their pages, are shown too.
+// and from its end), no figure is cut or broken across lines. At the
+// window's first size each page must draw what it shows where it drew it the
+// first time. The catalog's price table and the vehicle ledger, screens
+// within their pages, are shown too.
 template<typename Check>
 bool walkSizes(ClientWindow &client, const QDir &dir,
     const QHash<int, QHash<QString, QRectF>> &firstShow, const Check &check)

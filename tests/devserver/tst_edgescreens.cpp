@@ -103,10 +103,7 @@ private slots:
         prepareFixturePages(*m_client);
     }
 
-    void cleanupTestCase()
-    {
-        m_client.reset();
-    }
+    void cleanupTestCase() { m_client.reset(); }
 
     // What a view that scrolls sideways shows first ends at its edge with
     // a whole column; scrolled to its end, it shows its last column whole,
@@ -133,7 +130,8 @@ private slots:
         QQuickItem *page = showScreen(Screen(screen), width);
         QVERIFY(page);
         const QString tag = QString::fromLatin1(QTest::currentDataTag());
-        QVERIFY2(scrollSideways(*m_client, page, false) > 0, "nothing on the screen scrolls sideways");
+        QVERIFY2(
+            scrollSideways(*m_client, page, false) > 0, "nothing on the screen scrolls sideways");
         shot(pictureName(tag));
         QStringList findings = FitCheck::check(m_client->window(), tag);
         scrollSideways(*m_client, page, true);
@@ -155,6 +153,7 @@ private slots:
         list->setProperty("contentY", list->property("originY"));
         const QPointF middle = list->mapToScene(QPointF(list->width() / 2, list->height() / 2));
         wheel(*m_client, middle, -2, 1, Qt::ShiftModifier);
+        shot(QStringLiteral("customers-scrolled-sideways.png"));
         QCOMPARE(list->property("contentY").toReal(), list->property("originY").toReal());
         QVERIFY2(list->property("contentX").toReal() > list->property("originX").toReal() + 1,
             "Shift and the wheel leave the list where it was sideways");

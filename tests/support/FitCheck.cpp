@@ -545,8 +545,8 @@ private:
                 // Sideways the person reaches the whole content, and only
                 // that: what lies beyond its ends stays out of reach.
                 const qreal contentX = item->property("contentX").toReal();
-                const qreal start = item->property("originX").toReal()
-                    - item->property("leftMargin").toReal();
+                const qreal start
+                    = item->property("originX").toReal() - item->property("leftMargin").toReal();
                 const qreal end = item->property("originX").toReal()
                     + item->property("contentWidth").toReal()
                     + item->property("rightMargin").toReal();

@@ -70,9 +70,7 @@ Rectangle {
             const open = findChild(table, "marksOpen0")
             tryVerify(() => open !== null)
             let cell = null
-            // The row's cells lie in its sideways view, beside the buttons.
-            const view = open.parent.parent.children[0]
-            const cells = view.contentItem.children[0].children
+            const cells = open.parent.parent.children[0].children
             for (let i = 0; i < cells.length; ++i) {
                 if (cells[i].visible && cells[i].maximumLineCount !== undefined && cells[i].x === 0)
                     cell = cells[i]

@@ -59,7 +59,7 @@ Item {
             return open.parent.parent
         }
         // The visible cell texts of row `index`, left to right: below the
-        // row's content and its sideways view, not in its buttons.
+        // row's content, not in its buttons.
         function cells(table, index) {
             const layout = rowLayout(table, index)
             const found = []
@@ -522,9 +522,8 @@ Item {
             verify(table.rowWidth > list.width, "the table scrolls sideways")
             const row = cells(table, 0)
             compare(row.length, data.columns.length)
-            // The cells' sideways view: around their row and its content.
-            const view = row[0].parent.parent.parent
-            const edge = view.mapToItem(table, view.width, 0).x
+            // Where the cells end in view: before the buttons.
+            const edge = part(table, "Open0").parent.mapToItem(table, 0, 0).x - table.cellSpacing
             for (let i = 0; i < row.length; ++i) {
                 const left = row[i].mapToItem(table, 0, 0).x
                 const right = left + row[i].width
