@@ -1,5 +1,7 @@
 #include "ScrollViewMouse.h"
 
+#include "ViewScrolling.h"
+
 #include <QWheelEvent>
 
 namespace {
@@ -32,7 +34,7 @@ private:
     // cannot scroll at all.
     bool atEnd(const QWheelEvent *wheel) const
     {
-        const QPoint turn = wheel->angleDelta();
+        const QPointF turn = ViewScrolling::turnOf(wheel);
         if (turn.y() != 0) {
             if (m_view->property("contentHeight").toReal()
                 <= m_view->property("height").toReal() + 0.5)

@@ -1,6 +1,7 @@
 #include "Startup.h"
 
 #include "AssetImageProvider.h"
+#include "KeyboardFocus.h"
 #include "KeyboardPress.h"
 #include "ServerMode.h"
 #include "TextFaces.h"
@@ -98,6 +99,7 @@ void prepareClient()
     installYarnelitTranslations();
     disableMnemonics();
     KeyboardPress::install(QCoreApplication::instance());
+    KeyboardFocus::install(QCoreApplication::instance());
     ViewScrolling::install(QCoreApplication::instance());
 
     QCoreApplication::setOrganizationName(QStringLiteral("Yarnelit"));

@@ -108,9 +108,9 @@ void announceMove(QQuickItem *view)
 // that direction, so the view around it may.
 bool followWheel(QQuickItem *view, const QWheelEvent *wheel)
 {
-    QPointF pixels = wheel->pixelDelta();
+    QPointF pixels = ViewScrolling::turnOf(wheel, true);
     if (pixels.isNull())
-        pixels = QPointF(wheel->angleDelta()) / 120.0 * ViewScrolling::pixelsPerNotch();
+        pixels = ViewScrolling::turnOf(wheel) / 120.0 * ViewScrolling::pixelsPerNotch();
     bool moved = false;
     for (const Axis *axis : { &kVertical, &kHorizontal }) {
         const qreal delta = axis->vertical ? pixels.y() : pixels.x();
@@ -193,6 +193,14 @@ void ViewScrolling::install(QCoreApplication *app)
 qreal ViewScrolling::pixelsPerNotch()
 {
     return QGuiApplication::styleHints()->wheelScrollLines() * 20.0;
+}
+
+QPointF ViewScrolling::turnOf(const QWheelEvent *wheel, bool pixels)
+{
+    const QPointF turn = pixels ? QPointF(wheel->pixelDelta()) : QPointF(wheel->angleDelta());
+    if ((wheel->modifiers() & Qt::ShiftModifier) && turn.x() == 0)
+        return QPointF(turn.y(), 0);
+    return turn;
 }
 
 void ViewScrolling::reveal(QQuickItem *item)

@@ -5,6 +5,7 @@
 
 class QCoreApplication;
 class QQuickItem;
+class QWheelEvent;
 
 // How the client's scrolled views (lists, tables, pickers, scrolled pages)
 // follow the wheel and the keyboard.
@@ -13,7 +14,8 @@ class QQuickItem;
 // and with no momentum: the view stops where the wheel stops, so the row
 // under the pointer is the row a click then picks. A view at its end leaves
 // the wheel to the view around it. A touchpad's pixel steps move it by
-// those pixels. A tool tip never holds the wheel: it goes to what lies below.
+// those pixels. With Shift held the wheel scrolls sideways. A tool tip never
+// holds the wheel: it goes to what lies below.
 //
 // The control that takes the keyboard focus (by Tab, a click, or a page
 // that focuses it) is scrolled into view in every scrolled view around it,
@@ -37,6 +39,11 @@ public:
     // Pixels that one notch of the wheel (120 eighths of a degree) moves a
     // view: the platform's lines per notch, 20 pixels each.
     static qreal pixelsPerNotch();
+
+    // The wheel's turn as the person means it, in eighths of a degree
+    // (`pixels` false) or in the touchpad's pixels: with Shift held, a turn
+    // up or down scrolls sideways, as in every desktop program.
+    static QPointF turnOf(const QWheelEvent *wheel, bool pixels = false);
 
     // Scrolls the views around `item` just so far that it shows whole with
     // a small margin, the innermost view first (an item taller or wider than

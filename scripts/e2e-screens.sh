@@ -16,7 +16,8 @@
 # picture is checked for texts that are cut, overlap, lie outside the window
 # or are too faint to read, tables that show less than a row, controls cut by
 # their view or under its scroll bar, and figures cut short (the fit check).
-# The walk shows every page at 1280×820, 1920×1080, 800×600 and 360×480; the
+# The walk shows every page at 1280×820, 1920×1080, 1400×900, 800×600 and
+# 360×480, views that scroll sideways also at their ends; the
 # display is 1920×1200 so that the largest fits.
 set -eu
 

@@ -49,14 +49,21 @@ ScrollView {
         enabled: !panel.page.locked
 
         GridLayout {
+            id: criteriaGrid
             Layout.fillWidth: true
-            columns: width < 650 ? 1 : 2
+            // The columns and their shares come from the panel's width, not
+            // from the grid's own: that one changes while the grid arranges,
+            // and a Qt Quick layout then keeps the cells of an earlier width
+            // (after a narrowing, fields lay over one another).
+            columns: panel.availableWidth < 650 ? 1 : 2
+            readonly property real cellWidth: (panel.availableWidth - columnSpacing * (columns - 1)) / columns
             columnSpacing: 12
             rowSpacing: 8
 
             ColumnLayout {
                 Layout.fillWidth: true
-                Layout.preferredWidth: 1
+                Layout.preferredWidth: criteriaGrid.cellWidth
+                Layout.alignment: Qt.AlignTop
                 spacing: 4
                 FieldCaption { text: "Tedarikçinin son iskontosu (%)" }
                 RowLayout {
@@ -93,7 +100,8 @@ ScrollView {
             }
             ColumnLayout {
                 Layout.fillWidth: true
-                Layout.preferredWidth: 1
+                Layout.preferredWidth: criteriaGrid.cellWidth
+                Layout.alignment: Qt.AlignTop
                 spacing: 4
                 FieldCaption { text: "Tedarikçi KDV (%)" }
                 SearchPicker {
@@ -113,7 +121,8 @@ ScrollView {
             }
             ColumnLayout {
                 Layout.fillWidth: true
-                Layout.preferredWidth: 1
+                Layout.preferredWidth: criteriaGrid.cellWidth
+                Layout.alignment: Qt.AlignTop
                 spacing: 4
                 FieldCaption { text: "Maliyet üstü kâr (%)" }
                 RowLayout {
@@ -144,7 +153,8 @@ ScrollView {
             }
             ColumnLayout {
                 Layout.fillWidth: true
-                Layout.preferredWidth: 1
+                Layout.preferredWidth: criteriaGrid.cellWidth
+                Layout.alignment: Qt.AlignTop
                 spacing: 4
                 FieldCaption { text: "Kartlı fiyat farkı (%)" }
                 FormField {
@@ -173,14 +183,17 @@ ScrollView {
             Layout.fillWidth: true
             shown: panel.showRates
             sourceComponent: GridLayout {
+                id: rateGrid
                 objectName: "supplierRateFields"
-                columns: width < 600 ? 1 : 3
+                // From the panel's width, as the criteria above.
+                columns: panel.availableWidth < 600 ? 1 : 3
+                readonly property real cellWidth: (panel.availableWidth - columnSpacing * (columns - 1)) / columns
                 columnSpacing: 12
                 rowSpacing: 8
                 FormField {
                     objectName: "supplierUsdRate"
                     Layout.fillWidth: true
-                    Layout.preferredWidth: 1
+                    Layout.preferredWidth: rateGrid.cellWidth
                     visible: panel.showUsd
                     maximumLength: 18
                     placeholderText: "Dolar kuru · 1 $ kaç TL?"
@@ -193,7 +206,7 @@ ScrollView {
                 FormField {
                     objectName: "supplierEurRate"
                     Layout.fillWidth: true
-                    Layout.preferredWidth: 1
+                    Layout.preferredWidth: rateGrid.cellWidth
                     visible: panel.showEur
                     maximumLength: 18
                     placeholderText: "Euro kuru · 1 € kaç TL?"
@@ -206,7 +219,7 @@ ScrollView {
                 DateField {
                     objectName: "supplierRateDate"
                     Layout.fillWidth: true
-                    Layout.preferredWidth: 1
+                    Layout.preferredWidth: rateGrid.cellWidth
                     placeholderText: "Kur tarihi"
                     text: panel.page.rateDate
                     onTextEdited: {
@@ -267,13 +280,17 @@ ScrollView {
                     width: parent.width
                     spacing: 8
                     GridLayout {
+                        id: moreGrid
                         Layout.fillWidth: true
-                        columns: width < 650 ? 1 : 4
+                        // From the section's width, as the criteria above.
+                        columns: moreScroll.availableWidth < 650 ? 1 : 4
+                        readonly property real cellWidth: (moreScroll.availableWidth - columnSpacing * (columns - 1)) / columns
                         columnSpacing: 12
                         rowSpacing: 8
                         ColumnLayout {
                             Layout.fillWidth: true
-                            Layout.preferredWidth: 1
+                            Layout.preferredWidth: moreGrid.cellWidth
+                            Layout.alignment: Qt.AlignTop
                             spacing: 4
                             FieldCaption { text: "Kâr hangi fiyatın üstüne eklensin?" }
                             FormSelect {
@@ -289,7 +306,8 @@ ScrollView {
                         }
                         ColumnLayout {
                             Layout.fillWidth: true
-                            Layout.preferredWidth: 1
+                            Layout.preferredWidth: moreGrid.cellWidth
+                            Layout.alignment: Qt.AlignTop
                             spacing: 4
                             FieldCaption { text: "Satış KDV (%)" }
                             SearchPicker {
@@ -308,7 +326,8 @@ ScrollView {
                         }
                         ColumnLayout {
                             Layout.fillWidth: true
-                            Layout.preferredWidth: 1
+                            Layout.preferredWidth: moreGrid.cellWidth
+                            Layout.alignment: Qt.AlignTop
                             spacing: 4
                             FieldCaption { text: "Geçerlilik başlangıcı" }
                             DateField {
@@ -323,7 +342,8 @@ ScrollView {
                         }
                         ColumnLayout {
                             Layout.fillWidth: true
-                            Layout.preferredWidth: 1
+                            Layout.preferredWidth: moreGrid.cellWidth
+                            Layout.alignment: Qt.AlignTop
                             spacing: 4
                             FieldCaption { text: "Geçerlilik bitişi" }
                             DateField {

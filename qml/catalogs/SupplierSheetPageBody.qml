@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
+import "WholeValues.js" as WholeValues
 
 // What the supplier worksheet shows: the header, the scope pickers, category
 // and search, the criteria (price mode), the hint, the wide sheet with its
@@ -13,6 +14,23 @@ Item {
     readonly property bool narrow: width < 700
     readonly property bool stockMode: page.stockMode
     readonly property real minimumSheetWidth: stockMode ? 854 : 1247
+    // The widths of the columns after the photo (64) and the product (250
+    // and more).
+    readonly property var valueColumns: stockMode ? [180, 120, 140, 100] : [180, 130, 88, 100, 145, 145, 145]
+
+    // What the product column takes beyond its 250 pixels in a sheet
+    // `sheetWidth` wide: all the room the other columns leave. In a sheet
+    // too narrow for every column, the room that the columns fitting whole
+    // leave, so that the sheet's edge falls between two columns until the
+    // person scrolls, and no value is cut there.
+    function productExtra(sheetWidth) {
+        const room = sheetWidth - 64 - 250
+        const whole = WholeValues.fitting(valueColumns, 0, room)
+        let used = 0
+        for (let i = 0; i < whole; ++i)
+            used += valueColumns[i]
+        return Math.max(0, room - used)
+    }
 
     // The banner and the buttons stay below the scrolled part while they
     // take little of the page; in a short window, where they would leave
@@ -231,7 +249,7 @@ Item {
                 // and the wheel moves its rows until they end, then the page.
                 height: Math.max(300, scroll.height - pager.height - column.spacing)
                 clip: true
-                contentWidth: Math.max(width, view.minimumSheetWidth)
+                contentWidth: view.minimumSheetWidth + extraWidth
                 contentHeight: height
                 flickableDirection: Flickable.HorizontalFlick
                 boundsBehavior: Flickable.StopAtBounds
@@ -247,7 +265,7 @@ Item {
                     policy: needed ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
                 }
 
-                readonly property real extraWidth: Math.max(0, width - view.minimumSheetWidth)
+                readonly property real extraWidth: view.productExtra(width)
 
                 Column {
                     width: sheet.contentWidth

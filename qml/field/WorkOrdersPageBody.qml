@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Yarnelit
+import "WholeValues.js" as WholeValues
 
 // What the work orders page shows: the banner and retry, the list with its
 // search and status filter, or the opened order with its section bar, its
@@ -304,16 +305,15 @@ Item {
                 id: detail
                 spacing: 6
 
+                // The section buttons that the strip shows whole share its
+                // width; the others follow beyond its edge.
+                readonly property var sectionWidths: WholeValues.repeatedToEdge(sectionButtons, sectionRow.spacing,
+                                                                                sectionStrip.width)
+
+                // Scrolls the strip by whole buttons until the current
+                // section's shows.
                 function revealTab() {
-                    const button = sectionRow.children[view.page.tab]
-                    if (!button)
-                        return
-                    let x = sectionStrip.contentX
-                    if (button.x < x)
-                        x = button.x
-                    else if (button.x + button.width > x + sectionStrip.width)
-                        x = button.x + button.width - sectionStrip.width
-                    sectionStrip.contentX = Math.max(0, Math.min(x, sectionStrip.contentWidth - sectionStrip.width))
+                    sectionStrip.contentX = WholeValues.revealRepeated(sectionButtons, view.page.tab, sectionStrip)
                 }
 
                 RowLayout {
@@ -370,12 +370,14 @@ Item {
                         spacing: 6
 
                         Repeater {
+                            id: sectionButtons
                             model: view.page.sections
 
                             ActionButton {
                                 required property string modelData
                                 required property int index
                                 objectName: "workSection" + index
+                                width: detail.sectionWidths[index] || implicitWidth
                                 text: modelData
                                 primary: view.page.tab === index
                                 enabled: !view.page.locked

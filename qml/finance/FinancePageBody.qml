@@ -3,6 +3,7 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Yarnelit
 import "Lists.js" as Lists
+import "WholeValues.js" as WholeValues
 
 // What the finance page shows: the section strip, the profile's back button
 // and status line, the warning, the action grid, the filters, the banner with
@@ -98,19 +99,13 @@ Item {
         return "İncele"
     }
 
+    // The section buttons that the strip shows whole share its width; the
+    // others follow beyond its edge.
+    readonly property var sectionWidths: WholeValues.repeatedToEdge(tabs, tabRow.spacing, strip.width)
+
+    // Scrolls the strip by whole buttons until the current section's shows.
     function revealSection() {
-        let button = null
-        for (let i = 0; i < tabs.count; ++i) {
-            const item = tabs.itemAt(i)
-            if (item && item.key === page.section)
-                button = item
-        }
-        if (button === null)
-            return
-        if (button.x < strip.contentX)
-            strip.contentX = button.x
-        else if (button.x + button.width > strip.contentX + strip.width)
-            strip.contentX = Math.max(0, button.x + button.width - strip.width)
+        strip.contentX = WholeValues.revealRepeated(tabs, page.sectionKeys.indexOf(page.section), strip)
     }
 
     function popEntryMenu() {
@@ -269,8 +264,10 @@ Item {
 
                     ActionButton {
                         required property string modelData
+                        required property int index
                         readonly property string key: modelData
                         objectName: "financeTab_" + modelData
+                        width: view.sectionWidths[index] || implicitWidth
                         text: view.page.titles[modelData]
                         primary: modelData === view.page.section
                         enabled: !view.page.locked

@@ -34,15 +34,13 @@ TextField {
     // A text that the page puts in (a record that was read) shows from its
     // start, as a person reads it; one being typed keeps its cursor. Taking
     // the focus puts the cursor at the end, where typing goes on (a click
-    // then puts it where it lands).
+    // then puts it where it lands); leaving the field shows the text from
+    // its start again.
     onTextChanged: {
         if (!activeFocus)
             cursorPosition = 0
     }
-    onActiveFocusChanged: {
-        if (activeFocus)
-            cursorPosition = length
-    }
+    onActiveFocusChanged: cursorPosition = activeFocus ? length : 0
 
     // A hint longer than a narrow field is cut short; the whole hint shows
     // on hover while the field is empty.

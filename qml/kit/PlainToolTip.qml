@@ -16,7 +16,9 @@ Loader {
     property bool shown: false
     property int delay: 500
 
-    active: shown && text !== ""
+    // A tip whose item is hidden (its page left, its dialog closed) goes
+    // with it, even while the pointer has not moved since.
+    active: shown && text !== "" && !!parent && parent.visible
 
     sourceComponent: ToolTip {
         id: popup

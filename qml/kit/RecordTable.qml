@@ -154,15 +154,9 @@ Item {
         return Math.min(WholeValues.widest(metrics, rowList.map(record => cell(record, column))), widestValue)
     }
 
-    // Each shown column's width in `cellsRoom`: its share of the room by its
-    // preferred width, but never less than its values need whole. What the
-    // columns then need beyond the room makes the table scroll sideways.
-    function layoutColumns(cellsRoom) {
-        const shown = shownColumns
-        const least = shown.map(column => leastWidth(column))
-        const widths = shown.map(() => 0)
-        let room = cellsRoom - cellSpacing * Math.max(0, shown.length - 1)
-        let open = shown.map((column, i) => i)
+    // Shares `room` among the columns `open` (indexes into `shown`) by
+    // their preferred widths, each at least its `least`, into `widths`.
+    function shareRoom(shown, least, widths, open, room) {
         // Columns whose share is below their least take their least; the
         // others share what is left, until every share is enough.
         for (let settled = false; !settled && open.length > 0;) {
@@ -170,9 +164,11 @@ Item {
             let preferred = 0
             for (const i of open)
                 preferred += columnWidth(shown[i])
+            // Every share of a round comes from the same room.
+            const shared = Math.max(0, room)
             const left = []
             for (const i of open) {
-                const share = preferred > 0 ? Math.max(0, room) * columnWidth(shown[i]) / preferred : 0
+                const share = preferred > 0 ? shared * columnWidth(shown[i]) / preferred : 0
                 if (share < least[i]) {
                     widths[i] = least[i]
                     room -= least[i]
@@ -184,6 +180,31 @@ Item {
             }
             open = left
         }
+    }
+
+    // Each shown column's width in `cellsRoom`: its share of the room by its
+    // preferred width, but never less than its values need whole. When the
+    // columns need more than the room, the table scrolls sideways: the
+    // first columns that fit whole share the room, and the others follow
+    // beyond its edge, so that no column is cut there before the person
+    // scrolls.
+    function layoutColumns(cellsRoom) {
+        const shown = shownColumns
+        const least = shown.map(column => leastWidth(column))
+        const widths = shown.map(() => 0)
+        let needed = cellSpacing * Math.max(0, shown.length - 1)
+        for (const width of least)
+            needed += width
+        let fitting = shown.length
+        if (needed > cellsRoom + 0.5) {
+            fitting = WholeValues.fitting(least, cellSpacing, cellsRoom)
+            for (let i = fitting; i < shown.length; ++i)
+                widths[i] = Math.max(least[i], columnWidth(shown[i]))
+        }
+        const first = []
+        for (let i = 0; i < fitting; ++i)
+            first.push(i)
+        shareRoom(shown, least, widths, first, cellsRoom - cellSpacing * Math.max(0, fitting - 1))
         const byColumn = columnList.map(column => {
             const i = shown.indexOf(column)
             return i >= 0 ? widths[i] : 0
@@ -200,6 +221,8 @@ Item {
     }
 
     readonly property var columnLayout: layoutColumns(cellsWidth(list.width - 16))
+    // How far the rows are scrolled sideways.
+    readonly property real sideX: list.contentX - list.originX
     // A row is as wide as the list, or wider when its columns need more:
     // the list then scrolls sideways.
     readonly property real rowWidth: columnLayout.wider
@@ -234,17 +257,21 @@ Item {
             Layout.fillWidth: true
             implicitHeight: header.implicitHeight + 16
 
-            // The header scrolls sideways with the rows.
+            // The column titles scroll sideways with the cells; the title
+            // of the actions stays above them.
             Flickable {
                 id: header
-                anchors.fill: parent
+                anchors.left: parent.left
+                anchors.top: parent.top
+                anchors.bottom: parent.bottom
                 anchors.margins: 8
+                width: table.cellsWidth(list.width - 16)
                 implicitHeight: Math.max(headerCells.implicitHeight, actionsTitle.implicitHeight)
                 clip: table.rowWidth > list.width
                 interactive: false
-                contentWidth: table.rowWidth - 16
+                contentWidth: headerCells.width
                 contentHeight: height
-                contentX: list.contentX - list.originX
+                contentX: table.sideX
 
                 Row {
                     id: headerCells
@@ -273,17 +300,19 @@ Item {
                         }
                     }
                 }
-                Text {
-                    id: actionsTitle
-                    x: table.rowWidth - 16 - width
-                    width: table.actionWidth
-                    text: "İŞLEMLER"
-                    textFormat: Text.PlainText
-                    elide: Text.ElideRight
-                    font.family: Theme.bodyFont
-                    font.pixelSize: 10
-                    color: Theme.muted
-                }
+            }
+            Text {
+                id: actionsTitle
+                anchors.right: parent.right
+                anchors.top: parent.top
+                anchors.margins: 8
+                width: table.actionWidth
+                text: "İŞLEMLER"
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                font.family: Theme.bodyFont
+                font.pixelSize: 10
+                color: Theme.muted
             }
         }
 
@@ -374,9 +403,21 @@ Item {
                             }
                         }
 
+                        // The buttons stay at the list's right edge while the cells
+                        // scroll sideways under them, on the row's own colour.
+                        Rectangle {
+                            visible: table.rowWidth > list.width
+                            x: actions.x - table.cellSpacing
+                            y: -8
+                            width: table.actionWidth + table.cellSpacing + 8
+                            height: rowItem.height - 1
+                            color: rowItem.color
+                        }
+
                         GridLayout {
+                            id: actions
                             // The data cells give way first; the buttons keep their column.
-                            anchors.right: parent.right
+                            x: table.sideX + list.width - 16 - width
                             anchors.verticalCenter: parent.verticalCenter
                             width: table.actionWidth
                             columns: table.archiveActions && !table.narrow ? 2 : 1

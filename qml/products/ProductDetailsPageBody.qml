@@ -43,11 +43,17 @@ Item {
         priceDialog.close()
     }
 
-    // Scrolls the tab strip so that the current tab sits in the middle.
+    // The tabs that the strip shows whole share its width; the others follow
+    // beyond its edge, each as wide, and the strip scrolls by whole tabs.
+    readonly property int tabsShown: Math.max(1, WholeValues.fitting([115, 115, 115, 115, 115, 115, 115, 115],
+                                                                     tabs.spacing, strip.width))
+    readonly property real tabWidth: (strip.width - (tabsShown - 1) * tabs.spacing) / tabsShown
+
+    // Scrolls the tab strip by whole tabs so that the current tab sits in
+    // the middle, or as near as the strip goes.
     function revealTab() {
-        const cell = tabs.width / 8
-        const wanted = page.tabIndex * cell - (strip.width - cell) / 2
-        strip.contentX = Math.max(0, Math.min(wanted, tabs.width - strip.width))
+        const first = Math.max(0, Math.min(page.tabIndex - Math.floor((tabsShown - 1) / 2), 8 - tabsShown))
+        strip.contentX = first * (tabWidth + tabs.spacing)
     }
 
     function saleLine() {
@@ -371,7 +377,7 @@ Item {
             TabBar {
                 id: tabs
                 objectName: "productDetailsTabs"
-                width: Math.max(strip.width, 8 * 115)
+                width: 8 * view.tabWidth + 7 * spacing
                 height: strip.height
                 spacing: 4
                 currentIndex: view.page.tabIndex
@@ -386,7 +392,7 @@ Item {
                         required property int index
 
                         objectName: "productDetailsTab" + index
-                        width: (tabs.width - 7 * tabs.spacing) / 8
+                        width: view.tabWidth
                         // The bar centres its buttons on their own height:
                         // theirs is the strip's, so the top edge shows.
                         implicitHeight: tabs.height

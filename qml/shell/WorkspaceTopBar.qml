@@ -186,15 +186,8 @@ Rectangle {
             }
         }
 
-        ToolButton {
+        TopBarGlyphButton {
             id: star
-            // The frame a focused control shows.
-            background: Rectangle {
-                radius: 8
-                color: star.down ? Theme.selection : star.hovered ? Theme.raised : "transparent"
-                border.width: star.visualFocus ? 2 : 0
-                border.color: Theme.focus
-            }
             objectName: "favoriteCurrentScreen"
             anchors.verticalCenter: parent.verticalCenter
             visible: !bar.narrow && !!bar.currentDestination
@@ -216,15 +209,8 @@ Rectangle {
             }
         }
 
-        ToolButton {
+        TopBarGlyphButton {
             id: help
-            // The frame a focused control shows.
-            background: Rectangle {
-                radius: 8
-                color: help.down ? Theme.selection : help.hovered ? Theme.raised : "transparent"
-                border.width: help.visualFocus ? 2 : 0
-                border.color: Theme.focus
-            }
             objectName: "workspaceHelpToggle"
             anchors.verticalCenter: parent.verticalCenter
             visible: !bar.narrow

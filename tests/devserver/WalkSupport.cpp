@@ -330,7 +330,8 @@ bool inView(QQuickItem *item)
     return wholeOnScreen(item) && uncutBelow(item, nullptr);
 }
 
-void wheel(ClientWindow &client, const QPointF &point, int notches, int atOnce)
+void wheel(ClientWindow &client, const QPointF &point, int notches, int atOnce,
+    Qt::KeyboardModifiers modifiers)
 {
     QQuickWindow *window = client.window();
     const int step = (notches < 0 ? -120 : 120) * std::max(1, atOnce);
@@ -339,12 +340,32 @@ void wheel(ClientWindow &client, const QPointF &point, int notches, int atOnce)
     static ulong timestamp = 0;
     for (int notch = 0; notch < std::abs(notches); ++notch) {
         timestamp += 150;
-        QWheelEvent event(point, window->mapToGlobal(point), QPoint(), QPoint(0, step), Qt::NoButton,
-            Qt::NoModifier, Qt::NoScrollPhase, false);
+        QWheelEvent event(point, window->mapToGlobal(point), QPoint(), QPoint(0, step),
+            Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
         event.setTimestamp(timestamp);
         QGuiApplication::sendEvent(window, &event);
         client.settle();
     }
+}
+
+int scrollSideways(ClientWindow &client, QQuickItem *root, bool toEnd)
+{
+    int views = 0;
+    for (QQuickItem *item : ClientWindow::itemsBelow(root)) {
+        if (!item->inherits("QQuickFlickable") || !onScreen(item)
+            || !item->property("interactive").toBool()
+            || item->property("contentWidth").toReal() <= item->width() + 0.5)
+            continue;
+        ++views;
+        const qreal start
+            = item->property("originX").toReal() - item->property("leftMargin").toReal();
+        const qreal end = item->property("originX").toReal()
+            + item->property("contentWidth").toReal() + item->property("rightMargin").toReal()
+            - item->width();
+        item->setProperty("contentX", toEnd ? end : start);
+    }
+    client.settle();
+    return views;
 }
 
 void drag(ClientWindow &client, const QPointF &from, const QPointF &to)

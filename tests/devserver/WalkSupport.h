@@ -114,8 +114,14 @@ bool wholeOnScreen(QQuickItem *item);
 // items around it.
 bool inView(QQuickItem *item);
 // Turns the mouse wheel over `point` of the window by `notches` (negative:
-// towards the person, scrolling down), `atOnce` notches a turn.
-void wheel(ClientWindow &client, const QPointF &point, int notches, int atOnce = 1);
+// towards the person, scrolling down), `atOnce` notches a turn, with
+// `modifiers` held.
+void wheel(ClientWindow &client, const QPointF &point, int notches, int atOnce = 1,
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+// Moves every shown view below `root` that scrolls sideways to its start,
+// or with `toEnd` to its end, as a person who scrolled it there; how many
+// views scroll sideways.
+int scrollSideways(ClientWindow &client, QQuickItem *root, bool toEnd);
 // Drags with the left button from `from` to `to` in the window, as a person
 // moves the mouse, in small steps.
 void drag(ClientWindow &client, const QPointF &from, const QPointF &to);

@@ -18,8 +18,9 @@
 // commerce page's other sections (slot-08-section-1.png to -3.png).
 // Page 17 shows the cable's card; record-slot-17.png one of its purchase lines.
 // Then every page again at 1280×820 (it must draw each text and control where
-// it drew it the first time), 1920×1080, 800×600 and 360×480, the window's
-// least size (size-WxH-slot-NN.png), with the commerce page's other sections
+// it drew it the first time), 1920×1080, 1400×900, 800×600 and 360×480, the
+// window's least size (size-WxH-slot-NN.png, and size-WxH-slot-NN-end.png
+// with its views that scroll sideways at their ends), with the commerce page's other sections
 // (size-WxH-slot-08-section-N.png), a catalog's price table
 // (size-WxH-catalog-prices.png) and the vehicle ledger
 // (size-WxH-vehicle-ledger.png) at each size.
@@ -85,16 +86,32 @@ bool save(ClientWindow &client, const QDir &dir, const QString &name)
 // size the window opens with, where every page is shown a second time.
 const QList<QSize> &walkedSizes()
 {
-    static const QList<QSize> sizes
-        = { QSize(1280, 820), QSize(1920, 1080), QSize(800, 600), QSize(360, 480) };
+    static const QList<QSize> sizes = { QSize(1280, 820), QSize(1920, 1080), QSize(1400, 900),
+        QSize(800, 600), QSize(360, 480) };
     return sizes;
+}
+
+// Saves what `root` shows with its views that scroll sideways at their ends
+// too, as `name` with "-end" before its extension, and puts them back at
+// their starts; the fit check looks at that picture as at any other.
+bool saveAtEnds(ClientWindow &client, const QDir &dir, const QString &name, QQuickItem *root)
+{
+    if (!root || scrollSideways(client, root, true) == 0)
+        return true;
+    QString end = name;
+    end.insert(end.lastIndexOf(QLatin1Char('.')), QStringLiteral("-end"));
+    const bool saved = save(client, dir, end);
+    scrollSideways(client, root, false);
+    return saved;
 }
 
 // Shows every page at every walked size and saves it, so that the fit check
 // looks at each: a table or list keeps three rows in view, nothing is cut at
-// the right edge, no figure is cut or broken across lines. At the window's first size each page must
-// draw what it shows where it drew it the first time. The catalog's price
-// table and the vehicle ledger, screens within their pages, are shown too.
+// the right edge (a view that scrolls sideways is looked at from its start
+// and from its end), no figure is cut or broken across lines. At the
+// window's first size each page must draw what it shows where it drew it the
+// first time. The catalog's price table and the vehicle ledger, screens
+// within their pages, are shown too.
 template<typename Check>
 bool walkSizes(ClientWindow &client, const QDir &dir,
     const QHash<int, QHash<QString, QRectF>> &firstShow, const Check &check)
@@ -116,7 +133,7 @@ bool walkSizes(ClientWindow &client, const QDir &dir,
             if (!loads.isEmpty())
                 check(loaded, QStringLiteral("%1slot %2 %3").arg(prefix).arg(slot).arg(loads));
             const QString name = prefix + QStringLiteral("slot-%1.png").arg(slot, 2, 10, QLatin1Char('0'));
-            if (!save(client, dir, name))
+            if (!save(client, dir, name) || !saveAtEnds(client, dir, name, page))
                 return false;
             // The page scrolls with the wheel down to its last control.
             const QString unreached = lastControlOutOfReach(client, page);
@@ -136,7 +153,8 @@ bool walkSizes(ClientWindow &client, const QDir &dir,
             for (int section = 1; section < 4; ++section) {
                 check(commerceSectionShown(client, commerce, section),
                     prefix + QStringLiteral("slot 8 lists section %1").arg(section));
-                if (!save(client, dir, prefix + QStringLiteral("slot-08-section-%1.png").arg(section)))
+                const QString name = prefix + QStringLiteral("slot-08-section-%1.png").arg(section);
+                if (!save(client, dir, name) || !saveAtEnds(client, dir, name, commerce))
                     return false;
             }
             commerce->setProperty("sectionIndex", 0);
@@ -164,7 +182,8 @@ bool walkSizes(ClientWindow &client, const QDir &dir,
                       },
                       15000),
                 prefix + QStringLiteral("the catalog's price table lists its products"));
-            if (!save(client, dir, prefix + QStringLiteral("catalog-prices.png")))
+            const QString name = prefix + QStringLiteral("catalog-prices.png");
+            if (!save(client, dir, name) || !saveAtEnds(client, dir, name, catalogs))
                 return false;
             QMetaObject::invokeMethod(catalogs, "restoreNavigation", Q_ARG(QVariant, QVariantMap()));
             TestSupport::waitUntil([&] { return !backend->catalogs()->busy(); }, 15000);

@@ -402,6 +402,11 @@ struct Clip
     QSizeF view;
     // The nearest scrolled view holding the subtree.
     const QQuickItem *flickable = nullptr;
+    // The nearest view that scrolls sideways, while it rests at its start
+    // (null otherwise), and its far edge in the scene: what the person
+    // sees first there is cut by that edge nowhere.
+    const QQuickItem *sidewaysStart = nullptr;
+    qreal farEdge = 0;
 };
 
 // What an opaque item painted later hides: a panel laid over another, a
@@ -486,7 +491,8 @@ public:
         // reached; what lies beyond the window's edge is lost.
         const QRectF unbounded(-far, -far, 2 * far, 2 * far);
         visit(m_window->contentItem(),
-            Clip { whole, unbounded, whole, nullptr, nullptr, nullptr, whole.size(), nullptr });
+            Clip { whole, unbounded, whole, nullptr, nullptr, nullptr, whole.size(), nullptr,
+                nullptr, 0 });
         overlaps();
         underScrollBars();
         return m_findings;
@@ -536,8 +542,20 @@ private:
             // Undo the cut in the direction the view scrolls, whether the
             // view clips or the scroll view around it does.
             if (sideways) {
-                clip.hard.setLeft(-far);
-                clip.hard.setRight(far);
+                // Sideways the person reaches the whole content, and only
+                // that: what lies beyond its ends stays out of reach.
+                const qreal contentX = item->property("contentX").toReal();
+                const qreal start
+                    = item->property("originX").toReal() - item->property("leftMargin").toReal();
+                const qreal end = item->property("originX").toReal()
+                    + item->property("contentWidth").toReal()
+                    + item->property("rightMargin").toReal();
+                clip.hard.setLeft(std::min(box.left(), box.left() + start - contentX));
+                clip.hard.setRight(std::max(box.right(), box.left() + end - contentX));
+                if (!clip.hardBy)
+                    clip.hardBy = item;
+                clip.sidewaysStart = contentX <= start + 0.5 ? item : nullptr;
+                clip.farEdge = box.right();
             }
             if (upDown) {
                 clip.hard.setTop(-far);
@@ -554,6 +572,7 @@ private:
                 m_marks[clip.layer].append({ item, shown, false });
                 m_inView.insert(item, shown);
                 controlCut(item, box, clip);
+                cutAtFarEdge(item, box, controlText(item), clip);
             }
         }
         if (isText(item) && !hidden)
@@ -580,6 +599,46 @@ private:
                 .arg(qRound(box.width()))
                 .arg(qRound(box.height()))
                 .arg(clip.hardBy ? nameOf(clip.hardBy) : QStringLiteral("the window's edge")));
+    }
+
+    // What a view that scrolls sideways shows at its start ends before its
+    // far edge or begins beyond it: a column cut there reads as another
+    // value (a figure loses its last digits, a button its frame), and the
+    // person has not scrolled yet to see it whole.
+    void cutAtFarEdge(
+        const QQuickItem *item, const QRectF &rect, const QString &text, const Clip &clip)
+    {
+        if (!clip.sidewaysStart || rect.left() >= clip.farEdge - slack
+            || rect.right() <= clip.farEdge + slack)
+            return;
+        find(QStringLiteral("cut at the far edge of a view at its start"), item, text,
+            QStringLiteral("%1 of %2 px shown, by %3")
+                .arg(qRound(clip.farEdge - rect.left()))
+                .arg(qRound(rect.width()))
+                .arg(nameOf(clip.sidewaysStart)));
+    }
+
+    // A text field without the focus shows its text from the start, as
+    // the person reads it: a long name scrolled to its end reads as
+    // another name.
+    void startShown(QQuickItem *item, const QString &shown)
+    {
+        if (!isA(item, "QQuickTextInput") || item->hasActiveFocus())
+            return;
+        const int length = int(item->property("length").toInt());
+        bool rightToLeft = false;
+        QMetaObject::invokeMethod(item, "isRightToLeft", Q_RETURN_ARG(bool, rightToLeft),
+            Q_ARG(int, 0), Q_ARG(int, length));
+        if (rightToLeft)
+            return;
+        // Where the first letter stands, from where the text begins
+        // when it is not scrolled (the padding left out).
+        QRectF first;
+        QMetaObject::invokeMethod(
+            item, "positionToRectangle", Q_RETURN_ARG(QRectF, first), Q_ARG(int, 0));
+        if (first.x() < -slack)
+            find(QStringLiteral("shows its text from within, not from its start"), item, shown,
+                QStringLiteral("its start %1 px to the left").arg(qRound(-first.x())));
     }
 
     // A scroll bar that stays drawn: turned on for good while its view
@@ -785,6 +844,9 @@ private:
             if (!broken.isEmpty())
                 find(QStringLiteral("broken inside a value"), item, shown, broken);
         }
+        cutAtFarEdge(item, letters, shown, clip);
+        startShown(item, shown);
+
         const QRectF kept = letters & clip.hard;
         if (clip.hardBy
             && (kept.width() < letters.width() - slack || kept.height() < letters.height() - slack))

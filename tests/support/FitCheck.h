@@ -36,7 +36,12 @@ class QQuickWindow;
 // - a control that its scrolled view, a clipping parent or the window cuts
 //   in a direction that does not scroll, and a control that a shown scroll
 //   bar lies over;
-// - an amount or a count that is elided, even with the whole figure on hover.
+// - an amount or a count that is elided, even with the whole figure on hover;
+// - a text or control that the far edge of a view scrolling sideways cuts
+//   while the view rests at its start: the person has not scrolled yet, and
+//   a column cut there reads as another value;
+// - a text field without the focus that shows its text from within rather
+//   than from its start.
 // Each finding is one line: "where: what: object «text» (detail)", the object
 // named by its objectName, or by its type and position.
 //

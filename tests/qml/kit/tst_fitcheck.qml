@@ -310,6 +310,45 @@ Rectangle {
             font.pixelSize: 16
         }
     }
+    // Columns side by side in a view that scrolls sideways.
+    Component {
+        id: sidewaysColumns
+        Flickable {
+            objectName: "sheet"
+            property real column: 120
+            x: 10; y: 10; width: 200; height: 40
+            clip: true
+            contentWidth: 3 * column
+            contentHeight: height
+            Row {
+                Text { objectName: "price"; width: parent.parent.parent.column; text: "1.250,00 TL" }
+                Text { objectName: "card"; width: parent.parent.parent.column; text: "1.475,00 TL" }
+                Text { objectName: "cash"; width: parent.parent.parent.column; text: "1.400,00 TL" }
+            }
+        }
+    }
+    Component {
+        id: buttonBeyondTheContent
+        Flickable {
+            objectName: "view"
+            x: 10; y: 10; width: 200; height: 60
+            clip: true
+            contentWidth: 250
+            contentHeight: height
+            // Scrolled to its end: the button goes on beyond it.
+            contentX: 50
+            Button { objectName: "open"; x: 200; width: 90; text: "Aç" }
+        }
+    }
+    Component {
+        id: fieldScrolledToItsEnd
+        TextField {
+            objectName: "name"
+            x: 10; y: 10; width: 120
+            text: root.longText
+            Component.onCompleted: cursorPosition = length
+        }
+    }
     Component {
         id: movable
         Column {
@@ -366,8 +405,36 @@ Rectangle {
                 { tag: "a button clear of the scroll bar", scene: buttonBesideScrollBar, finds: [] },
                 { tag: "a figure elided, although whole on hover", scene: figureWithTip,
                   finds: ["figure cut: figure «123456789012345.67»"] },
-                { tag: "a figure made smaller to fit", scene: figureMadeSmaller, finds: [] }
+                { tag: "a figure made smaller to fit", scene: figureMadeSmaller, finds: [] },
+                { tag: "a control beyond the end of what its view scrolls over", scene: buttonBeyondTheContent,
+                  finds: ["control cut off: open «Aç» (50×40 of 90×40 px shown, by view)",
+                          "cut off: label «Aç» (by view)"] },
+                { tag: "a field that shows the end of its text", scene: fieldScrolledToItsEnd,
+                  finds: ["shows its text from within, not from its start: name «" + root.longText + "»"] }
             ]
+        }
+
+        // A view that scrolls sideways cuts no value at its far edge while
+        // it rests at its start: a column there either ends before the
+        // edge or begins beyond it. Scrolled, the person chose the cut.
+        function test_sidewaysEdge_data() {
+            return [
+                { tag: "a column cut at the edge", column: 95, contentX: 0,
+                  finds: ["cut at the far edge of a view at its start: cash «1.400,00 TL» (10 of "] },
+                { tag: "the edge between two columns", column: 100, contentX: 0, finds: [] },
+                { tag: "scrolled away from its start", column: 95, contentX: 30, finds: [] },
+            ]
+        }
+        function test_sidewaysEdge(data) {
+            const scene = createTemporaryObject(sidewaysColumns, root, { column: data.column })
+            verify(scene !== null)
+            scene.contentX = data.contentX
+            Frames.next(root)
+            const found = FitCheck.check(root, "scene")
+            compare(found.length, data.finds.length, found.join("\n"))
+            for (let i = 0; i < data.finds.length; ++i)
+                verify(found.some(line => line.indexOf(data.finds[i]) >= 0),
+                       "expected “" + data.finds[i] + "” in:\n" + found.join("\n"))
         }
         // A value without spaces shown on two lines, or a line broken
         // inside a run of digits, is named; a text that wraps at its spaces,

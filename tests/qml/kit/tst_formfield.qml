@@ -30,7 +30,8 @@ Item {
         }
 
         // A long text put in by the page shows its start; taking the focus
-        // puts the cursor at its end, where typing goes on.
+        // puts the cursor at its end, where typing goes on; leaving the
+        // field shows the start again.
         function test_longTextShowsItsStart() {
             const field = make()
             const name = "Anadolu Yapı Market Ticaret ve Sanayi Anonim Şirketi İstanbul Anadolu Yakası Şubesi"
@@ -42,6 +43,10 @@ Item {
             keyClick(Qt.Key_X)
             compare(field.text, name + "x")
             compare(field.cursorPosition, field.length)
+            verify(field.positionToRectangle(0).x < 0, "typing at the end shows the end")
+            field.focus = false
+            compare(field.cursorPosition, 0)
+            verify(field.positionToRectangle(0).x >= 0, "left, the field shows its start")
         }
 
         function test_size() {

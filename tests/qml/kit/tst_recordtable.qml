@@ -59,20 +59,23 @@ Item {
             waitForItemPolished(open.parent.parent)
             return open.parent.parent
         }
-        // The visible cell texts of row `index`, left to right.
+        // The visible cell texts of row `index`, left to right: below the
+        // row's content, not in its buttons.
         function cells(table, index) {
             const layout = rowLayout(table, index)
             const found = []
-            for (let i = 0; i < layout.children.length; ++i) {
-                const group = layout.children[i]
-                waitForItemPolished(group)
-                for (let j = 0; j < group.children.length; ++j) {
-                    const child = group.children[j]
+            const visit = (item, depth) => {
+                for (let i = 0; i < item.children.length; ++i) {
+                    const child = item.children[i]
+                    waitForItemPolished(child)
                     if (child.visible && child.text !== undefined && child.maximumLineCount !== undefined)
                         found.push(child)
+                    else if (depth > 0 && child.checkable === undefined)
+                        visit(child, depth - 1)
                 }
             }
-            found.sort((a, b) => a.x - b.x)
+            visit(layout, 3)
+            found.sort((a, b) => a.mapToItem(layout, 0, 0).x - b.mapToItem(layout, 0, 0).x)
             return found
         }
 
@@ -529,6 +532,51 @@ Item {
             compare(table.rowWidth, list.width)
             verify(!bar.visible)
             compare(list.flickableDirection, Flickable.VerticalFlick)
+        }
+
+        // A table that needs more than its width shows first the columns
+        // that fit whole, sharing the room: its edge cuts no value, the
+        // others follow beyond it. The buttons stay at the right edge,
+        // wherever the cells are scrolled.
+        function test_edgeFallsBetweenColumns_data() {
+            const name = { key: "name", label: "Hesap", width: 250, mobile: true }
+            const balance = { key: "balance", label: "Bakiye", width: 150, mono: true, mobile: true }
+            const code = { key: "code", label: "Kod", width: 90, mono: true, mobile: true }
+            return [
+                { tag: "the figure moves whole beyond the edge", columns: [name, balance], whole: 1 },
+                { tag: "two fit whole, the third beyond", columns: [code, name, balance], whole: 2 },
+            ]
+        }
+        function test_edgeFallsBetweenColumns(data) {
+            const rows = [{ name: "Anadolu Yapı Market", balance: "-123456789012345.5000", code: "CARI-000123" }]
+            const table = make({ width: 300, columns: data.columns, rows: rows, archiveActions: true })
+            waitForItemPolished(table)
+            const list = part(table, "List")
+            verify(table.rowWidth > list.width, "the table scrolls sideways")
+            const row = cells(table, 0)
+            compare(row.length, data.columns.length)
+            // Where the cells end in view: before the buttons.
+            const edge = part(table, "Open0").parent.mapToItem(table, 0, 0).x - table.cellSpacing
+            for (let i = 0; i < row.length; ++i) {
+                const left = row[i].mapToItem(table, 0, 0).x
+                const right = left + row[i].width
+                if (i < data.whole)
+                    verify(right <= edge + 0.5, row[i].text + " ends before the edge")
+                else
+                    verify(left >= edge - 0.5, row[i].text + " begins beyond the edge")
+            }
+            fuzzyCompare(row[data.whole - 1].mapToItem(table, row[data.whole - 1].width, 0).x, edge, 0.5)
+            const open = part(table, "Open0")
+            const archive = part(table, "Archive0")
+            const listRight = list.mapToItem(table, list.width, 0).x
+            const at = open.mapToItem(table, 0, 0).x
+            verify(archive.mapToItem(table, archive.width, 0).x <= listRight + 0.5, "the buttons show whole")
+            list.contentX = list.contentWidth - list.width
+            waitForItemPolished(table)
+            compare(open.mapToItem(table, 0, 0).x, at, "the buttons stay where they were")
+            const last = row[row.length - 1]
+            verify(last.mapToItem(table, last.width, 0).x <= edge + 0.5, "the last column shows whole at the end")
+            list.contentX = 0
         }
 
         // At its implicit height, the height a page that scrolls gives it,

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QObject>
+
+class QCoreApplication;
+
+// Whether a control shows its focus frame.
+//
+// A control shows the frame while the keyboard gave it the focus (Tab, a
+// shortcut), not after a click. Focus that arrives while the person works
+// with the keyboard is keyboard focus too, wherever it comes from: a dialog
+// closed by Escape gives the focus back to the button that opened it, and
+// that button shows its frame, so the person sees where Space and Enter now
+// go. A press of the mouse or a touch ends this until the next key.
+//
+// `install` puts this in place for the whole application, once.
+class KeyboardFocus : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit KeyboardFocus(QObject *parent = nullptr);
+
+    static void install(QCoreApplication *app);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // The last thing the person did was a key press.
+    bool m_keyboard = false;
+};
