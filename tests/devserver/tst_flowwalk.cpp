@@ -1099,6 +1099,105 @@ private slots:
         shot(picture);
     }
 
+    // A purchase paid from its own page and the payment reversed, as a
+    // person does it: "Bu alışa ödeme kaydet" opens the payment of the
+    // purchase's charge on the finance page, whose preview and save settle
+    // it (the purchase shows it paid; the charge leaves the open dues); the
+    // payment reversed from the supplier's entries owes the charge again
+    // (listed among the dues, the purchase open to pay).
+    void purchasePaidAndReversed()
+    {
+        QObject *purchases = backend()->purchases();
+        QObject *finance = backend()->finance();
+        // The purchase pr-0142 open on the purchases tab: opened from the
+        // list, or read again as the page shows it again.
+        const auto openPurchase = [this, purchases] {
+            show(8);
+            m_client->page(8)->setProperty("sectionIndex", 3);
+            if (shown(QStringLiteral("purchasePayButton")))
+                return idle(purchases)
+                    && map(purchases, "receipt").value(QStringLiteral("id"))
+                    == QStringLiteral("pr-0142");
+            if (!TestSupport::waitUntil([purchases] {
+                    return !purchases->property("busy").toBool()
+                        && !purchases->property("receipts").toList().isEmpty();
+                }))
+                return false;
+            const QVariantList rows = purchases->property("receipts").toList();
+            for (int i = 0; i < rows.size(); ++i) {
+                if (rows.at(i).toMap().value(QStringLiteral("id")) == QStringLiteral("pr-0142")
+                    && press(QStringLiteral("purchaseTableOpen%1").arg(i)) && idle(purchases)
+                    && waitShown(QStringLiteral("purchasePayButton")))
+                    return true;
+            }
+            shot(QStringLiteral("purchase-not-opened.png"));
+            return false;
+        };
+        const auto financeStatus = [purchases] {
+            return map(purchases, "receipt")
+                .value(QStringLiteral("finance"))
+                .toMap()
+                .value(QStringLiteral("status"))
+                .toString();
+        };
+        // The previewed operation of the entry dialog saved from its review.
+        const auto previewAndSave = [this, finance] {
+            if (!press(QStringLiteral("previewFinanceAction")) || !idle(finance))
+                return false;
+            if (!waitShown(QStringLiteral("financeReviewConfirm"))) {
+                qWarning("no review: %s", qPrintable(finance->property("message").toString()));
+                return false;
+            }
+            return press(QStringLiteral("financeReviewConfirm")) && idle(finance)
+                && !finance->property("failed").toBool();
+        };
+        // The open dues as the dues tab lists them: id → remaining.
+        const auto dues = [this, finance] {
+            QVariantMap remaining;
+            if (!press(QStringLiteral("financeTab_dues")) || !idle(finance))
+                return remaining;
+            for (const QVariant &row :
+                map(finance, "listing").value(QStringLiteral("items")).toList())
+                remaining.insert(row.toMap().value(QStringLiteral("id")).toString(),
+                    row.toMap().value(QStringLiteral("remaining")));
+            return remaining;
+        };
+
+        QVERIFY(openPurchase());
+        QCOMPARE(financeStatus(), QStringLiteral("OPEN"));
+        QVERIFY(press(QStringLiteral("purchasePayButton")));
+        QVERIFY(waitShown(QStringLiteral("financeChargeLine")));
+        QVERIFY(previewAndSave());
+        QCOMPARE(map(finance, "result").value(QStringLiteral("allocation_count")).toInt(), 1);
+        closePopups();
+        QVERIFY(!dues().contains(QStringLiteral("fe-9001")));
+        QVERIFY(openPurchase());
+        QCOMPARE(financeStatus(), QStringLiteral("PAID"));
+        QVERIFY(!shown(QStringLiteral("purchasePayButton"))->isEnabled());
+        shot(QStringLiteral("purchase-paid.png"));
+
+        // The payment, the newest of the supplier's entries, reversed.
+        QVERIFY(press(QStringLiteral("purchaseAccountButton")));
+        QVERIFY(TestSupport::waitUntil([finance] {
+            return !finance->property("busy").toBool()
+                && map(finance, "account").value(QStringLiteral("id")) == QStringLiteral("fa-0009")
+                && !map(finance, "listing").value(QStringLiteral("items")).toList().isEmpty();
+        }));
+        const QVariantMap payment
+            = map(finance, "listing").value(QStringLiteral("items")).toList().constFirst().toMap();
+        QCOMPARE(payment.value(QStringLiteral("kind")).toString(), QStringLiteral("SETTLEMENT"));
+        QVERIFY(press(QStringLiteral("financeTableOpen0")));
+        QVERIFY(press(QStringLiteral("financeEntryReverse")));
+        QVERIFY(fill(QStringLiteral("financeForm_description"), QStringLiteral("Yanlış ödeme")));
+        QVERIFY(previewAndSave());
+        closePopups();
+        QCOMPARE(dues().value(QStringLiteral("fe-9001")).toString(), QStringLiteral("-52840.0000"));
+        shot(QStringLiteral("purchase-payment-reversed.png"));
+        QVERIFY(openPurchase());
+        QCOMPARE(financeStatus(), QStringLiteral("OPEN"));
+        QVERIFY(shown(QStringLiteral("purchasePayButton"))->isEnabled());
+    }
+
     // Staff and pay: every employee and job opens; a month's salary of the
     // first employee is previewed and posted.
     void staff()
