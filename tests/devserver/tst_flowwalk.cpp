@@ -971,7 +971,8 @@ private slots:
         shot(QStringLiteral("users-created.png"));
     }
 
-    // Definitions: the categories, and a new one.
+    // Definitions: the categories, and a new one; a new warehouse; both
+    // offered where the other pages pick them.
     void definitions()
     {
         show(21);
@@ -987,6 +988,37 @@ private slots:
         QVERIFY2(!references->property("failed").toBool(),
             qPrintable(references->property("message").toString()));
         shot(QStringLiteral("definitions-saved.png"));
+
+        // What the other pages pick from, read again after each save, offers
+        // the new definitions: the category, and a warehouse made with the
+        // page's own buttons.
+        InventoryController *inventory = backend()->inventory();
+        const auto offered
+            = [inventory](const char *list, const QString &key, const QString &value) {
+                  return TestSupport::waitUntil([=] {
+                      if (inventory->busy())
+                          return false;
+                      for (const QVariant &row : inventory->property(list).toList()) {
+                          if (row.toMap().value(key).toString() == value)
+                              return true;
+                      }
+                      return false;
+                  });
+              };
+        QVERIFY(offered("categories", QStringLiteral("name"), QStringLiteral("Aydınlatma")));
+        closePopups();
+        QVERIFY(press(QStringLiteral("referenceTab_warehouses")));
+        QVERIFY(idle(references));
+        QVERIFY(press(QStringLiteral("newReferenceButton")));
+        QVERIFY(opened("referenceEntryDialog"));
+        QVERIFY(fill(QStringLiteral("reference_name"), QStringLiteral("Ankara depo")));
+        QVERIFY(fill(QStringLiteral("reference_code"), QStringLiteral("ANK")));
+        QVERIFY(press(QStringLiteral("saveReferenceButton")));
+        QVERIFY(idle(references));
+        QVERIFY2(!references->property("failed").toBool(),
+            qPrintable(references->property("message").toString()));
+        QVERIFY(offered("warehouses", QStringLiteral("code"), QStringLiteral("ANK")));
+        shot(QStringLiteral("definitions-warehouse-saved.png"));
     }
 
     // The product editor: the cable's card changed and saved.
@@ -1114,10 +1146,16 @@ private slots:
         const auto openPurchase = [this, purchases] {
             show(8);
             m_client->page(8)->setProperty("sectionIndex", 3);
-            if (shown(QStringLiteral("purchasePayButton")))
-                return idle(purchases)
-                    && map(purchases, "receipt").value(QStringLiteral("id"))
-                    == QStringLiteral("pr-0142");
+            if (!idle(purchases))
+                return false;
+            if (shown(QStringLiteral("purchasePayButton"))
+                && map(purchases, "receipt").value(QStringLiteral("id"))
+                    == QStringLiteral("pr-0142"))
+                return true;
+            // Another receipt open: back to the list.
+            if (!shown(QStringLiteral("purchaseTable"))
+                && !press(QStringLiteral("purchaseHistoryButton")))
+                return false;
             if (!TestSupport::waitUntil([purchases] {
                     return !purchases->property("busy").toBool()
                         && !purchases->property("receipts").toList().isEmpty();
