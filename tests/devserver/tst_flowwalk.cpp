@@ -290,6 +290,35 @@ private:
         return rows;
     }
 
+    // The finance operation of the open entry dialog previewed, and saved
+    // from its review.
+    bool previewAndSaveFinance() const
+    {
+        QObject *finance = backend()->finance();
+        if (!press(QStringLiteral("previewFinanceAction")) || !idle(finance))
+            return false;
+        if (!waitShown(QStringLiteral("financeReviewConfirm"))) {
+            qWarning("no review: %s", qPrintable(finance->property("message").toString()));
+            return false;
+        }
+        return press(QStringLiteral("financeReviewConfirm")) && idle(finance)
+            && !finance->property("failed").toBool();
+    }
+
+    // The rows of the finance page's `section` as its tab lists them: id →
+    // the row's `key`.
+    QVariantMap financeRows(const char *section, const char *key) const
+    {
+        QObject *finance = backend()->finance();
+        QVariantMap rows;
+        if (!press(QStringLiteral("financeTab_") + QLatin1String(section)) || !idle(finance))
+            return rows;
+        for (const QVariant &row : map(finance, "listing").value(QStringLiteral("items")).toList())
+            rows.insert(row.toMap().value(QStringLiteral("id")).toString(),
+                row.toMap().value(QLatin1String(key)));
+        return rows;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -1178,37 +1207,15 @@ private slots:
                 .value(QStringLiteral("status"))
                 .toString();
         };
-        // The previewed operation of the entry dialog saved from its review.
-        const auto previewAndSave = [this, finance] {
-            if (!press(QStringLiteral("previewFinanceAction")) || !idle(finance))
-                return false;
-            if (!waitShown(QStringLiteral("financeReviewConfirm"))) {
-                qWarning("no review: %s", qPrintable(finance->property("message").toString()));
-                return false;
-            }
-            return press(QStringLiteral("financeReviewConfirm")) && idle(finance)
-                && !finance->property("failed").toBool();
-        };
-        // The open dues as the dues tab lists them: id → remaining.
-        const auto dues = [this, finance] {
-            QVariantMap remaining;
-            if (!press(QStringLiteral("financeTab_dues")) || !idle(finance))
-                return remaining;
-            for (const QVariant &row :
-                map(finance, "listing").value(QStringLiteral("items")).toList())
-                remaining.insert(row.toMap().value(QStringLiteral("id")).toString(),
-                    row.toMap().value(QStringLiteral("remaining")));
-            return remaining;
-        };
 
         QVERIFY(openPurchase());
         QCOMPARE(financeStatus(), QStringLiteral("OPEN"));
         QVERIFY(press(QStringLiteral("purchasePayButton")));
         QVERIFY(waitShown(QStringLiteral("financeChargeLine")));
-        QVERIFY(previewAndSave());
+        QVERIFY(previewAndSaveFinance());
         QCOMPARE(map(finance, "result").value(QStringLiteral("allocation_count")).toInt(), 1);
         closePopups();
-        QVERIFY(!dues().contains(QStringLiteral("fe-9001")));
+        QVERIFY(!financeRows("dues", "remaining").contains(QStringLiteral("fe-9001")));
         QVERIFY(openPurchase());
         QCOMPARE(financeStatus(), QStringLiteral("PAID"));
         QVERIFY(!shown(QStringLiteral("purchasePayButton"))->isEnabled());
@@ -1227,13 +1234,52 @@ private slots:
         QVERIFY(press(QStringLiteral("financeTableOpen0")));
         QVERIFY(press(QStringLiteral("financeEntryReverse")));
         QVERIFY(fill(QStringLiteral("financeForm_description"), QStringLiteral("Yanlış ödeme")));
-        QVERIFY(previewAndSave());
+        QVERIFY(previewAndSaveFinance());
         closePopups();
-        QCOMPARE(dues().value(QStringLiteral("fe-9001")).toString(), QStringLiteral("-52840.0000"));
+        QCOMPARE(financeRows("dues", "remaining").value(QStringLiteral("fe-9001")).toString(),
+            QStringLiteral("-52840.0000"));
         shot(QStringLiteral("purchase-payment-reversed.png"));
         QVERIFY(openPurchase());
         QCOMPARE(financeStatus(), QStringLiteral("OPEN"));
         QVERIFY(shown(QStringLiteral("purchasePayButton"))->isEnabled());
+    }
+
+    // A payment's allocation undone from its allocations, as a person does
+    // it: "Belge dağıtımları" of the payment, "Çöz" on the allocation, and
+    // the unmatch previewed and saved: the invoice is owed again among the
+    // dues, and the payment has that much unallocated.
+    void allocationUnmatched()
+    {
+        QObject *finance = backend()->finance();
+        show(20);
+        QVERIFY(QMetaObject::invokeMethod(
+            m_client->page(20), "beginAccount", Q_ARG(QVariant, QStringLiteral("fa-0001"))));
+        QVERIFY(TestSupport::waitUntil([finance] {
+            return !finance->property("busy").toBool()
+                && map(finance, "account").value(QStringLiteral("id")) == QStringLiteral("fa-0001")
+                && !map(finance, "listing").value(QStringLiteral("items")).toList().isEmpty();
+        }));
+        const QVariantList entries
+            = map(finance, "listing").value(QStringLiteral("items")).toList();
+        int payment = 0;
+        while (payment < entries.size()
+            && entries.at(payment).toMap().value(QStringLiteral("id")) != QStringLiteral("fe-1002"))
+            ++payment;
+        QVERIFY(payment < entries.size());
+        QVERIFY(press(QStringLiteral("financeTableOpen%1").arg(payment)));
+        QVERIFY(press(QStringLiteral("financeEntryAllocations")));
+        QVERIFY(opened("financeAllocationsDialog"));
+        QVERIFY(idle(finance));
+        QCOMPARE(map(finance, "events").value(QStringLiteral("total")).toInt(), 1);
+        QVERIFY(press(QStringLiteral("financeAllocationsTableOpen0")));
+        QVERIFY(fill(QStringLiteral("financeForm_description"), QStringLiteral("Yanlış fatura")));
+        QVERIFY(previewAndSaveFinance());
+        closePopups();
+        QCOMPARE(financeRows("dues", "remaining").value(QStringLiteral("fe-1001")).toString(),
+            QStringLiteral("36500.0000"));
+        QCOMPARE(financeRows("entries", "unallocated").value(QStringLiteral("fe-1002")).toString(),
+            QStringLiteral("15000.0000"));
+        shot(QStringLiteral("allocation-unmatched.png"));
     }
 
     // Staff and pay: every employee and job opens; a month's salary of the
