@@ -52,7 +52,8 @@
 // (DevServerField) and product photos (DevServerPhotos). What a write
 // changes is kept in the fixtures' record of the run (DevFixtures), so the
 // lists and records read afterwards show it; directory and settings writes
-// are kept the same way (DevServerLists), and every row of a list opens,
+// are kept the same way (DevServerLists), a reference record in every list
+// that offers it (DevServerReferences), and every row of a list opens,
 // also where no file holds the record. Computed answers come before the
 // files'; a file stays only for what no record can give (an imported file's
 // plan, an internet search, a document's picture).
