@@ -53,7 +53,8 @@
 // (DevServerField) and product photos (DevServerPhotos). What a write
 // changes is kept in the fixtures' record of the run (DevFixtures), so the
 // lists and records read afterwards show it; directory and settings writes
-// are kept the same way (DevServerLists), and every row of a list opens,
+// are kept the same way (DevServerLists), a reference record in every list
+// that offers it (DevServerReferences), and every row of a list opens,
 // also where no file holds the record. Every list answers the query it is
 // asked, its search, filters, period and page, through one list query
 // (DevListQuery), whether its rows come from a file or from records.

@@ -2,6 +2,7 @@
 
 #include "DevServerDocuments.h"
 #include "DevServerKeys.h"
+#include "DevServerReferences.h"
 
 #include <QDate>
 #include <QDir>
@@ -1002,15 +1003,12 @@ FakeResponse DevServerField::bindWarehouse(const QString &vehicleId, const QJson
         DevFixtures::nextNumber(
             m_fixtures.rows(kApi + QStringLiteral("/reference-data/warehouses"))),
         4, 10, QLatin1Char('0'));
-    const QJsonObject warehouse { { QStringLiteral("id"), id },
-        { QStringLiteral("code"), QStringLiteral("ARAC-") + plate },
-        { QStringLiteral("name"), QStringLiteral("Araç deposu · ") + plate },
-        { QStringLiteral("is_active"), true } };
-    m_fixtures.putRow(kApi + QStringLiteral("/lookups/warehouses"), warehouse, false);
-    QJsonObject defined = warehouse;
-    defined.insert(QStringLiteral("usage_count"), 0);
-    defined.insert(QStringLiteral("updated_at"), kNow);
-    m_fixtures.putRow(kApi + QStringLiteral("/reference-data/warehouses"), defined, false);
+    DevServerReferences::put(m_fixtures, QStringLiteral("warehouses"),
+        QJsonObject { { QStringLiteral("id"), id },
+            { QStringLiteral("code"), QStringLiteral("ARAC-") + plate },
+            { QStringLiteral("name"), QStringLiteral("Araç deposu · ") + plate },
+            { QStringLiteral("is_active"), true }, { QStringLiteral("usage_count"), 0 },
+            { QStringLiteral("updated_at"), kNow } });
     vehicle.insert(QStringLiteral("warehouse_id"), id);
     vehicle.insert(
         QStringLiteral("revision"), vehicle.value(QStringLiteral("revision")).toInt() + 1);

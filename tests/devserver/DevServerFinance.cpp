@@ -4,11 +4,13 @@
 
 #include <QHash>
 #include <QJsonArray>
+#include <QRegularExpression>
 
 namespace {
 
 const QString kFinance = QStringLiteral("/api/v1/finance/");
 const QString kTreasury = QStringLiteral("/api/v1/treasury/");
+const QString kDues = kFinance + QStringLiteral("dues");
 // The time of every operation booked here.
 const QString kNow = DevFixtures::now();
 
@@ -29,6 +31,17 @@ const QHash<QString, QString> &transitions()
     return table;
 }
 
+// The kind of the current-account entry that an operation of a kind
+// books, where it is not the operation's own.
+const QHash<QString, QString> &entryKinds()
+{
+    static const QHash<QString, QString> table {
+        { QStringLiteral("PAYMENT"), QStringLiteral("SETTLEMENT") },
+        { QStringLiteral("REVERSE"), QStringLiteral("REVERSAL") },
+    };
+    return table;
+}
+
 } // namespace
 
 void DevServerFinance::load(const DevFixtures &fixtures)
@@ -36,15 +49,22 @@ void DevServerFinance::load(const DevFixtures &fixtures)
     m_fixtures = fixtures;
     m_lastOperation = 0;
     m_lastTreasuryEntry = 0;
+    m_closedDues.clear();
     // New entries of the current accounts are numbered after every entry
-    // and due there is.
-    QJsonArray known = m_fixtures.rows(kFinance + QStringLiteral("dues"));
+    // and due there is, new allocations after every allocation.
+    QJsonArray known = m_fixtures.rows(kDues);
+    QJsonArray allocations;
     for (const QJsonValue &account : m_fixtures.rows(listOf(false))) {
         for (const QJsonValue &entry :
-            m_fixtures.rows(ledgerOf(false, text(account.toObject(), QStringLiteral("id")))))
+            m_fixtures.rows(ledgerOf(false, text(account.toObject(), QStringLiteral("id"))))) {
             known.append(entry);
+            for (const QJsonValue &allocation :
+                m_fixtures.rows(allocationsOf(text(entry.toObject(), QStringLiteral("id")))))
+                allocations.append(allocation);
+        }
     }
     m_lastEntry = DevFixtures::nextNumber(known) - 1;
+    m_lastAllocation = DevFixtures::nextNumber(allocations) - 1;
 }
 
 QStringList DevServerFinance::fixedRoutes()
@@ -57,6 +77,8 @@ QStringList DevServerFinance::fixedRoutes()
 
 bool DevServerFinance::answer(const FakeRequest &request, FakeResponse *response)
 {
+    if (request.method == "GET")
+        return allocationsRead(request, response);
     if (request.method != "POST")
         return false;
     const bool treasury = request.path.startsWith(kTreasury);
@@ -83,67 +105,84 @@ QString DevServerFinance::ledgerOf(bool treasury, const QString &accountId) cons
     return listOf(treasury) + QLatin1Char('/') + accountId + QStringLiteral("/entries");
 }
 
-bool DevServerFinance::reverses(bool treasury, const QJsonObject &body, const QJsonObject &entry)
+bool DevServerFinance::reverses(const QJsonObject &body, const QJsonObject &entry)
 {
-    const QString reversed
-        = text(body, treasury ? QStringLiteral("target_id") : QStringLiteral("entry_id"));
-    return !reversed.isEmpty()
-        && text(entry, treasury ? QStringLiteral("operation_id") : QStringLiteral("id"))
-        == reversed;
+    const QString operation = text(body, QStringLiteral("target_id"));
+    return !operation.isEmpty() && text(entry, QStringLiteral("operation_id")) == operation;
 }
 
 bool DevServerFinance::reversalEffects(
     bool treasury, const QJsonObject &body, QList<Effect> *effects, FakeResponse *refusal) const
 {
-    for (const QJsonValue &account : m_fixtures.rows(listOf(treasury))) {
-        const QString id = text(account.toObject(), QStringLiteral("id"));
-        for (const QJsonValue &value : m_fixtures.rows(ledgerOf(treasury, id))) {
-            const QJsonObject entry = value.toObject();
-            if (!reverses(treasury, body, entry))
-                continue;
-            if (entry.value(QStringLiteral("is_reversed")).toBool()) {
-                *refusal = FakeResponse::error(
-                    409, QStringLiteral("Kayıt zaten ters kayıtla kapatıldı."));
-                return false;
+    // A current-account reversal names the entry it was asked from, which
+    // is one of the operation's.
+    const QString named = text(body, QStringLiteral("entry_id"));
+    bool namedFound = treasury;
+    for (const bool side : { false, true }) {
+        for (const QJsonValue &account : m_fixtures.rows(listOf(side))) {
+            const QString id = text(account.toObject(), QStringLiteral("id"));
+            for (const QJsonValue &value : m_fixtures.rows(ledgerOf(side, id))) {
+                const QJsonObject entry = value.toObject();
+                if (!reverses(body, entry))
+                    continue;
+                if (entry.value(QStringLiteral("is_reversed")).toBool()) {
+                    *refusal = FakeResponse::error(
+                        409, QStringLiteral("Kayıt zaten ters kayıtla kapatıldı."));
+                    return false;
+                }
+                namedFound = namedFound || (!side && text(entry, QStringLiteral("id")) == named);
+                effects->append(
+                    { side, id, -DevDecimal::parse(text(entry, QStringLiteral("amount"))),
+                        text(body, QStringLiteral("description")) });
             }
-            effects->append(
-                { treasury, id, -DevDecimal::parse(text(entry, QStringLiteral("amount"))),
-                    text(body, QStringLiteral("description")) });
         }
     }
-    if (effects->isEmpty()) {
-        *refusal = refused(treasury ? QStringLiteral("Ters kaydı yapılacak hareket bulunamadı.")
-                                    : QStringLiteral("Ters kaydı yapılacak kayıt bulunamadı."),
-            QStringLiteral("reason"));
+    if (effects->isEmpty() || !namedFound) {
+        effects->clear();
+        *refusal = treasury ? refused(QStringLiteral("Ters kaydı yapılacak hareket bulunamadı."),
+                       QStringLiteral("target_id"))
+                            : refused(QStringLiteral("Ters kaydı yapılacak kayıt bulunamadı."),
+                                QStringLiteral("entry_id"));
         return false;
     }
     return true;
 }
 
-void DevServerFinance::markReversed(bool treasury, const QJsonObject &body)
+QStringList DevServerFinance::markReversed(const QJsonObject &body)
 {
-    for (const QJsonValue &account : m_fixtures.rows(listOf(treasury))) {
-        const QString ledger = ledgerOf(treasury, text(account.toObject(), QStringLiteral("id")));
-        QJsonArray entries = m_fixtures.rows(ledger);
-        bool marked = false;
-        for (qsizetype i = 0; i < entries.size(); ++i) {
-            QJsonObject entry = entries.at(i).toObject();
-            if (!reverses(treasury, body, entry))
-                continue;
-            entry.insert(QStringLiteral("is_reversed"), true);
-            entries.replace(i, entry);
-            marked = true;
+    QStringList marked;
+    for (const bool treasury : { false, true }) {
+        for (const QJsonValue &account : m_fixtures.rows(listOf(treasury))) {
+            const QString ledger
+                = ledgerOf(treasury, text(account.toObject(), QStringLiteral("id")));
+            QJsonArray entries = m_fixtures.rows(ledger);
+            bool changed = false;
+            for (qsizetype i = 0; i < entries.size(); ++i) {
+                QJsonObject entry = entries.at(i).toObject();
+                if (!reverses(body, entry))
+                    continue;
+                entry.insert(QStringLiteral("is_reversed"), true);
+                entries.replace(i, entry);
+                changed = true;
+                if (!treasury)
+                    marked << text(entry, QStringLiteral("id"));
+            }
+            if (changed)
+                putLedger(ledger, entries);
         }
-        if (!marked)
-            continue;
-        // A ledger kept as a whole record keeps its totals.
-        QJsonObject whole = m_fixtures.object(ledger);
-        if (whole.isEmpty()) {
-            m_fixtures.putRows(ledger, entries);
-        } else {
-            whole.insert(QStringLiteral("items"), entries);
-            m_fixtures.putObject(ledger, whole);
-        }
+    }
+    return marked;
+}
+
+void DevServerFinance::putLedger(const QString &ledger, const QJsonArray &entries)
+{
+    // A ledger kept as a whole record keeps its totals.
+    QJsonObject whole = m_fixtures.object(ledger);
+    if (whole.isEmpty()) {
+        m_fixtures.putRows(ledger, entries);
+    } else {
+        whole.insert(QStringLiteral("items"), entries);
+        m_fixtures.putObject(ledger, whole);
     }
 }
 
@@ -268,9 +307,19 @@ bool DevServerFinance::financeEffects(
     }
     if (kind == QLatin1String("REVERSE"))
         return reversalEffects(false, body, effects, refusal);
-    if (kind == QLatin1String("MATCH") || kind == QLatin1String("UNMATCH")
-        || kind == QLatin1String("CLASSIFY"))
-        return true; // the net balances stay as they are
+    // A match or an unmatch moves what is allocated; the net balances stay
+    // as they are.
+    if (kind == QLatin1String("MATCH"))
+        return matchable(body, refusal);
+    if (kind == QLatin1String("UNMATCH")) {
+        if (!findAllocation(text(body, QStringLiteral("target_id"))).isEmpty())
+            return true;
+        *refusal = refused(
+            QStringLiteral("Çözülecek belge dağıtımı bulunamadı."), QStringLiteral("target_id"));
+        return false;
+    }
+    if (kind == QLatin1String("CLASSIFY"))
+        return true;
     *refusal = refused(QStringLiteral("İşlem türü geçersiz."), QStringLiteral("kind"));
     return false;
 }
@@ -377,14 +426,111 @@ void DevServerFinance::setBalance(bool treasury, const QString &id, DevDecimal::
         m_fixtures.putRow(list, changed(row));
 }
 
-DevDecimal::Value DevServerFinance::settleDues(const QJsonObject &body)
+bool DevServerFinance::matchable(const QJsonObject &body, FakeResponse *refusal) const
 {
-    const QString dues = kFinance + QStringLiteral("dues");
-    DevDecimal::Value settled = 0;
+    const QJsonObject settlement = findEntry(text(body, QStringLiteral("target_id")));
+    if (text(settlement, QStringLiteral("kind")) != QLatin1String("SETTLEMENT")
+        || settlement.value(QStringLiteral("is_reversed")).toBool()) {
+        *refusal = refused(QStringLiteral("Eşleştirilecek tahsilat / ödeme bulunamadı."),
+            QStringLiteral("target_id"));
+        return false;
+    }
+    const QJsonArray allocations = body.value(QStringLiteral("allocations")).toArray();
+    DevDecimal::Value total = 0;
+    for (const QJsonValue &value : allocations) {
+        const QJsonObject allocation = value.toObject();
+        // A due of the same account that is still open.
+        const QJsonObject due
+            = m_fixtures.row(kDues, text(allocation, QStringLiteral("charge_id")));
+        if (due.isEmpty()
+            || text(due, QStringLiteral("account_id"))
+                != text(settlement, QStringLiteral("account_id"))) {
+            *refusal = refused(QStringLiteral("Eşleştirilecek açık borç / alacak belgesini seçin."),
+                QStringLiteral("charge_id"));
+            return false;
+        }
+        const DevDecimal::Value amount
+            = DevDecimal::parse(text(allocation, QStringLiteral("amount")));
+        if (amount <= 0) {
+            *refusal
+                = refused(QStringLiteral("Tutar sıfırdan büyük olmalı."), QStringLiteral("amount"));
+            return false;
+        }
+        total += amount;
+    }
+    if (allocations.isEmpty()) {
+        *refusal = refused(QStringLiteral("Eşleştirilecek açık borç / alacak belgesini seçin."),
+            QStringLiteral("charge_id"));
+        return false;
+    }
+    if (total > DevDecimal::parse(text(settlement, QStringLiteral("unallocated")))) {
+        *refusal = refused(
+            QStringLiteral("Tutar ödemede dağıtılmayan tutarı aşıyor."), QStringLiteral("amount"));
+        return false;
+    }
+    return true;
+}
+
+QString DevServerFinance::allocationsOf(const QString &entryId)
+{
+    return kFinance + QStringLiteral("entries/") + entryId + QStringLiteral("/allocations");
+}
+
+QJsonObject DevServerFinance::findEntry(const QString &entryId, QString *ledger) const
+{
+    if (entryId.isEmpty())
+        return {};
+    for (const QJsonValue &account : m_fixtures.rows(listOf(false))) {
+        const QString path = ledgerOf(false, text(account.toObject(), QStringLiteral("id")));
+        const QJsonObject found = m_fixtures.row(path, entryId);
+        if (found.isEmpty())
+            continue;
+        if (ledger)
+            *ledger = path;
+        return found;
+    }
+    return {};
+}
+
+QJsonObject DevServerFinance::findAllocation(const QString &allocationId, QString *settlement) const
+{
+    if (allocationId.isEmpty())
+        return {};
+    for (const QJsonValue &account : m_fixtures.rows(listOf(false))) {
+        for (const QJsonValue &value :
+            m_fixtures.rows(ledgerOf(false, text(account.toObject(), QStringLiteral("id"))))) {
+            const QString entryId = text(value.toObject(), QStringLiteral("id"));
+            const QJsonObject found = m_fixtures.row(allocationsOf(entryId), allocationId);
+            if (found.isEmpty())
+                continue;
+            if (settlement)
+                *settlement = entryId;
+            return found;
+        }
+    }
+    return {};
+}
+
+bool DevServerFinance::allocationsRead(const FakeRequest &request, FakeResponse *response) const
+{
+    static const QRegularExpression path(
+        QStringLiteral("^/api/v1/finance/entries/([^/]+)/allocations$"));
+    const QRegularExpressionMatch match = path.match(request.path);
+    if (!match.hasMatch() || findEntry(match.captured(1)).isEmpty())
+        return false;
+    *response = FakeResponse::json(DevFixtures::envelope(m_fixtures.rows(request.path),
+        request.queryValue(QStringLiteral("page")),
+        request.queryValue(QStringLiteral("page_size"))));
+    return true;
+}
+
+QJsonArray DevServerFinance::settleDues(const QJsonObject &body)
+{
+    QJsonArray made;
     for (const QJsonValue &value : body.value(QStringLiteral("allocations")).toArray()) {
         const QJsonObject allocation = value.toObject();
         const QString charge = text(allocation, QStringLiteral("charge_id"));
-        QJsonObject due = m_fixtures.row(dues, charge);
+        const QJsonObject due = m_fixtures.row(kDues, charge);
         if (charge.isEmpty() || due.isEmpty())
             continue;
         // The due's remaining amount shrinks towards zero by what is
@@ -393,54 +539,143 @@ DevDecimal::Value DevServerFinance::settleDues(const QJsonObject &body)
             = DevDecimal::parse(text(due, QStringLiteral("remaining")));
         DevDecimal::Value amount = DevDecimal::parse(text(allocation, QStringLiteral("amount")));
         amount = qMin(amount < 0 ? -amount : amount, remaining < 0 ? -remaining : remaining);
-        const DevDecimal::Value step = remaining < 0 ? -amount : amount;
-        settled += amount;
-        due.insert(QStringLiteral("remaining"), DevDecimal::format(remaining - step, 4));
-        if (due.contains(QStringLiteral("available"))) {
-            const DevDecimal::Value available
-                = DevDecimal::parse(text(due, QStringLiteral("available")));
-            due.insert(QStringLiteral("available"),
-                DevDecimal::format(
-                    (available < 0 ? -available : available) > amount ? available - step : 0, 4));
-        }
-        // An open due that nothing remains of leaves the list of open dues.
-        QJsonArray rows = m_fixtures.rows(dues);
-        for (qsizetype i = 0; i < rows.size(); ++i) {
-            if (text(rows.at(i).toObject(), QStringLiteral("id")) != charge)
-                continue;
-            if (remaining - step == 0)
-                rows.removeAt(i);
-            else
-                rows.replace(i, due);
-            break;
-        }
-        m_fixtures.putRows(dues, rows);
-        // The charge in its account's entries shows what remains of it.
-        const QString ledger = ledgerOf(false, text(due, QStringLiteral("account_id")));
-        QJsonObject entry = m_fixtures.row(ledger, charge);
-        if (!entry.isEmpty() && entry.contains(QStringLiteral("remaining"))) {
-            entry.insert(QStringLiteral("remaining"), DevDecimal::format(remaining - step, 4));
-            replaceEntry(ledger, entry);
-        }
+        if (amount == 0)
+            continue;
+        moveDue(charge, remaining < 0 ? amount : -amount);
+        made.append(QJsonObject {
+            { QStringLiteral("id"),
+                QStringLiteral("al-%1").arg(++m_lastAllocation, 4, 10, QLatin1Char('0')) },
+            { QStringLiteral("description"),
+                text(due, QStringLiteral("description")) + QStringLiteral(" · ")
+                    + text(due, QStringLiteral("name")) },
+            { QStringLiteral("amount"), DevDecimal::format(amount, 4) },
+            { QStringLiteral("charge_id"), charge } });
     }
-    return settled;
+    return made;
+}
+
+void DevServerFinance::moveDue(const QString &charge, DevDecimal::Value step)
+{
+    QJsonArray rows = m_fixtures.rows(kDues);
+    qsizetype at = -1;
+    for (qsizetype i = 0; i < rows.size() && at < 0; ++i) {
+        if (text(rows.at(i).toObject(), QStringLiteral("id")) == charge)
+            at = i;
+    }
+    const ClosedDue closed = m_closedDues.value(charge);
+    QJsonObject due = at >= 0 ? rows.at(at).toObject() : closed.row;
+    if (due.isEmpty())
+        return;
+    const DevDecimal::Value remaining
+        = DevDecimal::parse(text(due, QStringLiteral("remaining"))) + step;
+    due.insert(QStringLiteral("remaining"), DevDecimal::format(remaining, 4));
+    if (due.contains(QStringLiteral("available"))) {
+        // What is not reserved on cheques or notes, never past zero.
+        DevDecimal::Value reserved = DevDecimal::parse(text(due, QStringLiteral("reserved")));
+        reserved = remaining < 0 ? -(reserved < 0 ? -reserved : reserved)
+                                 : (reserved < 0 ? -reserved : reserved);
+        const DevDecimal::Value available = remaining - reserved;
+        due.insert(QStringLiteral("available"),
+            DevDecimal::format((available < 0) == (remaining < 0) ? available : 0, 4));
+    }
+    if (remaining == 0) {
+        // Nothing remains: it leaves the open dues, to come back where it
+        // stood when what settled it is given back.
+        if (at >= 0) {
+            rows.removeAt(at);
+            m_closedDues.insert(charge, { due, at });
+        }
+    } else if (at >= 0) {
+        rows.replace(at, due);
+    } else {
+        rows.insert(qMin(closed.index, rows.size()), due);
+        m_closedDues.remove(charge);
+    }
+    m_fixtures.putRows(kDues, rows);
+    // The charge in its account's entries shows what remains of it.
+    QString ledger;
+    QJsonObject charged = findEntry(charge, &ledger);
+    if (charged.contains(QStringLiteral("remaining"))) {
+        charged.insert(QStringLiteral("remaining"), DevDecimal::format(remaining, 4));
+        replaceEntry(ledger, charged);
+    }
+    followPurchase(charge, due);
+}
+
+void DevServerFinance::followPurchase(const QString &charge, const QJsonObject &due)
+{
+    const QString list = QStringLiteral("/api/v1/purchase-receipts");
+    for (const QJsonValue &row : m_fixtures.rows(list)) {
+        const QString path = list + QLatin1Char('/') + text(row.toObject(), QStringLiteral("id"));
+        QJsonObject receipt = m_fixtures.object(path);
+        QJsonObject finance = receipt.value(QStringLiteral("finance")).toObject();
+        if (text(finance, QStringLiteral("charge_id")) != charge)
+            continue;
+        const auto magnitude = [&](const char *key) {
+            const DevDecimal::Value value = DevDecimal::parse(text(due, QLatin1String(key)));
+            return value < 0 ? -value : value;
+        };
+        finance.insert(QStringLiteral("remaining"), DevDecimal::format(magnitude("remaining"), 2));
+        finance.insert(QStringLiteral("paid"),
+            DevDecimal::format(magnitude("amount") - magnitude("remaining"), 2));
+        finance.insert(QStringLiteral("status"),
+            magnitude("remaining") == 0 ? QStringLiteral("PAID") : QStringLiteral("OPEN"));
+        receipt.insert(QStringLiteral("finance"), finance);
+        m_fixtures.putObject(path, receipt);
+    }
+}
+
+void DevServerFinance::releaseAllocations(const QString &entryId, const QString &allocationId)
+{
+    QString settlement = entryId;
+    if (!allocationId.isEmpty())
+        findAllocation(allocationId, &settlement);
+    QJsonArray kept;
+    DevDecimal::Value released = 0;
+    for (const QJsonValue &value : m_fixtures.rows(allocationsOf(settlement))) {
+        const QJsonObject row = value.toObject();
+        if (!allocationId.isEmpty() && text(row, QStringLiteral("id")) != allocationId) {
+            kept.append(row);
+            continue;
+        }
+        // The due is owed again: away from zero, on the side of its own
+        // amount.
+        const QString charge = text(row, QStringLiteral("charge_id"));
+        QJsonObject due = m_fixtures.row(kDues, charge);
+        if (due.isEmpty())
+            due = m_closedDues.value(charge).row;
+        const DevDecimal::Value amount = DevDecimal::parse(text(row, QStringLiteral("amount")));
+        if (!due.isEmpty())
+            moveDue(charge,
+                DevDecimal::parse(text(due, QStringLiteral("amount"))) < 0 ? -amount : amount);
+        released += amount;
+    }
+    m_fixtures.putRows(allocationsOf(settlement), kept);
+    // An unmatched amount can be allocated again.
+    if (!allocationId.isEmpty())
+        addUnallocated(settlement, released);
+}
+
+void DevServerFinance::addUnallocated(const QString &entryId, DevDecimal::Value delta)
+{
+    QString ledger;
+    QJsonObject settlement = findEntry(entryId, &ledger);
+    if (settlement.isEmpty())
+        return;
+    settlement.insert(QStringLiteral("unallocated"),
+        DevDecimal::format(
+            DevDecimal::parse(text(settlement, QStringLiteral("unallocated"))) + delta, 4));
+    replaceEntry(ledger, settlement);
 }
 
 void DevServerFinance::replaceEntry(const QString &ledger, const QJsonObject &entry)
 {
-    QJsonObject whole = m_fixtures.object(ledger);
-    if (whole.isEmpty()) {
-        m_fixtures.putRow(ledger, entry);
-        return;
-    }
-    // A ledger kept as a whole record keeps its totals.
-    QJsonArray items = whole.value(QStringLiteral("items")).toArray();
+    QJsonArray items = m_fixtures.rows(ledger);
     for (qsizetype i = 0; i < items.size(); ++i) {
         if (text(items.at(i).toObject(), QStringLiteral("id")) == text(entry, QStringLiteral("id")))
             items.replace(i, entry);
     }
-    whole.insert(QStringLiteral("items"), items);
-    m_fixtures.putObject(ledger, whole);
+    putLedger(ledger, items);
 }
 
 void DevServerFinance::addEntry(const Effect &effect, const QJsonObject &body,
@@ -465,9 +700,8 @@ void DevServerFinance::addEntry(const Effect &effect, const QJsonObject &body,
             { QStringLiteral("account_id"), effect.accountId },
             { QStringLiteral("description"), effect.description },
             { QStringLiteral("kind"),
-                text(body, QStringLiteral("kind")) == QLatin1String("PAYMENT")
-                    ? QStringLiteral("SETTLEMENT")
-                    : text(body, QStringLiteral("kind")) },
+                entryKinds().value(
+                    text(body, QStringLiteral("kind")), text(body, QStringLiteral("kind"))) },
             { QStringLiteral("entry_date"), date },
             { QStringLiteral("due_date"), text(body, QStringLiteral("due_date")) },
             { QStringLiteral("amount"), amount },
@@ -549,12 +783,28 @@ FakeResponse DevServerFinance::book(bool treasury, const QJsonObject &body)
     const QString operationId = treasury
         ? QStringLiteral("top-%1").arg(121 + m_lastOperation++, 4, 10, QLatin1Char('0'))
         : QStringLiteral("op-%1").arg(500 + m_lastOperation++, 4, 10, QLatin1Char('0'));
-    if (kind == QLatin1String("REVERSE"))
-        markReversed(treasury, body);
+    if (kind == QLatin1String("REVERSE")) {
+        // What the settlements taken back had settled is owed again.
+        for (const QString &reversed : markReversed(body))
+            releaseAllocations(reversed);
+    } else if (kind == QLatin1String("UNMATCH")) {
+        releaseAllocations(QString(), text(body, QStringLiteral("target_id")));
+    }
     const QString party = treasury
         ? QString()
         : text(account(false, text(body, QStringLiteral("account_id"))), QStringLiteral("name"));
-    const DevDecimal::Value settled = treasury ? 0 : settleDues(body);
+    const QJsonArray allocated = treasury ? QJsonArray() : settleDues(body);
+    DevDecimal::Value settled = 0;
+    for (const QJsonValue &allocation : allocated)
+        settled += DevDecimal::parse(text(allocation.toObject(), QStringLiteral("amount")));
+    if (kind == QLatin1String("MATCH")) {
+        const QString target = text(body, QStringLiteral("target_id"));
+        QJsonArray rows = m_fixtures.rows(allocationsOf(target));
+        for (const QJsonValue &allocation : allocated)
+            rows.append(allocation);
+        m_fixtures.putRows(allocationsOf(target), rows);
+        addUnallocated(target, -settled);
+    }
     QJsonArray entries;
     for (const Effect &effect : effects) {
         const QJsonObject record = account(effect.treasury, effect.accountId);
@@ -572,6 +822,7 @@ FakeResponse DevServerFinance::book(bool treasury, const QJsonObject &body)
             const DevDecimal::Value paid = effect.delta < 0 ? -effect.delta : effect.delta;
             row.insert(QStringLiteral("unallocated"), DevDecimal::format(paid - settled, 4));
             replaceEntry(ledger, row);
+            m_fixtures.putRows(allocationsOf(entryId), allocated);
         }
         entries.append(QJsonObject { { QStringLiteral("id"), entryId } });
     }

@@ -2,6 +2,7 @@
 
 #include "DevDecimal.h"
 #include "DevListQuery.h"
+#include "DevServerReferences.h"
 
 #include <QDir>
 #include <QJsonDocument>
@@ -84,6 +85,12 @@ QJsonObject DevServerLists::described(const QString &list, QJsonObject record) c
                 ? QJsonValue()
                 : m_fixtures.row(kCategories, parentId).value(QStringLiteral("name")));
     }
+    if (list == kApi + QStringLiteral("/reference-data/tax-rates")) {
+        // A rate is kept with four decimals, as every rate is listed.
+        DevDecimal::Value rate = 0;
+        if (DevDecimal::read(text(record, QStringLiteral("rate_percent")), &rate))
+            record.insert(QStringLiteral("rate_percent"), DevDecimal::format(rate, 4));
+    }
     static const QRegularExpression packagings(
         QStringLiteral("^/api/v1/products/([^/]+)/packagings$"));
     const QRegularExpressionMatch packaging = packagings.match(list);
@@ -155,7 +162,11 @@ FakeResponse DevServerLists::create(const QString &list, const QJsonObject &body
                 : it->isArray() ? QJsonValue(QJsonArray())
                                 : QJsonValue(QJsonValue::Null));
     }
-    m_fixtures.putRow(list, created, false);
+    const QString kind = DevServerReferences::kindOf(list);
+    if (kind.isEmpty())
+        m_fixtures.putRow(list, created, false);
+    else
+        DevServerReferences::put(m_fixtures, kind, created);
     return FakeResponse::json(created, 201);
 }
 
@@ -205,7 +216,11 @@ FakeResponse DevServerLists::change(const QString &path, const QJsonObject &body
             if (row.contains(it.key()) || changes.contains(it.key()))
                 row.insert(it.key(), it.value());
         }
-        m_fixtures.putRow(list, row);
+        const QString kind = DevServerReferences::kindOf(list);
+        if (kind.isEmpty())
+            m_fixtures.putRow(list, row);
+        else
+            DevServerReferences::put(m_fixtures, kind, row);
     }
     if (list == kCategories) {
         // The categories below it show its name as it stands now.

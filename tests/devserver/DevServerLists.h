@@ -20,7 +20,8 @@
 // refused with 409; a change moves them on. The same change sent again
 // (a retry of a write whose answer was lost) finds the record as it left
 // it and gets the same answer. Lists and records read afterwards show what
-// was written.
+// was written; a definition of reference data shows in every list that
+// offers it (DevServerReferences).
 class DevServerLists
 {
 public:

@@ -7,6 +7,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -80,6 +81,22 @@ private:
 
     static QString newKey() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
 
+    // `body` sent as the client sends a write: with a key of its own and,
+    // when it has a preview, with the token that its preview answered; the
+    // answer (the preview's when the preview failed).
+    static DevServerCalls::Answer write(DevServerCalls &calls, const QByteArray &method,
+        const QString &path, QJsonObject body, const QString &preview)
+    {
+        body.insert(QStringLiteral("idempotency_key"), newKey());
+        if (!preview.isEmpty()) {
+            const DevServerCalls::Answer previewed = calls.send("POST", preview, body);
+            if (previewed.status != 200)
+                return previewed;
+            body.insert(QStringLiteral("expected_hash"), previewed.object.value("expected_hash"));
+        }
+        return calls.send(method, path, body);
+    }
+
     // A new count made now gets the id and number `number`.
     static void verifyNewCount(DevServerCalls &calls, int number)
     {
@@ -113,8 +130,15 @@ private:
         return value;
     }
 
+    // The JSON an answer holds: a list or a record.
+    static QJsonValue rootOf(const DevServerCalls::Answer &answer)
+    {
+        const QJsonDocument document = QJsonDocument::fromJson(answer.body);
+        return document.isArray() ? QJsonValue(document.array()) : QJsonValue(answer.object);
+    }
+
     // Checks of the form "path=value" against `answer`; the failures.
-    static QStringList mismatches(const QJsonObject &answer, const QStringList &checks)
+    static QStringList mismatches(const QJsonValue &answer, const QStringList &checks)
     {
         QStringList failures;
         for (const QString &check : checks) {
@@ -641,16 +665,7 @@ private slots:
         QVERIFY2(written.status >= 200 && written.status < 300, written.body.constData());
         const DevServerCalls::Answer answer = run->calls->get(read);
         QCOMPARE(answer.status, 200);
-        const QJsonDocument document = QJsonDocument::fromJson(answer.body);
-        const QStringList failures = document.isArray()
-            ? mismatches(QJsonObject { { "list", document.array() } },
-                [&checks] {
-                    QStringList prefixed;
-                    for (const QString &check : checks)
-                        prefixed << QStringLiteral("list.") + check;
-                    return prefixed;
-                }())
-            : mismatches(answer.object, checks);
+        const QStringList failures = mismatches(rootOf(answer), checks);
         QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QStringLiteral("; "))));
         QCOMPARE(run->server.missing(), QStringList());
     }
@@ -1136,7 +1151,8 @@ private slots:
 
     // Every id that a fixture file names (a customer, supplier, product,
     // warehouse, unit, tax rate, category, employee, team, vehicle, job,
-    // catalog, manufacturer or catalog entry) is a row of its list, the
+    // catalog, manufacturer or catalog entry, a current or treasury
+    // account, a current-account entry or charge) is a row of its list, the
     // list of the file's own area where the area keeps one.
     void fixturesNameOnlyListedRecords()
     {
@@ -1147,6 +1163,8 @@ private slots:
         {
             QString key;
             QString area; // the folder under /api/v1 whose files it covers; empty: all
+            // The lists whose rows it may name; "<list>/*/<part>": that
+            // part of every row of the list. None: any id.
             QStringList lists;
         };
         const QString api = QStringLiteral("/api/v1/");
@@ -1170,18 +1188,41 @@ private slots:
             { "job_id", QString(), { "hr/jobs" } },
             { "catalog_id", QString(), { "catalogs" } },
             { "manufacturer_id", QString(), { "catalogs/manufacturers" } },
-            { "entry_id", "catalogs/", {} },
+            { "entry_id", "catalogs/", { "catalogs/*/entries" } },
+            { "entry_id", QString(), {} },
+            { "account_id", QString(), { "finance/accounts" } },
+            { "finance_account_id", QString(), { "finance/accounts" } },
+            { "party_account_id", QString(), { "finance/accounts" } },
+            { "endorsed_account_id", QString(), { "finance/accounts" } },
+            { "treasury_account_id", QString(), { "treasury/accounts" } },
+            { "charge_id", QString(), { "finance/accounts/*/entries" } },
+            { "finance_entry_id", QString(), { "finance/accounts/*/entries" } },
         };
         QSet<QString> keys;
         for (const Reference &reference : references)
             keys.insert(reference.key);
-        // The entries of every listed catalog.
-        QSet<QString> catalogEntries;
-        for (const QJsonValue catalog : fixtures.rows(api + QStringLiteral("catalogs"))) {
-            for (const QJsonValue entry : fixtures.rows(api + QStringLiteral("catalogs/")
-                     + catalog.toObject().value(QStringLiteral("id")).toString()
-                     + QStringLiteral("/entries")))
-                catalogEntries.insert(entry.toObject().value(QStringLiteral("id")).toString());
+        // The ids of the rows of each list named.
+        QHash<QString, QSet<QString>> listed;
+        const auto idsOf = [&](const QString &list) {
+            QSet<QString> ids;
+            const QStringList parts = list.split(QStringLiteral("/*/"));
+            const QJsonArray owners = fixtures.rows(api + parts.first());
+            for (const QJsonValue owner : owners) {
+                const QString id = owner.toObject().value(QStringLiteral("id")).toString();
+                const QJsonArray rows = parts.size() == 1
+                    ? QJsonArray { owner }
+                    : fixtures.rows(api + parts.first() + QLatin1Char('/') + id + QLatin1Char('/')
+                        + parts.last());
+                for (const QJsonValue row : rows)
+                    ids.insert(row.toObject().value(QStringLiteral("id")).toString());
+            }
+            return ids;
+        };
+        for (const Reference &reference : references) {
+            for (const QString &list : reference.lists) {
+                if (!listed.contains(list))
+                    listed.insert(list, idsOf(list));
+            }
         }
 
         QStringList dangling;
@@ -1205,18 +1246,11 @@ private slots:
                     if (!reference && candidate.key == key && area.startsWith(candidate.area))
                         reference = &candidate;
                 }
-                bool listed = false;
-                if (key == QLatin1String("entry_id")) {
-                    listed = !area.startsWith(QLatin1String("catalogs/"))
-                        || catalogEntries.contains(id);
-                } else if (reference->lists.isEmpty()) {
-                    listed = true;
-                } else {
-                    for (const QString &list : reference->lists)
-                        listed = listed || !fixtures.row(api + list, id).isEmpty();
-                }
+                bool known = reference->lists.isEmpty();
+                for (const QString &list : reference->lists)
+                    known = known || listed.value(list).contains(id);
                 ++named;
-                if (!listed)
+                if (!known)
                     dangling.append(QStringLiteral("%1: %2 %3").arg(relative, key, id));
             }
         }
@@ -1224,6 +1258,52 @@ private slots:
         for (const QString &line : dangling)
             qWarning("dangling id in %s", qPrintable(line));
         QVERIFY2(dangling.isEmpty(), "fixtures name records that their lists lack");
+    }
+
+    // Every reference record that is in use is offered where the other
+    // pages and the server's own checks pick it from (an archived one only
+    // where the inactive are listed too), so a definition of the settings
+    // page is never missing from a picker.
+    void referenceRecordsAreOfferedWhereTheyArePicked_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QStringList>("all");
+        QTest::addColumn<QStringList>("activeOnly");
+        QTest::newRow("categories")
+            << "categories" << QStringList { "lookups/categories" } << QStringList();
+        QTest::newRow("warehouses")
+            << "warehouses" << QStringList() << QStringList { "lookups/warehouses" };
+        QTest::newRow("units") << "units" << QStringList { "lookups/units", "units" }
+                               << QStringList();
+        QTest::newRow("tax rates")
+            << "tax-rates" << QStringList() << QStringList { "lookups/tax-rates", "tax-rates" };
+    }
+
+    void referenceRecordsAreOfferedWhereTheyArePicked()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QStringList, all);
+        QFETCH(QStringList, activeOnly);
+        DevFixtures fixtures;
+        fixtures.setFolder(DevServer::defaultFixtures() + QStringLiteral("/resources"));
+        const QString api = QStringLiteral("/api/v1/");
+        QStringList wrong;
+        for (const QJsonValue value :
+            fixtures.rows(api + QStringLiteral("reference-data/") + kind)) {
+            const QJsonObject record = value.toObject();
+            const QString id = record.value(QStringLiteral("id")).toString();
+            const bool active = record.value(QStringLiteral("is_active")).toBool(true);
+            for (const QString &list : all + activeOnly) {
+                const bool offered = !fixtures.row(api + list, id).isEmpty();
+                if (offered != (active || all.contains(list)))
+                    wrong << QStringLiteral("%1 %2 in %3")
+                                 .arg(id,
+                                     offered ? QStringLiteral("offered")
+                                             : QStringLiteral("missing"),
+                                     list);
+            }
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; "))));
     }
 
     // What a server refuses is refused with 422 naming the field, with a
@@ -1310,6 +1390,36 @@ private slots:
         QTest::newRow("reversal of a reversal")
             << QByteArray("POST") << work + "/entries/preview" << reversal("fe-0104") << 409
             << QStringList() << "Ters kaydın kendisi";
+        const QString finance = QStringLiteral("/api/v1/finance/preview");
+        const auto match = [](const char *settlement, const char *charge, const char *amount) {
+            return QJsonObject {
+                { "kind", "MATCH" }, { "entry_date", "2026-03-02" }, { "target_id", settlement },
+                { "allocations",
+                    QJsonArray { QJsonObject { { "charge_id", charge }, { "amount", amount } } } }
+            };
+        };
+        QTest::newRow("match of more than is unallocated")
+            << QByteArray("POST") << finance << match("fe-1004", "fe-1003", "4000.0001") << 422
+            << QStringList { "amount" } << "dağıtılmayan tutarı aşıyor";
+        QTest::newRow("match without a due")
+            << QByteArray("POST") << finance << match("fe-1004", "", "100") << 422
+            << QStringList { "charge_id" } << "borç / alacak belgesini seçin";
+        QTest::newRow("match to another account's due")
+            << QByteArray("POST") << finance << match("fe-1004", "fe-2001", "100") << 422
+            << QStringList { "charge_id" } << "borç / alacak belgesini seçin";
+        QTest::newRow("match of a reversed payment")
+            << QByteArray("POST") << finance << match("fe-1005", "fe-1003", "100") << 422
+            << QStringList { "target_id" } << "tahsilat / ödeme bulunamadı";
+        QTest::newRow("unmatch of no allocation")
+            << QByteArray("POST") << finance
+            << QJsonObject { { "kind", "UNMATCH" }, { "entry_date", "2026-03-02" },
+                   { "description", "" }, { "target_id", "al-9999" } }
+            << 422 << QStringList { "target_id" } << "belge dağıtımı bulunamadı";
+        QTest::newRow("current-account reversal of no entry")
+            << QByteArray("POST") << finance
+            << QJsonObject { { "kind", "REVERSE" }, { "entry_date", "2026-03-02" },
+                   { "description", "" }, { "target_id", "op-0417" }, { "entry_id", "fe-9999" } }
+            << 422 << QStringList { "entry_id" } << "Ters kaydı yapılacak kayıt bulunamadı.";
         QTest::newRow("worksheet of no supplier")
             << QByteArray("GET") << "/api/v1/catalogs/worksheet?supplier_id=sup-yok&page=1"
             << QJsonObject() << 422 << QStringList { "supplier_id" } << "Tedarikçi bulunamadı.";
@@ -1449,10 +1559,14 @@ private slots:
     }
 
     // What a write changed shows in what is read afterwards: a category's
-    // parent name follows its parent, open dues follow a payment, a
-    // work-order entry and its reversal are listed in their section, the
-    // worksheet keeps each supplier's discount and markups apart, and new
-    // records get ids and numbers of their own.
+    // parent name follows its parent, open dues follow a payment, a match,
+    // an unmatch and a reversal (with the account's entries, the
+    // settlement's allocations and the purchase charged), a work-order
+    // entry and its reversal are listed in their section, the worksheet
+    // keeps each supplier's discount and markups apart, a reference record
+    // shows in the lists it is picked from, and new records get ids and
+    // numbers of their own. Some writes follow others (`earlier`: each
+    // {"method", "path", "body", "preview"}).
     void writesShowInLaterReads_data()
     {
         QTest::addColumn<QByteArray>("method");
@@ -1461,6 +1575,7 @@ private slots:
         QTest::addColumn<QString>("preview");
         QTest::addColumn<QString>("read");
         QTest::addColumn<QStringList>("checks");
+        QTest::addColumn<QJsonArray>("earlier");
         const QString categories = QStringLiteral("/api/v1/reference-data/categories?page=1");
         const QString work
             = QStringLiteral("/api/v1/field/work-orders/9e8d7c6b-5a49-4382-a1f0-e9d8c7b6a501");
@@ -1483,56 +1598,65 @@ private slots:
             << QJsonObject { { "name", "Enerji kabloları" }, { "parent_id", QJsonValue() } }
             << QString() << categories
             << QStringList { "items.4.id=cat-kablo-enerji", "items.4.parent_id=[null]",
-                   "items.4.parent_name=[null]" };
+                   "items.4.parent_name=[null]" }
+            << QJsonArray();
         QTest::newRow("category moved under another")
             << QByteArray("PATCH") << "/api/v1/reference-data/categories/cat-kablo-enerji"
             << QJsonObject { { "name", "Enerji kabloları" }, { "parent_id", "cat-aksesuar" } }
             << QString() << categories
-            << QStringList { "items.4.parent_id=cat-aksesuar", "items.4.parent_name=Aksesuar" };
+            << QStringList { "items.4.parent_id=cat-aksesuar", "items.4.parent_name=Aksesuar" }
+            << QJsonArray();
         QTest::newRow("parent renamed")
             << QByteArray("PATCH") << "/api/v1/reference-data/categories/cat-kablo"
             << QJsonObject { { "name", "Kablolar" }, { "parent_id", QJsonValue() } } << QString()
-            << categories
-            << QStringList { "items.3.name=Kablolar", "items.4.parent_name=Kablolar" };
+            << categories << QStringList { "items.3.name=Kablolar", "items.4.parent_name=Kablolar" }
+            << QJsonArray();
         QTest::newRow("new category under a parent")
             << QByteArray("POST") << "/api/v1/reference-data/categories"
             << QJsonObject { { "name", "Aydınlatma" }, { "parent_id", "cat-kablo" } } << QString()
-            << categories << QStringList { "items.6.name=Aydınlatma", "items.6.parent_name=Kablo" };
+            << categories << QStringList { "items.6.name=Aydınlatma", "items.6.parent_name=Kablo" }
+            << QJsonArray();
         QTest::newRow("due paid in part")
             << QByteArray("POST") << "/api/v1/finance/operations"
             << payment("fa-0001", "IN", "fe-1001", "1500") << "/api/v1/finance/preview"
             << "/api/v1/finance/dues?page=1"
             << QStringList { "items.0.id=fe-1001", "items.0.remaining=20000.0000",
-                   "items.0.available=20000.0000", "total=6" };
+                   "items.0.available=20000.0000", "total=7" }
+            << QJsonArray();
         QTest::newRow("charge in its account's entries")
             << QByteArray("POST") << "/api/v1/finance/operations"
             << payment("fa-0001", "IN", "fe-1001", "1500") << "/api/v1/finance/preview"
             << "/api/v1/finance/accounts/fa-0001/entries?page=1"
             << QStringList { "items.0.kind=SETTLEMENT", "items.0.unallocated=0.0000",
-                   "items.1.id=fe-1001", "items.1.remaining=20000.0000" };
+                   "items.1.id=fe-1001", "items.1.remaining=20000.0000" }
+            << QJsonArray();
         QTest::newRow("due paid in full")
             << QByteArray("POST") << "/api/v1/finance/operations"
             << payment("fa-0002", "OUT", "fe-2002", "5000") << "/api/v1/finance/preview"
             << "/api/v1/finance/dues?page=1"
-            << QStringList { "total=5", "items.1.id=fe-2001", "items.2.id=fe-1003" };
+            << QStringList { "total=6", "items.1.id=fe-2001", "items.2.id=fe-1003" }
+            << QJsonArray();
         QTest::newRow("payment entry numbered after every entry")
             << QByteArray("POST") << "/api/v1/finance/operations"
             << payment("fa-0006", "IN", "fe-6002", "150") << "/api/v1/finance/preview"
             << "/api/v1/finance/dues?page=1"
             << QStringList { "items.5.id=fe-6002", "items.5.remaining=250.0000",
-                   "items.5.available=0.0000" };
+                   "items.5.available=0.0000" }
+            << QJsonArray();
         QTest::newRow("labour entry reversed")
             << QByteArray("POST") << work + "/entries" << reversal("fe-0106")
             << work + "/entries/preview"
             << work + "/entries?page_size=20&page_number=1&category=LABOR"
             << QStringList { "total=3", "items.0.id=fe-0203", "items.0.reversal_of_id=fe-0106",
-                   "items.0.total=-2700.00", "items.1.id=fe-0106", "items.1.reversed=true" };
+                   "items.0.total=-2700.00", "items.1.id=fe-0106", "items.1.reversed=true" }
+            << QJsonArray();
         QTest::newRow("material entry reversed")
             << QByteArray("POST") << work + "/entries" << reversal("fe-0102")
             << work + "/entries/preview"
             << work + "/entries?page_size=20&page_number=1&category=MATERIAL"
             << QStringList { "total=6", "items.0.reversal_of_id=fe-0102", "items.0.total=-1140.00",
-                   "items.2.id=fe-0102", "items.2.reversed=true" };
+                   "items.2.id=fe-0102", "items.2.reversed=true" }
+            << QJsonArray();
         QTest::newRow("labour entry without tax")
             << QByteArray("POST") << work + "/entries"
             << QJsonObject { { "expected_revision", 7 }, { "action", "LABOR" },
@@ -1541,31 +1665,169 @@ private slots:
                    { "discount_rate", "0" }, { "tax_rate_id", QJsonValue() }, { "billable", true } }
             << work + "/entries/preview" << work + "/entries?page_size=20&page_number=1"
             << QStringList { "total=8", "items.0.category=LABOR", "items.0.total=1000.00",
-                   "items.0.tax_rate_id=[null]" };
+                   "items.0.tax_rate_id=[null]" }
+            << QJsonArray();
         QTest::newRow("count numbered after every count")
             << QByteArray("POST") << "/api/v1/stock-counts"
             << QJsonObject { { "title", "Raf sayımı" }, { "warehouse_id", "wh-sube" },
                    { "scope", "EMPTY" } }
             << QString() << "/api/v1/stock-counts?page=1"
             << QStringList { "total=5", "items.0.id=cnt-0009", "items.0.count_no=SAY-2026-0009",
-                   "items.1.id=cnt-0008" };
+                   "items.1.id=cnt-0008" }
+            << QJsonArray();
         QTest::newRow("another supplier's discount")
             << QByteArray("POST") << "/api/v1/catalogs/suppliers/sup-marmara-kablo/discount"
             << QJsonObject { { "discount_rate", "30" }, { "expected_revision", 0 } } << QString()
             << "/api/v1/catalogs/worksheet?supplier_id=sup-marmara-kablo&page=1"
             << QStringList { "supplier_discount_rate=30.0000", "supplier_discount_revision=1",
-                   "items.0.discount_rate=30.0000", "items.0.purchase_price_net=17.3600" };
+                   "items.0.discount_rate=30.0000", "items.0.purchase_price_net=17.3600" }
+            << QJsonArray();
         QTest::newRow("another supplier's discount leaves this sheet")
             << QByteArray("POST") << "/api/v1/catalogs/suppliers/sup-marmara-kablo/discount"
             << QJsonObject { { "discount_rate", "30" }, { "expected_revision", 0 } } << QString()
             << "/api/v1/catalogs/worksheet?supplier_id=sup-anadolu-elektrik&page=1"
-            << QStringList { "supplier_discount_rate=42.5000", "items.0.discount_rate=42.5000" };
+            << QStringList { "supplier_discount_rate=42.5000", "items.0.discount_rate=42.5000" }
+            << QJsonArray();
         QTest::newRow("another supplier's markup leaves this sheet")
             << QByteArray("PUT") << "/api/v1/catalogs/rules/sup-marmara-kablo/man-noas"
             << QJsonObject { { "product_id", "prd-katalog-led" }, { "markup_rate", "45" } }
             << QString()
             << "/api/v1/catalogs/cat-noas-2026/worksheet?supplier_id=sup-anadolu-elektrik&page=1"
-            << QStringList { "items.0.markup_rate=35.0000" };
+            << QStringList { "items.0.markup_rate=35.0000" } << QJsonArray();
+
+        // Dues given back, and settled again.
+        const QString finance = QStringLiteral("/api/v1/finance/operations");
+        const QString financePreview = QStringLiteral("/api/v1/finance/preview");
+        const QString dues = QStringLiteral("/api/v1/finance/dues?page=1");
+        const auto operation = [&](const QJsonObject &body) {
+            return QJsonObject { { "method", "POST" }, { "path", finance },
+                { "preview", financePreview }, { "body", body } };
+        };
+        const auto reverse = [](const char *operationId, const char *entry) {
+            return QJsonObject { { "kind", "REVERSE" }, { "entry_date", "2026-03-02" },
+                { "description", "Yanlış tahsilat" }, { "target_id", operationId },
+                { "entry_id", entry } };
+        };
+        const auto unmatch = [](const char *allocation) {
+            return QJsonObject { { "kind", "UNMATCH" }, { "entry_date", "2026-03-02" },
+                { "description", "Yanlış belge" }, { "target_id", allocation } };
+        };
+        const QJsonObject match { { "kind", "MATCH" }, { "entry_date", "2026-03-02" },
+            { "target_id", "fe-1004" },
+            { "allocations",
+                QJsonArray { QJsonObject { { "charge_id", "fe-1003" }, { "amount", "4000" } } } } };
+        // The payment of the whole of fe-2002 made first below is operation
+        // op-0500, entry fe-9002, allocation al-0092.
+        const QJsonArray paidInFull { operation(payment("fa-0002", "OUT", "fe-2002", "5000")) };
+        QTest::newRow("payment reversed owes its due again")
+            << QByteArray("POST") << finance << reverse("op-0417", "fe-1002") << financePreview
+            << dues
+            << QStringList { "total=7", "items.0.id=fe-1001", "items.0.remaining=36500.0000",
+                   "items.0.available=36500.0000" }
+            << QJsonArray();
+        QTest::newRow("payment reversed in its account's entries")
+            << QByteArray("POST") << finance << reverse("op-0417", "fe-1002") << financePreview
+            << "/api/v1/finance/accounts/fa-0001/entries?page=1"
+            << QStringList { "items.0.kind=REVERSAL", "items.0.amount=15000.0000",
+                   "items.1.id=fe-1001", "items.1.remaining=36500.0000", "items.2.id=fe-1002",
+                   "items.2.is_reversed=true" }
+            << QJsonArray();
+        QTest::newRow("payment reversed has no allocations")
+            << QByteArray("POST") << finance << reverse("op-0417", "fe-1002") << financePreview
+            << "/api/v1/finance/entries/fe-1002/allocations?page=1" << QStringList { "total=0" }
+            << QJsonArray();
+        QTest::newRow("payment reversed with its bank movement")
+            << QByteArray("POST") << finance << reverse("op-0417", "fe-1002") << financePreview
+            << "/api/v1/treasury/accounts/ta-0002" << QStringList { "balance=167340.7500" }
+            << QJsonArray();
+        QTest::newRow("due paid in full and reversed is listed again")
+            << QByteArray("POST") << finance << reverse("op-0500", "fe-9002") << financePreview
+            << dues
+            << QStringList { "total=7", "items.2.id=fe-2002", "items.2.remaining=-5000.0000" }
+            << paidInFull;
+        QTest::newRow("payment lists what it allocated")
+            << QByteArray("POST") << finance << payment("fa-0001", "IN", "fe-1001", "1500")
+            << financePreview << "/api/v1/finance/entries/fe-9002/allocations?page=1"
+            << QStringList { "total=1", "items.0.charge_id=fe-1001", "items.0.amount=1500.0000" }
+            << QJsonArray();
+        QTest::newRow("unmatch owes the due again")
+            << QByteArray("POST") << finance << unmatch("al-0091") << financePreview << dues
+            << QStringList { "items.0.id=fe-1001", "items.0.remaining=36500.0000",
+                   "items.0.available=36500.0000" }
+            << QJsonArray();
+        QTest::newRow("unmatched amount is unallocated")
+            << QByteArray("POST") << finance << unmatch("al-0091") << financePreview
+            << "/api/v1/finance/accounts/fa-0001/entries?page=1"
+            << QStringList { "items.0.remaining=36500.0000", "items.1.id=fe-1002",
+                   "items.1.unallocated=15000.0000" }
+            << QJsonArray();
+        QTest::newRow("unmatch of a due paid in full lists it again")
+            << QByteArray("POST") << finance << unmatch("al-0092") << financePreview << dues
+            << QStringList { "total=7", "items.2.id=fe-2002", "items.2.remaining=-5000.0000" }
+            << paidInFull;
+        QTest::newRow("match settles the due")
+            << QByteArray("POST") << finance << match << financePreview << dues
+            << QStringList { "items.3.id=fe-1003", "items.3.remaining=23250.0000",
+                   "items.3.available=13250.0000" }
+            << QJsonArray();
+        QTest::newRow("match allocates what was unallocated")
+            << QByteArray("POST") << finance << match << financePreview
+            << "/api/v1/finance/accounts/fa-0001/entries?page=1"
+            << QStringList { "items.2.id=fe-1003", "items.2.remaining=23250.0000",
+                   "items.3.id=fe-1004", "items.3.unallocated=0.0000" }
+            << QJsonArray();
+        QTest::newRow("match listed among the allocations")
+            << QByteArray("POST") << finance << match << financePreview
+            << "/api/v1/finance/entries/fe-1004/allocations?page=1"
+            << QStringList { "total=1", "items.0.charge_id=fe-1003", "items.0.amount=4000.0000" }
+            << QJsonArray();
+        QTest::newRow("purchase paid")
+            << QByteArray("POST") << finance << payment("fa-0009", "OUT", "fe-9001", "52840")
+            << financePreview << "/api/v1/purchase-receipts/pr-0142"
+            << QStringList { "finance.status=PAID", "finance.remaining=0.00",
+                   "finance.paid=52840.00" }
+            << QJsonArray();
+
+        // Reference records in the lists they are picked from.
+        const QString references = QStringLiteral("/api/v1/reference-data/");
+        QTest::newRow("new category offered")
+            << QByteArray("POST") << references + "categories"
+            << QJsonObject { { "name", "Aydınlatma" }, { "parent_id", "cat-kablo" } } << QString()
+            << "/api/v1/lookups/categories?page_size=20"
+            << QStringList { "total=7", "items.6.name=Aydınlatma" } << QJsonArray();
+        QTest::newRow("category renamed where it is offered")
+            << QByteArray("PATCH") << references + "categories/cat-kablo"
+            << QJsonObject { { "name", "Kablolar" }, { "parent_id", QJsonValue() } } << QString()
+            << "/api/v1/lookups/categories?page_size=20"
+            << QStringList { "total=6", "items.3.name=Kablolar" } << QJsonArray();
+        QTest::newRow("new warehouse offered")
+            << QByteArray("POST") << references + "warehouses"
+            << QJsonObject { { "name", "Ankara depo" }, { "code", "ANK" } } << QString()
+            << "/api/v1/lookups/warehouses?is_active=true&page_size=20"
+            << QStringList { "total=5", "items.4.code=ANK", "items.4.is_active=true" }
+            << QJsonArray();
+        QTest::newRow("archived warehouse no longer offered")
+            << QByteArray("PATCH") << references + "warehouses/wh-sube"
+            << QJsonObject { { "name", "Kadıköy şube deposu" }, { "code", "SUBE1" },
+                   { "is_active", false } }
+            << QString() << "/api/v1/lookups/warehouses?is_active=true&page_size=20"
+            << QStringList { "total=3", "items.1.id=wh-0004" } << QJsonArray();
+        QTest::newRow("new unit offered")
+            << QByteArray("POST") << references + "units"
+            << QJsonObject { { "name", "Paket" }, { "code", "PKT" }, { "decimal_places", 0 } }
+            << QString() << "/api/v1/units" << QStringList { "6.code=PKT", "6.name=Paket" }
+            << QJsonArray();
+        QTest::newRow("new tax rate offered")
+            << QByteArray("POST") << references + "tax-rates"
+            << QJsonObject { { "name", "KDV %5" }, { "code", "KDV5" }, { "rate_percent", "5" } }
+            << QString() << "/api/v1/tax-rates"
+            << QStringList { "4.name=KDV %5", "4.rate_percent=5.0000", "4.is_active=true" }
+            << QJsonArray();
+        QTest::newRow("new tax rate among the active ones")
+            << QByteArray("POST") << references + "tax-rates"
+            << QJsonObject { { "name", "KDV %5" }, { "code", "KDV5" }, { "rate_percent", "5" } }
+            << QString() << "/api/v1/lookups/tax-rates?is_active=true&page=1"
+            << QStringList { "total=5", "items.4.code=KDV5" } << QJsonArray();
     }
 
     void writesShowInLaterReads()
@@ -1576,20 +1838,22 @@ private slots:
         QFETCH(QString, preview);
         QFETCH(QString, read);
         QFETCH(QStringList, checks);
+        QFETCH(QJsonArray, earlier);
         const auto run = start();
         QVERIFY(run);
         DevServerCalls &calls = *run->calls;
-        body.insert(QStringLiteral("idempotency_key"), newKey());
-        if (!preview.isEmpty()) {
-            const DevServerCalls::Answer previewed = calls.send("POST", preview, body);
-            QVERIFY2(previewed.status == 200, previewed.body.constData());
-            body.insert(QStringLiteral("expected_hash"), previewed.object.value("expected_hash"));
+        for (const QJsonValue step : earlier) {
+            const QJsonObject before = step.toObject();
+            const DevServerCalls::Answer done = write(calls,
+                before.value("method").toString().toLatin1(), before.value("path").toString(),
+                before.value("body").toObject(), before.value("preview").toString());
+            QVERIFY2(done.status >= 200 && done.status < 300, done.body.constData());
         }
-        const DevServerCalls::Answer written = calls.send(method, path, body);
+        const DevServerCalls::Answer written = write(calls, method, path, body, preview);
         QVERIFY2(written.status >= 200 && written.status < 300, written.body.constData());
         const DevServerCalls::Answer answer = calls.get(read);
         QCOMPARE(answer.status, 200);
-        const QStringList failures = mismatches(answer.object, checks);
+        const QStringList failures = mismatches(rootOf(answer), checks);
         QVERIFY2(failures.isEmpty(),
             qPrintable(failures.join(QStringLiteral("; ")) + QLatin1Char('\n') + answer.body));
         QCOMPARE(run->server.missing(), QStringList());

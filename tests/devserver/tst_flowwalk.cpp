@@ -307,6 +307,35 @@ private:
         return texts;
     }
 
+    // The finance operation of the open entry dialog previewed, and saved
+    // from its review.
+    bool previewAndSaveFinance() const
+    {
+        QObject *finance = backend()->finance();
+        if (!press(QStringLiteral("previewFinanceAction")) || !idle(finance))
+            return false;
+        if (!waitShown(QStringLiteral("financeReviewConfirm"))) {
+            qWarning("no review: %s", qPrintable(finance->property("message").toString()));
+            return false;
+        }
+        return press(QStringLiteral("financeReviewConfirm")) && idle(finance)
+            && !finance->property("failed").toBool();
+    }
+
+    // The rows of the finance page's `section` as its tab lists them: id →
+    // the row's `key`.
+    QVariantMap financeRows(const char *section, const char *key) const
+    {
+        QObject *finance = backend()->finance();
+        QVariantMap rows;
+        if (!press(QStringLiteral("financeTab_") + QLatin1String(section)) || !idle(finance))
+            return rows;
+        for (const QVariant &row : map(finance, "listing").value(QStringLiteral("items")).toList())
+            rows.insert(row.toMap().value(QStringLiteral("id")).toString(),
+                row.toMap().value(QLatin1String(key)));
+        return rows;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -1039,7 +1068,8 @@ private slots:
         shot(QStringLiteral("users-created.png"));
     }
 
-    // Definitions: the categories, and a new one.
+    // Definitions: the categories, and a new one; a new warehouse; both
+    // offered where the other pages pick them.
     void definitions()
     {
         show(21);
@@ -1055,6 +1085,37 @@ private slots:
         QVERIFY2(!references->property("failed").toBool(),
             qPrintable(references->property("message").toString()));
         shot(QStringLiteral("definitions-saved.png"));
+
+        // What the other pages pick from, read again after each save, offers
+        // the new definitions: the category, and a warehouse made with the
+        // page's own buttons.
+        InventoryController *inventory = backend()->inventory();
+        const auto offered
+            = [inventory](const char *list, const QString &key, const QString &value) {
+                  return TestSupport::waitUntil([=] {
+                      if (inventory->busy())
+                          return false;
+                      for (const QVariant &row : inventory->property(list).toList()) {
+                          if (row.toMap().value(key).toString() == value)
+                              return true;
+                      }
+                      return false;
+                  });
+              };
+        QVERIFY(offered("categories", QStringLiteral("name"), QStringLiteral("Aydınlatma")));
+        closePopups();
+        QVERIFY(press(QStringLiteral("referenceTab_warehouses")));
+        QVERIFY(idle(references));
+        QVERIFY(press(QStringLiteral("newReferenceButton")));
+        QVERIFY(opened("referenceEntryDialog"));
+        QVERIFY(fill(QStringLiteral("reference_name"), QStringLiteral("Ankara depo")));
+        QVERIFY(fill(QStringLiteral("reference_code"), QStringLiteral("ANK")));
+        QVERIFY(press(QStringLiteral("saveReferenceButton")));
+        QVERIFY(idle(references));
+        QVERIFY2(!references->property("failed").toBool(),
+            qPrintable(references->property("message").toString()));
+        QVERIFY(offered("warehouses", QStringLiteral("code"), QStringLiteral("ANK")));
+        shot(QStringLiteral("definitions-warehouse-saved.png"));
     }
 
     // The product editor: the cable's card changed and saved.
@@ -1165,6 +1226,128 @@ private slots:
         QCOMPARE(map(controller, "account").value(QStringLiteral("balance")).toString(),
             effects.constFirst().section(QLatin1Char(' '), -1));
         shot(picture);
+    }
+
+    // A purchase paid from its own page and the payment reversed, as a
+    // person does it: "Bu alışa ödeme kaydet" opens the payment of the
+    // purchase's charge on the finance page, whose preview and save settle
+    // it (the purchase shows it paid; the charge leaves the open dues); the
+    // payment reversed from the supplier's entries owes the charge again
+    // (listed among the dues, the purchase open to pay).
+    void purchasePaidAndReversed()
+    {
+        QObject *purchases = backend()->purchases();
+        QObject *finance = backend()->finance();
+        // The purchase pr-0142 open on the purchases tab: opened from the
+        // list, or read again as the page shows it again.
+        const auto openPurchase = [this, purchases] {
+            show(8);
+            m_client->page(8)->setProperty("sectionIndex", 3);
+            if (!idle(purchases))
+                return false;
+            if (shown(QStringLiteral("purchasePayButton"))
+                && map(purchases, "receipt").value(QStringLiteral("id"))
+                    == QStringLiteral("pr-0142"))
+                return true;
+            // Another receipt open: back to the list.
+            if (!shown(QStringLiteral("purchaseTable"))
+                && !press(QStringLiteral("purchaseHistoryButton")))
+                return false;
+            if (!TestSupport::waitUntil([purchases] {
+                    return !purchases->property("busy").toBool()
+                        && !purchases->property("receipts").toList().isEmpty();
+                }))
+                return false;
+            const QVariantList rows = purchases->property("receipts").toList();
+            for (int i = 0; i < rows.size(); ++i) {
+                if (rows.at(i).toMap().value(QStringLiteral("id")) == QStringLiteral("pr-0142")
+                    && press(QStringLiteral("purchaseTableOpen%1").arg(i)) && idle(purchases)
+                    && waitShown(QStringLiteral("purchasePayButton")))
+                    return true;
+            }
+            shot(QStringLiteral("purchase-not-opened.png"));
+            return false;
+        };
+        const auto financeStatus = [purchases] {
+            return map(purchases, "receipt")
+                .value(QStringLiteral("finance"))
+                .toMap()
+                .value(QStringLiteral("status"))
+                .toString();
+        };
+
+        QVERIFY(openPurchase());
+        QCOMPARE(financeStatus(), QStringLiteral("OPEN"));
+        QVERIFY(press(QStringLiteral("purchasePayButton")));
+        QVERIFY(waitShown(QStringLiteral("financeChargeLine")));
+        QVERIFY(previewAndSaveFinance());
+        QCOMPARE(map(finance, "result").value(QStringLiteral("allocation_count")).toInt(), 1);
+        closePopups();
+        QVERIFY(!financeRows("dues", "remaining").contains(QStringLiteral("fe-9001")));
+        QVERIFY(openPurchase());
+        QCOMPARE(financeStatus(), QStringLiteral("PAID"));
+        QVERIFY(!shown(QStringLiteral("purchasePayButton"))->isEnabled());
+        shot(QStringLiteral("purchase-paid.png"));
+
+        // The payment, the newest of the supplier's entries, reversed.
+        QVERIFY(press(QStringLiteral("purchaseAccountButton")));
+        QVERIFY(TestSupport::waitUntil([finance] {
+            return !finance->property("busy").toBool()
+                && map(finance, "account").value(QStringLiteral("id")) == QStringLiteral("fa-0009")
+                && !map(finance, "listing").value(QStringLiteral("items")).toList().isEmpty();
+        }));
+        const QVariantMap payment
+            = map(finance, "listing").value(QStringLiteral("items")).toList().constFirst().toMap();
+        QCOMPARE(payment.value(QStringLiteral("kind")).toString(), QStringLiteral("SETTLEMENT"));
+        QVERIFY(press(QStringLiteral("financeTableOpen0")));
+        QVERIFY(press(QStringLiteral("financeEntryReverse")));
+        QVERIFY(fill(QStringLiteral("financeForm_description"), QStringLiteral("Yanlış ödeme")));
+        QVERIFY(previewAndSaveFinance());
+        closePopups();
+        QCOMPARE(financeRows("dues", "remaining").value(QStringLiteral("fe-9001")).toString(),
+            QStringLiteral("-52840.0000"));
+        shot(QStringLiteral("purchase-payment-reversed.png"));
+        QVERIFY(openPurchase());
+        QCOMPARE(financeStatus(), QStringLiteral("OPEN"));
+        QVERIFY(shown(QStringLiteral("purchasePayButton"))->isEnabled());
+    }
+
+    // A payment's allocation undone from its allocations, as a person does
+    // it: "Belge dağıtımları" of the payment, "Çöz" on the allocation, and
+    // the unmatch previewed and saved: the invoice is owed again among the
+    // dues, and the payment has that much unallocated.
+    void allocationUnmatched()
+    {
+        QObject *finance = backend()->finance();
+        show(20);
+        QVERIFY(QMetaObject::invokeMethod(
+            m_client->page(20), "beginAccount", Q_ARG(QVariant, QStringLiteral("fa-0001"))));
+        QVERIFY(TestSupport::waitUntil([finance] {
+            return !finance->property("busy").toBool()
+                && map(finance, "account").value(QStringLiteral("id")) == QStringLiteral("fa-0001")
+                && !map(finance, "listing").value(QStringLiteral("items")).toList().isEmpty();
+        }));
+        const QVariantList entries
+            = map(finance, "listing").value(QStringLiteral("items")).toList();
+        int payment = 0;
+        while (payment < entries.size()
+            && entries.at(payment).toMap().value(QStringLiteral("id")) != QStringLiteral("fe-1002"))
+            ++payment;
+        QVERIFY(payment < entries.size());
+        QVERIFY(press(QStringLiteral("financeTableOpen%1").arg(payment)));
+        QVERIFY(press(QStringLiteral("financeEntryAllocations")));
+        QVERIFY(opened("financeAllocationsDialog"));
+        QVERIFY(idle(finance));
+        QCOMPARE(map(finance, "events").value(QStringLiteral("total")).toInt(), 1);
+        QVERIFY(press(QStringLiteral("financeAllocationsTableOpen0")));
+        QVERIFY(fill(QStringLiteral("financeForm_description"), QStringLiteral("Yanlış fatura")));
+        QVERIFY(previewAndSaveFinance());
+        closePopups();
+        QCOMPARE(financeRows("dues", "remaining").value(QStringLiteral("fe-1001")).toString(),
+            QStringLiteral("36500.0000"));
+        QCOMPARE(financeRows("entries", "unallocated").value(QStringLiteral("fe-1002")).toString(),
+            QStringLiteral("15000.0000"));
+        shot(QStringLiteral("allocation-unmatched.png"));
     }
 
     // Staff and pay: every employee and job opens; a month's salary of the
