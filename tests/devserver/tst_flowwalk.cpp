@@ -188,6 +188,41 @@ private:
         }
     }
 
+    // "Yeni teklif" for `customer` titled `title`, the issuer filled, as a
+    // person starts a quote.
+    void startQuote(const QVariantMap &customer, const QString &title) const
+    {
+        QVERIFY(press(QStringLiteral("newQuoteButton")));
+        QVERIFY(call(QStringLiteral("quoteCustomer"), "choose", { customer }));
+        QVERIFY(setText(QStringLiteral("quoteTitle"), title));
+        QVERIFY(setText(
+            QStringLiteral("quoteIssuer"), QStringLiteral("Yarnelit Örnek Ticaret Ltd. Şti.")));
+    }
+
+    // "Hesapla", then the save of the open quote, answered without a failure.
+    void calculateAndSaveQuote() const
+    {
+        QObject *controller = backend()->commerce();
+        QVERIFY(press(QStringLiteral("calculateQuoteButton")));
+        QVERIFY(idle(controller));
+        QVERIFY(press(QStringLiteral("saveQuoteButton")));
+        QVERIFY(idle(controller));
+        QVERIFY2(!controller->property("failed").toBool(),
+            qPrintable(controller->property("message").toString()));
+    }
+
+    // The text of the open quote's version PDF, saved as `name` through its
+    // button; empty when it was not saved.
+    QByteArray quotePdfText(const QString &name) const
+    {
+        const QUrl pdf = saveTarget(name);
+        if (!m_client->answerChooser(QStringLiteral("quotePdfChooser"), pdf)
+            || !press(QStringLiteral("saveQuotePdfButton")) || !idle(backend()->commerce()))
+            return {};
+        QFile file(pdf.toLocalFile());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
     // "Yeni sayım" named `title`, an empty count of `warehouse`.
     bool createCount(const QString &title, const QVariantMap &warehouse) const
     {
@@ -575,13 +610,10 @@ private slots:
                 row.toMap().value(QStringLiteral("id")));
         }
         QVERIFY(press(QStringLiteral("showQuoteListButton")));
-        QVERIFY(press(QStringLiteral("newQuoteButton")));
-        QVERIFY(call(QStringLiteral("quoteCustomer"), "choose",
-            { QVariantMap {
-                { "id", "cus-ege-cam" }, { "name", "Ege Cam ve Alüminyum San. A.Ş." } } }));
-        QVERIFY(setText(QStringLiteral("quoteTitle"), QStringLiteral("Ofis katı data altyapısı")));
-        QVERIFY(setText(
-            QStringLiteral("quoteIssuer"), QStringLiteral("Yarnelit Örnek Ticaret Ltd. Şti.")));
+        startQuote({ { "id", "cus-ege-cam" }, { "name", "Ege Cam ve Alüminyum San. A.Ş." } },
+            QStringLiteral("Ofis katı data altyapısı"));
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(QMetaObject::invokeMethod(controller, "addLine",
             Q_ARG(QVariantMap,
                 (QVariantMap { { "line_type", "PRODUCT" }, { "product_id", "prd-cat6" },
@@ -1277,12 +1309,9 @@ private slots:
         };
         // Calculates and saves the open quote; its lines carry `quantity`.
         const auto save = [&](const QString &quantity) {
-            QVERIFY(press(QStringLiteral("calculateQuoteButton")));
-            QVERIFY(idle(controller));
-            QVERIFY(press(QStringLiteral("saveQuoteButton")));
-            QVERIFY(idle(controller));
-            QVERIFY2(!controller->property("failed").toBool(),
-                qPrintable(controller->property("message").toString()));
+            calculateAndSaveQuote();
+            if (QTest::currentTestFailed())
+                return;
             for (const QVariant &line : map(controller, "quote").value("lines").toList()) {
                 if (!line.toMap().value(QStringLiteral("product_id")).toString().isEmpty())
                     QCOMPARE(line.toMap().value(QStringLiteral("quantity")).toString(),
@@ -1323,13 +1352,11 @@ private slots:
         if (!m_newQuote.isEmpty())
             QVERIFY2(changed.contains(m_newQuote), qPrintable(m_newQuote));
 
-        QVERIFY(press(QStringLiteral("newQuoteButton")));
-        QVERIFY(call(QStringLiteral("quoteCustomer"), "choose",
-            { QVariantMap { { "id", "cus-karadeniz" },
-                { "name", "Karadeniz Otel İşletmeleri Tic. Ltd. Şti." } } }));
-        QVERIFY(setText(QStringLiteral("quoteTitle"), QStringLiteral("Ürün yelpazesi teklifi")));
-        QVERIFY(setText(
-            QStringLiteral("quoteIssuer"), QStringLiteral("Yarnelit Örnek Ticaret Ltd. Şti.")));
+        startQuote(
+            { { "id", "cus-karadeniz" }, { "name", "Karadeniz Otel İşletmeleri Tic. Ltd. Şti." } },
+            QStringLiteral("Ürün yelpazesi teklifi"));
+        if (QTest::currentTestFailed())
+            return;
         const QVariantList products = activeProducts();
         QVERIFY(products.size() >= 18);
         for (const QVariant &record : products) {
@@ -1426,13 +1453,7 @@ private slots:
             line.value(QStringLiteral("unit_price_net")).toString(), QStringLiteral("79.9000"));
         QCOMPARE(line.value(QStringLiteral("quantity")).toString(), QStringLiteral("3.000"));
 
-        const QUrl pdf = saveTarget(QStringLiteral("quote-0039.pdf"));
-        QVERIFY(m_client->answerChooser(QStringLiteral("quotePdfChooser"), pdf));
-        QVERIFY(press(QStringLiteral("saveQuotePdfButton")));
-        QVERIFY(idle(controller));
-        QFile file(pdf.toLocalFile());
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const QByteArray text = file.readAll();
+        const QByteArray text = quotePdfText(QStringLiteral("quote-0039.pdf"));
         QVERIFY2(text.contains("(3.000 Adet  Toprakli priz beyaz  AKS-PRZ-01  79.9000  "),
             text.constData());
         QVERIFY2(!text.contains("Banyo dolabi 60 cm"), text.constData());
@@ -1471,13 +1492,10 @@ private slots:
             return WalkSupport::shownText(*m_client, QStringLiteral("quoteLineDescription"));
         };
 
-        QVERIFY(press(QStringLiteral("newQuoteButton")));
-        QVERIFY(call(QStringLiteral("quoteCustomer"), "choose",
-            { QVariantMap {
-                { "id", "cus-ege-cam" }, { "name", "Ege Cam ve Alüminyum San. A.Ş." } } }));
-        QVERIFY(setText(QStringLiteral("quoteTitle"), QStringLiteral("Kanal ve dolap teklifi")));
-        QVERIFY(setText(
-            QStringLiteral("quoteIssuer"), QStringLiteral("Yarnelit Örnek Ticaret Ltd. Şti.")));
+        startQuote({ { "id", "cus-ege-cam" }, { "name", "Ege Cam ve Alüminyum San. A.Ş." } },
+            QStringLiteral("Kanal ve dolap teklifi"));
+        if (QTest::currentTestFailed())
+            return;
         // Line 1 with a typed name, line 2 with the product's own name.
         QVERIFY(press(QStringLiteral("openQuoteLineEditor")));
         QVERIFY(call(QStringLiteral("quoteProduct"), "choose", { product("prd-bd060") }));
@@ -1504,12 +1522,9 @@ private slots:
         QVERIFY(press(QStringLiteral("addQuoteLineButton")));
         QTRY_COMPARE(lineValue(0, "product_id"), QStringLiteral("prd-priz-ak"));
         QCOMPARE(lineValue(0, "description"), QStringLiteral("Ozel kanal X"));
-        QVERIFY(press(QStringLiteral("calculateQuoteButton")));
-        QVERIFY(idle(controller));
-        QVERIFY(press(QStringLiteral("saveQuoteButton")));
-        QVERIFY(idle(controller));
-        QVERIFY2(!controller->property("failed").toBool(),
-            qPrintable(controller->property("message").toString()));
+        calculateAndSaveQuote();
+        if (QTest::currentTestFailed())
+            return;
         const QString id = map(controller, "quote").value(QStringLiteral("id")).toString();
         QCOMPARE(map(controller, "quote").value(QStringLiteral("revision")).toInt(), 1);
 
@@ -1537,12 +1552,9 @@ private slots:
         QTRY_COMPARE(description(), QStringLiteral("Vitrin camı 100x200 temperli"));
         QVERIFY(press(QStringLiteral("addQuoteLineButton")));
         QTRY_COMPARE(lineValue(1, "product_id"), QStringLiteral("prd-vc100"));
-        QVERIFY(press(QStringLiteral("calculateQuoteButton")));
-        QVERIFY(idle(controller));
-        QVERIFY(press(QStringLiteral("saveQuoteButton")));
-        QVERIFY(idle(controller));
-        QVERIFY2(!controller->property("failed").toBool(),
-            qPrintable(controller->property("message").toString()));
+        calculateAndSaveQuote();
+        if (QTest::currentTestFailed())
+            return;
         const QVariantMap saved = map(controller, "quote");
         QCOMPARE(saved.value(QStringLiteral("revision")).toInt(), 2);
         const QVariantList savedLines = saved.value(QStringLiteral("lines")).toList();
@@ -1556,13 +1568,7 @@ private slots:
             savedLines.value(1).toMap().value(QStringLiteral("description_snapshot")).toString(),
             QStringLiteral("Vitrin camı 100x200 temperli"));
 
-        const QUrl pdf = saveTarget(QStringLiteral("quote-typed-name.pdf"));
-        QVERIFY(m_client->answerChooser(QStringLiteral("quotePdfChooser"), pdf));
-        QVERIFY(press(QStringLiteral("saveQuotePdfButton")));
-        QVERIFY(idle(controller));
-        QFile file(pdf.toLocalFile());
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const QByteArray text = file.readAll();
+        const QByteArray text = quotePdfText(QStringLiteral("quote-typed-name.pdf"));
         QVERIFY2(text.contains("Ozel kanal X  ANH-SA-01  ")
                 && text.contains("Vitrin cami 100x200 temperli  VC-100  "),
             text.constData());
