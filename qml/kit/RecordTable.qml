@@ -32,7 +32,13 @@ Item {
     readonly property bool narrow: width < 700
 
     // Plain arrays, also when a controller hands over another kind of list.
-    readonly property var rowList: ValueFormat.records(rows)
+    // Rows that read the same as those shown keep their items: a page that
+    // reads its list again at each showing rebuilds nothing while the answer
+    // is the same.
+    property var rowList: []
+    property string _rowsShown: "[]"
+    onRowsChanged: _takeRows()
+    Component.onCompleted: _takeRows()
     readonly property var columnList: listOf(columns)
     // The open button shows its whole text, a longer one than "Ayrıntı" too.
     readonly property int actionWidth: archiveActions && !narrow
@@ -70,6 +76,23 @@ Item {
 
     function listOf(value) {
         return Lists.items(value)
+    }
+
+    function _takeRows() {
+        const next = ValueFormat.records(rows)
+        // Keys in order: a record read again may list them in another order.
+        const text = JSON.stringify(next, (key, value) => {
+            if (!value || typeof value !== "object" || Lists.isList(value))
+                return value
+            const sorted = {}
+            for (const name of Object.keys(value).sort())
+                sorted[name] = value[name]
+            return sorted
+        })
+        if (text === _rowsShown)
+            return
+        _rowsShown = text
+        rowList = next
     }
 
     function isMissing(value) {
