@@ -80,15 +80,7 @@ Item {
 
     function _takeRows() {
         const next = ValueFormat.records(rows)
-        // Keys in order: a record read again may list them in another order.
-        const text = JSON.stringify(next, (key, value) => {
-            if (!value || typeof value !== "object" || Lists.isList(value))
-                return value
-            const sorted = {}
-            for (const name of Object.keys(value).sort())
-                sorted[name] = value[name]
-            return sorted
-        })
+        const text = JSON.stringify(next)
         if (text === _rowsShown)
             return
         _rowsShown = text

@@ -526,7 +526,8 @@ Item {
             const rows = []
             for (let i = 0; i < 30; ++i)
                 rows.push({ quote_no: "T-" + i, customer_name: "Müşteri " + i })
-            const table = make({ columns: scene.quoteColumns.slice(0, 2), rows: rows })
+            const table = make({ columns: scene.quoteColumns.slice(0, 2) })
+            table.rows = rows
             const list = part(table, "List")
             waitForItemPolished(list)
             list.positionViewAtIndex(20, ListView.Beginning)
