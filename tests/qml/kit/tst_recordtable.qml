@@ -543,6 +543,8 @@ Item {
             compare(rebuilt.count, 0, "the same rows are not shown anew")
             compare(list.contentY, scrolled)
             verify(part(table, "Open20") === shown, "the row items stay")
+            table.rows = rows.map(row => ({ "customer_name": row.customer_name, "quote_no": row.quote_no }))
+            compare(rebuilt.count, 0, "nor when their keys come in another order")
 
             const changed = JSON.parse(JSON.stringify(rows))
             changed[20].customer_name = "Yeni müşteri"
