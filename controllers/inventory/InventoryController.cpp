@@ -745,7 +745,10 @@ void InventoryController::saveProduct(
 
 void InventoryController::readProduct(const QString &id)
 {
-    const int generation = ++m_productReadGeneration;
+    // Every answer comes, named by its id: the product editor and a line
+    // editor may each read a product at the same time. Only the end of the
+    // session drops the answers still to come.
+    const int generation = m_productReadGeneration;
     if (id.isEmpty() || !signedIn()) {
         emit productRead(id, {}, QStringLiteral("Ürün kartı okunamadı; yeniden deneyin."));
         return;

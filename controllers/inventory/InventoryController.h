@@ -145,7 +145,8 @@ public:
     Q_INVOKABLE void saveProduct(const QVariantMap &original, const QVariantMap &values,
         const QVariantMap &started = QVariantMap());
     // Reads the whole record of product `id` (the product list searched with
-    // the product's key); the answer comes as `productRead`.
+    // the product's key); the answer comes as `productRead`, also when
+    // another read was asked for meanwhile.
     Q_INVOKABLE void readProduct(const QString &id);
 
     // Records a receipt (true) or an issue of the working warehouse, kept

@@ -157,6 +157,7 @@ void ReportsController::load(const QString &kind, const QVariantMap &filters, in
     m_kind = kind;
     m_exportResult.clear();
     m_filters = filters;
+    m_readFailed = false;
     ++m_generation;
     // The rows of the same report, period, filters and page stay through
     // its read, also when it fails; those of another go at once.
@@ -185,6 +186,7 @@ void ReportsController::handleReport(const ApiResult &result)
     if (!result.ok) {
         if (!m_reportQuery.fail())
             m_report.clear();
+        m_readFailed = true;
         fail(result.message);
         return;
     }
@@ -288,6 +290,7 @@ void ReportsController::dropSessionState()
     m_kind.clear();
     m_loading = false;
     m_exporting = false;
+    m_readFailed = false;
     emit changed();
     emit reset();
 }

@@ -36,6 +36,7 @@ class ReportsController : public AreaController
     Q_PROPERTY(bool reportRead READ reportRead NOTIFY changed)
     Q_PROPERTY(bool failed READ failed NOTIFY changed)
     Q_PROPERTY(QString message READ message NOTIFY changed)
+    Q_PROPERTY(bool readFailed READ readFailed NOTIFY changed)
     // Read anew at every access, so they follow the clock.
     Q_PROPERTY(QString defaultStart READ defaultStart CONSTANT)
     Q_PROPERTY(QString defaultEnd READ defaultEnd CONSTANT)
@@ -57,6 +58,9 @@ public:
     QVariantMap exportResult() const { return m_exportResult; }
     bool busy() const { return m_loading || m_exporting; }
     bool reportRead() const { return m_reportQuery.read(); }
+    // The last report read sent failed: what is missing was asked for and
+    // not read, unlike a load refused before anything was sent.
+    bool readFailed() const { return m_readFailed; }
     // The first day of the business month and the business day, in Turkey's
     // time, "yyyy-MM-dd".
     QString defaultStart() const;
@@ -111,4 +115,5 @@ private:
     quint64 m_generation = 0;
     bool m_loading = false;
     bool m_exporting = false;
+    bool m_readFailed = false;
 };

@@ -33,6 +33,12 @@ const QString kDoNotResend = QStringLiteral(" Gönderimi tekrar başlatmayın; d
 const QString kSendMayHaveGone = QStringLiteral(
     "Gönderimin sonucu bilinmiyor; e-belge gönderilmiş olabilir. Gönderimi tekrar başlatmayın; "
     "Durumu sorgula ile belgenin durumunu öğrenin.");
+// The same, naming the document: the sentence stays on the sales list too.
+const QString kNamedSendMayHaveGone = QStringLiteral(
+    "%1 numaralı belgenin e-belge gönderiminin sonucu bilinmiyor; e-belge gönderilmiş olabilir. "
+    "Gönderimi tekrar başlatmayın; belgeyi açıp Durumu sorgula ile durumunu öğrenin.");
+const QString kNamedDoNotResend
+    = QStringLiteral(" %1 numaralı belgenin gönderimini tekrar başlatmayın; durumu sorgulayın.");
 const QString kCompanySaved = QStringLiteral("Firma ayarları kaydedildi.");
 const QString kCompanyResentConflict = QStringLiteral(
     "Önceki gönderim kaydedilmiş olabilir. Firma ayarları yeniden okundu; kontrol edin.");
@@ -170,10 +176,19 @@ void BusinessController::call(const QByteArray &method, const QString &path,
             } else if (result.uncertain && path.endsWith(QLatin1String("/send"))) {
                 // The integrator may have the document: never send it twice.
                 // Only a send that never left may say so in its own words.
+                // The sentence names the document: it stays when the person
+                // goes back to the list.
                 m_eDocument.insert(QStringLiteral("status"), QStringLiteral("UNKNOWN"));
                 const bool neverLeft
                     = result.status == 0 && result.message == ApiResult::defaultMessage(0);
-                setMessage(neverLeft ? message() + kDoNotResend : kSendMayHaveGone);
+                const QString number
+                    = m_document.value(QStringLiteral("document_no")).toString().trimmed();
+                if (neverLeft)
+                    setMessage(message()
+                        + (number.isEmpty() ? kDoNotResend : kNamedDoNotResend.arg(number)));
+                else
+                    setMessage(
+                        number.isEmpty() ? kSendMayHaveGone : kNamedSendMayHaveGone.arg(number));
             }
             finish();
         },
@@ -524,8 +539,12 @@ void BusinessController::queryEDocument()
 {
     if (busy() || m_eDocument.isEmpty() || !mayWorkEDocuments())
         return;
-    write("POST", eDocumentPath(QStringLiteral("/query")), QJsonObject(), kEDocumentFields,
-        [this](const QJsonObject &answer) { m_eDocument = answer.toVariantMap(); });
+    // The query records nothing: an answer that is not the record is a
+    // failed read, never a write that may have been done.
+    call(
+        "POST", eDocumentPath(QStringLiteral("/query")), QJsonObject(),
+        [this](const QJsonObject &answer) { m_eDocument = answer.toVariantMap(); },
+        AnswerReader::Shape::Object, {}, std::nullopt, kEDocumentFields);
 }
 
 // ---------------------------------------------------------------------------

@@ -25,9 +25,19 @@ LineEntryDialog {
     property var expectedLine: ({})
     property string lineError: ""
     property string lineBaseline: ""
-    // The name the chosen product gave the line: a description that still
-    // reads it follows the next product chosen.
+    // The chosen product's own name, from the picker's record or the product
+    // record: a description that reads it follows the next product chosen,
+    // one the person typed stays. "" while it is not known: a line opened
+    // for editing names its product only by the line's description, which
+    // after a calculation or a save is the typed name, so the product's
+    // record is read.
     property string productName: ""
+    // The product whose record is being read for its own name ("" for none).
+    property string namedProductId: ""
+    // A product chosen before the own name of the one before it came: the
+    // description as it was then, and the new product's name. The
+    // description is decided when the name comes.
+    property var followingName: null
     readonly property var selectedPriceProduct: product.selection ? product.selection : ({})
     readonly property var productPrices: {
         const prices = catalogs.prices
@@ -103,6 +113,8 @@ LineEntryDialog {
         lineError = ""
         product.selection = ({})
         productName = ""
+        namedProductId = ""
+        followingName = null
         catalogs.loadPrices("")
         lineType.currentIndex = 0
         description.text = ""
@@ -142,7 +154,8 @@ LineEntryDialog {
             const name = textOf(shown.description_snapshot) || textOf(shown.description)
                          || textOf(input.description) || "Ürün"
             product.selection = { "id": input.product_id, "name": name, "sku": textOf(shown.sku) }
-            productName = name
+            namedProductId = String(input.product_id)
+            page.inventory.readProduct(namedProductId)
         }
         quantity.text = textOf(input.quantity)
         lineType.currentIndex = input.line_type === "LABOR" ? 1 : 0
@@ -159,7 +172,17 @@ LineEntryDialog {
     // A product chosen by the picker, or found by its code.
     function takeProduct(record) {
         const name = textOf(record.name)
-        description.text = followedDescription(description.text, productName, name)
+        const text = description.text
+        if (namedProductId !== "" && text.trim() !== "") {
+            // The previous product's own name is still being read.
+            followingName = { "id": namedProductId, "text": text, "name": name }
+        } else if (followingName !== null && text === followingName.text) {
+            followingName = Object.assign({}, followingName, { "name": name })
+        } else {
+            followingName = null
+            description.text = followedDescription(text, productName, name)
+        }
+        namedProductId = ""
         productName = name
         // A material line's unit is not typed: the unit an earlier product
         // gave the line goes with it.
@@ -167,6 +190,33 @@ LineEntryDialog {
             unit.text = ""
         pricing.reset()
         catalogs.loadPrices(page.present(record.id) ? String(record.id) : "")
+    }
+
+    // The own name of the product of a line opened for editing. When another
+    // product was chosen meanwhile, the description that was left untouched
+    // since follows it if it was the old product's name; without the record
+    // the description stays, as a typed one does.
+    function takeProductRecord(id, record, error) {
+        const waited = namedProductId !== "" ? namedProductId : followingName ? followingName.id : ""
+        if (waited === "" || id !== waited)
+            return
+        const name = error === "" && record ? textOf(record.name) : ""
+        if (namedProductId !== "") {
+            namedProductId = ""
+            if (name === "" || product.currentValue !== id)
+                return
+            productName = name
+            // The picker names the product by its own record.
+            const clean = !dirty
+            product.selection = Object.assign({}, record)
+            if (clean)
+                lineBaseline = JSON.stringify(lineFields())
+            return
+        }
+        const following = followingName
+        followingName = null
+        if (name !== "" && description.text === following.text)
+            description.text = followedDescription(following.text, name, following.name)
     }
 
     function submit() {
@@ -234,6 +284,13 @@ LineEntryDialog {
     onSubmitRequested: submit()
     onCancelled: resetLine()
     onClosed: product.dismiss()
+
+    Connections {
+        target: dialog.page.inventory
+        function onProductRead(id, record, error) {
+            dialog.takeProductRecord(id, record, error)
+        }
+    }
 
     Connections {
         target: dialog.catalogs

@@ -20,7 +20,14 @@ DialogFrame {
 
     title: "Kaydedilmemiş bilgiler"
     preferredWidth: 480
-    preferredHeight: Math.min(300, implicitHeight)
+    // Summed from its parts rather than read from the frame's implicit
+    // height: the frame announces its footer's height anew whenever its own
+    // height is set, so a height bound to the frame's size would be asked
+    // for again while it is being set (a binding loop at every resize of
+    // the window, also while the question is closed).
+    preferredHeight: Math.min(300, topPadding + questionArea.implicitHeight + bottomPadding
+                                   + (header && header.visible ? header.implicitHeight + spacing : 0)
+                                   + (footer ? footer.implicitHeight + spacing : 0))
     closePolicy: Popup.CloseOnEscape
     titleObjectName: "discardDialogTitle"
     rejectText: "Düzenlemeye dön"
@@ -36,6 +43,7 @@ DialogFrame {
     onOpened: focusReject()
 
     Flickable {
+        id: questionArea
         anchors.fill: parent
         implicitHeight: question.implicitHeight + 8
         clip: true

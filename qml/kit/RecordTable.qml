@@ -40,7 +40,12 @@ Item {
     readonly property bool narrow: width < 700
 
     // Plain arrays, also when a controller hands over another kind of list.
-    readonly property var rowList: ValueFormat.records(rows)
+    // Rows that read the same as those shown keep their items: a page that
+    // reads its list again at each showing rebuilds nothing while the answer
+    // is the same.
+    property var rowList: []
+    onRowsChanged: _takeRows()
+    Component.onCompleted: _takeRows()
     readonly property var columnList: listOf(columns)
     // The open button shows its whole text, a longer one than "Ayrıntı" too.
     readonly property int actionWidth: archiveActions && !narrow
@@ -78,6 +83,44 @@ Item {
 
     function listOf(value) {
         return Lists.items(value)
+    }
+
+    function _takeRows() {
+        if (!_same(rows, rowList))
+            rowList = ValueFormat.records(rows)
+    }
+
+    // Whether two values read the same: lists item by item, records key by
+    // key, whatever order they list their keys in. Compared in place, so
+    // that a list read again costs no copies.
+    function _same(a, b) {
+        if (a === b)
+            return true
+        if (!a || !b || typeof a !== "object" || typeof b !== "object")
+            return false
+        if (a instanceof Date || b instanceof Date)
+            return a instanceof Date && b instanceof Date && a.getTime() === b.getTime()
+        const list = Lists.isList(a)
+        if (list !== Lists.isList(b))
+            return false
+        if (list) {
+            if (a.length !== b.length)
+                return false
+            for (let i = 0; i < a.length; ++i) {
+                if (!_same(a[i], b[i]))
+                    return false
+            }
+            return true
+        }
+        let keys = 0
+        for (const key in a) {
+            if (!Object.prototype.hasOwnProperty.call(b, key) || !_same(a[key], b[key]))
+                return false
+            ++keys
+        }
+        for (const key in b)
+            --keys
+        return keys === 0
     }
 
     function isMissing(value) {

@@ -24,8 +24,10 @@ Item {
     readonly property string statusText: {
         if (page.dirty)
             return "Filtreler değişti; raporu yeniden getirin."
+        // A report asked for and not read is no period to choose: the
+        // banner says what failed.
         if (!page.ready)
-            return "Rapor için dönem ve filtre seçin."
+            return controller.readFailed ? "" : "Rapor için dönem ve filtre seçin."
         const line = ValueFormat.text(report.period_label, "")
                    + " · Europe/Istanbul · " + view.total + " kayıt"
         return page.filterSummary !== "" ? line + " · " + page.filterSummary : line

@@ -25,10 +25,13 @@ const QString kSales = QStringLiteral("/api/v1/sales");
 const QString kSettings = QStringLiteral("/api/v1/company/settings");
 const QString kProfile = QStringLiteral("/api/v1/company/profile");
 const QString kTest = QStringLiteral("/api/v1/company/integration/test");
-const QString kDoNotResend = QStringLiteral(" Gönderimi tekrar başlatmayın; durumu sorgulayın.");
-const QString kSendMayHaveGone
-    = QStringLiteral("Gönderimin sonucu bilinmiyor; e-belge gönderilmiş olabilir. Gönderimi "
-                     "tekrar başlatmayın; Durumu sorgula ile belgenin durumunu öğrenin.");
+// The opened invoice "f-1" is numbered "S-f-1" (documentOf): the sentence
+// names it, as it stays on the sales list.
+const QString kSendMayHaveGone = QStringLiteral(
+    "S-f-1 numaralı belgenin e-belge gönderiminin sonucu bilinmiyor; e-belge gönderilmiş "
+    "olabilir. Gönderimi tekrar başlatmayın; belgeyi açıp Durumu sorgula ile durumunu öğrenin.");
+const QString kNamedDoNotResend
+    = QStringLiteral(" S-f-1 numaralı belgenin gönderimini tekrar başlatmayın; durumu sorgulayın.");
 
 QJsonObject documentOf(const QString &id, const QString &kind)
 {
@@ -590,7 +593,7 @@ private slots:
         rig.business->sendEDocument(false);
         QVERIFY(rig.drained());
         QCOMPARE(rig.business->eDocument().value("status").toString(), "UNKNOWN");
-        QCOMPARE(rig.business->message(), ApiResult::defaultMessage(0) + kDoNotResend);
+        QCOMPARE(rig.business->message(), ApiResult::defaultMessage(0) + kNamedDoNotResend);
         QVERIFY(!rig.business->pending());
     }
 
@@ -973,7 +976,8 @@ private slots:
     // success but with what is not their record (no object, or a shown value
     // of another type) may have been carried out: the outcome is unknown, and
     // what was shown stays. A send is also marked as not to be repeated; the
-    // settings save is held for its retry.
+    // settings save is held for its retry. The status query records nothing:
+    // its answer that cannot be used is a failed read, worded as one.
     void wrongTypedWritesAreHeld_data()
     {
         WrongShapes::addColumns();
@@ -1032,6 +1036,8 @@ private slots:
             // The integrator may have the document: it is queried, never sent again.
             eDocument.insert("status", "UNKNOWN");
             QCOMPARE(rig.business->message(), kSendMayHaveGone);
+        } else if (op == "query") {
+            QCOMPARE(rig.business->message(), WrongShapes::sentence());
         } else {
             QCOMPARE(rig.business->message(), WrongShapes::writeSentence());
         }

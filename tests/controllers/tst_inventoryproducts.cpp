@@ -443,6 +443,25 @@ private slots:
         QCOMPARE(rig->last(kProducts).queryValue("search"), QStringLiteral("somun"));
     }
 
+    // Two products read at once (the product editor's and a line editor's):
+    // each answer comes, named by its product.
+    void readsOfTwoProductsBothAnswer()
+    {
+        QVERIFY(signInWithProducts(3));
+        QSignalSpy read(inventory, &InventoryController::productRead);
+        inventory->readProduct(QStringLiteral("p1"));
+        inventory->readProduct(QStringLiteral("p2"));
+        QTRY_COMPARE(read.size(), 2);
+        QStringList ids;
+        for (const QList<QVariant> &answer : read) {
+            QCOMPARE(answer.at(1).toMap().value(QStringLiteral("id")), answer.at(0));
+            QCOMPARE(answer.at(2).toString(), QString());
+            ids.append(answer.at(0).toString());
+        }
+        ids.sort();
+        QCOMPARE(ids, QStringList({ "p1", "p2" }));
+    }
+
     void resolveSendsNothing_data()
     {
         QTest::addColumn<QString>("code");

@@ -192,6 +192,41 @@ private:
         }
     }
 
+    // "Yeni teklif" for `customer` titled `title`, the issuer filled, as a
+    // person starts a quote.
+    void startQuote(const QVariantMap &customer, const QString &title) const
+    {
+        QVERIFY(press(QStringLiteral("newQuoteButton")));
+        QVERIFY(call(QStringLiteral("quoteCustomer"), "choose", { customer }));
+        QVERIFY(setText(QStringLiteral("quoteTitle"), title));
+        QVERIFY(setText(
+            QStringLiteral("quoteIssuer"), QStringLiteral("Yarnelit Örnek Ticaret Ltd. Şti.")));
+    }
+
+    // "Hesapla", then the save of the open quote, answered without a failure.
+    void calculateAndSaveQuote() const
+    {
+        QObject *controller = backend()->commerce();
+        QVERIFY(press(QStringLiteral("calculateQuoteButton")));
+        QVERIFY(idle(controller));
+        QVERIFY(press(QStringLiteral("saveQuoteButton")));
+        QVERIFY(idle(controller));
+        QVERIFY2(!controller->property("failed").toBool(),
+            qPrintable(controller->property("message").toString()));
+    }
+
+    // The text of the open quote's version PDF, saved as `name` through its
+    // button; empty when it was not saved.
+    QByteArray quotePdfText(const QString &name) const
+    {
+        const QUrl pdf = saveTarget(name);
+        if (!m_client->answerChooser(QStringLiteral("quotePdfChooser"), pdf)
+            || !press(QStringLiteral("saveQuotePdfButton")) || !idle(backend()->commerce()))
+            return {};
+        QFile file(pdf.toLocalFile());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
     // "Yeni sayım" named `title`, an empty count of `warehouse`.
     bool createCount(const QString &title, const QVariantMap &warehouse) const
     {
@@ -674,13 +709,10 @@ private slots:
                 row.toMap().value(QStringLiteral("id")));
         }
         QVERIFY(press(QStringLiteral("showQuoteListButton")));
-        QVERIFY(press(QStringLiteral("newQuoteButton")));
-        QVERIFY(call(QStringLiteral("quoteCustomer"), "choose",
-            { QVariantMap {
-                { "id", "cus-ege-cam" }, { "name", "Ege Cam ve Alüminyum San. A.Ş." } } }));
-        QVERIFY(setText(QStringLiteral("quoteTitle"), QStringLiteral("Ofis katı data altyapısı")));
-        QVERIFY(setText(
-            QStringLiteral("quoteIssuer"), QStringLiteral("Yarnelit Örnek Ticaret Ltd. Şti.")));
+        startQuote({ { "id", "cus-ege-cam" }, { "name", "Ege Cam ve Alüminyum San. A.Ş." } },
+            QStringLiteral("Ofis katı data altyapısı"));
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(QMetaObject::invokeMethod(controller, "addLine",
             Q_ARG(QVariantMap,
                 (QVariantMap { { "line_type", "PRODUCT" }, { "product_id", "prd-cat6" },
@@ -1662,12 +1694,9 @@ private slots:
         };
         // Calculates and saves the open quote; its lines carry `quantity`.
         const auto save = [&](const QString &quantity) {
-            QVERIFY(press(QStringLiteral("calculateQuoteButton")));
-            QVERIFY(idle(controller));
-            QVERIFY(press(QStringLiteral("saveQuoteButton")));
-            QVERIFY(idle(controller));
-            QVERIFY2(!controller->property("failed").toBool(),
-                qPrintable(controller->property("message").toString()));
+            calculateAndSaveQuote();
+            if (QTest::currentTestFailed())
+                return;
             for (const QVariant &line : map(controller, "quote").value("lines").toList()) {
                 if (!line.toMap().value(QStringLiteral("product_id")).toString().isEmpty())
                     QCOMPARE(line.toMap().value(QStringLiteral("quantity")).toString(),
@@ -1708,13 +1737,11 @@ private slots:
         if (!m_newQuote.isEmpty())
             QVERIFY2(changed.contains(m_newQuote), qPrintable(m_newQuote));
 
-        QVERIFY(press(QStringLiteral("newQuoteButton")));
-        QVERIFY(call(QStringLiteral("quoteCustomer"), "choose",
-            { QVariantMap { { "id", "cus-karadeniz" },
-                { "name", "Karadeniz Otel İşletmeleri Tic. Ltd. Şti." } } }));
-        QVERIFY(setText(QStringLiteral("quoteTitle"), QStringLiteral("Ürün yelpazesi teklifi")));
-        QVERIFY(setText(
-            QStringLiteral("quoteIssuer"), QStringLiteral("Yarnelit Örnek Ticaret Ltd. Şti.")));
+        startQuote(
+            { { "id", "cus-karadeniz" }, { "name", "Karadeniz Otel İşletmeleri Tic. Ltd. Şti." } },
+            QStringLiteral("Ürün yelpazesi teklifi"));
+        if (QTest::currentTestFailed())
+            return;
         const QVariantList products = activeProducts();
         QVERIFY(products.size() >= 18);
         for (const QVariant &record : products) {
@@ -1811,16 +1838,128 @@ private slots:
             line.value(QStringLiteral("unit_price_net")).toString(), QStringLiteral("79.9000"));
         QCOMPARE(line.value(QStringLiteral("quantity")).toString(), QStringLiteral("3.000"));
 
-        const QUrl pdf = saveTarget(QStringLiteral("quote-0039.pdf"));
-        QVERIFY(m_client->answerChooser(QStringLiteral("quotePdfChooser"), pdf));
-        QVERIFY(press(QStringLiteral("saveQuotePdfButton")));
-        QVERIFY(idle(controller));
-        QFile file(pdf.toLocalFile());
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const QByteArray text = file.readAll();
+        const QByteArray text = quotePdfText(QStringLiteral("quote-0039.pdf"));
         QVERIFY2(text.contains("(3.000 Adet  Toprakli priz beyaz  AKS-PRZ-01  79.9000  "),
             text.constData());
         QVERIFY2(!text.contains("Banyo dolabi 60 cm"), text.constData());
+        QVERIFY(press(QStringLiteral("showQuoteListButton")));
+    }
+
+    // A name the person typed for a quote line stays with the line when its
+    // product changes: after "Hesapla", and after a save and the quote
+    // opened again from the list, when the line's own description reads the
+    // typed name. A name that is the product's own name follows the new
+    // product. All as a person does it: the line editor's fields, "Düzenle"
+    // and the product found by its code in the picker. The saved version and
+    // its PDF carry the typed name beside the new product's code.
+    void quoteLineTypedName()
+    {
+        QObject *controller = backend()->commerce();
+        QQuickItem *quotes = showQuotes();
+        QVERIFY(quotes);
+        const auto lines = [controller] { return controller->property("lines").toList(); };
+        const auto lineValue = [&lines](int index, const char *key) {
+            return lines().value(index).toMap().value(QLatin1String(key)).toString();
+        };
+        // "Düzenle" on line `index`, then the product with `code` picked
+        // through the picker's search.
+        const auto changeProduct = [&](int index, const QString &code, const QString &id) {
+            QVERIFY(press(QStringLiteral("quoteLinesEdit%1").arg(index)));
+            QVERIFY(pricesOf(lineValue(index, "product_id")));
+            QVERIFY(press(QStringLiteral("quoteProductOpen")));
+            QVERIFY(fill(QStringLiteral("quoteProductSearch"), code));
+            QVERIFY(press(QStringLiteral("quoteProductFind")));
+            QVERIFY(waitShown(QStringLiteral("quoteProductRow0")));
+            QVERIFY(press(QStringLiteral("quoteProductRow0")));
+            QVERIFY(pricesOf(id));
+        };
+        const auto description = [this] {
+            return WalkSupport::shownText(*m_client, QStringLiteral("quoteLineDescription"));
+        };
+
+        startQuote({ { "id", "cus-ege-cam" }, { "name", "Ege Cam ve Alüminyum San. A.Ş." } },
+            QStringLiteral("Kanal ve dolap teklifi"));
+        if (QTest::currentTestFailed())
+            return;
+        // Line 1 with a typed name, line 2 with the product's own name.
+        QVERIFY(press(QStringLiteral("openQuoteLineEditor")));
+        QVERIFY(call(QStringLiteral("quoteProduct"), "choose", { product("prd-bd060") }));
+        QVERIFY(pricesOf(QStringLiteral("prd-bd060")));
+        QVERIFY(fill(QStringLiteral("quoteLineDescription"), QStringLiteral("Ozel kanal X")));
+        QVERIFY(fill(QStringLiteral("quoteLineQuantity"), QStringLiteral("2")));
+        QVERIFY(press(QStringLiteral("addQuoteLineButton")));
+        QTRY_COMPARE(lines().size(), 1);
+        QVERIFY(press(QStringLiteral("openQuoteLineEditor")));
+        QVERIFY(call(QStringLiteral("quoteProduct"), "choose", { product("prd-md080") }));
+        QVERIFY(pricesOf(QStringLiteral("prd-md080")));
+        QVERIFY(fill(QStringLiteral("quoteLineQuantity"), QStringLiteral("1")));
+        QVERIFY(press(QStringLiteral("addQuoteLineButton")));
+        QTRY_COMPARE(lines().size(), 2);
+        QCOMPARE(lineValue(0, "description"), QStringLiteral("Ozel kanal X"));
+        QCOMPARE(lineValue(1, "description"), QStringLiteral("Mutfak dolabı modülü 80 cm"));
+
+        // Calculated: the typed name stays with the product picked next.
+        QVERIFY(press(QStringLiteral("calculateQuoteButton")));
+        QVERIFY(idle(controller));
+        changeProduct(0, QStringLiteral("AKS-PRZ-01"), QStringLiteral("prd-priz-ak"));
+        QTRY_COMPARE(description(), QStringLiteral("Ozel kanal X"));
+        shot(QStringLiteral("quote-line-typed-name-calculated.png"));
+        QVERIFY(press(QStringLiteral("addQuoteLineButton")));
+        QTRY_COMPARE(lineValue(0, "product_id"), QStringLiteral("prd-priz-ak"));
+        QCOMPARE(lineValue(0, "description"), QStringLiteral("Ozel kanal X"));
+        calculateAndSaveQuote();
+        if (QTest::currentTestFailed())
+            return;
+        const QString id = map(controller, "quote").value(QStringLiteral("id")).toString();
+        QCOMPARE(map(controller, "quote").value(QStringLiteral("revision")).toInt(), 1);
+
+        // Saved and opened again: the line's description is the typed name.
+        QVERIFY(press(QStringLiteral("showQuoteListButton")));
+        QVariantMap row;
+        QVERIFY(TestSupport::waitUntil([&] {
+            for (const QVariant &entry : controller->property("quotes").toList()) {
+                if (entry.toMap().value(QStringLiteral("id")).toString() == id)
+                    row = entry.toMap();
+            }
+            return !row.isEmpty() && !controller->property("busy").toBool();
+        }));
+        QVERIFY(QMetaObject::invokeMethod(quotes, "openRow", Q_ARG(QVariant, row)));
+        QVERIFY(idle(controller));
+        QTRY_VERIFY(quotes->property("editing").toBool());
+        QCOMPARE(lineValue(0, "description"), QStringLiteral("Ozel kanal X"));
+        changeProduct(0, QStringLiteral("ANH-SA-01"), QStringLiteral("prd-anahtar"));
+        QTRY_COMPARE(description(), QStringLiteral("Ozel kanal X"));
+        shot(QStringLiteral("quote-line-typed-name-reopened.png"));
+        QVERIFY(press(QStringLiteral("addQuoteLineButton")));
+        QTRY_COMPARE(lineValue(0, "product_id"), QStringLiteral("prd-anahtar"));
+        // The product's own name follows the product.
+        changeProduct(1, QStringLiteral("VC-100"), QStringLiteral("prd-vc100"));
+        QTRY_COMPARE(description(), QStringLiteral("Vitrin camı 100x200 temperli"));
+        QVERIFY(press(QStringLiteral("addQuoteLineButton")));
+        QTRY_COMPARE(lineValue(1, "product_id"), QStringLiteral("prd-vc100"));
+        calculateAndSaveQuote();
+        if (QTest::currentTestFailed())
+            return;
+        const QVariantMap saved = map(controller, "quote");
+        QCOMPARE(saved.value(QStringLiteral("revision")).toInt(), 2);
+        const QVariantList savedLines = saved.value(QStringLiteral("lines")).toList();
+        QCOMPARE(productIds(savedLines), QStringList({ "prd-anahtar", "prd-vc100" }));
+        QCOMPARE(
+            savedLines.value(0).toMap().value(QStringLiteral("description_snapshot")).toString(),
+            QStringLiteral("Ozel kanal X"));
+        QCOMPARE(savedLines.value(0).toMap().value(QStringLiteral("sku_snapshot")).toString(),
+            QStringLiteral("ANH-SA-01"));
+        QCOMPARE(
+            savedLines.value(1).toMap().value(QStringLiteral("description_snapshot")).toString(),
+            QStringLiteral("Vitrin camı 100x200 temperli"));
+
+        const QByteArray text = quotePdfText(QStringLiteral("quote-typed-name.pdf"));
+        QVERIFY2(text.contains("Ozel kanal X  ANH-SA-01  ")
+                && text.contains("Vitrin cami 100x200 temperli  VC-100  "),
+            text.constData());
+        for (const char *gone :
+            { "Toprakli priz", "Siva alti anahtar", "Banyo dolabi", "Mutfak dolabi" })
+            QVERIFY2(!text.contains(gone), gone);
         QVERIFY(press(QStringLiteral("showQuoteListButton")));
     }
 

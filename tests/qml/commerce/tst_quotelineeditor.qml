@@ -280,33 +280,66 @@ Item {
             compare(backend.commerce.lines[1].description, "Söküm")
         }
 
-        // A saved line of one product changed to another: the description
-        // that the old product gave it follows the new product, as an empty
-        // one does; one the person typed stays. The line's code and price
-        // are the new product's either way.
+        // A saved line of one product changed to another: a description that
+        // is the old product's own name follows the new product, as an empty
+        // one does; one the person typed stays, also when it was typed before
+        // a calculation or a save, so that the line's own description reads
+        // it. The own name comes from the product's record, read when the
+        // line is opened; a product chosen before it came waits for it, and
+        // without it the description stays. The line's code and price are
+        // the new product's either way.
         function test_descriptionFollowsTheProduct_data() {
+            const own = "Banyo dolabı 60 cm beyaz"
+            const next = "Mutfak dolabı modülü 80 cm"
+            const typed = "Özel ölçü banyo dolabı"
             return [
-                { tag: "untouched", typed: null, field: "Mutfak dolabı modülü 80 cm",
-                  sent: "Mutfak dolabı modülü 80 cm" },
-                { tag: "typed", typed: "Özel ölçü dolap", field: "Özel ölçü dolap", sent: "Özel ölçü dolap" },
-                { tag: "emptied", typed: "", field: "", sent: "Mutfak dolabı modülü 80 cm" },
-                { tag: "blanks only", typed: "  ", field: "", sent: "Mutfak dolabı modülü 80 cm" }
+                { tag: "the product's own name", stored: own, typed: null, field: next, sent: next },
+                { tag: "a name typed before", stored: typed, typed: null, field: typed, sent: typed },
+                { tag: "typed now", stored: own, typed: "Özel ölçü dolap", field: "Özel ölçü dolap",
+                  sent: "Özel ölçü dolap" },
+                { tag: "emptied", stored: own, typed: "", field: "", sent: next },
+                { tag: "blanks only", stored: own, typed: "  ", field: "", sent: next },
+                { tag: "own name read after the choice", stored: own, typed: null, held: true,
+                  field: next, sent: next },
+                { tag: "typed name, own name read after the choice", stored: typed, typed: null, held: true,
+                  field: typed, sent: typed },
+                { tag: "own name not read", stored: own, typed: null, readFails: true, field: own, sent: own }
             ]
         }
         function test_descriptionFollowsTheProduct(data) {
+            const own = { "id": "prd-bd060", "name": "Banyo dolabı 60 cm beyaz", "sku": "BD-060",
+                          "sale_price_net": "5800.0000" }
             backend.route("GET", "/api/v1/products/prd-bd060/sale-prices",
                           prices({ "product_id": "prd-bd060", "price_version": 3, "card_price_net": "5800.0000" }))
+            if (data.readFails)
+                backend.routeError("GET", "/api/v1/products", 500, "Ürün okunamadı.")
+            else
+                backend.route("GET", "/api/v1/products", { "items": [own], "total": 1 }, { "held": !!data.held })
             backend.commerce.addLine({ "line_type": "PRODUCT", "product_id": "prd-bd060",
-                                       "description": "Banyo dolabı 60 cm beyaz", "unit": "Adet", "quantity": "1",
+                                       "description": data.stored, "unit": "Adet", "quantity": "1",
                                        "unit_price_net": "5800.0000", "discount_rate": "0", "tax_rate_id": "tax-20" })
+            const reads = backend.requestsTo("/api/v1/products").length
             page.editLine(0, Object.assign({}, backend.commerce.lines[0],
-                                           { "description_snapshot": "Banyo dolabı 60 cm beyaz", "sku": "BD-060" }))
+                                           { "description_snapshot": data.stored, "sku": "BD-060" }))
             tryCompare(dialog(), "opened", true)
+            const picker = control("quoteProduct")
+            if (data.held)
+                tryVerify(() => backend.heldCount() === 1)
+            else if (data.readFails)
+                tryVerify(() => backend.requestsTo("/api/v1/products").length === reads + 1
+                                && backend.repliesAwaited() === 0)
+            else
+                tryCompare(picker, "currentText", own.name, 15000, "the picker names the product by its record")
             const description = control("quoteLineDescription")
-            compare(description.text, "Banyo dolabı 60 cm beyaz")
+            compare(description.text, data.stored)
             if (data.typed !== null)
                 description.text = data.typed
             chooseMaterial()
+            if (data.held) {
+                compare(description.text, data.stored, "decided once the old product's name is known")
+                backend.release()
+                settle()
+            }
             compare(description.text, data.field)
             compare(dialog().lineFields().description, data.sent)
             const quantity = control("quoteLineQuantity")

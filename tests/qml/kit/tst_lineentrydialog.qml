@@ -397,6 +397,30 @@ Item {
                 verify(area.height < area.contentHeight)
         }
 
+        // Resizing the window between its least and a wide size, with the
+        // dialog closed, open, and asking its discard question, sizes every
+        // dialog once per change: none of them is asked for its size again
+        // while it is being set.
+        function test_resizeRaisesNoBindingLoop() {
+            failOnWarning(/Binding loop/)
+            const dialog = make(entryComponent, { dirty: true })
+            const discard = nested(dialog, "Discard")
+            const steps = [() => {}, () => openDialog(dialog), () => {
+                dialog.requestCancel()
+                tryCompare(discard, "opened", true)
+            }]
+            for (const step of steps) {
+                step()
+                for (const size of [[360, 480], [1280, 820], [800, 600], [360, 480], [1000, 900]]) {
+                    resizeWindow(size[0], size[1])
+                    wait(0)
+                    verify(discard.width <= Math.min(480, size[0] - 24))
+                }
+            }
+            compare(discard.opened, true)
+            verify(discard.height <= 300)
+        }
+
         function test_width_data() {
             return [
                 { tag: "wide window", windowWidth: 1000, width: 760 },

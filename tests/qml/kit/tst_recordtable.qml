@@ -600,6 +600,43 @@ Item {
             tryVerify(() => list.height >= 3 * data.row, 2000, list.height + " px for rows of " + data.row)
         }
 
+        // A page reads its list again at each showing: the same answer once
+        // more keeps the rows where the person left them, built as they
+        // were; another answer shows its own rows.
+        function test_sameRowsAgainKeepTheList() {
+            const rows = []
+            for (let i = 0; i < 30; ++i)
+                rows.push({ quote_no: "T-" + i, customer_name: "Müşteri " + i })
+            const table = make({ columns: scene.quoteColumns.slice(0, 2) })
+            table.rows = rows
+            const list = part(table, "List")
+            waitForItemPolished(list)
+            list.positionViewAtIndex(20, ListView.Beginning)
+            waitForItemPolished(list)
+            const scrolled = list.contentY
+            verify(scrolled > 0)
+            const shown = part(table, "Open20")
+            verify(shown !== null)
+            const rebuilt = spy(table, "rowListChanged")
+
+            table.rows = JSON.parse(JSON.stringify(rows))
+            waitForItemPolished(list)
+            compare(rebuilt.count, 0, "the same rows are not shown anew")
+            compare(list.contentY, scrolled)
+            verify(part(table, "Open20") === shown, "the row items stay")
+            table.rows = rows.map(row => ({ "customer_name": row.customer_name, "quote_no": row.quote_no }))
+            compare(rebuilt.count, 0, "nor when their keys come in another order")
+
+            const changed = JSON.parse(JSON.stringify(rows))
+            changed[20].customer_name = "Yeni müşteri"
+            table.rows = changed
+            compare(rebuilt.count, 1)
+            waitForItemPolished(list)
+            list.positionViewAtIndex(20, ListView.Beginning)
+            waitForItemPolished(list)
+            tryCompare(cells(table, 20)[1], "text", "Yeni müşteri")
+        }
+
         function test_onlyVisibleRowsAreBuilt() {
             const many = []
             for (let i = 0; i < 500; ++i)

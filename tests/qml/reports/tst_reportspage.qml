@@ -294,6 +294,8 @@ Item {
             compare(child("reportBanner").visible, true)
             compare(child("reportTable").rows.length, 0)
             compare(child("reportTableEmpty").visible, false)
+            // The page asked for was not read: no period is left to choose.
+            compare(child("reportStatusLine").text, "")
             // The next good read brings the period's own sentence back.
             backend.route("GET", "/api/v1/reports/sales", report("sales", { "items": [], "total": 0 }))
             page.refreshPage()

@@ -288,6 +288,15 @@ Item {
             verify(!part("sendEDocumentButton").visible)
             verify(part("queryEDocumentButton").visible)
             verify(!backend.business.pending)
+            // Back on the list the sentence still names the document it is about.
+            backend.route("GET", "/api/v1/sales", { "items": [invoice], "page": 1, "total": 1 })
+            Clicks.at(this, part("saleBackButton"))
+            tryCompare(page, "step", 0)
+            idle()
+            const banner = part("salesBanner")
+            verify(banner.visible)
+            verify(banner.text.startsWith("FTS/2026/0007 numaralı belgenin e-belge gönderiminin sonucu bilinmiyor"),
+                   banner.text)
         }
 
         function test_receiptPanelOnlyForTheMatchingSale() {
