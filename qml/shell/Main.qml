@@ -229,7 +229,26 @@ ApplicationWindow {
         }
         page.forceActiveFocus()
     }
-    onPageIndexChanged: Qt.callLater(focusActivePage)
+    onPageIndexChanged: {
+        Qt.callLater(focusActivePage)
+        _collectAfterFrame = true
+    }
+
+    // A page change makes garbage (rows, delegates, bindings). The engine
+    // sweeps it in one full pass once enough has piled up, and when that
+    // pass falls inside the next page change, that change misses its frame.
+    // The garbage is swept right after the new page's first frame is shown
+    // instead, while the person is looking at the page.
+    property bool _collectAfterFrame: false
+    Connections {
+        target: window
+        enabled: window._collectAfterFrame
+        function onFrameSwapped() {
+            window._collectAfterFrame = false
+            Qt.callLater(window._collectGarbage)
+        }
+    }
+    function _collectGarbage() { gc() }
 
     // Every end of a session, whatever ended it: the next session, maybe of
     // another user, starts on the start page with no trace of this one's
