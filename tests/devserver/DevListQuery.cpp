@@ -365,14 +365,16 @@ const QList<Listed> &lists()
                                366),
                     salesTotals) },
             { at(QStringLiteral("reports/stock")),
-                withTotals(
-                    list({ "product_code", "product_name", "warehouse_name" }, { stockView }),
+                withTotals(list({ "product_code", "product_name", "warehouse_name" },
+                               { stockView, equal("warehouse_id"), equal("product_id"),
+                                   equal("category_id") }),
                     stockTotals) },
             { at(QStringLiteral("reports/movements")),
-                withTotals(
-                    period(list({ "document_no", "product_name", "warehouse_name" },
-                               { from("start_date", "created_at"), to("end_date", "created_at") }),
-                        366),
+                withTotals(period(list({ "document_no", "product_name", "warehouse_name" },
+                                      { from("start_date", "created_at"),
+                                          to("end_date", "created_at"), equal("warehouse_id"),
+                                          equal("product_id"), equal("category_id") }),
+                               366),
                     movementTotals) },
         };
     }();

@@ -315,6 +315,21 @@ private slots:
             { "product_id=prd-priz-ak" });
         row("low stock report", "/api/v1/reports/stock?stock_filter=LOW&page=1",
             { "product_code=NYM-3X1.5", "product_code=SIG-C16", "product_code=KMS-DNM" });
+        row("stock report of a warehouse",
+            "/api/v1/reports/stock?stock_filter=ALL&page=1&warehouse_id=wh-sube",
+            { "product_code=KLM-25", "product_code=PRZ-UNI", "product_code=AKS-DGM" });
+        row("stock report of a product",
+            "/api/v1/reports/stock?stock_filter=ALL&page=1&product_id=prd-nym-3x15",
+            { "product_code=NYM-3X1.5" });
+        row("movements of a category",
+            "/api/v1/reports/movements?end_date=2026-03-31&start_date=2026-03-01&page=1"
+            "&category_id=cat-kablo",
+            { "document_no=GRS/2026/0031", "document_no=SAT/2026/0112",
+                "product_name=NYM kablo 3x1,5 mm²" });
+        row("movements of a product in another warehouse",
+            "/api/v1/reports/movements?end_date=2026-03-31&start_date=2026-03-01&page=1"
+            "&product_id=prd-nym-3x25&warehouse_id=wh-sube",
+            {});
         row("sales report of days",
             "/api/v1/reports/sales?end_date=2026-03-04&start_date=2026-03-02&page=1",
             { "period=2026-03-02", "period=2026-03-04" });
