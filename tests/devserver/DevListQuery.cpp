@@ -204,6 +204,46 @@ void salesTotals(
                 money(documents ? DevDecimal::divide(net, DevDecimal::units(documents)) : 0) } });
 }
 
+// The sales report by month ("group_by" "MONTH"): the days of a month in
+// one row, its counts and amounts added up, and each bar measured against
+// the largest month. The fixtures keep no customer of a sale, so a month
+// counts the customers of each of its days.
+QJsonArray salesByMonth(const QJsonArray &days, const FakeRequest &request, QJsonObject *answer)
+{
+    if (request.queryValue(QStringLiteral("group_by")) != QLatin1String("MONTH"))
+        return days;
+    static const char *const counts[] = { "document_count", "customer_count" };
+    static const char *const amounts[]
+        = { "net_total", "tax_total", "grand_total", "return_total" };
+    QMap<QString, QJsonArray> byMonth;
+    for (const QJsonValue &day : days)
+        byMonth[DevFixtures::text(day.toObject(), QStringLiteral("period")).left(7)].append(day);
+    QJsonArray months;
+    Value largest = 0;
+    for (auto it = byMonth.cbegin(); it != byMonth.cend(); ++it) {
+        QJsonObject month { { QStringLiteral("period"), it.key() } };
+        for (const char *key : counts) {
+            qint64 count = 0;
+            for (const QJsonValue &day : it.value())
+                count += day.toObject().value(QLatin1String(key)).toInteger();
+            month.insert(QLatin1String(key), count);
+        }
+        for (const char *key : amounts)
+            month.insert(QLatin1String(key), DevDecimal::format(sum(it.value(), key), 2));
+        largest = qMax(largest, sum(it.value(), "grand_total"));
+        months.append(month);
+    }
+    for (qsizetype i = 0; i < months.size(); ++i) {
+        QJsonObject month = months.at(i).toObject();
+        const Value total = DevDecimal::parse(textOf(month.value(QStringLiteral("grand_total"))));
+        month.insert(QStringLiteral("bar_percent"),
+            largest > 0 ? double(qRound64(double(total) * 1000 / double(largest))) / 10 : 0.0);
+        months.replace(i, month);
+    }
+    answer->insert(QStringLiteral("title"), QStringLiteral("Aylık satış satırı"));
+    return months;
+}
+
 // The stock report: the value of the stock, the products, those below
 // their minimum and those that did not move.
 void stockTotals(
@@ -285,6 +325,11 @@ const QList<Listed> &lists()
                              equal("vehicle_id"), equal("work_order_id"), equal("kind") }),
                 366);
         vehicles.totals = vehicleTotals;
+        DevListQuery sales = withTotals(
+            period(list({ "period" }, { from("start_date", "period"), to("end_date", "period") }),
+                366),
+            salesTotals);
+        sales.grouped = salesByMonth;
         Filter stockView = equal("stock_filter", "stock_state");
         stockView.all = QStringLiteral("ALL");
         const DevListQuery contacts
@@ -359,11 +404,7 @@ const QList<Listed> &lists()
             { at(QStringLiteral("treasury/accounts")),
                 list({ "name", "code" }, { equal("kind") }) },
             { at(QStringLiteral("treasury/accounts/%1/entries").arg(id)), book },
-            { at(QStringLiteral("reports/sales")),
-                withTotals(period(list({ "period" },
-                                      { from("start_date", "period"), to("end_date", "period") }),
-                               366),
-                    salesTotals) },
+            { at(QStringLiteral("reports/sales")), sales },
             { at(QStringLiteral("reports/stock")),
                 withTotals(list({ "product_code", "product_name", "warehouse_name" },
                                { stockView, equal("warehouse_id"), equal("product_id"),
@@ -531,6 +572,8 @@ FakeResponse DevListQuery::respond(
     FakeResponse refusal;
     if (!matching(rows, request, &matches, &refusal))
         return refusal;
+    if (grouped)
+        matches = grouped(matches, request, &shape);
     // Lists of the HR and field areas count their pages as "page_number".
     const QString page = request.query.hasQueryItem(QStringLiteral("page_number"))
         ? request.queryValue(QStringLiteral("page_number"))

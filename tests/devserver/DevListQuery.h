@@ -69,6 +69,12 @@ public:
         const QJsonArray &before)>
         totals = nullptr;
 
+    // The matching rows as the query groups them (a report by month); null:
+    // the rows as they are.
+    std::function<QJsonArray(
+        const QJsonArray &matches, const FakeRequest &request, QJsonObject *answer)>
+        grouped = nullptr;
+
     // The query of the list at `path`; null for a path of no list.
     static const DevListQuery *of(const QString &path);
     // The answer to `request` when it reads a list of the fixtures (the

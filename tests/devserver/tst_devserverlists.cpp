@@ -333,6 +333,10 @@ private slots:
         row("sales report of days",
             "/api/v1/reports/sales?end_date=2026-03-04&start_date=2026-03-02&page=1",
             { "period=2026-03-02", "period=2026-03-04" });
+        row("sales report by month",
+            "/api/v1/reports/sales?end_date=2026-03-31&group_by=MONTH&start_date=2026-02-01"
+            "&page=1",
+            { "period=2026-03" });
         row("sales report of another month",
             "/api/v1/reports/sales?end_date=2026-12-15&start_date=2026-12-01&page=1", {});
         row("attendance of an employee", "/api/v1/hr/attendance?employee_id=emp-0001&page_number=1",
@@ -488,6 +492,20 @@ private slots:
         QCOMPARE(cards(report),
             QStringList({ "Net satış 14.240,00 TRY", "KDV dahil satış 17.088,00 TRY",
                 "Belge sayısı 8", "Ortalama sepet 1.780,00 TRY" }));
+        // By month the days of a month add up to one row, and the cards stay.
+        const Answer months = m_calls.get(QStringLiteral(
+            "/api/v1/reports/"
+            "sales?end_date=2026-03-04&group_by=MONTH&start_date=2026-03-02&page=1"));
+        QCOMPARE(items(months).size(), 1);
+        const QJsonObject march = items(months).first().toObject();
+        QCOMPARE(march.value(QLatin1String("period")).toString(), QStringLiteral("2026-03"));
+        QCOMPARE(march.value(QLatin1String("document_count")).toInt(), 8);
+        QCOMPARE(march.value(QLatin1String("net_total")).toString(), QStringLiteral("14240.00"));
+        QCOMPARE(march.value(QLatin1String("grand_total")).toString(), QStringLiteral("17088.00"));
+        QCOMPARE(march.value(QLatin1String("bar_percent")).toDouble(), 100.0);
+        QCOMPARE(months.object.value(QLatin1String("title")).toString(),
+            QStringLiteral("Aylık satış satırı"));
+        QCOMPARE(cards(months), cards(report));
         QCOMPARE(
             cards(m_calls.get(QStringLiteral("/api/v1/reports/stock?stock_filter=LOW&page=1"))),
             QStringList({ "Stok değeri 3.120,00 TRY", "Ürün sayısı 3", "Kritik stok 3",
