@@ -218,7 +218,8 @@ QJsonArray salesByMonth(const QJsonArray &days, const FakeRequest &request, QJso
     QMap<QString, QJsonArray> byMonth;
     for (const QJsonValue &day : days)
         byMonth[DevFixtures::text(day.toObject(), QStringLiteral("period")).left(7)].append(day);
-    QJsonArray months;
+    QList<QJsonObject> months;
+    QList<Value> totals;
     Value largest = 0;
     for (auto it = byMonth.cbegin(); it != byMonth.cend(); ++it) {
         QJsonObject month { { QStringLiteral("period"), it.key() } };
@@ -230,18 +231,20 @@ QJsonArray salesByMonth(const QJsonArray &days, const FakeRequest &request, QJso
         }
         for (const char *key : amounts)
             month.insert(QLatin1String(key), DevDecimal::format(sum(it.value(), key), 2));
-        largest = qMax(largest, sum(it.value(), "grand_total"));
+        totals.append(sum(it.value(), "grand_total"));
+        largest = qMax(largest, totals.constLast());
         months.append(month);
     }
+    QJsonArray answered;
     for (qsizetype i = 0; i < months.size(); ++i) {
-        QJsonObject month = months.at(i).toObject();
-        const Value total = DevDecimal::parse(textOf(month.value(QStringLiteral("grand_total"))));
+        QJsonObject month = months.at(i);
         month.insert(QStringLiteral("bar_percent"),
-            largest > 0 ? double(qRound64(double(total) * 1000 / double(largest))) / 10 : 0.0);
-        months.replace(i, month);
+            largest > 0 ? double(qRound64(double(totals.at(i)) * 1000 / double(largest))) / 10
+                        : 0.0);
+        answered.append(month);
     }
     answer->insert(QStringLiteral("title"), QStringLiteral("Aylık satış satırı"));
-    return months;
+    return answered;
 }
 
 // The stock report: the value of the stock, the products, those below

@@ -54,9 +54,8 @@ void DevServerFinance::load(const DevFixtures &fixtures)
     // and due there is, new allocations after every allocation.
     QJsonArray known = m_fixtures.rows(kDues);
     QJsonArray allocations;
-    for (const QJsonValue &account : m_fixtures.rows(listOf(false))) {
-        for (const QJsonValue &entry :
-            m_fixtures.rows(ledgerOf(false, text(account.toObject(), QStringLiteral("id"))))) {
+    for (const QString &ledger : ledgers()) {
+        for (const QJsonValue &entry : m_fixtures.rows(ledger)) {
             known.append(entry);
             for (const QJsonValue &allocation :
                 m_fixtures.rows(allocationsOf(text(entry.toObject(), QStringLiteral("id")))))
@@ -476,12 +475,19 @@ QString DevServerFinance::allocationsOf(const QString &entryId)
     return kFinance + QStringLiteral("entries/") + entryId + QStringLiteral("/allocations");
 }
 
+QStringList DevServerFinance::ledgers() const
+{
+    QStringList paths;
+    for (const QJsonValue &account : m_fixtures.rows(listOf(false)))
+        paths.append(ledgerOf(false, text(account.toObject(), QStringLiteral("id"))));
+    return paths;
+}
+
 QJsonObject DevServerFinance::findEntry(const QString &entryId, QString *ledger) const
 {
     if (entryId.isEmpty())
         return {};
-    for (const QJsonValue &account : m_fixtures.rows(listOf(false))) {
-        const QString path = ledgerOf(false, text(account.toObject(), QStringLiteral("id")));
+    for (const QString &path : ledgers()) {
         const QJsonObject found = m_fixtures.row(path, entryId);
         if (found.isEmpty())
             continue;
@@ -496,9 +502,8 @@ QJsonObject DevServerFinance::findAllocation(const QString &allocationId, QStrin
 {
     if (allocationId.isEmpty())
         return {};
-    for (const QJsonValue &account : m_fixtures.rows(listOf(false))) {
-        for (const QJsonValue &value :
-            m_fixtures.rows(ledgerOf(false, text(account.toObject(), QStringLiteral("id"))))) {
+    for (const QString &ledger : ledgers()) {
+        for (const QJsonValue &value : m_fixtures.rows(ledger)) {
             const QString entryId = text(value.toObject(), QStringLiteral("id"));
             const QJsonObject found = m_fixtures.row(allocationsOf(entryId), allocationId);
             if (found.isEmpty())

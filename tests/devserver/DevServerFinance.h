@@ -93,6 +93,8 @@ private:
     bool matchable(const QJsonObject &body, FakeResponse *refusal) const;
     // The allocations of the settlement `entryId`.
     static QString allocationsOf(const QString &entryId);
+    // The ledgers of every current account.
+    QStringList ledgers() const;
     // The current-account entry `entryId` and the ledger that holds it, or
     // an empty object.
     QJsonObject findEntry(const QString &entryId, QString *ledger = nullptr) const;

@@ -145,8 +145,10 @@ QStringList faults(
         // A person clicks it and types.
         ViewScrolling::reveal(field);
         client.settle();
-        if (!WalkSupport::inView(field))
+        if (!WalkSupport::inView(field)) {
+            found.append(name + QStringLiteral(" cannot be brought into view"));
             continue;
+        }
         const QVariant before = valueOf(field);
         client.click(field);
         client.settle();

@@ -14,10 +14,10 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMouseEvent>
-#include <QWheelEvent>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <cmath>
 
@@ -51,7 +51,8 @@ bool startClient(DevServer &server, std::unique_ptr<ClientWindow> &client, QStri
     if (!client->load(error))
         return false;
     return account.isEmpty()
-        || client->signIn(server.url(), account, QStringLiteral("yarnelit-gelistirme"), signInMs, error);
+        || client->signIn(
+            server.url(), account, QStringLiteral("yarnelit-gelistirme"), signInMs, error);
 }
 
 void saveShot(const ClientWindow &client, const char *folder, const QString &name)
@@ -375,14 +376,14 @@ void drag(ClientWindow &client, const QPointF &from, const QPointF &to)
     // The events carry the time a person takes, a frame apart, and the
     // button held while the mouse moves.
     static ulong timestamp = 0;
-    const auto send = [&](QEvent::Type type, const QPointF &at, Qt::MouseButton button,
-                          Qt::MouseButtons held) {
-        timestamp += 16;
-        QMouseEvent event(type, at, window->mapToGlobal(at), button, held, Qt::NoModifier);
-        event.setTimestamp(timestamp);
-        QGuiApplication::sendEvent(window, &event);
-        QTest::qWait(16);
-    };
+    const auto send
+        = [&](QEvent::Type type, const QPointF &at, Qt::MouseButton button, Qt::MouseButtons held) {
+              timestamp += 16;
+              QMouseEvent event(type, at, window->mapToGlobal(at), button, held, Qt::NoModifier);
+              event.setTimestamp(timestamp);
+              QGuiApplication::sendEvent(window, &event);
+              QTest::qWait(16);
+          };
     send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
     for (int step = 1; step <= steps; ++step)
         send(QEvent::MouseMove, from + (to - from) * step / steps, Qt::NoButton, Qt::LeftButton);
@@ -433,14 +434,14 @@ QString lastControlOutOfReach(ClientWindow &client, QQuickItem *page)
     for (QQuickItem *item : ClientWindow::itemsBelow(page)) {
         if (item->inherits("QQuickFlickable"))
             places.append({ item,
-                QPointF(item->property("contentX").toReal(), item->property("contentY").toReal()) });
+                QPointF(
+                    item->property("contentX").toReal(), item->property("contentY").toReal()) });
     }
     const QPointF middle = body->mapToScene(QPointF(body->width() / 2, body->height() / 2));
     // Quick turns of five notches each, as a person spins down a long page.
     for (int turn = 0; turn < 200 && body->property("contentY").toReal() < end() - 1; ++turn)
         wheel(client, middle, -1, 5);
-    static_cast<void>(QTest::qWaitFor(
-        [body] { return !body->property("moving").toBool(); }, 3000));
+    static_cast<void>(QTest::qWaitFor([body] { return !body->property("moving").toBool(); }, 3000));
     client.settle();
     QString found;
     if (body->property("contentY").toReal() < end() - 1) {
@@ -449,7 +450,8 @@ QString lastControlOutOfReach(ClientWindow &client, QQuickItem *page)
                     .arg(body->property("contentY").toReal())
                     .arg(end());
     } else if (!inView(body)) {
-        found = QStringLiteral("%1 lies partly outside the window or its view").arg(body->objectName());
+        found = QStringLiteral("%1 lies partly outside the window or its view")
+                    .arg(body->objectName());
     } else {
         // The control lowest in the body lies within what the body scrolls
         // over. The lists and views inside it scroll on their own: of their
@@ -647,12 +649,14 @@ QQuickItem *WindowFixture::wherePersonIs() const
     return item;
 }
 
-void WindowFixture::verifyLocked(const QStringList &notCarried) const
+void WindowFixture::verifyLocked(const QStringList &notCarried, bool fieldsShown) const
 {
     m_client->settle();
     QQuickItem *where = wherePersonIs();
     QVERIFY(where);
-    const QStringList faults = LockedFields::faults(*m_client, where, notCarried);
+    int count = 0;
+    const QStringList faults = LockedFields::faults(*m_client, where, notCarried, &count);
+    QVERIFY2(count > 0 || !fieldsShown, "no field of the held write where the person is");
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
 }
 

@@ -179,8 +179,9 @@ protected:
     // page shown.
     QQuickItem *wherePersonIs() const;
     // Every field where the person is, but those named in `notCarried`, is
-    // locked as a held write locks the fields it carries (see LockedFields).
-    void verifyLocked(const QStringList &notCarried = {}) const;
+    // locked as a held write locks the fields it carries (see LockedFields);
+    // with `fieldsShown`, there is at least one such field.
+    void verifyLocked(const QStringList &notCarried = {}, bool fieldsShown = true) const;
     void closePopups() const;
     // Every text the window shows now, its open popups included.
     QStringList shownTexts() const;

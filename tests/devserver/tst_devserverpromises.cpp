@@ -145,7 +145,9 @@ private:
             const QString path = check.section(QLatin1Char('='), 0, 0);
             const QString expected = check.section(QLatin1Char('='), 1);
             const QJsonValue value = at(answer, path);
-            const QString shown = value.isString() ? value.toString()
+            // A key the answer lacks is no null.
+            const QString shown = value.isUndefined() ? QStringLiteral("[missing]")
+                : value.isString()                    ? value.toString()
                 : value.isBool() ? QString::fromLatin1(value.toBool() ? "true" : "false")
                 : value.isDouble()
                 ? QString::number(value.toDouble())

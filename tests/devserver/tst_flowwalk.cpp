@@ -70,6 +70,25 @@ private:
         return item(QStringLiteral("quotesPage"));
     }
 
+    // Opens in `quotes` the listed quote whose `key` is `value`, as its row
+    // is opened, once the list holds it; true when its editor shows it.
+    bool openListedQuote(QQuickItem *quotes, const char *key, const QString &value)
+    {
+        QObject *controller = backend()->commerce();
+        QVariantMap row;
+        if (!TestSupport::waitUntil([&] {
+                for (const QVariant &entry : controller->property("quotes").toList()) {
+                    if (entry.toMap().value(QLatin1String(key)).toString() == value)
+                        row = entry.toMap();
+                }
+                return !row.isEmpty() && !controller->property("busy").toBool();
+            }))
+            return false;
+        return QMetaObject::invokeMethod(quotes, "openRow", Q_ARG(QVariant, row))
+            && idle(controller)
+            && TestSupport::waitUntil([quotes] { return quotes->property("editing").toBool(); });
+    }
+
     // A file in the walk's own folder, as a person chooses it to save.
     QUrl saveTarget(const QString &name) const
     {
@@ -619,8 +638,7 @@ private slots:
         QVERIFY(idle(business));
         QQuickItem *page = m_client->page(12);
         startSale({ { "prd-bd060", "2" } },
-            { { "id", "cus-karadeniz" },
-                { "name", "Karadeniz Otel İşletmeleri Tic. Ltd. Şti." } });
+            { { "id", "cus-karadeniz" }, { "name", "Karadeniz Otel İşletmeleri Tic. Ltd. Şti." } });
         if (QTest::currentTestFailed())
             return;
         QCOMPARE(
@@ -758,15 +776,7 @@ private slots:
         QObject *controller = backend()->commerce();
         QQuickItem *quotes = showQuotes();
         QVERIFY(quotes);
-        QVariantMap listed;
-        for (const QVariant &row : controller->property("quotes").toList()) {
-            if (row.toMap().value(QStringLiteral("id")) == QStringLiteral("tkl-0042"))
-                listed = row.toMap();
-        }
-        QVERIFY(!listed.isEmpty());
-        QVERIFY(QMetaObject::invokeMethod(quotes, "openRow", Q_ARG(QVariant, listed)));
-        QVERIFY(idle(controller));
-        QTRY_VERIFY(quotes->property("editing").toBool());
+        QVERIFY(openListedQuote(quotes, "id", QStringLiteral("tkl-0042")));
         QCOMPARE(controller->property("revisions").toList().size(), 2);
 
         // Opens the chooser and picks the entry below the one chosen.
@@ -1773,15 +1783,7 @@ private slots:
         QObject *controller = backend()->commerce();
         QQuickItem *quotes = showQuotes();
         QVERIFY(quotes);
-        QVariantMap row;
-        for (const QVariant &entry : controller->property("quotes").toList()) {
-            if (entry.toMap().value(QStringLiteral("quote_no")) == QLatin1String("TKL-2025-0039"))
-                row = entry.toMap();
-        }
-        QVERIFY(!row.isEmpty());
-        QVERIFY(QMetaObject::invokeMethod(quotes, "openRow", Q_ARG(QVariant, row)));
-        QVERIFY(idle(controller));
-        QTRY_VERIFY(quotes->property("editing").toBool());
+        QVERIFY(openListedQuote(quotes, "quote_no", QStringLiteral("TKL-2025-0039")));
         const int revision = map(controller, "quote").value(QStringLiteral("revision")).toInt();
         QCOMPARE(
             controller->property("lines").toList().value(0).toMap().value("product_id").toString(),
@@ -1915,17 +1917,7 @@ private slots:
 
         // Saved and opened again: the line's description is the typed name.
         QVERIFY(press(QStringLiteral("showQuoteListButton")));
-        QVariantMap row;
-        QVERIFY(TestSupport::waitUntil([&] {
-            for (const QVariant &entry : controller->property("quotes").toList()) {
-                if (entry.toMap().value(QStringLiteral("id")).toString() == id)
-                    row = entry.toMap();
-            }
-            return !row.isEmpty() && !controller->property("busy").toBool();
-        }));
-        QVERIFY(QMetaObject::invokeMethod(quotes, "openRow", Q_ARG(QVariant, row)));
-        QVERIFY(idle(controller));
-        QTRY_VERIFY(quotes->property("editing").toBool());
+        QVERIFY(openListedQuote(quotes, "id", id));
         QCOMPARE(lineValue(0, "description"), QStringLiteral("Ozel kanal X"));
         changeProduct(0, QStringLiteral("ANH-SA-01"), QStringLiteral("prd-anahtar"));
         QTRY_COMPARE(description(), QStringLiteral("Ozel kanal X"));

@@ -59,6 +59,9 @@ public:
         QStringList notCarried = {};
         // What the completed retry shows; checked when set.
         void (TestWrongTypesMoney::*completed)() = nullptr;
+        // The held write's fields stay where the person is; false where its
+        // form closed and the write shows as its sentence and retry alone.
+        bool fieldsShown = true;
     };
 
 private:
@@ -558,12 +561,12 @@ private:
                     &T::treasuryPayment, &T::treasuryKept,
                     // The ledger's search and filters read; they send nothing.
                     { QStringLiteral("treasurySearch"), QStringLiteral("treasuryStartInput"),
-                        QStringLiteral("treasuryEndInput"),
-                        QStringLiteral("treasuryDirection") } } },
+                        QStringLiteral("treasuryEndInput"), QStringLiteral("treasuryDirection") },
+                    nullptr, false } },
             { QStringLiteral("finance entry"),
                 { 20, "finance", "POST", QStringLiteral("/api/v1/finance/operations"),
                     { QStringLiteral("financeEntryRetry"), QStringLiteral("financeRetry") },
-                    &T::financeEntry, &T::financeKept } },
+                    &T::financeEntry, &T::financeKept, {}, nullptr, false } },
             { QStringLiteral("field entry"),
                 { 16, "field", "POST",
                     QStringLiteral("/api/v1/field/work-orders/") + workOrder() + "/entries",
@@ -576,7 +579,8 @@ private:
                     &T::fieldStatus, &T::fieldStatusKept } },
             { QStringLiteral("field dispatch"),
                 { 16, "field", "POST", QStringLiteral("/api/v1/field/dispatches"),
-                    { QStringLiteral("fieldRetryButton") }, &T::fieldDispatch, &T::dispatchKept } },
+                    { QStringLiteral("fieldRetryButton") }, &T::fieldDispatch, &T::dispatchKept, {},
+                    nullptr, false } },
             { QStringLiteral("quick sale"),
                 { 12, "business", "POST", QStringLiteral("/api/v1/sales"),
                     { QStringLiteral("retrySaleButton") }, &T::quickSale, &T::saleKept } },
@@ -661,7 +665,7 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         // Every field the held write carries is locked: typing changes none.
-        verifyLocked(c.notCarried);
+        verifyLocked(c.notCarried, c.fieldsShown);
         if (QTest::currentTestFailed()) {
             shot(file + QStringLiteral("-unlocked.png"));
             return;
