@@ -1,7 +1,11 @@
 #include "DevFixtures.h"
 
+#include <QDirIterator>
 #include <QFile>
 #include <QJsonDocument>
+#include <QRegularExpression>
+
+#include <functional>
 
 namespace {
 
@@ -22,20 +26,80 @@ void DevFixtures::setFolder(const QString &resourcesDir)
 {
     m_folder = resourcesDir;
     m_shared->files.clear();
+    m_shared->numbers.clear();
+    readAll();
+}
+
+namespace {
+
+void visitStrings(const QJsonValue &value, const std::function<void(const QString &)> &visit)
+{
+    if (value.isString()) {
+        visit(value.toString());
+    } else if (value.isArray()) {
+        for (const QJsonValue &item : value.toArray())
+            visitStrings(item, visit);
+    } else if (value.isObject()) {
+        const QJsonObject object = value.toObject();
+        for (auto it = object.constBegin(); it != object.constEnd(); ++it)
+            visitStrings(it.value(), visit);
+    }
+}
+
+} // namespace
+
+// Every answer of a GET is read once, and every id and number in it noted,
+// so that the counters start above them.
+void DevFixtures::readAll()
+{
+    const QString root = m_folder + QStringLiteral("/GET");
+    QDirIterator it(root, { QStringLiteral("*.json") }, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        QString path = file.mid(root.size());
+        path.chop(int(qstrlen(".json")));
+        for (const QString &segment : path.split(QLatin1Char('/'), Qt::SkipEmptyParts))
+            note(segment.section(QLatin1Char('~'), 0, 0));
+        QFile in(file);
+        const QJsonDocument document
+            = in.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(in.readAll()) : QJsonDocument();
+        m_shared->files.insert(path, document);
+        visitStrings(document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object()),
+            [this](const QString &value) { note(value); });
+    }
+}
+
+void DevFixtures::note(const QString &value) const
+{
+    // "emp-0006", "plan-xlsx-0001", "SAT/2026/0043": a prefix without blanks
+    // and a number at the end.
+    static const QRegularExpression numbered(QStringLiteral("^([^\\s]*[-/])(\\d{1,9})$"));
+    if (value.size() > 40)
+        return;
+    const QRegularExpressionMatch match = numbered.match(value);
+    if (!match.hasMatch())
+        return;
+    const QString prefix = match.captured(1);
+    const QString digits = match.captured(2);
+    QPair<qint64, int> &largest = m_shared->numbers[prefix];
+    largest.first = qMax(largest.first, digits.toLongLong());
+    largest.second = qMax(largest.second, int(digits.size()));
+}
+
+QString DevFixtures::claim(const QString &prefix) const
+{
+    QPair<qint64, int> &largest = m_shared->numbers[prefix];
+    largest.first += 1;
+    const int width = largest.second > 0 ? largest.second : 4;
+    largest.second = width;
+    return prefix + QString::number(largest.first).rightJustified(width, QLatin1Char('0'));
 }
 
 QJsonDocument DevFixtures::file(const QString &path) const
 {
     if (!safe(path))
         return {};
-    const auto known = m_shared->files.constFind(path);
-    if (known != m_shared->files.constEnd())
-        return *known;
-    QFile in(m_folder + QStringLiteral("/GET") + path + QStringLiteral(".json"));
-    const QJsonDocument document
-        = in.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(in.readAll()) : QJsonDocument();
-    m_shared->files.insert(path, document);
-    return document;
+    return m_shared->files.value(path);
 }
 
 bool DevFixtures::changedAt(const QString &path) const

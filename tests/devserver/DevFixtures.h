@@ -45,6 +45,15 @@ public:
     // stand now (an envelope's "total" follows them).
     QJsonValue changed(const QString &path, const QJsonValue &answer) const;
 
+    // A new id or document number of the kind `prefix` ("emp-", "fe-",
+    // "SAT/2026/"): the number after the largest that any fixture file holds
+    // under that prefix (in any value or file name, also of records that no
+    // list shows) or that this run gave out, written with as many digits as
+    // the fixtures' numbers of that kind (4 when there are none). One counter
+    // per kind, shared by every copy, so that a new record never takes the
+    // id or number of a fixture record.
+    QString claim(const QString &prefix) const;
+
     // The number that follows the largest ending `key` of `rows`
     // ("SG-2025-0131", "usr-0004"), and never one below the number of rows,
     // so that a list of named ids ("cus-anadolu") numbers its new rows after
@@ -83,11 +92,16 @@ private:
         // list's rows.
         QHash<QString, QJsonObject> objects;
         QHash<QString, QJsonArray> lists;
-        // The fixture files read so far, by path.
+        // The fixture files, by path, read once when the folder is set.
         QHash<QString, QJsonDocument> files;
+        // The largest number under each prefix of an id or a document
+        // number, and the digits it was written with.
+        QHash<QString, QPair<qint64, int>> numbers;
     };
 
     QJsonArray fileRows(const QString &path) const;
+    void readAll();
+    void note(const QString &value) const;
 
     QString m_folder;
     std::shared_ptr<Shared> m_shared;

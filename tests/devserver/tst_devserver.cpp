@@ -81,6 +81,28 @@ private slots:
         QVERIFY(m_server.resources().contains(QStringLiteral("GET /api/v1/lookups/warehouses")));
     }
 
+    // New ids and numbers start above every one the fixture files hold,
+    // also those of records that no list shows, and never repeat.
+    void claimsStartAboveEveryFixtureNumber_data()
+    {
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<QString>("first");
+        // emp-0006 has a record file but no row in the employee list.
+        QTest::newRow("employee") << QStringLiteral("emp-") << QStringLiteral("emp-0007");
+        QTest::newRow("new kind") << QStringLiteral("zz-") << QStringLiteral("zz-0001");
+    }
+
+    void claimsStartAboveEveryFixtureNumber()
+    {
+        QFETCH(QString, prefix);
+        QFETCH(QString, first);
+        DevFixtures fixtures;
+        fixtures.setFolder(DevServer::defaultFixtures() + QStringLiteral("/resources"));
+        QCOMPARE(fixtures.claim(prefix), first);
+        const DevFixtures copy = fixtures;
+        QVERIFY(copy.claim(prefix) != first);
+    }
+
     void signInChecksTheAccount_data()
     {
         QTest::addColumn<QString>("username");
