@@ -78,7 +78,7 @@ LineEntryDialog {
                                       && (labor ? description.text.trim() !== "" && unit.text.trim() !== ""
                                                 : page.present(selectedPriceProduct.id) && pricesReady)
                                       && pricing.valid
-                                      && undecidedName === null
+                                      && (labor || undecidedName === null)
 
     // The catalog controller serves other screens too: each opening of the
     // dialog shows only the outcomes of its own requests.
@@ -469,8 +469,8 @@ LineEntryDialog {
         severity: failed ? "warning" : "info"
         title: failed ? "Ürünün kendi adı okunamadı" : "Ürünün kendi adı okunuyor"
         text: undecided === null ? ""
-              : failed ? "Önceki ürünün kendi adı okunamadı; \"" + undecided.text
-                         + "\" o ürünün adı olabilir. Yeniden okuyun veya açıklamayı siz seçin. "
+              : failed ? "\"" + undecided.text + "\" önceki ürünün adı olabilir. "
+                         + "Yeniden okuyun veya açıklamayı siz seçin. "
                          + dialog.textOf(undecided.error)
               : "\"" + undecided.text + "\" önceki ürünün adıysa yeni ürünün adıyla değişecek, "
                 + "yazılmış bir açıklamaysa kalacak. Beklemeden de seçebilirsiniz."

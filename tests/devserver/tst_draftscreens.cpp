@@ -5,6 +5,7 @@
 #include "DevDecimal.h"
 #include "DevServer.h"
 #include "DocumentsController.h"
+#include "FitCheck.h"
 #include "PurchaseController.h"
 #include "TestSupport.h"
 #include "WalkSupport.h"
@@ -650,6 +651,16 @@ private slots:
         QVERIFY(WalkSupport::scrollToTop(notice));
         m_client->settle();
         shot(QStringLiteral("own-name-unread-%1.png").arg(read));
+        if (read == QLatin1String("fail")) {
+            // The narrowest window reads the sentence and its choices whole.
+            QVERIFY(m_client->resize(360, 640));
+            QVERIFY(WalkSupport::scrollToTop(waitShown(QStringLiteral("quoteLineNameNotice"))));
+            m_client->settle();
+            const QStringList findings = FitCheck::check(m_client->window(), QStringLiteral("narrow"));
+            QVERIFY2(findings.isEmpty(), qPrintable(findings.join(QLatin1Char('\n'))));
+            shot(QStringLiteral("own-name-unread-narrow.png"));
+            QVERIFY(m_client->resize(1280, 900));
+        }
         QVERIFY(!waitShown(QStringLiteral("addQuoteLineButton"))->isEnabled());
 
         // Read again: the socket's own name comes, so the description was
