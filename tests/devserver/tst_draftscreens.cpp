@@ -115,8 +115,13 @@ private:
         const QJsonObject fx = request.json().toObject().value(QStringLiteral("fx")).toObject();
         if (!calculation || answer.status != 200 || text(fx, "currency").isEmpty())
             return answer;
-        return FakeResponse::json(
-            converted(QJsonDocument::fromJson(answer.body).object(), fx), answer.status);
+        const QJsonObject calculated = QJsonDocument::fromJson(answer.body).object();
+        // A server that converts by itself is taken as it answers.
+        if (calculated.value(QStringLiteral("fx_snapshot"))
+                .toObject()
+                .contains(QStringLiteral("original_lines")))
+            return answer;
+        return FakeResponse::json(converted(calculated, fx), answer.status);
     }
 
     // Chooses the entry `label` of the shown choice list `name` as a person
@@ -656,7 +661,8 @@ private slots:
             QVERIFY(m_client->resize(360, 640));
             QVERIFY(WalkSupport::scrollToTop(waitShown(QStringLiteral("quoteLineNameNotice"))));
             m_client->settle();
-            const QStringList findings = FitCheck::check(m_client->window(), QStringLiteral("narrow"));
+            const QStringList findings
+                = FitCheck::check(m_client->window(), QStringLiteral("narrow"));
             QVERIFY2(findings.isEmpty(), qPrintable(findings.join(QLatin1Char('\n'))));
             shot(QStringLiteral("own-name-unread-narrow.png"));
             QVERIFY(m_client->resize(1280, 900));
