@@ -224,6 +224,14 @@ Item {
                     color: Theme.muted
                 }
             }
+
+            ReferenceWait {
+                objectName: "productReferenceWait"
+                anchors.centerIn: parent
+                width: Math.min(400, list.width - 24)
+                inventory: view.controller
+                subject: "Ürün listesi"
+            }
         }
 
         Rectangle {

@@ -116,6 +116,13 @@ Item {
                 font.pixelSize: 14
                 color: Theme.muted
             }
+            ReferenceWait {
+                objectName: "historyReferenceWait"
+                anchors.centerIn: parent
+                width: Math.min(400, parent.width - 24)
+                inventory: view.page.controller
+                subject: "Hareket dökümü"
+            }
         }
 
         Rectangle {
