@@ -124,6 +124,13 @@ private slots:
 
     void cleanupTestCase() { m_client.reset(); }
 
+    // Every case starts from an editor that holds no draft.
+    void cleanup()
+    {
+        m_failNext.clear();
+        QVERIFY(QMetaObject::invokeMethod(editor(), "loadProduct", Q_ARG(QVariant, QVariantMap())));
+    }
+
     void heldSaveIsSentAgainAsItWas_data()
     {
         QTest::addColumn<bool>("dropped");
