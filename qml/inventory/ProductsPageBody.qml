@@ -227,7 +227,10 @@ Item {
 
             ReferenceWait {
                 objectName: "productReferenceWait"
-                anchors.centerIn: parent
+                // At the top of the list's place: in view in a short window too.
+                anchors.top: parent.top
+                anchors.topMargin: 24
+                anchors.horizontalCenter: parent.horizontalCenter
                 width: Math.min(400, list.width - 24)
                 inventory: view.controller
                 subject: "Ürün listesi"

@@ -118,7 +118,10 @@ Item {
             }
             ReferenceWait {
                 objectName: "historyReferenceWait"
-                anchors.centerIn: parent
+                // At the top of the list's place: in view in a short window too.
+                anchors.top: parent.top
+                anchors.topMargin: 24
+                anchors.horizontalCenter: parent.horizontalCenter
                 width: Math.min(400, parent.width - 24)
                 inventory: view.page.controller
                 subject: "Hareket dökümü"

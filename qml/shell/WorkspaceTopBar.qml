@@ -205,7 +205,7 @@ Rectangle {
                 kind: "warehouses"
                 // Without a warehouse to show, the button says why it takes none.
                 title: bar.narrow && bar.warehouseBlock.caption === "TANIMLAR OKUNAMADI"
-                       ? "Tanımlar okunamadı" : "Çalışma deposunu ara"
+                       ? "Okunamadı" : "Çalışma deposunu ara"
                 Accessible.description: bar.warehouseBlock.reason
                 followInitial: true
                 initialSelection: bar.workingWarehouse

@@ -208,8 +208,8 @@ private slots:
         };
         const Wait waits[] = { { 1, "productReferenceWaitReason" },
             { 3, "historyReferenceWaitReason" }, { 2, "stockReferenceWaitReason" },
-            { 5, "productEditReferenceWaitReason" }, { 0, nullptr }, { 9, nullptr },
-            { 10, nullptr } };
+            { 5, "productEditReferenceWaitReason" }, { 0, "dashboardReferenceWaitReason" },
+            { 9, nullptr }, { 10, nullptr } };
         for (const Wait &wait : waits) {
             show(wait.slot);
             const QString where = QStringLiteral("slot %1").arg(wait.slot);
@@ -228,6 +228,16 @@ private slots:
             }
             shot(QStringLiteral("notice closed - slot %1.png").arg(wait.slot));
         }
+
+        // In the narrowest window the product list's own place still says
+        // why, with its way to read again in view.
+        QVERIFY(m_client->resize(360, 640));
+        m_client->showSlot(1);
+        QTRY_VERIFY(m_client->shownItem(QStringLiteral("productReferenceWaitRetry")));
+        QTRY_VERIFY(WalkSupport::inView(
+            m_client->shownItem(QStringLiteral("productReferenceWaitRetry"))));
+        shot(QStringLiteral("notice closed - slot 1 - narrow.png"));
+        QVERIFY(m_client->resize(1280, 900));
 
         // The list's own way to read again: the reference data, then the list.
         breakReads({}, Break::None);
