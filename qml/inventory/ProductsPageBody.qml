@@ -224,6 +224,17 @@ Item {
                     color: Theme.muted
                 }
             }
+
+            ReferenceWait {
+                objectName: "productReferenceWait"
+                // At the top of the list's place: in view in a short window too.
+                anchors.top: parent.top
+                anchors.topMargin: 24
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: Math.min(400, list.width - 24)
+                inventory: view.controller
+                subject: "Ürün listesi"
+            }
         }
 
         Rectangle {

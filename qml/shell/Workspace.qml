@@ -161,7 +161,7 @@ Item {
                         screenTitle: window.currentScreenTitle
                         workingWarehouse: window.workingWarehouse
                         refreshAvailable: window.refreshAvailable
-                        refreshEnabled: window.inventoryScreen ? !backend.inventory.busy
+                        refreshEnabled: window.inventoryScreen || window.referenceWait ? !backend.inventory.busy
                                                                : !!window.activePage && window.activePage.refreshBusy !== true
                         onBackRequested: window.goBack()
                         onRefreshRequested: window.refreshCurrentPage()
