@@ -292,6 +292,7 @@ Item {
             prefix: "productRow"
             canWrite: view.canWrite
             busy: view.controller.busy
+            stockHeld: view.controller.movementPending
             onCommandRequested: (command, product) => view.page.actionRequested(command, product)
         }
     }
