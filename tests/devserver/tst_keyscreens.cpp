@@ -178,10 +178,10 @@ private slots:
 
     void cleanupTestCase() { m_client.reset(); }
 
-    // A stock receipt held by a connection that closed before its answer,
-    // the focus where the confirmation left it (on "Kontrol et", hidden now
-    // behind the retry). Enter and Space press nothing: no conversion check
-    // is sent and no confirmation opens. A click into the locked quantity
+    // A stock receipt made with the keyboard and held by a connection that
+    // closed before its answer: the focus is back on "Kontrol et", hidden now
+    // behind the retry. Enter and Space press nothing there: no conversion
+    // check is sent and no confirmation opens. A click into the locked quantity
     // takes the focus off any button, and typing there changes nothing. The
     // product card's stock commands are disabled meanwhile and say why, until
     // the retry settles the receipt.
@@ -190,10 +190,20 @@ private slots:
         const QString path = QStringLiteral("/api/v1/stock/receipts");
         InventoryController *inventory = backend()->inventory();
         stockDraft();
-        QVERIFY(press(QStringLiteral("submitStockButton")));
+        // With the keyboard: Tab to "Kontrol et" and Enter, then Enter in
+        // the confirmation, which answers with its main button.
+        QQuickItem *check = waitShown(QStringLiteral("submitStockButton"));
+        QVERIFY(check);
+        QTRY_VERIFY(check->isEnabled());
+        check->forceActiveFocus(Qt::TabFocusReason);
+        key(Qt::Key_Return);
         QVERIFY(opened("stockConfirmDialog"));
+        QQuickItem *confirm = inPopup("stockConfirmDialog", "stockConfirmButton");
+        QVERIFY(confirm);
+        QTRY_VERIFY(confirm->isEnabled());
+        m_client->settle();
         m_server.server().hangUpOnce("POST", path);
-        QVERIFY(m_client->press(inPopup("stockConfirmDialog", "stockConfirmButton")));
+        key(Qt::Key_Return);
         QTRY_VERIFY(inventory->movementPending() && !inventory->saving());
         QVERIFY(closed("stockConfirmDialog"));
         QTRY_VERIFY(shown(QStringLiteral("retryStockButton")));
@@ -202,8 +212,9 @@ private slots:
 
         const int held = writes();
         const QStringList popups = openPopups();
-        QVERIFY(!focused() || !isButton(focused()) || !focused()->isVisible()
-            || focused()->objectName() != QLatin1String("retryStockButton"));
+        QVERIFY(focused());
+        QCOMPARE(focused()->objectName(), QStringLiteral("submitStockButton"));
+        QVERIFY(!focused()->isVisible());
         for (const Qt::Key pressed : { Qt::Key_Return, Qt::Key_Space, Qt::Key_Enter })
             key(pressed);
         QCOMPARE(openPopups(), popups);
