@@ -160,8 +160,7 @@ QStringList faults(
         // The person looks at the field now, not at the button that had the
         // focus: a Space or an Enter typed there must press nothing.
         if (focused && focused->inherits("QQuickAbstractButton")) {
-            found.append(name + QStringLiteral(" leaves the keyboard focus on ")
-                + nameOf(focused));
+            found.append(name + QStringLiteral(" leaves the keyboard focus on ") + nameOf(focused));
         }
         if (typing) {
             for (const Qt::Key key : { Qt::Key_X, Qt::Key_Space, Qt::Key_Return })

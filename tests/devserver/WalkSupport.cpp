@@ -657,8 +657,9 @@ QStringList openPopups(const ClientWindow &client)
     QStringList open;
     for (QObject *popup : client.window()->findChildren<QObject *>()) {
         if (popup->inherits("QQuickPopup") && popup->property("visible").toBool())
-            open.append(popup->objectName().isEmpty() ? QString::fromLatin1(popup->metaObject()->className())
-                                                      : popup->objectName());
+            open.append(popup->objectName().isEmpty()
+                    ? QString::fromLatin1(popup->metaObject()->className())
+                    : popup->objectName());
     }
     open.sort();
     return open;

@@ -1,15 +1,15 @@
 #include "AppController.h"
+#include "AppSettings.h"
 #include "ClientWindow.h"
 #include "CommerceController.h"
 #include "FinanceController.h"
 #include "InventoryController.h"
-#include "AppSettings.h"
 #include "WalkSupport.h"
 
 #include <QFile>
 #include <QQuickItem>
-#include <QTemporaryDir>
 #include <QQuickWindow>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace WalkSupport;
@@ -91,7 +91,6 @@ private:
         QTRY_COMPARE(page->property("step").toInt(), 1);
         QVERIFY(fill(QStringLiteral("stockQuantity"), QStringLiteral("25")));
     }
-
 
     // The requests of `method` to `path` the server read.
     int sentTo(const QByteArray &method, const QString &path) const
@@ -281,8 +280,8 @@ private slots:
         QVERIFY(opened("deliveryConfirmDialog"));
         m_server.server().hangUpOnce("POST", path);
         QVERIFY(m_client->press(inPopup("deliveryConfirmDialog", "confirmDeliveryButton")));
-        QTRY_VERIFY(commerce->property("deliveryPending").toBool()
-            && !commerce->property("busy").toBool());
+        QTRY_VERIFY(
+            commerce->property("deliveryPending").toBool() && !commerce->property("busy").toBool());
         QVERIFY(closed("deliveryConfirmDialog"));
         QQuickItem *retry = shown(QStringLiteral("deliverQuoteButton"));
         QVERIFY(retry);
@@ -332,7 +331,8 @@ private slots:
             QVERIFY(press(QStringLiteral("newSaleButton")));
             QTRY_COMPARE(page->property("step").toInt(), 1);
             page->setProperty("customer",
-                QVariantMap { { "id", "cus-anadolu" }, { "name", "Anadolu Yapı Market Ltd. Şti." } });
+                QVariantMap {
+                    { "id", "cus-anadolu" }, { "name", "Anadolu Yapı Market Ltd. Şti." } });
             page->setProperty(
                 "warehouse", QVariantMap { { "id", "wh-merkez" }, { "name", "Merkez depo" } });
             page->setProperty("lines",
@@ -340,10 +340,10 @@ private slots:
                     { "sku", "KBL-NYM-325" }, { "unit", "Metre" }, { "card_price", "27.9000" },
                     { "cash_price", "26.5000" }, { "price_version", 4 },
                     { "input",
-                        QVariantMap { { "line_type", "PRODUCT" },
-                            { "product_id", "prd-nym-3x25" }, { "quantity", "25" },
-                            { "discount_rate", "0" }, { "tax_rate_id", "tax-20" },
-                            { "price_mode", "CARD" }, { "expected_price_version", 4 } } } } });
+                        QVariantMap { { "line_type", "PRODUCT" }, { "product_id", "prd-nym-3x25" },
+                            { "quantity", "25" }, { "discount_rate", "0" },
+                            { "tax_rate_id", "tax-20" }, { "price_mode", "CARD" },
+                            { "expected_price_version", 4 } } } } });
             QVERIFY(press(QStringLiteral("saleNextButton")));
             QVERIFY(idle(backend()->business()));
             opener = QStringLiteral("saleDraftLinesEdit0");
@@ -381,11 +381,13 @@ private slots:
         QQuickItem *page = m_client->page(20);
         QVERIFY(WalkSupport::listShown(finance));
         QVERIFY(press(QStringLiteral("financeTab_dues")));
-        QTRY_VERIFY(!finance->busy() && page->property("section").toString() == QLatin1String("dues"));
+        QTRY_VERIFY(
+            !finance->busy() && page->property("section").toString() == QLatin1String("dues"));
         QVERIFY(WalkSupport::listShown(finance));
         // "Tahsil / öde" on the first due: its payment, paid to the bank.
         QVERIFY(press(QStringLiteral("financeTableOpen0")));
-        QVERIFY(fill(QStringLiteral("financeForm_description"), QStringLiteral("Mart ara tahsilatı")));
+        QVERIFY(
+            fill(QStringLiteral("financeForm_description"), QStringLiteral("Mart ara tahsilatı")));
         QVERIFY(choose(QStringLiteral("financePaymentAccount"),
             { { "id", "ta-0002" }, { "name", "Ziraat Bankası TL" } }));
         QVERIFY(press(QStringLiteral("previewFinanceAction")));
@@ -425,7 +427,8 @@ private slots:
         QVERIFY(press(QStringLiteral("productBulkActions")));
         QVERIFY(press(QStringLiteral("productBulkPhotos")));
         QVERIFY(waitShown(QStringLiteral("photoZipChooseButton")));
-        const QUrl zip = file(QStringLiteral("fotolar.zip"), QByteArray("PK\x03\x04", 4) + QByteArray(64, 'x'));
+        const QUrl zip = file(
+            QStringLiteral("fotolar.zip"), QByteArray("PK\x03\x04", 4) + QByteArray(64, 'x'));
         QVERIFY(!zip.isEmpty());
         QVERIFY(m_client->answerChooser(QStringLiteral("photoZipFileDialog"), zip));
         QVERIFY(press(QStringLiteral("photoZipChooseButton")));
@@ -448,8 +451,9 @@ private slots:
         QQuickItem *why = shown(QStringLiteral("photoZipPreviewTablePaginationLock"));
         QVERIFY(why && inView(why));
         QVERIFY(!why->property("text").toString().isEmpty());
-        const QString summary
-            = shown(QStringLiteral("photoZipPreviewTablePaginationSummary"))->property("text").toString();
+        const QString summary = shown(QStringLiteral("photoZipPreviewTablePaginationSummary"))
+                                    ->property("text")
+                                    .toString();
         QVERIFY2(summary.startsWith(QStringLiteral("Sayfa 1 / 2")), qPrintable(summary));
         shot(QStringLiteral("photo-apply-held.png"));
 
@@ -466,7 +470,8 @@ private slots:
         QObject *catalogs = backend()->catalogs();
         show(23);
         QVERIFY(idle(catalogs));
-        const QUrl package = file(QStringLiteral("katalog.ycat"), QByteArray("PK\x03\x04", 4) + QByteArray(64, 'y'));
+        const QUrl package = file(
+            QStringLiteral("katalog.ycat"), QByteArray("PK\x03\x04", 4) + QByteArray(64, 'y'));
         QVERIFY(m_client->answerChooser(QStringLiteral("catalogPackageChooser"), package));
         QVERIFY(press(QStringLiteral("catalogPackageUpload")));
         QVERIFY(opened("catalogPackagePreview"));
@@ -486,7 +491,8 @@ private slots:
         shot(QStringLiteral("package-apply-held.png"));
 
         QVERIFY(m_client->press(inPopup("catalogPackagePreview", "catalogPackageRetry")));
-        QTRY_VERIFY(!catalogs->property("pending").toBool() && !catalogs->property("busy").toBool());
+        QTRY_VERIFY(
+            !catalogs->property("pending").toBool() && !catalogs->property("busy").toBool());
     }
 
     // In the window's least size the report's filters show every footer
@@ -502,10 +508,12 @@ private slots:
         auto *frame = popup("reportFiltersDialog")->property("background").value<QQuickItem *>();
         QVERIFY(frame);
         const QRectF inside = frame->mapRectToScene(QRectF(0, 0, frame->width(), frame->height()));
-        for (const char *name : { "reportFiltersClose", "reportClearButton", "reportApplyButton" }) {
+        for (const char *name :
+            { "reportFiltersClose", "reportClearButton", "reportApplyButton" }) {
             QQuickItem *button = inPopup("reportFiltersDialog", name);
             QVERIFY2(button && button->isVisible(), name);
-            const QRectF drawn = button->mapRectToScene(QRectF(0, 0, button->width(), button->height()));
+            const QRectF drawn
+                = button->mapRectToScene(QRectF(0, 0, button->width(), button->height()));
             QVERIFY2(inside.contains(drawn), name);
             QVERIFY2(wholeOnScreen(button), name);
             QVERIFY2(button->width() >= button->implicitWidth() - 0.5, name);
@@ -582,7 +590,8 @@ private slots:
             && purchases->property("suppliers").toList().isEmpty());
         QVERIFY(press(QStringLiteral("newSupplierButton")));
         QVERIFY(opened("supplierEditor"));
-        QVERIFY(fill(QStringLiteral("supplier_name"), QStringLiteral("Ege Bağlantı Elemanları A.Ş.")));
+        QVERIFY(
+            fill(QStringLiteral("supplier_name"), QStringLiteral("Ege Bağlantı Elemanları A.Ş.")));
         QVERIFY(m_client->press(inPopup("supplierEditor", "saveSupplierButton")));
         QVERIFY(closed("supplierEditor"));
         QTRY_VERIFY(!purchases->property("busy").toBool());
@@ -597,7 +606,9 @@ private slots:
         QTRY_VERIFY(!shown(QStringLiteral("supplierSavedOutside")));
         bool listed = false;
         for (const QVariant &row : purchases->property("suppliers").toList())
-            listed = listed || row.toMap().value(QStringLiteral("name")) == QStringLiteral("Ege Bağlantı Elemanları A.Ş.");
+            listed = listed
+                || row.toMap().value(QStringLiteral("name"))
+                    == QStringLiteral("Ege Bağlantı Elemanları A.Ş.");
         QVERIFY(listed);
         QVERIFY(waitShown(QStringLiteral("supplierTableOpen0")));
         shot(QStringLiteral("supplier-saved-listed.png"));
