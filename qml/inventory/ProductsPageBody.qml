@@ -303,6 +303,7 @@ Item {
             prefix: "productRow"
             canWrite: view.canWrite
             busy: view.controller.busy
+            stockHeld: view.controller.movementPending
             onCommandRequested: (command, product) => view.page.actionRequested(command, product)
         }
     }

@@ -141,6 +141,7 @@ Item {
                                                         : "Ürün listesinden bir kart açın."
             canWrite: view.canWrite
             busy: view.page.controller.busy
+            stockHeld: view.page.stockHeld
             onListRequested: view.page.backRequested()
             // A stock entry names the card's base unit, which the overview
             // gives beside the product rather than in it.

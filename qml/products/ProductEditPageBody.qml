@@ -93,6 +93,7 @@ Item {
             hint: "Fiyatlar vergi hariçtir. Stok miktarı hareket kaydıyla değişir."
             canWrite: view.canWrite
             busy: view.controller.saving
+            stockHeld: view.controller.movementPending
             onCardRequested: product => view.page.cardRequested(product)
             onListRequested: view.page.listRequested()
             onCommandRequested: (command, product) => view.page.actionRequested(command, product)

@@ -410,6 +410,7 @@ Item {
                     session: backend.session
                     lookup: backend.lookup
                     opener: backend.opener
+                    stockHeld: backend.inventory.movementPending
                     onBackRequested: window.returnTo(1)
                     onActionRequested: (command, product) => window.productAction(command, product)
                 }
