@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QList>
 #include <QMap>
+#include <QRegularExpression>
 #include <QtEndian>
 
 namespace {
@@ -280,6 +281,31 @@ QByteArray textPage(const QStringList &lines)
     pdf += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1)
         + " /Root 1 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
     return pdf;
+}
+
+QString textOf(const QByteArray &pdf)
+{
+    const QString source = QString::fromLatin1(pdf);
+    QHash<QString, QString> letters;
+    static const QRegularExpression entry(QStringLiteral("<([0-9A-F]{4})> <([0-9A-F]+)>"));
+    for (auto it = entry.globalMatch(source); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        QString text;
+        const QString units = match.captured(2);
+        for (qsizetype i = 0; i + 4 <= units.size(); i += 4)
+            text += QChar(units.mid(i, 4).toUShort(nullptr, 16));
+        letters.insert(match.captured(1), text);
+    }
+    QStringList lines;
+    static const QRegularExpression shown(QStringLiteral("<([0-9A-F]*)> Tj"));
+    for (auto it = shown.globalMatch(source); it.hasNext();) {
+        const QString glyphs = it.next().captured(1);
+        QString line;
+        for (qsizetype i = 0; i + 4 <= glyphs.size(); i += 4)
+            line += letters.value(glyphs.mid(i, 4), QString(QChar(0xFFFD)));
+        lines << line;
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 } // namespace DevPdf

@@ -16,4 +16,9 @@ QByteArray textPage(const QStringList &lines);
 // The PostScript name under which the typeface is embedded.
 QByteArray fontName();
 
+// The lines a PDF of `textPage` shows, read back as a PDF reader reads
+// them: each string of glyphs through the file's map from glyphs to
+// letters.
+QString textOf(const QByteArray &pdf);
+
 } // namespace DevPdf

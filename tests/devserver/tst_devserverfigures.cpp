@@ -1,4 +1,5 @@
 #include "BarcodeDecoder.h"
+#include "DevPdf.h"
 #include "DevServer.h"
 #include "DevServerCalls.h"
 
@@ -96,31 +97,8 @@ private:
         QVERIFY2(failed.isEmpty(), qPrintable(failed.join(QLatin1Char('\n'))));
     }
 
-    // The text a PDF of the server shows: every string of glyphs read back
-    // through the font's map to the letters.
-    static QString pdfText(const QByteArray &pdf)
-    {
-        QHash<QString, QString> letters;
-        static const QRegularExpression entry(QStringLiteral("<([0-9A-F]{4})> <([0-9A-F]+)>"));
-        for (auto it = entry.globalMatch(QString::fromLatin1(pdf)); it.hasNext();) {
-            const QRegularExpressionMatch match = it.next();
-            QString text;
-            const QString units = match.captured(2);
-            for (int i = 0; i + 4 <= units.size(); i += 4)
-                text += QChar(units.mid(i, 4).toUShort(nullptr, 16));
-            letters.insert(match.captured(1), text);
-        }
-        QStringList lines;
-        static const QRegularExpression shownText(QStringLiteral("<([0-9A-F]*)> Tj"));
-        for (auto it = shownText.globalMatch(QString::fromLatin1(pdf)); it.hasNext();) {
-            const QString glyphs = it.next().captured(1);
-            QString line;
-            for (int i = 0; i + 4 <= glyphs.size(); i += 4)
-                line += letters.value(glyphs.mid(i, 4), QStringLiteral("\uFFFD"));
-            lines << line;
-        }
-        return lines.join(QLatin1Char('\n'));
-    }
+    // The text a PDF of the server shows, as a reader reads it back.
+    static QString pdfText(const QByteArray &pdf) { return DevPdf::textOf(pdf); }
 
     static DevServerCalls::Answer post(
         DevServerCalls &calls, const QString &path, QJsonObject body)

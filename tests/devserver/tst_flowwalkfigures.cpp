@@ -5,6 +5,7 @@
 #include "WalkSupport.h"
 
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QTest>
 
 // The figures a person reads follow the records, in a real window against
