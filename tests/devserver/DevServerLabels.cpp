@@ -131,8 +131,9 @@ QByteArray DevServerLabels::picture(const QJsonObject &body) const
     label.fill(Qt::white);
     const bool square = codeType != QLatin1String("EAN13") && codeType != QLatin1String("CODE128");
     const int pad = 12;
+    const int side = qMin(size.height() - 2 * pad, size.width() * 2 / 5);
     const QRect codeArea = square
-        ? QRect(pad, pad, size.height() - 2 * pad, size.height() - 2 * pad)
+        ? QRect(pad, (size.height() - side) / 2, side, side)
         : QRect(pad, size.height() / 2, size.width() - 2 * pad, size.height() / 2 - pad);
     const QRect textArea = square
         ? QRect(codeArea.right() + pad, pad, size.width() - codeArea.width() - 3 * pad,
@@ -147,15 +148,21 @@ QByteArray DevServerLabels::picture(const QJsonObject &body) const
             = QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/GoogleSansFlex-Regular.ttf"));
         const QStringList families = QFontDatabase::applicationFontFamilies(loaded);
         QFont font(families.isEmpty() ? QString() : families.first());
-        font.setPixelSize(qMax(12, size.height() / 10));
-        painter.setFont(font);
-        painter.setPen(Qt::black);
         QStringList lines { text(product, QStringLiteral("name")),
             text(product, QStringLiteral("sku")) };
         if (body.value(QStringLiteral("include_price")).toBool())
             lines << priceText(product);
-        painter.drawText(textArea, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-            lines.join(QLatin1Char('\n')));
+        const QString shown = lines.join(QLatin1Char('\n'));
+        const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
+        // The largest letters with which every line fits the label.
+        for (int pixels = qMax(12, size.height() / 8); pixels >= 8; --pixels) {
+            font.setPixelSize(pixels);
+            painter.setFont(font);
+            if (textArea.contains(painter.boundingRect(textArea, flags, shown)))
+                break;
+        }
+        painter.setPen(Qt::black);
+        painter.drawText(textArea, flags, shown);
     }
     painter.end();
     QByteArray png;
