@@ -175,6 +175,32 @@ private slots:
                        + "&warehouse_id=wh-sube&product_id=prd-nym-3x25 | "
                          "items.0.quantity=172.500",
                };
+        // 40 m at the card's 27,90: 1116,00 net, 223,20 tax, 1339,20; the
+        // day already holds SAT/2026/0043 of Anadolu Yapı (13522,50 net,
+        // 16227,00), March also FTS/2026/0007 of the same customer (9348,00).
+        QTest::newRow("sale of 40 m to another customer")
+            << "sale"
+            << QStringList {
+                   "/api/v1/stock/balances?warehouse_id=wh-merkez&product_ids=prd-nym-3x25 | "
+                   "items.0.quantity=1210.500",
+                   "/api/v1/stock/summary?warehouse_id=wh-merkez | movement_count=20",
+                   "/api/v1/products/prd-nym-3x25/sales?page=1 | total=3; "
+                   "items.0.quantity=40.000; items.0.unit_price_net=27.9000; "
+                   "items.0.net_total=1116.00; items.0.grand_total=1339.20; "
+                   "items.0.customer_name=Karadeniz Otel İşletmeleri Tic. Ltd. Şti.",
+                   "/api/v1/reports/sales?" + today
+                       + " | total=1; items.0.document_count=2; items.0.customer_count=2; "
+                         "items.0.net_total=14638.50; items.0.grand_total=17566.20; "
+                         "items.0.bar_percent=100; summary.2.value=2",
+                   "/api/v1/reports/sales?" + march
+                       + "&group_by=MONTH | total=1; items.0.document_count=3; "
+                         "items.0.customer_count=2; items.0.grand_total=26914.20",
+                   "/api/v1/reports/sales?" + march
+                       + "&product_id=prd-nym-3x25 | total=2; items.0.net_total=1813.50",
+                   "/api/v1/reports/movements?" + today
+                       + "&product_id=prd-nym-3x25 | total=1; items.0.movement_type=SALE; "
+                         "items.0.quantity_delta=-40.000; items.0.total_cost_net=-736.00",
+               };
     }
 
     void writesShowEverywhere()
@@ -215,6 +241,20 @@ private slots:
                              { "expected_hash", review.object.value("expected_hash") } })
                          .status,
                 200);
+        } else if (write == QLatin1String("sale")) {
+            QJsonObject sale { { "kind", "SALE" }, { "allow_negative_stock", true },
+                { "customer_id", "cus-karadeniz" }, { "warehouse_id", "wh-merkez" },
+                { "title", "Otel kablosu" }, { "fx", QJsonValue() },
+                { "payment_terms", QJsonObject { { "mode", "CASH" }, { "method", "CASH" } } },
+                { "lines",
+                    QJsonArray { QJsonObject { { "line_type", "PRODUCT" },
+                        { "product_id", "prd-nym-3x25" }, { "quantity", "40" },
+                        { "discount_rate", "0" }, { "tax_rate_id", "tax-20" } } } } };
+            const DevServerCalls::Answer priced = post(calls, "/api/v1/sales/calculate", sale);
+            QCOMPARE(priced.status, 200);
+            sale.insert("expected_hash", priced.object.value("expected_hash"));
+            const DevServerCalls::Answer saved = post(calls, "/api/v1/sales", sale);
+            QVERIFY2(saved.status == 201, saved.body.constData());
         }
         verifyAll(calls, checks);
         QCOMPARE(run->server.missing(), QStringList());
@@ -293,6 +333,53 @@ private slots:
                     == running.value(key),
                 qPrintable(key));
         }
+    }
+
+    // The sales report counts the sales and invoices of the store (an
+    // invoice made from a sale, a proforma, are no second sale): March holds
+    // FTS/2026/0007 on the 1st (7790,00 net, 9348,00) and SAT/2026/0043 on
+    // the 2nd (13522,50 net, 16227,00), both of Anadolu Yapı; February
+    // SAT/2026/0041 on the 27th (15360,42 net, 18432,50).
+    void salesReportFollowsTheDocuments()
+    {
+        const auto run = start();
+        QVERIFY(run);
+        const QString march = QStringLiteral("start_date=2026-03-01&end_date=2026-03-31");
+        verifyAll(*run->calls,
+            { "/api/v1/reports/sales?" + march
+                    + " | total=2; items.0.period=2026-03-02; items.0.grand_total=16227.00; "
+                      "items.0.bar_percent=100; items.1.period=2026-03-01; "
+                      "items.1.customer_count=1; items.1.bar_percent=57.6; "
+                      "summary.0.value=21.312,50 TRY; summary.1.value=25.575,00 TRY; "
+                      "summary.2.value=2; summary.3.value=10.656,25 TRY; "
+                      "comparison.change_net=5952.08; comparison.change_percent=38.75",
+                // Two documents of one customer: one customer in the month.
+                "/api/v1/reports/sales?start_date=2026-02-01&end_date=2026-03-31&group_by=MONTH"
+                " | total=2; items.0.period=2026-03; items.0.document_count=2; "
+                "items.0.customer_count=1; items.0.grand_total=25575.00; "
+                "items.0.bar_percent=100; items.1.period=2026-02; items.1.document_count=1; "
+                "items.1.bar_percent=72.1; title=Aylık satış satırı",
+                "/api/v1/reports/sales?" + march + "&customer_id=cus-karadeniz | total=0",
+                // Only the switch's line of the invoice.
+                "/api/v1/reports/sales?" + march
+                    + "&product_id=prd-anahtar | total=1; items.0.period=2026-03-01; "
+                      "items.0.net_total=815.00; items.0.grand_total=978.00",
+                "/api/v1/reports/sales?" + march + "&search=FTS/2026/0007 | total=1",
+                "/api/v1/products/prd-nym-3x25/sales?page=1 | total=2; "
+                "items.0.document_no=SAT/2026/0043; items.1.document_no=FTS/2026/0007",
+                "/api/v1/products/prd-nym-3x25/sales?page=2&page_size=1 | total=2; "
+                "items.0.document_no=FTS/2026/0007",
+                "/api/v1/products/prd-md080/analysis?page=1&grain=year | total=1; "
+                "items.0.label=2026; items.0.sale_quantity=6.000",
+                "/api/v1/products/prd-md080/analysis?page=1&grain=month | total=2; "
+                "items.0.label=2026-03; items.1.label=2026-02" });
+        const QByteArray workbook = run->calls
+                                        ->get("/api/v1/reports/sales/export/xlsx?" + march
+                                            + "&page=1&page_size=20")
+                                        .body;
+        for (const char *text : { "2026-03-02", "16227.00", "2026-03-01", "9348.00",
+                 "Net satış: 21.312,50 TRY" })
+            QVERIFY2(workbook.contains(QByteArray(text)), text);
     }
 
     // Reference records a server refuses, with the field named; and the
