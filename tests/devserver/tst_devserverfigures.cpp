@@ -706,7 +706,19 @@ private slots:
                      { "/api/v1/products/prd-nym-3x25/price-history?page=2&page_size=2 | "
                        "total=3; page=2; items.0.source=BASELINE",
                          "/api/v1/products/prd-nym-3x25/price-history?page=1&search=fx | "
-                         "total=1; items.0.sale_price_net=27.9000" });
+                         "total=1; items.0.sale_price_net=27.9000",
+                         // The receipts of the store that bought NYM 3x1,5: 400 m into
+                         // Merkez depo, 300 m into the branch.
+                         "/api/v1/products/prd-nym-3x15/purchases?page=1 | total=2; "
+                         "items.0.receipt_no=ALS-2026-0141; items.0.quantity=400.000; "
+                         "items.0.unit_cost_net=18.2000; items.0.net_total=7280.00; "
+                         "items.1.receipt_no=ALS-2026-0087",
+                         "/api/v1/products/prd-nym-3x15/purchases?page=1&search=0087 | total=1; "
+                         "items.0.warehouse_code=SUBE1",
+                         "/api/v1/products/prd-nym-3x15/purchases?page=1&warehouse_id=wh-sube | "
+                         "total=1; items.0.receipt_no=ALS-2026-0087",
+                         "/api/v1/products/prd-nym-3x15/purchases?page=2&page_size=1 | total=2; "
+                         "items.0.receipt_no=ALS-2026-0087" });
     }
 
     // The photo-mapping workbook lists the products that the list's search
