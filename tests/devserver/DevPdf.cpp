@@ -13,7 +13,9 @@ namespace {
 const QString kFontFile = QStringLiteral(":/fonts/GoogleSansFlex-Regular.ttf");
 const int kFontSize = 10;
 const int kLeading = 14;
-const int kLinesPerPage = 52;
+// The usable height of an A4 page upright and across, in points.
+const int kUprightTop = 800;
+const int kAcrossTop = 553;
 
 // What a page needs of a TrueType file: its glyph for each character, the
 // advance of each glyph, and the figures of its descriptor.
@@ -216,14 +218,16 @@ QByteArray fontName()
     return QByteArrayLiteral("GoogleSansFlex-Regular");
 }
 
-QByteArray textPage(const QStringList &lines)
+QByteArray textPage(const QStringList &lines, bool landscape)
 {
+    const int top = landscape ? kAcrossTop : kUprightTop;
+    const int perPage = (top - 40) / kLeading;
     QMap<quint16, uint> used { { 0, 0xFFFD } };
     QList<QByteArray> contents;
-    for (qsizetype first = 0; first < qMax<qsizetype>(lines.size(), 1); first += kLinesPerPage) {
-        QByteArray content = "BT /F1 " + QByteArray::number(kFontSize) + " Tf 48 800 Td "
-            + QByteArray::number(kLeading) + " TL\n";
-        for (const QString &line : lines.mid(first, kLinesPerPage))
+    for (qsizetype first = 0; first < qMax<qsizetype>(lines.size(), 1); first += perPage) {
+        QByteArray content = "BT /F1 " + QByteArray::number(kFontSize) + " Tf 48 "
+            + QByteArray::number(top) + " Td " + QByteArray::number(kLeading) + " TL\n";
+        for (const QString &line : lines.mid(first, perPage))
             content += glyphString(line, &used) + " Tj T*\n";
         contents.append(content + "ET\n");
     }
@@ -262,8 +266,9 @@ QByteArray textPage(const QStringList &lines)
         stream(QByteArray(), toUnicode(used)),
     };
     for (int p = 0; p < pages; ++p) {
-        objects.append("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] "
-                       "/Resources << /Font << /F1 3 0 R >> >> /Contents "
+        objects.append(QByteArray("<< /Type /Page /Parent 2 0 R /MediaBox ")
+            + (landscape ? "[0 0 842 595]" : "[0 0 595 842]")
+            + " /Resources << /Font << /F1 3 0 R >> >> /Contents "
             + QByteArray::number(9 + 2 * p) + " 0 R >>");
         objects.append(stream(QByteArray(), contents.at(p)));
     }

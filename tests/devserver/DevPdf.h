@@ -8,10 +8,10 @@
 // the client's own typeface, which is embedded in the file (with the map
 // from its glyphs back to the letters), so that every letter prints and can
 // be copied, Turkish ones (ğ, ü, ş, ı, ö, ç, İ, …) included. The lines run
-// on to as many pages as they need.
+// on to as many pages as they need, upright or, for wide tables, across.
 namespace DevPdf {
 
-QByteArray textPage(const QStringList &lines);
+QByteArray textPage(const QStringList &lines, bool landscape = false);
 
 // The PostScript name under which the typeface is embedded.
 QByteArray fontName();

@@ -626,5 +626,5 @@ FakeResponse DevServerReports::exported(
     lines << QString();
     for (const QStringList &cells : table)
         lines << cells.join(QStringLiteral(" | "));
-    return FakeResponse::text(DevPdf::textPage(lines), "application/pdf");
+    return FakeResponse::text(DevPdf::textPage(lines, true), "application/pdf");
 }
