@@ -822,7 +822,7 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::newRow("new customer")
             << QByteArray("POST") << "/api/v1/customers"
-            << QJsonObject { { "name", "Marmara Aydınlatma" }, { "type", "COMPANY" } } << "cus-0005"
+            << QJsonObject { { "name", "Marmara Aydınlatma" }, { "type", "COMPANY" } } << "cus-0032"
             << "Marmara Aydınlatma";
         QTest::newRow("new user") << QByteArray("POST") << "/api/v1/users"
                                   << QJsonObject { { "username", "muhasebe" },
