@@ -200,7 +200,7 @@ private slots:
         row("warehouse picker", "/api/v1/lookups/warehouses?page=1&page_size=20&is_active=true",
             "34DFR482", "id=wh-0005");
         row("dispatch sources", "/api/v1/documents/dispatch-sources?page=1&page_size=20",
-            "Karadeniz", "id=tsl-0012");
+            "Ege Cam", "id=tsl-0012");
         row("stock report", "/api/v1/reports/stock?stock_filter=ALL&page=1&page_size=20",
             "Denim kumaş", "product_code=KMS-DNM");
         row("movement report",

@@ -210,11 +210,11 @@ private slots:
                                << QString()
                                << QStringList { "/api/v1/quotes?search=&page=1&is_archived=false" };
         QTest::newRow("quote delivery")
-            << QByteArray("POST") << "/api/v1/quotes/tkl-0041/delivery"
+            << QByteArray("POST") << "/api/v1/quotes/tkl-0040/delivery"
             << QJsonObject { { "allow_negative_stock", true }, { "warehouse_id", "wh-merkez" },
-                   { "expected_revision", 2 }, { "payment_terms", QJsonObject() },
+                   { "expected_revision", 1 }, { "payment_terms", QJsonObject() },
                    { "reference_number", QJsonValue() }, { "note", QJsonValue() } }
-            << QString() << QStringList { "/api/v1/quotes/tkl-0041", movements };
+            << QString() << QStringList { "/api/v1/quotes/tkl-0040", movements };
         QTest::newRow("quote archived")
             << QByteArray("PATCH") << "/api/v1/quotes/tkl-0037/visibility"
             << QJsonObject { { "is_archived", true }, { "expected_revision", 1 },
@@ -1464,7 +1464,7 @@ private slots:
         QTest::newRow("older revision")
             << "/api/v1/quotes/tkl-0042?revision=1" << 200
             << QStringList { "id=tkl-0042", "revision=1", "current_revision=2",
-                   "grand_total=16740.00", "lines.1.quantity=1", "status=SENT" };
+                   "grand_total=16740.00", "lines.1.quantity=1.000", "status=SENT" };
         QTest::newRow("revision past the newest")
             << "/api/v1/quotes/tkl-0042?revision=3" << 404 << QStringList();
         QTest::newRow("revision 97 of a quote of one")
