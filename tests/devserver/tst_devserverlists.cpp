@@ -297,7 +297,8 @@ private slots:
             { "id=ta-0002", "id=ta-0003" });
         row("cash book out",
             "/api/v1/treasury/accounts/ta-0001/entries?page=1&account_id=ta-0001&direction=OUT",
-            { "source_id=odm-0002", "operation_id=top-0107", "operation_id=op-0471" });
+            { "source_id=pr-0015", "source_id=odm-0002", "operation_id=top-0107",
+                "operation_id=op-0471" });
         row("cash book of a period",
             "/api/v1/treasury/accounts/ta-0001/entries?page=1&end=2025-03-08&start=2025-03-04",
             { "operation_id=op-0463" });

@@ -493,7 +493,7 @@ private slots:
                    { "description", "" }, { "account_id", "fa-0006" } }
             << QStringList { "effects.0.name=Karadeniz Elektrik Taahhüt", "effects.0.before=400.0000",
                    "effects.0.after=250.0000", "treasury_effects.0.name=Merkez kasa",
-                   "treasury_effects.0.before=14420.5000", "treasury_effects.0.after=14570.5000" };
+                   "treasury_effects.0.before=4580.5000", "treasury_effects.0.after=4730.5000" };
         QTest::newRow("treasury income")
             << QByteArray("POST") << "/api/v1/treasury/preview"
             << QJsonObject { { "kind", "INCOME" }, { "amount", "12.5" },
@@ -880,7 +880,7 @@ private slots:
                    { "description", "Yanlış fiş" }, { "reference", "" },
                    { "target_id", "top-0107" } }
             << "/api/v1/treasury/accounts/ta-0001"
-            << "15000.0000"
+            << "5160.0000"
             << "/api/v1/treasury/accounts/ta-0001/entries?page=1"
             << "top-0107";
     }
