@@ -883,13 +883,23 @@ FakeResponse DevServerField::bill(const QString &workId, const QJsonObject &body
     const bool invoice = text(body, QStringLiteral("kind")) == QLatin1String("INVOICE");
     // The commercial record: the lines at the prices and totals the preview
     // showed.
+    // The customer the work order names, else the directory's card of its
+    // name, so that the document books on that customer's account.
+    QString customerId = text(work, QStringLiteral("customer_id"));
+    for (const QJsonValue &card : m_fixtures.rows(kApi + QStringLiteral("/customers"))) {
+        if (customerId.isEmpty()
+            && text(card.toObject(), QStringLiteral("name")) == text(work, "customer_name"))
+            customerId = text(card.toObject(), QStringLiteral("id"));
+    }
     QJsonObject saved;
     if (m_documents)
         saved = m_documents->recordSale(document, calculation,
             invoice ? QStringLiteral("INVOICE") : QStringLiteral("SALE"),
-            QJsonObject { { QStringLiteral("customer_snapshot"),
-                QJsonObject {
-                    { QStringLiteral("name"), work.value(QStringLiteral("customer_name")) } } } });
+            QJsonObject { { QStringLiteral("customer_id"),
+                              customerId.isEmpty() ? QJsonValue() : QJsonValue(customerId) },
+                { QStringLiteral("customer_snapshot"),
+                    QJsonObject { { QStringLiteral("name"),
+                        work.value(QStringLiteral("customer_name")) } } } });
     const QString id = text(saved, QStringLiteral("id"));
     const QString number = text(saved, QStringLiteral("document_no"));
     work.insert(QStringLiteral("billing"),
