@@ -430,13 +430,13 @@ const QHash<QString, CardRule> &cardRules()
     return rules;
 }
 
-// A code as it is compared: without blanks, letters in lower case by the
-// Turkish rules.
+// A code as it is compared: without blanks, whatever the case of its
+// letters.
 QString comparable(const QJsonValue &value)
 {
     QString code = value.toVariant().toString();
     code.remove(QRegularExpression(QStringLiteral("\\s")));
-    return DevListQuery::lower(code);
+    return code.toCaseFolded();
 }
 
 } // namespace
