@@ -326,6 +326,13 @@ bool DevServerField::visitOf(const QJsonObject &body, QJsonObject *snapshot, QJs
         *refusal = refused(QStringLiteral("Araç bulunamadı."), QStringLiteral("vehicle_id"));
         return false;
     }
+    if (!text(body, QStringLiteral("work_order_id")).isEmpty()
+        && record(QStringLiteral("work-orders"), text(body, QStringLiteral("work_order_id")))
+               .isEmpty()) {
+        *refusal = refused(
+            QStringLiteral("Bağlanacak saha işi bulunamadı."), QStringLiteral("work_order_id"));
+        return false;
+    }
     QJsonArray crew;
     for (const QJsonValue &value : m_fixtures.rows(kField + QStringLiteral("teams/")
              + text(team, QStringLiteral("id")) + QStringLiteral("/memberships"))) {

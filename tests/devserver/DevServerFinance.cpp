@@ -190,12 +190,23 @@ void DevServerFinance::dress(const FakeRequest &request, FakeResponse *response)
 {
     static const QRegularExpression receipt(
         QStringLiteral("^/api/v1/(purchase-receipts|documents/purchases)/([^/]+)$"));
-    if (request.method != "GET" || response->status != 200
-        || !receipt.match(request.path).hasMatch())
+    static const QRegularExpression card(QStringLiteral("^/api/v1/(customers|suppliers)/[^/]+$"));
+    const bool read = request.method == "GET" && receipt.match(request.path).hasMatch();
+    // A card written is answered with its balance, as it is listed.
+    const bool written = request.method != "GET" && card.match(request.path).hasMatch();
+    if ((!read && !written) || response->status < 200 || response->status >= 300)
         return;
     QJsonObject record = QJsonDocument::fromJson(response->body).object();
     if (record.isEmpty())
         return;
-    record.insert(QStringLiteral("finance"), DevLedgers(m_fixtures).purchaseFinance(record));
-    *response = FakeResponse::json(record);
+    const DevLedgers books(m_fixtures);
+    if (read) {
+        record.insert(QStringLiteral("finance"), books.purchaseFinance(record));
+    } else {
+        const QString account = books.accountOfParty(text(record, QStringLiteral("id")));
+        record.insert(QStringLiteral("balance"), DevLedgers::directoryAmount(books.balance(account)));
+        record.insert(QStringLiteral("finance_unreviewed"),
+            books.account(account).value(QStringLiteral("unreviewed")).toInt());
+    }
+    *response = FakeResponse::json(record, response->status);
 }

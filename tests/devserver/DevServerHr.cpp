@@ -269,7 +269,10 @@ FakeResponse DevServerHr::preview(const QString &kind, const QJsonObject &body) 
     const QString employeeId = text(body, QStringLiteral("employee_id"));
     const QJsonObject person = employee(employeeId);
     if (person.isEmpty())
-        return FakeResponse::error(404, QStringLiteral("Personel bulunamadı."));
+        return refused(QStringLiteral("Personel bulunamadı."), QStringLiteral("employee_id"));
+    if (!text(body, QStringLiteral("job_id")).isEmpty()
+        && m_fixtures.row(kHr + QStringLiteral("jobs"), text(body, QStringLiteral("job_id"))).isEmpty())
+        return refused(QStringLiteral("Bağlanacak iş bulunamadı."), QStringLiteral("job_id"));
     Value amount = 0;
     QString note;
     FakeResponse refusal;
@@ -318,7 +321,10 @@ FakeResponse DevServerHr::post(const QString &kind, const QJsonObject &body)
             409, QStringLiteral("Kayıt önizlemeden sonra değişti; yeniden önizleyin."));
     const QString employeeId = text(body, QStringLiteral("employee_id"));
     if (employee(employeeId).isEmpty())
-        return FakeResponse::error(404, QStringLiteral("Personel bulunamadı."));
+        return refused(QStringLiteral("Personel bulunamadı."), QStringLiteral("employee_id"));
+    if (!text(body, QStringLiteral("job_id")).isEmpty()
+        && m_fixtures.row(kHr + QStringLiteral("jobs"), text(body, QStringLiteral("job_id"))).isEmpty())
+        return refused(QStringLiteral("Bağlanacak iş bulunamadı."), QStringLiteral("job_id"));
     Value amount = 0;
     QString note;
     FakeResponse refusal;
