@@ -148,10 +148,15 @@ FakeResponse DevServer::serve(const FakeRequest &request, bool routed)
     const auto perform = [&] {
         FakeResponse answer;
         found = carryOut(request, &answer);
+        if (found)
+            m_finance.dress(request, &answer);
         return found ? answer : missingAnswer(request);
     };
     const bool write = request.method != "GET";
-    const FakeResponse answer = write ? m_keys.answer(request, perform) : perform();
+    const QString user = m_tokens.value(request.header("Authorization").mid(int(qstrlen("Bearer "))))
+                             .value(QLatin1String("username"))
+                             .toString();
+    const FakeResponse answer = write ? m_keys.answer(request, user, perform) : perform();
     return found ? dressed(request, answer) : answer;
 }
 

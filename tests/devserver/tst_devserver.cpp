@@ -324,7 +324,7 @@ private slots:
         QTest::newRow("kuruş, past zero") << "emp-0002" << "2500.5" << 200 << "2500.50"
                                           << "-1300.00" << "-3800.50";
         QTest::newRow("no amount") << "emp-0001" << "" << 422 << "" << "" << "";
-        QTest::newRow("unknown person") << "emp-9999" << "100" << 404 << "" << "" << "";
+        QTest::newRow("unknown person") << "emp-9999" << "100" << 422 << "" << "" << "";
     }
 
     void hrPaymentPreviewComputesWhatWasSent()
@@ -822,7 +822,7 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::newRow("new customer")
             << QByteArray("POST") << "/api/v1/customers"
-            << QJsonObject { { "name", "Marmara Aydınlatma" }, { "type", "COMPANY" } } << "cus-0005"
+            << QJsonObject { { "name", "Marmara Aydınlatma" }, { "type", "COMPANY" } } << "cus-0032"
             << "Marmara Aydınlatma";
         QTest::newRow("new user") << QByteArray("POST") << "/api/v1/users"
                                   << QJsonObject { { "username", "muhasebe" },

@@ -297,7 +297,8 @@ private slots:
             { "id=ta-0002", "id=ta-0003" });
         row("cash book out",
             "/api/v1/treasury/accounts/ta-0001/entries?page=1&account_id=ta-0001&direction=OUT",
-            { "operation_id=top-0107" });
+            { "source_id=pr-0015", "source_id=odm-0002", "operation_id=top-0107",
+                "operation_id=op-0471" });
         row("cash book of a period",
             "/api/v1/treasury/accounts/ta-0001/entries?page=1&end=2025-03-08&start=2025-03-04",
             { "operation_id=op-0463" });
@@ -386,9 +387,9 @@ private slots:
         QTest::newRow("twenty a page unless asked")
             << "/api/v1/products?search=&page=1" << 20 << 1 << 20 << -1;
         QTest::newRow("HR page number")
-            << "/api/v1/hr/employees?search=&page_number=2&page_size=2" << 5 << 2 << 2 << -1;
+            << "/api/v1/hr/employees?search=&page_number=2&page_size=2" << 6 << 2 << 2 << -1;
         QTest::newRow("field page number")
-            << "/api/v1/field/dispatches?page_number=3&page_size=2" << 5 << 3 << 1 << -1;
+            << "/api/v1/field/dispatches?page_number=3&page_size=2" << 6 << 3 << 2 << -1;
         QTest::newRow("a report's pages")
             << "/api/v1/reports/stock?stock_filter=ALL&page=2&page_size=6" << 20 << 2 << 6 << 4;
         QTest::newRow("a count list's second page")
@@ -460,18 +461,20 @@ private slots:
     {
         const QString book = QStringLiteral("/api/v1/treasury/accounts/ta-0001/entries?page=1"
                                             "&account_id=ta-0001&end=2025-03-31&start=2025-03-05");
+        // Before the period the opening of 15000; in it 4000 and 1500 in,
+        // the 1500 taken back and 579,50 out.
         const QJsonObject summary {
             { QStringLiteral("opening"), QStringLiteral("15000.0000") },
-            { QStringLiteral("incoming"), QStringLiteral("4000.0000") },
-            { QStringLiteral("outgoing"), QStringLiteral("579.5000") },
+            { QStringLiteral("incoming"), QStringLiteral("5500.0000") },
+            { QStringLiteral("outgoing"), QStringLiteral("2079.5000") },
             { QStringLiteral("closing"), QStringLiteral("18420.5000") },
         };
         const Answer period = m_calls.get(book);
         QCOMPARE(period.status, 200);
-        QCOMPARE(items(period).size(), 2);
+        QCOMPARE(items(period).size(), 4);
         QCOMPARE(period.object.value(QLatin1String("summary")).toObject(), summary);
         const Answer out = m_calls.get(book + QStringLiteral("&direction=OUT"));
-        QCOMPARE(items(out).size(), 1);
+        QCOMPARE(items(out).size(), 2);
         QCOMPARE(out.object.value(QLatin1String("summary")).toObject(), summary);
 
         const Answer ledger = m_calls.get(QStringLiteral(

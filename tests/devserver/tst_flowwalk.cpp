@@ -1209,8 +1209,8 @@ private slots:
                    { "entry_date", "2026-03-02" }, { "direction", "IN" }, { "method", "BANK" },
                    { "account_id", "fa-0001" }, { "treasury_account_id", "ta-0002" },
                    { "description", "Mart ara tahsilatı" } }
-            << QStringList { "Anadolu Yapı Malzemeleri A.Ş. 44750.0000 39750.0000",
-                   "Garanti BBVA · Ticari hesap 182340.7500 187340.7500" }
+            << QStringList { "Anadolu Yapı Malzemeleri A.Ş. 44000.0000 39000.0000",
+                   "Garanti BBVA · Ticari hesap 137210.7500 142210.7500" }
             << "finance-posted.png";
         QTest::newRow("treasury")
             << 22
@@ -1219,7 +1219,7 @@ private slots:
                    { "destination_id", "ta-0004" }, { "description", "Kart borcu ödemesi" },
                    { "reference", "" } }
             << QStringList { "Ziraat Bankası · Vadesiz TL 46800.0000 39300.0000",
-                   "İş Bankası şirket kartı -9215.3000 -1715.3000" }
+                   "İş Bankası şirket kartı -8603.3000 -1103.3000" }
             << "treasury-posted.png";
     }
 
@@ -1328,7 +1328,7 @@ private slots:
         QVERIFY(previewAndSaveFinance());
         QCOMPARE(map(finance, "result").value(QStringLiteral("allocation_count")).toInt(), 1);
         closePopups();
-        QVERIFY(!financeRows("dues", "remaining").contains(QStringLiteral("fe-9001")));
+        QVERIFY(!financeRows("dues", "remaining").contains(QStringLiteral("fe-pr-0142")));
         QVERIFY(openPurchase());
         QCOMPARE(financeStatus(), QStringLiteral("PAID"));
         QVERIFY(!shown(QStringLiteral("purchasePayButton"))->isEnabled());
@@ -1349,7 +1349,7 @@ private slots:
         QVERIFY(fill(QStringLiteral("financeForm_description"), QStringLiteral("Yanlış ödeme")));
         QVERIFY(previewAndSaveFinance());
         closePopups();
-        QCOMPARE(financeRows("dues", "remaining").value(QStringLiteral("fe-9001")).toString(),
+        QCOMPARE(financeRows("dues", "remaining").value(QStringLiteral("fe-pr-0142")).toString(),
             QStringLiteral("-52840.0000"));
         shot(QStringLiteral("purchase-payment-reversed.png"));
         QVERIFY(openPurchase());
