@@ -111,7 +111,7 @@ private slots:
     // After each write, every place its record shows, against figures worked
     // out by hand from the fixtures: NYM 3x2,5 holds 1250,5 m in Merkez
     // depo and 180 m in the branch; NYM 3x1,5 320 m in Merkez depo;
-    // Merkez depo has 19 movements, the branch 1; 19 products are active,
+    // Merkez depo has 24 movements, the branch 4; 19 products are active,
     // and 7 of them are below their minimum in Merkez depo.
     void writesShowEverywhere_data()
     {
@@ -128,27 +128,28 @@ private slots:
                    "/api/v1/products/prd-nym-3x25/warehouse-stocks | "
                    "items.0.quantity=1257.500; items.1.quantity=180.000; total=2",
                    "/api/v1/products/prd-nym-3x25/overview | total_stock=1437.500; "
-                   "movement_count=4; stocked_warehouses=2",
-                   "/api/v1/stock/summary?warehouse_id=wh-merkez | movement_count=20; "
+                   "movement_count=6; stocked_warehouses=2",
+                   "/api/v1/stock/summary?warehouse_id=wh-merkez | movement_count=25; "
                    "active_products=19; critical_products=7",
                    "/api/v1/stock/movements?warehouse_id=wh-merkez&product_id=prd-nym-3x25"
-                   "&page_size=20&page=1 | total=3; items.0.quantity_delta=7.000; "
+                   "&page_size=20&page=1 | total=4; items.0.quantity_delta=7.000; "
                    "items.0.balance_before=1250.500; items.0.balance_after=1257.500",
                    "/api/v1/reports/stock?" + march
                        + "&warehouse_id=wh-merkez&product_id=prd-nym-3x25 | total=1; "
                          "items.0.quantity=1257.500; items.0.stock_state=OK; "
                          "items.0.stock_value_net=23138.00",
                    "/api/v1/reports/movements?" + today
-                       + "&product_id=prd-nym-3x25 | total=1; items.0.movement_type=RECEIPT; "
+                       + "&product_id=prd-nym-3x25 | total=2; items.0.movement_type=RECEIPT; "
                          "items.0.quantity_delta=7.000; items.0.total_cost_net=128.80; "
-                         "summary.0.value=128,80 TRY; summary.2.value=1",
+                         "items.1.document_no=SAT/2026/0043; "
+                         "summary.0.value=128,80 TRY; summary.2.value=2",
                };
         QTest::newRow("issue of 2,5 m without a cost")
             << "issue"
             << QStringList {
                    "/api/v1/stock/balances?warehouse_id=wh-merkez&product_ids=prd-nym-3x15 | "
                    "items.0.quantity=317.500",
-                   "/api/v1/stock/summary?warehouse_id=wh-merkez | movement_count=20; "
+                   "/api/v1/stock/summary?warehouse_id=wh-merkez | movement_count=25; "
                    "critical_products=7",
                    "/api/v1/reports/stock?" + march
                        + "&warehouse_id=wh-merkez&product_id=prd-nym-3x15 | "
@@ -165,8 +166,8 @@ private slots:
                    "/api/v1/products/prd-nym-3x25/warehouse-stocks?warehouse_id=wh-sube | "
                    "total=1; items.0.quantity=172.500; items.0.stock_state=LOW",
                    "/api/v1/products/prd-nym-3x25/overview | total_stock=1423.000; "
-                   "movement_count=4",
-                   "/api/v1/stock/summary?warehouse_id=wh-sube | movement_count=2; "
+                   "movement_count=6",
+                   "/api/v1/stock/summary?warehouse_id=wh-sube | movement_count=5; "
                    "critical_products=12",
                    "/api/v1/reports/movements?" + today
                        + "&warehouse_id=wh-sube | total=1; items.0.movement_type=COUNT; "
@@ -183,7 +184,7 @@ private slots:
             << QStringList {
                    "/api/v1/stock/balances?warehouse_id=wh-merkez&product_ids=prd-nym-3x25 | "
                    "items.0.quantity=1210.500",
-                   "/api/v1/stock/summary?warehouse_id=wh-merkez | movement_count=20",
+                   "/api/v1/stock/summary?warehouse_id=wh-merkez | movement_count=25",
                    "/api/v1/products/prd-nym-3x25/sales?page=1 | total=3; "
                    "items.0.quantity=40.000; items.0.unit_price_net=27.9000; "
                    "items.0.net_total=1116.00; items.0.grand_total=1339.20; "
@@ -198,7 +199,7 @@ private slots:
                    "/api/v1/reports/sales?" + march
                        + "&product_id=prd-nym-3x25 | total=2; items.0.net_total=1813.50",
                    "/api/v1/reports/movements?" + today
-                       + "&product_id=prd-nym-3x25 | total=1; items.0.movement_type=SALE; "
+                       + "&product_id=prd-nym-3x25 | total=2; items.0.movement_type=SALE; "
                          "items.0.quantity_delta=-40.000; items.0.total_cost_net=-736.00",
                };
     }
@@ -270,7 +271,7 @@ private slots:
         DevServerCalls &calls = *run->calls;
         const QJsonArray movements
             = calls.get("/api/v1/stock/movements?page_size=100").object.value("items").toArray();
-        QCOMPARE(movements.size(), 20);
+        QCOMPARE(movements.size(), 28);
         QHash<QString, qint64> running; // thousandths, by product and warehouse
         QStringList wrong;
         for (qsizetype i = movements.size() - 1; i >= 0; --i) {
@@ -303,11 +304,16 @@ private slots:
                        "items.10.quantity=185.250; items.11.quantity=412.750",
                          "/api/v1/stock/balances?warehouse_id=wh-sube&product_ids=prd-nym-3x25 | "
                          "items.0.quantity=180.000",
-                         // The card of the cable: both warehouses, its three movements.
+                         // The card of the cable: both warehouses, its two openings,
+                         // the sale, the invoice and the issue.
                          "/api/v1/products/prd-nym-3x25/overview | total_stock=1430.500; "
-                         "movement_count=3",
+                         "movement_count=5",
                          "/api/v1/stock/summary?warehouse_id=wh-merkez | active_products=19; "
-                         "critical_products=7; movement_count=19",
+                         "critical_products=7; movement_count=24",
+                         // The kitchen module: 5, less 3 sold twice.
+                         "/api/v1/stock/balances?warehouse_id=wh-merkez&product_ids=prd-md080"
+                         "&product_ids=prd-vc100 | items.0.quantity=-1.000; "
+                         "items.1.quantity=40.000",
                          // NYM 3x1,5 stands at what its balance says; the Cat6
                          // cable is listed.
                          "/api/v1/reports/stock?start_date=2026-03-01&end_date=2026-03-31"
@@ -315,9 +321,9 @@ private slots:
                          "/api/v1/reports/stock?start_date=2026-03-01&end_date=2026-03-31"
                          "&product_id=prd-cat6 | total=1; items.0.quantity=3.000; "
                          "items.0.stock_state=LOW",
-                         // March holds eight movements, and so does its report.
+                         // March holds twelve movements, and so does its report.
                          "/api/v1/reports/movements?start_date=2026-03-01&end_date=2026-03-31"
-                         " | total=8; summary.2.value=8" });
+                         " | total=12; summary.2.value=12" });
 
         // Every row of the stock report is a balance of the store.
         const QJsonArray stock = calls.get("/api/v1/reports/stock?start_date=2026-03-01"
@@ -642,7 +648,7 @@ private slots:
         for (const char *number : { "SF-2026-000318", "AL-2026-000077" })
             QVERIFY2(pdf.contains(QLatin1String(number)), number);
         QVERIFY(pdf.contains(QStringLiteral("Dönem: 01.03.2026 - 31.03.2026")));
-        QVERIFY(pdf.contains(QStringLiteral("Hareket sayısı: 8")));
+        QVERIFY(pdf.contains(QStringLiteral("Hareket sayısı: 12")));
         QCOMPARE(pdf.count(QStringLiteral(" | -6.000 | ")), 2);
 
         const DevServerCalls::Answer workbook

@@ -320,22 +320,23 @@ private slots:
                 "product_code=AKS-BNT-19", "product_code=BGL-KNL-4016" });
         row("stock report of a warehouse",
             "/api/v1/reports/stock?stock_filter=ALL&page=1&warehouse_id=wh-sube",
-            // The cable that moved there, and the products that never moved
+            // The products that moved there, and those that never moved
             // anywhere, at zero.
-            { "product_code=KBL-NYM-325", "product_code=BGL-DBL-8", "product_code=AKS-LED-10W",
-                "product_code=MD-080", "product_code=BD-060", "product_code=VC-100",
-                "product_code=CC-200", "product_code=OM-120", "product_code=ANH-SA-01" });
+            { "product_code=KBL-NYM-325", "product_code=ANH-SA-01", "product_code=BGL-DBL-8",
+                "product_code=AKS-LED-10W", "product_code=BD-060", "product_code=CC-200",
+                "product_code=OM-120" });
         row("stock report of a product",
             "/api/v1/reports/stock?stock_filter=ALL&page=1&product_id=prd-nym-3x15",
             { "product_code=KBL-NYM-315" });
         row("movements of a category",
             "/api/v1/reports/movements?end_date=2026-03-31&start_date=2026-03-01&page=1"
             "&category_id=cat-kablo",
-            { "document_no=SF-2026-000318", "document_no=AL-2026-000077" });
+            { "document_no=SF-2026-000318", "document_no=AL-2026-000077",
+                "document_no=FTS/2026/0007", "document_no=SAT/2026/0043" });
         row("movements of a product in another warehouse",
             "/api/v1/reports/movements?end_date=2026-03-31&start_date=2026-03-01&page=1"
             "&product_id=prd-nym-3x25&warehouse_id=wh-sube",
-            {});
+            { "document_no=FTS/2026/0007" });
         row("sales report of days",
             "/api/v1/reports/sales?end_date=2026-03-04&start_date=2026-03-02&page=1",
             { "period=2026-03-02" });
@@ -519,8 +520,8 @@ private slots:
                 "Dönemde hareketsiz 0" }));
         QCOMPARE(cards(m_calls.get(QStringLiteral("/api/v1/reports/movements?end_date=2026-03-05"
                                                   "&start_date=2026-03-01&page=1"))),
-            QStringList({ "Giriş maliyeti 5.100,00 TRY", "Çıkış maliyeti 0,00 TRY",
-                "Hareket sayısı 1", "Net maliyet değişimi 5.100,00 TRY" }));
+            QStringList({ "Giriş maliyeti 5.100,00 TRY", "Çıkış maliyeti 15.030,00 TRY",
+                "Hareket sayısı 5", "Net maliyet değişimi -9.930,00 TRY" }));
     }
 
     // Cards written in the run are listed where their state puts them and
