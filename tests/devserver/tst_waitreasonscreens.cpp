@@ -1,4 +1,5 @@
 #include "AppController.h"
+#include "CatalogController.h"
 #include "ClientWindow.h"
 #include "FinanceController.h"
 #include "WalkSupport.h"
@@ -14,7 +15,8 @@ using namespace WalkSupport;
 // Commands that can do nothing now, in the main window against the
 // development server on a real display: they are disabled and a line in
 // their place says why. The finance and treasury menus while an operation is
-// held by a connection that closed before its answer. The pictures are
+// held by a connection that closed before its answer; the quick shelf count's
+// choosers before a supplier is chosen and while a read runs. The pictures are
 // written to test-artifacts/waits/ in the build folder.
 class TestWaitReasonScreens : public QObject, protected WalkSupport::WindowFixture
 {
@@ -116,7 +118,6 @@ private slots:
         QString error;
         QVERIFY2(startSignedIn(&error), qPrintable(error));
         QVERIFY(startDataLoaded(backend()));
-        prepareFixturePages(*m_client);
     }
 
     void cleanup()
@@ -319,6 +320,85 @@ private slots:
         QVERIFY(opened("treasuryDetail"));
         QVERIFY(inPopup("treasuryDetail", "treasuryReverse")->isEnabled());
         QVERIFY(!shownIn("treasuryDetail", "treasuryReverseWait"));
+    }
+
+    // The quick shelf count: the category waits for a supplier and says so
+    // under it. While the sheet is read, no chooser takes a choice, and a
+    // line under them says why. A read that fails frees them again; the
+    // empty sheet says why in its place and offers to read again.
+    void quickShelfChoosersSayWhy()
+    {
+        const QString worksheet = QStringLiteral("/api/v1/catalogs/worksheet");
+        CatalogController *catalogs = backend()->catalogs();
+        m_client->showSlot(25);
+        QQuickItem *page = m_client->page(25);
+        QTRY_VERIFY(page->isVisible());
+        QVERIFY(idle(catalogs));
+        m_client->settle();
+
+        QQuickItem *category = waitShown(QStringLiteral("quickShelfPageCategoryOpen"));
+        QVERIFY(category && !category->isEnabled());
+        QQuickItem *categoryWhy = waitShown(QStringLiteral("quickShelfPageCategoryWait"));
+        QVERIFY(categoryWhy);
+        QCOMPARE(categoryWhy->property("text").toString(),
+            QStringLiteral("Kategori, tedarikçi seçilince seçilebilir."));
+        QVERIFY(inView(categoryWhy));
+        QVERIFY(!shown(QStringLiteral("sheetScopeWait")));
+        shot(QStringLiteral("shelf-no-supplier.png"));
+
+        QVERIFY(choose(QStringLiteral("quickShelfPageSupplier"),
+            { { "id", "sup-anadolu-elektrik" }, { "name", "Anadolu Elektrik Toptan A.Ş." } }));
+        QVERIFY(idle(catalogs));
+        QTRY_VERIFY(category->isEnabled());
+        QVERIFY(!shown(QStringLiteral("quickShelfPageCategoryWait")));
+
+        // The sheet's read waits on the server, then fails.
+        m_server.server().setAnswerFilter([worksheet](const FakeRequest &request,
+                                              const FakeResponse &answer) {
+            if (request.method != "GET" || request.path != worksheet)
+                return answer;
+            FakeResponse failed = answer;
+            failed.status = 503;
+            failed.body = R"({"error":{"code":"UNAVAILABLE","message":"Servis geçici olarak kullanılamıyor."}})";
+            failed.hold = true;
+            return failed;
+        });
+        QVERIFY(choose(QStringLiteral("quickShelfPageWarehouse"),
+            { { "id", "wh-merkez" }, { "name", "Merkez depo" } }));
+        QTRY_COMPARE(m_server.server().heldCount(), 1);
+        QTRY_VERIFY(catalogs->busy());
+        m_client->settle();
+        for (const char *picker : { "quickShelfPageSupplierOpen", "quickShelfPageCatalogOpen",
+                 "quickShelfPageWarehouseOpen", "quickShelfPageCategoryOpen" }) {
+            QQuickItem *button = shown(QString::fromLatin1(picker));
+            QVERIFY2(button && !button->isEnabled(), picker);
+        }
+        QQuickItem *why = waitShown(QStringLiteral("sheetScopeWait"));
+        QVERIFY(why);
+        QVERIFY(why->property("text").toString().startsWith(
+            QStringLiteral("Seçimler, kayıtlar okunurken değişmez")));
+        QVERIFY(inView(why));
+        shot(QStringLiteral("shelf-reading.png"));
+
+        m_server.server().setAnswerFilter({});
+        m_server.server().release();
+        QTRY_VERIFY(!catalogs->busy() && catalogs->failed());
+        m_client->settle();
+        QVERIFY(!shown(QStringLiteral("sheetScopeWait")));
+        QVERIFY(shown(QStringLiteral("quickShelfPageWarehouseOpen"))->isEnabled());
+        QVERIFY(!banner("sheetBanner").isEmpty());
+        QVERIFY(shown(QStringLiteral("quickShelfPageRefresh"))->isEnabled());
+        // In the sheet's place: why it is empty, and a way to read again.
+        QQuickItem *failure = shown(QStringLiteral("shelfReadFailed"));
+        QVERIFY(failure && inView(failure));
+        QQuickItem *again = shown(QStringLiteral("shelfReadAgain"));
+        QVERIFY(again && again->isEnabled());
+        shot(QStringLiteral("shelf-read-failed.png"));
+        QVERIFY(press(QStringLiteral("shelfReadAgain")));
+        QVERIFY(worksheetShown(backend(), page));
+        QVERIFY(!catalogs->failed());
+        QVERIFY(!shown(QStringLiteral("shelfReadFailed")));
+        shot(QStringLiteral("shelf-read-again.png"));
     }
 };
 
