@@ -1,10 +1,12 @@
 #include "SessionTraces.h"
 
+#include "AppController.h"
 #include "ClientWindow.h"
 #include "LockedFields.h"
 #include "ViewScrolling.h"
 #include "WalkSupport.h"
 
+#include <QMetaProperty>
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -107,9 +109,33 @@ int SessionTraces::leave(QQuickItem *container, const QString &where)
         // again, as the person goes on to the next field.
         for (QObject *popup : openPopups(m_client.window()) - popups)
             QMetaObject::invokeMethod(popup, "close");
-        m_client.settle();
+        waitQuiet();
     }
     return count;
+}
+
+void SessionTraces::waitQuiet() const
+{
+    QQuickWindow *window = m_client.window();
+    AppController *backend = m_client.backend();
+    static_cast<void>(QTest::qWaitFor(
+        [window, backend] {
+            for (QObject *object : window->findChildren<QObject *>()) {
+                if (object->inherits("QQmlTimer") && object->property("running").toBool()
+                    && !object->property("repeat").toBool()
+                    && object->property("interval").toInt() <= 1000)
+                    return false;
+            }
+            const QMetaObject *meta = backend->metaObject();
+            for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
+                auto *controller = meta->property(i).read(backend).value<QObject *>();
+                if (controller && controller->property("busy").toBool())
+                    return false;
+            }
+            return true;
+        },
+        15000));
+    m_client.settle();
 }
 
 QStringList SessionTraces::left(QQuickItem *container, const QString &where, int *count) const
@@ -181,12 +207,34 @@ QString SessionTraces::change(QQuickItem *field)
     }
     m_client.click(field);
     m_client.settle();
-    QQuickItem *focused = window->activeFocusItem();
-    if (focused != field && !(focused && field->isAncestorOf(focused)))
+    const auto focused = [window, field] {
+        QQuickItem *item = window->activeFocusItem();
+        return item == field || (item && field->isAncestorOf(item));
+    };
+    // A click that the opening of a dialog took: the person clicks again.
+    if (!focused()) {
+        m_client.click(field);
+        m_client.settle();
+    }
+    if (!focused())
         return QStringLiteral("takes no focus");
+    const auto type = [window](const QString &text) {
+        for (const QChar c : text)
+            QTest::keyClick(window, c.toLatin1());
+    };
+    // A date field takes a whole date in place of its own, and reads it when
+    // the person leaves it.
+    const QQuickItem *dateField = field->parentItem();
+    if (dateField
+        && QString::fromLatin1(dateField->metaObject()->className()).startsWith(QLatin1String("DateField"))) {
+        QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+        type(dateField->property("withTime").toBool() ? QStringLiteral("03.02.2025 10:30")
+                                                       : QStringLiteral("03.02.2025"));
+        QTest::keyClick(window, Qt::Key_Tab);
+        return QString();
+    }
     QTest::keyClick(window, Qt::Key_End);
-    for (const QChar c : marker())
-        QTest::keyClick(window, c.toLatin1());
+    type(marker());
     return QString();
 }
 

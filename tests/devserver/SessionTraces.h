@@ -40,6 +40,10 @@ public:
     // The changed fields, "place / field: before → after", for the log.
     QStringList changes() const;
 
+    // Waits until what the last change started has run its course: no
+    // short timer (a search's pause) runs and no controller is busy.
+    void waitQuiet() const;
+
 private:
     QString change(QQuickItem *field);
     bool pick(QQuickItem *picker);

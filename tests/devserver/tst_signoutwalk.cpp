@@ -260,6 +260,7 @@ private:
                 continue;
             ++reached;
             int found = 0;
+            m_traces->waitQuiet();
             faults += m_traces->left(wherePersonIs(), place(stop), &found);
             m_again += found;
             shot(QStringLiteral("%1 - %2.png").arg(account, place(stop)));
@@ -268,7 +269,11 @@ private:
         qInfo("%s: %d places, %d of the %d changed fields shown again", qPrintable(account), reached,
             m_again, m_traces->changed());
         QVERIFY(reached > 0);
-        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        for (const QString &fault : std::as_const(faults))
+            qInfo("%s", qPrintable(fault));
+        QVERIFY2(faults.isEmpty(),
+            qPrintable(QStringLiteral("%1 fields show what the last session left (listed above)")
+                           .arg(faults.size())));
     }
 
     std::unique_ptr<SessionTraces> m_traces;
@@ -304,6 +309,7 @@ private slots:
     {
         for (const Stop &stop : stops()) {
             QVERIFY2(reach(stop), qPrintable(place(stop)));
+            m_traces->waitQuiet();
             const int changed = m_traces->leave(wherePersonIs(), place(stop));
             qInfo("%s: %d fields changed", qPrintable(place(stop)), changed);
             shot(QStringLiteral("yonetici - %1.png").arg(place(stop)));
