@@ -297,6 +297,8 @@ TestCase {
         page(2).step = 2
         page(5).nameText = "Taslak ürün"
         page(1).codeText = "8690000000017"
+        // A page never shown in the session holds a choice all the same.
+        page(25).supplier = ({ "id": "s-1", "name": "Anadolu Elektrik" })
         verify(history.canGoBack)
         verify(window.recentDestinations.length > 0)
 
@@ -366,6 +368,7 @@ TestCase {
         compare(page(1).searchText, "")
         compare(page(5).nameText, "")
         compare(page(3).filterName, "")
+        compare(JSON.stringify(page(25).supplier), "{}")
         const nextSearch = item("navigationSearchDialog")
         compare(nextSearch.recentKeys, [])
         window.showScreenSearch()
