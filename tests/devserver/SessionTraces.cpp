@@ -58,10 +58,12 @@ QList<QPair<QString, QQuickItem *>> named(QQuickItem *container)
         if (name.isEmpty())
             name = field->property("placeholderText").toString();
         if (name.isEmpty())
-            name = QString::fromLatin1(field->metaObject()->className()).section(QLatin1Char('_'), 0, 0);
+            name = QString::fromLatin1(field->metaObject()->className())
+                       .section(QLatin1Char('_'), 0, 0);
         const int number = seen.value(name);
         seen.insert(name, number + 1);
-        fields.append({ number == 0 ? name : QStringLiteral("%1 #%2").arg(name).arg(number + 1), field });
+        fields.append(
+            { number == 0 ? name : QStringLiteral("%1 #%2").arg(name).arg(number + 1), field });
     }
     return fields;
 }
@@ -172,8 +174,9 @@ QStringList SessionTraces::changes() const
 {
     QStringList lines;
     for (auto at = m_after.cbegin(); at != m_after.cend(); ++at)
-        lines.append(QStringLiteral("%1: \"%2\" → \"%3\"")
-                         .arg(at.key(), m_before.value(at.key()).toString(), at.value().toString()));
+        lines.append(
+            QStringLiteral("%1: \"%2\" → \"%3\"")
+                .arg(at.key(), m_before.value(at.key()).toString(), at.value().toString()));
     lines.sort();
     return lines;
 }
@@ -226,10 +229,11 @@ QString SessionTraces::change(QQuickItem *field)
     // the person leaves it.
     const QQuickItem *dateField = field->parentItem();
     if (dateField
-        && QString::fromLatin1(dateField->metaObject()->className()).startsWith(QLatin1String("DateField"))) {
+        && QString::fromLatin1(dateField->metaObject()->className())
+               .startsWith(QLatin1String("DateField"))) {
         QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
         type(dateField->property("withTime").toBool() ? QStringLiteral("03.02.2025 10:30")
-                                                       : QStringLiteral("03.02.2025"));
+                                                      : QStringLiteral("03.02.2025"));
         QTest::keyClick(window, Qt::Key_Tab);
         return QString();
     }
@@ -268,7 +272,8 @@ bool SessionTraces::pick(QQuickItem *picker)
                 return false;
             auto *content = dialog->property("contentItem").value<QQuickItem *>();
             for (QQuickItem *item : ClientWindow::itemsBelow(content)) {
-                if (item->objectName() != QLatin1String("pickerRowName") || !WalkSupport::onScreen(item))
+                if (item->objectName() != QLatin1String("pickerRowName")
+                    || !WalkSupport::onScreen(item))
                     continue;
                 if (item->property("text").toString() != current) {
                     row = item->parentItem() ? item->parentItem()->parentItem() : nullptr;

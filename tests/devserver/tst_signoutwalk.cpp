@@ -70,9 +70,11 @@ QList<Stop> stops()
     add(17, "döviz referansı", { QStringLiteral("productBasisButton") });
     add(17, "kur ile fiyat", { QStringLiteral("productPriceButton") });
     add(18, "", {});
-    add(18, "fatura", { QStringLiteral("newAccountingDocument"), QStringLiteral("createDocumentINVOICE") });
+    add(18, "fatura",
+        { QStringLiteral("newAccountingDocument"), QStringLiteral("createDocumentINVOICE") });
     add(19, "", {});
-    add(20, "tahsilat ödeme", { QStringLiteral("financeTableOpen0"), QStringLiteral("financePaymentAction") });
+    add(20, "tahsilat ödeme",
+        { QStringLiteral("financeTableOpen0"), QStringLiteral("financePaymentAction") });
     add(20, "", { QStringLiteral("?financeBack") });
     add(21, "", {});
     add(21, "yeni kategori", { QStringLiteral("newReferenceButton") });
@@ -112,7 +114,8 @@ private:
             QMetaObject::invokeMethod(window, "openProductCard", Q_ARG(QVariant, m_product));
         else
             QMetaObject::invokeMethod(window, "navigate", Q_ARG(QVariant, slot));
-        if (!QTest::qWaitFor([window, slot] { return window->property("pageIndex").toInt() == slot; }, 3000))
+        if (!QTest::qWaitFor(
+                [window, slot] { return window->property("pageIndex").toInt() == slot; }, 3000))
             return false;
         QQuickItem *page = m_client->page(slot);
         // What the page reads when it is first shown; a search typed later
@@ -190,7 +193,8 @@ private:
         QTRY_VERIFY(shown(QStringLiteral("dialogReject")));
         QObject *chooser = nullptr;
         for (QObject *object : m_client->window()->findChildren<QObject *>()) {
-            if (QString::fromLatin1(object->metaObject()->className()).startsWith(QLatin1String("FileChooser"))
+            if (QString::fromLatin1(object->metaObject()->className())
+                    .startsWith(QLatin1String("FileChooser"))
                 && object->property("title").toString() == QStringLiteral("Kod görselini seçin"))
                 chooser = object;
         }
@@ -266,8 +270,8 @@ private:
             shot(QStringLiteral("%1 - %2.png").arg(account, place(stop)));
         }
         closePopups();
-        qInfo("%s: %d places, %d of the %d changed fields shown again", qPrintable(account), reached,
-            m_again, m_traces->changed());
+        qInfo("%s: %d places, %d of the %d changed fields shown again", qPrintable(account),
+            reached, m_again, m_traces->changed());
         QVERIFY(reached > 0);
         for (const QString &fault : std::as_const(faults))
             qInfo("%s", qPrintable(fault));
