@@ -6,10 +6,10 @@ import Yarnelit
 // The signed-in workspace of the main window: the navigation (sidebar, or
 // the narrow window's drawer and bottom bar), the top bar with its banners,
 // the 27 page slots and the workspace's dialogs. The window loads this file
-// at the first sign-in and keeps it, so that the sign-in window loads none of
-// these types; it hands in itself, the application object, the navigation
-// catalog and its route and page-request helpers. The functions below are
-// what the window asks of its workspace.
+// at a sign-in, so that the sign-in window loads none of these types, and
+// drops it when the session ends; it hands in itself, the application
+// object, the navigation catalog and its route and page-request helpers. The
+// functions below are what the window asks of its workspace.
 Item {
     id: parts
 
