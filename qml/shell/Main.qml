@@ -119,6 +119,11 @@ ApplicationWindow {
     // at the session's end it is dropped, so that the next sign-in finds
     // every page, form, field and dialog as a fresh workspace has them.
     property bool workspaceBuilt: false
+    // The groups open in the sidebar and in the drawer: kept from the
+    // window's start to its end, across sessions, although the workspace
+    // that lists them is built anew at each sign-in.
+    property var sidebarGroups: []
+    property var drawerGroups: []
     // The session of the loaded workspace has ended; it goes once the
     // sign-out has run its course.
     property bool _workspaceEnded: false

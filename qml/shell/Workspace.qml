@@ -117,6 +117,10 @@ Item {
                 onSearchRequested: window.showScreenSearch()
                 onCollapseRequested: backend.settings.sidebarCompact = !backend.settings.sidebarCompact
                 onLogoutRequested: window.requestLogout()
+                // The open groups belong to the window, not to a session: a
+                // new workspace starts with them, and each change goes back.
+                expandedGroups: window.sidebarGroups
+                onExpandedGroupsChanged: window.sidebarGroups = expandedGroups
             }
         }
 
@@ -557,6 +561,8 @@ Item {
                 objectName: "mobileSidebar"
                 anchors.fill: parent
                 mobile: true
+                expandedGroups: window.drawerGroups
+                onExpandedGroupsChanged: window.drawerGroups = expandedGroups
                 catalog: navigationCatalog
                 settings: backend.settings
                 session: backend.session

@@ -377,4 +377,21 @@ TestCase {
         nextSearch.close()
         tryCompare(nextSearch, "visible", false)
     }
+
+    // The groups open in the sidebar and in the drawer belong to the window:
+    // the next session's navigation lists them open, although its workspace
+    // is new.
+    function test_openGroupsOutliveTheSession() {
+        const sidebar = item("workspaceSidebar")
+        sidebar.toggleGroup("finance")
+        item("mobileSidebar").toggleGroup("hr")
+        verify(sidebar.expandedGroups.indexOf("finance") >= 0)
+        app.session.logout()
+        tryCompare(window, "workspaceParts", null)
+        server.clearRoutes()
+        signIn("MASTER")
+        verify(item("workspaceSidebar") !== sidebar)
+        verify(item("workspaceSidebar").expandedGroups.indexOf("finance") >= 0)
+        verify(item("mobileSidebar").expandedGroups.indexOf("hr") >= 0)
+    }
 }
