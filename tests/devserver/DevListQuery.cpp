@@ -384,6 +384,8 @@ const QList<Listed> &lists()
             { at(QStringLiteral("field/work-orders/%1/allocations").arg(id)),
                 list({ "product_name", "plate" }) },
             { at(QStringLiteral("field/work-orders/%1/events").arg(id)), list({ "action" }) },
+            { at(QStringLiteral("field/work-orders/%1/entries").arg(id)),
+                list({ "label", "plate", "unit" }) },
             { at(QStringLiteral("field/dispatches")),
                 period(list({ "dispatch_no", "team_name", "plate", "customer_name", "job_name" },
                            { from("start_date", "period"), to("end_date", "period"),

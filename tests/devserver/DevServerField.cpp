@@ -191,10 +191,8 @@ FakeResponse DevServerField::entries(const QString &workId, const FakeRequest &r
         if (category.isEmpty() || categoryOf(value.toObject()) == category)
             rows.append(value);
     }
-    const QString page = request.queryValue(QStringLiteral("page_number"));
-    return FakeResponse::json(DevFixtures::envelope(rows,
-        page.isNull() ? request.queryValue(QStringLiteral("page")) : page,
-        request.queryValue(QStringLiteral("page_size"))));
+    // Paged and searched as every list.
+    return DevListQuery::of(request.path)->respond(rows, request);
 }
 
 QStringList DevServerField::fixedRoutes()

@@ -108,13 +108,13 @@ bool stockReportSearched(ClientWindow &client, const QString &text)
             QStringLiteral("reportApplyButton"))(client);
 }
 
-// The vehicle ledger of the fixtures' month.
+// The vehicle ledger of the business day's month.
 bool vehicleLedgerOfMarch(ClientWindow &client)
 {
     return WalkSupport::press(client, QStringLiteral("fieldVehicleLedgerTab"))
         && filtered(QStringLiteral("vehicleLedgerFilterButton"),
-            { { QStringLiteral("vehicleLedgerStart"), QStringLiteral("2025-03-01") },
-                { QStringLiteral("vehicleLedgerEnd"), QStringLiteral("2025-03-31") } },
+            { { QStringLiteral("vehicleLedgerStart"), QStringLiteral("2026-03-01") },
+                { QStringLiteral("vehicleLedgerEnd"), QStringLiteral("2026-03-31") } },
             QStringLiteral("vehicleLedgerApplyFilters"))(client);
 }
 

@@ -33,7 +33,7 @@
 //   + 12500 (TAH/2026/0007) − 7380 (ALS-2026-0139 by transfer) = 137210.75.
 // - emp-0001 Ayşe Yılmaz: 31000 − 31000 + 38500 − 46475 − 5000 + 5000 + 38500
 //   + 1925 − 20000 = 12450.00.
-// - The fuel of March 2025 (ve-0301): 2150.00 TRY, 45.300 L.
+// - The fuel of March 2026 (ve-0301, 1 March): 2150.00 TRY, 45.300 L.
 class TestDevServerLedgers : public QObject
 {
     Q_OBJECT
@@ -173,8 +173,8 @@ void TestDevServerLedgers::writesShowWhereTheirRecordsShow_data()
     const QString finance = QStringLiteral("/api/v1/finance/operations");
     const QString treasuryPreview = QStringLiteral("/api/v1/treasury/preview");
     const QString treasury = QStringLiteral("/api/v1/treasury/operations");
-    const QString fuelLedger = QStringLiteral("/api/v1/field/vehicle-entries?end_date=2026-03-02"
-                                              "&kind=FUEL&start_date=2025-03-03&page_number=1");
+    const QString fuelLedger = QStringLiteral("/api/v1/field/vehicle-entries?end_date=2026-03-31"
+                                              "&kind=FUEL&start_date=2026-03-01&page_number=1");
     const QJsonObject collection { { "kind", "COLLECTION" }, { "title", "Tahsilat makbuzu" },
         { "notes", QJsonValue() }, { "document_date", "2026-03-02" },
         { "customer_id", "cus-karadeniz" }, { "amount", "250" }, { "payment_method", "CASH" },
@@ -416,7 +416,7 @@ void TestDevServerLedgers::writesShowWhereTheirRecordsShow_data()
                        { "reversal_of_id", "ve-0307" }, { "note", "Yanlış araç" } },
                    QStringLiteral("/api/v1/field/vehicle-entries/preview")) }
         << QJsonObject {
-               // The fuel of the year: March 2025's 2150.00 TRY / 45.300 L,
+               // The fuel of the month: the 2150.00 TRY / 45.300 L of 1 March,
                // the new entry and its reversal cancelling out.
                { fuelLedger,
                    QJsonArray { "total=3", "summary.amount_total=2150.00",
@@ -543,10 +543,10 @@ void TestDevServerLedgers::fixturesAddUp()
         { "/api/v1/treasury/accounts/ta-0002", QJsonArray { "balance=137210.7500" } },
         { "/api/v1/treasury/accounts?page=1", QJsonArray { "unbooked_settlements=2" } },
         { "/api/v1/hr/employees/emp-0001", QJsonArray { "balance=12450.00" } },
-        { "/api/v1/field/vehicle-entries?end_date=2025-03-31&kind=FUEL&start_date=2025-03-01&page_number=1",
+        { "/api/v1/field/vehicle-entries?end_date=2026-03-31&kind=FUEL&start_date=2026-03-01&page_number=1",
             QJsonArray { "summary.amount_total=2150.00", "summary.liters=45.300" } },
         { "/api/v1/field/teams?page_number=1",
-            QJsonArray { "items[code=EK-01].member_count=2", "items[code=EK-02].member_count=2" } },
+            QJsonArray { "items[code=EK-01].member_count=3", "items[code=EK-02].member_count=2" } },
         { "/api/v1/field/work-orders/9e8d7c6b-5a49-4382-a1f0-e9d8c7b6a501",
             QJsonArray { "visits.total=2", "visits.PLANNED=1", "visits.COMPLETED=1",
                 "billable_lines=4", "unreturned_groups=2" } },

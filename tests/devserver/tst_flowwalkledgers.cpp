@@ -91,10 +91,10 @@ private slots:
 
     // "Yakıt ekle" with 1500,50 TL and 30,5 L on the montage van, checked
     // and saved; from its details "Ters kayıtla düzelt" with a reason,
-    // checked and saved. The ledger of the year up to the business day,
-    // fuel only: the tiles show the fuel of March 2025 that stands (2150.00
-    // TRY, 45.300 L, one valid entry), the receipt and its reversal
-    // cancelling out.
+    // checked and saved. The ledger of the business day's month, fuel only:
+    // the tiles show the fuel that stands (1 March's 2150.00 TRY and
+    // 45.300 L, one valid entry), the receipt and its reversal cancelling
+    // out.
     void fuelEntryReversed()
     {
         FieldController *field = backend()->field();
@@ -128,11 +128,11 @@ private slots:
         QVERIFY(showsAnywhere(QStringLiteral("-30.500")));
         closePopups();
 
-        // "Filtreler": the year to the business day, fuel only.
+        // "Filtreler": March 2026, fuel only.
         QVERIFY(press(QStringLiteral("vehicleLedgerFilterButton")));
         QVERIFY(opened("vehicleLedgerFiltersDialog"));
-        QVERIFY(fill(QStringLiteral("vehicleLedgerStart"), QStringLiteral("2025-03-03")));
-        QVERIFY(fill(QStringLiteral("vehicleLedgerEnd"), QStringLiteral("2026-03-02")));
+        QVERIFY(fill(QStringLiteral("vehicleLedgerStart"), QStringLiteral("2026-03-01")));
+        QVERIFY(fill(QStringLiteral("vehicleLedgerEnd"), QStringLiteral("2026-03-31")));
         QQuickItem *kind = waitShown(QStringLiteral("vehicleLedgerKindFilter"));
         QVERIFY(kind);
         // "Yakıt", chosen as a person chooses it.
