@@ -484,6 +484,37 @@ private slots:
             << formReads << QStringList() << "/api/v1/documents/forms/%1/pdf"
             << QStringList { "MD-080", "KBL-NYM-325" };
 
+        // A dispatch note of a quote delivery ships the quote's glass to the
+        // quote's customer.
+        QTest::newRow("dispatch of a delivery")
+            << "/api/v1/documents/forms"
+            << QJsonObject { { "kind", "DISPATCH" }, { "source_delivery_id", "tsl-0012" },
+                   { "title", "Sevk" }, { "document_date", "2026-03-02" },
+                   { "shipment_at", "2026-03-02T09:00:00+03:00" },
+                   { "shipping_address", "Bornova" }, { "plate", "" }, { "driver", "" },
+                   { "receiver", "" }, { "notes", QJsonValue() } }
+            << "/api/v1/documents/forms/calculate"
+            << QStringList { "customer_id=cus-ege-cam", "party_name=Ege Cam ve Alüminyum San. A.Ş.",
+                   "lines.0.sku_snapshot=CC-200", "lines.0.quantity=40.000", "lines.1=[missing]",
+                   "snapshot.source_number=TSL-2025-0012" }
+            << formReads << QStringList() << "/api/v1/documents/forms/%1/pdf"
+            << QStringList { "CC-200" };
+
+        // A collection reversed: the receipt names its reversal, which is a
+        // record of its own of the same amount and party.
+        QTest::newRow("collection reversed")
+            << "/api/v1/documents/forms/mkb-0007/reverse"
+            << QJsonObject { { "reason", "Tutar yanlış girildi" } } << QString()
+            << QStringList { "id=mkb-0007", "status=REVERSED", "reversed_by~^TRK/2026/\\d{4}$",
+                   "grand_total=12500.00" }
+            << QStringList { "/api/v1/documents/forms/%1",
+                   "/api/v1/documents?search=TRK&kind=REVERSAL&page=1 | items.0.kind=REVERSAL | "
+                   "items.0.grand_total=12500.00 | "
+                   "items.0.party_name=Anadolu Yapı Market Ltd. Şti. | "
+                   "items.0.document_no~^TRK/2026/\\d{4}$" }
+            << QStringList() << "/api/v1/documents/forms/%1/pdf"
+            << QStringList { "Genel toplam: 12500.00 TRY" };
+
         // 500 × 18.40 = 9 200, tax 1 840: 11 040.00. 120 × 9.995 = 1 199.40,
         // 2.5 % off 29.985 → 29.99, net 1 169.41, tax 233.882 → 233.88:
         // 1 403.29. Totals 10 399.40 − 29.99 + 2 073.88 = 12 443.29.
@@ -623,7 +654,9 @@ private slots:
                     purchase ? QLatin1String("calculation_hash") : QLatin1String("expected_hash")));
         }
         const Answer saved = calls.send("POST", path, sent);
-        QVERIFY2(saved.status == 201, saved.body.constData());
+        QVERIFY2(saved.status == 201
+                || (path.endsWith(QLatin1String("/reverse")) && saved.status == 200),
+            saved.body.constData());
         QStringList failures = mismatches(saved.object, checks);
         QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QStringLiteral("; "))));
         // What the calculation showed is what was kept.
