@@ -62,10 +62,7 @@ private:
     }
 
     // Presses `button` of a review or a result once it shows.
-    bool pressShown(const QString &button) const
-    {
-        return waitShown(button) && press(button);
-    }
+    bool pressShown(const QString &button) const { return waitShown(button) && press(button); }
 
 private slots:
     void initTestCase()
@@ -140,14 +137,17 @@ private slots:
         QVERIFY(QMetaObject::invokeMethod(kind, "activated", Q_ARG(int, 1)));
         QVERIFY(press(QStringLiteral("vehicleLedgerApplyFilters")));
         QVERIFY(idle(field));
-        QTRY_COMPARE(WalkSupport::shownText(*m_client, QStringLiteral("vehicleLedgerFigure_amount_total")),
+        QTRY_COMPARE(
+            WalkSupport::shownText(*m_client, QStringLiteral("vehicleLedgerFigure_amount_total")),
             QStringLiteral("2150.00"));
         QCOMPARE(WalkSupport::shownText(*m_client, QStringLiteral("vehicleLedgerFigure_liters")),
             QStringLiteral("45.300"));
-        QCOMPARE(WalkSupport::shownText(*m_client, QStringLiteral("vehicleLedgerFigure_active_records")),
+        QCOMPARE(
+            WalkSupport::shownText(*m_client, QStringLiteral("vehicleLedgerFigure_active_records")),
             QStringLiteral("1"));
         // The corrected receipt is listed as corrected, beside its reversal.
-        QVERIFY(showsUnder(QStringLiteral("vehicleLedgerTable"), QStringLiteral("Yakıt · düzeltildi")));
+        QVERIFY(
+            showsUnder(QStringLiteral("vehicleLedgerTable"), QStringLiteral("Yakıt · düzeltildi")));
         QVERIFY(showsUnder(QStringLiteral("vehicleLedgerTable"), QStringLiteral("-1500.50")));
         shot(QStringLiteral("fuel-reversed.png"));
     }
@@ -178,8 +178,7 @@ private slots:
             QStringLiteral("2 / 120 taksit"));
         QVERIFY(press(QStringLiteral("previewFinanceAction")));
         QVERIFY(idle(finance));
-        QVERIFY2(waitShown(QStringLiteral("financeReviewConfirm")),
-            qPrintable(finance->message()));
+        QVERIFY2(waitShown(QStringLiteral("financeReviewConfirm")), qPrintable(finance->message()));
         // The review names the lender's new account and the bank, before
         // and after: 137210.75 + 100000.
         QVERIFY(showsAnywhere(QStringLiteral("0.0000 → -100000.0000 TRY")));
@@ -241,7 +240,8 @@ private slots:
         shot(QStringLiteral("new-employee-wage.png"));
 
         // The fixture employee P-0031 has no wage of it.
-        QVERIFY(QMetaObject::invokeMethod(hr, "openEmployee", Q_ARG(QString, QStringLiteral("emp-0006"))));
+        QVERIFY(QMetaObject::invokeMethod(
+            hr, "openEmployee", Q_ARG(QString, QStringLiteral("emp-0006"))));
         QVERIFY(idle(hr));
         QTRY_VERIFY(showsUnder(QStringLiteral("hrProfileContext"), QStringLiteral("Burak Öztürk")));
         QVERIFY(hr->rates().isEmpty());
