@@ -13,6 +13,7 @@
 #include "DevServerPhotos.h"
 #include "DevServerProducts.h"
 #include "DevServerQuotes.h"
+#include "DevServerReports.h"
 #include "DevServerStock.h"
 #include "FakeServer.h"
 
@@ -84,6 +85,7 @@ public:
     QUrl url() const { return m_server.url(); }
     quint16 port() const { return m_server.port(); }
     FakeServer &server() { return m_server; }
+    const FakeServer &server() const { return m_server; }
     // "METHOD /path" of every resource, sorted.
     QStringList resources() const { return m_resources; }
     // Serves the hostile fixture set (DevHostile): long names with "&",
@@ -156,6 +158,7 @@ private:
     DevServerDocuments m_documents;
     DevServerQuotes m_quotes;
     DevServerStock m_stock;
+    DevServerReports m_reports;
     DevServerProducts m_products;
     DevServerCounts m_counts;
     DevServerHr m_hr;

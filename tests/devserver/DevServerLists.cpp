@@ -3,6 +3,7 @@
 #include "DevDecimal.h"
 #include "DevLedgers.h"
 #include "DevListQuery.h"
+#include "DevProductSections.h"
 #include "DevServerReferences.h"
 
 #include <QDate>
@@ -87,6 +88,10 @@ QJsonObject DevServerLists::described(const QString &list, QJsonObject record) c
                 ? QJsonValue()
                 : m_fixtures.row(kCategories, parentId).value(QStringLiteral("name")));
     }
+    const QString kind = DevServerReferences::kindOf(list);
+    if (!kind.isEmpty())
+        record.insert(QStringLiteral("usage_count"),
+            DevServerReferences::usage(m_fixtures, kind).value(text(record, QStringLiteral("id"))));
     if (list == kApi + QStringLiteral("/reference-data/tax-rates")) {
         // A rate is kept with four decimals, as every rate is listed.
         DevDecimal::Value rate = 0;
@@ -179,6 +184,8 @@ FakeResponse DevServerLists::create(const QString &list, const QJsonObject &body
         answer.insert(QStringLiteral("finance_unreviewed"), 0);
     }
     const QString kind = DevServerReferences::kindOf(list);
+    if (list == kApi + QStringLiteral("/products"))
+        DevProductSections::notePriceChange(m_fixtures, QJsonObject(), created, QStringLiteral("CREATE"));
     if (kind.isEmpty())
         m_fixtures.putRow(list, created, false);
     else
@@ -235,6 +242,8 @@ FakeResponse DevServerLists::change(const QString &path, const QJsonObject &body
                 row.insert(it.key(), it.value());
         }
         const QString kind = DevServerReferences::kindOf(list);
+        if (list == kApi + QStringLiteral("/products"))
+            DevProductSections::notePriceChange(m_fixtures, listed, row, QStringLiteral("CARD"));
         if (kind.isEmpty())
             m_fixtures.putRow(list, row);
         else
@@ -258,6 +267,8 @@ FakeResponse DevServerLists::change(const QString &path, const QJsonObject &body
 bool DevServerLists::refused(
     const QString &list, const QString &id, const QJsonObject &body, FakeResponse *response) const
 {
+    if (DevServerReferences::refuses(m_fixtures, list, id, body, response))
+        return true;
     // The keys a record of a list cannot be without, with the sentence
     // that says so.
     static const QHash<QString, QPair<QStringList, QString>> required {
@@ -305,9 +316,12 @@ bool DevServerLists::refused(
 
 bool DevServerLists::write(const FakeRequest &request, FakeResponse *response)
 {
-    const QJsonValue body = request.json();
-    if (!body.isObject())
+    if (!request.json().isObject())
         return false;
+    const QJsonValue body = DevServerReferences::normalised(
+        request.method == "POST" ? request.path
+                                 : request.path.left(request.path.lastIndexOf(QLatin1Char('/'))),
+        request.json().toObject());
     if (request.method == "POST") {
         FakeRequest asRead = request;
         asRead.method = "GET";

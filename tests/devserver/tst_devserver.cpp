@@ -378,9 +378,10 @@ private slots:
         // No separate cash price.
         QTest::newRow("thin cable") << "prd-nym-3x15"
                                     << "22.2000" << QJsonValue(QJsonValue::Null) << "320.000";
-        // A product that quotes and sales sell; nothing in stock.
+        // A product that quotes and sales sell: 5 opened, 3 sold on
+        // SAT/2026/0041 and 3 on SAT/2026/0043, one short.
         QTest::newRow("kitchen module") << "prd-md080"
-                                        << "5400.0000" << QJsonValue("5280.0000") << "0.000";
+                                        << "5400.0000" << QJsonValue("5280.0000") << "-1.000";
     }
 
     void everyListedProductAnswers()

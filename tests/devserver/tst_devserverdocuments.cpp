@@ -1,4 +1,5 @@
 #include "DevDecimal.h"
+#include "DevPdf.h"
 #include "DevServer.h"
 #include "DevServerCalls.h"
 
@@ -716,7 +717,7 @@ private slots:
             QCOMPARE(file.status, 200);
             QVERIFY(file.body.startsWith("%PDF-"));
             for (const QString &text : printed)
-                QVERIFY2(file.body.contains(text.toUtf8()), qPrintable(text));
+                QVERIFY2(DevPdf::textOf(file.body).contains(text), qPrintable(text));
         }
         QCOMPARE(run->server.missing(), QStringList());
     }

@@ -1,4 +1,5 @@
 #include "DevDecimal.h"
+#include "DevPdf.h"
 #include "DevServer.h"
 #include "DevServerCalls.h"
 #include "TestSupport.h"
@@ -880,7 +881,7 @@ void TestDevServerLedgers::everyWorkOrderHasItsServiceReport()
         QCOMPARE(report.status, 200);
         QVERIFY(report.body.startsWith("%PDF"));
         // The report names its work order.
-        QVERIFY2(report.body.contains(work.toObject().value("work_no").toString().toLatin1()),
+        QVERIFY2(DevPdf::textOf(report.body).contains(work.toObject().value("work_no").toString()),
             qPrintable(id));
     }
     QCOMPARE(run->server.missing(), QStringList());

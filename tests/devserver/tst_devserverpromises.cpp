@@ -1,5 +1,6 @@
 #include "DevDecimal.h"
 #include "DevFixtures.h"
+#include "DevPdf.h"
 #include "DevServer.h"
 #include "DevServerCalls.h"
 #include "TestSupport.h"
@@ -1529,7 +1530,8 @@ private slots:
                         read.object.value("grand_total"), entry.toObject().value("grand_total"));
                     const DevServerCalls::Answer pdf = calls.get(base + "/pdf" + asked);
                     QCOMPARE(pdf.status, 200);
-                    QVERIFY2(pdf.body.contains("revizyon " + QByteArray::number(revision)),
+                    QVERIFY2(DevPdf::textOf(pdf.body).contains(
+                                 QStringLiteral("revizyon %1").arg(revision)),
                         qPrintable(id + asked));
                     ++opened;
                 }
@@ -1549,10 +1551,10 @@ private slots:
         const QStringList failures = mismatches(first.object,
             { "revision=1", "current_revision=2", "grand_total=8640.00", "title=Banyo dolabı" });
         QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QStringLiteral("; "))));
-        QVERIFY(calls.get(QStringLiteral("/api/v1/quotes/tkl-0039/pdf?revision=1"))
-                    .body.contains("revizyon 1"));
-        QVERIFY(calls.get(QStringLiteral("/api/v1/quotes/tkl-0039/pdf?revision=2"))
-                    .body.contains("revizyon 2"));
+        QVERIFY(DevPdf::textOf(calls.get(QStringLiteral("/api/v1/quotes/tkl-0039/pdf?revision=1")).body)
+                    .contains(QStringLiteral("revizyon 1")));
+        QVERIFY(DevPdf::textOf(calls.get(QStringLiteral("/api/v1/quotes/tkl-0039/pdf?revision=2")).body)
+                    .contains(QStringLiteral("revizyon 2")));
         const QJsonArray revisions = QJsonDocument::fromJson(
             calls.get(QStringLiteral("/api/v1/quotes/tkl-0039/revisions")).body)
                                          .array();

@@ -1,6 +1,7 @@
 #include "AppController.h"
 #include "ClientWindow.h"
 #include "DevDecimal.h"
+#include "DevPdf.h"
 #include "DevServer.h"
 #include "DevServerCalls.h"
 #include "FitCheck.h"
@@ -236,14 +237,14 @@ private:
 
     // The text of the open quote's version PDF, saved as `name` through its
     // button; empty when it was not saved.
-    QByteArray quotePdfText(const QString &name) const
+    QString quotePdfText(const QString &name) const
     {
         const QUrl pdf = saveTarget(name);
         if (!m_client->answerChooser(QStringLiteral("quotePdfChooser"), pdf)
             || !press(QStringLiteral("saveQuotePdfButton")) || !idle(backend()->commerce()))
             return {};
         QFile file(pdf.toLocalFile());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        return file.open(QIODevice::ReadOnly) ? DevPdf::textOf(file.readAll()) : QString();
     }
 
     // "Yeni sayım" named `title`, an empty count of `warehouse`.
@@ -809,8 +810,10 @@ private slots:
         QVERIFY(pdf.open(QIODevice::ReadOnly));
         const QByteArray printed = pdf.readAll();
         QVERIFY(printed.startsWith("%PDF-"));
-        QVERIFY2(
-            printed.contains("revizyon 1") && printed.contains("16740.00"), printed.constData());
+        const QString shown = DevPdf::textOf(printed);
+        QVERIFY2(shown.contains(QStringLiteral("revizyon 1"))
+                && shown.contains(QStringLiteral("16740.00")),
+            qPrintable(shown));
         shot(QStringLiteral("quote-older-revision.png"));
 
         // Back to the newest, the same way.
@@ -1840,10 +1843,10 @@ private slots:
             line.value(QStringLiteral("unit_price_net")).toString(), QStringLiteral("79.9000"));
         QCOMPARE(line.value(QStringLiteral("quantity")).toString(), QStringLiteral("3.000"));
 
-        const QByteArray text = quotePdfText(QStringLiteral("quote-0039.pdf"));
-        QVERIFY2(text.contains("(3.000 Adet  Toprakli priz beyaz  AKS-PRZ-01  79.9000  "),
-            text.constData());
-        QVERIFY2(!text.contains("Banyo dolabi 60 cm"), text.constData());
+        const QString text = quotePdfText(QStringLiteral("quote-0039.pdf"));
+        QVERIFY2(text.contains(QStringLiteral("3.000 Adet  Topraklı priz beyaz  AKS-PRZ-01  79.9000  ")),
+            qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("Banyo dolabı 60 cm")), qPrintable(text));
         QVERIFY(press(QStringLiteral("showQuoteListButton")));
     }
 
@@ -1945,13 +1948,14 @@ private slots:
             savedLines.value(1).toMap().value(QStringLiteral("description_snapshot")).toString(),
             QStringLiteral("Vitrin camı 100x200 temperli"));
 
-        const QByteArray text = quotePdfText(QStringLiteral("quote-typed-name.pdf"));
-        QVERIFY2(text.contains("Ozel kanal X  ANH-SA-01  ")
-                && text.contains("Vitrin cami 100x200 temperli  VC-100  "),
-            text.constData());
-        for (const char *gone :
-            { "Toprakli priz", "Siva alti anahtar", "Banyo dolabi", "Mutfak dolabi" })
-            QVERIFY2(!text.contains(gone), gone);
+        const QString text = quotePdfText(QStringLiteral("quote-typed-name.pdf"));
+        QVERIFY2(text.contains(QStringLiteral("Ozel kanal X  ANH-SA-01  "))
+                && text.contains(QStringLiteral("Vitrin camı 100x200 temperli  VC-100  ")),
+            qPrintable(text));
+        for (const QString &gone : { QStringLiteral("Topraklı priz"),
+                 QStringLiteral("Sıva altı anahtar"), QStringLiteral("Banyo dolabı"),
+                 QStringLiteral("Mutfak dolabı") })
+            QVERIFY2(!text.contains(gone), qPrintable(gone));
         QVERIFY(press(QStringLiteral("showQuoteListButton")));
     }
 
