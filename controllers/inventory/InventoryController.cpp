@@ -5,6 +5,7 @@
 #include "ApiPath.h"
 #include "ListEnvelope.h"
 #include "SessionManager.h"
+#include "WriteOutcome.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -20,6 +21,9 @@ const QString kMovementContext = QStringLiteral("movement");
 const QString kHistoryContext = QStringLiteral("history");
 const QString kSummaryContext = QStringLiteral("summary");
 const QString kProductEditContext = QStringLiteral("product-edit");
+// A product save that may have been carried out.
+const QString kProductAdvice = QStringLiteral(
+    "Ürün listesi yeniden okundu; ürünü listede açıp kontrol edin, gerekirse yeniden kaydedin.");
 const QString kReferenceMissing = QStringLiteral("Etkin depo ve birim tanımları gerekli.");
 
 // The reference data, read one after the other: units, categories, tax rates
@@ -731,8 +735,12 @@ void InventoryController::saveProduct(
             m_saving = false;
             if (!result.ok) {
                 // A save that may have been done is told as such, not as
-                // refused; saving again sends the same change.
-                notify(result.message, true, kProductEditContext, result.uncertain);
+                // refused, and the list is read again to show it if it was.
+                const bool unknown = WriteOutcome::unknown(result);
+                notify(WriteOutcome::sentence(result, kProductAdvice), true, kProductEditContext,
+                    result.uncertain);
+                if (unknown)
+                    loadProducts();
             } else {
                 notify(QStringLiteral("Ürün kaydedildi."), false, kProductEditContext);
                 emit productSaved(result.data.toObject().toVariantMap());

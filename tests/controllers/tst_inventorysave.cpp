@@ -274,12 +274,16 @@ private slots:
         }));
         QCOMPARE(saved.count(), 0);
         QVERIFY(!inventory->saving());
-        QCOMPARE(inventory->notification(), WrongShapes::writeSentence());
+        QCOMPARE(inventory->notification(),
+            WrongShapes::writeSentence()
+                + " Ürün listesi yeniden okundu; ürünü listede açıp kontrol edin, gerekirse "
+                  "yeniden kaydedin.");
         QCOMPARE(inventory->notificationContext(), QStringLiteral("product-edit"));
         QVERIFY(inventory->notificationError());
-        // It may have been saved: told as not known, not as refused.
+        // It may have been saved: told as not known, not as refused, and the
+        // product list is read again to show it.
         QVERIFY(inventory->notificationUncertain());
-        QCOMPARE(rig->reads(kProducts), reads);
+        QCOMPARE(rig->reads(kProducts), reads + 1);
     }
 
     void idIsOneEncodedSegment()
