@@ -5,6 +5,8 @@
 #include "CommerceController.h"
 #include "CountController.h"
 #include "DevServer.h"
+#include "InventoryController.h"
+#include "ProductsModel.h"
 #include "SessionManager.h"
 #include "TestSupport.h"
 #include "WalkSupport.h"
@@ -108,7 +110,7 @@ private slots:
                 const QString key = QString::fromLatin1(request.method) + QLatin1Char(' ') + request.path;
                 if (!m_failing.removeOne(key))
                     return answer;
-                return FakeResponse::error(500, QString::fromLatin1(kServerError));
+                return FakeResponse::error(500, QString::fromUtf8(kServerError));
             });
     }
 
@@ -330,11 +332,36 @@ private slots:
         QTRY_VERIFY(business->pending() && !business->busy());
         QTRY_VERIFY(!banner("companyBanner").isEmpty());
         const QString said = banner("companyBanner");
-        QVERIFY2(said.startsWith(QString::fromLatin1(kServerError)), qPrintable(said));
+        QVERIFY2(said.startsWith(QString::fromUtf8(kServerError)), qPrintable(said));
         verifyUnknown(said);
         shot(QStringLiteral("company-server-error.png"));
         QVERIFY(m_client->press(QStringLiteral("companyRetry")));
         QTRY_VERIFY(!business->pending() && !business->busy());
+
+        // A product's change, which keeps nothing: the product list is read
+        // again to show it.
+        show(1);
+        InventoryController *inventory = backend()->inventory();
+        QVERIFY(TestSupport::waitUntil([inventory] { return inventory->products()->count() > 0; }));
+        QVERIFY(QMetaObject::invokeMethod(m_client->window(), "productAction",
+            Q_ARG(QVariant, QStringLiteral("edit")),
+            Q_ARG(QVariant, product(QStringLiteral("prd-nym-3x25")))));
+        QTRY_VERIFY(m_client->page(5)->isVisible());
+        QVERIFY(idle(backend()->packaging()));
+        QVERIFY(fill(QStringLiteral("editName"), QStringLiteral("NYM kablo 3x2,5 mm2 (rulo)")));
+        const QString products = QStringLiteral("/api/v1/products");
+        const int reads = sent("GET", products);
+        failOnce("PATCH", QStringLiteral("/api/v1/products/prd-nym-3x25"));
+        QVERIFY(press(QStringLiteral("saveProductButton")));
+        QTRY_VERIFY(inventory->notificationContext() == QStringLiteral("product-edit")
+            && !inventory->saving());
+        const QString product = inventory->notification();
+        QVERIFY2(product.startsWith(QString::fromUtf8(kServerError)), qPrintable(product));
+        verifyUnknown(product);
+        QVERIFY2(product.contains(QStringLiteral("Ürün listesi yeniden okundu")), qPrintable(product));
+        QTRY_VERIFY(sent("GET", products) > reads);
+        QTRY_VERIFY(shownTexts().join(QLatin1Char('\n')).contains(QStringLiteral("İşlem yine de kaydedilmiş olabilir")));
+        shot(QStringLiteral("product-server-error.png"));
     }
 };
 
