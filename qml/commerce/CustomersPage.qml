@@ -44,7 +44,8 @@ ContactDirectory {
 
     Connections {
         target: page.controller
-        function onCustomerSaved() {
+        function onCustomerSaved(card) {
+            page.noteSaved(card)
             page.clearForm()
         }
     }

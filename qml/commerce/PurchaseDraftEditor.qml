@@ -114,7 +114,7 @@ ColumnLayout {
         text: editor.recorded
               ? editor.page.text(editor.receipt.receipt_no) + " / KAYDEDİLDİ\n"
                 + DateFormat.dateTime(editor.receipt.created_at)
-              : "ALIŞ TESLİMİ / TRY"
+              : "ALIŞ TESLİMİ / " + fxEditor.currency
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         font.family: Theme.monoFont

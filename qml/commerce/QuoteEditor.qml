@@ -47,7 +47,7 @@ ColumnLayout {
     readonly property string headText: page.saved
         ? textOf(quote.quote_no) + " / Sürüm " + textOf(quote.revision) + " / " + textOf(quote.status)
           + (page.archived ? " / ARŞİV" : "")
-        : "YENİ TEKLİF / TRY"
+        : "YENİ TEKLİF / " + currency
 
     function textOf(value) {
         return value === undefined || value === null ? "" : String(value)
@@ -105,6 +105,22 @@ ColumnLayout {
             controller.saveQuote(fields())
     }
 
+    // Another revision replaces the form, so it goes through the draft
+    // guard. The selector keeps showing the revision that is open until the
+    // chosen one has loaded: also while the question is asked, and after
+    // "Düzenlemeye dön".
+    function openRevision(index) {
+        revisionSelect.currentIndex = Qt.binding(() => editor.revisionIndex)
+        const entry = controller.revisions[index]
+        if (!entry || textOf(entry.revision) === textOf(quote.revision))
+            return
+        const id = String(quote.id)
+        const revision = Number(entry.revision) || 0
+        page.runOrConfirm(function () {
+            editor.controller.openQuote(id, revision)
+        })
+    }
+
     function pageHidden() {
         customer.dismiss()
     }
@@ -132,17 +148,14 @@ ColumnLayout {
         spacing: 8
 
         FormSelect {
+            id: revisionSelect
             objectName: "quoteRevisionSelect"
             Layout.preferredWidth: 140
             model: editor.revisionEntries
             currentIndex: editor.revisionIndex
             enabled: !editor.locked
             Accessible.name: "Teklif sürümü"
-            onActivated: index => {
-                const entry = editor.controller.revisions[index]
-                if (entry)
-                    editor.controller.openQuote(String(editor.quote.id), Number(entry.revision) || 0)
-            }
+            onActivated: index => editor.openRevision(index)
         }
         Item {
             Layout.fillWidth: true

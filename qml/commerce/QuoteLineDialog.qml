@@ -32,12 +32,19 @@ LineEntryDialog {
     // after a calculation or a save is the typed name, so the product's
     // record is read.
     property string productName: ""
+    // The product the line is for ("" for none), as the dialog last took it.
+    property string productId: ""
     // The product whose record is being read for its own name ("" for none).
-    property string namedProductId: ""
-    // A product chosen before the own name of the one before it came: the
-    // description as it was then, and the new product's name. The
-    // description is decided when the name comes.
-    property var followingName: null
+    property string nameReading: ""
+    // The person typed in the description since the dialog was filled.
+    property bool descriptionTyped: false
+    // Another product was chosen while the own name of the one before it was
+    // not known: whether the description is that product's name or one the
+    // person typed is still open. {id: the earlier product, text: the
+    // description then, name: the new product's own name, failed: the read
+    // of the earlier product's record failed, error: its sentence}. The line
+    // is not taken until the read answers or the person decides.
+    property var undecidedName: null
     readonly property var selectedPriceProduct: product.selection ? product.selection : ({})
     readonly property var productPrices: {
         const prices = catalogs.prices
@@ -71,6 +78,7 @@ LineEntryDialog {
                                       && (labor ? description.text.trim() !== "" && unit.text.trim() !== ""
                                                 : page.present(selectedPriceProduct.id) && pricesReady)
                                       && pricing.valid
+                                      && (labor || undecidedName === null)
 
     // The catalog controller serves other screens too: each opening of the
     // dialog shows only the outcomes of its own requests.
@@ -113,8 +121,10 @@ LineEntryDialog {
         lineError = ""
         product.selection = ({})
         productName = ""
-        namedProductId = ""
-        followingName = null
+        productId = ""
+        nameReading = ""
+        descriptionTyped = false
+        undecidedName = null
         catalogs.loadPrices("")
         lineType.currentIndex = 0
         description.text = ""
@@ -154,8 +164,8 @@ LineEntryDialog {
             const name = textOf(shown.description_snapshot) || textOf(shown.description)
                          || textOf(input.description) || "Ürün"
             product.selection = { "id": input.product_id, "name": name, "sku": textOf(shown.sku) }
-            namedProductId = String(input.product_id)
-            page.inventory.readProduct(namedProductId)
+            productId = String(input.product_id)
+            readOwnName(productId)
         }
         quantity.text = textOf(input.quantity)
         lineType.currentIndex = input.line_type === "LABOR" ? 1 : 0
@@ -169,20 +179,32 @@ LineEntryDialog {
         open()
     }
 
+    function readOwnName(id) {
+        nameReading = id
+        page.inventory.readProduct(id)
+    }
+
     // A product chosen by the picker, or found by its code.
     function takeProduct(record) {
         const name = textOf(record.name)
         const text = description.text
-        if (namedProductId !== "" && text.trim() !== "") {
-            // The previous product's own name is still being read.
-            followingName = { "id": namedProductId, "text": text, "name": name }
-        } else if (followingName !== null && text === followingName.text) {
-            followingName = Object.assign({}, followingName, { "name": name })
-        } else {
-            followingName = null
+        const previous = productId
+        productId = page.present(record.id) ? String(record.id) : ""
+        if (undecidedName !== null && text === undecidedName.text) {
+            // Still open: the description now stands against this product.
+            undecidedName = Object.assign({}, undecidedName, { "name": name })
+        } else if (descriptionTyped || text.trim() === "" || previous === "" || productName !== "") {
+            // A typed description stays, an empty one names the product, and
+            // one that reads the earlier product's known name follows.
+            undecidedName = null
             description.text = followedDescription(text, productName, name)
+        } else {
+            // The earlier product's own name is not known: its record is read
+            // (again) before the description is decided.
+            undecidedName = { "id": previous, "text": text, "name": name, "failed": false, "error": "" }
+            if (nameReading !== previous)
+                readOwnName(previous)
         }
-        namedProductId = ""
         productName = name
         // A material line's unit is not typed: the unit an earlier product
         // gave the line goes with it.
@@ -192,34 +214,60 @@ LineEntryDialog {
         catalogs.loadPrices(page.present(record.id) ? String(record.id) : "")
     }
 
-    // The own name of the product of a line opened for editing. When another
-    // product was chosen meanwhile, the description that was left untouched
-    // since follows it if it was the old product's name; without the record
-    // the description stays, as a typed one does.
+    // The record read for a product's own name. An open description is
+    // decided by it: it follows the new product when it reads the earlier
+    // product's name, and stays otherwise; without the record the dialog
+    // says so and waits for a read again or the person's choice.
     function takeProductRecord(id, record, error) {
-        const waited = namedProductId !== "" ? namedProductId : followingName ? followingName.id : ""
-        if (waited === "" || id !== waited)
+        if (id === "" || id !== nameReading)
             return
+        nameReading = ""
         const name = error === "" && record ? textOf(record.name) : ""
-        if (namedProductId !== "") {
-            namedProductId = ""
-            if (name === "" || product.currentValue !== id)
+        const undecided = undecidedName
+        if (undecided !== null && undecided.id === id) {
+            if (name === "") {
+                undecidedName = Object.assign({}, undecided, {
+                    "failed": true,
+                    "error": error !== "" ? error : "Ürün kaydında ad yok."
+                })
                 return
-            productName = name
-            // The picker names the product by its own record.
-            const clean = !dirty
-            product.selection = Object.assign({}, record)
-            if (clean)
-                lineBaseline = JSON.stringify(lineFields())
+            }
+            undecidedName = null
+            if (description.text === undecided.text)
+                description.text = followedDescription(undecided.text, name, undecided.name)
             return
         }
-        const following = followingName
-        followingName = null
-        if (name !== "" && description.text === following.text)
-            description.text = followedDescription(following.text, name, following.name)
+        if (name === "" || id !== productId || product.currentValue !== id)
+            return
+        productName = name
+        // The picker names the product by its own record.
+        const clean = !dirty
+        product.selection = Object.assign({}, record)
+        if (clean)
+            lineBaseline = JSON.stringify(lineFields())
+    }
+
+    // The person's answers to an open description.
+    function readNameAgain() {
+        if (undecidedName === null || nameReading !== "")
+            return
+        undecidedName = Object.assign({}, undecidedName, { "failed": false, "error": "" })
+        readOwnName(undecidedName.id)
+    }
+    function keepDescription() {
+        undecidedName = null
+        descriptionTyped = true
+    }
+    function useProductName() {
+        if (undecidedName === null)
+            return
+        description.text = undecidedName.name
+        undecidedName = null
     }
 
     function submit() {
+        if (!labor && undecidedName !== null)
+            return
         if (!labor && !pricesReady) {
             lineError = "Ürün fiyatları alınamadı; ürünü yeniden seçin."
             return
@@ -337,6 +385,10 @@ LineEntryDialog {
             Layout.fillWidth: true
             maximumLength: 1000
             placeholderText: dialog.labor ? "İşçilik açıklaması *" : "Açıklama · boşsa ürün adı"
+            onTextEdited: {
+                dialog.descriptionTyped = true
+                dialog.undecidedName = null
+            }
         }
         FormField {
             id: quantity
@@ -403,6 +455,49 @@ LineEntryDialog {
             iconName: "barcode"
             text: "Kamera"
             onClicked: dialog.scanRequested()
+        }
+    }
+
+    // Whose name the description is, while another product was chosen and
+    // the earlier product's own name is not known.
+    FeedbackBanner {
+        objectName: "quoteLineNameNotice"
+        Layout.fillWidth: true
+        readonly property var undecided: dialog.undecidedName
+        readonly property bool failed: undecided !== null && undecided.failed === true
+        visible: undecided !== null && !dialog.labor
+        severity: failed ? "warning" : "info"
+        title: failed ? "Ürünün kendi adı okunamadı" : "Ürünün kendi adı okunuyor"
+        text: undecided === null ? ""
+              : failed ? "\"" + undecided.text + "\" önceki ürünün adı olabilir. "
+                         + "Yeniden okuyun veya açıklamayı siz seçin. "
+                         + dialog.textOf(undecided.error)
+              : "\"" + undecided.text + "\" önceki ürünün adıysa yeni ürünün adıyla değişecek, "
+                + "yazılmış bir açıklamaysa kalacak. Beklemeden de seçebilirsiniz."
+    }
+    Flow {
+        objectName: "quoteLineNameChoices"
+        Layout.fillWidth: true
+        visible: dialog.undecidedName !== null && !dialog.labor
+        spacing: 8
+
+        ActionButton {
+            objectName: "quoteLineNameReadAgain"
+            visible: dialog.undecidedName !== null && dialog.undecidedName.failed === true
+            enabled: dialog.nameReading === ""
+            iconName: "refresh"
+            text: "Yeniden oku"
+            onClicked: dialog.readNameAgain()
+        }
+        ActionButton {
+            objectName: "quoteLineNameKeep"
+            text: "Açıklamayı koru"
+            onClicked: dialog.keepDescription()
+        }
+        ActionButton {
+            objectName: "quoteLineNameUseProduct"
+            text: "Yeni ürünün adını kullan"
+            onClicked: dialog.useProductName()
         }
     }
 

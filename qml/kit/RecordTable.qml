@@ -37,6 +37,12 @@ Item {
     // The list's own failure while the page's banner tells something else (a
     // held write): said above the rows, in the list's place.
     property string failure: ""
+    // Why a row's open button would do nothing now (a write held that it
+    // would start another of): while set, the open buttons are disabled and
+    // a line above the rows says why.
+    property string openLockReason: ""
+    // Why the pages cannot be changed now (see PageNavigation).
+    property string pageLockReason: ""
     readonly property bool narrow: width < 700
 
     // Plain arrays, also when a controller hands over another kind of list.
@@ -290,6 +296,19 @@ Item {
             severity: "error"
         }
 
+        Text {
+            objectName: table.partName("OpenLock")
+            Layout.fillWidth: true
+            Layout.bottomMargin: visible ? 6 : 0
+            visible: table.openLockReason !== "" && table.rowList.length > 0
+            text: table.openLockReason
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font.family: Theme.bodyFont
+            font.pixelSize: 12
+            color: Theme.muted
+        }
+
         Rectangle {
             Layout.fillWidth: true
             implicitHeight: 2
@@ -343,6 +362,15 @@ Item {
                         }
                     }
                 }
+            }
+            // More columns beyond the cells' right edge: the tab over the
+            // titles, the shadow along the rows below.
+            SidewaysMark {
+                view: list
+                x: header.x + header.width - width
+                anchors.top: parent.top
+                anchors.bottom: parent.bottom
+                bandHeight: height
             }
             Text {
                 id: actionsTitle
@@ -473,7 +501,7 @@ Item {
                                 Layout.preferredHeight: 44
                                 implicitWidth: 88
                                 text: table.openText
-                                enabled: !table.busy
+                                enabled: !table.busy && table.openLockReason === ""
                                 onClicked: table.openRequested(rowItem.modelData)
                             }
                             Loader {
@@ -492,6 +520,14 @@ Item {
                         }
                     }
                 }
+            }
+
+            SidewaysMark {
+                view: list
+                x: list.x + 8 + table.cellsWidth(list.width - 16) - width
+                anchors.top: list.top
+                anchors.bottom: list.bottom
+                bandHeight: 0
             }
 
             // Shown while the columns need more than the list's width, under
@@ -563,6 +599,7 @@ Item {
             pageSizes: table.pageSizes
             busy: table.busy
             read: table.read
+            lockReason: table.pageLockReason
             failed: (table.failed || table.failure !== "") && table.rowList.length === 0
             onPageRequested: (number) => table.pageRequested(number)
             onPageSizeRequested: (size) => table.pageSizeRequested(size)

@@ -52,6 +52,28 @@ Item {
         })
     })
 
+    // What the calculation says of each draft row, in the draft's own
+    // currency. A TRY draft takes the calculated lines as they are. The
+    // calculated lines of a draft in another currency are TRY figures: its
+    // rows take their prices and totals from the currency snapshot's lines
+    // ("original_lines", line for line) and only the tax rate from the
+    // calculated line, so no TRY figure stands under the draft's currency.
+    readonly property var draftFigures: {
+        const calculated = Lists.items(calculation.lines)
+        if (currency === "TRY")
+            return calculated
+        const snapshot = page.record(calculation.fx_snapshot)
+        const originals = page.textOf(snapshot.currency) === currency ? Lists.items(snapshot.original_lines) : []
+        return calculated.map((line, index) => {
+            const original = page.record(originals[index])
+            return {
+                "tax_rate_snapshot": page.record(line).tax_rate_snapshot,
+                "unit_price_net": original.unit_price_net,
+                "grand_total": original.grand_total
+            }
+        })
+    }
+
     readonly property string headerTitle: {
         if (page.step === 0)
             return "Satış belgeleri"
@@ -471,7 +493,7 @@ Item {
                             currency: saleFx.currency
                             lines: view.draftRows
                             // Once the draft is calculated its rows show the figures.
-                            computedLines: Lists.items(view.calculation.lines)
+                            computedLines: view.draftFigures
                             editable: true
                             canEdit: true
                             locked: view.page.locked
@@ -527,7 +549,9 @@ Item {
                         objectName: "saleCalculatedLines"
                         Layout.fillWidth: true
                         visible: view.reviewStep
-                        currency: saleFx.currency
+                        // The server's calculated lines are in TRY, whatever
+                        // the draft's currency.
+                        currency: "TRY"
                         lines: Lists.items(view.calculation.lines)
                         calculated: true
                     }

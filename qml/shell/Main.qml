@@ -66,7 +66,12 @@ ApplicationWindow {
     readonly property string currentScreenTitle: activeHeader && activeHeader.title
                                                  ? activeHeader.title : "Yarnelit çalışma alanı"
     readonly property bool inventoryScreen: pageIndex === 0 || pageIndex === 1 || pageIndex === 3
-    readonly property bool refreshAvailable: inventoryScreen || (!!activePage && activePage.canRefresh === true)
+    // The inventory's reference data could not be read: the other pages that
+    // wait on them read them again from the top bar as well.
+    readonly property bool referenceWait: backend.inventory.ready !== true && backend.inventory.referenceError !== ""
+                                          && [2, 5, 9, 10].indexOf(pageIndex) >= 0
+    readonly property bool refreshAvailable: inventoryScreen || referenceWait
+                                             || (!!activePage && activePage.canRefresh === true)
     readonly property int commerceSection: workspaceParts ? workspaceParts.commercePage.sectionIndex : 0
     readonly property string currentArea: navigationCatalog.groupForPage(pageIndex, commerceSection,
                                                                         workspaceParts ? workspaceParts.workspaceHub.area
@@ -139,8 +144,8 @@ ApplicationWindow {
     // The top bar's refresh: the inventory controller on the inventory
     // screens, otherwise the shown page's own hook when it offers one.
     function refreshCurrentPage() {
-        if (inventoryScreen) {
-            backend.inventory.refresh()
+        if (inventoryScreen || referenceWait) {
+            backend.inventory.reloadAll()
             return
         }
         if (activePage && activePage.canRefresh === true)

@@ -161,7 +161,7 @@ Item {
                         screenTitle: window.currentScreenTitle
                         workingWarehouse: window.workingWarehouse
                         refreshAvailable: window.refreshAvailable
-                        refreshEnabled: window.inventoryScreen ? !backend.inventory.busy
+                        refreshEnabled: window.inventoryScreen || window.referenceWait ? !backend.inventory.busy
                                                                : !!window.activePage && window.activePage.refreshBusy !== true
                         onBackRequested: window.goBack()
                         onRefreshRequested: window.refreshCurrentPage()
@@ -410,6 +410,7 @@ Item {
                     session: backend.session
                     lookup: backend.lookup
                     opener: backend.opener
+                    stockHeld: backend.inventory.movementPending
                     onBackRequested: window.returnTo(1)
                     onActionRequested: (command, product) => window.productAction(command, product)
                 }

@@ -469,8 +469,9 @@ int main(int argc, char **argv)
         { QStringLiteral("per-page"), QStringLiteral("Also list every page slot's visits.") },
     });
     parser.process(app);
-    // Child processes draw offscreen, like the measurements above describe.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Child processes draw offscreen, like the measurements above describe,
+    // on a screen with room for the window's whole size.
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" YARNELIT_BENCH_SCREEN);
 
     Bench bench(parser);
     const struct

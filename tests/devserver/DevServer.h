@@ -81,6 +81,7 @@ public:
     QUrl url() const { return m_server.url(); }
     quint16 port() const { return m_server.port(); }
     FakeServer &server() { return m_server; }
+    const FakeServer &server() const { return m_server; }
     // "METHOD /path" of every resource, sorted.
     QStringList resources() const { return m_resources; }
     // Serves the hostile fixture set (DevHostile): long names with "&",

@@ -169,7 +169,7 @@ void TestWriteOutcomes::addWrites()
             },
             [](AppController &app) -> QObject * { return app.inventory(); },
             QStringLiteral("Ürün listesi yeniden okundu"), QStringLiteral("/api/v1/products"),
-            QString() });
+            QStringLiteral("productPending") });
 
     m_writes.insert(QStringLiteral("customer"),
         { "PATCH", QStringLiteral("/api/v1/customers/cus-ege-cam"), {},

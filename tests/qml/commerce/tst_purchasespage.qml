@@ -300,6 +300,7 @@ Item {
             tryCompare(page, "editing", true)
             const currency = item("purchaseFxCurrency")
             currency.currentIndex = 1 // USD
+            compare(item("purchaseHeading").text, "ALIŞ TESLİMİ / USD", "the heading names the draft's currency")
             page.beginLine()
             tryCompare(lineEditor(), "opened", true)
             lineField("purchaseQuantity").text = "2"
@@ -308,6 +309,7 @@ Item {
             lineField("purchasePrice").text = "12,5"
             compare(lineEditor().valid, true)
             currency.currentIndex = 0
+            compare(item("purchaseHeading").text, "ALIŞ TESLİMİ / TRY")
             lineField("purchasePrice").text = ""
             compare(lineEditor().valid, true)
         }

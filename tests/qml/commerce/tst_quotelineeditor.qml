@@ -285,8 +285,10 @@ Item {
         // one does; one the person typed stays, also when it was typed before
         // a calculation or a save, so that the line's own description reads
         // it. The own name comes from the product's record, read when the
-        // line is opened; a product chosen before it came waits for it, and
-        // without it the description stays. The line's code and price are
+        // line is opened; a product chosen before it came waits for it.
+        // Without it the record is read again when another product is
+        // chosen, and when that read fails too the dialog says so and the
+        // line waits for the person's choice. The line's code and price are
         // the new product's either way.
         function test_descriptionFollowsTheProduct_data() {
             const own = "Banyo dolabı 60 cm beyaz"
@@ -303,7 +305,14 @@ Item {
                   field: next, sent: next },
                 { tag: "typed name, own name read after the choice", stored: typed, typed: null, held: true,
                   field: typed, sent: typed },
-                { tag: "own name not read", stored: own, typed: null, readFails: true, field: own, sent: own }
+                { tag: "own name read again at the choice", stored: own, typed: null, readFailsOnce: true,
+                  field: next, sent: next },
+                { tag: "own name not read, the new product's name chosen", stored: own, typed: null,
+                  readFails: true, choice: "quoteLineNameUseProduct", field: next, sent: next },
+                { tag: "own name not read, the description kept", stored: own, typed: null,
+                  readFails: true, choice: "quoteLineNameKeep", field: own, sent: own },
+                { tag: "own name not read, typed over", stored: own, typed: null, readFails: true,
+                  retyped: "Beyaz dolap", field: "Beyaz dolap", sent: "Beyaz dolap" }
             ]
         }
         function test_descriptionFollowsTheProduct(data) {
@@ -311,7 +320,7 @@ Item {
                           "sale_price_net": "5800.0000" }
             backend.route("GET", "/api/v1/products/prd-bd060/sale-prices",
                           prices({ "product_id": "prd-bd060", "price_version": 3, "card_price_net": "5800.0000" }))
-            if (data.readFails)
+            if (data.readFails || data.readFailsOnce)
                 backend.routeError("GET", "/api/v1/products", 500, "Ürün okunamadı.")
             else
                 backend.route("GET", "/api/v1/products", { "items": [own], "total": 1 }, { "held": !!data.held })
@@ -325,11 +334,13 @@ Item {
             const picker = control("quoteProduct")
             if (data.held)
                 tryVerify(() => backend.heldCount() === 1)
-            else if (data.readFails)
+            else if (data.readFails || data.readFailsOnce)
                 tryVerify(() => backend.requestsTo("/api/v1/products").length === reads + 1
                                 && backend.repliesAwaited() === 0)
             else
                 tryCompare(picker, "currentText", own.name, 15000, "the picker names the product by its record")
+            if (data.readFailsOnce)
+                backend.route("GET", "/api/v1/products", { "items": [own], "total": 1 })
             const description = control("quoteLineDescription")
             compare(description.text, data.stored)
             if (data.typed !== null)
@@ -337,8 +348,31 @@ Item {
             chooseMaterial()
             if (data.held) {
                 compare(description.text, data.stored, "decided once the old product's name is known")
+                verify(!control("addQuoteLineButton").enabled, "the line waits for the old product's name")
                 backend.release()
                 settle()
+            }
+            if (data.readFailsOnce) {
+                tryVerify(() => backend.requestsTo("/api/v1/products").length === reads + 2,
+                          15000, "the old product's record is read again")
+                settle()
+            }
+            if (data.readFails) {
+                tryVerify(() => backend.requestsTo("/api/v1/products").length === reads + 2,
+                          15000, "the old product's record is read again")
+                settle()
+                const notice = control("quoteLineNameNotice")
+                verify(notice.visible, "the dialog says that the old product's name could not be read")
+                compare(notice.title, "Ürünün kendi adı okunamadı")
+                compare(description.text, data.stored, "nothing is decided without the name")
+                verify(!control("addQuoteLineButton").enabled, "the line waits for the person's choice")
+                if (data.choice) {
+                    control(data.choice).clicked()
+                } else {
+                    description.text = data.retyped
+                    description.textEdited()
+                }
+                verify(!notice.visible)
             }
             compare(description.text, data.field)
             compare(dialog().lineFields().description, data.sent)

@@ -305,6 +305,32 @@ Item {
                 compare(page.deferredAction, null)
             }
 
+            // Another revision replaces the draft too. Turned down, the
+            // selector shows the revision that is still open and nothing is
+            // read; let go, the chosen revision is opened.
+            const revisions = control("quoteRevisionSelect")
+            const opens = backend.requestsTo("/api/v1/quotes/q-7").length
+            revisions.currentIndex = 1
+            revisions.activated(1)
+            tryCompare(control("quoteDiscardDialog"), "opened", true)
+            compare(revisions.currentText, "2")
+            press("discardBackButton", "quoteDiscardDialog")
+            tryCompare(control("quoteDiscardDialog"), "opened", false)
+            settle()
+            compare(revisions.currentText, "2")
+            compare(backend.requestsTo("/api/v1/quotes/q-7").length, opens)
+            compare(control("quoteTitle").text, "Mutfak dolabıx")
+            compare(page.deferredAction, null)
+            revisions.currentIndex = 1
+            revisions.activated(1)
+            tryCompare(control("quoteDiscardDialog"), "opened", true)
+            press("discardConfirmButton", "quoteDiscardDialog")
+            tryVerify(() => backend.requestsTo("/api/v1/quotes/q-7").length === opens + 1)
+            const read = backend.requestsTo("/api/v1/quotes/q-7")
+            compare(read[read.length - 1].query.revision, "1")
+            settle()
+            typeInto("quoteTitle", "x")
+
             press("newQuoteButton")
             tryCompare(control("quoteDiscardDialog"), "opened", true)
             press("discardConfirmButton", "quoteDiscardDialog")

@@ -302,6 +302,57 @@ Item {
             compare(cells(), ["27.9000", "%0 / Hesaplanmadı", "Hesaplanmadı"])
         }
 
+        // A draft in another currency keeps its rows in that currency: the
+        // calculated lines are TRY figures, so its rows take their price and
+        // total from the currency snapshot's lines and only the tax rate
+        // from the calculated line; without the snapshot's lines they show
+        // no total rather than a TRY one. The calculated lines below are
+        // labelled TRY.
+        function test_foreignDraftRowsKeepTheirCurrency_data() {
+            return [
+                { tag: "with the snapshot's lines", originals: true, cells: ["10.0000", "%0 / %20", "12.00"] },
+                { tag: "without them", originals: false, cells: ["10.0000", "%0 / %20", "\u2014"] }
+            ]
+        }
+        function test_foreignDraftRowsKeepTheirCurrency(data) {
+            startDraft("SALE")
+            part("saleMoreDetails").checked = true
+            findChild(page, "saleFxCurrency").currentIndex = 1
+            findChild(page, "saleFxRate").text = "35.7058"
+            routePrices(cable, cablePrices)
+            page.selectProduct(cable)
+            tryVerify(() => page.productPrices.product_id === "prd-nym", 15000)
+            editor().open()
+            findChild(editor().contentItem, "saleQuantity").text = "1"
+            findChild(editor().contentItem, "salePrice").text = "10.0000"
+            page.addLine()
+            const snapshot = { "currency": "USD", "rate": "35.7058", "source": "MANUAL", "side": "SELL",
+                               "rate_date": "2026-11-20",
+                               "original_totals": { "subtotal": "10.00", "discount_total": "0.00",
+                                                    "tax_total": "2.00", "grand_total": "12.00" } }
+            if (data.originals)
+                snapshot.original_lines = [{ "position": 1, "quantity": "1.000", "unit_price_net": "10.0000",
+                                             "discount_total": "0.00", "net_total": "10.00", "tax_total": "2.00",
+                                             "grand_total": "12.00" }]
+            backend.route("POST", "/api/v1/sales/calculate", Object.assign({}, calculation, {
+                "subtotal": "357.06", "tax_total": "71.41", "grand_total": "428.47", "fx_snapshot": snapshot,
+                "lines": [{ "line_type": "PRODUCT", "product_id": "prd-nym", "quantity": "1.000",
+                            "unit_price_net": "357.0580", "discount_rate": "0", "tax_rate_snapshot": "20",
+                            "grand_total": "428.47", "description_snapshot": "NYM kablo 3x2,5 mm²" }] }))
+            next()
+            tryCompare(page, "step", 3, 15000)
+            const row = findChild(part("saleDraftLines"), "documentLine0")
+            const cell = (index, name) => findChild(findChild(row, "documentLineCell" + index), name).text
+            compare([1, 2, 3].map(index => cell(index, "documentLineValue")), data.cells)
+            const captions = [1, 3].map(index => findChild(row, "documentLineCell" + index).children[0].text)
+            compare(captions, ["BİRİM NET / USD", "SATIR TOPLAMI / USD"])
+            const calculated = part("saleCalculatedLines")
+            compare(calculated.currency, "TRY")
+            compare(findChild(findChild(findChild(calculated, "documentLine0"), "documentLineCell3"),
+                              "documentLineValue").text, "428.47")
+            part("saleMoreDetails").checked = false
+        }
+
         function test_backTakesAProformaOneStepAndASaleToTheList() {
             startDraft("PROFORMA")
             page.step = 2
