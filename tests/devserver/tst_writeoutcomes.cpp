@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
@@ -55,6 +56,7 @@ private:
     std::unique_ptr<AppController> m_app;
     QHash<QString, Write> m_writes;
     int m_serial = 0;
+    QTemporaryDir m_files;
     // The write whose answer the proxy before the server replaces, once.
     QPair<QByteArray, QString> m_failing;
     FakeResponse m_failure;
@@ -160,6 +162,17 @@ void TestWriteOutcomes::addWrites()
             [](AppController &app) -> QObject * { return app.inventory(); },
             QStringLiteral("aynı işlemi yeniden deneyin"), QString(),
             QStringLiteral("movementPending") });
+    m_writes.insert(QStringLiteral("stock workbook"),
+        { "POST", QStringLiteral("/api/v1/imports/imp-nym-0001/apply"),
+            [this](AppController &app) {
+                const QString file = m_files.filePath(QStringLiteral("stok.xlsx"));
+                QVERIFY(TestSupport::writeFile(file, QByteArray("PK\x03\x04 stok")));
+                app.imports()->preview(QUrl::fromLocalFile(file), QStringLiteral("STOCK"),
+                    QStringLiteral("RECEIPT"), QStringLiteral("IRS-2026-1"));
+            },
+            [](AppController &app) { app.imports()->apply(); },
+            [](AppController &app) -> QObject * { return app.imports(); },
+            QStringLiteral("Aynı aktarımı yeniden deneyin"), QString(), QStringLiteral("pending") });
     m_writes.insert(QStringLiteral("product"),
         { "POST", QStringLiteral("/api/v1/products"), {},
             [this](AppController &app) {
@@ -422,6 +435,7 @@ void TestWriteOutcomes::sentenceByFault_data()
     // fails in every way.
     const QStringList everyWay { QStringLiteral("account rights"), QStringLiteral("stock receipt"),
         QStringLiteral("product"), QStringLiteral("quote revision"), QStringLiteral("count entry"),
+        QStringLiteral("stock workbook"),
         QStringLiteral("definition"), QStringLiteral("currency basis"),
         QStringLiteral("photo archive"), QStringLiteral("HR job"), QStringLiteral("packaging"),
         QStringLiteral("customer"), QStringLiteral("supplier"), QStringLiteral("company settings"),
