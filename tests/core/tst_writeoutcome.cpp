@@ -48,12 +48,13 @@ private slots:
         const QByteArray record = R"({"id":"r-1"})";
         const QByteArray serverError = R"json({"error":{"message":"Sunucu hatası (deneme)"}})json";
         QTest::newRow("saved") << answer(201, true, record) << Kind::Done << QString();
-        QTest::newRow("refused")
-            << answer(422, true, R"({"error":{"message":"Miktar geçersiz."}})") << Kind::Refused
-            << QStringLiteral("Miktar geçersiz.");
+        QTest::newRow("refused") << answer(422, true, R"({"error":{"message":"Miktar geçersiz."}})")
+                                 << Kind::Refused << QStringLiteral("Miktar geçersiz.");
         QTest::newRow("conflict") << answer(409, true, QByteArray()) << Kind::Refused
-                                  << QStringLiteral("Sunucu isteği tamamlayamadı. Yeniden deneyin.");
-        QTest::newRow("never left") << answer(0, false, QByteArray()) << Kind::NotSent << kNoConnection;
+                                  << QStringLiteral(
+                                         "Sunucu isteği tamamlayamadı. Yeniden deneyin.");
+        QTest::newRow("never left")
+            << answer(0, false, QByteArray()) << Kind::NotSent << kNoConnection;
         QTest::newRow("answer lost")
             << answer(0, true, QByteArray()) << Kind::Unknown
             << QStringLiteral("Sunucudan yanıt alınamadı; işlem kaydedilmiş olabilir. ") + kAdvice;
@@ -100,8 +101,8 @@ private slots:
     // held as unknown, told as an answer that came and could not be read.
     void successWithoutItsFields()
     {
-        const ApiResult read
-            = AnswerReader::written(answer(201, true, R"({"id":7})"), { { "id", AnswerReader::Kind::Id } });
+        const ApiResult read = AnswerReader::written(
+            answer(201, true, R"({"id":7})"), { { "id", AnswerReader::Kind::Id } });
         QVERIFY(!read.ok);
         QVERIFY(read.uncertain);
         QCOMPARE(WriteOutcome::of(read), WriteOutcome::Kind::Unknown);

@@ -68,8 +68,8 @@ private:
         if (!TestSupport::waitUntil([session] { return !session->authenticated(); }))
             return false;
         QString error;
-        const bool in = m_client->signIn(m_server.url(), username,
-            QStringLiteral("yarnelit-gelistirme"), 15000, &error);
+        const bool in = m_client->signIn(
+            m_server.url(), username, QStringLiteral("yarnelit-gelistirme"), 15000, &error);
         if (!in)
             qWarning("%s", qPrintable(error));
         return in;
@@ -107,7 +107,8 @@ private slots:
         QVERIFY(m_client->resize(1280, 900));
         m_server.server().setAnswerFilter(
             [this](const FakeRequest &request, const FakeResponse &answer) {
-                const QString key = QString::fromLatin1(request.method) + QLatin1Char(' ') + request.path;
+                const QString key
+                    = QString::fromLatin1(request.method) + QLatin1Char(' ') + request.path;
                 if (!m_failing.removeOne(key))
                     return answer;
                 return FakeResponse::error(500, QString::fromUtf8(kServerError));
@@ -141,7 +142,8 @@ private slots:
         QTRY_VERIFY(!dialogBanner("passwordEditorDialog").isEmpty());
         const QString lost = dialogBanner("passwordEditorDialog");
         verifyUnknown(lost);
-        QVERIFY2(lost.contains(QStringLiteral("Yeni parolanız geçerli olabilir")), qPrintable(lost));
+        QVERIFY2(
+            lost.contains(QStringLiteral("Yeni parolanız geçerli olabilir")), qPrintable(lost));
         QVERIFY2(!lost.contains(QStringLiteral("Listeyi")), qPrintable(lost));
         QCOMPARE(dialogBanner("passwordEditorDialog", "heading"),
             QStringLiteral("Sonuç henüz doğrulanmadı"));
@@ -151,7 +153,8 @@ private slots:
         typePasswords("yarnelit-gelistirme", "satis-yeni-parola-2026");
         QVERIFY(press(QStringLiteral("changePasswordButton")));
         QTRY_VERIFY(sent("POST", path) == 2 && !accounts->busy());
-        QTRY_VERIFY(dialogBanner("passwordEditorDialog").contains(QStringLiteral("Mevcut parola hatalı.")));
+        QTRY_VERIFY(
+            dialogBanner("passwordEditorDialog").contains(QStringLiteral("Mevcut parola hatalı.")));
         const QString refused = dialogBanner("passwordEditorDialog");
         QVERIFY2(refused.contains(QStringLiteral("yeni parolanız geçerli")), qPrintable(refused));
         shot(QStringLiteral("own-password-retried.png"));
@@ -185,7 +188,8 @@ private slots:
         QVERIFY2(said.contains(QStringLiteral("deneme1 hesabı oluşturulmuş")), qPrintable(said));
         QVERIFY2(!said.contains(QStringLiteral("Listeyi kontrol edin")), qPrintable(said));
         QVERIFY(closed("accountEditor"));
-        QTRY_VERIFY(WalkSupport::shownTexts(*m_client).join(QLatin1Char('\n'))
+        QTRY_VERIFY(WalkSupport::shownTexts(*m_client)
+                        .join(QLatin1Char('\n'))
                         .contains(QStringLiteral("deneme1")));
         shot(QStringLiteral("new-account-lost.png"));
     }
@@ -208,7 +212,8 @@ private slots:
         QTRY_VERIFY(!banner("accountEditorError").isEmpty());
         const QString unknown = banner("accountEditorError");
         verifyUnknown(unknown);
-        QVERIFY2(unknown.contains(QStringLiteral("Hesap oluşturulmuş olabilir")), qPrintable(unknown));
+        QVERIFY2(
+            unknown.contains(QStringLiteral("Hesap oluşturulmuş olabilir")), qPrintable(unknown));
         shot(QStringLiteral("new-account-unknown.png"));
 
         // The person sends the same account again.
@@ -217,7 +222,8 @@ private slots:
         QVERIFY(opened("accountReviewDialog"));
         QVERIFY(m_client->press(inPopup("accountReviewDialog", "confirmReviewButton")));
         QTRY_VERIFY(!accounts->busy());
-        QTRY_VERIFY(banner("accountsBanner").contains(QStringLiteral("deneme2 hesabı oluşturulmuş")));
+        QTRY_VERIFY(
+            banner("accountsBanner").contains(QStringLiteral("deneme2 hesabı oluşturulmuş")));
         QCOMPARE(sent("POST", path), before + 1);
         int listed = 0;
         for (const QVariant &user : accounts->users())
@@ -293,21 +299,23 @@ private slots:
         QVERIFY(line);
         QMetaObject::invokeMethod(line, "clicked");
         QVERIFY(opened("countLineEditorDialog"));
-        inPopup("countLineEditorDialog", "countQuantity")->setProperty("text", QStringLiteral("21"));
+        inPopup("countLineEditorDialog", "countQuantity")
+            ->setProperty("text", QStringLiteral("21"));
         m_server.server().hangUpOnce("POST", path);
         QVERIFY(m_client->press(inPopup("countLineEditorDialog", "saveCountLineButton")));
         QTRY_VERIFY(counts->pending() && !counts->busy());
         QTRY_VERIFY(!dialogBanner("countLineEditorDialog").isEmpty());
         const QString said = dialogBanner("countLineEditorDialog");
         verifyUnknown(said);
-        for (const QString &button :
-            { QStringLiteral("Aynı kaydı kontrol et / tekrar dene"), QStringLiteral("Aynı isteği tekrar dene") })
+        for (const QString &button : { QStringLiteral("Aynı kaydı kontrol et / tekrar dene"),
+                 QStringLiteral("Aynı isteği tekrar dene") })
             QVERIFY2(said.count(button) == 1, qPrintable(said));
         QVERIFY2(!said.contains(QStringLiteral("Tekrar dene ")), qPrintable(said));
         QVERIFY2(said.count(QStringLiteral("tekrar dene")) == 2, qPrintable(said));
         // Both buttons stand where the person is.
         QVERIFY(inPopup("countLineEditorDialog", "countLineEditorRetry")->isVisible());
-        QCOMPARE(inPopup("countLineEditorDialog", "countLineEditorRetry")->property("text").toString(),
+        QCOMPARE(
+            inPopup("countLineEditorDialog", "countLineEditorRetry")->property("text").toString(),
             QStringLiteral("Aynı kaydı kontrol et / tekrar dene"));
         QCOMPARE(m_client->item(QStringLiteral("countsRetryButton"))->property("text").toString(),
             QStringLiteral("Aynı isteği tekrar dene"));
@@ -358,9 +366,12 @@ private slots:
         const QString product = inventory->notification();
         QVERIFY2(product.startsWith(QString::fromUtf8(kServerError)), qPrintable(product));
         verifyUnknown(product);
-        QVERIFY2(product.contains(QStringLiteral("Ürün listesi yeniden okundu")), qPrintable(product));
+        QVERIFY2(
+            product.contains(QStringLiteral("Ürün listesi yeniden okundu")), qPrintable(product));
         QTRY_VERIFY(sent("GET", products) > reads);
-        QTRY_VERIFY(shownTexts().join(QLatin1Char('\n')).contains(QStringLiteral("İşlem yine de kaydedilmiş olabilir")));
+        QTRY_VERIFY(shownTexts()
+                        .join(QLatin1Char('\n'))
+                        .contains(QStringLiteral("İşlem yine de kaydedilmiş olabilir")));
         shot(QStringLiteral("product-server-error.png"));
     }
 };

@@ -83,7 +83,10 @@ private:
         return probe.serverPort();
     }
 
-    QString unique(const char *stem) { return QString::fromLatin1(stem) + QString::number(++m_serial); }
+    QString unique(const char *stem)
+    {
+        return QString::fromLatin1(stem) + QString::number(++m_serial);
+    }
 
     static QString said(QObject *controller)
     {
@@ -136,15 +139,18 @@ void TestWriteOutcomes::addWrites()
     const auto users = [](AppController &app) -> QObject * { return app.accounts(); };
     m_writes.insert(QStringLiteral("account rights"),
         { "PATCH", QStringLiteral("/api/v1/users/usr-0003"), {},
-            [](AppController &app) { app.accounts()->update(QStringLiteral("usr-0003"),
-                                         QStringLiteral("USER"), true); },
-            users, QStringLiteral("Kullanıcı listesi yeniden okundu"), QStringLiteral("/api/v1/users"),
-            QString() });
+            [](AppController &app) {
+                app.accounts()->update(QStringLiteral("usr-0003"), QStringLiteral("USER"), true);
+            },
+            users, QStringLiteral("Kullanıcı listesi yeniden okundu"),
+            QStringLiteral("/api/v1/users"), QString() });
     m_writes.insert(QStringLiteral("account HR access"),
         { "PATCH", QStringLiteral("/api/v1/users/usr-0003"), {},
-            [](AppController &app) { app.accounts()->setHrAccess(QStringLiteral("usr-0003"), true); },
-            users, QStringLiteral("Kullanıcı listesi yeniden okundu"), QStringLiteral("/api/v1/users"),
-            QString() });
+            [](AppController &app) {
+                app.accounts()->setHrAccess(QStringLiteral("usr-0003"), true);
+            },
+            users, QStringLiteral("Kullanıcı listesi yeniden okundu"),
+            QStringLiteral("/api/v1/users"), QString() });
     m_writes.insert(QStringLiteral("account password"),
         { "POST", QStringLiteral("/api/v1/users/usr-0003/password"), {},
             [](AppController &app) {
@@ -172,7 +178,8 @@ void TestWriteOutcomes::addWrites()
             },
             [](AppController &app) { app.imports()->apply(); },
             [](AppController &app) -> QObject * { return app.imports(); },
-            QStringLiteral("Aynı aktarımı yeniden deneyin"), QString(), QStringLiteral("pending") });
+            QStringLiteral("Aynı aktarımı yeniden deneyin"), QString(),
+            QStringLiteral("pending") });
     m_writes.insert(QStringLiteral("product"),
         { "POST", QStringLiteral("/api/v1/products"), {},
             [this](AppController &app) {
@@ -258,7 +265,8 @@ void TestWriteOutcomes::addWrites()
             [](AppController &app) { app.business()->openDocument(QStringLiteral("sat-0041")); },
             [](AppController &app) { app.business()->invoice(); },
             [](AppController &app) -> QObject * { return app.business(); },
-            QStringLiteral("Satış listesinde kontrol edin"), QString(), QStringLiteral("pending") });
+            QStringLiteral("Satış listesinde kontrol edin"), QString(),
+            QStringLiteral("pending") });
     m_writes.insert(QStringLiteral("e-document"),
         { "POST", QStringLiteral("/api/v1/sales/fat-0007/e-document"),
             [](AppController &app) { app.business()->openDocument(QStringLiteral("fat-0007")); },
@@ -282,16 +290,18 @@ void TestWriteOutcomes::addWrites()
             },
             [](AppController &app) { app.documents()->reverse(QStringLiteral("Yanlış tutar")); },
             [](AppController &app) -> QObject * { return app.documents(); },
-            QStringLiteral("Belge listesinde kontrol edin"), QString(), QStringLiteral("pending") });
+            QStringLiteral("Belge listesinde kontrol edin"), QString(),
+            QStringLiteral("pending") });
 
     m_writes.insert(QStringLiteral("finance payment"),
         { "POST", QStringLiteral("/api/v1/finance/operations"),
             [](AppController &app) {
-                app.finance()->preview({ { "kind", QStringLiteral("PAYMENT") },
-                    { "amount", QStringLiteral("150") }, { "entry_date", QStringLiteral("2026-03-02") },
-                    { "direction", QStringLiteral("IN") }, { "method", QStringLiteral("CASH") },
-                    { "description", QStringLiteral("Tahsilat") },
-                    { "account_id", QStringLiteral("fa-0006") } });
+                app.finance()->preview(
+                    { { "kind", QStringLiteral("PAYMENT") }, { "amount", QStringLiteral("150") },
+                        { "entry_date", QStringLiteral("2026-03-02") },
+                        { "direction", QStringLiteral("IN") }, { "method", QStringLiteral("CASH") },
+                        { "description", QStringLiteral("Tahsilat") },
+                        { "account_id", QStringLiteral("fa-0006") } });
             },
             [](AppController &app) { app.finance()->save(); },
             [](AppController &app) -> QObject * { return app.finance(); },
@@ -300,10 +310,11 @@ void TestWriteOutcomes::addWrites()
     m_writes.insert(QStringLiteral("treasury income"),
         { "POST", QStringLiteral("/api/v1/treasury/operations"),
             [](AppController &app) {
-                app.treasury()->preview({ { "kind", QStringLiteral("INCOME") },
-                    { "amount", QStringLiteral("12.5") }, { "entry_date", QStringLiteral("2026-03-02") },
-                    { "description", QStringLiteral("Faiz geliri") },
-                    { "reference", QString() }, { "account_id", QStringLiteral("ta-0002") } });
+                app.treasury()->preview(
+                    { { "kind", QStringLiteral("INCOME") }, { "amount", QStringLiteral("12.5") },
+                        { "entry_date", QStringLiteral("2026-03-02") },
+                        { "description", QStringLiteral("Faiz geliri") },
+                        { "reference", QString() }, { "account_id", QStringLiteral("ta-0002") } });
             },
             [](AppController &app) { app.treasury()->save(); },
             [](AppController &app) -> QObject * { return app.treasury(); },
@@ -316,13 +327,12 @@ void TestWriteOutcomes::addWrites()
                 app.counts()->create(QStringLiteral("wh-sube"), unique("Raf sayımı "), false);
             },
             [](AppController &app) -> QObject * { return app.counts(); },
-            QStringLiteral("Aynı isteği tekrar dene düğmesi"), QString(), QStringLiteral("pending") });
+            QStringLiteral("Aynı isteği tekrar dene düğmesi"), QString(),
+            QStringLiteral("pending") });
 
     m_writes.insert(QStringLiteral("count entry"),
         { "POST", QStringLiteral("/api/v1/stock-counts/cnt-0008/entries"),
-            [](AppController &app) {
-                app.counts()->open(QStringLiteral("cnt-0008"));
-            },
+            [](AppController &app) { app.counts()->open(QStringLiteral("cnt-0008")); },
             [](AppController &app) {
                 app.counts()->select({ { "product_id", QStringLiteral("prd-nym-3x25") } });
                 app.counts()->save(QStringLiteral("10"));
@@ -336,7 +346,8 @@ void TestWriteOutcomes::addWrites()
             [](AppController &app) { app.packaging()->load(QStringLiteral("prd-priz-ak")); },
             [](AppController &app) {
                 app.packaging()->create(QStringLiteral("prd-priz-ak"),
-                    { { "code", QStringLiteral("KOLI-10") }, { "unit_id", QStringLiteral("unit-kutu") },
+                    { { "code", QStringLiteral("KOLI-10") },
+                        { "unit_id", QStringLiteral("unit-kutu") },
                         { "base_quantity", QStringLiteral("10") } });
             },
             [](AppController &app) -> QObject * { return app.packaging(); },
@@ -372,7 +383,8 @@ void TestWriteOutcomes::addWrites()
                         { "decimal_places", 2 } });
             },
             [](AppController &app) -> QObject * { return app.references(); },
-            QStringLiteral("aynı işlemi tekrar kontrol edin"), QString(), QStringLiteral("pending") });
+            QStringLiteral("aynı işlemi tekrar kontrol edin"), QString(),
+            QStringLiteral("pending") });
     m_writes.insert(QStringLiteral("currency basis"),
         { "PUT", QStringLiteral("/api/v1/fx/products/prd-ttr-2x1/basis"),
             [](AppController &app) { app.fx()->loadBasis(QStringLiteral("prd-ttr-2x1")); },
@@ -390,7 +402,8 @@ void TestWriteOutcomes::addWrites()
                 app.photos()->action(QStringLiteral("ph-cat6-kapak"), QStringLiteral("ARCHIVE"));
             },
             [](AppController &app) -> QObject * { return app.photos(); },
-            QStringLiteral("Aynı işlemi tekrar dene düğmesi"), QString(), QStringLiteral("pending") });
+            QStringLiteral("Aynı işlemi tekrar dene düğmesi"), QString(),
+            QStringLiteral("pending") });
     m_writes.insert(QStringLiteral("HR job"),
         { "POST", QStringLiteral("/api/v1/hr/jobs"), {},
             [this](AppController &app) {
@@ -414,7 +427,8 @@ void TestWriteOutcomes::addWrites()
             },
             [](AppController &app) { app.documents()->save(); },
             [](AppController &app) -> QObject * { return app.documents(); },
-            QStringLiteral("Belge listesinde kontrol edin"), QString(), QStringLiteral("pending") });
+            QStringLiteral("Belge listesinde kontrol edin"), QString(),
+            QStringLiteral("pending") });
 
     m_writes.insert(QStringLiteral("field team"),
         { "POST", QStringLiteral("/api/v1/field/teams"), {},
@@ -435,12 +449,12 @@ void TestWriteOutcomes::sentenceByFault_data()
     // fails in every way.
     const QStringList everyWay { QStringLiteral("account rights"), QStringLiteral("stock receipt"),
         QStringLiteral("product"), QStringLiteral("quote revision"), QStringLiteral("count entry"),
-        QStringLiteral("stock workbook"),
-        QStringLiteral("definition"), QStringLiteral("currency basis"),
-        QStringLiteral("photo archive"), QStringLiteral("HR job"), QStringLiteral("packaging"),
-        QStringLiteral("customer"), QStringLiteral("supplier"), QStringLiteral("company settings"),
-        QStringLiteral("receipt reversal"), QStringLiteral("finance payment"),
-        QStringLiteral("count"), QStringLiteral("packaging state"), QStringLiteral("pos settings"),
+        QStringLiteral("stock workbook"), QStringLiteral("definition"),
+        QStringLiteral("currency basis"), QStringLiteral("photo archive"), QStringLiteral("HR job"),
+        QStringLiteral("packaging"), QStringLiteral("customer"), QStringLiteral("supplier"),
+        QStringLiteral("company settings"), QStringLiteral("receipt reversal"),
+        QStringLiteral("finance payment"), QStringLiteral("count"),
+        QStringLiteral("packaging state"), QStringLiteral("pos settings"),
         QStringLiteral("supplier discount"), QStringLiteral("field team") };
     QStringList names = m_writes.keys();
     names.sort();
@@ -449,8 +463,8 @@ void TestWriteOutcomes::sentenceByFault_data()
             ? QList<Fault> { Fault::ServerError, Fault::Lost, Fault::Unreadable, Fault::NotSent }
             : QList<Fault> { Fault::ServerError };
         for (Fault fault : faults) {
-            QTest::addRow("%s, %s", qPrintable(name),
-                QMetaEnum::fromType<Fault>().valueToKey(int(fault)))
+            QTest::addRow(
+                "%s, %s", qPrintable(name), QMetaEnum::fromType<Fault>().valueToKey(int(fault)))
                 << name << fault;
         }
     }
@@ -502,8 +516,9 @@ void TestWriteOutcomes::sentenceByFault()
         return;
     }
     QList<FakeRequest> after = m_dev->server().requests().mid(before);
-    const bool written = std::any_of(after.begin(), after.end(),
-        [&w](const FakeRequest &request) { return request.method == w.method && request.path == w.path; });
+    const bool written = std::any_of(after.begin(), after.end(), [&w](const FakeRequest &request) {
+        return request.method == w.method && request.path == w.path;
+    });
     QVERIFY(written);
     verify(said.contains(QStringLiteral("kaydedilmiş olabilir")), "the outcome is unknown");
     verify(said.contains(w.advice), "the advice of the place");
@@ -536,10 +551,10 @@ void TestWriteOutcomes::sentenceByFault()
             if (after.at(i).method == w.method && after.at(i).path == w.path)
                 at = i;
         }
-        const bool reread = std::any_of(after.begin() + at + 1, after.end(),
-            [&w](const FakeRequest &request) {
-                return request.method == "GET" && request.path == w.reread;
-            });
+        const bool reread
+            = std::any_of(after.begin() + at + 1, after.end(), [&w](const FakeRequest &request) {
+                  return request.method == "GET" && request.path == w.reread;
+              });
         verify(reread, qPrintable(QStringLiteral("%1 read again").arg(w.reread)));
     }
 }
