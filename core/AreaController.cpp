@@ -149,14 +149,16 @@ void AreaController::endVisit(const QString &tag)
     m_owners.end(tag);
 }
 
-void AreaController::writeOutcome(const ApiResult &result, const QString &done, const QString &advice)
+void AreaController::writeOutcome(
+    const ApiResult &result, const QString &done, const QString &advice)
 {
     writeAnswered();
     // Without advice the answer's own sentence stands: a write's answer was
     // told as such when it was read (AnswerReader::written), and some
     // controllers show a read's answer through here too.
     setOutcome(!result.ok,
-        result.ok ? done : (advice.isEmpty() ? result.message : WriteOutcome::sentence(result, advice)));
+        result.ok ? done
+                  : (advice.isEmpty() ? result.message : WriteOutcome::sentence(result, advice)));
 }
 
 void AreaController::readStarts()

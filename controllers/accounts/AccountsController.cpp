@@ -24,8 +24,7 @@ const char kRightsSaved[] = "Yetkiler kaydedildi.";
 // What a person looks at when an account's write may have been carried out.
 const char kAccountAdvice[] = "Kullanıcı listesi yeniden okundu; hesabı açıp kontrol edin, "
                               "gerekirse değişikliği yeniden kaydedin.";
-const char kResetAdvice[]
-    = "Yeni parola geçerli olabilir; gerekirse parolayı yeniden yenileyin.";
+const char kResetAdvice[] = "Yeni parola geçerli olabilir; gerekirse parolayı yeniden yenileyin.";
 const char kCreateAdvice[] = "Hesap oluşturulmuş olabilir; kullanıcı listesi yeniden okundu.";
 const char kCreateNotListed[] = "%1 hesabı kullanıcı listesinde görünmüyor. Hesabı yeniden "
                                 "oluşturduğunuzda önce aynı ad aranır; hesap iki kez oluşturulmaz.";
@@ -205,7 +204,8 @@ void AccountsController::create(
     setState(next);
 
     const auto sendCreate = [this, request, username] {
-        send(request, [this, username](const ApiResult &result) { finishCreate(username, result); });
+        send(
+            request, [this, username](const ApiResult &result) { finishCreate(username, result); });
     };
     if (!m_unknownAccounts.contains(username)) {
         sendCreate();
@@ -213,16 +213,18 @@ void AccountsController::create(
     }
     // The last create of this name may have been carried out: the account
     // is looked for first, so that a retry never makes a second one.
-    lookFor(username, [this, username, sendCreate](std::optional<bool> found, const QString &failure) {
-        if (!found) {
-            endWithOutcome(true, QString::fromUtf8(kCreateNotChecked).arg(failure), true, false);
-            return;
-        }
-        if (*found)
-            accountFound(username);
-        else
-            sendCreate();
-    });
+    lookFor(
+        username, [this, username, sendCreate](std::optional<bool> found, const QString &failure) {
+            if (!found) {
+                endWithOutcome(
+                    true, QString::fromUtf8(kCreateNotChecked).arg(failure), true, false);
+                return;
+            }
+            if (*found)
+                accountFound(username);
+            else
+                sendCreate();
+        });
 }
 
 void AccountsController::finishCreate(const QString &username, const ApiResult &result)
@@ -236,9 +238,9 @@ void AccountsController::finishCreate(const QString &username, const ApiResult &
     lookFor(username, [this, username, said](std::optional<bool> found, const QString &failure) {
         // The list that could not be read is not read again at once.
         if (!found)
-            endWithOutcome(
-                true, said + QLatin1Char(' ') + QString::fromUtf8(kCreateNotChecked).arg(failure),
-                true, false);
+            endWithOutcome(true,
+                said + QLatin1Char(' ') + QString::fromUtf8(kCreateNotChecked).arg(failure), true,
+                false);
         else if (*found)
             accountFound(username);
         else
@@ -249,8 +251,8 @@ void AccountsController::finishCreate(const QString &username, const ApiResult &
     });
 }
 
-void AccountsController::lookFor(const QString &username,
-    std::function<void(std::optional<bool>, const QString &)> found)
+void AccountsController::lookFor(
+    const QString &username, std::function<void(std::optional<bool>, const QString &)> found)
 {
     ask("GET", listPath(username, 1), QJsonObject(),
         [username, found = std::move(found)](const ApiResult &reply) {
@@ -260,9 +262,10 @@ void AccountsController::lookFor(const QString &username,
                 return;
             }
             const QJsonArray items = AnswerReader::envelope(result.data)->items;
-            const bool listed = std::any_of(items.begin(), items.end(), [&](const QJsonValue &item) {
-                return item.toObject().value(QLatin1String("username")) == QJsonValue(username);
-            });
+            const bool listed = std::any_of(
+                items.begin(), items.end(), [&](const QJsonValue &item) {
+                    return item.toObject().value(QLatin1String("username")) == QJsonValue(username);
+                });
             found(listed, QString());
         });
 }
@@ -339,8 +342,8 @@ void AccountsController::write(const Write &request, const Write &followUp)
     stamp(next);
     setState(next);
 
-    const QString advice = text(request.path.endsWith(QLatin1String("/password")) ? kResetAdvice
-                                                                                    : kAccountAdvice);
+    const QString advice
+        = text(request.path.endsWith(QLatin1String("/password")) ? kResetAdvice : kAccountAdvice);
     send(request, [this, followUp, advice](const ApiResult &result) {
         if (!result.ok || followUp.path.isEmpty()) {
             finishWrite(result, advice);

@@ -34,8 +34,8 @@ const QString kResentSaved = QStringLiteral("Önceki gönderim kaydedilmiş: tek
 // Writes that keep nothing and may have been carried out.
 const QString kCustomerAdvice = QStringLiteral(
     "Müşteri listesi yeniden okundu; kartı listede kontrol edin, yoksa yeniden kaydedin.");
-const QString kStatusAdvice = QStringLiteral(
-    "Teklif yeniden açıldı; durumunu kontrol edin, gerekirse yeniden değiştirin.");
+const QString kStatusAdvice
+    = QStringLiteral("Teklif yeniden açıldı; durumunu kontrol edin, gerekirse yeniden değiştirin.");
 const QString kArchived = QStringLiteral("Teklif arşive taşındı.");
 const QString kRestored = QStringLiteral("Teklif etkin listeye geri alındı.");
 const QString kDelivered = QStringLiteral("Teslim kaydedildi. Malzeme stokları güncellendi.");

@@ -377,8 +377,8 @@ void CountController::handleWrite(const QString &path, const ApiResult &result)
             readList(m_page);
         }
     } else if (result.uncertain) {
-        setMessage(message()
-            + (path.endsWith(QLatin1String("/entries")) ? kEntryRetryHint : kRetryHint));
+        setMessage(
+            message() + (path.endsWith(QLatin1String("/entries")) ? kEntryRetryHint : kRetryHint));
     } else {
         m_review.clear();
     }

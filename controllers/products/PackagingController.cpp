@@ -164,7 +164,8 @@ void PackagingController::finishWrite(
     m_uncertainDefinition.clear();
     const bool definition = !reloadOnSuccess;
     tell(productId, !result.ok,
-        result.ok ? QString() : WriteOutcome::sentence(result, definition ? QString() : kStateAdvice));
+        result.ok ? QString()
+                  : WriteOutcome::sentence(result, definition ? QString() : kStateAdvice));
     if (result.ok && definition) {
         setMessage(QStringLiteral("Ambalaj tanımı kaydedildi."));
         emit saved();

@@ -189,8 +189,7 @@ void BusinessController::call(const QByteArray &method, const QString &path,
                 // The sentence names the document: it stays when the person
                 // goes back to the list.
                 m_eDocument.insert(QStringLiteral("status"), QStringLiteral("UNKNOWN"));
-                const bool neverLeft
-                    = WriteOutcome::of(result) == WriteOutcome::Kind::NotSent;
+                const bool neverLeft = WriteOutcome::of(result) == WriteOutcome::Kind::NotSent;
                 const QString number
                     = m_document.value(QStringLiteral("document_no")).toString().trimmed();
                 if (neverLeft)
@@ -199,7 +198,8 @@ void BusinessController::call(const QByteArray &method, const QString &path,
                 else
                     setMessage(
                         number.isEmpty() ? kSendMayHaveGone : kNamedSendMayHaveGone.arg(number));
-            } else if (WriteOutcome::unknown(result) && path.endsWith(QLatin1String("/e-document"))) {
+            } else if (WriteOutcome::unknown(result)
+                && path.endsWith(QLatin1String("/e-document"))) {
                 // The electronic document may have been made: it is read again.
                 readEDocument(path);
             }
@@ -529,7 +529,8 @@ void BusinessController::prepareEDocument(const QString &kind, const QString &al
     const QJsonObject body { { QStringLiteral("kind"), kind },
         { QStringLiteral("receiver_alias"),
             alias.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(alias) } };
-    write("POST", documentPath(QStringLiteral("/e-document")), body, kEDocumentFields,
+    write(
+        "POST", documentPath(QStringLiteral("/e-document")), body, kEDocumentFields,
         [this](const QJsonObject &answer) {
             m_eDocument = answer.toVariantMap();
             setMessage(kEDocumentPrepared);

@@ -134,8 +134,7 @@ private:
     // A write through `call` whose answer is the record it wrote, carrying
     // `fields`; `advice` follows the sentence of an unknown outcome.
     void write(const QByteArray &method, const QString &path, const QJsonObject &body,
-        const AnswerReader::Fields &fields, const Handler &onSuccess,
-        const QString &advice = {});
+        const AnswerReader::Fields &fields, const Handler &onSuccess, const QString &advice = {});
     // Sends the pending write.
     void sendPending();
     // Sends the held save of the company settings.

@@ -22,8 +22,8 @@ const AnswerReader::Fields kSettingsFields { { "revision", AnswerReader::Kind::I
     { "enabled", AnswerReader::Kind::Flag }, { "terminal_id", AnswerReader::Kind::Text, true },
     { "departments", AnswerReader::Kind::Records, true } };
 // Writes that may have been carried out: what to look at before doing them again.
-const QString kSettingsAdvice = QStringLiteral(
-    "Ayarları yeniden açıp kontrol edin, gerekirse yeniden kaydedin.");
+const QString kSettingsAdvice
+    = QStringLiteral("Ayarları yeniden açıp kontrol edin, gerekirse yeniden kaydedin.");
 const QString kReceiptAdvice
     = QStringLiteral("Fişi yeniden açıp durumunu kontrol edin; yeniden göndermeyin.");
 const QString kSending = QStringLiteral("SENDING");

@@ -966,7 +966,8 @@ void TestAccountsController::createWhoseOutcomeIsUnknown_data()
         "ali hesabı oluşturulmuş; kullanıcı listesinde görünüyor. Yeniden oluşturmayın.");
     QTest::newRow("answer lost, account made") << "lost" << true << true << made << true;
     QTest::newRow("server error, account made") << "error" << true << true << made << true;
-    QTest::newRow("unreadable answer, account made") << "unreadable" << true << true << made << true;
+    QTest::newRow("unreadable answer, account made")
+        << "unreadable" << true << true << made << true;
     QTest::newRow("answer lost, account not made")
         << "lost" << false << true
         << QStringLiteral("Sunucudan yanıt alınamadı; işlem kaydedilmiş olabilir. Hesap "
@@ -1032,8 +1033,9 @@ void TestAccountsController::createAgainLooksFirst()
         [accounts](const FakeRequest &request) { return accounts->answer(request); });
     r->server.on("POST", kUsers, [accounts](const FakeRequest &request) {
         accounts->names.append(request.json().toObject().value("username").toString());
-        return accounts->names.size() == 1 ? FakeResponse::hangUp()
-                                           : FakeResponse::json(QJsonObject { { "id", "u-x" } }, 201);
+        return accounts->names.size() == 1
+            ? FakeResponse::hangUp()
+            : FakeResponse::json(QJsonObject { { "id", "u-x" } }, 201);
     });
     r->accounts->create(QStringLiteral("ali"), kPassword, QStringLiteral("USER"));
     QVERIFY(r->idle());

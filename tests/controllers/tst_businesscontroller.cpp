@@ -24,8 +24,8 @@ namespace {
 // carried out.
 const QString kDocumentAdvice = QStringLiteral(
     " Satış listesinde kontrol edin; belgeyi yeniden girmeyin, aynı belgeyi yeniden deneyin.");
-const QString kCompanyAdvice = QStringLiteral(
-    " Ayarları yeniden girmeyin; aynı kaydı yeniden deneyin. Kaydedildiyse ayarlar yeniden okunur.");
+const QString kCompanyAdvice = QStringLiteral(" Ayarları yeniden girmeyin; aynı kaydı yeniden "
+                                              "deneyin. Kaydedildiyse ayarlar yeniden okunur.");
 
 const QString kCalculate = QStringLiteral("/api/v1/sales/calculate");
 const QString kSales = QStringLiteral("/api/v1/sales");

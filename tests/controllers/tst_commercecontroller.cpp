@@ -1095,8 +1095,8 @@ private slots:
             readable ? FakeResponse::json(quoteRecord("q-1", 3, 3))
                      : FakeResponse::error(503, "Teklif okunamadı."));
         rig->server.on("GET", kQuotes + "/q-1/revisions",
-            FakeResponse::json(QJsonArray { QJsonObject { { "revision", 3 } },
-                QJsonObject { { "revision", 2 } } }));
+            FakeResponse::json(QJsonArray {
+                QJsonObject { { "revision", 3 } }, QJsonObject { { "revision", 2 } } }));
         commerce->retryQuote();
         QVERIFY(settle());
         QVERIFY(!commerce->pending());

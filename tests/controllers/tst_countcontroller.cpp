@@ -546,7 +546,8 @@ private slots:
         QVERIFY(rig.counts->failed());
         // What came back, that the entry may be saved, and how to resend it,
         // said once.
-        QVERIFY2(rig.counts->message().endsWith(kEntryRetryHint), qPrintable(rig.counts->message()));
+        QVERIFY2(
+            rig.counts->message().endsWith(kEntryRetryHint), qPrintable(rig.counts->message()));
         QVERIFY(rig.counts->message().contains(QStringLiteral("kaydedilmiş olabilir")));
         QCOMPARE(rig.counts->message().count(QStringLiteral("tekrar dene")), 2);
         QVERIFY(!rig.counts->message().contains(QStringLiteral("Tekrar dene")));

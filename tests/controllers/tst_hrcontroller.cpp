@@ -20,7 +20,8 @@ const QString kPreviewReady
     = QStringLiteral("Önizleme hazır; kişi, dönem, net tutar ve bakiyeyi kontrol edin.");
 const QString kAdvice
     = QStringLiteral(" Aynı isteği tekrar dene ile tamamlayın; yeni kayıt girmeyin.");
-const QString kUnknownOutcome = QStringLiteral("Sunucudan yanıt alınamadı; işlem kaydedilmiş olabilir.");
+const QString kUnknownOutcome
+    = QStringLiteral("Sunucudan yanıt alınamadı; işlem kaydedilmiş olabilir.");
 const QString kUnreadable
     = QStringLiteral("Sunucunun yanıtı okunamadı; işlem kaydedilmiş olabilir.");
 
@@ -961,9 +962,9 @@ private slots:
         QTest::addColumn<FakeResponse>("first");
         QTest::addColumn<QString>("message");
         QTest::newRow("no answer") << noAnswer() << kUnknownOutcome + kAdvice;
-        QTest::newRow("server error") << FakeResponse::error(500, "Veritabanı meşgul.")
-                                      << "Veritabanı meşgul. İşlem yine de kaydedilmiş olabilir."
-                + kAdvice;
+        QTest::newRow("server error")
+            << FakeResponse::error(500, "Veritabanı meşgul.")
+            << "Veritabanı meşgul. İşlem yine de kaydedilmiş olabilir." + kAdvice;
         QTest::newRow("payment required")
             << FakeResponse::error(402, "Lisans süresi doldu.")
             << "Lisans süresi doldu. İşlem yine de kaydedilmiş olabilir." + kAdvice;

@@ -16,9 +16,9 @@ const QString kProducts = QStringLiteral("/api/v1/products/");
 const QString kConversion = QStringLiteral("/api/v1/stock/conversion");
 const QString kSaved = QStringLiteral("Ambalaj tanımı kaydedildi.");
 // What a definition whose outcome is unknown advises, after what came back.
-const QString kDefinitionAdvice
-    = QStringLiteral(" Ambalaj tanımının sonucu bilinmiyor. Aynı tanımı tekrar göndermeyin; yeniden "
-                     "okunan ambalaj listesini kontrol edin.");
+const QString kDefinitionAdvice = QStringLiteral(
+    " Ambalaj tanımının sonucu bilinmiyor. Aynı tanımı tekrar göndermeyin; yeniden "
+    "okunan ambalaj listesini kontrol edin.");
 const QString kDefinitionUnknown = ApiResult::answerLostMessage() + kDefinitionAdvice;
 
 QString listPath(const QString &productId)
@@ -675,10 +675,9 @@ private slots:
         }
         QVERIFY(rig.idle());
         QCOMPARE(rig.packagings->message(),
-            op == "create"
-                ? ApiResult::answerUnreadableMessage() + kDefinitionAdvice + "\n"
+            op == "create" ? ApiResult::answerUnreadableMessage() + kDefinitionAdvice + "\n"
                     + WrongShapes::sentence()
-                : WrongShapes::sentence());
+                           : WrongShapes::sentence());
         QVERIFY(rig.packagings->failed());
         QCOMPARE(rig.packagings->catalogs().value("P-1"), QVariant(kept.toVariantList()));
         QVERIFY(rig.packagings->conversion().isEmpty());

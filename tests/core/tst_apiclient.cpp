@@ -38,8 +38,10 @@ const QString kNoConnection = QStringLiteral(
     "Sunucuya bağlanılamadı. Adresi, bağlantıyı ve HTTPS sertifikasını kontrol edin.");
 // A write whose answer was lost, or came and could not be read, may have
 // been carried out; a read whose answer was lost could still connect.
-const QString kUnknownOutcome = QStringLiteral("Sunucudan yanıt alınamadı; işlem kaydedilmiş olabilir.");
-const QString kUnreadable = QStringLiteral("Sunucunun yanıtı okunamadı; işlem kaydedilmiş olabilir.");
+const QString kUnknownOutcome
+    = QStringLiteral("Sunucudan yanıt alınamadı; işlem kaydedilmiş olabilir.");
+const QString kUnreadable
+    = QStringLiteral("Sunucunun yanıtı okunamadı; işlem kaydedilmiş olabilir.");
 const QString kReadLost
     = QStringLiteral("Sunucudan yanıt alınamadı. Bağlantıyı kontrol edip yeniden deneyin.");
 const QString kGeneric = QStringLiteral("Sunucu isteği tamamlayamadı. Yeniden deneyin.");
