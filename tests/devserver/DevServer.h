@@ -13,6 +13,7 @@
 #include "DevServerPhotos.h"
 #include "DevServerProducts.h"
 #include "DevServerQuotes.h"
+#include "DevServerReports.h"
 #include "DevServerStock.h"
 #include "FakeServer.h"
 
@@ -154,6 +155,7 @@ private:
     DevServerDocuments m_documents;
     DevServerQuotes m_quotes;
     DevServerStock m_stock;
+    DevServerReports m_reports;
     DevServerProducts m_products;
     DevServerCounts m_counts;
     DevServerHr m_hr;

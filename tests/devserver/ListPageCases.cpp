@@ -211,7 +211,7 @@ QList<Case> all()
         QStringLiteral("reportTable"), QStringLiteral("reportTableEmpty"), nullptr,
         press(QStringLiteral("reportTab1")) };
     reports.search = stockReportSearched;
-    reports.rowText = QStringLiteral("Denim kumaş 12 oz");
+    reports.rowText = QStringLiteral("Spiral boru 16 mm gri");
     return {
         { QStringLiteral("stock history"), 3, nullptr,
             { QStringLiteral("/api/v1/stock/movements") }, QStringLiteral("historyList"),

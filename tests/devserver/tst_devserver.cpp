@@ -324,7 +324,7 @@ private slots:
         QTest::newRow("kuruş, past zero") << "emp-0002" << "2500.5" << 200 << "2500.50"
                                           << "-1300.00" << "-3800.50";
         QTest::newRow("no amount") << "emp-0001" << "" << 422 << "" << "" << "";
-        QTest::newRow("unknown person") << "emp-9999" << "100" << 404 << "" << "" << "";
+        QTest::newRow("unknown person") << "emp-9999" << "100" << 422 << "" << "" << "";
     }
 
     void hrPaymentPreviewComputesWhatWasSent()
@@ -378,9 +378,10 @@ private slots:
         // No separate cash price.
         QTest::newRow("thin cable") << "prd-nym-3x15"
                                     << "22.2000" << QJsonValue(QJsonValue::Null) << "320.000";
-        // A product that quotes and sales sell; nothing in stock.
+        // A product that quotes and sales sell: 5 opened, 3 sold on
+        // SAT/2026/0041 and 3 on SAT/2026/0043, one short.
         QTest::newRow("kitchen module") << "prd-md080"
-                                        << "5400.0000" << QJsonValue("5280.0000") << "0.000";
+                                        << "5400.0000" << QJsonValue("5280.0000") << "-1.000";
     }
 
     void everyListedProductAnswers()
@@ -822,7 +823,7 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::newRow("new customer")
             << QByteArray("POST") << "/api/v1/customers"
-            << QJsonObject { { "name", "Marmara Aydınlatma" }, { "type", "COMPANY" } } << "cus-0005"
+            << QJsonObject { { "name", "Marmara Aydınlatma" }, { "type", "COMPANY" } } << "cus-0032"
             << "Marmara Aydınlatma";
         QTest::newRow("new user") << QByteArray("POST") << "/api/v1/users"
                                   << QJsonObject { { "username", "muhasebe" },

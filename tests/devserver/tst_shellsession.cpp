@@ -97,9 +97,11 @@ private slots:
             QQuickItem *value = item(name)->findChild<QQuickItem *>(QStringLiteral("summaryFigureValue"));
             return value ? value->property("text").toString() : QString();
         };
-        QCOMPARE(figure("summaryActiveProducts"), QStringLiteral("1284"));
-        QCOMPARE(figure("summaryCriticalProducts"), QStringLiteral("17"));
-        QCOMPARE(figure("summaryMovementCount"), QStringLiteral("342"));
+        // 19 active products, 7 of them below their minimum in Merkez depo,
+        // which has 24 movements.
+        QCOMPARE(figure("summaryActiveProducts"), QStringLiteral("19"));
+        QCOMPARE(figure("summaryCriticalProducts"), QStringLiteral("7"));
+        QCOMPARE(figure("summaryMovementCount"), QStringLiteral("24"));
         QCOMPARE(item("currencyRatesTitle")->property("text").toString(), QStringLiteral("TCMB · 31.01.2025"));
         QCOMPARE(backend->inventory()->warehouseId(), QStringLiteral("wh-merkez"));
         QVERIFY(backend->inventory()->notification().isEmpty());

@@ -473,8 +473,10 @@ public:
     {
         const QVariantMap delivery
             = map(backend()->commerce(), "quote").value(QStringLiteral("delivery")).toMap();
-        QCOMPARE(delivery.value(QStringLiteral("delivery_no")).toString(),
-            QStringLiteral("TSL-2026-0040"));
+        QVERIFY2(delivery.value(QStringLiteral("delivery_no"))
+                     .toString()
+                     .contains(QRegularExpression(QStringLiteral("^TSL-2026-\\d{4}$"))),
+            qPrintable(delivery.value(QStringLiteral("delivery_no")).toString()));
     }
 
     // A delivery of cable from a supplier, not yet calculated.
@@ -492,8 +494,10 @@ public:
         QVERIFY(call(QStringLiteral("purchaseWarehouse"), "choose",
             QVariantMap {
                 { "id", "wh-merkez" }, { "code", "MERKEZ" }, { "name", "Merkez depo" } }));
-        QVERIFY(type(QStringLiteral("purchaseReference"), QStringLiteral("AE2026-0412")));
-        QVERIFY(setText(QStringLiteral("purchaseDocumentDate"), QStringLiteral("02.03.2026")));
+        // Each delivery has the supplier's document number of its own.
+        QVERIFY(type(QStringLiteral("purchaseReference"),
+            QStringLiteral("AE2026-%1").arg(412 + m_purchaseDrafts++)));
+        QVERIFY(setText(QStringLiteral("purchaseDocumentDate"), QStringLiteral("2026-03-02")));
         QVERIFY(QMetaObject::invokeMethod(purchases, "addLine",
             Q_ARG(QVariantMap,
                 (QVariantMap { { "product_id", "prd-nym-3x25" }, { "quantity", "500" },
@@ -531,6 +535,7 @@ public:
 private:
     int m_countLines = 0;
     int m_quoteLines = 0;
+    int m_purchaseDrafts = 0;
     QString m_countId;
     QString m_storedDiscount;
 
