@@ -6,6 +6,7 @@
 #include "ListEnvelope.h"
 #include "SavedProductMatch.h"
 #include "SessionManager.h"
+#include "WriteOutcome.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -21,9 +22,10 @@ const QString kMovementContext = QStringLiteral("movement");
 const QString kHistoryContext = QStringLiteral("history");
 const QString kSummaryContext = QStringLiteral("summary");
 const QString kProductEditContext = QStringLiteral("product-edit");
+// A product save that may have been carried out.
+const QString kProductAdvice = QStringLiteral(
+    "Ürün listesi yeniden okundu; ürünü listede kontrol edin ya da aynı kaydı yeniden deneyin.");
 const QString kReferenceMissing = QStringLiteral("Etkin depo ve birim tanımları gerekli.");
-const QString kProductUnknown = QStringLiteral(" Kaydın sonucu bilinmiyor: sunucu değişikliği "
-                                               "uygulamış olabilir. Aynı kaydı yeniden deneyin.");
 const QString kProductFoundSaved
     = QStringLiteral("Ürün önceki gönderimde kaydedilmiş; sunucudaki kartı gösteriliyor.");
 const QString kProductFoundOther
@@ -906,11 +908,12 @@ void InventoryController::sendProduct()
             } else {
                 // It may have been saved: the same body with the same
                 // version goes again, so the retry never meets this save
-                // as somebody else's change.
-                QString sentence = result.message;
-                if (sentence != ApiResult::unknownOutcomeMessage())
-                    sentence += kProductUnknown;
-                notify(sentence, true, kProductEditContext, true);
+                // as somebody else's change; the list is read again to
+                // show it if it was.
+                notify(WriteOutcome::sentence(result, kProductAdvice), true, kProductEditContext,
+                    true);
+                if (WriteOutcome::unknown(result))
+                    loadProducts();
             }
             // Reference data saved elsewhere while this save ran are read now.
             resumeDeferredReload();

@@ -6,10 +6,10 @@ import Yarnelit
 // The signed-in workspace of the main window: the navigation (sidebar, or
 // the narrow window's drawer and bottom bar), the top bar with its banners,
 // the 27 page slots and the workspace's dialogs. The window loads this file
-// at the first sign-in and keeps it, so that the sign-in window loads none of
-// these types; it hands in itself, the application object, the navigation
-// catalog and its route and page-request helpers. The functions below are
-// what the window asks of its workspace.
+// at a sign-in, so that the sign-in window loads none of these types, and
+// drops it when the session ends; it hands in itself, the application
+// object, the navigation catalog and its route and page-request helpers. The
+// functions below are what the window asks of its workspace.
 Item {
     id: parts
 
@@ -117,6 +117,10 @@ Item {
                 onSearchRequested: window.showScreenSearch()
                 onCollapseRequested: backend.settings.sidebarCompact = !backend.settings.sidebarCompact
                 onLogoutRequested: window.requestLogout()
+                // The open groups belong to the window, not to a session: a
+                // new workspace starts with them, and each change goes back.
+                expandedGroups: window.sidebarGroups
+                onExpandedGroupsChanged: window.sidebarGroups = expandedGroups
             }
         }
 
@@ -557,6 +561,8 @@ Item {
                 objectName: "mobileSidebar"
                 anchors.fill: parent
                 mobile: true
+                expandedGroups: window.drawerGroups
+                onExpandedGroupsChanged: window.drawerGroups = expandedGroups
                 catalog: navigationCatalog
                 settings: backend.settings
                 session: backend.session

@@ -10,6 +10,10 @@ using namespace InventoryFixture;
 
 namespace {
 
+// What a product save advises when it may have been carried out.
+const QString kProductAdvice = QStringLiteral(
+    " Ürün listesi yeniden okundu; ürünü listede kontrol edin ya da aynı kaydı yeniden deneyin.");
+
 // A product as the editor loaded it, sale price 10.0000 at price version 4.
 QVariantMap loaded()
 {
@@ -280,13 +284,10 @@ private slots:
         QVERIFY(inventory->notificationError());
         QVERIFY(inventory->notificationUncertain());
         QCOMPARE(inventory->notificationContext(), QStringLiteral("product-edit"));
-        if (dropped) {
-            QCOMPARE(inventory->notification(), ApiResult::unknownOutcomeMessage());
-        } else {
-            QVERIFY2(inventory->notification().startsWith(QStringLiteral("Sunucu hatası. "))
-                    && inventory->notification().contains(QLatin1String("sonucu bilinmiyor")),
-                qPrintable(inventory->notification()));
-        }
+        QCOMPARE(inventory->notification(),
+            (dropped ? ApiResult::answerLostMessage()
+                     : QStringLiteral("Sunucu hatası. İşlem yine de kaydedilmiş olabilir."))
+                + kProductAdvice);
         QVERIFY(!inventory->productConflict());
 
         // Another save waits for the held one.
@@ -504,12 +505,13 @@ private slots:
         }));
         QCOMPARE(saved.count(), 0);
         QVERIFY(!inventory->saving());
-        QCOMPARE(inventory->notification(), WrongShapes::writeSentence());
+        QCOMPARE(inventory->notification(), WrongShapes::writeSentence() + kProductAdvice);
         QCOMPARE(inventory->notificationContext(), QStringLiteral("product-edit"));
         QVERIFY(inventory->notificationError());
-        // It may have been saved: told as not known, not as refused.
+        // It may have been saved: told as not known, not as refused, and the
+        // product list is read again to show it.
         QVERIFY(inventory->notificationUncertain());
-        QCOMPARE(rig->reads(kProducts), reads);
+        QCOMPARE(rig->reads(kProducts), reads + 1);
     }
 
     void idIsOneEncodedSegment()

@@ -179,7 +179,8 @@ QList<DevBooking> DevBookings::read(const DevFixtures &fixtures, const AccountOf
         if (!text(form, QStringLiteral("payment_method")).isEmpty())
             terms.insert(QStringLiteral("method"), form.value(QStringLiteral("payment_method")));
         if (!text(form, QStringLiteral("reference")).isEmpty())
-            terms.insert(QStringLiteral("payment_reference"), form.value(QStringLiteral("reference")));
+            terms.insert(
+                QStringLiteral("payment_reference"), form.value(QStringLiteral("reference")));
         paid.insert(QStringLiteral("payment_terms"), terms);
         const qsizetype before = bookings.size();
         book(paid, QStringLiteral("forms"), kind,

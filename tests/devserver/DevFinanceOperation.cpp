@@ -47,13 +47,14 @@ const QHash<QString, Transition> &transitions()
         { QStringLiteral("ENDORSE"), { "ENDORSED", { QStringLiteral("PORTFOLIO") }, true } },
         { QStringLiteral("CLEAR"),
             { "CLEARED",
-                { QStringLiteral("PORTFOLIO"), QStringLiteral("ISSUED"), QStringLiteral("DEPOSITED"),
-                    QStringLiteral("ENDORSED") },
+                { QStringLiteral("PORTFOLIO"), QStringLiteral("ISSUED"),
+                    QStringLiteral("DEPOSITED"), QStringLiteral("ENDORSED") },
                 false } },
         { QStringLiteral("BOUNCE"),
             { "BOUNCED",
-                { QStringLiteral("PORTFOLIO"), QStringLiteral("ISSUED"), QStringLiteral("DEPOSITED"),
-                    QStringLiteral("ENDORSED"), QStringLiteral("CLEARED") },
+                { QStringLiteral("PORTFOLIO"), QStringLiteral("ISSUED"),
+                    QStringLiteral("DEPOSITED"), QStringLiteral("ENDORSED"),
+                    QStringLiteral("CLEARED") },
                 false } },
         { QStringLiteral("RETURN"),
             { "RETURNED",
@@ -65,8 +66,8 @@ const QHash<QString, Transition> &transitions()
     return table;
 }
 
-const QStringList kMethods { QStringLiteral("CASH"), QStringLiteral("BANK"),
-    QStringLiteral("CARD"), QStringLiteral("OTHER") };
+const QStringList kMethods { QStringLiteral("CASH"), QStringLiteral("BANK"), QStringLiteral("CARD"),
+    QStringLiteral("OTHER") };
 
 } // namespace
 
@@ -117,8 +118,8 @@ bool DevFinanceOperation::checkDay(const char *key, bool required)
         return refuse(QStringLiteral("Tarih gerekli."), QLatin1String(key));
     }
     if (!value.isString() || !realDay(day))
-        return refuse(QStringLiteral("Tarih geçersiz; gerçek bir takvim günü girin."),
-            QLatin1String(key));
+        return refuse(
+            QStringLiteral("Tarih geçersiz; gerçek bir takvim günü girin."), QLatin1String(key));
     return true;
 }
 
@@ -165,8 +166,8 @@ bool DevFinanceOperation::checkAllocations(const QString &accountId, Value limit
                                    : QStringLiteral("Ödeme yalnız açık borç belgesine dağıtılır."),
                 at + QStringLiteral("charge_id"));
         Value amount = 0;
-        if (!DevDecimal::read(text(allocation, QStringLiteral("amount")), &amount,
-                DevDecimal::kAmount)
+        if (!DevDecimal::read(
+                text(allocation, QStringLiteral("amount")), &amount, DevDecimal::kAmount)
             || amount <= 0)
             return refuse(QStringLiteral("Dağıtım tutarı sıfırdan büyük olmalı."),
                 at + QStringLiteral("amount"));
@@ -224,8 +225,8 @@ bool DevFinanceOperation::checkFinance()
                     return true;
             }
         }
-        return refuse(QStringLiteral("Çözülecek belge dağıtımı bulunamadı."),
-            QStringLiteral("target_id"));
+        return refuse(
+            QStringLiteral("Çözülecek belge dağıtımı bulunamadı."), QStringLiteral("target_id"));
     }
     return refuse(QStringLiteral("İşlem türü geçersiz."), QStringLiteral("kind"));
 }
@@ -268,8 +269,7 @@ bool DevFinanceOperation::checkInstrument()
         return refuse(QStringLiteral("Çek / senet yönü geçersiz."), QStringLiteral("direction"));
     const QString kind = text(m_body, QStringLiteral("instrument_kind"));
     if (!kind.isEmpty() && kind != QLatin1String("CHECK") && kind != QLatin1String("NOTE"))
-        return refuse(
-            QStringLiteral("Belge türü geçersiz."), QStringLiteral("instrument_kind"));
+        return refuse(QStringLiteral("Belge türü geçersiz."), QStringLiteral("instrument_kind"));
     // A cheque or note closes nothing until it is cleared.
     effect(false, text(m_body, QStringLiteral("account_id")), 0);
     return true;
@@ -307,8 +307,8 @@ bool DevFinanceOperation::checkInstrumentEvent()
         if (bank.isEmpty())
             bank = m_books.mainTreasuryAccount(QStringLiteral("BANK"));
         if (m_books.treasuryAccount(bank).isEmpty())
-            return refuse(QStringLiteral("Ödeme hesabı bulunamadı."),
-                QStringLiteral("treasury_account_id"));
+            return refuse(
+                QStringLiteral("Ödeme hesabı bulunamadı."), QStringLiteral("treasury_account_id"));
         effect(true, bank, received ? amount : -amount);
         return true;
     }
@@ -338,8 +338,7 @@ bool DevFinanceOperation::checkLoan()
                 at + QStringLiteral("due_date"));
         for (const char *key : { "principal", "interest", "fee" }) {
             Value part = 0;
-            if (!DevDecimal::read(text(installment, QLatin1String(key)), &part,
-                    DevDecimal::kAmount)
+            if (!DevDecimal::read(text(installment, QLatin1String(key)), &part, DevDecimal::kAmount)
                 || part < 0)
                 return refuse(QStringLiteral("Taksit tutarları sıfır veya daha büyük olmalı."),
                     at + QLatin1String(key));
@@ -347,7 +346,8 @@ bool DevFinanceOperation::checkLoan()
     }
     const QString bank = m_books.mainTreasuryAccount(QStringLiteral("BANK"));
     if (bank.isEmpty())
-        return refuse(QStringLiteral("Kredinin yatacağı banka hesabı yok."), QStringLiteral("bank"));
+        return refuse(
+            QStringLiteral("Kredinin yatacağı banka hesabı yok."), QStringLiteral("bank"));
     // The lender's new account owes the principal; the bank receives it.
     const QString lender = text(m_body, QStringLiteral("bank")).trimmed();
     effect(false, QString(), -m_amount,
@@ -362,7 +362,8 @@ bool DevFinanceOperation::checkClassify()
 {
     const QJsonObject source = m_books.source(text(m_body, QStringLiteral("source_id")));
     if (source.isEmpty())
-        return refuse(QStringLiteral("İncelenecek eski belge bulunamadı."), QStringLiteral("source_id"));
+        return refuse(
+            QStringLiteral("İncelenecek eski belge bulunamadı."), QStringLiteral("source_id"));
     const QJsonObject terms = m_body.value(QStringLiteral("terms")).toObject();
     const QString mode = text(terms, QStringLiteral("mode"));
     if (mode != QLatin1String("CASH") && mode != QLatin1String("TERM"))
@@ -468,7 +469,8 @@ bool DevFinanceOperation::checkTreasuryAccount()
     const QString code = text(m_body, QStringLiteral("code")).trimmed().toUpper();
     for (const QJsonValue &account : m_books.treasuryAccounts()) {
         if (text(account.toObject(), QStringLiteral("code")).toUpper() == code)
-            return refuse(QStringLiteral("Bu hesap kodu zaten kullanılıyor."), QStringLiteral("code"));
+            return refuse(
+                QStringLiteral("Bu hesap kodu zaten kullanılıyor."), QStringLiteral("code"));
     }
     const QString kind = text(m_body, QStringLiteral("account_kind"));
     if (!kind.isEmpty() && !kMethods.contains(kind))
@@ -486,7 +488,8 @@ bool DevFinanceOperation::checkTreasury()
         return checkReverse();
     const QString accountId = text(m_body, QStringLiteral("account_id"));
     if (m_books.treasuryAccount(accountId).isEmpty())
-        return refuse(QStringLiteral("Kasa / banka hesabı bulunamadı."), QStringLiteral("account_id"));
+        return refuse(
+            QStringLiteral("Kasa / banka hesabı bulunamadı."), QStringLiteral("account_id"));
     if (!checkAmount())
         return false;
     if (m_kind == QLatin1String("OPENING")) {
@@ -520,9 +523,9 @@ QJsonObject DevFinanceOperation::preview() const
     for (const Effect &effect : m_effects) {
         const QString key = QString::number(effect.treasury) + effect.accountId;
         const Value before = running.contains(key) ? running.value(key)
-            : effect.accountId.isEmpty()            ? 0
-            : effect.treasury                       ? m_books.treasuryBalance(effect.accountId)
-                                                    : m_books.balance(effect.accountId);
+            : effect.accountId.isEmpty()           ? 0
+            : effect.treasury                      ? m_books.treasuryBalance(effect.accountId)
+                                                   : m_books.balance(effect.accountId);
         running.insert(key, before + effect.delta);
         const QJsonObject row { { QStringLiteral("name"), effect.name },
             { QStringLiteral("before"), amount4(before) },
@@ -555,11 +558,10 @@ QJsonObject DevFinanceOperation::financeEntry(const QString &accountId, const QS
     Value amount, const QString &description, const QJsonObject &extra)
 {
     QJsonObject entry { { QStringLiteral("id"), m_fixtures.claim(QStringLiteral("fe-")) },
-        { QStringLiteral("account_id"), accountId },
-        { QStringLiteral("description"), description }, { QStringLiteral("kind"), kind },
-        { QStringLiteral("entry_date"), day() }, { QStringLiteral("due_date"), QString() },
-        { QStringLiteral("amount"), amount4(amount) }, { QStringLiteral("is_reversed"), false },
-        { QStringLiteral("operation_kind"), m_kind },
+        { QStringLiteral("account_id"), accountId }, { QStringLiteral("description"), description },
+        { QStringLiteral("kind"), kind }, { QStringLiteral("entry_date"), day() },
+        { QStringLiteral("due_date"), QString() }, { QStringLiteral("amount"), amount4(amount) },
+        { QStringLiteral("is_reversed"), false }, { QStringLiteral("operation_kind"), m_kind },
         { QStringLiteral("operation_id"), m_operationId },
         { QStringLiteral("source_family"), QString() },
         { QStringLiteral("document_no"), QString() } };
@@ -570,8 +572,8 @@ QJsonObject DevFinanceOperation::financeEntry(const QString &accountId, const QS
     return entry;
 }
 
-QJsonObject DevFinanceOperation::treasuryRow(const QString &accountId, Value amount,
-    const QString &description, const QJsonObject &extra)
+QJsonObject DevFinanceOperation::treasuryRow(
+    const QString &accountId, Value amount, const QString &description, const QJsonObject &extra)
 {
     QString reference = text(m_body, QStringLiteral("reference"));
     if (reference.isEmpty())
@@ -677,12 +679,13 @@ void DevFinanceOperation::bookInstrument()
             { QStringLiteral("drawer"), m_body.value(QStringLiteral("drawer")) },
             { QStringLiteral("entry_date"), day() }, { QStringLiteral("revision"), 1 },
             { QStringLiteral("endorsed_account_id"), QString() } });
-    m_fixtures.putRows(DevLedgers::instrumentsPath() + QLatin1Char('/') + id
-            + QStringLiteral("/events"),
+    m_fixtures.putRows(
+        DevLedgers::instrumentsPath() + QLatin1Char('/') + id + QStringLiteral("/events"),
         QJsonArray { QJsonObject { { QStringLiteral("event_date"), day() },
             { QStringLiteral("status"), status },
             { QStringLiteral("note"),
-                description(received ? QStringLiteral("Alındı.") : QStringLiteral("Verildi.")) } } });
+                description(
+                    received ? QStringLiteral("Alındı.") : QStringLiteral("Verildi.")) } } });
     m_events = 1;
 }
 
@@ -724,8 +727,7 @@ void DevFinanceOperation::bookInstrumentEvent()
     } else if (!m_reversedEntries.isEmpty() || !m_reversedRows.isEmpty()) {
         bookReverse();
     }
-    instrument.insert(
-        QStringLiteral("status"), QLatin1String(transitions().value(transition).to));
+    instrument.insert(QStringLiteral("status"), QLatin1String(transitions().value(transition).to));
     instrument.insert(
         QStringLiteral("revision"), instrument.value(QStringLiteral("revision")).toInt() + 1);
     if (transition == QLatin1String("ENDORSE"))
@@ -753,24 +755,25 @@ void DevFinanceOperation::bookLoan()
         const QJsonObject sent = value.toObject();
         QJsonObject installment { { QStringLiteral("due_date"), sent.value("due_date") } };
         for (const char *key : { "principal", "interest", "fee" })
-            installment.insert(QLatin1String(key),
-                amount4(DevDecimal::parse(text(sent, QLatin1String(key)))));
+            installment.insert(
+                QLatin1String(key), amount4(DevDecimal::parse(text(sent, QLatin1String(key)))));
         installments.append(installment);
     }
     const QString line = QStringLiteral("Kredi kullanımı ") + contract;
-    const QJsonObject charge = financeEntry(accountId, QStringLiteral("CHARGE"), -m_amount,
-        description(line),
-        QJsonObject { { QStringLiteral("document_no"), contract },
-            { QStringLiteral("due_date"),
-                installments.first().toObject().value(QStringLiteral("due_date")) } });
+    const QJsonObject charge
+        = financeEntry(accountId, QStringLiteral("CHARGE"), -m_amount, description(line),
+            QJsonObject { { QStringLiteral("document_no"), contract },
+                { QStringLiteral("due_date"),
+                    installments.first().toObject().value(QStringLiteral("due_date")) } });
     treasuryRow(m_effects.at(1).accountId, m_amount, line,
         QJsonObject { { QStringLiteral("party_name"), m_effects.at(0).name },
             { QStringLiteral("party_account_id"), accountId },
             { QStringLiteral("finance_entry_id"), charge.value(QStringLiteral("id")) } });
     m_fixtures.putRow(DevLedgers::loansPath(),
         QJsonObject { { QStringLiteral("id"), m_fixtures.claim(QStringLiteral("loan-")) },
-            { QStringLiteral("account_id"), accountId }, { QStringLiteral("contract_no"), contract },
-            { QStringLiteral("bank"), bank }, { QStringLiteral("principal"), amount4(m_amount) },
+            { QStringLiteral("account_id"), accountId },
+            { QStringLiteral("contract_no"), contract }, { QStringLiteral("bank"), bank },
+            { QStringLiteral("principal"), amount4(m_amount) },
             { QStringLiteral("entry_date"), day() },
             { QStringLiteral("operation_id"), m_operationId },
             { QStringLiteral("installments"), installments } });
@@ -802,16 +805,16 @@ void DevFinanceOperation::bookClassify()
             = financeEntry(accountId, QStringLiteral("CHARGE"), amount, line, charged);
         if (text(terms, QStringLiteral("mode")) == QLatin1String("CASH")) {
             // Declared paid in full when it was made.
-            const QJsonObject paid = financeEntry(accountId, QStringLiteral("SETTLEMENT"),
-                -amount, QStringLiteral("Peşin ödeme · ") + number, origin);
+            const QJsonObject paid = financeEntry(accountId, QStringLiteral("SETTLEMENT"), -amount,
+                QStringLiteral("Peşin ödeme · ") + number, origin);
             m_fixtures.putRows(DevLedgers::allocationsPath(text(paid, QStringLiteral("id"))),
-                QJsonArray { QJsonObject {
-                    { QStringLiteral("id"), m_fixtures.claim(QStringLiteral("al-")) },
-                    { QStringLiteral("description"),
-                        number + QStringLiteral(" · ")
-                            + text(m_books.account(accountId), QStringLiteral("name")) },
-                    { QStringLiteral("amount"), amount4(magnitude(amount)) },
-                    { QStringLiteral("charge_id"), charge.value(QStringLiteral("id")) } } });
+                QJsonArray {
+                    QJsonObject { { QStringLiteral("id"), m_fixtures.claim(QStringLiteral("al-")) },
+                        { QStringLiteral("description"),
+                            number + QStringLiteral(" · ")
+                                + text(m_books.account(accountId), QStringLiteral("name")) },
+                        { QStringLiteral("amount"), amount4(magnitude(amount)) },
+                        { QStringLiteral("charge_id"), charge.value(QStringLiteral("id")) } } });
         }
     }
     // A stored source is reviewed now; one of a document leaves the list
@@ -867,10 +870,10 @@ FakeResponse DevFinanceOperation::book()
         const QString name = text(m_books.account(accountId), QStringLiteral("name"));
         const QString line = description(
             m_effects.at(0).delta < 0 ? QStringLiteral("Tahsilat") : QStringLiteral("Ödeme"));
-        const QJsonObject settlement = financeEntry(accountId, QStringLiteral("SETTLEMENT"),
-            m_effects.at(0).delta, line,
-            QJsonObject { { QStringLiteral("document_no"),
-                text(m_body, QStringLiteral("payment_reference")) } });
+        const QJsonObject settlement
+            = financeEntry(accountId, QStringLiteral("SETTLEMENT"), m_effects.at(0).delta, line,
+                QJsonObject { { QStringLiteral("document_no"),
+                    text(m_body, QStringLiteral("payment_reference")) } });
         allocated = int(allocate(text(settlement, QStringLiteral("id")), name).size());
         treasuryRow(m_effects.at(1).accountId, m_effects.at(1).delta, line,
             QJsonObject { { QStringLiteral("party_name"), name },
@@ -894,14 +897,14 @@ FakeResponse DevFinanceOperation::book()
         allocated = int(allocate(text(settlement, QStringLiteral("id")),
             text(m_books.account(text(settlement, QStringLiteral("account_id"))),
                 QStringLiteral("name")))
-                .size());
+                            .size());
     } else if (m_kind == QLatin1String("UNMATCH")) {
         const QString target = text(m_body, QStringLiteral("target_id"));
         for (const QJsonValue &account : m_books.accounts()) {
             for (const QJsonValue &entry :
                 m_books.entries(text(account.toObject(), QStringLiteral("id")))) {
-                const QString path = DevLedgers::allocationsPath(
-                    text(entry.toObject(), QStringLiteral("id")));
+                const QString path
+                    = DevLedgers::allocationsPath(text(entry.toObject(), QStringLiteral("id")));
                 QJsonArray rows = m_fixtures.rows(path);
                 for (qsizetype i = 0; i < rows.size(); ++i) {
                     if (text(rows.at(i).toObject(), QStringLiteral("id")) == target) {

@@ -93,7 +93,8 @@ DevLedgers::DevLedgers(const DevFixtures &fixtures)
 
 QString DevLedgers::accountsPath(bool treasury)
 {
-    return kApi + (treasury ? QStringLiteral("/treasury/accounts") : QStringLiteral("/finance/accounts"));
+    return kApi
+        + (treasury ? QStringLiteral("/treasury/accounts") : QStringLiteral("/finance/accounts"));
 }
 
 QString DevLedgers::accountPath(bool treasury, const QString &id)
@@ -211,10 +212,8 @@ void DevLedgers::readDocuments()
         for (const QJsonObject &entry : entries)
             classified.insert(text(entry, QStringLiteral("source_id")));
     }
-    const QList<DevBooking> bookings = DevBookings::read(
-        m_fixtures, [this](const QString &party, const QString &name) {
-            return accountOfParty(party, name);
-        });
+    const QList<DevBooking> bookings = DevBookings::read(m_fixtures,
+        [this](const QString &party, const QString &name) { return accountOfParty(party, name); });
     for (const DevBooking &booking : bookings) {
         const QString name = text(
             m_accounts.value(m_accountAt.value(booking.accountId, -1)), QStringLiteral("name"));
@@ -259,7 +258,8 @@ void DevLedgers::readDocuments()
             settled = -booking.amount;
             m_implicit.insert(settlementId,
                 QJsonObject { { QStringLiteral("id"), QStringLiteral("al-") + booking.id },
-                    { QStringLiteral("description"), booking.number + QStringLiteral(" · ") + name },
+                    { QStringLiteral("description"),
+                        booking.number + QStringLiteral(" · ") + name },
                     { QStringLiteral("amount"), amount4(magnitude(booking.amount)) },
                     { QStringLiteral("charge_id"), charge.value(QStringLiteral("id")) } });
         } else {
@@ -282,8 +282,7 @@ void DevLedgers::readDocuments()
             { QStringLiteral("entry_date"), booking.date },
             { QStringLiteral("description"), documentLine(booking) },
             { QStringLiteral("reference"), booking.reference },
-            { QStringLiteral("amount"), amount4(-settled) },
-            { QStringLiteral("party_name"), name },
+            { QStringLiteral("amount"), amount4(-settled) }, { QStringLiteral("party_name"), name },
             { QStringLiteral("party_account_id"), booking.accountId },
             { QStringLiteral("finance_entry_id"), settlementId },
             { QStringLiteral("document_no"), booking.number },
@@ -442,7 +441,8 @@ QString DevLedgers::accountOfParty(const QString &partyId, const QString &name) 
     for (const char *list : { "/customers", "/suppliers" }) {
         for (const QJsonValue &row : m_fixtures.rows(kApi + QLatin1String(list))) {
             const QString linked = text(row.toObject(), QStringLiteral("finance_account_id"));
-            if (text(row.toObject(), QStringLiteral("name")) == name && m_accountAt.contains(linked))
+            if (text(row.toObject(), QStringLiteral("name")) == name
+                && m_accountAt.contains(linked))
                 return linked;
         }
     }
@@ -531,8 +531,8 @@ QJsonArray DevLedgers::loans() const
     QJsonArray rows;
     for (const QJsonValue &value : m_fixtures.rows(loansPath())) {
         QJsonObject loan = value.toObject();
-        loan.insert(QStringLiteral("balance"),
-            amount4(balance(text(loan, QStringLiteral("account_id")))));
+        loan.insert(
+            QStringLiteral("balance"), amount4(balance(text(loan, QStringLiteral("account_id")))));
         rows.append(loan);
     }
     return rows;
@@ -611,8 +611,8 @@ QJsonArray DevLedgers::treasuryEntries(const QString &accountId) const
     }
     QList<QJsonObject> rows = m_treasury.value(accountId);
     for (QJsonObject &row : rows)
-        row.insert(QStringLiteral("is_reversed"),
-            reversedRows.contains(text(row, QStringLiteral("id"))));
+        row.insert(
+            QStringLiteral("is_reversed"), reversedRows.contains(text(row, QStringLiteral("id"))));
     return newestFirst(rows);
 }
 

@@ -153,9 +153,10 @@ FakeResponse DevServer::serve(const FakeRequest &request, bool routed)
         return found ? answer : missingAnswer(request);
     };
     const bool write = request.method != "GET";
-    const QString user = m_tokens.value(request.header("Authorization").mid(int(qstrlen("Bearer "))))
-                             .value(QLatin1String("username"))
-                             .toString();
+    const QString user
+        = m_tokens.value(request.header("Authorization").mid(int(qstrlen("Bearer "))))
+              .value(QLatin1String("username"))
+              .toString();
     const FakeResponse answer = write ? m_keys.answer(request, user, perform) : perform();
     return found ? dressed(request, answer) : answer;
 }

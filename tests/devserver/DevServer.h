@@ -49,8 +49,8 @@
 // movements and their history (DevServerStock), products, their currency
 // references and repricing by a rate (DevServerProducts), stock counts
 // (DevServerCounts), HR postings (DevServerHr), finance and treasury
-// operations (DevServerFinance), catalog links, rules, discounts and plans
-// (DevServerCatalogs), labels (DevServerLabels), field work
+// operations (DevServerFinance, DevFinanceOperation), catalog links, rules,
+// discounts and plans (DevServerCatalogs), labels (DevServerLabels), field work
 // (DevServerField) and product photos (DevServerPhotos). What a write
 // changes is kept in the fixtures' record of the run (DevFixtures), so the
 // lists and records read afterwards show it; directory and settings writes
@@ -61,7 +61,10 @@
 // (DevListQuery), whether its rows come from a file or from records.
 // Computed answers come before the files'; a file stays only for what no
 // record can give (an imported file's plan, an internet search, a
-// document's picture).
+// document's picture). No figure is kept beside the records it describes:
+// balances, ledgers, dues and counts are worked out from the store when
+// they are read (DevLedgers, DevBookings), and every new id or number comes
+// from the store's one counter of its kind.
 // Every resource asks for a bearer token that a sign-in gave. A write with
 // an idempotency key is carried out once (DevServerKeys), and one with a
 // decimal the server cannot keep, or with a decimal sent as a number rather

@@ -97,8 +97,8 @@ QJsonObject DevServerField::figured(const QString &kind, QJsonObject record) con
     if (kind == QLatin1String("teams")) {
         // The members of today: started, and not yet left.
         int members = 0;
-        for (const QJsonValue &value :
-            m_fixtures.rows(kField + QStringLiteral("teams/") + id + QStringLiteral("/memberships"))) {
+        for (const QJsonValue &value : m_fixtures.rows(
+                 kField + QStringLiteral("teams/") + id + QStringLiteral("/memberships"))) {
             const QJsonObject member = value.toObject();
             const QString end = text(member, QStringLiteral("end_date"));
             members += text(member, QStringLiteral("start_date")) <= DevFixtures::today()
@@ -113,7 +113,8 @@ QJsonObject DevServerField::figured(const QString &kind, QJsonObject record) con
         for (const QJsonValue &visit : m_fixtures.rows(base + QStringLiteral("/visits"))) {
             const QString status = text(visit.toObject(), QStringLiteral("status"));
             visits.insert(status, visits.value(status).toInt() + 1);
-            visits.insert(QStringLiteral("total"), visits.value(QStringLiteral("total")).toInt() + 1);
+            visits.insert(
+                QStringLiteral("total"), visits.value(QStringLiteral("total")).toInt() + 1);
         }
         // What billing would bill: the billable entries that stand.
         int billable = 0;
@@ -143,9 +144,9 @@ bool DevServerField::read(const FakeRequest &request, FakeResponse *response) co
     static const QRegularExpression recordPath(
         QStringLiteral("^/api/v1/field/(teams|work-orders)(?:/([^/]+))?$"));
     if (request.path == kField + QStringLiteral("context")) {
-        *response = FakeResponse::json(QJsonObject {
-            { QStringLiteral("today"), DevFixtures::today() },
-            { QStringLiteral("timezone"), QStringLiteral("Europe/Istanbul") } });
+        *response
+            = FakeResponse::json(QJsonObject { { QStringLiteral("today"), DevFixtures::today() },
+                { QStringLiteral("timezone"), QStringLiteral("Europe/Istanbul") } });
         return true;
     }
     QRegularExpressionMatch match = entriesPath.match(request.path);
@@ -191,10 +192,8 @@ FakeResponse DevServerField::entries(const QString &workId, const FakeRequest &r
         if (category.isEmpty() || categoryOf(value.toObject()) == category)
             rows.append(value);
     }
-    const QString page = request.queryValue(QStringLiteral("page_number"));
-    return FakeResponse::json(DevFixtures::envelope(rows,
-        page.isNull() ? request.queryValue(QStringLiteral("page")) : page,
-        request.queryValue(QStringLiteral("page_size"))));
+    // Paged and searched as every list.
+    return DevListQuery::of(request.path)->respond(rows, request);
 }
 
 QStringList DevServerField::fixedRoutes()
@@ -771,9 +770,9 @@ FakeResponse DevServerField::postEntry(const QString &workId, const QJsonObject 
     }
     work.insert(QStringLiteral("revision"), work.value(QStringLiteral("revision")).toInt() + 1);
     keep(QStringLiteral("work-orders"), work);
-    return FakeResponse::json(QJsonObject { { QStringLiteral("entry"), entry },
-                                  { QStringLiteral("work_order"),
-                                      figured(QStringLiteral("work-orders"), work) } },
+    return FakeResponse::json(
+        QJsonObject { { QStringLiteral("entry"), entry },
+            { QStringLiteral("work_order"), figured(QStringLiteral("work-orders"), work) } },
         201);
 }
 
@@ -973,8 +972,8 @@ bool DevServerField::vehicleEntryOf(
     const QJsonObject work
         = record(QStringLiteral("work-orders"), text(body, QStringLiteral("work_order_id")));
     if (work.isEmpty() && !text(body, QStringLiteral("work_order_id")).isEmpty()) {
-        *refusal
-            = refused(QStringLiteral("Bağlanacak saha işi bulunamadı."), QStringLiteral("work_order_id"));
+        *refusal = refused(
+            QStringLiteral("Bağlanacak saha işi bulunamadı."), QStringLiteral("work_order_id"));
         return false;
     }
     *entry = QJsonObject { { QStringLiteral("vehicle_id"), vehicle.value(QStringLiteral("id")) },
@@ -1140,11 +1139,12 @@ FakeResponse DevServerField::report(const QJsonObject &work) const
         lines << QStringLiteral("Talep: ") + text(work, QStringLiteral("description"));
     if (!text(work, QStringLiteral("resolution")).isEmpty())
         lines << QStringLiteral("Çözüm: ") + text(work, QStringLiteral("resolution"));
-    lines << QString() << QStringLiteral("Ziyaretler: %1")
-                              .arg(figures.value(QStringLiteral("visits"))
-                                       .toObject()
-                                       .value(QStringLiteral("total"))
-                                       .toInt());
+    lines << QString()
+          << QStringLiteral("Ziyaretler: %1")
+                 .arg(figures.value(QStringLiteral("visits"))
+                          .toObject()
+                          .value(QStringLiteral("total"))
+                          .toInt());
     for (const QJsonValue &value : m_fixtures.rows(base + QStringLiteral("/visits"))) {
         const QJsonObject visit = value.toObject();
         lines << QStringLiteral("  %1 · %2 · %3 · %4")
@@ -1165,8 +1165,7 @@ FakeResponse DevServerField::report(const QJsonObject &work) const
                      .arg(text(entry, QStringLiteral("label")),
                          DevPricing::turkishQuantity(
                              DevDecimal::parse(text(entry, QStringLiteral("quantity")))),
-                         text(entry, QStringLiteral("unit")),
-                         DevPricing::turkishAmount(total),
+                         text(entry, QStringLiteral("unit")), DevPricing::turkishAmount(total),
                          entry.value(QStringLiteral("reversed")).toBool()
                              ? QStringLiteral(" · ters kayıtla düzeltildi")
                              : QString());

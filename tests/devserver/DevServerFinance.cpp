@@ -17,7 +17,8 @@ const QString kTreasury = QStringLiteral("/api/v1/treasury/");
 const auto text = &DevFixtures::text;
 
 // The page of `rows` that `request` asks for, as its list answers it.
-FakeResponse listed(const QJsonArray &rows, const FakeRequest &request, const QJsonObject &shape = {})
+FakeResponse listed(
+    const QJsonArray &rows, const FakeRequest &request, const QJsonObject &shape = {})
 {
     if (const DevListQuery *query = DevListQuery::of(request.path))
         return query->respond(rows, request, shape);
@@ -69,8 +70,7 @@ bool DevServerFinance::answer(const FakeRequest &request, FakeResponse *response
     const QString action = request.path.mid((treasury ? kTreasury : kFinance).size());
     if (action != QLatin1String("preview") && action != QLatin1String("operations"))
         return false;
-    *response = operation(
-        treasury, action == QLatin1String("preview"), request.json().toObject());
+    *response = operation(treasury, action == QLatin1String("preview"), request.json().toObject());
     return true;
 }
 
@@ -103,24 +103,24 @@ bool DevServerFinance::read(const FakeRequest &request, FakeResponse *response) 
         // The allocations of a settlement.
         if (treasury || part != QLatin1String("allocations") || books.entry(id).isEmpty())
             return false;
-        *response = FakeResponse::json(DevFixtures::envelope(books.allocations(id),
-            request.queryValue(QStringLiteral("page")),
-            request.queryValue(QStringLiteral("page_size"))));
+        *response = FakeResponse::json(
+            DevFixtures::envelope(books.allocations(id), request.queryValue(QStringLiteral("page")),
+                request.queryValue(QStringLiteral("page_size"))));
         return true;
     }
     if (list != QLatin1String("accounts")) {
         if (treasury || !id.isEmpty())
             return false;
         *response = listed(list == QLatin1String("dues") ? books.dues()
-                : list == QLatin1String("sources")      ? books.sources()
-                                                        : books.loans(),
+                : list == QLatin1String("sources")       ? books.sources()
+                                                         : books.loans(),
             request);
         return true;
     }
     if (id.isEmpty()) {
         *response = treasury ? listed(books.treasuryAccounts(), request,
-                                   QJsonObject { { QStringLiteral("unbooked_settlements"),
-                                       books.unbookedSettlements() } })
+                        QJsonObject { { QStringLiteral("unbooked_settlements"),
+                            books.unbookedSettlements() } })
                              : listed(books.accounts(), request);
         return true;
     }
@@ -136,10 +136,9 @@ bool DevServerFinance::read(const FakeRequest &request, FakeResponse *response) 
         *response = FakeResponse::json(account);
         return true;
     }
-    *response = treasury
-        ? listed(books.treasuryEntries(id), request,
-            QJsonObject { { QStringLiteral("summary"), QJsonObject() } })
-        : listed(books.entries(id), request);
+    *response = treasury ? listed(books.treasuryEntries(id), request,
+                    QJsonObject { { QStringLiteral("summary"), QJsonObject() } })
+                         : listed(books.entries(id), request);
     return true;
 }
 
@@ -155,8 +154,7 @@ bool DevServerFinance::directory(const FakeRequest &request, FakeResponse *respo
     const auto figured = [&books](QJsonObject card) {
         const QString account = books.accountOfParty(text(card, QStringLiteral("id")));
         const QJsonObject record = books.account(account);
-        card.insert(QStringLiteral("balance"),
-            DevLedgers::directoryAmount(books.balance(account)));
+        card.insert(QStringLiteral("balance"), DevLedgers::directoryAmount(books.balance(account)));
         card.insert(QStringLiteral("finance_unreviewed"),
             record.value(QStringLiteral("unreviewed")).toInt());
         if (!account.isEmpty())
@@ -204,7 +202,8 @@ void DevServerFinance::dress(const FakeRequest &request, FakeResponse *response)
         record.insert(QStringLiteral("finance"), books.purchaseFinance(record));
     } else {
         const QString account = books.accountOfParty(text(record, QStringLiteral("id")));
-        record.insert(QStringLiteral("balance"), DevLedgers::directoryAmount(books.balance(account)));
+        record.insert(
+            QStringLiteral("balance"), DevLedgers::directoryAmount(books.balance(account)));
         record.insert(QStringLiteral("finance_unreviewed"),
             books.account(account).value(QStringLiteral("unreviewed")).toInt());
     }

@@ -46,9 +46,10 @@ QJsonArray DevServerHr::statement(const QString &employeeId) const
     const QJsonArray stored = m_fixtures.rows(statementPath(employeeId));
     for (qsizetype i = stored.size() - 1; i >= 0; --i)
         entries.append(stored.at(i).toObject());
-    std::stable_sort(entries.begin(), entries.end(), [](const QJsonObject &a, const QJsonObject &b) {
-        return text(a, QStringLiteral("entry_date")) < text(b, QStringLiteral("entry_date"));
-    });
+    std::stable_sort(
+        entries.begin(), entries.end(), [](const QJsonObject &a, const QJsonObject &b) {
+            return text(a, QStringLiteral("entry_date")) < text(b, QStringLiteral("entry_date"));
+        });
     Value balance = 0;
     QJsonArray newestFirst;
     for (QJsonObject entry : entries) {
@@ -72,9 +73,9 @@ bool DevServerHr::read(const FakeRequest &request, FakeResponse *response) const
     static const QRegularExpression employees(
         QStringLiteral("^/api/v1/hr/employees(?:/([^/]+)(/statement)?)?$"));
     if (request.path == kHr + QStringLiteral("context")) {
-        *response = FakeResponse::json(QJsonObject {
-            { QStringLiteral("today"), DevFixtures::today() },
-            { QStringLiteral("timezone"), QStringLiteral("Europe/Istanbul") } });
+        *response
+            = FakeResponse::json(QJsonObject { { QStringLiteral("today"), DevFixtures::today() },
+                { QStringLiteral("timezone"), QStringLiteral("Europe/Istanbul") } });
         return true;
     }
     const QRegularExpressionMatch match = employees.match(request.path);
@@ -179,8 +180,9 @@ bool DevServerHr::amountOf(const QString &kind, const QJsonObject &body, Value *
         if (!day.isEmpty()
             && (!QRegularExpression(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$")).match(day).hasMatch()
                 || !QDate::fromString(day, Qt::ISODate).isValid())) {
-            *refusal = refused(QStringLiteral("Ödeme tarihi geçersiz; gerçek bir takvim günü girin."),
-                QStringLiteral("entry_date"));
+            *refusal
+                = refused(QStringLiteral("Ödeme tarihi geçersiz; gerçek bir takvim günü girin."),
+                    QStringLiteral("entry_date"));
             return false;
         }
         const QString payment = text(body, QStringLiteral("kind"));
@@ -271,7 +273,8 @@ FakeResponse DevServerHr::preview(const QString &kind, const QJsonObject &body) 
     if (person.isEmpty())
         return refused(QStringLiteral("Personel bulunamadı."), QStringLiteral("employee_id"));
     if (!text(body, QStringLiteral("job_id")).isEmpty()
-        && m_fixtures.row(kHr + QStringLiteral("jobs"), text(body, QStringLiteral("job_id"))).isEmpty())
+        && m_fixtures.row(kHr + QStringLiteral("jobs"), text(body, QStringLiteral("job_id")))
+               .isEmpty())
         return refused(QStringLiteral("Bağlanacak iş bulunamadı."), QStringLiteral("job_id"));
     Value amount = 0;
     QString note;
@@ -309,8 +312,7 @@ QJsonObject DevServerHr::book(const QString &employeeId, Value delta, const QStr
         { QStringLiteral("source_type"), sourceType }, { QStringLiteral("source_id"), sourceId } };
     m_fixtures.putRow(statementPath(employeeId), entry);
     QJsonObject answered = entry;
-    answered.insert(
-        QStringLiteral("balance_after"), DevDecimal::format(balanceOf(employeeId), 2));
+    answered.insert(QStringLiteral("balance_after"), DevDecimal::format(balanceOf(employeeId), 2));
     return answered;
 }
 
@@ -323,7 +325,8 @@ FakeResponse DevServerHr::post(const QString &kind, const QJsonObject &body)
     if (employee(employeeId).isEmpty())
         return refused(QStringLiteral("Personel bulunamadı."), QStringLiteral("employee_id"));
     if (!text(body, QStringLiteral("job_id")).isEmpty()
-        && m_fixtures.row(kHr + QStringLiteral("jobs"), text(body, QStringLiteral("job_id"))).isEmpty())
+        && m_fixtures.row(kHr + QStringLiteral("jobs"), text(body, QStringLiteral("job_id")))
+               .isEmpty())
         return refused(QStringLiteral("Bağlanacak iş bulunamadı."), QStringLiteral("job_id"));
     Value amount = 0;
     QString note;

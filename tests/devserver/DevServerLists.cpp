@@ -425,8 +425,7 @@ const QHash<QString, CardRule> &cardRules()
                 QStringLiteral("Bu kullanıcı adı zaten kullanılıyor.") } },
         { kApi + QStringLiteral("/hr/employees"),
             { { QStringLiteral("employee_no"), QStringLiteral("full_name") },
-                QStringLiteral("Personel numarası ve adı gerekli."),
-                QStringLiteral("employee_no"),
+                QStringLiteral("Personel numarası ve adı gerekli."), QStringLiteral("employee_no"),
                 QStringLiteral("Bu personel numarası başka bir personelde kayıtlı.") } },
         { kApi + QStringLiteral("/hr/jobs"),
             { { QStringLiteral("code"), QStringLiteral("name") },
@@ -490,7 +489,8 @@ bool DevServerLists::cardRefused(
             QStringLiteral("SELLER"), QStringLiteral("USER"), QStringLiteral("MANAGER"),
             QStringLiteral("SALES"), QStringLiteral("TECHNICIAN") };
         if (body.contains(QStringLiteral("role")) && !roles.contains(text(body, "role"))) {
-            *response = DevFixtures::refused(QStringLiteral("Rol geçersiz."), QStringLiteral("role"));
+            *response
+                = DevFixtures::refused(QStringLiteral("Rol geçersiz."), QStringLiteral("role"));
             return true;
         }
         if (id.isEmpty() && text(body, QStringLiteral("password")).size() < 8) {
@@ -504,7 +504,8 @@ bool DevServerLists::cardRefused(
     const QString sent = comparable(body.value(rule->unique));
     for (const QJsonValue &row : m_fixtures.rows(list)) {
         const QJsonObject other = row.toObject();
-        if (text(other, QStringLiteral("id")) != id && comparable(other.value(rule->unique)) == sent) {
+        if (text(other, QStringLiteral("id")) != id
+            && comparable(other.value(rule->unique)) == sent) {
             *response = DevFixtures::refused(rule->taken, rule->unique);
             return true;
         }

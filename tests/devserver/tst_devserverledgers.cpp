@@ -34,7 +34,7 @@
 //   + 12500 (TAH/2026/0007) − 7380 (ALS-2026-0139 by transfer) = 137210.75.
 // - emp-0001 Ayşe Yılmaz: 31000 − 31000 + 38500 − 46475 − 5000 + 5000 + 38500
 //   + 1925 − 20000 = 12450.00.
-// - The fuel of March 2025 (ve-0301): 2150.00 TRY, 45.300 L.
+// - The fuel of March 2026 (ve-0301, 1 March): 2150.00 TRY, 45.300 L.
 class TestDevServerLedgers : public QObject
 {
     Q_OBJECT
@@ -118,7 +118,8 @@ private:
             return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
         if (value.isDouble())
             return QString::number(value.toDouble());
-        return QString::fromUtf8(QJsonDocument(QJsonArray { value }).toJson(QJsonDocument::Compact));
+        return QString::fromUtf8(
+            QJsonDocument(QJsonArray { value }).toJson(QJsonDocument::Compact));
     }
 
     // The checks "path=value" of `reads` (a read's path to its checks) that
@@ -174,8 +175,8 @@ void TestDevServerLedgers::writesShowWhereTheirRecordsShow_data()
     const QString finance = QStringLiteral("/api/v1/finance/operations");
     const QString treasuryPreview = QStringLiteral("/api/v1/treasury/preview");
     const QString treasury = QStringLiteral("/api/v1/treasury/operations");
-    const QString fuelLedger = QStringLiteral("/api/v1/field/vehicle-entries?end_date=2026-03-02"
-                                              "&kind=FUEL&start_date=2025-03-03&page_number=1");
+    const QString fuelLedger = QStringLiteral("/api/v1/field/vehicle-entries?end_date=2026-03-31"
+                                              "&kind=FUEL&start_date=2026-03-01&page_number=1");
     const QJsonObject collection { { "kind", "COLLECTION" }, { "title", "Tahsilat makbuzu" },
         { "notes", QJsonValue() }, { "document_date", "2026-03-02" },
         { "customer_id", "cus-karadeniz" }, { "amount", "250" }, { "payment_method", "CASH" },
@@ -194,8 +195,7 @@ void TestDevServerLedgers::writesShowWhereTheirRecordsShow_data()
     QTest::newRow("collection receipt of the document centre")
         << QJsonArray { step(QStringLiteral("/api/v1/documents/forms"), collection,
                QStringLiteral("/api/v1/documents/forms/calculate")) }
-        << QJsonObject {
-               // 73200.40 − 250 = 72950.40; the cash box 4580.50 + 250.
+        << QJsonObject { // 73200.40 − 250 = 72950.40; the cash box 4580.50 + 250.
                { "/api/v1/customers/cus-karadeniz", QJsonArray { "balance=72950.40" } },
                { "/api/v1/customers?search=Karadeniz&page=1",
                    QJsonArray { "items[id=cus-karadeniz].balance=72950.40" } },
@@ -209,7 +209,8 @@ void TestDevServerLedgers::writesShowWhereTheirRecordsShow_data()
                    QJsonArray { "balance=4830.5000", "entry_count=8" } },
                { "/api/v1/treasury/accounts/ta-0001/entries?start=2026-03-01&end=2026-03-02&page=1",
                    QJsonArray { "items.0.amount=250.0000", "summary.opening=4580.5000",
-                       "summary.incoming=250.0000", "summary.closing=4830.5000" } } };
+                       "summary.incoming=250.0000", "summary.closing=4830.5000" } }
+           };
     QTest::newRow("collection receipt reversed")
         << QJsonArray { step(QStringLiteral("/api/v1/documents/forms"), collection,
                             QStringLiteral("/api/v1/documents/forms/calculate")),
@@ -224,8 +225,7 @@ void TestDevServerLedgers::writesShowWhereTheirRecordsShow_data()
                    QJsonArray { "balance=4580.5000", "entry_count=9" } } };
     QTest::newRow("collection settling a due")
         << QJsonArray { step(finance, payment, financePreview) }
-        << QJsonObject {
-               // 44000 − 1500; what SF-2025-0142 owes: 21500 − 1500.
+        << QJsonObject { // 44000 − 1500; what SF-2025-0142 owes: 21500 − 1500.
                { "/api/v1/finance/accounts/fa-0001",
                    QJsonArray { "balance=42500.0000", "balance_meaning=Firma alacaklı" } },
                { "/api/v1/finance/dues?page=1",
@@ -241,7 +241,8 @@ void TestDevServerLedgers::writesShowWhereTheirRecordsShow_data()
                { "/api/v1/treasury/accounts/ta-0001/entries?page=1",
                    QJsonArray { "items.0.amount=1500.0000", "items.0.finance_entry_id=fe-8002",
                        "items.0.party_name=Anadolu Yapı Malzemeleri A.Ş.",
-                       "items.0.operation_id=op-0486" } } };
+                       "items.0.operation_id=op-0486" } }
+           };
     QTest::newRow("collection reversed")
         << QJsonArray { step(finance, payment, financePreview),
                step(finance,
@@ -249,7 +250,8 @@ void TestDevServerLedgers::writesShowWhereTheirRecordsShow_data()
                        { "description", "Yanlış hesap" }, { "target_id", "op-0486" },
                        { "entry_id", "fe-8002" } },
                    financePreview) }
-        << QJsonObject { { "/api/v1/finance/accounts/fa-0001", QJsonArray { "balance=44000.0000" } },
+        << QJsonObject { { "/api/v1/finance/accounts/fa-0001",
+                             QJsonArray { "balance=44000.0000" } },
                { "/api/v1/finance/dues?page=1",
                    QJsonArray { "items[id=fe-1001].remaining=21500.0000" } },
                { "/api/v1/finance/entries/fe-8002/allocations?page=1", QJsonArray { "total=0" } },
@@ -268,29 +270,30 @@ void TestDevServerLedgers::writesShowWhereTheirRecordsShow_data()
                { "/api/v1/finance/dues?page=1&account_id=fa-0016",
                    QJsonArray { "total=1", "items.0.remaining=-1000.0000",
                        "items.0.due_date=2026-04-01" } } };
-    QTest::newRow("loan")
-        << QJsonArray { step(finance,
-               QJsonObject { { "kind", "LOAN" }, { "bank", "Garanti BBVA" },
-                   { "contract_no", "KR-2026-0001" }, { "amount", "100000" },
-                   { "entry_date", "2026-03-02" },
-                   { "installments",
-                       QJsonArray { QJsonObject { { "due_date", "2026-04-02" },
-                                        { "principal", "50000" }, { "interest", "1250" },
-                                        { "fee", "100" } },
-                           QJsonObject { { "due_date", "2026-05-02" }, { "principal", "50000" },
-                               { "interest", "625" }, { "fee", "100" } } } } },
-               financePreview) }
-        << QJsonObject {
-               { "/api/v1/finance/loans?page=1",
-                   QJsonArray { "total=3", "items[contract_no=KR-2026-0001].balance=-100000.0000",
-                       "items[contract_no=KR-2026-0001].principal=100000.0000",
-                       "items[contract_no=KR-2026-0001].account_id=fa-0018" } },
-               { "/api/v1/finance/accounts?page=1&kind=LENDER",
-                   QJsonArray { "total=3", "items[id=fa-0018].name=Garanti BBVA",
-                       "items[id=fa-0018].balance=-100000.0000" } },
-               // The principal paid into the bank: 137210.75 + 100000.
-               { "/api/v1/treasury/accounts/ta-0002", QJsonArray { "balance=237210.7500" } },
-               { "/api/v1/finance/dues?page=1", QJsonArray { "total=13" } } };
+    QTest::newRow("loan") << QJsonArray { step(finance,
+        QJsonObject { { "kind", "LOAN" }, { "bank", "Garanti BBVA" },
+            { "contract_no", "KR-2026-0001" }, { "amount", "100000" },
+            { "entry_date", "2026-03-02" },
+            { "installments",
+                QJsonArray { QJsonObject { { "due_date", "2026-04-02" }, { "principal", "50000" },
+                                 { "interest", "1250" }, { "fee", "100" } },
+                    QJsonObject { { "due_date", "2026-05-02" }, { "principal", "50000" },
+                        { "interest", "625" }, { "fee", "100" } } } } },
+        financePreview) }
+                          << QJsonObject {
+                                 { "/api/v1/finance/loans?page=1",
+                                     QJsonArray { "total=3",
+                                         "items[contract_no=KR-2026-0001].balance=-100000.0000",
+                                         "items[contract_no=KR-2026-0001].principal=100000.0000",
+                                         "items[contract_no=KR-2026-0001].account_id=fa-0018" } },
+                                 { "/api/v1/finance/accounts?page=1&kind=LENDER",
+                                     QJsonArray { "total=3", "items[id=fa-0018].name=Garanti BBVA",
+                                         "items[id=fa-0018].balance=-100000.0000" } },
+                                 // The principal paid into the bank: 137210.75 + 100000.
+                                 { "/api/v1/treasury/accounts/ta-0002",
+                                     QJsonArray { "balance=237210.7500" } },
+                                 { "/api/v1/finance/dues?page=1", QJsonArray { "total=13" } }
+                             };
     QTest::newRow("cheque received and cleared")
         << QJsonArray { step(finance,
                             QJsonObject { { "kind", "INSTRUMENT" }, { "instrument_kind", "CHECK" },
@@ -304,32 +307,32 @@ void TestDevServerLedgers::writesShowWhereTheirRecordsShow_data()
                        { "description", "Tahsil edildi" }, { "target_id", "ins-0013" },
                        { "transition", "CLEAR" }, { "expected_revision", 1 } },
                    financePreview) }
-        << QJsonObject {
-               // 22159.50 − 5000; the bank 137210.75 + 5000.
+        << QJsonObject { // 22159.50 − 5000; the bank 137210.75 + 5000.
                { "/api/v1/customers/cus-anadolu", QJsonArray { "balance=17159.50" } },
                { "/api/v1/finance/accounts/fa-0011", QJsonArray { "balance=17159.5000" } },
                { "/api/v1/treasury/accounts/ta-0002", QJsonArray { "balance=142210.7500" } },
                { "/api/v1/finance/instruments?page=1",
-                   QJsonArray { "items[id=ins-0013].status=CLEARED",
-                       "items[id=ins-0013].revision=2" } },
+                   QJsonArray {
+                       "items[id=ins-0013].status=CLEARED", "items[id=ins-0013].revision=2" } },
                { "/api/v1/finance/instruments/ins-0013/events?page=1",
-                   QJsonArray { "total=2", "items.1.status=CLEARED" } } };
+                   QJsonArray { "total=2", "items.1.status=CLEARED" } }
+           };
     QTest::newRow("payment matched to a due")
         << QJsonArray { step(finance,
                QJsonObject { { "kind", "MATCH" }, { "entry_date", "2026-03-02" },
                    { "target_id", "fe-1004" },
                    { "allocations",
-                       QJsonArray { QJsonObject {
-                           { "charge_id", "fe-1003" }, { "amount", "4000" } } } } },
+                       QJsonArray {
+                           QJsonObject { { "charge_id", "fe-1003" }, { "amount", "4000" } } } } },
                financePreview) }
-        << QJsonObject {
-               // 27250 − 4000 remain, 10000 of it on a cheque.
+        << QJsonObject { // 27250 − 4000 remain, 10000 of it on a cheque.
                { "/api/v1/finance/dues?page=1",
                    QJsonArray { "items[id=fe-1003].remaining=23250.0000",
                        "items[id=fe-1003].available=13250.0000" } },
                { "/api/v1/finance/accounts/fa-0001/entries?page=1",
                    QJsonArray { "items[id=fe-1004].unallocated=0.0000" } },
-               { "/api/v1/finance/accounts/fa-0001", QJsonArray { "balance=44000.0000" } } };
+               { "/api/v1/finance/accounts/fa-0001", QJsonArray { "balance=44000.0000" } }
+           };
     QTest::newRow("legacy document classified")
         << QJsonArray { step(finance,
                QJsonObject { { "kind", "CLASSIFY" }, { "entry_date", "2026-03-02" },
@@ -338,8 +341,7 @@ void TestDevServerLedgers::writesShowWhereTheirRecordsShow_data()
                        QJsonObject { { "mode", "TERM" }, { "due_date", "2026-04-30" },
                            { "method", "CASH" } } } },
                financePreview) }
-        << QJsonObject {
-               // 22159.50 + 6480 (SF-2024-1188), no document left to review.
+        << QJsonObject { // 22159.50 + 6480 (SF-2024-1188), no document left to review.
                { "/api/v1/customers/cus-anadolu",
                    QJsonArray { "balance=28639.50", "finance_unreviewed=0" } },
                { "/api/v1/finance/accounts/fa-0011",
@@ -347,7 +349,8 @@ void TestDevServerLedgers::writesShowWhereTheirRecordsShow_data()
                { "/api/v1/finance/sources?page=1", QJsonArray { "total=5" } },
                { "/api/v1/finance/dues?page=1",
                    QJsonArray { "items[description=SF-2024-1188].remaining=6480.0000",
-                       "items[description=SF-2024-1188].due_date=2026-04-30" } } };
+                       "items[description=SF-2024-1188].due_date=2026-04-30" } }
+           };
     QTest::newRow("treasury transfer")
         << QJsonArray { step(treasury,
                QJsonObject { { "kind", "TRANSFER" }, { "entry_date", "2026-03-02" },
@@ -355,9 +358,8 @@ void TestDevServerLedgers::writesShowWhereTheirRecordsShow_data()
                    { "reference", "" }, { "account_id", "ta-0002" },
                    { "destination_id", "ta-0003" } },
                treasuryPreview) }
-        << QJsonObject {
-               { "/api/v1/treasury/accounts/ta-0002",
-                   QJsonArray { "balance=136210.7500", "entry_count=10" } },
+        << QJsonObject { { "/api/v1/treasury/accounts/ta-0002",
+                             QJsonArray { "balance=136210.7500", "entry_count=10" } },
                { "/api/v1/treasury/accounts/ta-0003", QJsonArray { "balance=47800.0000" } },
                { "/api/v1/treasury/accounts/ta-0003/entries?start=2026-03-01&end=2026-03-02&page=1",
                    QJsonArray { "total=1", "summary.opening=46800.0000",
@@ -369,8 +371,8 @@ void TestDevServerLedgers::writesShowWhereTheirRecordsShow_data()
                    { "code", "KASA-02" }, { "name", "Şube kasası" }, { "account_kind", "CASH" } },
                treasuryPreview) }
         << QJsonObject { { "/api/v1/treasury/accounts?page=1",
-            QJsonArray { "total=7", "items[id=ta-0007].code=KASA-02",
-                "items[id=ta-0007].balance=0.0000", "items[id=ta-0007].entry_count=0" } } };
+               QJsonArray { "total=7", "items[id=ta-0007].code=KASA-02",
+                   "items[id=ta-0007].balance=0.0000", "items[id=ta-0007].entry_count=0" } } };
     QTest::newRow("payment to an employee")
         << QJsonArray { step(QStringLiteral("/api/v1/hr/payments"),
                QJsonObject { { "employee_id", "emp-0001" }, { "job_id", QJsonValue() },
@@ -385,10 +387,11 @@ void TestDevServerLedgers::writesShowWhereTheirRecordsShow_data()
                        "items.0.balance_after=12250.00", "items.1.balance_after=12450.00" } } };
     QTest::newRow("new employee with a wage")
         << QJsonArray { step(QStringLiteral("/api/v1/hr/employees"),
-                            QJsonObject { { "employee_no", "P-0099" }, { "full_name", "Deniz Acar" },
-                                { "employment_type", "PROJECT" }, { "phone", QJsonValue() },
-                                { "start_date", "2026-03-02" }, { "end_date", QJsonValue() },
-                                { "is_active", true }, { "is_insured", QJsonValue() } }),
+                            QJsonObject { { "employee_no", "P-0099" },
+                                { "full_name", "Deniz Acar" }, { "employment_type", "PROJECT" },
+                                { "phone", QJsonValue() }, { "start_date", "2026-03-02" },
+                                { "end_date", QJsonValue() }, { "is_active", true },
+                                { "is_insured", QJsonValue() } }),
                step(QStringLiteral("/api/v1/hr/employees/emp-0007/rates"),
                    QJsonObject { { "effective_from", "2026-03-01" }, { "basis", "DAILY" },
                        { "net_rate", "1500" }, { "gross_monthly", QJsonValue() },
@@ -398,12 +401,11 @@ void TestDevServerLedgers::writesShowWhereTheirRecordsShow_data()
                        { "work_date", "2026-03-02" }, { "status", "WORKED" }, { "days", "1" },
                        { "hours", "8" }, { "note", "İlk gün" } },
                    QStringLiteral("/api/v1/hr/attendance/preview")) }
-        << QJsonObject {
-               { "/api/v1/hr/employees?search=&page_number=1",
-                   QJsonArray { "total=7", "items[id=emp-0007].employee_no=P-0099",
-                       "items[id=emp-0007].balance=1500.00",
-                       "items[id=emp-0006].full_name=Burak Öztürk",
-                       "items[id=emp-0006].balance=0.00" } },
+        << QJsonObject { { "/api/v1/hr/employees?search=&page_number=1",
+                             QJsonArray { "total=7", "items[id=emp-0007].employee_no=P-0099",
+                                 "items[id=emp-0007].balance=1500.00",
+                                 "items[id=emp-0006].full_name=Burak Öztürk",
+                                 "items[id=emp-0006].balance=0.00" } },
                { "/api/v1/hr/employees/emp-0007/statement?page_number=1",
                    QJsonArray { "total=1", "balance=1500.00", "items.0.amount_delta=1500.00" } },
                { "/api/v1/hr/employees/emp-0006/statement?page_number=1",
@@ -416,15 +418,14 @@ void TestDevServerLedgers::writesShowWhereTheirRecordsShow_data()
                        { "vehicle_id", "7a2e9c04-1b3d-4f5a-8e6c-0d9b8a7f6e01" },
                        { "reversal_of_id", "ve-0307" }, { "note", "Yanlış araç" } },
                    QStringLiteral("/api/v1/field/vehicle-entries/preview")) }
-        << QJsonObject {
-               // The fuel of the year: March 2025's 2150.00 TRY / 45.300 L,
+        << QJsonObject { // The fuel of the month: the 2150.00 TRY / 45.300 L of 1 March,
                // the new entry and its reversal cancelling out.
                { fuelLedger,
-                   QJsonArray { "total=3", "summary.amount_total=2150.00",
-                       "summary.liters=45.300", "summary.active_records=1",
-                       "items[id=ve-0308].amount_total=-1500.50",
+                   QJsonArray { "total=3", "summary.amount_total=2150.00", "summary.liters=45.300",
+                       "summary.active_records=1", "items[id=ve-0308].amount_total=-1500.50",
                        "items[id=ve-0308].liters=-30.500", "items[id=ve-0308].direction=-1",
-                       "items[id=ve-0307].reversed=true" } } };
+                       "items[id=ve-0307].reversed=true" } }
+           };
 }
 
 void TestDevServerLedgers::writesShowWhereTheirRecordsShow()
@@ -457,26 +458,29 @@ void TestDevServerLedgers::fixturesAddUp()
     // settlement has not allocated is its amount less its allocations.
     QHash<QString, DevDecimal::Value> allocatedTo;
     QHash<QString, QJsonObject> charges;
-    const QJsonArray accounts = readRows(calls, QStringLiteral("/api/v1/finance/accounts?page_size=100"));
+    const QJsonArray accounts
+        = readRows(calls, QStringLiteral("/api/v1/finance/accounts?page_size=100"));
     QCOMPARE(accounts.size(), 17);
     for (const QJsonValue account : accounts) {
         const QString id = account.toObject().value("id").toString();
-        const QJsonArray entries
-            = readRows(calls, QStringLiteral("/api/v1/finance/accounts/%1/entries?page_size=100").arg(id));
+        const QJsonArray entries = readRows(
+            calls, QStringLiteral("/api/v1/finance/accounts/%1/entries?page_size=100").arg(id));
         DevDecimal::Value sum = 0;
         for (const QJsonValue entry : entries) {
             sum += amount(entry);
             const QJsonObject row = entry.toObject();
             if (row.value("kind") == QLatin1String("CHARGE"))
                 charges.insert(row.value("id").toString(), row);
-            if (row.value("kind") != QLatin1String("SETTLEMENT") || row.value("is_reversed").toBool())
+            if (row.value("kind") != QLatin1String("SETTLEMENT")
+                || row.value("is_reversed").toBool())
                 continue;
             DevDecimal::Value allocated = 0;
             for (const QJsonValue allocation : readRows(calls,
                      QStringLiteral("/api/v1/finance/entries/%1/allocations?page=1")
                          .arg(row.value("id").toString()))) {
                 allocated += amount(allocation);
-                allocatedTo[allocation.toObject().value("charge_id").toString()] += amount(allocation);
+                allocatedTo[allocation.toObject().value("charge_id").toString()]
+                    += amount(allocation);
             }
             const DevDecimal::Value paid = amount(entry) < 0 ? -amount(entry) : amount(entry);
             QCOMPARE(row.value("unallocated").toString(), format(paid - allocated));
@@ -492,10 +496,12 @@ void TestDevServerLedgers::fixturesAddUp()
         const DevDecimal::Value paid = allocatedTo.value(charge.value("id").toString());
         if (charge.value("is_reversed").toBool())
             continue;
-        QCOMPARE(charge.value("remaining").toString(), format(total < 0 ? total + paid : total - paid));
+        QCOMPARE(
+            charge.value("remaining").toString(), format(total < 0 ? total + paid : total - paid));
     }
     // Every treasury account: its balance and movement count are its ledger's.
-    for (const QJsonValue account : readRows(calls, QStringLiteral("/api/v1/treasury/accounts?page=1"))) {
+    for (const QJsonValue account :
+        readRows(calls, QStringLiteral("/api/v1/treasury/accounts?page=1"))) {
         const QString id = account.toObject().value("id").toString();
         const QJsonArray rows = readRows(
             calls, QStringLiteral("/api/v1/treasury/accounts/%1/entries?page_size=100").arg(id));
@@ -507,24 +513,27 @@ void TestDevServerLedgers::fixturesAddUp()
     }
     // Every customer and supplier: its balance is its account's.
     for (const char *list : { "customers", "suppliers" }) {
-        for (const QJsonValue card : readRows(calls, QStringLiteral("/api/v1/%1?page=1").arg(QLatin1String(list)))) {
+        for (const QJsonValue card :
+            readRows(calls, QStringLiteral("/api/v1/%1?page=1").arg(QLatin1String(list)))) {
             const QString account = card.toObject().value("finance_account_id").toString();
             QVERIFY2(!account.isEmpty(), qPrintable(card.toObject().value("id").toString()));
             QCOMPARE(card.toObject().value("balance").toString(),
-                DevDecimal::format(amount(calls.get(QStringLiteral("/api/v1/finance/accounts/") + account)
-                                              .object,
-                                       "balance"),
+                DevDecimal::format(
+                    amount(calls.get(QStringLiteral("/api/v1/finance/accounts/") + account).object,
+                        "balance"),
                     2));
         }
     }
     // Every employee: the balance is the statement's, each row the balance
     // it left.
-    const QJsonArray employees = readRows(calls, QStringLiteral("/api/v1/hr/employees?page_number=1"));
+    const QJsonArray employees
+        = readRows(calls, QStringLiteral("/api/v1/hr/employees?page_number=1"));
     QCOMPARE(employees.size(), 6);
     for (const QJsonValue employee : employees) {
         const QString id = employee.toObject().value("id").toString();
         const QJsonObject statement
-            = calls.get(QStringLiteral("/api/v1/hr/employees/%1/statement?page_size=100").arg(id)).object;
+            = calls.get(QStringLiteral("/api/v1/hr/employees/%1/statement?page_size=100").arg(id))
+                  .object;
         const QJsonArray rows = statement.value("items").toArray();
         DevDecimal::Value running = 0;
         for (qsizetype i = rows.size() - 1; i >= 0; --i) {
@@ -540,14 +549,16 @@ void TestDevServerLedgers::fixturesAddUp()
         { "/api/v1/finance/accounts/fa-0001", QJsonArray { "balance=44000.0000" } },
         { "/api/v1/customers/cus-anadolu", QJsonArray { "balance=22159.50" } },
         { "/api/v1/customers/cus-karadeniz", QJsonArray { "balance=73200.40" } },
-        { "/api/v1/treasury/accounts/ta-0001", QJsonArray { "balance=4580.5000", "entry_count=7" } },
+        { "/api/v1/treasury/accounts/ta-0001",
+            QJsonArray { "balance=4580.5000", "entry_count=7" } },
         { "/api/v1/treasury/accounts/ta-0002", QJsonArray { "balance=137210.7500" } },
         { "/api/v1/treasury/accounts?page=1", QJsonArray { "unbooked_settlements=2" } },
         { "/api/v1/hr/employees/emp-0001", QJsonArray { "balance=12450.00" } },
-        { "/api/v1/field/vehicle-entries?end_date=2025-03-31&kind=FUEL&start_date=2025-03-01&page_number=1",
+        { "/api/v1/field/"
+          "vehicle-entries?end_date=2026-03-31&kind=FUEL&start_date=2026-03-01&page_number=1",
             QJsonArray { "summary.amount_total=2150.00", "summary.liters=45.300" } },
         { "/api/v1/field/teams?page_number=1",
-            QJsonArray { "items[code=EK-01].member_count=2", "items[code=EK-02].member_count=2" } },
+            QJsonArray { "items[code=EK-01].member_count=3", "items[code=EK-02].member_count=2" } },
         { "/api/v1/field/work-orders/9e8d7c6b-5a49-4382-a1f0-e9d8c7b6a501",
             QJsonArray { "visits.total=2", "visits.PLANNED=1", "visits.COMPLETED=1",
                 "billable_lines=4", "unreturned_groups=2" } },
@@ -616,7 +627,8 @@ void TestDevServerLedgers::refusalsNameTheField_data()
         card("/api/v1/field/vehicles", QJsonObject { { "plate", "" }, { "name", "Kamyonet" } }),
         "plate");
     row("a plate taken",
-        card("/api/v1/field/vehicles", QJsonObject { { "plate", "34 ABC 123" }, { "name", "Kamyonet" } }),
+        card("/api/v1/field/vehicles",
+            QJsonObject { { "plate", "34 ABC 123" }, { "name", "Kamyonet" } }),
         "plate");
     row("a treasury day that does not exist",
         step(QStringLiteral("/api/v1/treasury/operations"), income("2026-02-30"), treasuryPreview),
@@ -627,22 +639,23 @@ void TestDevServerLedgers::refusalsNameTheField_data()
     QJsonObject yesterday = payment("fa-0001", "fe-1001", "100", "100");
     yesterday.insert("entry_date", "dün");
     row("a finance day in words",
-        step(QStringLiteral("/api/v1/finance/operations"), yesterday, financePreview), "entry_date");
+        step(QStringLiteral("/api/v1/finance/operations"), yesterday, financePreview),
+        "entry_date");
     row("an allocation above the payment",
-        step(QStringLiteral("/api/v1/finance/operations"), payment("fa-0001", "fe-1001", "100", "5000"),
-            financePreview),
+        step(QStringLiteral("/api/v1/finance/operations"),
+            payment("fa-0001", "fe-1001", "100", "5000"), financePreview),
         "allocations.0.amount");
     row("an allocation to another account's due",
-        step(QStringLiteral("/api/v1/finance/operations"), payment("fa-0001", "fe-2001", "100", "100"),
-            financePreview),
+        step(QStringLiteral("/api/v1/finance/operations"),
+            payment("fa-0001", "fe-2001", "100", "100"), financePreview),
         "allocations.0.charge_id");
     row("a negative allocation",
-        step(QStringLiteral("/api/v1/finance/operations"), payment("fa-0001", "fe-1001", "100", "-500"),
-            financePreview),
+        step(QStringLiteral("/api/v1/finance/operations"),
+            payment("fa-0001", "fe-1001", "100", "-500"), financePreview),
         "allocations.0.amount");
     row("a payment of an account that does not exist",
-        step(QStringLiteral("/api/v1/finance/operations"), payment("fa-yok", "fe-1001", "100", "100"),
-            financePreview),
+        step(QStringLiteral("/api/v1/finance/operations"),
+            payment("fa-yok", "fe-1001", "100", "100"), financePreview),
         "account_id");
     QJsonObject unknownCash = payment("fa-0001", "fe-1001", "100", "100");
     unknownCash.insert("treasury_account_id", "ta-yok");
@@ -680,8 +693,8 @@ void TestDevServerLedgers::refusalsNameTheField_data()
         "source_id");
     row("a treasury account code taken",
         step(QStringLiteral("/api/v1/treasury/operations"),
-            QJsonObject { { "kind", "ACCOUNT" }, { "entry_date", "2026-03-02" }, { "code", "kasa-01" },
-                { "name", "İkinci kasa" }, { "account_kind", "CASH" } },
+            QJsonObject { { "kind", "ACCOUNT" }, { "entry_date", "2026-03-02" },
+                { "code", "kasa-01" }, { "name", "İkinci kasa" }, { "account_kind", "CASH" } },
             treasuryPreview),
         "code");
     row("an employee payment on no day",
@@ -693,7 +706,8 @@ void TestDevServerLedgers::refusalsNameTheField_data()
         "entry_date");
     row("a vehicle entry of no work order",
         step(QStringLiteral("/api/v1/field/vehicle-entries"),
-            QJsonObject { { "kind", "PARKING" }, { "vehicle_id", "7a2e9c04-1b3d-4f5a-8e6c-0d9b8a7f6e01" },
+            QJsonObject { { "kind", "PARKING" },
+                { "vehicle_id", "7a2e9c04-1b3d-4f5a-8e6c-0d9b8a7f6e01" },
                 { "work_order_id", "9e8d7c6b-0000-0000-0000-000000000000" },
                 { "occurred_on", "2026-03-02" }, { "note", "" }, { "amount_total", "50" },
                 { "merchant", "" }, { "document_no", "" } },
@@ -702,11 +716,13 @@ void TestDevServerLedgers::refusalsNameTheField_data()
     row("a work order of no customer",
         step(QStringLiteral("/api/v1/field/work-orders"),
             QJsonObject { { "title", "Pano bakımı" }, { "customer_id", "cus-yok" },
-                { "job_id", QJsonValue() }, { "start_date", "2026-03-02" }, { "end_date", QJsonValue() } }),
+                { "job_id", QJsonValue() }, { "start_date", "2026-03-02" },
+                { "end_date", QJsonValue() } }),
         "customer_id");
     row("a second reversal of one fuel entry",
         step(QStringLiteral("/api/v1/field/vehicle-entries"),
-            QJsonObject { { "kind", "REVERSE" }, { "vehicle_id", "7a2e9c04-1b3d-4f5a-8e6c-0d9b8a7f6e02" },
+            QJsonObject { { "kind", "REVERSE" },
+                { "vehicle_id", "7a2e9c04-1b3d-4f5a-8e6c-0d9b8a7f6e02" },
                 { "reversal_of_id", "ve-0303" }, { "note", "Tekrar" } },
             QStringLiteral("/api/v1/field/vehicle-entries/preview")),
         "reason");
@@ -743,16 +759,19 @@ void TestDevServerLedgers::keysBelongToTheirUser()
     const DevServerCalls::Answer first = calls.send("POST", QStringLiteral("/api/v1/users"), user);
     QCOMPARE(first.status, 201);
     QCOMPARE(first.object.value("id").toString(), QStringLiteral("usr-0005"));
-    const DevServerCalls::Answer retried = calls.send("POST", QStringLiteral("/api/v1/users"), user);
+    const DevServerCalls::Answer retried
+        = calls.send("POST", QStringLiteral("/api/v1/users"), user);
     QCOMPARE(retried.status, 201);
     QCOMPARE(retried.body, first.body);
-    QCOMPARE(calls.get(QStringLiteral("/api/v1/users?search=&page=1")).object.value("total").toInt(), 5);
+    QCOMPARE(
+        calls.get(QStringLiteral("/api/v1/users?search=&page=1")).object.value("total").toInt(), 5);
     // The new user signs in; the same key from that user is another write.
     DevServerCalls other(run->server);
     QVERIFY(other.signIn(QStringLiteral("deneme1"), QStringLiteral("deneme-parola")));
     QJsonObject customer { { "name", "Boğaziçi Yapı" }, { "type", "COMPANY" },
         { "idempotency_key", user.value("idempotency_key") } };
-    const DevServerCalls::Answer made = calls.send("POST", QStringLiteral("/api/v1/customers"), customer);
+    const DevServerCalls::Answer made
+        = calls.send("POST", QStringLiteral("/api/v1/customers"), customer);
     QCOMPARE(made.status, 201);
     customer.insert("name", "Kuzey Ticaret");
     const DevServerCalls::Answer theirs
@@ -796,9 +815,12 @@ void TestDevServerLedgers::statementsAnswerTheirPageAndSearch()
     // The oldest three, ending with the first entry of the history.
     QCOMPARE(last.at(2).toObject().value("id").toString(), QStringLiteral("ent-0071"));
     QCOMPARE(last.at(2).toObject().value("balance_after").toString(), QStringLiteral("31000.00"));
-    const QJsonObject found = calls.get(statement + QStringLiteral("?search=maaşı&page_number=1")).object;
+    const QJsonObject found
+        = calls.get(statement + QStringLiteral("?search=maaşı&page_number=1")).object;
     QCOMPARE(found.value("total").toInt(), 3);
-    QCOMPARE(calls.get(statement + QStringLiteral("?search=Ödeme+12&page_number=1")).object.value("total").toInt(),
+    QCOMPARE(calls.get(statement + QStringLiteral("?search=Ödeme+12&page_number=1"))
+                 .object.value("total")
+                 .toInt(),
         1);
 }
 
@@ -814,17 +836,20 @@ void TestDevServerLedgers::newRecordsDateOnTheBusinessDay()
     // day keeps it.
     QJsonObject income { { "kind", "INCOME" }, { "amount", "10" }, { "description", "Faiz" },
         { "reference", "" }, { "account_id", "ta-0003" } };
-    QCOMPARE(send(calls, step(QStringLiteral("/api/v1/treasury/operations"), income,
-                             QStringLiteral("/api/v1/treasury/preview")))
+    QCOMPARE(send(calls,
+                 step(QStringLiteral("/api/v1/treasury/operations"), income,
+                     QStringLiteral("/api/v1/treasury/preview")))
                  .status,
         201);
     income.insert("entry_date", "2026-02-27");
     income.insert("amount", "20");
-    QCOMPARE(send(calls, step(QStringLiteral("/api/v1/treasury/operations"), income,
-                             QStringLiteral("/api/v1/treasury/preview")))
+    QCOMPARE(send(calls,
+                 step(QStringLiteral("/api/v1/treasury/operations"), income,
+                     QStringLiteral("/api/v1/treasury/preview")))
                  .status,
         201);
-    const QJsonArray rows = readRows(calls, QStringLiteral("/api/v1/treasury/accounts/ta-0003/entries?page=1"));
+    const QJsonArray rows
+        = readRows(calls, QStringLiteral("/api/v1/treasury/accounts/ta-0003/entries?page=1"));
     QCOMPARE(rows.size(), 3);
     QCOMPARE(rows.at(0).toObject().value("entry_date").toString(), QStringLiteral("2026-03-02"));
     QCOMPARE(rows.at(0).toObject().value("amount").toString(), QStringLiteral("10.0000"));
@@ -832,7 +857,8 @@ void TestDevServerLedgers::newRecordsDateOnTheBusinessDay()
     // A reversal names no day: it is the business day's.
     const DevServerCalls::Answer reversed = send(calls,
         step(QStringLiteral("/api/v1/field/vehicle-entries"),
-            QJsonObject { { "kind", "REVERSE" }, { "vehicle_id", "7a2e9c04-1b3d-4f5a-8e6c-0d9b8a7f6e01" },
+            QJsonObject { { "kind", "REVERSE" },
+                { "vehicle_id", "7a2e9c04-1b3d-4f5a-8e6c-0d9b8a7f6e01" },
                 { "reversal_of_id", "ve-0306" }, { "note", "Yanlış fiş" } },
             QStringLiteral("/api/v1/field/vehicle-entries/preview")));
     QCOMPARE(reversed.status, 201);
@@ -845,7 +871,8 @@ void TestDevServerLedgers::everyWorkOrderHasItsServiceReport()
     const auto run = start();
     QVERIFY(run);
     DevServerCalls &calls = *run->calls;
-    const QJsonArray works = readRows(calls, QStringLiteral("/api/v1/field/work-orders?page_number=1"));
+    const QJsonArray works
+        = readRows(calls, QStringLiteral("/api/v1/field/work-orders?page_number=1"));
     QCOMPARE(works.size(), 6);
     for (const QJsonValue work : works) {
         const QString id = work.toObject().value("id").toString();

@@ -265,10 +265,10 @@ private slots:
         row("work orders of a status", "/api/v1/field/work-orders?status=OPEN&page_number=1",
             { "work_no=IS-2025-0045" });
         row("plan of a day",
-            "/api/v1/field/dispatches?end_date=2025-03-13&start_date=2025-03-13&page_number=1",
+            "/api/v1/field/dispatches?end_date=2026-03-01&start_date=2026-03-01&page_number=1",
             { "dispatch_no=SG-2025-0127", "dispatch_no=SG-2025-0129" });
         row("plan of a status",
-            "/api/v1/field/dispatches?end_date=2025-03-14&start_date=2025-03-01&status="
+            "/api/v1/field/dispatches?end_date=2026-03-02&start_date=2026-02-17&status="
             "IN_PROGRESS&page_number=1",
             { "dispatch_no=SG-2025-0132" });
         row("passive teams", "/api/v1/field/teams?is_active=false&page_number=1", { "code=EK-03" });
@@ -277,7 +277,7 @@ private slots:
         row("jobs of a customer", "/api/v1/field/jobs?page_number=1&customer_id=cus-karadeniz",
             { "code=HR-İŞ-027" });
         row("vehicle ledger of a period",
-            "/api/v1/field/vehicle-entries?end_date=2025-03-12&start_date=2025-03-10&page_number=1",
+            "/api/v1/field/vehicle-entries?end_date=2026-02-28&start_date=2026-02-26&page_number=1",
             { "id=ve-0303", "id=ve-0304", "id=ve-0305" });
         row("vehicle ledger of a work order",
             "/api/v1/field/vehicle-entries?work_order_id=9e8d7c6b-5a49-4382-a1f0-e9d8c7b6a502"
@@ -480,13 +480,13 @@ private slots:
 
         const Answer ledger = m_calls.get(QStringLiteral(
             "/api/v1/field/"
-            "vehicle-entries?end_date=2025-03-13&start_date=2025-03-10&page_number=1"));
+            "vehicle-entries?end_date=2026-03-01&start_date=2026-02-26&page_number=1"));
         QCOMPARE(ledger.status, 200);
         QCOMPARE(total(ledger), 5);
         QCOMPARE(ledger.object.value(QLatin1String("start_date")).toString(),
-            QStringLiteral("2025-03-10"));
+            QStringLiteral("2026-02-26"));
         QCOMPARE(ledger.object.value(QLatin1String("end_date")).toString(),
-            QStringLiteral("2025-03-13"));
+            QStringLiteral("2026-03-01"));
         QCOMPARE(ledger.object.value(QLatin1String("summary")).toObject(),
             (QJsonObject { { QStringLiteral("amount_total"), QStringLiteral("6000.00") },
                 { QStringLiteral("liters"), QStringLiteral("45.300") },

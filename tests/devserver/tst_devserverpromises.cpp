@@ -503,19 +503,19 @@ private slots:
             << QStringList { "effects.0.before=137210.7500", "effects.0.after=137223.2500" };
         QTest::newRow("visit of a free team")
             << QByteArray("POST") << "/api/v1/field/dispatches/preview"
-            << QJsonObject { { "work_date", "2025-03-14" }, { "start_time", "08:00" },
+            << QJsonObject { { "work_date", "2026-03-02" }, { "start_time", "08:00" },
                    { "end_time", "12:00" }, { "note", "" },
                    { "work_order_id", "9e8d7c6b-5a49-4382-a1f0-e9d8c7b6a503" },
                    { "team_id", "3f6c1a52-8e0d-4b7a-9c21-5d4e3b2a1f02" },
                    { "vehicle_id", "7a2e9c04-1b3d-4f5a-8e6c-0d9b8a7f6e02" } }
-            << QStringList { "period=14.03.2025 08:00 – 12:00", "team_name=Servis Ekibi · Kadıköy",
+            << QStringList { "period=02.03.2026 08:00 – 12:00", "team_name=Servis Ekibi · Kadıköy",
                    "plate=34DFR482", "customer_name=Karadeniz Elektrik Taahhüt", "can_save=true" };
         QTest::newRow("visit that clashes")
             << QByteArray("POST") << "/api/v1/field/dispatches/preview"
-            << QJsonObject { { "work_date", "2025-03-14" }, { "start_time", "11:00" },
+            << QJsonObject { { "work_date", "2026-03-02" }, { "start_time", "11:00" },
                    { "end_time", "13:30" }, { "team_id", "3f6c1a52-8e0d-4b7a-9c21-5d4e3b2a1f01" },
                    { "vehicle_id", "7a2e9c04-1b3d-4f5a-8e6c-0d9b8a7f6e01" } }
-            << QStringList { "period=14.03.2025 11:00 – 13:30", "can_save=false",
+            << QStringList { "period=02.03.2026 11:00 – 13:30", "can_save=false",
                    "conflicts.0.dispatch_no=SG-2025-0131" };
         QTest::newRow("cash billing")
             << QByteArray("POST")

@@ -1580,14 +1580,14 @@ private slots:
         QVERIFY(idle(field));
         QVERIFY(QMetaObject::invokeMethod(field, "prepareDispatch",
             Q_ARG(QVariantMap,
-                (QVariantMap { { "work_date", "2025-03-14" }, { "start_time", "08:00" },
+                (QVariantMap { { "work_date", "2026-03-02" }, { "start_time", "08:00" },
                     { "end_time", "12:00" }, { "note", "Çatı keşfi" }, { "work_order_id", work },
                     { "team_id", "3f6c1a52-8e0d-4b7a-9c21-5d4e3b2a1f02" },
                     { "vehicle_id", "7a2e9c04-1b3d-4f5a-8e6c-0d9b8a7f6e02" } }))));
         QVERIFY(idle(field));
         const QVariantMap visit = map(field, "preview");
         QCOMPARE(visit.value(QStringLiteral("period")).toString(),
-            QStringLiteral("14.03.2025 08:00 – 12:00"));
+            QStringLiteral("02.03.2026 08:00 – 12:00"));
         QCOMPARE(visit.value(QStringLiteral("team_name")).toString(),
             QStringLiteral("Servis Ekibi · Kadıköy"));
         QVERIFY(visit.value(QStringLiteral("can_save")).toBool());

@@ -62,10 +62,7 @@ private:
     }
 
     // Presses `button` of a review or a result once it shows.
-    bool pressShown(const QString &button) const
-    {
-        return waitShown(button) && press(button);
-    }
+    bool pressShown(const QString &button) const { return waitShown(button) && press(button); }
 
 private slots:
     void initTestCase()
@@ -91,10 +88,10 @@ private slots:
 
     // "Yakıt ekle" with 1500,50 TL and 30,5 L on the montage van, checked
     // and saved; from its details "Ters kayıtla düzelt" with a reason,
-    // checked and saved. The ledger of the year up to the business day,
-    // fuel only: the tiles show the fuel of March 2025 that stands (2150.00
-    // TRY, 45.300 L, one valid entry), the receipt and its reversal
-    // cancelling out.
+    // checked and saved. The ledger of the business day's month, fuel only:
+    // the tiles show the fuel that stands (1 March's 2150.00 TRY and
+    // 45.300 L, one valid entry), the receipt and its reversal cancelling
+    // out.
     void fuelEntryReversed()
     {
         FieldController *field = backend()->field();
@@ -128,11 +125,11 @@ private slots:
         QVERIFY(showsAnywhere(QStringLiteral("-30.500")));
         closePopups();
 
-        // "Filtreler": the year to the business day, fuel only.
+        // "Filtreler": March 2026, fuel only.
         QVERIFY(press(QStringLiteral("vehicleLedgerFilterButton")));
         QVERIFY(opened("vehicleLedgerFiltersDialog"));
-        QVERIFY(fill(QStringLiteral("vehicleLedgerStart"), QStringLiteral("2025-03-03")));
-        QVERIFY(fill(QStringLiteral("vehicleLedgerEnd"), QStringLiteral("2026-03-02")));
+        QVERIFY(fill(QStringLiteral("vehicleLedgerStart"), QStringLiteral("2026-03-01")));
+        QVERIFY(fill(QStringLiteral("vehicleLedgerEnd"), QStringLiteral("2026-03-31")));
         QQuickItem *kind = waitShown(QStringLiteral("vehicleLedgerKindFilter"));
         QVERIFY(kind);
         // "Yakıt", chosen as a person chooses it.
@@ -140,14 +137,17 @@ private slots:
         QVERIFY(QMetaObject::invokeMethod(kind, "activated", Q_ARG(int, 1)));
         QVERIFY(press(QStringLiteral("vehicleLedgerApplyFilters")));
         QVERIFY(idle(field));
-        QTRY_COMPARE(WalkSupport::shownText(*m_client, QStringLiteral("vehicleLedgerFigure_amount_total")),
+        QTRY_COMPARE(
+            WalkSupport::shownText(*m_client, QStringLiteral("vehicleLedgerFigure_amount_total")),
             QStringLiteral("2150.00"));
         QCOMPARE(WalkSupport::shownText(*m_client, QStringLiteral("vehicleLedgerFigure_liters")),
             QStringLiteral("45.300"));
-        QCOMPARE(WalkSupport::shownText(*m_client, QStringLiteral("vehicleLedgerFigure_active_records")),
+        QCOMPARE(
+            WalkSupport::shownText(*m_client, QStringLiteral("vehicleLedgerFigure_active_records")),
             QStringLiteral("1"));
         // The corrected receipt is listed as corrected, beside its reversal.
-        QVERIFY(showsUnder(QStringLiteral("vehicleLedgerTable"), QStringLiteral("Yakıt · düzeltildi")));
+        QVERIFY(
+            showsUnder(QStringLiteral("vehicleLedgerTable"), QStringLiteral("Yakıt · düzeltildi")));
         QVERIFY(showsUnder(QStringLiteral("vehicleLedgerTable"), QStringLiteral("-1500.50")));
         shot(QStringLiteral("fuel-reversed.png"));
     }
@@ -178,8 +178,7 @@ private slots:
             QStringLiteral("2 / 120 taksit"));
         QVERIFY(press(QStringLiteral("previewFinanceAction")));
         QVERIFY(idle(finance));
-        QVERIFY2(waitShown(QStringLiteral("financeReviewConfirm")),
-            qPrintable(finance->message()));
+        QVERIFY2(waitShown(QStringLiteral("financeReviewConfirm")), qPrintable(finance->message()));
         // The review names the lender's new account and the bank, before
         // and after: 137210.75 + 100000.
         QVERIFY(showsAnywhere(QStringLiteral("0.0000 → -100000.0000 TRY")));
@@ -241,7 +240,8 @@ private slots:
         shot(QStringLiteral("new-employee-wage.png"));
 
         // The fixture employee P-0031 has no wage of it.
-        QVERIFY(QMetaObject::invokeMethod(hr, "openEmployee", Q_ARG(QString, QStringLiteral("emp-0006"))));
+        QVERIFY(QMetaObject::invokeMethod(
+            hr, "openEmployee", Q_ARG(QString, QStringLiteral("emp-0006"))));
         QVERIFY(idle(hr));
         QTRY_VERIFY(showsUnder(QStringLiteral("hrProfileContext"), QStringLiteral("Burak Öztürk")));
         QVERIFY(hr->rates().isEmpty());

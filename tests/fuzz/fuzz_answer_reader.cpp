@@ -173,7 +173,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FuzzTarget::require(shown.ok == whole, "a write is shown exactly from a whole record");
         if (!shown.ok && result.status >= 200 && result.status <= 299)
             FuzzTarget::require(
-                shown.uncertain && shown.message == ApiResult::unknownOutcomeMessage(),
+                shown.uncertain && shown.message == ApiResult::answerUnreadableMessage(),
                 "a success that cannot be shown is held as unknown");
         if (result.status < 200 || result.status > 299)
             FuzzTarget::require(
