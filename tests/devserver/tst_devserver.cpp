@@ -339,7 +339,7 @@ private slots:
             = signIn(QStringLiteral("yonetici"), QStringLiteral("yarnelit-gelistirme"));
         const QString path = QStringLiteral("/api/v1/hr/payments/preview");
         QVERIFY(m_server.resources().contains("POST " + path + " (computed)"));
-        const QJsonObject body { { "employee_id", employee }, { "entry_date", "2025-03-14" },
+        const QJsonObject body { { "employee_id", employee }, { "entry_date", "2026-03-02" },
             { "kind", "PAYMENT" }, { "amount", amount }, { "note", "" },
             { "job_id", QJsonValue::Null } };
         const Answer answer = send("POST", path, body, token);

@@ -173,10 +173,10 @@ private slots:
         row("vehicle ledger", "/api/v1/field/vehicle-entries?page_number=1&page_size=20",
             "Yıldız Oto Servis", "id=ve-0305");
         row("finance accounts", "/api/v1/finance/accounts?page=1", "Bora Tekstil", "id=fa-0002");
-        row("finance dues", "/api/v1/finance/dues?page=1", "SF-2025-0188", "id=fe-1003");
-        row("finance instruments", "/api/v1/finance/instruments?page=1", "SENET 2025/07",
+        row("finance dues", "/api/v1/finance/dues?page=1", "SF-2026-0188", "id=fe-1003");
+        row("finance instruments", "/api/v1/finance/instruments?page=1", "SENET 2026/07",
             "id=ins-0003");
-        row("finance sources", "/api/v1/finance/sources?page=1", "TM-2023-0087", "id=src-0013");
+        row("finance sources", "/api/v1/finance/sources?page=1", "TM-2024-0087", "id=src-0013");
         row("treasury accounts", "/api/v1/treasury/accounts?page=1", "Merkez kasa", "id=ta-0001");
         row("treasury account code", "/api/v1/treasury/accounts?page=1", "bnk-gar", "id=ta-0002");
         row("cash book", "/api/v1/treasury/accounts/ta-0001/entries?page=1&account_id=ta-0001",
@@ -420,21 +420,21 @@ private slots:
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("message");
         QTest::newRow("a day as typed")
-            << "/api/v1/treasury/accounts/ta-0001/entries?page=1&start=01.03.2025&end=2025-03-31"
+            << "/api/v1/treasury/accounts/ta-0001/entries?page=1&start=01.03.2026&end=2026-03-31"
             << "start"
             << "Tarihi GG.AA.YYYY biçiminde girin.";
         QTest::newRow("a day that does not exist")
-            << "/api/v1/field/vehicle-entries?end_date=2025-02-30&start_date=2025-02-01"
+            << "/api/v1/field/vehicle-entries?end_date=2026-02-30&start_date=2026-02-01"
                "&page_number=1"
             << "end_date"
             << "Tarihi GG.AA.YYYY biçiminde girin.";
         QTest::newRow("an end before the start")
-            << "/api/v1/field/vehicle-entries?end_date=2025-03-01&start_date=2025-03-10"
+            << "/api/v1/field/vehicle-entries?end_date=2026-03-01&start_date=2026-03-10"
                "&page_number=1"
             << "end_date"
             << "Bitiş tarihi başlangıçtan önce olamaz.";
         QTest::newRow("a plan longer than its limit")
-            << "/api/v1/field/dispatches?end_date=2025-04-30&start_date=2025-01-01&page_number=1"
+            << "/api/v1/field/dispatches?end_date=2026-04-30&start_date=2026-01-01&page_number=1"
             << "end_date"
             << "Dönem en fazla 92 gün olabilir.";
         QTest::newRow("a report longer than a year")

@@ -780,7 +780,7 @@ private slots:
                     { "expected_revision", 1 } } },
             { "vehicle entry", "POST", "/api/v1/field/vehicle-entries/preview",
                 { { "kind", "FUEL" }, { "vehicle_id", "7a2e9c04-1b3d-4f5a-8e6c-0d9b8a7f6e01" },
-                    { "occurred_on", "2025-03-14" }, { "amount_total", "1980" },
+                    { "occurred_on", "2026-03-02" }, { "amount_total", "1980" },
                     { "liters", "41.25" } } },
             { "employee", "PUT", "/api/v1/hr/employees/emp-0002",
                 { { "phone", "0541 000 00 00" }, { "expected_revision", 0 } } },
@@ -794,7 +794,7 @@ private slots:
                     { "expected_revision", 0 } } },
             { "attendance", "POST", "/api/v1/hr/attendance/preview",
                 { { "employee_id", "emp-0002" }, { "job_id", "job-0001" },
-                    { "work_date", "2025-03-14" }, { "status", "WORKED" }, { "days", "1" },
+                    { "work_date", "2026-03-02" }, { "status", "WORKED" }, { "days", "1" },
                     { "hours", "8" } } },
             { "attendance void", "POST", "/api/v1/hr/attendance/att-0318/void",
                 { { "reason", "Yanlış gün" } } },
@@ -1041,7 +1041,7 @@ private slots:
             << "card_price_net";
         const QJsonObject fuel { { "kind", "FUEL" },
             { "vehicle_id", "7a2e9c04-1b3d-4f5a-8e6c-0d9b8a7f6e01" },
-            { "occurred_on", "2025-03-14" }, { "amount_total", "1980" }, { "liters", "41.25" } };
+            { "occurred_on", "2026-03-02" }, { "amount_total", "1980" }, { "liters", "41.25" } };
         QTest::newRow("fuel litres") << "/api/v1/field/vehicle-entries/preview"
                                      << with(fuel, "liters", tooLong + "0") << "liters";
         QTest::newRow("odometer") << "/api/v1/field/vehicle-entries/preview"
@@ -1079,7 +1079,7 @@ private slots:
         QVERIFY(run);
         DevServerCalls &calls = *run->calls;
         QJsonObject body { { "employee_id", "emp-0002" }, { "job_id", "job-0001" },
-            { "work_date", "2025-03-14" }, { "status", "WORKED" }, { "days", "1" },
+            { "work_date", "2026-03-02" }, { "status", "WORKED" }, { "days", "1" },
             { "hours", "8" }, { "note", "Gece vardiyası" } };
         const DevServerCalls::Answer previewed
             = calls.send("POST", QStringLiteral("/api/v1/hr/attendance/preview"), body);
@@ -2005,7 +2005,7 @@ private slots:
         QVERIFY(run);
         const DevServerCalls::Answer answer = run->calls->send("POST",
             QStringLiteral("/api/v1/hr/attendance/preview"),
-            { { "employee_id", employee }, { "job_id", "job-0001" }, { "work_date", "2025-03-14" },
+            { { "employee_id", employee }, { "job_id", "job-0001" }, { "work_date", "2026-03-02" },
                 { "status", "WORKED" }, { "days", days }, { "hours", hours }, { "note", "" } });
         QVERIFY2(answer.status == 200, answer.body.constData());
         const QString message = answer.object.value("message").toString();

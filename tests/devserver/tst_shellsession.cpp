@@ -102,7 +102,7 @@ private slots:
         QCOMPARE(figure("summaryActiveProducts"), QStringLiteral("19"));
         QCOMPARE(figure("summaryCriticalProducts"), QStringLiteral("7"));
         QCOMPARE(figure("summaryMovementCount"), QStringLiteral("24"));
-        QCOMPARE(item("currencyRatesTitle")->property("text").toString(), QStringLiteral("TCMB · 31.01.2025"));
+        QCOMPARE(item("currencyRatesTitle")->property("text").toString(), QStringLiteral("TCMB · 19.01.2026"));
         QCOMPARE(backend->inventory()->warehouseId(), QStringLiteral("wh-merkez"));
         QVERIFY(backend->inventory()->notification().isEmpty());
     }
