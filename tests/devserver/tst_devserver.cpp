@@ -375,9 +375,11 @@ private slots:
         // 1 790 and 1 720 with tax; 14 rolls.
         QTest::newRow("cord") << "prd-ttr-2x1"
                               << "2148.0000" << QJsonValue("2064.0000") << "14.000";
-        // No separate cash price.
+        // No separate cash price; 320 m opened and 400 received on
+        // ALS-2026-0141 in Merkez depo, 300 received on ALS-2026-0087 in
+        // the branch.
         QTest::newRow("thin cable") << "prd-nym-3x15"
-                                    << "22.2000" << QJsonValue(QJsonValue::Null) << "320.000";
+                                    << "22.2000" << QJsonValue(QJsonValue::Null) << "1020.000";
         // A product that quotes and sales sell: 5 opened, 3 sold on
         // SAT/2026/0041 and 3 on SAT/2026/0043, one short.
         QTest::newRow("kitchen module") << "prd-md080"

@@ -1644,8 +1644,8 @@ private slots:
             << QByteArray("POST") << "/api/v1/finance/operations"
             << payment("fa-0006", "IN", "fe-6002", "150") << "/api/v1/finance/preview"
             << "/api/v1/finance/dues?page=1"
-            << QStringList { "items.8.id=fe-6002", "items.8.remaining=250.0000",
-                   "items.8.available=0.0000" }
+            << QStringList { "items.11.id=fe-6002", "items.11.remaining=250.0000",
+                   "items.11.available=0.0000" }
             << QJsonArray();
         QTest::newRow("labour entry reversed")
             << QByteArray("POST") << work + "/entries" << reversal("fe-0106")
@@ -1772,8 +1772,8 @@ private slots:
             << paidInFull;
         QTest::newRow("match settles the due")
             << QByteArray("POST") << finance << match << financePreview << dues
-            << QStringList { "items.6.id=fe-1003", "items.6.remaining=23250.0000",
-                   "items.6.available=13250.0000" }
+            << QStringList { "items.8.id=fe-1003", "items.8.remaining=23250.0000",
+                   "items.8.available=13250.0000" }
             << QJsonArray();
         QTest::newRow("match allocates what was unallocated")
             << QByteArray("POST") << finance << match << financePreview

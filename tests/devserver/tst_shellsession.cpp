@@ -98,10 +98,10 @@ private slots:
             return value ? value->property("text").toString() : QString();
         };
         // 19 active products, 7 of them below their minimum in Merkez depo,
-        // which has 24 movements.
+        // which has 27 movements.
         QCOMPARE(figure("summaryActiveProducts"), QStringLiteral("19"));
         QCOMPARE(figure("summaryCriticalProducts"), QStringLiteral("7"));
-        QCOMPARE(figure("summaryMovementCount"), QStringLiteral("24"));
+        QCOMPARE(figure("summaryMovementCount"), QStringLiteral("27"));
         QCOMPARE(item("currencyRatesTitle")->property("text").toString(), QStringLiteral("TCMB · 19.01.2026"));
         QCOMPARE(backend->inventory()->warehouseId(), QStringLiteral("wh-merkez"));
         QVERIFY(backend->inventory()->notification().isEmpty());
