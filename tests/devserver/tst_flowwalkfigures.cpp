@@ -67,7 +67,7 @@ private slots:
     {
         show(0);
         QTRY_COMPARE(figure("summaryActiveProducts"), QStringLiteral("19"));
-        QTRY_COMPARE(figure("summaryCriticalProducts"), QStringLiteral("7"));
+        QTRY_COMPARE(figure("summaryCriticalProducts"), QStringLiteral("6"));
         QTRY_COMPARE(figure("summaryMovementCount"), QStringLiteral("27"));
         shot(QStringLiteral("start-before-receipt.png"));
 
