@@ -834,7 +834,7 @@ private slots:
         QTest::newRow("changed supplier")
             << QByteArray("PATCH") << "/api/v1/suppliers/sup-ege-cam"
             << QJsonObject { { "phone", "0232 444 77 31" },
-                   { "expected_updated_at", "2026-09-14T10:12:00+03:00" } }
+                   { "expected_updated_at", "2025-11-28T10:12:00+03:00" } }
             << "sup-ege-cam"
             << "Ege Cam ve Alüminyum San. A.Ş.";
     }
