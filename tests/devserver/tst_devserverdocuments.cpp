@@ -497,7 +497,7 @@ private slots:
             << "/api/v1/documents/forms/calculate"
             << QStringList { "customer_id=cus-ege-cam", "party_name=Ege Cam ve Alüminyum San. A.Ş.",
                    "lines.0.sku_snapshot=CC-200", "lines.0.quantity=40.000", "lines.1=[missing]",
-                   "snapshot.source_number=TSL-2025-0012" }
+                   "snapshot.source_number=TSL-2026-0012" }
             << formReads << QStringList() << "/api/v1/documents/forms/%1/pdf"
             << QStringList { "CC-200" };
 

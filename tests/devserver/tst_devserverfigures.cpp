@@ -110,9 +110,10 @@ private:
 private slots:
     // After each write, every place its record shows, against figures worked
     // out by hand from the fixtures: NYM 3x2,5 holds 1250,5 m in Merkez
-    // depo and 180 m in the branch; NYM 3x1,5 320 m in Merkez depo;
-    // Merkez depo has 24 movements, the branch 4; 19 products are active,
-    // and 7 of them are below their minimum in Merkez depo.
+    // depo and 180 m in the branch; NYM 3x1,5 720 m in Merkez depo (320
+    // opened, 400 received in February) and 300 m in the branch; Merkez
+    // depo has 27 movements, the branch 6; 19 products are active, and 6 of
+    // them are below their minimum in Merkez depo.
     void writesShowEverywhere_data()
     {
         QTest::addColumn<QString>("write");
@@ -124,36 +125,37 @@ private slots:
             << QStringList {
                    "/api/v1/stock/balances?warehouse_id=wh-merkez&product_ids=prd-nym-3x25"
                    "&product_ids=prd-nym-3x15 | items.0.quantity=1257.500; "
-                   "items.1.quantity=320.000",
+                   "items.1.quantity=720.000",
                    "/api/v1/products/prd-nym-3x25/warehouse-stocks | "
                    "items.0.quantity=1257.500; items.1.quantity=180.000; total=2",
                    "/api/v1/products/prd-nym-3x25/overview | total_stock=1437.500; "
-                   "movement_count=6; stocked_warehouses=2",
-                   "/api/v1/stock/summary?warehouse_id=wh-merkez | movement_count=25; "
-                   "active_products=19; critical_products=7",
+                   "movement_count=7; stocked_warehouses=2",
+                   "/api/v1/stock/summary?warehouse_id=wh-merkez | movement_count=28; "
+                   "active_products=19; critical_products=6",
                    "/api/v1/stock/movements?warehouse_id=wh-merkez&product_id=prd-nym-3x25"
-                   "&page_size=20&page=1 | total=4; items.0.quantity_delta=7.000; "
+                   "&page_size=20&page=1 | total=5; items.0.quantity_delta=7.000; "
                    "items.0.balance_before=1250.500; items.0.balance_after=1257.500",
                    "/api/v1/reports/stock?" + march
                        + "&warehouse_id=wh-merkez&product_id=prd-nym-3x25 | total=1; "
                          "items.0.quantity=1257.500; items.0.stock_state=OK; "
                          "items.0.stock_value_net=23138.00",
                    "/api/v1/reports/movements?" + today
-                       + "&product_id=prd-nym-3x25 | total=2; items.0.movement_type=RECEIPT; "
+                       + "&product_id=prd-nym-3x25 | total=3; items.0.movement_type=RECEIPT; "
                          "items.0.quantity_delta=7.000; items.0.total_cost_net=128.80; "
-                         "items.1.document_no=SAT/2026/0043; "
-                         "summary.0.value=128,80 TRY; summary.2.value=2",
+                         "items.1.document_no=SF-2026-000318; "
+                         "items.2.document_no=SAT/2026/0043; "
+                         "summary.0.value=128,80 TRY; summary.2.value=3",
                };
         QTest::newRow("issue of 2,5 m without a cost")
             << "issue"
             << QStringList {
                    "/api/v1/stock/balances?warehouse_id=wh-merkez&product_ids=prd-nym-3x15 | "
-                   "items.0.quantity=317.500",
-                   "/api/v1/stock/summary?warehouse_id=wh-merkez | movement_count=25; "
-                   "critical_products=7",
+                   "items.0.quantity=717.500",
+                   "/api/v1/stock/summary?warehouse_id=wh-merkez | movement_count=28; "
+                   "critical_products=6",
                    "/api/v1/reports/stock?" + march
                        + "&warehouse_id=wh-merkez&product_id=prd-nym-3x15 | "
-                         "items.0.quantity=317.500; items.0.stock_state=LOW",
+                         "items.0.quantity=717.500; items.0.stock_state=OK",
                    "/api/v1/reports/movements?" + today
                        + "&product_id=prd-nym-3x15 | total=1; items.0.movement_type=ISSUE; "
                          "items.0.quantity_delta=-2.500; items.0.unit_cost_net=12.1000; "
@@ -166,9 +168,9 @@ private slots:
                    "/api/v1/products/prd-nym-3x25/warehouse-stocks?warehouse_id=wh-sube | "
                    "total=1; items.0.quantity=172.500; items.0.stock_state=LOW",
                    "/api/v1/products/prd-nym-3x25/overview | total_stock=1423.000; "
-                   "movement_count=6",
-                   "/api/v1/stock/summary?warehouse_id=wh-sube | movement_count=5; "
-                   "critical_products=12",
+                   "movement_count=7",
+                   "/api/v1/stock/summary?warehouse_id=wh-sube | movement_count=7; "
+                   "critical_products=11",
                    "/api/v1/reports/movements?" + today
                        + "&warehouse_id=wh-sube | total=1; items.0.movement_type=COUNT; "
                          "items.0.quantity_delta=-7.500; items.0.total_cost_net=-138.00",
@@ -184,7 +186,7 @@ private slots:
             << QStringList {
                    "/api/v1/stock/balances?warehouse_id=wh-merkez&product_ids=prd-nym-3x25 | "
                    "items.0.quantity=1210.500",
-                   "/api/v1/stock/summary?warehouse_id=wh-merkez | movement_count=25",
+                   "/api/v1/stock/summary?warehouse_id=wh-merkez | movement_count=28",
                    "/api/v1/products/prd-nym-3x25/sales?page=1 | total=3; "
                    "items.0.quantity=40.000; items.0.unit_price_net=27.9000; "
                    "items.0.net_total=1116.00; items.0.grand_total=1339.20; "
@@ -199,7 +201,7 @@ private slots:
                    "/api/v1/reports/sales?" + march
                        + "&product_id=prd-nym-3x25 | total=2; items.0.net_total=1813.50",
                    "/api/v1/reports/movements?" + today
-                       + "&product_id=prd-nym-3x25 | total=2; items.0.movement_type=SALE; "
+                       + "&product_id=prd-nym-3x25 | total=3; items.0.movement_type=SALE; "
                          "items.0.quantity_delta=-40.000; items.0.total_cost_net=-736.00",
                };
     }
@@ -271,7 +273,7 @@ private slots:
         DevServerCalls &calls = *run->calls;
         const QJsonArray movements
             = calls.get("/api/v1/stock/movements?page_size=100").object.value("items").toArray();
-        QCOMPARE(movements.size(), 28);
+        QCOMPARE(movements.size(), 33);
         QHash<QString, qint64> running; // thousandths, by product and warehouse
         QStringList wrong;
         for (qsizetype i = movements.size() - 1; i >= 0; --i) {
@@ -296,7 +298,7 @@ private slots:
                        "&product_ids=prd-dubel-8&product_ids=prd-spiral-16"
                        "&product_ids=prd-priz-ak&product_ids=prd-bant-19"
                        "&product_ids=prd-kanal-40&product_ids=prd-iplik-pamuk | "
-                       "items.0.quantity=1250.500; items.1.quantity=320.000; "
+                       "items.0.quantity=1250.500; items.1.quantity=720.000; "
                        "items.2.quantity=14.000; items.3.quantity=3.000; "
                        "items.4.quantity=42.000; items.5.quantity=18.000; "
                        "items.6.quantity=0.000; items.7.quantity=2400.000; "
@@ -305,11 +307,11 @@ private slots:
                          "/api/v1/stock/balances?warehouse_id=wh-sube&product_ids=prd-nym-3x25 | "
                          "items.0.quantity=180.000",
                          // The card of the cable: both warehouses, its two openings,
-                         // the sale, the invoice and the issue.
+                         // the receipt, the sale, the invoice and the issue.
                          "/api/v1/products/prd-nym-3x25/overview | total_stock=1430.500; "
-                         "movement_count=5",
+                         "movement_count=6",
                          "/api/v1/stock/summary?warehouse_id=wh-merkez | active_products=19; "
-                         "critical_products=7; movement_count=24",
+                         "critical_products=6; movement_count=27",
                          // The kitchen module: 5, less 3 sold twice.
                          "/api/v1/stock/balances?warehouse_id=wh-merkez&product_ids=prd-md080"
                          "&product_ids=prd-vc100 | items.0.quantity=-1.000; "
@@ -317,7 +319,8 @@ private slots:
                          // NYM 3x1,5 stands at what its balance says; the Cat6
                          // cable is listed.
                          "/api/v1/reports/stock?start_date=2026-03-01&end_date=2026-03-31"
-                         "&product_id=prd-nym-3x15 | total=1; items.0.quantity=320.000",
+                         "&warehouse_id=wh-merkez&product_id=prd-nym-3x15 | total=1; "
+                         "items.0.quantity=720.000",
                          "/api/v1/reports/stock?start_date=2026-03-01&end_date=2026-03-31"
                          "&product_id=prd-cat6 | total=1; items.0.quantity=3.000; "
                          "items.0.stock_state=LOW",

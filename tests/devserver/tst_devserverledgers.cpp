@@ -22,12 +22,12 @@
 //
 // The fixtures' figures the rows start from, worked out by hand:
 // - fa-0001 Anadolu Yapı Malzemeleri: 36500 − 15000 + 27250 − 4000 − 1500
-//   + 1500 − 2750 − 950 + 950 + 2000 = 44000; SF-2025-0142 (fe-1001) owes
+//   + 1500 − 2750 − 950 + 950 + 2000 = 44000; SF-2026-0142 (fe-1001) owes
 //   36500 − 15000 = 21500.
 // - fa-0011 Anadolu Yapı Market (cus-anadolu): sales SAT/2026/0041 18432.50
 //   and SAT/2026/0043 16227.00 on term, less the collection TAH/2026/0007
 //   12500.00: 22159.50.
-// - fa-0013 Karadeniz Otel (cus-karadeniz): SF-2025-0233 73200.40.
+// - fa-0013 Karadeniz Otel (cus-karadeniz): SF-2026-0233 73200.40.
 // - ta-0001 Merkez kasa: 15000 + 4000 + 1500 − 1500 − 579.50 − 4000
 //   (ODM/2026/0002) − 9840 (ALS-2026-0015 paid in cash) = 4580.50.
 // - ta-0002 Garanti BBVA: 178590.75 + 15000 − 4000 − 50000 − 7500 − 250 + 250
@@ -225,7 +225,7 @@ void TestDevServerLedgers::writesShowWhereTheirRecordsShow_data()
                    QJsonArray { "balance=4580.5000", "entry_count=9" } } };
     QTest::newRow("collection settling a due")
         << QJsonArray { step(finance, payment, financePreview) }
-        << QJsonObject { // 44000 − 1500; what SF-2025-0142 owes: 21500 − 1500.
+        << QJsonObject { // 44000 − 1500; what SF-2026-0142 owes: 21500 − 1500.
                { "/api/v1/finance/accounts/fa-0001",
                    QJsonArray { "balance=42500.0000", "balance_meaning=Firma alacaklı" } },
                { "/api/v1/finance/dues?page=1",
@@ -341,15 +341,15 @@ void TestDevServerLedgers::writesShowWhereTheirRecordsShow_data()
                        QJsonObject { { "mode", "TERM" }, { "due_date", "2026-04-30" },
                            { "method", "CASH" } } } },
                financePreview) }
-        << QJsonObject { // 22159.50 + 6480 (SF-2024-1188), no document left to review.
+        << QJsonObject { // 22159.50 + 6480 (SF-2025-1188), no document left to review.
                { "/api/v1/customers/cus-anadolu",
                    QJsonArray { "balance=28639.50", "finance_unreviewed=0" } },
                { "/api/v1/finance/accounts/fa-0011",
                    QJsonArray { "balance=28639.5000", "unreviewed=0" } },
                { "/api/v1/finance/sources?page=1", QJsonArray { "total=5" } },
                { "/api/v1/finance/dues?page=1",
-                   QJsonArray { "items[description=SF-2024-1188].remaining=6480.0000",
-                       "items[description=SF-2024-1188].due_date=2026-04-30" } }
+                   QJsonArray { "items[description=SF-2025-1188].remaining=6480.0000",
+                       "items[description=SF-2025-1188].due_date=2026-04-30" } }
            };
     QTest::newRow("treasury transfer")
         << QJsonArray { step(treasury,

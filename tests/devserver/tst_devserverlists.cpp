@@ -173,10 +173,10 @@ private slots:
         row("vehicle ledger", "/api/v1/field/vehicle-entries?page_number=1&page_size=20",
             "Yıldız Oto Servis", "id=ve-0305");
         row("finance accounts", "/api/v1/finance/accounts?page=1", "Bora Tekstil", "id=fa-0002");
-        row("finance dues", "/api/v1/finance/dues?page=1", "SF-2025-0188", "id=fe-1003");
-        row("finance instruments", "/api/v1/finance/instruments?page=1", "SENET 2025/07",
+        row("finance dues", "/api/v1/finance/dues?page=1", "SF-2026-0188", "id=fe-1003");
+        row("finance instruments", "/api/v1/finance/instruments?page=1", "SENET 2026/07",
             "id=ins-0003");
-        row("finance sources", "/api/v1/finance/sources?page=1", "TM-2023-0087", "id=src-0013");
+        row("finance sources", "/api/v1/finance/sources?page=1", "TM-2024-0087", "id=src-0013");
         row("treasury accounts", "/api/v1/treasury/accounts?page=1", "Merkez kasa", "id=ta-0001");
         row("treasury account code", "/api/v1/treasury/accounts?page=1", "bnk-gar", "id=ta-0002");
         row("cash book", "/api/v1/treasury/accounts/ta-0001/entries?page=1&account_id=ta-0001",
@@ -300,7 +300,7 @@ private slots:
             { "source_id=pr-0015", "source_id=odm-0002", "operation_id=top-0107",
                 "operation_id=op-0471" });
         row("cash book of a period",
-            "/api/v1/treasury/accounts/ta-0001/entries?page=1&end=2025-03-08&start=2025-03-04",
+            "/api/v1/treasury/accounts/ta-0001/entries?page=1&end=2026-02-24&start=2026-02-21",
             { "operation_id=op-0463" });
         row("matched catalog entries",
             "/api/v1/catalogs/cat-noas-2026/entries?search=&page=1&status=MATCHED",
@@ -316,18 +316,19 @@ private slots:
             { "product_id=prd-priz-ak" });
         row("low stock report", "/api/v1/reports/stock?stock_filter=LOW&page=1",
             { "product_code=KBL-NYM-315", "product_code=KBL-NYM-325", "product_code=KBL-CAT6-305",
-                "product_code=BGL-KLM-4", "product_code=BGL-DBL-8", "product_code=AKS-PRZ-01",
+                "product_code=BGL-KLM-4", "product_code=AKS-PRZ-01",
                 "product_code=AKS-BNT-19", "product_code=BGL-KNL-4016" });
         row("stock report of a warehouse",
             "/api/v1/reports/stock?stock_filter=ALL&page=1&warehouse_id=wh-sube",
             // The products that moved there, and those that never moved
             // anywhere, at zero.
-            { "product_code=KBL-NYM-325", "product_code=ANH-SA-01", "product_code=BGL-DBL-8",
+            { "product_code=KBL-NYM-325", "product_code=KBL-NYM-315", "product_code=ANH-SA-01",
+                "product_code=BGL-DBL-8",
                 "product_code=AKS-LED-10W", "product_code=BD-060", "product_code=CC-200",
                 "product_code=OM-120" });
         row("stock report of a product",
             "/api/v1/reports/stock?stock_filter=ALL&page=1&product_id=prd-nym-3x15",
-            { "product_code=KBL-NYM-315" });
+            { "warehouse_id=wh-merkez", "warehouse_id=wh-sube" });
         row("movements of a category",
             "/api/v1/reports/movements?end_date=2026-03-31&start_date=2026-03-01&page=1"
             "&category_id=cat-kablo",
@@ -392,7 +393,7 @@ private slots:
         QTest::newRow("field page number")
             << "/api/v1/field/dispatches?page_number=3&page_size=2" << 6 << 3 << 2 << -1;
         QTest::newRow("a report's pages")
-            << "/api/v1/reports/stock?stock_filter=ALL&page=2&page_size=6" << 20 << 2 << 6 << 4;
+            << "/api/v1/reports/stock?stock_filter=ALL&page=2&page_size=6" << 21 << 2 << 6 << 4;
         QTest::newRow("a count list's second page")
             << "/api/v1/stock-counts?page=2" << 4 << 2 << 0 << -1;
     }
@@ -420,21 +421,21 @@ private slots:
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("message");
         QTest::newRow("a day as typed")
-            << "/api/v1/treasury/accounts/ta-0001/entries?page=1&start=01.03.2025&end=2025-03-31"
+            << "/api/v1/treasury/accounts/ta-0001/entries?page=1&start=01.03.2026&end=2026-03-31"
             << "start"
             << "Tarihi GG.AA.YYYY biçiminde girin.";
         QTest::newRow("a day that does not exist")
-            << "/api/v1/field/vehicle-entries?end_date=2025-02-30&start_date=2025-02-01"
+            << "/api/v1/field/vehicle-entries?end_date=2026-02-30&start_date=2026-02-01"
                "&page_number=1"
             << "end_date"
             << "Tarihi GG.AA.YYYY biçiminde girin.";
         QTest::newRow("an end before the start")
-            << "/api/v1/field/vehicle-entries?end_date=2025-03-01&start_date=2025-03-10"
+            << "/api/v1/field/vehicle-entries?end_date=2026-03-01&start_date=2026-03-10"
                "&page_number=1"
             << "end_date"
             << "Bitiş tarihi başlangıçtan önce olamaz.";
         QTest::newRow("a plan longer than its limit")
-            << "/api/v1/field/dispatches?end_date=2025-04-30&start_date=2025-01-01&page_number=1"
+            << "/api/v1/field/dispatches?end_date=2026-04-30&start_date=2026-01-01&page_number=1"
             << "end_date"
             << "Dönem en fazla 92 gün olabilir.";
         QTest::newRow("a report longer than a year")
@@ -461,14 +462,15 @@ private slots:
     void ledgersTotalThePeriodAsked()
     {
         const QString book = QStringLiteral("/api/v1/treasury/accounts/ta-0001/entries?page=1"
-                                            "&account_id=ta-0001&end=2025-03-31&start=2025-03-05");
-        // Before the period the opening of 15000; in it 4000 and 1500 in,
-        // the 1500 taken back and 579,50 out.
+                                            "&account_id=ta-0001&end=2026-03-31&start=2026-02-21");
+        // Before the period the carry-over of 15000 less ODM/2026/0002's
+        // 4000 and ALS-2026-0015's 9840; in it 4000 and 1500 in, the 1500
+        // taken back and 579,50 out.
         const QJsonObject summary {
-            { QStringLiteral("opening"), QStringLiteral("15000.0000") },
+            { QStringLiteral("opening"), QStringLiteral("1160.0000") },
             { QStringLiteral("incoming"), QStringLiteral("5500.0000") },
             { QStringLiteral("outgoing"), QStringLiteral("2079.5000") },
-            { QStringLiteral("closing"), QStringLiteral("18420.5000") },
+            { QStringLiteral("closing"), QStringLiteral("4580.5000") },
         };
         const Answer period = m_calls.get(book);
         QCOMPARE(period.status, 200);
@@ -516,12 +518,12 @@ private slots:
         QCOMPARE(cards(months), cards(report));
         QCOMPARE(
             cards(m_calls.get(QStringLiteral("/api/v1/reports/stock?stock_filter=LOW&page=1"))),
-            QStringList({ "Stok değeri 22.494,05 TRY", "Ürün sayısı 8", "Kritik stok 8",
+            QStringList({ "Stok değeri 47.685,03 TRY", "Ürün sayısı 7", "Kritik stok 7",
                 "Dönemde hareketsiz 0" }));
         QCOMPARE(cards(m_calls.get(QStringLiteral("/api/v1/reports/movements?end_date=2026-03-05"
                                                   "&start_date=2026-03-01&page=1"))),
-            QStringList({ "Giriş maliyeti 5.100,00 TRY", "Çıkış maliyeti 15.030,00 TRY",
-                "Hareket sayısı 5", "Net maliyet değişimi -9.930,00 TRY" }));
+            QStringList({ "Giriş maliyeti 21.268,00 TRY", "Çıkış maliyeti 18.491,00 TRY",
+                "Hareket sayısı 12", "Net maliyet değişimi 2.777,00 TRY" }));
     }
 
     // Cards written in the run are listed where their state puts them and

@@ -780,7 +780,7 @@ private slots:
                     { "expected_revision", 1 } } },
             { "vehicle entry", "POST", "/api/v1/field/vehicle-entries/preview",
                 { { "kind", "FUEL" }, { "vehicle_id", "7a2e9c04-1b3d-4f5a-8e6c-0d9b8a7f6e01" },
-                    { "occurred_on", "2025-03-14" }, { "amount_total", "1980" },
+                    { "occurred_on", "2026-03-02" }, { "amount_total", "1980" },
                     { "liters", "41.25" } } },
             { "employee", "PUT", "/api/v1/hr/employees/emp-0002",
                 { { "phone", "0541 000 00 00" }, { "expected_revision", 0 } } },
@@ -794,7 +794,7 @@ private slots:
                     { "expected_revision", 0 } } },
             { "attendance", "POST", "/api/v1/hr/attendance/preview",
                 { { "employee_id", "emp-0002" }, { "job_id", "job-0001" },
-                    { "work_date", "2025-03-14" }, { "status", "WORKED" }, { "days", "1" },
+                    { "work_date", "2026-03-02" }, { "status", "WORKED" }, { "days", "1" },
                     { "hours", "8" } } },
             { "attendance void", "POST", "/api/v1/hr/attendance/att-0318/void",
                 { { "reason", "Yanlış gün" } } },
@@ -1041,7 +1041,7 @@ private slots:
             << "card_price_net";
         const QJsonObject fuel { { "kind", "FUEL" },
             { "vehicle_id", "7a2e9c04-1b3d-4f5a-8e6c-0d9b8a7f6e01" },
-            { "occurred_on", "2025-03-14" }, { "amount_total", "1980" }, { "liters", "41.25" } };
+            { "occurred_on", "2026-03-02" }, { "amount_total", "1980" }, { "liters", "41.25" } };
         QTest::newRow("fuel litres") << "/api/v1/field/vehicle-entries/preview"
                                      << with(fuel, "liters", tooLong + "0") << "liters";
         QTest::newRow("odometer") << "/api/v1/field/vehicle-entries/preview"
@@ -1079,7 +1079,7 @@ private slots:
         QVERIFY(run);
         DevServerCalls &calls = *run->calls;
         QJsonObject body { { "employee_id", "emp-0002" }, { "job_id", "job-0001" },
-            { "work_date", "2025-03-14" }, { "status", "WORKED" }, { "days", "1" },
+            { "work_date", "2026-03-02" }, { "status", "WORKED" }, { "days", "1" },
             { "hours", "8" }, { "note", "Gece vardiyası" } };
         const DevServerCalls::Answer previewed
             = calls.send("POST", QStringLiteral("/api/v1/hr/attendance/preview"), body);
@@ -1644,8 +1644,8 @@ private slots:
             << QByteArray("POST") << "/api/v1/finance/operations"
             << payment("fa-0006", "IN", "fe-6002", "150") << "/api/v1/finance/preview"
             << "/api/v1/finance/dues?page=1"
-            << QStringList { "items.8.id=fe-6002", "items.8.remaining=250.0000",
-                   "items.8.available=0.0000" }
+            << QStringList { "items.11.id=fe-6002", "items.11.remaining=250.0000",
+                   "items.11.available=0.0000" }
             << QJsonArray();
         QTest::newRow("labour entry reversed")
             << QByteArray("POST") << work + "/entries" << reversal("fe-0106")
@@ -1772,8 +1772,8 @@ private slots:
             << paidInFull;
         QTest::newRow("match settles the due")
             << QByteArray("POST") << finance << match << financePreview << dues
-            << QStringList { "items.6.id=fe-1003", "items.6.remaining=23250.0000",
-                   "items.6.available=13250.0000" }
+            << QStringList { "items.8.id=fe-1003", "items.8.remaining=23250.0000",
+                   "items.8.available=13250.0000" }
             << QJsonArray();
         QTest::newRow("match allocates what was unallocated")
             << QByteArray("POST") << finance << match << financePreview
@@ -2005,7 +2005,7 @@ private slots:
         QVERIFY(run);
         const DevServerCalls::Answer answer = run->calls->send("POST",
             QStringLiteral("/api/v1/hr/attendance/preview"),
-            { { "employee_id", employee }, { "job_id", "job-0001" }, { "work_date", "2025-03-14" },
+            { { "employee_id", employee }, { "job_id", "job-0001" }, { "work_date", "2026-03-02" },
                 { "status", "WORKED" }, { "days", days }, { "hours", hours }, { "note", "" } });
         QVERIFY2(answer.status == 200, answer.body.constData());
         const QString message = answer.object.value("message").toString();

@@ -797,7 +797,7 @@ private slots:
         QCOMPARE(older.value(QStringLiteral("revision")).toInt(), 1);
         QCOMPARE(older.value(QStringLiteral("grand_total")).toString(), QStringLiteral("16740.00"));
         QTRY_VERIFY2(
-            shownTexts().contains(QStringLiteral("TKL-2025-0042 / Sürüm 1 / SENT / ARŞİV")),
+            shownTexts().contains(QStringLiteral("TKL-2026-0042 / Sürüm 1 / SENT / ARŞİV")),
             qPrintable(shownTexts().join(QStringLiteral(" | "))));
         QTRY_COMPARE(
             item(QStringLiteral("quoteRevisionSelect"))->property("currentText").toString(),
@@ -825,7 +825,7 @@ private slots:
         QTest::keyClick(m_client->window(), Qt::Key_Return);
         QVERIFY(idle(controller));
         QCOMPARE(map(controller, "quote").value(QStringLiteral("revision")).toInt(), 2);
-        QTRY_VERIFY(shownTexts().contains(QStringLiteral("TKL-2025-0042 / Sürüm 2 / SENT")));
+        QTRY_VERIFY(shownTexts().contains(QStringLiteral("TKL-2026-0042 / Sürüm 2 / SENT")));
         QVERIFY(press(QStringLiteral("showQuoteListButton")));
         QVERIFY(idle(controller));
     }
@@ -1786,7 +1786,7 @@ private slots:
         QObject *controller = backend()->commerce();
         QQuickItem *quotes = showQuotes();
         QVERIFY(quotes);
-        QVERIFY(openListedQuote(quotes, "quote_no", QStringLiteral("TKL-2025-0039")));
+        QVERIFY(openListedQuote(quotes, "quote_no", QStringLiteral("TKL-2026-0039")));
         const int revision = map(controller, "quote").value(QStringLiteral("revision")).toInt();
         QCOMPARE(
             controller->property("lines").toList().value(0).toMap().value("product_id").toString(),

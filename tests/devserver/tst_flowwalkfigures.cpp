@@ -59,16 +59,16 @@ private slots:
 
     void cleanupTestCase() { m_client.reset(); }
 
-    // The start page counts the 19 active products of the list and the 24
-    // movements of Merkez depo; after a receipt, 25 movements; the stock
+    // The start page counts the 19 active products of the list and the 27
+    // movements of Merkez depo; after a receipt, 28 movements; the stock
     // report says 1257.500 m of cable, and the movement report lists the
     // receipt with its cost, 7 × 18,40 = 128,80 TRY.
     void startPageAndReportsFollowAReceipt()
     {
         show(0);
         QTRY_COMPARE(figure("summaryActiveProducts"), QStringLiteral("19"));
-        QTRY_COMPARE(figure("summaryCriticalProducts"), QStringLiteral("7"));
-        QTRY_COMPARE(figure("summaryMovementCount"), QStringLiteral("24"));
+        QTRY_COMPARE(figure("summaryCriticalProducts"), QStringLiteral("6"));
+        QTRY_COMPARE(figure("summaryMovementCount"), QStringLiteral("27"));
         shot(QStringLiteral("start-before-receipt.png"));
 
         show(1);
@@ -94,7 +94,7 @@ private slots:
             QStringLiteral("1257.500"));
 
         show(0);
-        QTRY_COMPARE(figure("summaryMovementCount"), QStringLiteral("25"));
+        QTRY_COMPARE(figure("summaryMovementCount"), QStringLiteral("28"));
         QCOMPARE(figure("summaryActiveProducts"), QStringLiteral("19"));
         shot(QStringLiteral("start-after-receipt.png"));
 

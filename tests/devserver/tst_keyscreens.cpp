@@ -348,7 +348,7 @@ private slots:
             QVERIFY(idle(backend()->business()));
             opener = QStringLiteral("saleDraftLinesEdit0");
         } else {
-            QVERIFY(openQuote("quote_no", QStringLiteral("TKL-2025-0039")));
+            QVERIFY(openQuote("quote_no", QStringLiteral("TKL-2026-0039")));
             opener = QStringLiteral("quoteLinesEdit0");
         }
         QQuickItem *button = waitShown(opener);
