@@ -4,6 +4,7 @@
 #include "ApiClient.h"
 #include "ApiPath.h"
 #include "ListEnvelope.h"
+#include "SavedProductMatch.h"
 #include "SessionManager.h"
 #include "WriteOutcome.h"
 
@@ -25,6 +26,19 @@ const QString kProductEditContext = QStringLiteral("product-edit");
 const QString kProductAdvice = QStringLiteral(
     "Ürün listesi yeniden okundu; ürünü listede kontrol edin ya da aynı kaydı yeniden deneyin.");
 const QString kReferenceMissing = QStringLiteral("Etkin depo ve birim tanımları gerekli.");
+const QString kProductFoundSaved
+    = QStringLiteral("Ürün önceki gönderimde kaydedilmiş; sunucudaki kartı gösteriliyor.");
+const QString kProductFoundOther
+    = QStringLiteral("Sunucuda “%1” stok kodlu bir ürün var, ama bilgileri gönderilenden farklı: "
+                     "önceki gönderim kaydedilip sonra değiştirilmiş ya da bu kod başka bir üründe "
+                     "olabilir. Ürün yeniden gönderilmedi; ürün listesinde bu kodu açıp kontrol edin.");
+const QString kProductCheckFailed
+    = QStringLiteral(" Önceki gönderimin kaydedilip kaydedilmediği okunamadı; aynı kaydı yeniden "
+                     "deneyin.");
+// The products of one read while a kept new product is looked for, and the
+// pages read at most.
+const int kProductCheckPageSize = 100;
+const int kProductCheckPages = 10;
 
 // The reference data, read one after the other: units, categories, tax rates
 // and the active warehouses. Steps 1 and 3 answer with a list envelope, the
@@ -802,7 +816,71 @@ void InventoryController::retryProduct()
 {
     if (m_saving || !productPending() || !m_session->canWrite())
         return;
-    sendProduct();
+    if (m_heldProduct.value(QLatin1String("method")).toString() != QLatin1String("POST")) {
+        // An update carries its version: the server knows it again.
+        sendProduct();
+        return;
+    }
+    m_saving = true;
+    m_productConflict = false;
+    setNotification(QString(), false, kInventoryContext);
+    emit stateChanged();
+    findHeldProduct(1);
+}
+
+void InventoryController::findHeldProduct(int page)
+{
+    const QJsonObject sent = m_heldProduct.value(QLatin1String("body")).toObject();
+    // Inactive and catalog products too: the search names only the code.
+    const QueryItems query { { QStringLiteral("page"), QString::number(page) },
+        { QStringLiteral("page_size"), QString::number(kProductCheckPageSize) },
+        { QStringLiteral("search"), textOf(sent.value(QLatin1String("sku"))) } };
+    requestForView("GET", queryPath(QStringLiteral("/api/v1/products"), query), QJsonObject(), this,
+        [this, page, sent](const ApiResult &reply) {
+            const ApiResult result = AnswerReader::checked(reply, AnswerReader::Shape::Envelope);
+            if (!result.ok) {
+                endProductCheck(result.message + kProductCheckFailed, true, true);
+                return;
+            }
+            const ListEnvelope list = *AnswerReader::envelope(result.data);
+            const SavedProductMatch::Match match = SavedProductMatch::find(sent, list.items);
+            switch (match.found) {
+            case SavedProductMatch::Found::Same:
+                if (!AnswerReader::hasFields(match.record, kProductFields)) {
+                    endProductCheck(ApiResult::defaultMessage(result.status) + kProductCheckFailed,
+                        true, true);
+                    return;
+                }
+                m_heldProduct = QJsonObject();
+                endProductCheck(kProductFoundSaved, false, false);
+                emit productSaved(match.record.toVariantMap());
+                refresh();
+                return;
+            case SavedProductMatch::Found::Other:
+                // Sent again it would be refused as a second product with
+                // the code, and nothing of that product is this save's.
+                m_heldProduct = QJsonObject();
+                endProductCheck(
+                    kProductFoundOther.arg(textOf(sent.value(QLatin1String("sku")))), true, false);
+                return;
+            case SavedProductMatch::Found::None:
+                break;
+            }
+            if (!list.items.isEmpty() && page * kProductCheckPageSize < list.total
+                && page < kProductCheckPages) {
+                findHeldProduct(page + 1);
+                return;
+            }
+            // Not on the server: the first send was not carried out.
+            sendProduct();
+        });
+}
+
+void InventoryController::endProductCheck(const QString &sentence, bool error, bool uncertain)
+{
+    m_saving = false;
+    notify(sentence, error, kProductEditContext, uncertain);
+    resumeDeferredReload();
 }
 
 void InventoryController::sendProduct()

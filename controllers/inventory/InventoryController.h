@@ -162,6 +162,8 @@ public:
     Q_INVOKABLE void saveProduct(const QVariantMap &original, const QVariantMap &values,
         const QVariantMap &started = QVariantMap());
     // Sends the kept product save again, the same body with the same version.
+    // A kept new product is first looked for under its stock code: found as
+    // sent, it is the first send carried out, and no second one goes.
     Q_INVOKABLE void retryProduct();
     // Reads the whole record of product `id` (the product list searched with
     // the product's key); the answer comes as `productRead`, also when
@@ -223,6 +225,10 @@ private:
     // with a point, blanks that the server stores as null.
     static QJsonObject productBody(QJsonObject values, const QJsonObject &original);
     void sendProduct();
+    // Looks for the kept new product in page `page` of the products listed
+    // under its stock code, then takes it as saved, sends it, or stops.
+    void findHeldProduct(int page);
+    void endProductCheck(const QString &sentence, bool error, bool uncertain);
     void sendPendingMovement();
     void loadHistory();
     void loadSummary();

@@ -60,6 +60,11 @@ Item {
             return "Tek üründe farklı kâr için Kâr sütununu değiştirin. Kayıtlı fiyatlar tabloda KDV dahil gösterilir."
         return "Hesaplanacak tedarikçiyi seçin."
     }
+    // Why the scope's choosers take no choice now; "" while they do.
+    readonly property string scopeWait: page.controller.pending
+        ? "Seçimler, bekleyen işlemin sonucu netleşene kadar değişmez. Önce “Aynı işlemi tekrar kontrol et” "
+          + "ile sonucunu öğrenin."
+        : page.locked ? "Seçimler, kayıtlar okunurken değişmez; okuma bitince seçebilirsiniz." : ""
     function review_count(value) {
         return value === undefined || value === null || value === "" ? 0 : value
     }
@@ -170,25 +175,55 @@ Item {
                 }
             }
 
+            Text {
+                objectName: "sheetScopeWait"
+                width: parent.width
+                visible: view.scopeWait !== ""
+                text: view.scopeWait
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font.family: Theme.bodyFont
+                font.pixelSize: 12
+                color: Theme.warning
+            }
+
             GridLayout {
                 width: parent.width
                 columns: view.narrow ? 1 : 2
                 columnSpacing: 8
                 rowSpacing: 8
 
-                SearchPicker {
-                    objectName: view.page.objectName + "Category"
+                // The category narrows a supplier's sheet: in a shelf count
+                // it waits for the supplier, and says so below it.
+                Column {
                     Layout.fillWidth: true
                     Layout.preferredWidth: 1
-                    lookup: view.page.lookup
-                    kind: "catalogCategories"
-                    title: "Kategori · isteğe bağlı"
-                    scopeId: view.categoryScope()
-                    clearable: true
-                    followInitial: true
-                    initialSelection: view.page.category === "" ? ({}) : ({ "name": view.page.category })
-                    enabled: !view.page.locked && (!view.stockMode || view.page.present(view.page.supplier.id))
-                    onPicked: record => view.page.pickCategory(record)
+                    spacing: 4
+
+                    SearchPicker {
+                        objectName: view.page.objectName + "Category"
+                        width: parent.width
+                        lookup: view.page.lookup
+                        kind: "catalogCategories"
+                        title: "Kategori · isteğe bağlı"
+                        scopeId: view.categoryScope()
+                        clearable: true
+                        followInitial: true
+                        initialSelection: view.page.category === "" ? ({}) : ({ "name": view.page.category })
+                        enabled: !view.page.locked && (!view.stockMode || view.page.present(view.page.supplier.id))
+                        onPicked: record => view.page.pickCategory(record)
+                    }
+                    Text {
+                        objectName: view.page.objectName + "CategoryWait"
+                        width: parent.width
+                        visible: view.stockMode && !view.page.present(view.page.supplier.id)
+                        text: "Kategori, tedarikçi seçilince seçilebilir."
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        font.family: Theme.bodyFont
+                        font.pixelSize: 12
+                        color: Theme.muted
+                    }
                 }
                 RowLayout {
                     Layout.fillWidth: true
@@ -343,6 +378,38 @@ Item {
                             anchors.centerIn: parent
                             running: view.page.controller.busy && rows.count === 0
                             visible: running
+                        }
+                        // A shelf count whose products could not be read
+                        // says so where they would stand, and reads again.
+                        Column {
+                            objectName: "shelfReadFailed"
+                            anchors.top: parent.top
+                            anchors.topMargin: 24
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            width: Math.min(400, sheet.width - 24)
+                            spacing: 8
+                            visible: view.stockMode && rows.count === 0 && view.page.outcome.failed
+                                     && !view.page.locked && view.page.present(view.page.supplier.id)
+                                     && view.page.present(view.page.warehouse.id)
+
+                            Text {
+                                width: parent.width
+                                text: "Ürünler okunamadı; seçimleriniz yerinde. Yeniden okuyabilirsiniz."
+                                textFormat: Text.PlainText
+                                wrapMode: Text.Wrap
+                                horizontalAlignment: Text.AlignHCenter
+                                font.family: Theme.bodyFont
+                                font.pixelSize: 13
+                                color: Theme.muted
+                            }
+                            ActionButton {
+                                objectName: "shelfReadAgain"
+                                anchors.horizontalCenter: parent.horizontalCenter
+                                text: "Yeniden oku"
+                                iconName: "refresh"
+                                enabled: view.page.canRefresh
+                                onClicked: view.page.reload(view.page.currentPage)
+                            }
                         }
                     }
                 }

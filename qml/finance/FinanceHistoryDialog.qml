@@ -13,6 +13,8 @@ DialogFrame {
     property var columns: []
     property bool busy: false
     property string openText: ""
+    // Why the rows' button waits now ("" while it does not).
+    property string openLockReason: ""
     property int narrowRowHeight: 124
     property string tableObjectName: ""
     // The failure of the history's read, said above the table, which then
@@ -52,6 +54,7 @@ DialogFrame {
             pages: Math.max(1, Math.ceil(total / 20))
             busy: dialog.busy
             openText: dialog.openText
+            openLockReason: dialog.openLockReason
             onPageRequested: number => dialog.pageRequested(number)
             onOpenRequested: record => dialog.openRequested(record)
         }

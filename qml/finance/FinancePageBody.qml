@@ -86,6 +86,15 @@ Item {
             { "key": "family", "label": "KAYNAK" }
         ]
     }
+    // Why no operation can start while a write is held, said in the menus
+    // that start them; "" while none is held.
+    readonly property string holdReason: controller.pending
+        ? "Bekleyen işlemin sonucu netleşmeden yeni işlem açılamaz. Önce “Aynı işlemin sonucunu "
+          + "kontrol et / yeniden dene” ile sonucunu öğrenin."
+        : ""
+    // The same, also while a read runs, for the commands the page locks then.
+    readonly property string lockReason: holdReason !== "" ? holdReason
+        : controller.busy ? "Kayıtlar okunuyor; okuma bitince işlem açılabilir." : ""
     readonly property string openText: {
         const section = page.section
         if (section === "dues")
@@ -420,25 +429,33 @@ Item {
     Menu {
         id: accountMenu
         objectName: "financeAccountMenu"
+        width: 280
 
         MenuItem {
             objectName: "financeMenuInstrument"
             text: "Çek / senet ekle"
+            enabled: !view.page.locked
             onTriggered: view.page.begin("INSTRUMENT")
         }
         MenuItem {
             objectName: "financeMenuOpening"
             text: "Devir / düzeltme bakiyesi"
+            enabled: !view.page.locked
             onTriggered: view.page.begin("OPENING")
+        }
+        MenuNote {
+            objectName: "financeAccountMenuWait"
+            reason: view.lockReason
         }
     }
 
     Menu {
         id: entryMenu
         objectName: "financeEntryMenu"
-        // As wide as its longest entry, so that none is cut short.
+        // As wide as its longest entry, so that none is cut short, and wide
+        // enough for the line that says why its operations wait.
         width: {
-            let widest = 200
+            let widest = 280
             for (let i = 0; i < count; ++i)
                 widest = Math.max(widest, itemAt(i) ? itemAt(i).implicitWidth : 0)
             return widest
@@ -452,7 +469,7 @@ Item {
         MenuItem {
             objectName: "financeEntryMatch"
             text: "Dağıtılmayan ödemeyi eşleştir"
-            enabled: view.page.settlementOpen(view.page.selected)
+            enabled: view.page.settlementOpen(view.page.selected) && !view.controller.pending
             onTriggered: view.page.begin("MATCH", view.page.selected)
         }
         MenuItem {
@@ -468,25 +485,37 @@ Item {
         MenuItem {
             objectName: "financeEntryReverse"
             text: "Bağlantılı ters kayıt"
-            enabled: view.page.reversible(view.page.selected)
+            enabled: view.page.reversible(view.page.selected) && !view.controller.pending
             onTriggered: view.page.begin("REVERSE", view.page.selected)
+        }
+        // Only beside an operation the entry would otherwise offer.
+        MenuNote {
+            objectName: "financeEntryMenuWait"
+            reason: view.page.settlementOpen(view.page.selected) || view.page.reversible(view.page.selected)
+                    ? view.holdReason : ""
         }
     }
 
     Menu {
         id: instrumentMenu
         objectName: "financeInstrumentMenu"
+        width: 280
 
         MenuItem {
             objectName: "financeInstrumentEvent"
             text: "Durum işlemi"
-            enabled: view.page.transitions.length > 0
+            enabled: view.page.transitions.length > 0 && !view.controller.pending
             onTriggered: view.page.begin("INSTRUMENT_EVENT", view.page.selected)
         }
         MenuItem {
             objectName: "financeInstrumentHistory"
             text: "Olay geçmişi"
             onTriggered: instrumentHistory.open()
+        }
+        // Only beside a status change the instrument would otherwise allow.
+        MenuNote {
+            objectName: "financeInstrumentMenuWait"
+            reason: view.page.transitions.length > 0 ? view.holdReason : ""
         }
     }
 
@@ -539,6 +568,11 @@ Item {
             read: view.controller.eventsRead
             busy: view.controller.busy
             openText: "Çöz"
+            // Undoing an allocation is an operation of its own.
+            openLockReason: view.controller.pending
+                            ? "“Çöz”, bekleyen işlemin sonucu netleşene kadar kapalı. Önce "
+                              + "“Aynı işlemin sonucunu kontrol et / yeniden dene” ile sonucunu öğrenin."
+                            : ""
             narrowRowHeight: 96
             columns: [
                 { "key": "description", "label": "BAĞLI BELGE", "mobile": true },

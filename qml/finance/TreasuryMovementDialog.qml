@@ -12,9 +12,12 @@ DialogFrame {
     // A copy of the ledger row.
     property var movement: ({})
     property bool locked: false
+    // Why the reversal waits while `locked`.
+    property string lockReason: ""
 
     readonly property bool reversal: present(movement.reversal_of_id)
     readonly property bool linked: present(movement.finance_entry_id)
+    readonly property bool reversible: present(movement.operation_id) && !reversal
 
     signal partyRequested(string id)
     signal purchaseRequested(string id)
@@ -55,7 +58,7 @@ DialogFrame {
         },
         ActionButton {
             objectName: "treasuryReverse"
-            visible: dialog.present(dialog.movement.operation_id) && !dialog.reversal
+            visible: dialog.reversible
             enabled: !dialog.locked
             destructive: true
             text: "Bağlantılı ters kayıt"
@@ -73,21 +76,39 @@ DialogFrame {
         contentWidth: availableWidth
         ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
 
-        OutcomeCard {
-            objectName: "treasuryDetailCard"
+        Column {
             width: scroll.availableWidth
-            title: dialog.text(dialog.movement.description, "Para hareketi")
-            badge: dialog.reversal ? "TERS KAYIT" : dialog.linked ? "CARİYE BAĞLI" : "KASA KAYDI"
-            amount: dialog.text(dialog.movement.amount, ValueFormat.missing)
-            currency: "TRY"
-            facts: [
-                { "label": "Tarih", "value": dialog.movement.entry_date, "format": "date" },
-                { "label": "Cari", "value": dialog.text(dialog.movement.party_name, "Bağımsız kasa işlemi") },
-                { "label": "Kaynak belge", "value": dialog.text(dialog.movement.document_no, ValueFormat.missing) },
-                { "label": "Dekont / fiş", "value": dialog.text(dialog.movement.reference, ValueFormat.missing) }
-            ]
-            nextStep: dialog.linked ? "Bu ödeme cari hesapta düzeltildiğinde kasa hareketi de birlikte terslenir."
-                                    : "Yanlış kayıt bağlantılı ters işlemle düzeltilebilir."
+            spacing: 8
+
+            // Above the card, in view: why the reversal below waits.
+            Text {
+                objectName: "treasuryReverseWait"
+                width: parent.width
+                visible: dialog.reversible && dialog.locked && dialog.lockReason !== ""
+                text: dialog.lockReason
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font.family: Theme.bodyFont
+                font.pixelSize: 12
+                color: Theme.warning
+            }
+
+            OutcomeCard {
+                objectName: "treasuryDetailCard"
+                width: parent.width
+                title: dialog.text(dialog.movement.description, "Para hareketi")
+                badge: dialog.reversal ? "TERS KAYIT" : dialog.linked ? "CARİYE BAĞLI" : "KASA KAYDI"
+                amount: dialog.text(dialog.movement.amount, ValueFormat.missing)
+                currency: "TRY"
+                facts: [
+                    { "label": "Tarih", "value": dialog.movement.entry_date, "format": "date" },
+                    { "label": "Cari", "value": dialog.text(dialog.movement.party_name, "Bağımsız kasa işlemi") },
+                    { "label": "Kaynak belge", "value": dialog.text(dialog.movement.document_no, ValueFormat.missing) },
+                    { "label": "Dekont / fiş", "value": dialog.text(dialog.movement.reference, ValueFormat.missing) }
+                ]
+                nextStep: dialog.linked ? "Bu ödeme cari hesapta düzeltildiğinde kasa hareketi de birlikte terslenir."
+                                        : "Yanlış kayıt bağlantılı ters işlemle düzeltilebilir."
+            }
         }
     }
 }

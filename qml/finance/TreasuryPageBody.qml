@@ -24,6 +24,12 @@ Item {
     readonly property bool entryOpened: entry.opened
     readonly property bool reviewOpened: review.opened
     readonly property int unbooked: page.profile ? 0 : Number(listing.unbooked_settlements) || 0
+    // Why no treasury operation can start now, said where one is offered;
+    // "" while one can.
+    readonly property string lockReason: controller.pending
+        ? "Bekleyen kasa işleminin sonucu netleşmeden yeni işlem açılamaz. Önce “Aynı kasa işlemini "
+          + "kontrol et / yeniden dene” ile sonucunu öğrenin."
+        : controller.busy ? "Kayıtlar okunuyor; okuma bitince işlem açılabilir." : ""
 
     readonly property string accountStatus: {
         const label = view.page.kinds[page.textOf(account.kind)]
@@ -440,6 +446,7 @@ Item {
     Menu {
         id: operations
         objectName: "treasuryOperations"
+        width: 280
 
         MenuItem {
             objectName: "treasuryMenuOpening"
@@ -458,6 +465,10 @@ Item {
             text: "Diğer para çıkışı"
             enabled: !view.page.locked
             onTriggered: view.page.begin("EXPENSE")
+        }
+        MenuNote {
+            objectName: "treasuryOperationsWait"
+            reason: view.lockReason
         }
     }
 
@@ -584,6 +595,7 @@ Item {
         TreasuryMovementDialog {
             movement: view.page.selected
             locked: view.page.locked
+            lockReason: view.lockReason
             onPartyRequested: id => view.page.partyRequested(id)
             onPurchaseRequested: id => view.page.purchaseRequested(id)
             onReverseRequested: view.page.begin("REVERSE", view.page.selected)

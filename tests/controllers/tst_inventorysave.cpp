@@ -315,6 +315,125 @@ private slots:
         QCOMPARE(rig->server.requestCount(), after);
     }
 
+    // A new product whose save went unanswered carries nothing the server
+    // could know again: sent twice, it would be refused as a second product
+    // with its stock code. Before it goes again, the products listed under
+    // that code are read: the product as it was sent is the first send,
+    // carried out, and is taken as saved; another product with the code
+    // stops the retry, said as such; no product sends the same body again;
+    // a read that fails keeps the save held.
+    void heldNewProductIsLookedForBeforeItGoesAgain_data()
+    {
+        // The product as a server lists it after the first send: its
+        // decimals written out to four places, its own id and keys.
+        QJsonObject saved { { "id", "p-new" }, { "sku", "NYM-325" }, { "name", "NYM kablo 3x2,5" },
+            { "barcode", "8690000000017" }, { "unit_id", "u1" }, { "category_id", QJsonValue() },
+            { "purchase_price_net", "7.5000" }, { "sale_price_net", "12.5000" },
+            { "cash_sale_price_net", QJsonValue() }, { "purchase_tax_rate_id", "t1" },
+            { "sale_tax_rate_id", "t1" }, { "min_stock", "1.500" }, { "brand", "Öznur" },
+            { "model", "3x2,5" }, { "description", QJsonValue() }, { "is_active", true },
+            { "price_version", 1 }, { "unit_code", "ADET" } };
+        QJsonObject renamed = saved;
+        renamed.insert("name", "Başka kablo");
+        QJsonObject longer = saved;
+        longer.insert("id", "p-long");
+        longer.insert("sku", "NYM-3255");
+
+        QTest::addColumn<QJsonArray>("listed");
+        QTest::addColumn<int>("total");
+        QTest::addColumn<bool>("listFails");
+        QTest::addColumn<int>("posts");
+        QTest::addColumn<QString>("outcome");
+        QTest::newRow("saved as it was sent")
+            << QJsonArray { longer, saved } << 2 << false << 1 << "saved";
+        QTest::newRow("not on the server") << QJsonArray { longer } << 1 << false << 2 << "sent";
+        QTest::newRow("another product has the code")
+            << QJsonArray { renamed } << 1 << false << 1 << "other";
+        QTest::newRow("saved, on the list's second page")
+            << QJsonArray { saved } << 101 << false << 1 << "saved";
+        QTest::newRow("the list cannot be read") << QJsonArray() << 0 << true << 1 << "held";
+    }
+
+    void heldNewProductIsLookedForBeforeItGoesAgain()
+    {
+        QFETCH(QJsonArray, listed);
+        QFETCH(int, total);
+        QFETCH(bool, listFails);
+        QFETCH(int, posts);
+        QFETCH(QString, outcome);
+        QVERIFY(ready());
+        rig->server.hangUpOnce("POST", kProducts);
+        QSignalSpy saved(inventory, &InventoryController::productSaved);
+        const QVariantMap values = with(untouched(),
+            { { "category_id", "" }, { "sale_price_net", "12,5" }, { "min_stock", "1,5" } });
+        QVERIFY(rig->settle([&] { inventory->saveProduct(QVariantMap(), values); }));
+        QVERIFY(inventory->productPending());
+        QVERIFY(inventory->notificationUncertain());
+
+        // The products under the code: a wide page of others first, then
+        // what the case lists; the product list itself stays as it was.
+        rig->server.on("GET", kProducts, [=](const FakeRequest &request) {
+            if (request.queryValue("search") != QLatin1String("NYM-325"))
+                return FakeResponse::json(envelope({}));
+            if (listFails)
+                return FakeResponse::error(500, QStringLiteral("Liste okunamadı."));
+            const int page = request.queryValue("page").toInt();
+            if (total <= 100 || page == 2)
+                return FakeResponse::json(envelope(listed, total));
+            QJsonArray others;
+            for (int n = 1; n <= 100; ++n)
+                others.append(product(n));
+            return FakeResponse::json(envelope(others, total));
+        });
+        const int listReads = rig->reads(kProducts);
+        QVERIFY(rig->settle([this] { inventory->retryProduct(); }));
+
+        QList<FakeRequest> sent;
+        QList<FakeRequest> searches;
+        for (const FakeRequest &request : rig->server.requestsTo(kProducts)) {
+            if (request.method == "POST")
+                sent.append(request);
+            else if (request.queryValue("search") == QLatin1String("NYM-325"))
+                searches.append(request);
+        }
+        QCOMPARE(sent.size(), posts);
+        QCOMPARE(sent.constLast().body, sent.constFirst().body);
+        QVERIFY(!searches.isEmpty());
+        // Inactive and catalog products count too.
+        QVERIFY(!searches.constFirst().query.hasQueryItem(QStringLiteral("is_active")));
+        QCOMPARE(searches.size(), total > 100 ? 2 : 1);
+        QVERIFY(!inventory->saving());
+        QCOMPARE(inventory->notificationContext(), QStringLiteral("product-edit"));
+        if (outcome == QLatin1String("saved")) {
+            QCOMPARE(saved.count(), 1);
+            QCOMPARE(saved.at(0).at(0).toMap().value("id").toString(), QStringLiteral("p-new"));
+            QVERIFY(!inventory->productPending());
+            QVERIFY(!inventory->notificationError());
+            QVERIFY2(inventory->notification().contains(QStringLiteral("önceki gönderimde kaydedilmiş")),
+                qPrintable(inventory->notification()));
+            // The list is read again with the product in it.
+            QVERIFY(rig->reads(kProducts) > listReads + searches.size());
+        } else if (outcome == QLatin1String("sent")) {
+            // The server's own answer to the second send.
+            QCOMPARE(saved.count(), 1);
+            QVERIFY(!inventory->productPending());
+            QCOMPARE(inventory->notification(), QStringLiteral("Ürün kaydedildi."));
+        } else if (outcome == QLatin1String("other")) {
+            QCOMPARE(saved.count(), 0);
+            QVERIFY(!inventory->productPending());
+            QVERIFY(inventory->notificationError());
+            QVERIFY(!inventory->notificationUncertain());
+            QVERIFY2(inventory->notification().contains(QStringLiteral("“NYM-325”")),
+                qPrintable(inventory->notification()));
+        } else {
+            QCOMPARE(saved.count(), 0);
+            QVERIFY(inventory->productPending());
+            QVERIFY(inventory->notificationUncertain());
+            QVERIFY2(inventory->notification().startsWith(QStringLiteral("Liste okunamadı.")),
+                qPrintable(inventory->notification()));
+        }
+    }
+
     // A definite refusal keeps nothing; a refusal because the record changed
     // meanwhile is told as such, until the next save.
     void refusalKeepsNothing_data()

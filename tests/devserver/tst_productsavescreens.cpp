@@ -190,6 +190,63 @@ private slots:
                  .arg(QLatin1String(QTest::currentDataTag())));
     }
 
+    // A new product saved from the product list, carried out but its answer
+    // lost: held as unknown, and the retry finds the product under its stock
+    // code as it was sent, so it is shown as saved, with a sentence that the
+    // first send was saved, and no second product is sent to be refused as a
+    // duplicate of the person's own.
+    void heldNewProductIsFoundAsSaved_data()
+    {
+        QTest::addColumn<bool>("dropped");
+        QTest::newRow("server error after the create") << false;
+        QTest::newRow("connection closed before the answer") << true;
+    }
+
+    void heldNewProductIsFoundAsSaved()
+    {
+        QFETCH(bool, dropped);
+        const QString products = QStringLiteral("/api/v1/products");
+        const QString code = dropped ? QStringLiteral("KBL-YENI-02") : QStringLiteral("KBL-YENI-01");
+        show(1);
+        QVERIFY(m_client->press(QStringLiteral("newProductButton")));
+        QTRY_VERIFY(editor()->isVisible());
+        QVERIFY(fill(QStringLiteral("editSku"), code));
+        QVERIFY(fill(QStringLiteral("editName"), QStringLiteral("Yeni kablo ") + code));
+        QVERIFY(choose(QStringLiteral("editUnit"),
+            { { "id", "unit-mt" }, { "code", "MT" }, { "name", "Metre" } }));
+        QVERIFY(fill(QStringLiteral("editSale"), QStringLiteral("12,5")));
+        m_server.server().clearRequests();
+        if (dropped)
+            m_server.server().hangUpOnce("POST", products);
+        else
+            m_failNext = products;
+        QVERIFY(m_client->press(QStringLiteral("saveProductButton")));
+        QTRY_VERIFY_WITH_TIMEOUT(backend()->inventory()->productPending()
+                && !backend()->inventory()->saving(),
+            15000);
+        QTRY_VERIFY(noticeSeverity() == QStringLiteral("pending"));
+        QCOMPARE(WalkSupport::shownText(*m_client, QStringLiteral("saveProductButton")),
+            QStringLiteral("Aynı kaydı yeniden dene"));
+        shot(QStringLiteral("held new product - %1.png").arg(QLatin1String(QTest::currentDataTag())));
+
+        QVERIFY(m_client->press(QStringLiteral("saveProductButton")));
+        QTRY_VERIFY_WITH_TIMEOUT(m_client->shownItem(QStringLiteral("productResultCard")), 15000);
+        int posts = 0;
+        for (const FakeRequest &request : m_server.server().requestsTo(products))
+            posts += request.method == "POST" ? 1 : 0;
+        QCOMPARE(posts, 1);
+        QVERIFY(!backend()->inventory()->productPending());
+        QTRY_VERIFY2(notice().contains(QStringLiteral("önceki gönderimde kaydedilmiş")),
+            qPrintable(notice()));
+        QCOMPARE(noticeSeverity() == QStringLiteral("error"), false);
+        QCOMPARE(editor()->property("savedProduct").toMap().value(QStringLiteral("sku")).toString(),
+            code);
+        QVERIFY(!editor()->property("savedProduct").toMap().value(QStringLiteral("id")).toString()
+                     .isEmpty());
+        shot(QStringLiteral("held new product found saved - %1.png")
+                 .arg(QLatin1String(QTest::currentDataTag())));
+    }
+
     // Somebody else changes the cable while the person edits its name: the
     // save is refused as a conflict. Opened again from the product card,
     // the editor shows the server's record and offers the person's change

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+
+// Whether a new product whose save went unanswered is on the server already,
+// judged from the products listed under its stock code. A new product's save
+// carries no key that the server could know again: sent twice, it is refused
+// as a second product with the same code. So before it goes again, the
+// product with that code is looked for: one that holds every value sent is
+// the first send, carried out; one that holds other values is not this
+// save's to take, and nothing is sent over it.
+namespace SavedProductMatch {
+
+enum class Found {
+    None, // no listed product has the stock code
+    Same, // a product has the code and holds every value sent
+    Other, // a product has the code, with other values
+};
+
+struct Match
+{
+    Found found = Found::None;
+    // The listed product with the code (for Same and Other).
+    QJsonObject record;
+};
+
+// The product of `listed` (the records of a search by the stock code) that
+// has the stock code of `sent` (a new product's body as it was sent).
+Match find(const QJsonObject &sent, const QJsonArray &listed);
+
+// Whether the server's value `held` of `key` stands for the value `sent`:
+// decimals equal as numbers ("12.5" and "12.5000"), a null sent and an
+// empty or missing value, a stock code whatever its letter case.
+bool holds(const QString &key, const QJsonValue &sent, const QJsonValue &held);
+
+} // namespace SavedProductMatch
