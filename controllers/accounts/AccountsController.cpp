@@ -141,7 +141,7 @@ void AccountsController::handleList(const ApiResult &result)
     State next = m_state;
     next.busy = false;
     if (result.ok) {
-        const ListEnvelope envelope = *AnswerReader::envelope(result.data);
+        const ListEnvelope envelope = *AnswerReader::envelope(result.data, PageSize);
         next.users = envelope.items.toVariantList();
         next.total = envelope.total;
         m_listQuery.answered();

@@ -24,6 +24,10 @@ ColumnLayout {
     // waiting on another read) and after a read of another query failed,
     // the bar claims no count and offers no pages.
     property bool read: false
+    // How many records the server sent for the page shown when it sent more
+    // than the page holds: the list keeps only the page it asked for, and
+    // the bar says so. 0 when the server kept to the page.
+    property int sent: 0
     readonly property int pageCount: Math.max(1, pages)
     readonly property int currentPage: Math.min(Math.max(page, 1), pageCount)
     readonly property bool showNavigation: read && (pageCount > 1 || page !== currentPage)
@@ -143,6 +147,20 @@ ColumnLayout {
                 }
             }
         }
+    }
+
+    Text {
+        objectName: pager.partName("Sent")
+        Layout.fillWidth: true
+        Layout.minimumWidth: 0
+        visible: pager.sent > 0 && pager.read && !pager.busy && !pager.failed
+        text: "Sunucu bu sayfa için " + pager.sent + " kayıt gönderdi; yalnız istenen "
+              + pager.pageSize + " kayıt gösteriliyor."
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        font.family: Theme.bodyFont
+        font.pixelSize: 11
+        color: Theme.warning
     }
 
     LazySection {

@@ -37,6 +37,9 @@ Item {
     // The list's own failure while the page's banner tells something else (a
     // held write): said above the rows, in the list's place.
     property string failure: ""
+    // How many records the server sent for the page when it sent more than
+    // the page holds; the pager says that only the page is shown.
+    property int sent: 0
     readonly property bool narrow: width < 700
 
     // Plain arrays, also when a controller hands over another kind of list.
@@ -563,6 +566,7 @@ Item {
             pageSizes: table.pageSizes
             busy: table.busy
             read: table.read
+            sent: table.sent
             failed: (table.failed || table.failure !== "") && table.rowList.length === 0
             onPageRequested: (number) => table.pageRequested(number)
             onPageSizeRequested: (size) => table.pageSizeRequested(size)
