@@ -90,8 +90,9 @@ void AppController::handOverSale()
 
 void AppController::updateUnresolvedState()
 {
-    const bool unresolved = m_inventory.movementPending() || m_imports.pending()
-        || m_commerce.pending() || m_purchases.pending() || m_counts.pending() || m_hr.pending()
+    const bool unresolved = m_inventory.movementPending() || m_inventory.productPending()
+        || m_imports.pending() || m_commerce.pending() || m_purchases.pending()
+        || m_counts.pending() || m_hr.pending()
         || m_business.pending() || m_pos.pending() || m_field.pending() || m_documents.pending()
         || m_finance.pending() || m_treasury.pending() || m_photos.pending() || m_fx.pending()
         || m_references.pending() || m_catalogs.pending();

@@ -7,6 +7,9 @@
 #include <QKeyEvent>
 #include <QMetaMethod>
 #include <QQuickItem>
+#include <QQuickWindow>
+
+#include <algorithm>
 
 namespace {
 
@@ -31,6 +34,38 @@ struct SignalReceivers : QObject
         return (object->*(&SignalReceivers::isSignalConnected))(signal);
     }
 };
+
+// The items of the window's pop-up layer (each pop-up and the backdrop of a
+// modal one), the top one first; empty when the window has none.
+QList<QQuickItem *> popupLayers(const QQuickItem *item)
+{
+    QQuickWindow *window = item->window();
+    if (!window)
+        return {};
+    for (QQuickItem *child : window->contentItem()->childItems()) {
+        if (!child->inherits("QQuickOverlay"))
+            continue;
+        QList<QQuickItem *> layers = child->childItems();
+        // Drawn in the order of their z, then of their place among the
+        // children: the last drawn is on top.
+        std::stable_sort(layers.begin(), layers.end(),
+            [](const QQuickItem *a, const QQuickItem *b) { return a->z() < b->z(); });
+        std::reverse(layers.begin(), layers.end());
+        return layers;
+    }
+    return {};
+}
+
+bool shown(const QQuickItem *item)
+{
+    if (!item->isVisible())
+        return false;
+    for (const QQuickItem *at = item; at; at = at->parentItem()) {
+        if (at->opacity() <= 0)
+            return false;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -70,6 +105,23 @@ bool KeyboardPress::inSight(const QQuickItem *item)
     return true;
 }
 
+bool KeyboardPress::usable(const QQuickItem *item)
+{
+    if (!item || !item->window() || !shown(item) || !item->isEnabled())
+        return false;
+    const QPointF middle = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    for (const QQuickItem *layer : popupLayers(item)) {
+        if (!shown(layer))
+            continue;
+        // The pop-up that holds the button, with nothing shown above it.
+        if (layer == item || layer->isAncestorOf(item))
+            return true;
+        if (layer->contains(layer->mapFromScene(middle)))
+            return false;
+    }
+    return true;
+}
+
 bool KeyboardPress::leavesEnterToDialog(QObject *item)
 {
     if (!item || !item->inherits("QQuickTextInput"))
@@ -95,6 +147,12 @@ bool KeyboardPress::eventFilter(QObject *watched, QEvent *event)
         // A key held down from a press that did not press the button goes
         // on not pressing it.
         if (key->isAutoRepeat()) {
+            key->accept();
+            return true;
+        }
+        // Hidden, disabled or covered, the button is not pressed, and the
+        // key goes nowhere else.
+        if (!usable(item)) {
             key->accept();
             return true;
         }

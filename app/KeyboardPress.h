@@ -13,12 +13,15 @@ class QQuickItem;
 // it takes Space: pressed while the key is down, clicked when it comes up.
 // Check boxes, radio buttons and switches keep Space alone.
 //
-// A key never presses a button the person cannot see: when the focused
-// button lies outside a scrolled view around it (the person scrolled away
-// from it), Space, Enter or Return only bring it into view, and the next
-// press presses it. So a Space meant for a field far from a held write's
-// retry never sends that retry unseen. `install` puts this in place for the
-// whole application, once.
+// A key never presses a button the person cannot see or use. A focused
+// button that is hidden (its form gone, a retry shown in its place),
+// disabled, or under a pop-up that it is not part of takes no Space, Enter
+// or Return at all. When the focused button lies outside a scrolled view
+// around it (the person scrolled away from it), the key only brings it into
+// view, and the next press presses it. So a Space meant for a field far from
+// a held write's retry never sends that retry unseen, and a key never opens
+// a review from a button that left the screen. `install` puts this in place
+// for the whole application, once.
 //
 // In QML the type is a singleton that tells a dialog whether a focused text
 // field acts on Enter itself (a search field that searches, say) or leaves
@@ -44,6 +47,11 @@ public:
 
     // True when `item` shows whole inside every scrolled view around it.
     static bool inSight(const QQuickItem *item);
+
+    // True when the person sees `item` and can use it: it is shown with
+    // every item around it, enabled, and no pop-up that it is not part of
+    // (a dialog's dimmed backdrop, a menu) lies over its middle.
+    static bool usable(const QQuickItem *item);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -16,6 +16,7 @@
 #include <QQmlComponent>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QScreen>
 #include <QThreadPool>
 #include <QtQml/QQmlExtensionPlugin>
 
@@ -108,6 +109,13 @@ void prepareClient()
     QCoreApplication::setApplicationVersion(QString::fromLatin1(kVersion));
 }
 
+QSize firstWindowSize(const QSize &wanted, const QSize &least, const QSize &available)
+{
+    if (available.isEmpty())
+        return wanted;
+    return wanted.boundedTo(available).expandedTo(least);
+}
+
 void loadMain(QQmlApplicationEngine &engine, const QUrl &mainUrl)
 {
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
@@ -142,6 +150,12 @@ void loadMain(QQmlApplicationEngine &engine, const QUrl &mainUrl)
     if (!window) {
         setWindowIcon();
         return;
+    }
+    // A window larger than its screen would put the sign-in fields out of
+    // reach on a small one.
+    if (const QScreen *screen = window->screen()) {
+        window->resize(firstWindowSize(
+            window->size(), window->minimumSize(), screen->availableGeometry().size()));
     }
     auto shown = std::make_shared<QMetaObject::Connection>();
     *shown = QObject::connect(

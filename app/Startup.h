@@ -2,6 +2,7 @@
 
 #include "Appearance.h"
 
+#include <QSize>
 #include <QString>
 #include <QUrl>
 
@@ -36,10 +37,16 @@ void prepareClient();
 // The application's window icon.
 void setWindowIcon();
 
+// The window's first size: the size it asks for (`wanted`), within the area
+// that the screen leaves to windows (`available`), but never below its
+// least size (`least`). An unknown area keeps the wanted size.
+QSize firstWindowSize(const QSize &wanted, const QSize &least, const QSize &available);
+
 // Loads the root component into `engine`: while its types load, the
 // embedded font is installed as the application font and the faces of the
 // sign-in window's texts are prepared (`signInFaces`); then the window is
-// created, while the sign-in page's types load. A root that cannot be
+// created, while the sign-in page's types load, at its first size on its
+// screen (`firstWindowSize`). A root that cannot be
 // created ends the application's event loop with exit code 1 at its first
 // turn. The window icon and the loading of Qt's image format plugins follow
 // the window's first frame.

@@ -1,5 +1,7 @@
 #include "AnswerReader.h"
 
+#include "WriteOutcome.h"
+
 #include <QByteArray>
 #include <QList>
 
@@ -214,7 +216,7 @@ bool hasFields(const QJsonObject &record, const Fields &fields)
 ApiResult written(const ApiResult &result, const Fields &fields)
 {
     if (!isSuccessStatus(result.status))
-        return result;
+        return WriteOutcome::told(result);
     if (result.ok && result.data.isObject() && hasFields(result.data.toObject(), fields))
         return result;
     // Answered with success, so the write was carried out or may have been:
@@ -222,8 +224,9 @@ ApiResult written(const ApiResult &result, const Fields &fields)
     ApiResult unknown = result;
     unknown.ok = false;
     unknown.uncertain = true;
-    unknown.message = ApiResult::unknownOutcomeMessage();
-    return unknown;
+    unknown.reached = true;
+    unknown.message.clear();
+    return WriteOutcome::told(unknown);
 }
 
 ApiResult checked(const ApiResult &result, const Fields &fields)

@@ -94,8 +94,10 @@ bool hasFields(const QJsonObject &record, const Fields &fields);
 // A write's answer as a controller takes it. A 2xx answer that is not a
 // record carrying `fields` with their kinds is not a success the write can
 // show: it becomes an uncertain failure with the sentence of a write whose
-// outcome is unknown, so the controller holds the write as it does for an
-// empty answer. Any other result is returned unchanged.
+// answer could not be read, so the controller holds the write as it does for
+// an empty answer. Any other failure is told by the one rule of writes
+// (WriteOutcome): a server error or a lost answer says that the write may
+// have been carried out.
 ApiResult written(const ApiResult &result, const Fields &fields = {});
 
 // A read's answer, or the answer of a request that writes nothing (a preview,

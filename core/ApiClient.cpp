@@ -326,10 +326,14 @@ void ApiClient::handleFinished(QNetworkReply *reply, const Pending &pending)
     finished.contentTypeHeader = reply->rawHeader("Content-Type");
     // The sign-in, the one request sent without authorization, changes no
     // record: whatever became of it, signing in again is safe. A request
-    // that has an HTTP status was received, with a body or without one.
+    // that has an HTTP status was received, with a body or without one. One
+    // whose connection was up when the server closed it, or when its time
+    // ran out, had left: a read that the network library sent again itself
+    // ends so.
     finished.requestWritten = pending.authorized
         && (reply->property(kRequestWritten).toBool() || finished.status != 0
-            || (timedOut(reply) && connectionWasUp(reply)));
+            || ((timedOut(reply) || reply->error() == QNetworkReply::RemoteHostClosedError)
+                && connectionWasUp(reply)));
 
     const ApiResult result = ApiResult::fromReply(finished, pending.acceptedType, pending.method);
     pending.callback(result);

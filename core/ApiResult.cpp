@@ -116,17 +116,29 @@ bool ApiResult::isUncertain(int status, bool ok, QByteArrayView method)
     return status >= 200 && status <= 299 && !ok;
 }
 
-bool ApiResult::isOutcomeUnknown(const Reply &reply, bool ok, QByteArrayView method)
+QString ApiResult::readAnswerLostMessage()
 {
-    if (ok || method == QByteArrayView("GET") || !reply.requestWritten)
-        return false;
-    return reply.status == 0 || (reply.status >= 200 && reply.status <= 299);
+    return QStringLiteral("Sunucudan yanıt alınamadı. Bağlantıyı kontrol edip yeniden deneyin.");
 }
 
-QString ApiResult::unknownOutcomeMessage()
+QString ApiResult::answerLostMessage()
 {
-    return QStringLiteral("Sunucudan yanıt alınamadı; işlem kaydedilmiş olabilir. Listeyi kontrol "
-                          "edin ya da aynı isteği tekrar deneyin.");
+    return QStringLiteral("Sunucudan yanıt alınamadı; işlem kaydedilmiş olabilir.");
+}
+
+QString ApiResult::answerUnreadableMessage()
+{
+    return QStringLiteral("Sunucunun yanıtı okunamadı; işlem kaydedilmiş olabilir.");
+}
+
+QString ApiResult::defaultMessage(const Reply &reply, QByteArrayView method)
+{
+    const bool read = method == QByteArrayView("GET");
+    if (reply.status == 0 && reply.requestWritten)
+        return read ? readAnswerLostMessage() : answerLostMessage();
+    if (reply.status >= 200 && reply.status <= 299 && !read && reply.requestWritten)
+        return answerUnreadableMessage();
+    return defaultMessage(reply.status);
 }
 
 QString ApiResult::defaultMessage(int status)
@@ -190,6 +202,7 @@ ApiResult ApiResult::fromReply(const Reply &reply, QByteArrayView acceptedType, 
     result.ok = reply.status >= 200 && reply.status <= 299 && !reply.networkError && usable
         && reply.body.size() <= MaxBodyBytes;
     result.uncertain = isUncertain(reply.status, result.ok, method);
+    result.reached = reply.status != 0 || reply.requestWritten;
 
     const QJsonValue error = result.data.toObject().value(QStringLiteral("error"));
     const QJsonValue message = error.toObject().value(QStringLiteral("message"));
@@ -202,11 +215,9 @@ ApiResult ApiResult::fromReply(const Reply &reply, QByteArrayView acceptedType, 
             result.message = result.message.isEmpty() ? sentence : result.message + QLatin1Char(' ') + sentence;
     }
 
-    if (result.message.isEmpty() && !result.ok) {
-        // A write that may have been carried out must not read as a failure
-        // to connect, or the user enters it a second time.
-        result.message = isOutcomeUnknown(reply, result.ok, method) ? unknownOutcomeMessage()
-                                                                    : defaultMessage(reply.status);
-    }
+    // A write that may have been carried out must not read as a failure to
+    // connect, or the user enters it a second time.
+    if (result.message.isEmpty() && !result.ok)
+        result.message = defaultMessage(reply, method);
     return result;
 }

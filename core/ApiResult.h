@@ -14,6 +14,10 @@ struct ApiResult
     QByteArray raw;       // the whole body as received
     QString message;      // Turkish sentence for the user
     bool uncertain = false; // the request may have taken effect on the server
+    // The request reached the server: an HTTP status came back, or the whole
+    // request went out before its answer was lost. One that never reached it
+    // was not carried out, whatever `uncertain` says.
+    bool reached = false;
 
     static constexpr qint64 MaxBodyBytes = 16 * 1024 * 1024;
 
@@ -25,7 +29,8 @@ struct ApiResult
         QByteArray body;
         QByteArray contentTypeHeader; // the raw "Content-Type" value, empty when missing
         // The whole request reached the connection, so the server may have
-        // carried it out.
+        // carried it out; for a read, its connection was up when the answer
+        // was lost.
         bool requestWritten = false;
     };
 
@@ -36,13 +41,19 @@ struct ApiResult
     static bool isUsable(const QByteArray &body, bool usableJson, QByteArrayView contentType,
                          QByteArrayView acceptedType);
     static bool isUncertain(int status, bool ok, QByteArrayView method);
-    // A write that may have been carried out although no usable answer came
-    // back: it left whole, and its answer was lost or came with a success
-    // status and a body that could not be read.
-    static bool isOutcomeUnknown(const Reply &reply, bool ok, QByteArrayView method);
+    // The sentence of a failure whose body says nothing, by what came back:
+    // the REST client's default for `status`, but a request that reached the
+    // server without an answer never reads as a failure to connect, and a
+    // write whose answer was lost or could not be read may have been carried
+    // out.
+    static QString defaultMessage(const Reply &reply, QByteArrayView method);
     static QString defaultMessage(int status);
-    // The sentence of a write whose outcome is unknown.
-    static QString unknownOutcomeMessage();
+    // The answer of a request that reached the server was lost: of a read,
+    // and of a write, which may have been carried out.
+    static QString readAnswerLostMessage();
+    static QString answerLostMessage();
+    // A write was answered with success, and the answer could not be read.
+    static QString answerUnreadableMessage();
     // "Kontrol edin: …." for the "error.fields" of a 422 body, or "" when no field is known.
     static QString fieldErrorSentence(const QJsonValue &fields);
     // Turkish label of a server field name, "" when unknown.

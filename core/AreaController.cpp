@@ -4,6 +4,7 @@
 #include "ApiResult.h"
 #include "PagedList.h"
 #include "SessionManager.h"
+#include "WriteOutcome.h"
 
 AreaController::AreaController(ApiClient *api, SessionManager *session, QObject *parent)
     : QObject(parent)
@@ -148,10 +149,16 @@ void AreaController::endVisit(const QString &tag)
     m_owners.end(tag);
 }
 
-void AreaController::writeOutcome(const ApiResult &result, const QString &done)
+void AreaController::writeOutcome(
+    const ApiResult &result, const QString &done, const QString &advice)
 {
     writeAnswered();
-    setOutcome(!result.ok, result.ok ? done : result.message);
+    // Without advice the answer's own sentence stands: a write's answer was
+    // told as such when it was read (AnswerReader::written), and some
+    // controllers show a read's answer through here too.
+    setOutcome(!result.ok,
+        result.ok ? done
+                  : (advice.isEmpty() ? result.message : WriteOutcome::sentence(result, advice)));
 }
 
 void AreaController::readStarts()

@@ -128,8 +128,9 @@ protected:
         stampOutcome();
     }
     // A write's answer becomes the outcome shown: `done` for a success, the
-    // answer's sentence for a failure.
-    void writeOutcome(const ApiResult &result, const QString &done);
+    // answer's sentence for a failure, followed by `advice` (what to look at,
+    // how to retry) when the write may have been carried out.
+    void writeOutcome(const ApiResult &result, const QString &done, const QString &advice = {});
 
     // Whose outcome the controller shows in its `failed` and `message`. A
     // write's outcome (saved, refused, or not known) belongs to that write

@@ -4,12 +4,15 @@
 # temporary folder, removed afterwards). The command finds the server's
 # address in YARNELIT_SERVER_URL; the server stops when the command ends.
 #
-#   scripts/with-devserver.sh [--build DIR] [--log FILE] [--choose-server] [--hostile] [--wrong-types] [--oversized ROWS] -- COMMAND [ARGUMENTS…]
+#   scripts/with-devserver.sh [--build DIR] [--log FILE] [--choose-server] [--business-clock] [--hostile] [--wrong-types] [--oversized ROWS] -- COMMAND [ARGUMENTS…]
 #
 # --build DIR      the build tree that holds tests/devserver/yarnelit-devserver (default build/)
 # --log FILE       the server's output (default: a file in the temporary folder)
 # --choose-server  store the server's address in the throw-away settings, so
 #                  the client starts with it chosen on its sign-in page
+# --business-clock run COMMAND with its clock on the development server's
+#                  business day (faketime, from 09:00 that day on), so that
+#                  the dates the client proposes are those of the records
 # --hostile        serve the hostile fixture set (long names with "&", markup
 #                  and right-to-left marks, 15-digit figures)
 # --wrong-types    answer every write as a proxy that types every value
@@ -22,6 +25,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 build="$here/../build"
 log=""
 choose=0
+clock=0
 hostile=""
 wrongtypes=""
 oversized=""
@@ -31,6 +35,7 @@ while [ $# -gt 0 ]; do
     --build) build=$2; shift 2 ;;
     --log) log=$2; shift 2 ;;
     --choose-server) choose=1; shift ;;
+    --business-clock) clock=1; shift ;;
     --hostile) hostile=--hostile; shift ;;
     --wrong-types) wrongtypes=--wrong-types; shift ;;
     --oversized) oversized="--oversized $2"; shift 2 ;;
@@ -48,7 +53,8 @@ if [ ! -x "$devserver" ]; then
 fi
 
 if [ "$inside" -eq 0 ]; then
-  set -- --build "$build" --log "$log" $([ "$choose" -eq 1 ] && echo --choose-server) $hostile $wrongtypes $oversized \
+  set -- --build "$build" --log "$log" $([ "$choose" -eq 1 ] && echo --choose-server) \
+    $([ "$clock" -eq 1 ] && echo --business-clock) $hostile $wrongtypes $oversized \
     --inside-namespace -- "$@"
   exec sh "$here/loopback.sh" sh "$0" "$@"
 fi
@@ -99,6 +105,20 @@ if [ "$choose" -eq 1 ]; then
   # The client's settings store (organization and application "Yarnelit").
   mkdir -p "$XDG_CONFIG_HOME/Yarnelit"
   printf '[General]\nserverUrl=%s\n' "$YARNELIT_SERVER_URL" >"$XDG_CONFIG_HOME/Yarnelit/Yarnelit.conf"
+fi
+
+if [ "$clock" -eq 1 ]; then
+  # The client proposes the machine's date in its date fields; on the
+  # business day of the server's records they agree with the records.
+  # Only the wall clock moves: timers run on the real monotonic clock.
+  day=$("$devserver" --business-day)
+  if command -v faketime >/dev/null 2>&1; then
+    export FAKETIME_DONT_FAKE_MONOTONIC=1
+    set -- faketime -f "@$day 09:00:00" "$@"
+    echo "the command's clock starts on $day 09:00"
+  else
+    echo "faketime is missing: the command keeps the machine's date, not $day" >&2
+  fi
 fi
 
 status=0

@@ -21,7 +21,9 @@
 # servers of the local network, as a person runs it.
 #
 # demo keeps nothing: its settings live in a temporary folder, and closing
-# the client stops the development server.
+# the client stops the development server. The client's clock starts on the
+# development server's business day (faketime), so that the dates it
+# proposes are those of the demo's records.
 #   --build DIR  use this build tree, as it is, instead of build-release/:
 #                nothing is built there
 #   --walk DIR   no person at the window: the screen walk signs in through
@@ -53,7 +55,7 @@ packages="cmake ninja-build ccache g++ lld pkg-config
   qml6-module-qt-labs-platform qml6-module-qt-labs-folderlistmodel
   qt6-translations-l10n python3-fonttools fonts-noto-core
   libzxing-dev zint libsecret-1-dev gnome-keyring dbus dbus-x11 libsecret-tools
-  xvfb xauth openssl python3 iproute2 util-linux
+  xvfb xauth openssl python3 iproute2 util-linux faketime
   clang libclang-rt-14-dev"
 
 as_root() {
@@ -153,13 +155,16 @@ case "$command" in
     if [ -n "$walk" ]; then
       # The walker loads the client's window as the client does and signs in
       # through the sign-in page as a person would.
-      exec sh "$root/scripts/with-devserver.sh" --build "$dir" --choose-server -- \
+      # Its clock is the client's: on the business day of the records.
+      day=$("$dir/tests/devserver/yarnelit-devserver" --business-day)
+      exec sh "$root/scripts/with-devserver.sh" --build "$dir" --choose-server --business-clock -- \
         sh -c 'exec "$0" --expect-server "$YARNELIT_SERVER_URL" --username yonetici \
-                 --password yarnelit-gelistirme --out "$1"' \
-        "$dir/tests/devserver/yarnelit-e2e-screens" "$walk"
+                 --password yarnelit-gelistirme --expect-day "$2" --out "$1"' \
+        "$dir/tests/devserver/yarnelit-e2e-screens" "$walk" "$day"
     fi
     echo "Closing the client stops the development server."
-    exec sh "$root/scripts/with-devserver.sh" --build "$dir" --choose-server -- "$dir/yarnelit"
+    exec sh "$root/scripts/with-devserver.sh" --build "$dir" --choose-server --business-clock \
+      -- "$dir/yarnelit"
     ;;
   run)
     [ $# -eq 0 ] || { echo "unknown argument: $1" >&2; exit 2; }

@@ -6,6 +6,11 @@
 #include "ApiClient.h"
 #include "ListEnvelope.h"
 #include "SessionManager.h"
+#include "WriteOutcome.h"
+
+#include <QJsonArray>
+
+#include <algorithm>
 
 namespace {
 
@@ -15,6 +20,24 @@ const char kSaved[] = "Kullanıcı işlemi kaydedildi.";
 // The view that shows the accounts list.
 const char kUsersView[] = "users";
 const char kPasswordNotChanged[] = "Yetkiler kaydedildi, ancak parola değiştirilemedi.";
+const char kRightsSaved[] = "Yetkiler kaydedildi.";
+// What a person looks at when an account's write may have been carried out.
+const char kAccountAdvice[] = "Kullanıcı listesi yeniden okundu; hesabı açıp kontrol edin, "
+                              "gerekirse değişikliği yeniden kaydedin.";
+const char kResetAdvice[] = "Yeni parola geçerli olabilir; gerekirse parolayı yeniden yenileyin.";
+const char kCreateAdvice[] = "Hesap oluşturulmuş olabilir; kullanıcı listesi yeniden okundu.";
+const char kCreateNotListed[] = "%1 hesabı kullanıcı listesinde görünmüyor. Hesabı yeniden "
+                                "oluşturduğunuzda önce aynı ad aranır; hesap iki kez oluşturulmaz.";
+const char kCreateNotChecked[] = "Hesap oluşturulmuş olabilir; kullanıcı listesi okunamadı: %1 "
+                                 "Yeniden oluşturmadan önce listeyi kontrol edin.";
+const char kCreateFound[]
+    = "%1 hesabı oluşturulmuş; kullanıcı listesinde görünüyor. Yeniden oluşturmayın.";
+// The own password: the dialog has no list to look at.
+const char kPasswordAdvice[] = "Yeni parolanız geçerli olabilir; bir sonraki girişte önce yeni "
+                               "parolanızı deneyin.";
+const char kPasswordProbablyChanged[]
+    = "Önceki parola değişikliğiniz büyük olasılıkla kaydedildi: yeni parolanız geçerli. "
+      "Oturumu kapatıp yeni parolanızla giriş yapın.";
 
 QString text(const char *utf8)
 {
@@ -27,7 +50,8 @@ bool AccountsController::State::operator==(const State &other) const
 {
     return busy == other.busy && failed == other.failed && page == other.page
         && total == other.total && message == other.message && searchText == other.searchText
-        && users == other.users && owner == other.owner && listFailed == other.listFailed;
+        && users == other.users && owner == other.owner && listFailed == other.listFailed
+        && unknown == other.unknown;
 }
 
 AccountsController::AccountsController(ApiClient *api, SessionManager *session, QObject *parent)
@@ -167,8 +191,104 @@ void AccountsController::handleList(const ApiResult &result)
 void AccountsController::create(
     const QString &username, const QString &password, const QString &role)
 {
-    write({ "POST", text(kUsersPath),
-        QJsonObject { { "username", username }, { "password", password }, { "role", role } } });
+    if (m_state.busy || !canManage())
+        return;
+    const Write request { "POST", text(kUsersPath),
+        QJsonObject { { "username", username }, { "password", password }, { "role", role } } };
+    State next = m_state;
+    next.busy = true;
+    next.message.clear();
+    next.listFailed = false;
+    next.unknown = false;
+    stamp(next);
+    setState(next);
+
+    const auto sendCreate = [this, request, username] {
+        send(
+            request, [this, username](const ApiResult &result) { finishCreate(username, result); });
+    };
+    if (!m_unknownAccounts.contains(username)) {
+        sendCreate();
+        return;
+    }
+    // The last create of this name may have been carried out: the account
+    // is looked for first, so that a retry never makes a second one.
+    lookFor(
+        username, [this, username, sendCreate](std::optional<bool> found, const QString &failure) {
+            if (!found) {
+                endWithOutcome(
+                    true, QString::fromUtf8(kCreateNotChecked).arg(failure), true, false);
+                return;
+            }
+            if (*found)
+                accountFound(username);
+            else
+                sendCreate();
+        });
+}
+
+void AccountsController::finishCreate(const QString &username, const ApiResult &result)
+{
+    if (!WriteOutcome::unknown(result)) {
+        finishWrite(result, QString());
+        return;
+    }
+    m_unknownAccounts.insert(username);
+    const QString said = WriteOutcome::sentence(result, QString());
+    lookFor(username, [this, username, said](std::optional<bool> found, const QString &failure) {
+        // The list that could not be read is not read again at once.
+        if (!found)
+            endWithOutcome(true,
+                said + QLatin1Char(' ') + QString::fromUtf8(kCreateNotChecked).arg(failure), true,
+                false);
+        else if (*found)
+            accountFound(username);
+        else
+            endWithOutcome(true,
+                said + QLatin1Char(' ') + text(kCreateAdvice) + QLatin1Char(' ')
+                    + QString::fromUtf8(kCreateNotListed).arg(username),
+                true, true);
+    });
+}
+
+void AccountsController::lookFor(
+    const QString &username, std::function<void(std::optional<bool>, const QString &)> found)
+{
+    ask("GET", listPath(username, 1), QJsonObject(),
+        [username, found = std::move(found)](const ApiResult &reply) {
+            const ApiResult result = AnswerReader::checked(reply, AnswerReader::Shape::Envelope);
+            if (!result.ok) {
+                found(std::nullopt, result.message);
+                return;
+            }
+            const QJsonArray items = AnswerReader::envelope(result.data, PageSize)->items;
+            const bool listed = std::any_of(
+                items.begin(), items.end(), [&](const QJsonValue &item) {
+                    return item.toObject().value(QLatin1String("username")) == QJsonValue(username);
+                });
+            found(listed, QString());
+        });
+}
+
+void AccountsController::accountFound(const QString &username)
+{
+    endWithOutcome(false, QString::fromUtf8(kCreateFound).arg(username), false, false);
+    emit saved();
+    load(m_state.searchText, m_state.page);
+}
+
+void AccountsController::endWithOutcome(
+    bool failed, const QString &message, bool unknown, bool reload)
+{
+    State next = m_state;
+    next.busy = false;
+    next.failed = failed;
+    next.message = message;
+    next.unknown = unknown;
+    stamp(next);
+    setState(next);
+    if (reload)
+        load(m_state.searchText, m_state.page);
 }
 
 void AccountsController::update(const QString &id, const QString &role, bool active)
@@ -218,16 +338,20 @@ void AccountsController::write(const Write &request, const Write &followUp)
     next.busy = true;
     next.message.clear();
     next.listFailed = false;
+    next.unknown = false;
     stamp(next);
     setState(next);
 
-    send(request, [this, followUp](const ApiResult &result) {
+    const QString advice
+        = text(request.path.endsWith(QLatin1String("/password")) ? kResetAdvice : kAccountAdvice);
+    send(request, [this, followUp, advice](const ApiResult &result) {
         if (!result.ok || followUp.path.isEmpty()) {
-            finishWrite(result);
+            finishWrite(result, advice);
             return;
         }
         // Still busy: the second part belongs to the same save.
-        send(followUp, [this](const ApiResult &second) { finishWrite(second, true); });
+        send(followUp,
+            [this](const ApiResult &second) { finishWrite(second, text(kResetAdvice), true); });
     });
 }
 
@@ -239,25 +363,25 @@ void AccountsController::send(const Write &request, std::function<void(const Api
         });
 }
 
-void AccountsController::finishWrite(const ApiResult &result, bool rightsSaved)
+void AccountsController::finishWrite(
+    const ApiResult &result, const QString &advice, bool rightsSaved)
 {
-    State next = m_state;
-    next.busy = false;
-    next.failed = !result.ok;
+    const bool unknown = WriteOutcome::unknown(result);
+    QString message;
     if (result.ok)
-        next.message = text(kSaved);
+        message = text(kSaved);
     else if (rightsSaved)
-        next.message = text(kPasswordNotChanged) + QLatin1Char(' ') + result.message;
+        message = text(unknown ? kRightsSaved : kPasswordNotChanged) + QLatin1Char(' ')
+            + WriteOutcome::sentence(result, advice);
     else
-        next.message = result.message;
-    stamp(next);
-    setState(next);
+        message = WriteOutcome::sentence(result, advice);
 
+    endWithOutcome(!result.ok, message, unknown, false);
     if (result.ok)
         emit saved();
     // The list shows what the server now holds, also when only the rights
-    // of an update went through.
-    if (result.ok || rightsSaved)
+    // of an update went through, or when the write may have been carried out.
+    if (result.ok || rightsSaved || unknown)
         load(m_state.searchText, m_state.page);
 }
 
@@ -270,15 +394,26 @@ void AccountsController::changePassword(const QString &oldPassword, const QStrin
     next.busy = true;
     next.message.clear();
     next.listFailed = false;
+    next.unknown = false;
     stamp(next);
     setState(next);
 
     const QJsonObject body { { "current_password", oldPassword }, { "new_password", newPassword } };
-    ask("POST", text(kChangePasswordPath), body, [this](const ApiResult &result) {
+    ask("POST", text(kChangePasswordPath), body, [this](const ApiResult &reply) {
+        const ApiResult result = AnswerReader::written(reply);
+        const bool unknown = WriteOutcome::unknown(result);
+        QString message = WriteOutcome::sentence(result, text(kPasswordAdvice));
+        // Refused after a change whose answer was lost: the current password
+        // it was sent with is most likely no longer the current one.
+        if (m_passwordUnknown && WriteOutcome::of(result) == WriteOutcome::Kind::Refused
+            && result.status != 401)
+            message += QLatin1Char(' ') + text(kPasswordProbablyChanged);
+        m_passwordUnknown = unknown || (m_passwordUnknown && !result.ok);
         State done = m_state;
         done.busy = false;
         done.failed = !result.ok;
-        done.message = result.message;
+        done.message = result.ok ? result.message : message;
+        done.unknown = unknown;
         stamp(done);
         setState(done);
         // Ends the session and deletes the remembered sign-in; the sign-out
@@ -303,5 +438,7 @@ void AccountsController::reset()
     State next;
     next.failed = m_state.failed;
     m_listQuery.clear();
+    m_unknownAccounts.clear();
+    m_passwordUnknown = false;
     setState(next);
 }

@@ -5,11 +5,13 @@
 
 #include <QJsonObject>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 #include <QVariantList>
 
 #include <functional>
+#include <optional>
 
 class ApiClient;
 class SessionManager;
@@ -38,6 +40,9 @@ class AccountsController : public QObject
     Q_PROPERTY(int page READ page NOTIFY changed)
     Q_PROPERTY(int pages READ pages NOTIFY changed)
     Q_PROPERTY(QString outcomeOwner READ outcomeOwner NOTIFY changed)
+    // The last write reached the server and its outcome is not known: it
+    // may have been carried out.
+    Q_PROPERTY(bool outcomeUnknown READ outcomeUnknown NOTIFY changed)
 
 public:
     // Rows of one list page as the server serves them.
@@ -55,6 +60,7 @@ public:
     int pages() const;
     // The visit whose request the outcome shown answers ("" for none).
     QString outcomeOwner() const { return m_state.owner; }
+    bool outcomeUnknown() const { return m_state.unknown; }
 
     // A view that shows the outcome opens: its tag for this opening, which
     // owns the requests sent until it closes or another view opens.
@@ -103,6 +109,7 @@ private:
         bool failed = false;
         // The outcome is the list's failure, which a good list read takes away.
         bool listFailed = false;
+        bool unknown = false;
         int page = 1;
         int total = 0;
 
@@ -128,8 +135,23 @@ private:
     // The outcome now set in `state` belongs to the request being answered,
     // or else to the view open now.
     void stamp(State &state) const { state.owner = m_owners.current(); }
-    // `rightsSaved`: the first part of an update with a new password went through.
-    void finishWrite(const ApiResult &result, bool rightsSaved = false);
+    // `rightsSaved`: the first part of an update with a new password went
+    // through. `advice` follows the sentence of a write whose outcome is
+    // unknown.
+    void finishWrite(const ApiResult &result, const QString &advice, bool rightsSaved = false);
+    // The answer of a new account's write; one whose outcome is unknown is
+    // looked for in the list.
+    void finishCreate(const QString &username, const ApiResult &result);
+    // Reads the accounts that `username` finds and calls `found` with
+    // whether one has exactly that name, or with nothing when the read
+    // failed (its failure in `failure`). Still busy.
+    void lookFor(const QString &username,
+        std::function<void(std::optional<bool> found, const QString &failure)> found);
+    // A new account whose write may have been carried out turned out to
+    // exist: it is told as made, and the list read again.
+    void accountFound(const QString &username);
+    // Ends a busy span: the outcome is set, and the list shown is read again.
+    void endWithOutcome(bool failed, const QString &message, bool unknown, bool reload);
     void handleList(const ApiResult &result);
     void handleSignedIn();
     void reset();
@@ -140,4 +162,10 @@ private:
     // The query whose accounts `m_state.users` holds.
     ListQuery m_listQuery;
     RequestOwners m_owners;
+    // The user names of new accounts whose write may have been carried out
+    // in this session: a create of one of them looks for it before it is
+    // sent, so that a retry never makes a second account.
+    QSet<QString> m_unknownAccounts;
+    // The own password's last change may have been carried out.
+    bool m_passwordUnknown = false;
 };

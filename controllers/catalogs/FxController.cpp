@@ -113,8 +113,12 @@ ApiResult checkedRates(const ApiResult &answer, bool refresh)
     ApiResult unusable = answer;
     if (result.ok)
         unusable.data = QJsonValue();
-    return refresh ? AnswerReader::written(unusable)
-                   : AnswerReader::checked(unusable, AnswerReader::Shape::Object);
+    // A failure the server reported leaves the last rates shown: the
+    // refresh is taken again, by the person or at the next sign-in.
+    const bool answered = unusable.status >= 200 && unusable.status <= 299;
+    if (refresh)
+        return answered ? AnswerReader::written(unusable) : unusable;
+    return AnswerReader::checked(unusable, AnswerReader::Shape::Object);
 }
 
 } // namespace

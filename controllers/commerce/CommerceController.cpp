@@ -6,6 +6,7 @@
 #include "FileSaver.h"
 #include "ListEnvelope.h"
 #include "SessionManager.h"
+#include "WriteOutcome.h"
 
 #include <QHash>
 #include <QJsonArray>
@@ -23,10 +24,18 @@ const QString kLineLimit = QStringLiteral("Teklif en fazla 100 satır olabilir."
 const QString kQuoteUncertain = QStringLiteral(" Sonuç belirsiz. Aynı teklifi yeniden deneyin.");
 const QString kDeliveryUncertain = QStringLiteral(" Sonuç belirsiz. Aynı teslimi yeniden deneyin.");
 const QString kConflict = QStringLiteral(" Güncel sürümü yeniden açıp kontrol edin.");
-// A conflict answers a resend of a held write: the send before it may well
-// have been saved, and the version it carried is then no longer the newest.
+// A conflict answers a resend of a held write: the send before it was saved,
+// and the version it carried is no longer the newest. The quote is read again
+// as it is saved.
 const QString kResentConflict
     = QStringLiteral("Önceki gönderim kaydedilmiş olabilir. Teklifi yeniden açıp kontrol edin.");
+const QString kResentSaved = QStringLiteral("Önceki gönderim kaydedilmiş: teklif sunucudaki son "
+                                            "hâliyle (sürüm %1) yeniden açıldı; kontrol edin.");
+// Writes that keep nothing and may have been carried out.
+const QString kCustomerAdvice = QStringLiteral(
+    "Müşteri listesi yeniden okundu; kartı listede kontrol edin, yoksa yeniden kaydedin.");
+const QString kStatusAdvice
+    = QStringLiteral("Teklif yeniden açıldı; durumunu kontrol edin, gerekirse yeniden değiştirin.");
 const QString kArchived = QStringLiteral("Teklif arşive taşındı.");
 const QString kRestored = QStringLiteral("Teklif etkin listeye geri alındı.");
 const QString kDelivered = QStringLiteral("Teslim kaydedildi. Malzeme stokları güncellendi.");
@@ -129,9 +138,9 @@ bool CommerceController::canCommerce() const
 // Requests and outcomes
 // ---------------------------------------------------------------------------
 
-void CommerceController::applyOutcome(const ApiResult &result)
+void CommerceController::applyOutcome(const ApiResult &result, const QString &advice)
 {
-    writeOutcome(result, kDone);
+    writeOutcome(result, kDone, advice);
     if (result.status != 422)
         return;
     const QStringList labels = invalidFieldLabels(result.data);
@@ -205,8 +214,11 @@ void CommerceController::saveCustomer(const QString &id, const QVariantMap &valu
         body.remove(QLatin1String("is_active"));
     send(id.isEmpty() ? "POST" : "PATCH", path, body, [this](const ApiResult &answer) {
         const ApiResult result = AnswerReader::written(answer, kCustomerFields);
-        applyOutcome(result);
+        applyOutcome(result, kCustomerAdvice);
         emit changed();
+        // A card that may have been saved shows in the list read again.
+        if (WriteOutcome::unknown(result))
+            loadCustomers(m_customerSearch, m_customers.page, m_customerActivity);
         if (!result.ok)
             return;
         emit customerSaved(result.data.toObject().toVariantMap());
@@ -267,22 +279,52 @@ void CommerceController::openQuote(const QString &id, int revision)
         applyOutcome(result);
         if (result.ok) {
             acceptQuote(result.data.toObject());
-            send(
-                "GET", quotePath + QStringLiteral("/revisions"), QJsonObject(),
-                [this](const ApiResult &revisions) {
-                    if (revisions.ok)
-                        m_revisions
-                            = AnswerReader::records(revisions.data.toArray()).toVariantList();
-                    else
-                        applyOutcome(revisions);
-                    emit changed();
-                },
-                AnswerReader::Shape::List);
+            readRevisions(quotePath);
         } else {
             closeQuote();
         }
         emit changed();
     });
+}
+
+void CommerceController::readRevisions(const QString &quotePath)
+{
+    send(
+        "GET", quotePath + QStringLiteral("/revisions"), QJsonObject(),
+        [this](const ApiResult &revisions) {
+            if (revisions.ok)
+                m_revisions = AnswerReader::records(revisions.data.toArray()).toVariantList();
+            else
+                applyOutcome(revisions);
+            emit changed();
+        },
+        AnswerReader::Shape::List);
+}
+
+void CommerceController::rereadQuote(bool failed, const QString &said)
+{
+    // A sentence that names the revision read waits for it.
+    const bool namesRevision = said.contains(QLatin1String("%1"));
+    const QString meanwhile = namesRevision ? kResentConflict : said;
+    setOutcome(failed, meanwhile);
+    const QString segment = ApiPath::segment(m_quote.value(QStringLiteral("id")).toString());
+    if (segment.isEmpty())
+        return;
+    const QString quotePath = kQuotes + QLatin1Char('/') + segment;
+    send("GET", quotePath, QJsonObject(),
+        [this, quotePath, failed, said, namesRevision, meanwhile](const ApiResult &result) {
+            if (result.ok) {
+                acceptQuote(result.data.toObject());
+                setOutcome(failed,
+                    namesRevision ? said.arg(m_quote.value(QStringLiteral("revision")).toInt())
+                                  : said);
+                readRevisions(quotePath);
+            } else {
+                // What was said stays; the read's failure follows it.
+                setOutcome(true, meanwhile + QLatin1Char(' ') + result.message);
+            }
+            emit changed();
+        });
 }
 
 void CommerceController::closeQuote()
@@ -322,9 +364,13 @@ void CommerceController::setStatus(const QString &status)
     send("PATCH", kQuotes + QLatin1Char('/') + segment + QStringLiteral("/status"), body,
         [this](const ApiResult &answer) {
             const ApiResult result = AnswerReader::written(answer, kQuoteFields);
-            applyOutcome(result);
+            applyOutcome(result, kStatusAdvice);
             if (result.ok) {
                 acceptQuote(result.data.toObject());
+                reloadQuotes();
+            } else if (WriteOutcome::unknown(result)) {
+                // The status may have changed: the quote shows what is saved.
+                rereadQuote(true, message());
                 reloadQuotes();
             }
             emit changed();
@@ -612,8 +658,19 @@ void CommerceController::handlePending(const ApiResult &answer)
         setMessage(message() + (m_pendingIsDelivery ? kDeliveryUncertain : kQuoteUncertain));
     } else {
         dropPending();
-        if (result.status == 409)
+        m_pendingIsDelivery = false;
+        const QString open = kQuotes + QLatin1Char('/')
+            + ApiPath::segment(m_quote.value(QStringLiteral("id")).toString());
+        const bool ofOpenQuote = !m_quote.isEmpty()
+            && (m_pendingPath == open || m_pendingPath.startsWith(open + QLatin1Char('/')));
+        if (result.status == 409 && m_pendingResent && ofOpenQuote) {
+            // The send whose answer was lost was saved: the quote is shown as
+            // it is saved, and nothing offers to save it once more.
+            rereadQuote(false, kResentSaved);
+            reloadQuotes();
+        } else if (result.status == 409) {
             setMessage(m_pendingResent ? kResentConflict : message() + kConflict);
+        }
     }
     emit changed();
 }

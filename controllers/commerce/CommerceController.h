@@ -136,7 +136,8 @@ private:
     bool idle() const { return !busy() && !pending(); }
 
     void reloadQuotes();
-    void applyOutcome(const ApiResult &result);
+    // `advice` follows the sentence of a write whose outcome is unknown.
+    void applyOutcome(const ApiResult &result, const QString &advice = {});
 
     QJsonObject payload(const QVariantMap &fields) const;
     void acceptQuote(const QJsonObject &quote);
@@ -149,6 +150,12 @@ private:
     void sendPending();
     void handlePending(const ApiResult &result);
     void dropPending();
+    // Reads the open quote again at its current revision, with its
+    // revisions, and then shows `said` as the outcome: after a write whose
+    // outcome is unknown, or a resend refused because the earlier send was
+    // saved. `said` may name the revision read ("%1").
+    void rereadQuote(bool failed, const QString &said);
+    void readRevisions(const QString &quotePath);
 
     FileSaver *m_saver = nullptr;
     PagedList m_customers;

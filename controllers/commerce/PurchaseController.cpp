@@ -5,6 +5,7 @@
 #include "ApiPath.h"
 #include "ListEnvelope.h"
 #include "SessionManager.h"
+#include "WriteOutcome.h"
 
 #include <QJsonArray>
 #include <QUuid>
@@ -15,6 +16,9 @@ const QString kSuppliers = QStringLiteral("/api/v1/suppliers");
 const QString kReceipts = QStringLiteral("/api/v1/purchase-receipts");
 
 const QString kDone = QStringLiteral("İşlem tamamlandı.");
+// A supplier card keeps nothing: one that may have been saved is looked for in the list.
+const QString kSupplierAdvice = QStringLiteral(
+    "Tedarikçi listesi yeniden okundu; kartı listede kontrol edin, yoksa yeniden kaydedin.");
 const QString kLineLimit = QStringLiteral("Alış teslimi en fazla 100 satır olabilir.");
 const QString kPreview
     = QStringLiteral("Önizleme hazır. Henüz alış, stok veya ödeme kaydedilmedi.");
@@ -122,8 +126,11 @@ void PurchaseController::saveSupplier(const QString &id, const QVariantMap &fiel
         body.remove(QLatin1String("is_active"));
     send(id.isEmpty() ? "POST" : "PATCH", path, body, [this](const ApiResult &reply) {
         const ApiResult answer = AnswerReader::written(reply, kSupplierFields);
-        writeOutcome(answer, kDone);
+        writeOutcome(answer, kDone, kSupplierAdvice);
         emit changed();
+        // A card that may have been saved shows in the list read again.
+        if (WriteOutcome::unknown(answer))
+            loadSuppliers(m_supplierSearch, m_suppliers.page, m_supplierActivity);
         if (!answer.ok)
             return;
         emit supplierSaved(answer.data.toObject().toVariantMap());

@@ -20,7 +20,13 @@ const QString kReady = QStringLiteral("Farklar hazır. Onayladığınızda stok 
 const QString kCheckLines = QStringLiteral("Sayılmayan veya değişen satırları kontrol edin.");
 const QString kApplied
     = QStringLiteral("Sayım tamamlandı. Farklar stok hareketi olarak kaydedildi.");
-const QString kRetryHint = QStringLiteral(" Aynı isteği Tekrar dene ile tamamlayın.");
+// How a held write is completed, by the buttons that resend it: an entry's
+// stand in its line editor and on the page, the others' on the page.
+const QString kEntryRetryHint = QStringLiteral(
+    " Miktarı yeniden girmeyin; Aynı kaydı kontrol et / tekrar dene düğmesi (sayfada Aynı isteği "
+    "tekrar dene) aynı isteği yeniden gönderir.");
+const QString kRetryHint = QStringLiteral(
+    " Yeniden başlatmayın; Aynı isteği tekrar dene düğmesi aynı isteği yeniden gönderir.");
 
 const QString kProductId = QStringLiteral("product_id");
 const QString kRevision = QStringLiteral("revision");
@@ -371,7 +377,8 @@ void CountController::handleWrite(const QString &path, const ApiResult &result)
             readList(m_page);
         }
     } else if (result.uncertain) {
-        setMessage(message() + kRetryHint);
+        setMessage(
+            message() + (path.endsWith(QLatin1String("/entries")) ? kEntryRetryHint : kRetryHint));
     } else {
         m_review.clear();
     }

@@ -17,6 +17,9 @@
 namespace {
 
 const QString kDocuments = QStringLiteral("/api/v1/documents");
+// A held document that may have been saved: the retry sends its key again.
+const QString kUnknownAdvice = QStringLiteral(
+    "Belge listesinde kontrol edin; belgeyi yeniden girmeyin, aynı belgeyi yeniden deneyin.");
 const QString kForms = QStringLiteral("/api/v1/documents/forms");
 const QString kFormsCalculate = QStringLiteral("/api/v1/documents/forms/calculate");
 const QString kSales = QStringLiteral("/api/v1/sales");
@@ -318,7 +321,7 @@ void DocumentsController::handlePending(const ApiResult &answer, bool formsPath)
         { { "id", Kind::Id }, { "kind", Kind::Text }, { "document_no", Kind::Text },
             { "grand_total", Kind::Decimal }, { "family", Kind::Text, true },
             { "reversed_by", Kind::Text, true }, { "snapshot", Kind::Record, true } });
-    writeOutcome(result, kSaved);
+    writeOutcome(result, kSaved, kUnknownAdvice);
     if (result.ok) {
         m_document = result.data.toObject().toVariantMap();
         // The sales resources answer with the sale; it belongs to that family.

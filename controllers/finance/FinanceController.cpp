@@ -15,6 +15,9 @@ namespace {
 const QString kFinanceBase = QStringLiteral("/api/v1/finance/");
 const QString kTreasuryBase = QStringLiteral("/api/v1/treasury/");
 const QString kSaved = QStringLiteral("İşlem ve bağlantılı defter kayıtları kaydedildi.");
+// A held operation that may have been carried out: the retry sends its key again.
+const QString kUnknownAdvice = QStringLiteral(
+    "Hesap hareketlerinde kontrol edin; işlemi yeniden girmeyin, aynı işlemi yeniden deneyin.");
 const QString kExpectedHash = QStringLiteral("expected_hash");
 
 // The sections a list load accepts, exactly as written.
@@ -323,7 +326,7 @@ void FinanceController::handleOperation(const ApiResult &answer)
         { { "id", Kind::Id }, { "kind", Kind::Text }, { "entries", Kind::Records },
             { "created_at", Kind::Text, true }, { "allocation_count", Kind::Integer, true },
             { "instrument_event_count", Kind::Integer, true } });
-    writeOutcome(outcome, kSaved);
+    writeOutcome(outcome, kSaved, kUnknownAdvice);
     // An unknown outcome keeps the write, its draft and its calculation for a retry.
     if (outcome.ok || !outcome.uncertain) {
         if (outcome.ok)

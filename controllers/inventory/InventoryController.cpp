@@ -5,6 +5,7 @@
 #include "ApiPath.h"
 #include "ListEnvelope.h"
 #include "SessionManager.h"
+#include "WriteOutcome.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -20,6 +21,9 @@ const QString kMovementContext = QStringLiteral("movement");
 const QString kHistoryContext = QStringLiteral("history");
 const QString kSummaryContext = QStringLiteral("summary");
 const QString kProductEditContext = QStringLiteral("product-edit");
+// A product save that may have been carried out.
+const QString kProductAdvice = QStringLiteral(
+    "Ürün listesi yeniden okundu; ürünü listede kontrol edin ya da aynı kaydı yeniden deneyin.");
 const QString kReferenceMissing = QStringLiteral("Etkin depo ve birim tanımları gerekli.");
 
 // The reference data, read one after the other: units, categories, tax rates
@@ -65,6 +69,55 @@ QString referencePath(int step)
 bool answersWithEnvelope(int step)
 {
     return step == 1 || step == 3;
+}
+
+// What the pages and the product list read of each kind of reference record,
+// with its kind: units, categories, tax rates, warehouses.
+const AnswerReader::Fields &referenceFields(int step)
+{
+    static const AnswerReader::Fields units { { "id", Kind::Id }, { "code", Kind::Text, true },
+        { "name", Kind::Text, true } };
+    static const AnswerReader::Fields categories { { "id", Kind::Id },
+        { "name", Kind::Text, true } };
+    static const AnswerReader::Fields taxes { { "id", Kind::Id }, { "name", Kind::Text, true },
+        { "rate_percent", Kind::Decimal, true }, { "is_active", Kind::Flag, true } };
+    static const AnswerReader::Fields warehouses { { "id", Kind::Id }, { "code", Kind::Text, true },
+        { "name", Kind::Text, true }, { "is_active", Kind::Flag, true } };
+    switch (step) {
+    case 0:
+        return units;
+    case 1:
+        return categories;
+    case 2:
+        return taxes;
+    default:
+        return warehouses;
+    }
+}
+
+// A reference answer as the chain takes it: of the step's shape, and every
+// entry a record whose fields have their kinds. Anything else is a failed
+// read with the generic sentence: a unit without a usable id or code would
+// leave every quantity of the product list without its unit.
+ApiResult checkedReference(const ApiResult &reply, int step)
+{
+    const bool envelope = answersWithEnvelope(step);
+    ApiResult result = AnswerReader::checked(
+        reply, envelope ? AnswerReader::Shape::Envelope : AnswerReader::Shape::List);
+    if (!result.ok)
+        return result;
+    const QJsonArray entries
+        = (envelope ? result.data.toObject().value(QLatin1String("items")) : result.data).toArray();
+    const AnswerReader::Fields &fields = referenceFields(step);
+    for (const QJsonValue &entry : entries) {
+        if (!entry.isObject() || !AnswerReader::hasFields(entry.toObject(), fields)) {
+            result.ok = false;
+            result.uncertain = true;
+            result.message = ApiResult::defaultMessage(result.status);
+            break;
+        }
+    }
+    return result;
 }
 
 // The answer's records as variants (objects become maps), at most the page
@@ -240,6 +293,7 @@ void InventoryController::notify(
 
 void InventoryController::notifyReferenceFailure(const QString &text)
 {
+    m_referenceError = text;
     setNotification(text, true, kInventoryContext);
     m_notificationShared = true;
     emit stateChanged();
@@ -275,14 +329,28 @@ void InventoryController::reloadReferenceData()
     loadReference(0, ++m_referenceGeneration);
 }
 
+void InventoryController::reloadAll()
+{
+    if (!signedIn())
+        return;
+    if (!m_ready) {
+        refresh();
+        return;
+    }
+    if (m_saving || m_movementPending) {
+        // The reference data are read once the write is over; the lists now.
+        m_reloadDeferred = true;
+        refresh();
+        return;
+    }
+    reloadReferenceData();
+}
+
 void InventoryController::loadReference(int step, int generation)
 {
     requestForView("GET", referencePath(step), QJsonObject(), this,
         [this, step, generation](const ApiResult &result) {
-            handleReference(step, generation,
-                AnswerReader::checked(result,
-                    answersWithEnvelope(step) ? AnswerReader::Shape::Envelope
-                                              : AnswerReader::Shape::List));
+            handleReference(step, generation, checkedReference(result, step));
         });
 }
 
@@ -342,6 +410,7 @@ void InventoryController::finishReference()
         m_warehouseId = chosen;
     }
     m_ready = true;
+    m_referenceError.clear();
     readSucceeded(kInventoryContext);
     emit stateChanged();
     refresh();
@@ -699,7 +768,7 @@ void InventoryController::loadSummary()
 void InventoryController::saveProduct(
     const QVariantMap &original, const QVariantMap &values, const QVariantMap &started)
 {
-    if (m_saving || !m_session->canWrite())
+    if (m_saving || productPending() || !m_session->canWrite())
         return;
     const QString id = original.value(QStringLiteral("id")).toString();
     const QJsonObject before = QJsonObject::fromVariantMap(original);
@@ -732,21 +801,51 @@ void InventoryController::saveProduct(
             return;
         path += QLatin1Char('/') + segment;
     }
+    m_heldProduct
+        = QJsonObject { { QStringLiteral("method"),
+                            id.isEmpty() ? QStringLiteral("POST") : QStringLiteral("PATCH") },
+              { QStringLiteral("path"), path }, { QStringLiteral("body"), body } };
+    sendProduct();
+}
+
+void InventoryController::retryProduct()
+{
+    if (m_saving || !productPending() || !m_session->canWrite())
+        return;
+    sendProduct();
+}
+
+void InventoryController::sendProduct()
+{
     m_saving = true;
+    m_productConflict = false;
     setNotification(QString(), false, kInventoryContext);
     emit stateChanged();
-    requestForView(
-        id.isEmpty() ? "POST" : "PATCH", path, body, this, [this](const ApiResult &reply) {
+    const QByteArray method = m_heldProduct.value(QLatin1String("method")).toString().toLatin1();
+    requestForView(method, m_heldProduct.value(QLatin1String("path")).toString(),
+        m_heldProduct.value(QLatin1String("body")).toObject(), this,
+        [this](const ApiResult &reply) {
             const ApiResult result = AnswerReader::written(reply, kProductFields);
             m_saving = false;
-            if (!result.ok) {
-                // A save that may have been done is told as such, not as
-                // refused; saving again sends the same change.
-                notify(result.message, true, kProductEditContext, result.uncertain);
-            } else {
+            if (result.ok) {
+                m_heldProduct = QJsonObject();
                 notify(QStringLiteral("Ürün kaydedildi."), false, kProductEditContext);
                 emit productSaved(result.data.toObject().toVariantMap());
                 refresh();
+            } else if (!result.uncertain) {
+                // Refused: nothing took effect, and nothing is kept.
+                m_heldProduct = QJsonObject();
+                m_productConflict = result.status == 409;
+                notify(result.message, true, kProductEditContext);
+            } else {
+                // It may have been saved: the same body with the same
+                // version goes again, so the retry never meets this save
+                // as somebody else's change; the list is read again to
+                // show it if it was.
+                notify(WriteOutcome::sentence(result, kProductAdvice), true, kProductEditContext,
+                    true);
+                if (WriteOutcome::unknown(result))
+                    loadProducts();
             }
             // Reference data saved elsewhere while this save ran are read now.
             resumeDeferredReload();
@@ -847,6 +946,9 @@ void InventoryController::reset()
     m_summaryBusy = false;
     m_pendingMovement = QJsonObject();
     m_movementPending = false;
+    m_heldProduct = QJsonObject();
+    m_productConflict = false;
+    m_referenceError.clear();
     m_reloadDeferred = false;
     m_warehouseId.clear();
     m_productSearch.clear();

@@ -73,6 +73,17 @@ class InventoryController : public QObject
     // context waits on, could not be read: each of those pages shows it,
     // whichever page was open when the read failed.
     Q_PROPERTY(bool notificationShared READ notificationShared NOTIFY stateChanged)
+    // Why the reference data could not be read (the sentence of the failed
+    // read, or that units or warehouses are missing); "" once they are in.
+    // It stays when the notification is closed: the lists that wait on the
+    // reference data keep saying why.
+    Q_PROPERTY(QString referenceError READ referenceError NOTIFY stateChanged)
+    // A product save whose outcome is unknown is kept: `retryProduct` sends
+    // it again unchanged, and no other product save goes meanwhile.
+    Q_PROPERTY(bool productPending READ productPending NOTIFY stateChanged)
+    // The last product save was refused because the record had changed on
+    // the server since it was read.
+    Q_PROPERTY(bool productConflict READ productConflict NOTIFY stateChanged)
 
 public:
     using QueryItems = QList<QPair<QString, QString>>;
@@ -122,12 +133,18 @@ public:
     bool historyRead() const { return m_historyQuery.read(); }
     int productsSent() const { return m_productsSent; }
     bool notificationShared() const { return m_notificationShared; }
+    QString referenceError() const { return m_referenceError; }
+    bool productPending() const { return !m_heldProduct.isEmpty(); }
+    bool productConflict() const { return m_productConflict; }
 
     // Makes `id` the working warehouse when it is listed and no movement is held.
     void setWarehouseId(const QString &id);
 
     Q_INVOKABLE void refresh();
     Q_INVOKABLE void reloadReferenceData();
+    // Reads everything again, the reference data first, then the lists; a
+    // reference read that must wait for a write runs after it, the lists now.
+    Q_INVOKABLE void reloadAll();
     Q_INVOKABLE void chooseWarehouse(const QVariantMap &warehouse);
     Q_INVOKABLE void dismissNotification();
     // A page that shows the notification opens (its tag for this opening)
@@ -148,6 +165,8 @@ public:
     // alone never empties what the server holds.
     Q_INVOKABLE void saveProduct(const QVariantMap &original, const QVariantMap &values,
         const QVariantMap &started = QVariantMap());
+    // Sends the kept product save again, the same body with the same version.
+    Q_INVOKABLE void retryProduct();
     // Reads the whole record of product `id` (the product list searched with
     // the product's key); the answer comes as `productRead`, also when
     // another read was asked for meanwhile.
@@ -209,6 +228,7 @@ private:
     // The editor's values as a product body: trimmed codes and name, decimals
     // with a point, blanks that the server stores as null.
     static QJsonObject productBody(QJsonObject values, const QJsonObject &original);
+    void sendProduct();
     void sendPendingMovement();
     void loadHistory();
     void loadSummary();
@@ -235,6 +255,11 @@ private:
     bool m_notificationUncertain = false;
     QString m_notificationOwner;
     bool m_notificationShared = false;
+    QString m_referenceError;
+    // The product save last sent ("method", "path", "body"), kept while its
+    // outcome is unknown.
+    QJsonObject m_heldProduct;
+    bool m_productConflict = false;
     RequestOwners m_owners;
     int m_productsPage = 1;
     int m_productsTotal = 0;

@@ -5,15 +5,21 @@
 #include "ApiPath.h"
 #include "InventoryController.h"
 #include "SessionManager.h"
+#include "WriteOutcome.h"
 
 #include <QJsonArray>
 
 namespace {
 
 const QString kBaseQuantity = QStringLiteral("base_quantity");
-const QString kDefinitionUnknown = QStringLiteral(
-    "Ambalaj tanımının sonucu bilinmiyor; ambalaj kaydedilmiş olabilir. Aynı tanımı tekrar "
-    "göndermeyin; yeniden okunan ambalaj listesini kontrol edin.");
+// A definition carries no idempotency key: one that may have been made is
+// never sent again without a look at the list.
+const QString kDefinitionAdvice = QStringLiteral(
+    "Ambalaj tanımının sonucu bilinmiyor. Aynı tanımı tekrar göndermeyin; yeniden okunan ambalaj "
+    "listesini kontrol edin.");
+// A state change that may have been carried out.
+const QString kStateAdvice
+    = QStringLiteral("Ambalaj listesi yeniden okundu; ambalajın durumunu kontrol edin.");
 
 // A conversion preview, as the stock movement's confirmation shows it.
 const AnswerReader::Fields kConversionFields { { "product_id", AnswerReader::Kind::Text, true },
@@ -69,7 +75,8 @@ void PackagingController::tellRead(const QString &productId, const QString &fail
 {
     if (m_uncertainDefinition == productId)
         tell(productId, true,
-            failure.isEmpty() ? kDefinitionUnknown : kDefinitionUnknown + QLatin1Char('\n') + failure);
+            failure.isEmpty() ? m_definitionSentence
+                              : m_definitionSentence + QLatin1Char('\n') + failure);
     else
         tell(productId, !failure.isEmpty(), failure);
     if (!failure.isEmpty())
@@ -155,14 +162,17 @@ void PackagingController::finishWrite(
 {
     writeAnswered();
     m_uncertainDefinition.clear();
-    tell(productId, !result.ok, result.ok ? QString() : result.message);
     const bool definition = !reloadOnSuccess;
+    tell(productId, !result.ok,
+        result.ok ? QString()
+                  : WriteOutcome::sentence(result, definition ? QString() : kStateAdvice));
     if (result.ok && definition) {
         setMessage(QStringLiteral("Ambalaj tanımı kaydedildi."));
         emit saved();
-    } else if (result.uncertain && definition) {
+    } else if (WriteOutcome::unknown(result) && definition) {
         m_uncertainDefinition = productId;
-        setMessage(kDefinitionUnknown);
+        m_definitionSentence = WriteOutcome::sentence(result, kDefinitionAdvice);
+        setMessage(m_definitionSentence);
         emit definitionUncertain();
     }
     if (result.ok || result.uncertain)

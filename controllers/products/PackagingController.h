@@ -98,4 +98,7 @@ private:
     QString m_failedLoad;
     // The product of the last definition, while its outcome is unknown.
     QString m_uncertainDefinition;
+    // What the person was told of that definition, told again with each
+    // read of its list.
+    QString m_definitionSentence;
 };

@@ -37,7 +37,8 @@ const QString kCannotOpen = QStringLiteral("Dosya açılamadı. Bir dosya seçin
 const QString kBadSize = QStringLiteral("Dosya boş veya izin verilen boyuttan büyük.");
 const QString kSending = QStringLiteral("Fotoğraf işlemi sunucuda işleniyor…");
 const QString kUncertain
-    = QStringLiteral(" Sonuç belirsiz. Aynı işlem kimliğiyle Tekrar dene seçin.");
+    = QStringLiteral(" Sonuç belirsiz. Aynı işlemi tekrar dene düğmesi aynı işlem kimliğiyle "
+                     "yeniden gönderir.");
 const QString kPhotosSaved = QStringLiteral("Ürünün fotoğrafları güncellendi.");
 const QString kSettingsSaved = QStringLiteral("Görsel arama ayarları kaydedildi.");
 const QString kNothingFound

@@ -6,6 +6,7 @@
 #include "ApiResult.h"
 #include "FileSaver.h"
 #include "SessionManager.h"
+#include "WriteOutcome.h"
 
 #include <QSignalBlocker>
 #include <QUrlQuery>
@@ -42,6 +43,14 @@ const QString kNamedDoNotResend
 const QString kCompanySaved = QStringLiteral("Firma ayarları kaydedildi.");
 const QString kCompanyResentConflict = QStringLiteral(
     "Önceki gönderim kaydedilmiş olabilir. Firma ayarları yeniden okundu; kontrol edin.");
+// Held writes that may have been carried out: where to look, and that the
+// retry sends the same request, which the server does not carry out twice.
+const QString kDocumentAdvice = QStringLiteral("Satış listesinde kontrol edin; belgeyi yeniden "
+                                               "girmeyin, aynı belgeyi yeniden deneyin.");
+const QString kCompanyAdvice = QStringLiteral("Ayarları yeniden girmeyin; aynı kaydı yeniden "
+                                              "deneyin. Kaydedildiyse ayarlar yeniden okunur.");
+const QString kEDocumentAdvice
+    = QStringLiteral("E-belge yeniden okundu; belgenin e-belge durumunu kontrol edin.");
 const QString kConnected = QStringLiteral("Entegratör bağlantısı doğrulandı / ");
 const QString kNotConnected = QStringLiteral("Entegratör bağlantıyı doğrulamadı.");
 
@@ -147,14 +156,15 @@ void BusinessController::finish()
 void BusinessController::call(const QByteArray &method, const QString &path,
     const QJsonObject &body, const Handler &onSuccess, AnswerReader::Shape shape,
     const std::function<void()> &onFailure, const std::optional<AnswerReader::Fields> &written,
-    const AnswerReader::Fields &shown, bool list)
+    const AnswerReader::Fields &shown, bool list, const QString &advice)
 {
     if (!session()->authenticated() || path.isEmpty())
         return;
     const bool read = method == QByteArrayView("GET");
     send(
         method, path, body,
-        [this, onSuccess, onFailure, path, read, written, shown, list](const ApiResult &answer) {
+        [this, onSuccess, onFailure, path, read, written, shown, list, advice](
+            const ApiResult &answer) {
             // A write answered with what cannot be its record may still have
             // been carried out: its outcome is unknown. An answer that lacks
             // what is shown of it is not used.
@@ -167,7 +177,7 @@ void BusinessController::call(const QByteArray &method, const QString &path,
                 // What the last write said stays, held or not.
                 readAnswered(result);
             } else {
-                writeOutcome(result, QString());
+                writeOutcome(result, QString(), advice);
             }
             if (result.ok) {
                 onSuccess(result.data.toObject());
@@ -179,8 +189,7 @@ void BusinessController::call(const QByteArray &method, const QString &path,
                 // The sentence names the document: it stays when the person
                 // goes back to the list.
                 m_eDocument.insert(QStringLiteral("status"), QStringLiteral("UNKNOWN"));
-                const bool neverLeft
-                    = result.status == 0 && result.message == ApiResult::defaultMessage(0);
+                const bool neverLeft = WriteOutcome::of(result) == WriteOutcome::Kind::NotSent;
                 const QString number
                     = m_document.value(QStringLiteral("document_no")).toString().trimmed();
                 if (neverLeft)
@@ -189,6 +198,10 @@ void BusinessController::call(const QByteArray &method, const QString &path,
                 else
                     setMessage(
                         number.isEmpty() ? kSendMayHaveGone : kNamedSendMayHaveGone.arg(number));
+            } else if (WriteOutcome::unknown(result)
+                && path.endsWith(QLatin1String("/e-document"))) {
+                // The electronic document may have been made: it is read again.
+                readEDocument(path);
             }
             finish();
         },
@@ -196,9 +209,10 @@ void BusinessController::call(const QByteArray &method, const QString &path,
 }
 
 void BusinessController::write(const QByteArray &method, const QString &path,
-    const QJsonObject &body, const AnswerReader::Fields &fields, const Handler &onSuccess)
+    const QJsonObject &body, const AnswerReader::Fields &fields, const Handler &onSuccess,
+    const QString &advice)
 {
-    call(method, path, body, onSuccess, AnswerReader::Shape::Object, {}, fields);
+    call(method, path, body, onSuccess, AnswerReader::Shape::Object, {}, fields, {}, false, advice);
 }
 
 // ---------------------------------------------------------------------------
@@ -324,7 +338,7 @@ void BusinessController::sendPending()
     }
     send("POST", m_pendingPath, m_pendingBody, [this](const ApiResult &answer) {
         const ApiResult result = AnswerReader::written(answer, kDocumentFields);
-        writeOutcome(result, kDocumentSaved);
+        writeOutcome(result, kDocumentSaved, kDocumentAdvice);
         if (result.ok) {
             m_document = result.data.toObject().toVariantMap();
             m_eDocument.clear();
@@ -347,7 +361,7 @@ void BusinessController::sendCompany()
 {
     send(m_pendingMethod, m_pendingPath, m_pendingBody, [this](const ApiResult &answer) {
         const ApiResult result = AnswerReader::written(answer, kCompanyFields);
-        writeOutcome(result, kCompanySaved);
+        writeOutcome(result, kCompanySaved, kCompanyAdvice);
         if (result.ok || !result.uncertain) {
             m_pendingMethod = "POST";
             m_pendingBody = QJsonObject();
@@ -515,11 +529,13 @@ void BusinessController::prepareEDocument(const QString &kind, const QString &al
     const QJsonObject body { { QStringLiteral("kind"), kind },
         { QStringLiteral("receiver_alias"),
             alias.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(alias) } };
-    write("POST", documentPath(QStringLiteral("/e-document")), body, kEDocumentFields,
+    write(
+        "POST", documentPath(QStringLiteral("/e-document")), body, kEDocumentFields,
         [this](const QJsonObject &answer) {
             m_eDocument = answer.toVariantMap();
             setMessage(kEDocumentPrepared);
-        });
+        },
+        kEDocumentAdvice);
 }
 
 void BusinessController::sendEDocument(bool confirmLive)

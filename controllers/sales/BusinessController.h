@@ -130,10 +130,11 @@ private:
         const Handler &onSuccess, AnswerReader::Shape shape = AnswerReader::Shape::Object,
         const std::function<void()> &onFailure = {},
         const std::optional<AnswerReader::Fields> &written = std::nullopt,
-        const AnswerReader::Fields &shown = {}, bool list = false);
-    // A write through `call` whose answer is the record it wrote, carrying `fields`.
+        const AnswerReader::Fields &shown = {}, bool list = false, const QString &advice = {});
+    // A write through `call` whose answer is the record it wrote, carrying
+    // `fields`; `advice` follows the sentence of an unknown outcome.
     void write(const QByteArray &method, const QString &path, const QJsonObject &body,
-        const AnswerReader::Fields &fields, const Handler &onSuccess);
+        const AnswerReader::Fields &fields, const Handler &onSuccess, const QString &advice = {});
     // Sends the pending write.
     void sendPending();
     // Sends the held save of the company settings.

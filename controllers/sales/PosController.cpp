@@ -4,6 +4,7 @@
 #include "ApiClient.h"
 #include "ApiPath.h"
 #include "SessionManager.h"
+#include "WriteOutcome.h"
 
 #include <QJsonArray>
 #include <QUuid>
@@ -15,6 +16,16 @@ const QString kSales = QStringLiteral("/api/v1/sales/");
 const QString kReceipts = QStringLiteral("/api/v1/pos/receipts/");
 
 const QString kPrepared = QStringLiteral("PREPARED");
+// What the settings panel shows of the saved settings; "revision" goes back
+// with the next save.
+const AnswerReader::Fields kSettingsFields { { "revision", AnswerReader::Kind::Integer },
+    { "enabled", AnswerReader::Kind::Flag }, { "terminal_id", AnswerReader::Kind::Text, true },
+    { "departments", AnswerReader::Kind::Records, true } };
+// Writes that may have been carried out: what to look at before doing them again.
+const QString kSettingsAdvice
+    = QStringLiteral("Ayarları yeniden açıp kontrol edin, gerekirse yeniden kaydedin.");
+const QString kReceiptAdvice
+    = QStringLiteral("Fişi yeniden açıp durumunu kontrol edin; yeniden göndermeyin.");
 const QString kSending = QStringLiteral("SENDING");
 const QString kUnknown = QStringLiteral("UNKNOWN");
 const QString kCompleted = QStringLiteral("COMPLETED");
@@ -109,7 +120,7 @@ void PosController::endVisit(const QString &tag)
 // Requests
 
 void PosController::request(const QByteArray &method, const QString &path, const QJsonObject &body,
-    const Handler &onSuccess, bool allowNotFound)
+    const Handler &onSuccess, bool allowNotFound, const AnswerReader::Fields &written)
 {
     if (!m_session->authenticated() || !m_session->canCommerce() || path.isEmpty())
         return;
@@ -118,11 +129,12 @@ void PosController::request(const QByteArray &method, const QString &path, const
     emit changed();
     const bool write = method != QByteArrayView("GET");
     m_api->request(method, path, body, this,
-        m_owners.owned([this, generation, onSuccess, allowNotFound, write](const ApiResult &answer) {
+        m_owners.owned([this, generation, onSuccess, allowNotFound, write, path, written](
+                           const ApiResult &answer) {
             if (generation != m_generation)
                 return;
             const ApiResult result = write
-                ? AnswerReader::written(answer)
+                ? AnswerReader::written(answer, written)
                 : AnswerReader::checked(answer, AnswerReader::Shape::Object);
             --m_busyCount;
             if (result.ok) {
@@ -132,7 +144,9 @@ void PosController::request(const QByteArray &method, const QString &path, const
                 m_failed = false;
             } else {
                 m_failed = true;
-                m_message = result.message;
+                m_message = write ? WriteOutcome::sentence(
+                                result, path == kSettings ? kSettingsAdvice : kReceiptAdvice)
+                                  : result.message;
                 stampOutcome();
             }
             emit changed();
@@ -197,12 +211,15 @@ void PosController::saveSettings(
         { QStringLiteral("terminal_id"), terminal.trimmed().toUpper() },
         { QStringLiteral("departments"), QJsonArray::fromVariantList(departments) },
     };
-    request("PUT", kSettings, body, [this](const QJsonObject &answer) {
-        m_settings = answer.toVariantMap();
-        m_message = kSettingsSaved;
-        stampOutcome();
-        emit settingsLoaded();
-    });
+    request(
+        "PUT", kSettings, body,
+        [this](const QJsonObject &answer) {
+            m_settings = answer.toVariantMap();
+            m_message = kSettingsSaved;
+            stampOutcome();
+            emit settingsLoaded();
+        },
+        false, kSettingsFields);
 }
 
 // ---------------------------------------------------------------------------
@@ -280,7 +297,7 @@ void PosController::send()
                 // A refused claim is treated like one whose outcome is unknown.
                 m_bridgeBusy = false;
                 m_failed = true;
-                m_message = result.message;
+                m_message = WriteOutcome::sentence(result, kReceiptAdvice);
                 stampOutcome();
                 m_receipt.insert(QStringLiteral("status"), kUnknown);
                 m_receipt.insert(QStringLiteral("attempt_id"), attemptId);

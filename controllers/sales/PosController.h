@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AnswerReader.h"
 #include "BridgeLineCodec.h"
 #include "RequestOwners.h"
 
@@ -123,8 +124,10 @@ private:
 
     // Behind the session and the commerce right, counted in `busy`; the
     // answer is handled only within the session that sent it.
+    // A write's answer is taken only as a record carrying `written`.
     void request(const QByteArray &method, const QString &path, const QJsonObject &body,
-        const Handler &onSuccess, bool allowNotFound = false);
+        const Handler &onSuccess, bool allowNotFound = false,
+        const AnswerReader::Fields &written = {});
     // The current receipt's resource followed by `action`; "" when the
     // receipt has no usable id.
     QString path(const QString &action) const;

@@ -91,7 +91,6 @@ DialogFrame {
             objectName: "catalogPackagePagination"
             Layout.fillWidth: true
             controller: dialog.controller
-            busy: dialog.page.locked
         }
         FeedbackBanner {
             objectName: "catalogPackageBanner"

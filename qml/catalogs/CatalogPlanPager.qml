@@ -14,6 +14,11 @@ PageNavigation {
     pageSize: controller.pageSize
     pages: Math.max(1, Math.ceil(total / controller.pageSize))
     pageSizes: [20, 50, 100]
+    // The controller reads no page while it works or holds a write; a held
+    // or running write is no page read: the bar keeps its figures and says
+    // why its pages wait.
+    busy: controller.busy && !controller.pending
+    lockReason: controller.pending ? "Sayfalar, bekleyen katalog işleminin sonucu netleşince değiştirilebilir." : ""
     // The figures are a preview's answer.
     read: plan.kind !== undefined && plan.kind !== null
     onPageRequested: number => controller.planPage(number)

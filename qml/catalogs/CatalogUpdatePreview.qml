@@ -90,7 +90,6 @@ DialogFrame {
             objectName: "catalogPlanPagination0"
             Layout.fillWidth: true
             controller: dialog.controller
-            busy: dialog.page.locked
         }
         FeedbackBanner {
             objectName: "catalogUpdateBanner"

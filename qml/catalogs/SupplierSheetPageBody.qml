@@ -267,6 +267,19 @@ Item {
 
                 readonly property real extraWidth: view.productExtra(width)
 
+                // Over the view, not its content: it stays at the right
+                // edge while the columns scroll under it.
+                SidewaysMark {
+                    parent: sheet
+                    z: 2
+                    view: sheet
+                    anchors.right: parent.right
+                    anchors.top: parent.top
+                    anchors.bottom: parent.bottom
+                    anchors.bottomMargin: sheetBar.needed ? sheetBar.height : 0
+                    bandHeight: 44
+                }
+
                 Column {
                     width: sheet.contentWidth
                     height: sheet.height

@@ -36,6 +36,14 @@ Item {
     property string message: ""
     property string messageSeverity: "info"
     property bool editorSaveSent: false
+    // The card last saved from the editor ({} when none), until the person
+    // asks for another list: a search or filter that leaves it out of the
+    // list read again after the save is said beside the list.
+    property var lastSaved: ({})
+    readonly property bool savedOutside: present(lastSaved.id) && read && !busy && !listed(lastSaved.id)
+                                         && (search.text !== ""
+                                             || (activityValues[activity.currentIndex] !== ""
+                                                 && activityValues[activity.currentIndex] !== lastSaved.active))
 
     readonly property bool editorOpen: editor.opened
     readonly property bool dirty: editorOpen && editor.item.form.loaded
@@ -80,7 +88,35 @@ Item {
         return value !== undefined && value !== null && String(value) !== ""
     }
 
+    // Whether the rows shown hold the card with `id`.
+    function listed(id) {
+        const list = rows || []
+        for (let i = 0; i < list.length; ++i) {
+            if (list[i] && String(list[i].id) === String(id))
+                return true
+        }
+        return false
+    }
+
+    // The host calls this with the controller's saved card before it closes
+    // the editor; only a save from the editor counts, not an archiving.
+    function noteSaved(card) {
+        lastSaved = editorOpen && card && present(card.id)
+                    ? { "id": String(card.id), "name": present(card.name) ? String(card.name) : "",
+                        "active": card.is_active === false ? "false" : "true" }
+                    : ({})
+    }
+
+    // Lists the saved card: searched by its name among all cards.
+    function showSaved() {
+        const name = lastSaved.name
+        search.text = name
+        activity.currentIndex = 2
+        reload(1)
+    }
+
     function reload(number) {
+        lastSaved = ({})
         searchTimer.stop()
         searchRequested(search.text, number === undefined ? 1 : number, activityValues[activity.currentIndex])
     }
@@ -151,6 +187,7 @@ Item {
     }
 
     function reset() {
+        lastSaved = ({})
         searchTimer.stop()
         search.clear()
         activity.currentIndex = 0
@@ -253,6 +290,28 @@ Item {
                 text: "Yenile"
                 enabled: !directory.busy
                 onClicked: directory.refreshPage()
+            }
+        }
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            visible: directory.savedOutside
+            spacing: 6
+
+            FeedbackBanner {
+                objectName: directory.prefix + "SavedOutside"
+                Layout.fillWidth: true
+                title: "Kayıt listede görünmüyor"
+                text: directory.savedOutside
+                      ? "“" + directory.lastSaved.name + "” kaydedildi; bu arama ve durum filtresiyle "
+                        + "listede görünmüyor."
+                      : ""
+            }
+            ActionButton {
+                objectName: directory.prefix + "ShowSaved"
+                text: "Kaydı listede göster"
+                enabled: !directory.busy
+                onClicked: directory.showSaved()
             }
         }
 

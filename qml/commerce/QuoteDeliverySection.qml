@@ -182,7 +182,7 @@ Rectangle {
             onClicked: {
                 if (section.controller.deliveryPending)
                     section.controller.retryQuote()
-                else
+                else if (section.formShown && !section.controller.pending)
                     confirm.open()
             }
         }
@@ -206,7 +206,7 @@ Rectangle {
             notice: "Malzemelerin tamamı bu depodan düşülecek. İşçilik stok hareketi oluşturmaz. Yetersiz stokta teslimin tamamı reddedilir; kayıt tek sefer yapılır."
             confirmText: "Teslimi kaydet"
             confirmObjectName: "confirmDeliveryButton"
-            confirmEnabled: section.ready && !section.controller.pending
+            confirmEnabled: section.ready && !section.controller.pending && section.formShown
             onAccepted: section.deliver()
         }
     }

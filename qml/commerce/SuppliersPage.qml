@@ -45,7 +45,8 @@ ContactDirectory {
 
     Connections {
         target: page.controller
-        function onSupplierSaved() {
+        function onSupplierSaved(card) {
+            page.noteSaved(card)
             page.clearForm()
         }
     }

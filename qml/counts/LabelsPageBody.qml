@@ -60,6 +60,7 @@ Item {
             hint: "Ürünleri seçin, ölçüyü belirleyin ve sunucu önizlemesini kontrol ederek PDF hazırlayın."
             canWrite: view.page.session.canWrite
             busy: view.controller.busy
+            stockHeld: view.page.inventory.movementPending
             onCardRequested: product => view.page.cardRequested(product)
             onListRequested: view.page.listRequested()
             onCommandRequested: (command, product) => view.page.actionRequested(command, product)

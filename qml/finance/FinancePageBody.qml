@@ -402,6 +402,13 @@ Item {
             read: view.controller.listingRead
             failure: view.page.outcome.listFailure
             openText: view.openText
+            // While a write is held, a row's button that would start another
+            // one (a payment, a classification, an account's ledger) waits.
+            openLockReason: view.controller.pending && view.page.section !== "instruments"
+                            && view.page.section !== "entries"
+                            ? "“" + view.openText + "”, bekleyen işlemin sonucu netleşene kadar kapalı. Önce "
+                              + "“Aynı işlemin sonucunu kontrol et / yeniden dene” ile sonucunu öğrenin."
+                            : ""
             emptyTitle: "Bu görünümde kayıt yok"
             emptyHint: view.page.section === "dues" ? "Açık borç / alacak veya bu filtreye uyan vade yok."
                                                     : "Aramayı değiştirin veya ilgili kayıttan yeni işlem başlatın."

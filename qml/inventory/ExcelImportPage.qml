@@ -36,7 +36,10 @@ Item {
         showHeld: true
         open: root.visible
     }
-    readonly property string effect: plan.mode === "BALANCE"
+    // The meaning of the quantities: the preview's mode, else the one chosen.
+    readonly property string effectMode: present(plan.mode) ? String(plan.mode)
+                                                            : modeIndex === 0 ? "BALANCE" : "RECEIPT"
+    readonly property string effect: effectMode === "BALANCE"
         ? "Dosyadaki miktar son bakiyedir. Sunucu önceki stok ile farkını hareket olarak kaydeder."
         : "Dosyadaki miktar mevcut stoğa eklenir. Her satırın önceki ve sonraki miktarını kontrol edin."
     readonly property var applyDialog: body.built ? body.item.applyDialog : null

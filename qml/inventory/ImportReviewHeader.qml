@@ -13,6 +13,9 @@ Item {
     readonly property var plan: page.plan
     readonly property var summary: controller.summary
     readonly property bool withErrors: page.step === 1 && controller.errors.length > 0
+    // The row check shows a preview only while one answers the inputs shown:
+    // a changed or refused file leaves none.
+    readonly property bool previewed: plan.reviewed === true
 
     function count(value) {
         return page.present(value) ? String(value) : "0"
@@ -49,10 +52,22 @@ Item {
             color: Theme.ink
         }
 
+        Text {
+            objectName: "importNoPreview"
+            Layout.fillWidth: true
+            visible: head.page.step === 1 && !head.previewed && !head.controller.busy
+            text: "Seçili dosya ve ayarlar için önizleme yok. Dosyayı ve belge numarasını kontrol edip yeniden önizleyin."
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font.family: Theme.bodyFont
+            font.pixelSize: 13
+            color: Theme.ink
+        }
+
         TaskContext {
             objectName: "importPlanCard"
             Layout.fillWidth: true
-            visible: head.page.step === 1 && !head.withErrors
+            visible: head.page.step === 1 && !head.withErrors && head.previewed
             badge: "ÖNİZLEME / UYGULANACAK KAYITLAR"
             title: head.page.text(head.plan.file_name) !== "" ? String(head.plan.file_name) : "Excel aktarımı"
             notice: head.page.effect

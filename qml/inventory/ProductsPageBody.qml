@@ -224,6 +224,17 @@ Item {
                     color: Theme.muted
                 }
             }
+
+            ReferenceWait {
+                objectName: "productReferenceWait"
+                // At the top of the list's place: in view in a short window too.
+                anchors.top: parent.top
+                anchors.topMargin: 24
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: Math.min(400, list.width - 24)
+                inventory: view.controller
+                subject: "Ürün listesi"
+            }
         }
 
         Rectangle {
@@ -293,6 +304,7 @@ Item {
             prefix: "productRow"
             canWrite: view.canWrite
             busy: view.controller.busy
+            stockHeld: view.controller.movementPending
             onCommandRequested: (command, product) => view.page.actionRequested(command, product)
         }
     }

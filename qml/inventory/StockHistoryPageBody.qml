@@ -116,6 +116,16 @@ Item {
                 font.pixelSize: 14
                 color: Theme.muted
             }
+            ReferenceWait {
+                objectName: "historyReferenceWait"
+                // At the top of the list's place: in view in a short window too.
+                anchors.top: parent.top
+                anchors.topMargin: 24
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: Math.min(400, parent.width - 24)
+                inventory: view.page.controller
+                subject: "Hareket dökümü"
+            }
         }
 
         Rectangle {

@@ -173,6 +173,9 @@ Item {
 
     // "Kontrol et": the server converts the quantity; its answer opens the confirmation.
     function prepare() {
+        // A held or running write keeps its own check: no new one starts.
+        if (busy)
+            return
         step = 2
         draft = {
             "product_id": productId,
@@ -214,7 +217,7 @@ Item {
     Connections {
         target: root.packaging
         function onConversionReady() {
-            if (root.visible && root.step === 2 && root.text(root.draft.product_id) !== ""
+            if (root.visible && root.step === 2 && !root.locked && root.text(root.draft.product_id) !== ""
                     && root.text(root.draft.product_id) === root.text(root.packaging.conversion.product_id))
                 body.ensure().openConfirmation()
         }

@@ -324,6 +324,14 @@ Item {
                     }
                 }
 
+                // "Kontrol et" waits on the reference data: why, and the way to read them.
+                ReferenceWait {
+                    objectName: "stockReferenceWait"
+                    Layout.fillWidth: true
+                    inventory: view.page.controller
+                    subject: "Stok kaydı"
+                }
+
                 ActionButton {
                     objectName: "submitStockButton"
                     primary: true

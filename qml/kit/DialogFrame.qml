@@ -8,7 +8,8 @@ import "DialogStack.js" as DialogStack
 // The one frame of every dialog of the client: modal on the window's overlay,
 // centred, at most the overlay less 24 pixels; a title; the body the dialog
 // declares inside (one item that fills the frame); and a footer with the
-// reject button on the left and the dialog's own buttons on the right.
+// reject button on the left and the dialog's own buttons on the right, or,
+// where they do not fit side by side, one below the other.
 // When the signed-in session ends, an open frame closes without an accepted
 // or rejected notification, so nothing of one user stays over the sign-in
 // page; what the dialog keeps of its fields is its own business.
@@ -170,7 +171,32 @@ Dialog {
         color: Theme.ink
     }
 
+    // The footer's buttons side by side need more than its width (a narrow
+    // window): they stand one below the other instead, each as wide as the
+    // footer, so that none lies past the dialog's edge.
+    readonly property bool footerStacked: {
+        const items = footerRow.children
+        let need = 0
+        let shown = 0
+        for (let i = 0; i < items.length; ++i) {
+            const item = items[i]
+            if (item === footerSpacer || !item.visible)
+                continue
+            need += item.implicitWidth
+            ++shown
+        }
+        return shown > 1 && need + footerRow.columnSpacing * (shown - 1) > footerArea.width - 24 + 0.5
+    }
+    onFooterStackedChanged: {
+        const items = footerRow.children
+        for (let i = 0; i < items.length; ++i) {
+            if (items[i] !== footerSpacer)
+                items[i].Layout.fillWidth = footerStacked
+        }
+    }
+
     footer: FocusScope {
+        id: footerArea
         implicitWidth: footerRow.implicitWidth + 24
         implicitHeight: footerRow.implicitHeight + 16
 
@@ -182,14 +208,16 @@ Dialog {
             onActivated: frame.rejectRequested()
         }
 
-        RowLayout {
+        GridLayout {
             id: footerRow
             anchors.fill: parent
             anchors.leftMargin: 12
             anchors.rightMargin: 12
             anchors.topMargin: 6
             anchors.bottomMargin: 10
-            spacing: 6
+            columns: frame.footerStacked ? 1 : -1
+            columnSpacing: 6
+            rowSpacing: 6
 
             ActionButton {
                 id: rejectButton
@@ -201,6 +229,8 @@ Dialog {
                 onClicked: frame.requestReject()
             }
             Item {
+                id: footerSpacer
+                visible: !frame.footerStacked
                 Layout.fillWidth: true
             }
         }

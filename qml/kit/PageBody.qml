@@ -3,7 +3,9 @@ import QtQuick.Controls.Basic
 
 // A page's body: everything the page shows (its header, forms, tables,
 // panels and dialogs), built the first time the page is shown and kept from
-// then on, so that start-up does not grow with the pages.
+// then on, so that start-up does not grow with the pages. The page itself
+// lives as long as the session: the window drops its workspace, every page
+// with it, when the session ends.
 //
 // The page's root keeps only the page contract: the properties the main
 // window sets, the functions and signals the window and its page requests

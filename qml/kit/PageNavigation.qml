@@ -28,6 +28,11 @@ ColumnLayout {
     // than the page holds: the list keeps only the page it asked for, and
     // the bar says so. 0 when the server kept to the page.
     property int sent: 0
+    // Why the pages cannot be changed now (a write of the list held until its
+    // outcome is known); while set, every control of the bar is disabled and
+    // this line says why. The figures stay those of the page shown.
+    property string lockReason: ""
+    readonly property bool locked: lockReason !== ""
     readonly property int pageCount: Math.max(1, pages)
     readonly property int currentPage: Math.min(Math.max(page, 1), pageCount)
     readonly property bool showNavigation: read && (pageCount > 1 || page !== currentPage)
@@ -44,7 +49,7 @@ ColumnLayout {
     // Asks for page `number`, clamped into range; nothing while busy, for a
     // number that is not whole, or for the page already shown.
     function go(number) {
-        if (busy || typeof number !== "number" || !Number.isInteger(number))
+        if (busy || locked || typeof number !== "number" || !Number.isInteger(number))
             return
         const target = Math.min(Math.max(number, 1), pageCount)
         if (target !== page)
@@ -71,7 +76,7 @@ ColumnLayout {
             objectName: pager.partName("Summary")
             Layout.fillWidth: true
             Layout.minimumWidth: 0
-            text: pager.busy ? "Kayıtlar yükleniyor…"
+            text: pager.busy && !pager.locked ? "Kayıtlar yükleniyor…"
                              : pager.failed || !pager.read ? ""
                              : "Sayfa " + pager.currentPage + " / " + pager.pageCount + " · " + pager.total + " kayıt"
             textFormat: Text.PlainText
@@ -85,7 +90,7 @@ ColumnLayout {
             id: sizeChoice
             objectName: pager.partName("Size")
             visible: pager.sizeList.length >= 2
-            enabled: !pager.busy
+            enabled: !pager.busy && !pager.locked
             Layout.preferredWidth: 100
             model: pager.sizeList.map(size => size + " kayıt")
             currentIndex: Math.max(0, pager.sizeList.indexOf(pager.pageSize))
@@ -105,7 +110,7 @@ ColumnLayout {
                 FormField {
                     id: target
                     objectName: pager.partName("Target")
-                    enabled: !pager.busy
+                    enabled: !pager.busy && !pager.locked
                     Layout.preferredWidth: 60
                     placeholderText: "Sayfa"
                     maximumLength: 7
@@ -139,7 +144,7 @@ ColumnLayout {
 
                 ActionButton {
                     objectName: pager.partName("Go")
-                    enabled: !pager.busy && target.typedPage > 0
+                    enabled: !pager.busy && !pager.locked && target.typedPage > 0
                     text: "Git"
                     Layout.preferredWidth: 44
                     horizontalPadding: 0
@@ -147,6 +152,19 @@ ColumnLayout {
                 }
             }
         }
+    }
+
+    Text {
+        objectName: pager.partName("Lock")
+        Layout.fillWidth: true
+        Layout.minimumWidth: 0
+        visible: pager.locked && (pager.showNavigation || pager.sizeList.length >= 2)
+        text: pager.lockReason
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        font.family: Theme.bodyFont
+        font.pixelSize: 11
+        color: Theme.muted
     }
 
     Text {
@@ -175,7 +193,7 @@ ColumnLayout {
                 width: 44
                 horizontalPadding: 0
                 text: "İlk"
-                enabled: !pager.busy && pager.page > 1
+                enabled: !pager.busy && !pager.locked && pager.page > 1
                 onClicked: pager.go(1)
             }
             ActionButton {
@@ -186,7 +204,7 @@ ColumnLayout {
                 // The arrow at the size of a page's heading, not a caption.
                 font.pixelSize: 22
                 Accessible.name: "Önceki sayfa"
-                enabled: !pager.busy && pager.page > 1
+                enabled: !pager.busy && !pager.locked && pager.page > 1
                 onClicked: pager.go(pager.currentPage - 1)
             }
             ActionButton {
@@ -195,7 +213,7 @@ ColumnLayout {
                 horizontalPadding: 0
                 text: "\u22125"
                 Accessible.name: "Beş sayfa geri"
-                enabled: !pager.busy && pager.page > 1
+                enabled: !pager.busy && !pager.locked && pager.page > 1
                 onClicked: pager.go(pager.currentPage - 5)
             }
             Repeater {
@@ -210,7 +228,7 @@ ColumnLayout {
                     primary: modelData === pager.currentPage
                     Accessible.name: modelData + ". sayfa"
                     Accessible.description: modelData === pager.currentPage ? "Geçerli sayfa" : "Sayfaya git"
-                    enabled: !pager.busy
+                    enabled: !pager.busy && !pager.locked
                     onClicked: pager.go(modelData)
 
                     TextMetrics {
@@ -226,7 +244,7 @@ ColumnLayout {
                 horizontalPadding: 0
                 text: "+5"
                 Accessible.name: "Beş sayfa ileri"
-                enabled: !pager.busy && pager.currentPage < pager.pageCount
+                enabled: !pager.busy && !pager.locked && pager.currentPage < pager.pageCount
                 onClicked: pager.go(pager.currentPage + 5)
             }
             ActionButton {
@@ -236,7 +254,7 @@ ColumnLayout {
                 text: "›"
                 font.pixelSize: 22
                 Accessible.name: "Sonraki sayfa"
-                enabled: !pager.busy && pager.currentPage < pager.pageCount
+                enabled: !pager.busy && !pager.locked && pager.currentPage < pager.pageCount
                 onClicked: pager.go(pager.currentPage + 1)
             }
             ActionButton {
@@ -244,7 +262,7 @@ ColumnLayout {
                 width: 44
                 horizontalPadding: 0
                 text: "Son"
-                enabled: !pager.busy && pager.page !== pager.pageCount
+                enabled: !pager.busy && !pager.locked && pager.page !== pager.pageCount
                 onClicked: pager.go(pager.pageCount)
             }
         }

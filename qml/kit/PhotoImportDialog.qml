@@ -150,8 +150,10 @@ DialogFrame {
             total: Number(dialog.batch.total || 0)
             page: Number(dialog.batch.page || 1)
             pages: Math.max(1, Math.ceil(total / 20))
-            busy: dialog.controller.busy
+            busy: dialog.controller.busy && !dialog.controller.pending
             read: dialog.step > 0
+            pageLockReason: dialog.controller.pending
+                            ? "Sayfalar, fotoğraf aktarımının sonucu netleşince değiştirilebilir." : ""
             columns: [
                 { label: "DOSYA", key: "filename", width: 300, mobile: true },
                 { label: "ÜRÜN", key: "name", width: 280, mobile: true, mobileDetail: "sku" },

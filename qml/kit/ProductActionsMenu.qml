@@ -17,6 +17,9 @@ Menu {
     property bool canWrite: false
     property bool busy: false
     property string currentTask: ""
+    // A stock receipt or issue is held until its outcome is known: no new
+    // one can start, and the menu says so under its two entries.
+    property bool stockHeld: false
     // The wanted top-left point in the window overlay.
     property real anchorX: 12
     property real anchorY: 12
@@ -126,15 +129,31 @@ Menu {
         objectName: menu.prefix + "Receipt"
         text: "Giriş · satın alma / düzeltme"
         iconName: "stock-in"
-        enabled: menu._allowed("receipt", true, true)
+        enabled: menu._allowed("receipt", true, true) && !menu.stockHeld
         onTriggered: menu.request("receipt")
     }
     ProductMenuEntry {
         objectName: menu.prefix + "Issue"
         text: "Çıkış · satış / fire"
         iconName: "stock-out"
-        enabled: menu._allowed("issue", true, true)
+        enabled: menu._allowed("issue", true, true) && !menu.stockHeld
         onTriggered: menu.request("issue")
+    }
+    MenuItem {
+        objectName: menu.prefix + "StockHeld"
+        enabled: false
+        visible: menu.stockHeld
+        height: visible ? implicitHeight : 0
+        contentItem: Text {
+            text: "Bekleyen stok işleminin sonucu netleşmeden yeni giriş veya çıkış açılamaz. "
+                  + "Stok işlemi ekranında “Aynı işlemi yeniden dene” ile sonucunu öğrenin."
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font.family: Theme.bodyFont
+            font.pixelSize: 11
+            color: Theme.muted
+        }
+        background: Item {}
     }
     MenuSeparator {}
     ProductMenuEntry {

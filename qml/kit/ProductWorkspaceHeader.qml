@@ -18,6 +18,8 @@ ColumnLayout {
     property string hint: ""
     property bool canWrite: false
     property bool busy: false
+    // A stock receipt or issue is held (see ProductActionsMenu).
+    property bool stockHeld: false
     readonly property bool hasProduct: _text(product ? product.id : undefined) !== ""
 
     signal cardRequested(var product)
@@ -104,6 +106,7 @@ ColumnLayout {
             prefix: header.prefix
             canWrite: header.canWrite
             busy: header.busy
+            stockHeld: header.stockHeld
             currentTask: header.task
             onCommandRequested: (command, record) => header.commandRequested(command, record)
         }

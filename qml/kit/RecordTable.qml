@@ -40,6 +40,12 @@ Item {
     // How many records the server sent for the page when it sent more than
     // the page holds; the pager says that only the page is shown.
     property int sent: 0
+    // Why a row's open button would do nothing now (a write held that it
+    // would start another of): while set, the open buttons are disabled and
+    // a line above the rows says why.
+    property string openLockReason: ""
+    // Why the pages cannot be changed now (see PageNavigation).
+    property string pageLockReason: ""
     readonly property bool narrow: width < 700
 
     // Plain arrays, also when a controller hands over another kind of list.
@@ -293,6 +299,19 @@ Item {
             severity: "error"
         }
 
+        Text {
+            objectName: table.partName("OpenLock")
+            Layout.fillWidth: true
+            Layout.bottomMargin: visible ? 6 : 0
+            visible: table.openLockReason !== "" && table.rowList.length > 0
+            text: table.openLockReason
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font.family: Theme.bodyFont
+            font.pixelSize: 12
+            color: Theme.muted
+        }
+
         Rectangle {
             Layout.fillWidth: true
             implicitHeight: 2
@@ -346,6 +365,15 @@ Item {
                         }
                     }
                 }
+            }
+            // More columns beyond the cells' right edge: the tab over the
+            // titles, the shadow along the rows below.
+            SidewaysMark {
+                view: list
+                x: header.x + header.width - width
+                anchors.top: parent.top
+                anchors.bottom: parent.bottom
+                bandHeight: height
             }
             Text {
                 id: actionsTitle
@@ -476,7 +504,7 @@ Item {
                                 Layout.preferredHeight: 44
                                 implicitWidth: 88
                                 text: table.openText
-                                enabled: !table.busy
+                                enabled: !table.busy && table.openLockReason === ""
                                 onClicked: table.openRequested(rowItem.modelData)
                             }
                             Loader {
@@ -495,6 +523,14 @@ Item {
                         }
                     }
                 }
+            }
+
+            SidewaysMark {
+                view: list
+                x: list.x + 8 + table.cellsWidth(list.width - 16) - width
+                anchors.top: list.top
+                anchors.bottom: list.bottom
+                bandHeight: 0
             }
 
             // Shown while the columns need more than the list's width, under
@@ -567,6 +603,7 @@ Item {
             busy: table.busy
             read: table.read
             sent: table.sent
+            lockReason: table.pageLockReason
             failed: (table.failed || table.failure !== "") && table.rowList.length === 0
             onPageRequested: (number) => table.pageRequested(number)
             onPageSizeRequested: (size) => table.pageSizeRequested(size)

@@ -23,6 +23,9 @@ Item {
     required property LookupController lookup
     // Opens the photo sources in the system's browser.
     required property FileOpener opener
+    // A stock receipt or issue is held until its outcome is known: the
+    // card's stock commands wait, and say so.
+    property bool stockHeld: false
 
     readonly property var sections: ["stock", "purchases", "movements", "card", "photos", "sales",
                                      "analysis", "price-history"]

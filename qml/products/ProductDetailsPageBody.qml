@@ -77,12 +77,44 @@ Item {
         return "TCMB " + DateFormat.day(rates.rate_date) + " · Satış / TRY: " + parts.join(" · ")
     }
 
-    function coverSource() {
-        if (page.photos.productId !== page.controller.productId || page.controller.productId === "")
-            return ""
+    // The cover's picture as last drawn, and the product and photo it shows:
+    // the photo archive fetches no thumbnails, and the cover stays drawn
+    // while the archive is looked at.
+    property string keptCover: ""
+    property string keptCoverKey: ""
+
+    function coverKey() {
         const id = text(card.cover_photo_id)
+        if (id === "" || page.photos.productId !== page.controller.productId || page.controller.productId === "")
+            return ""
+        return page.controller.productId + "/" + id
+    }
+    function coverSource() {
+        const key = coverKey()
+        if (key === "")
+            return ""
         const images = page.photos.images
-        return id !== "" && images && images[id] ? images[id] : ""
+        const id = text(card.cover_photo_id)
+        if (images && images[id])
+            return images[id]
+        return key === keptCoverKey ? keptCover : ""
+    }
+    function keepCover() {
+        const key = coverKey()
+        const images = page.photos.images
+        const id = text(card.cover_photo_id)
+        if (key !== "" && images && images[id]) {
+            keptCover = images[id]
+            keptCoverKey = key
+        } else if (page.photos.productId === "") {
+            // Nothing of an ended session stays.
+            keptCover = ""
+            keptCoverKey = ""
+        }
+    }
+    Connections {
+        target: view.page.photos
+        function onChanged() { view.keepCover() }
     }
 
     function suggestedQuery() {
@@ -109,6 +141,7 @@ Item {
                                                         : "Ürün listesinden bir kart açın."
             canWrite: view.canWrite
             busy: view.page.controller.busy
+            stockHeld: view.page.stockHeld
             onListRequested: view.page.backRequested()
             // A stock entry names the card's base unit, which the overview
             // gives beside the product rather than in it.

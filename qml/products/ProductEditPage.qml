@@ -43,6 +43,21 @@ Item {
     property bool recordLoading: false
     property string recordError: ""
     readonly property bool recordReady: !recordLoading && recordError === ""
+    // A save whose outcome is unknown is held: the form it carries stays as
+    // sent, locked, until the same save is sent again and answered.
+    readonly property bool held: controller.productPending
+    readonly property bool locked: controller.saving || held
+    // The server refused the last save because the record had changed since
+    // it was read: the draft rests on an old version. Opening the product
+    // again reads the server's record first.
+    property bool stale: false
+    // While the server's record is read again, the draft that was open
+    // ({"values", "picks", "initial"}); null otherwise.
+    property var reopenedDraft: null
+    // The person's changes that the record read again does not hold, offered
+    // to be laid over it: {"draft", "fields": [{"key", "label", "server",
+    // "yours"}]}; null when there is nothing to offer.
+    property var offer: null
 
     // The form, as typed.
     property string skuText: ""
@@ -64,7 +79,8 @@ Item {
 
     readonly property string validationMessage: Object.keys(fieldErrors).length > 0
         ? "İşaretlenen alanları kontrol edin; bilgileriniz korunuyor." : ""
-    readonly property bool dirty: formLoaded && step < 4 && JSON.stringify(formValues()) !== initialValues
+    readonly property bool dirty: formLoaded && step < 4
+                                  && (JSON.stringify(formValues()) !== initialValues || offer !== null)
     readonly property bool hasOriginal: text(original ? original.id : undefined) !== ""
     readonly property string unitId: idOf(unitPick)
     // What the form shows or sends of a product record; a record without
@@ -72,6 +88,15 @@ Item {
     readonly property var recordKeys: ["sku", "name", "barcode", "unit_id", "category_id",
         "purchase_price_net", "sale_price_net", "cash_sale_price_net", "purchase_tax_rate_id",
         "sale_tax_rate_id", "min_stock", "brand", "model", "description", "is_active", "price_version"]
+
+    readonly property var fieldLabels: ({
+        "sku": "Stok kodu", "name": "Ürün adı", "unit_id": "Birim", "category_id": "Kategori",
+        "purchase_price_net": "Alış fiyatı", "sale_price_net": "Kart fiyatı",
+        "cash_sale_price_net": "Peşin fiyatı", "purchase_tax_rate_id": "Alış KDV",
+        "sale_tax_rate_id": "Satış KDV", "min_stock": "Az stok uyarısı", "barcode": "Barkod",
+        "brand": "Marka", "model": "Model", "description": "Açıklama", "is_active": "Durum",
+        "price_calculation": "Fiyat hesabı"
+    })
 
     readonly property string priceMaximum: "99999999999999.9999"
     readonly property string stockMaximum: "999999999999999.999"
@@ -157,12 +182,105 @@ Item {
         const partial = id !== "" && recordKeys.some(key => !has(record, key))
         recordLoading = partial
         recordError = ""
+        stale = false
+        reopenedDraft = null
+        offer = null
         fillForm(partial ? ({ "id": id }) : record, true)
         if (!partial)
             return
         original = record
         formLoaded = false
         controller.readProduct(id)
+    }
+
+    // What the person has in the form, to be offered again over a record
+    // read anew.
+    function draftState() {
+        return {
+            "values": formValues(),
+            "picks": { "unit_id": unitPick, "category_id": categoryPick,
+                       "purchase_tax_rate_id": purchaseTaxPick, "sale_tax_rate_id": saleTaxPick },
+            "initial": JSON.parse(initialValues)
+        }
+    }
+
+    // `key` of a draft state as a person reads it.
+    function shownValue(state, key) {
+        const value = state.values[key]
+        if (state.picks.hasOwnProperty(key))
+            return idOf(state.picks[key]) !== "" ? text(state.picks[key].name) : ValueFormat.missing
+        if (key === "is_active")
+            return value === true ? "Etkin" : "Pasif"
+        if (key === "price_calculation")
+            return value !== undefined && value !== null ? "hesaplanan fiyatlar" : ValueFormat.missing
+        return text(value) !== "" ? text(value) : ValueFormat.missing
+    }
+
+    // Opens the server's record of the product in place of a draft that
+    // rests on an old version; the person's changes are offered over it.
+    function reopenFromServer() {
+        const id = text(original ? original.id : undefined)
+        if (id === "" || locked || recordLoading)
+            return
+        if (controller.notificationContext === "product-edit")
+            controller.dismissNotification()
+        reopenedDraft = draftState()
+        stale = false
+        offer = null
+        recordError = ""
+        recordLoading = true
+        controller.readProduct(id)
+    }
+
+    // The record read anew is in the form: the changes of the draft that it
+    // does not hold are offered.
+    function offerDraft(draft) {
+        const current = draftState()
+        const fields = []
+        for (const key of Object.keys(fieldLabels)) {
+            const yours = JSON.stringify(draft.values[key])
+            if (yours === JSON.stringify(draft.initial[key]) || yours === JSON.stringify(current.values[key]))
+                continue
+            fields.push({ "key": key, "label": fieldLabels[key], "server": shownValue(current, key),
+                          "yours": shownValue(draft, key) })
+        }
+        offer = fields.length > 0 ? { "draft": draft, "fields": fields } : null
+    }
+
+    // Lays the offered changes over the record read anew; the form is then
+    // the person's to check and save.
+    function applyOffer() {
+        if (!offer || locked)
+            return
+        const draft = offer.draft
+        const keys = offer.fields.map(field => field.key)
+        offer = null
+        for (const key of keys) {
+            const value = draft.values[key]
+            if (draft.picks.hasOwnProperty(key)) {
+                const pick = draft.picks[key]
+                if (key === "unit_id") unitPick = pick
+                else if (key === "category_id") categoryPick = pick
+                else if (key === "purchase_tax_rate_id") purchaseTaxPick = pick
+                else saleTaxPick = pick
+            } else if (key === "sku") skuText = value
+            else if (key === "name") nameText = value
+            else if (key === "barcode") barcodeText = value
+            else if (key === "brand") brandText = value
+            else if (key === "model") modelText = value
+            else if (key === "description") descriptionText = value
+            else if (key === "purchase_price_net") purchaseText = value
+            else if (key === "sale_price_net") saleText = value
+            else if (key === "cash_sale_price_net") cashText = value
+            else if (key === "min_stock") minimumText = value
+            else if (key === "is_active") activeChecked = value === true
+        }
+        if (keys.indexOf("price_calculation") >= 0)
+            priceCalculation = draft.values.price_calculation
+    }
+
+    function dropOffer() {
+        offer = null
     }
 
     // Reads the record again after a failed read.
@@ -217,7 +335,8 @@ Item {
     // Runs `action` now, after the user agreed to drop the draft, or, while
     // a save runs, not at all.
     function runWithDraftGuard(action) {
-        if (controller.saving)
+        // Nothing replaces a form whose save is under way or held.
+        if (locked)
             return
         if (dirty) {
             deferredAction = action
@@ -269,6 +388,12 @@ Item {
     }
 
     function save() {
+        if (held) {
+            // The held save again, as it was sent.
+            submitting = true
+            controller.retryProduct()
+            return
+        }
         if (!recordReady || !validate())
             return
         submitting = true
@@ -347,8 +472,10 @@ Item {
             // Only the save's own failure ends the wait; a failed read of
             // another view says nothing about it.
             if (root.submitting && !root.controller.saving && root.controller.notificationError
-                    && root.controller.notificationContext === "product-edit")
+                    && root.controller.notificationContext === "product-edit") {
                 root.submitting = false
+                root.stale = root.controller.productConflict
+            }
         }
         function onProductRead(id, product, error) {
             if (!root.recordLoading || id !== root.text(root.original ? root.original.id : undefined))
@@ -358,7 +485,11 @@ Item {
                 root.recordError = error !== "" ? error : "Ürün kartı okunamadı; yeniden deneyin."
                 return
             }
-            root.fillForm(product, false)
+            const draft = root.reopenedDraft
+            root.reopenedDraft = null
+            root.fillForm(product, draft !== null)
+            if (draft !== null)
+                root.offerDraft(draft)
         }
         function onProductSaved(product) {
             if (!root.submitting)
@@ -367,6 +498,13 @@ Item {
             root.savedProduct = Object.assign({}, product)
             root.step = 4
         }
+    }
+
+    // Opened again over a draft that rests on an old version: the server's
+    // record comes first.
+    onVisibleChanged: {
+        if (visible && stale)
+            Qt.callLater(reopenFromServer)
     }
 
     Connections {

@@ -93,6 +93,7 @@ Item {
             hint: "Fiyatlar vergi hariçtir. Stok miktarı hareket kaydıyla değişir."
             canWrite: view.canWrite
             busy: view.controller.saving
+            stockHeld: view.controller.movementPending
             onCardRequested: product => view.page.cardRequested(product)
             onListRequested: view.page.listRequested()
             onCommandRequested: (command, product) => view.page.actionRequested(command, product)
@@ -107,7 +108,7 @@ Item {
             actionHost: cancelSlot
             cancelAvailable: view.editing
             cancelObjectName: "productEditPageCancelWizard"
-            cancelBusy: view.controller.saving
+            cancelBusy: view.page.locked
             cancelDirty: view.page.dirty
             onCancelRequested: {
                 view.page.loadProduct(view.page.original)
@@ -122,6 +123,14 @@ Item {
             severity: "error"
             title: "Ürün bilgilerini kontrol edin"
             text: view.page.validationMessage
+        }
+
+        // The save was refused because the record had changed meanwhile: the
+        // server's record is opened, and the person's changes are offered.
+        ProductDraftOffer {
+            Layout.fillWidth: true
+            page: view.page
+            visible: view.editing && (view.page.stale || view.page.offer !== null)
         }
 
         // The whole record of the product is on its way, or could not be read.
@@ -171,7 +180,8 @@ Item {
                     objectName: "productEditorGrid"
                     Layout.fillWidth: true
                     visible: view.editing && view.page.recordReady
-                    enabled: !view.controller.saving
+                    // Locked while its save runs or is held.
+                    enabled: !view.page.locked
                     columns: view.narrow ? 1 : 2
                     columnSpacing: 8
                     // Every cell takes an even share of the width. The share
@@ -502,6 +512,14 @@ Item {
             }
         }
 
+        // "Kaydet" waits on the reference data: why, and the way to read them.
+        ReferenceWait {
+            objectName: "productEditReferenceWait"
+            Layout.fillWidth: true
+            inventory: view.controller
+            subject: "Ürün kartı kaydı"
+        }
+
         GridLayout {
             objectName: "productEditorFooter"
             Layout.fillWidth: true
@@ -521,7 +539,8 @@ Item {
                 Layout.fillWidth: true
                 primary: true
                 iconName: "save"
-                text: view.controller.saving ? "Kaydediliyor…" : "Kaydet"
+                text: view.controller.saving ? "Kaydediliyor…"
+                    : view.page.held ? "Aynı kaydı yeniden dene" : "Kaydet"
                 enabled: view.controller.ready && !view.controller.saving && view.page.recordReady
                 onClicked: view.page.save()
             }

@@ -68,6 +68,7 @@ DialogFrame {
         }
 
         Image {
+            id: full
             objectName: "productPhotoFull"
             Layout.fillWidth: true
             Layout.fillHeight: true
@@ -76,6 +77,24 @@ DialogFrame {
             fillMode: Image.PreserveAspectFit
             sourceSize: Qt.size(1600, 1600)
             cache: false
+
+            // The archive shows no pictures: the viewer says so in the
+            // picture's place, and how to see it again.
+            Text {
+                objectName: "productPhotoArchivedNote"
+                anchors.centerIn: parent
+                width: Math.min(420, parent.width - 24)
+                visible: viewer.photoArchived && full.status !== Image.Ready
+                text: viewer.host.session.canWrite
+                      ? "Arşivdeki fotoğraf burada gösterilmez. Görmek için “Geri al” ile galeriye geri alın."
+                      : "Arşivdeki fotoğraf burada gösterilmez; galeriye geri alındığında görünür."
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                horizontalAlignment: Text.AlignHCenter
+                font.family: Theme.bodyFont
+                font.pixelSize: 13
+                color: Theme.muted
+            }
         }
         Text {
             objectName: "productPhotoName"

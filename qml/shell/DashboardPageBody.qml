@@ -126,6 +126,14 @@ ColumnLayout {
                             caption: "Hareket"
                         }
                     }
+
+                    // The figures wait on the inventory's reference data.
+                    ReferenceWait {
+                        objectName: "dashboardReferenceWait"
+                        width: parent.width
+                        inventory: view.page.controller
+                        subject: "Depo özeti"
+                    }
                 }
             }
 

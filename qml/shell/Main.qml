@@ -56,8 +56,9 @@ ApplicationWindow {
         }
         return false
     }
-    // The signed-in workspace (Workspace.qml): built at the first sign-in, with
-    // the types of its pages, navigation and dialogs, and kept; null before.
+    // The signed-in workspace (Workspace.qml): built at each sign-in, with the
+    // types of its pages, navigation and dialogs, and kept for the session;
+    // null before the first one and after a session's end.
     readonly property var workspaceParts: workspaceLoader.item
     readonly property var activePage: workspaceParts && pageIndex >= 0
                                       && pageIndex < workspaceParts.pages.children.length
@@ -66,7 +67,12 @@ ApplicationWindow {
     readonly property string currentScreenTitle: activeHeader && activeHeader.title
                                                  ? activeHeader.title : "Yarnelit çalışma alanı"
     readonly property bool inventoryScreen: pageIndex === 0 || pageIndex === 1 || pageIndex === 3
-    readonly property bool refreshAvailable: inventoryScreen || (!!activePage && activePage.canRefresh === true)
+    // The inventory's reference data could not be read: the other pages that
+    // wait on them read them again from the top bar as well.
+    readonly property bool referenceWait: backend.inventory.ready !== true && backend.inventory.referenceError !== ""
+                                          && [2, 5, 9, 10].indexOf(pageIndex) >= 0
+    readonly property bool refreshAvailable: inventoryScreen || referenceWait
+                                             || (!!activePage && activePage.canRefresh === true)
     readonly property int commerceSection: workspaceParts ? workspaceParts.commercePage.sectionIndex : 0
     readonly property string currentArea: navigationCatalog.groupForPage(pageIndex, commerceSection,
                                                                         workspaceParts ? workspaceParts.workspaceHub.area
@@ -107,10 +113,20 @@ ApplicationWindow {
                                              || backend.catalogs.pending
 
     // The workspace (navigation, top bar, banners, the page slots, bottom bar
-    // and their dialogs) is loaded when it is first shown, at the first
-    // sign-in, and kept: the sign-in window neither waits for it nor loads
-    // its types. The pages build their bodies when each is first shown.
+    // and their dialogs) is loaded when it is first shown, at a sign-in: the
+    // sign-in window neither waits for it nor loads its types. The pages
+    // build their bodies when each is first shown. It belongs to one session:
+    // at the session's end it is dropped, so that the next sign-in finds
+    // every page, form, field and dialog as a fresh workspace has them.
     property bool workspaceBuilt: false
+    // The groups open in the sidebar and in the drawer: kept from the
+    // window's start to its end, across sessions, although the workspace
+    // that lists them is built anew at each sign-in.
+    property var sidebarGroups: []
+    property var drawerGroups: []
+    // The session of the loaded workspace has ended; it goes once the
+    // sign-out has run its course.
+    property bool _workspaceEnded: false
 
     // The window's popup layer.
     readonly property Item _overlayLayer: T.Overlay.overlay
@@ -139,8 +155,8 @@ ApplicationWindow {
     // The top bar's refresh: the inventory controller on the inventory
     // screens, otherwise the shown page's own hook when it offers one.
     function refreshCurrentPage() {
-        if (inventoryScreen) {
-            backend.inventory.refresh()
+        if (inventoryScreen || referenceWait) {
+            backend.inventory.reloadAll()
             return
         }
         if (activePage && activePage.canRefresh === true)
@@ -169,6 +185,8 @@ ApplicationWindow {
     }
 
     function buildWorkspace() {
+        if (_workspaceEnded)
+            dropWorkspace()
         if (workspaceBuilt)
             return
         workspaceBuilt = true
@@ -259,6 +277,24 @@ ApplicationWindow {
         if (workspaceParts)
             workspaceParts.resetAfterSignOut()
         routes.reset()
+        // Nothing a person typed, scanned or chose in this session may meet
+        // the next one: not a search, a code, a picker, a filter or a form,
+        // whether its page was ever shown or not. The workspace goes whole,
+        // after the handlers of this sign-out (a button of the workspace may
+        // have started it) have returned.
+        if (workspaceBuilt) {
+            _workspaceEnded = true
+            Qt.callLater(dropWorkspace)
+        }
+    }
+
+    // Drops the workspace of an ended session; the next sign-in builds anew.
+    function dropWorkspace() {
+        if (!_workspaceEnded)
+            return
+        _workspaceEnded = false
+        workspaceBuilt = false
+        workspaceLoader.source = ""
     }
 
     // Asks before a logout or a close would drop unconfirmed writes; its Ok

@@ -221,6 +221,9 @@ Item {
             valid: currentPasswordField.text.length > 0 && newPasswordField.text.length >= 16
                    && repeatPasswordField.text === newPasswordField.text
             errorText: outcome.failed ? outcome.message : ""
+            // A change whose answer was lost is no failure: the new password
+            // may already be in force.
+            errorTitle: outcome.failed && view.page.accounts.outcomeUnknown ? "Sonuç henüz doğrulanmadı" : ""
 
             onSubmitRequested: {
                 view.page.accounts.changePassword(currentPasswordField.text, newPasswordField.text)

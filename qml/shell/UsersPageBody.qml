@@ -193,7 +193,9 @@ Item {
             Layout.fillWidth: true
             text: view.page.outcome.message
             title: view.busy ? "İşlem sürüyor" : "Hesap yönetimi"
-            severity: view.page.outcome.failed ? "error" : "info"
+            // A write that may have been carried out is not told as refused.
+            severity: !view.page.outcome.failed ? "info"
+                      : view.page.controller.outcomeUnknown ? "pending" : "error"
         }
 
         RecordTable {
@@ -343,7 +345,7 @@ Item {
                         FeedbackBanner {
                             objectName: "accountEditorError"
                             Layout.fillWidth: true
-                            severity: "error"
+                            severity: view.page.controller.outcomeUnknown ? "pending" : "error"
                             text: view.editorWriteSent && form.outcome.failed ? form.outcome.message : ""
                         }
 

@@ -6,10 +6,10 @@ import Yarnelit
 // The signed-in workspace of the main window: the navigation (sidebar, or
 // the narrow window's drawer and bottom bar), the top bar with its banners,
 // the 27 page slots and the workspace's dialogs. The window loads this file
-// at the first sign-in and keeps it, so that the sign-in window loads none of
-// these types; it hands in itself, the application object, the navigation
-// catalog and its route and page-request helpers. The functions below are
-// what the window asks of its workspace.
+// at a sign-in, so that the sign-in window loads none of these types, and
+// drops it when the session ends; it hands in itself, the application
+// object, the navigation catalog and its route and page-request helpers. The
+// functions below are what the window asks of its workspace.
 Item {
     id: parts
 
@@ -117,6 +117,10 @@ Item {
                 onSearchRequested: window.showScreenSearch()
                 onCollapseRequested: backend.settings.sidebarCompact = !backend.settings.sidebarCompact
                 onLogoutRequested: window.requestLogout()
+                // The open groups belong to the window, not to a session: a
+                // new workspace starts with them, and each change goes back.
+                expandedGroups: window.sidebarGroups
+                onExpandedGroupsChanged: window.sidebarGroups = expandedGroups
             }
         }
 
@@ -161,7 +165,7 @@ Item {
                         screenTitle: window.currentScreenTitle
                         workingWarehouse: window.workingWarehouse
                         refreshAvailable: window.refreshAvailable
-                        refreshEnabled: window.inventoryScreen ? !backend.inventory.busy
+                        refreshEnabled: window.inventoryScreen || window.referenceWait ? !backend.inventory.busy
                                                                : !!window.activePage && window.activePage.refreshBusy !== true
                         onBackRequested: window.goBack()
                         onRefreshRequested: window.refreshCurrentPage()
@@ -410,6 +414,7 @@ Item {
                     session: backend.session
                     lookup: backend.lookup
                     opener: backend.opener
+                    stockHeld: backend.inventory.movementPending
                     onBackRequested: window.returnTo(1)
                     onActionRequested: (command, product) => window.productAction(command, product)
                 }
@@ -556,6 +561,8 @@ Item {
                 objectName: "mobileSidebar"
                 anchors.fill: parent
                 mobile: true
+                expandedGroups: window.drawerGroups
+                onExpandedGroupsChanged: window.drawerGroups = expandedGroups
                 catalog: navigationCatalog
                 settings: backend.settings
                 session: backend.session

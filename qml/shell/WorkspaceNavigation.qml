@@ -493,6 +493,10 @@ Rectangle {
         readonly property var entries: nav.catalog.entriesFor(groupKey)
 
         parent: nav.overlayLayer
+        // A click outside only closes the list: the row or card below it
+        // does not take that click too.
+        modal: true
+        dim: false
         width: 270
         background: Rectangle {
             color: Theme.panel
@@ -521,6 +525,8 @@ Rectangle {
         id: accountMenu
         objectName: nav.mobile ? "mobileAccountMenu" : "navigationAccountMenu"
         parent: nav.overlayLayer
+        modal: true
+        dim: false
         width: 260
         background: Rectangle {
             color: Theme.panel

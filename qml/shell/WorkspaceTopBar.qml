@@ -37,6 +37,23 @@ Rectangle {
                                                && inventory.movementPending !== true
                                                && inventory.saving !== true
                                                && (pageIndex !== 2 || stockStep <= 1)
+    // Why the chooser takes no choice now, short for its caption and whole
+    // for its tool tip; both "" while it does.
+    readonly property var warehouseBlock: {
+        if (!inventory || warehouseChoosable)
+            return { "caption": "", "reason": "" }
+        if (inventory.ready !== true && inventory.referenceError)
+            return { "caption": "TANIMLAR OKUNAMADI",
+                     "reason": "Depo tanımları okunamadı: " + inventory.referenceError }
+        if (inventory.ready !== true)
+            return { "caption": "DEPOLAR OKUNUYOR…", "reason": "Depo tanımları okunuyor." }
+        if (inventory.movementPending === true)
+            return { "caption": "STOK SONUCU BEKLENİYOR",
+                     "reason": "Stok işleminin sonucu bekleniyor; depo o zamana kadar değişmez." }
+        if (inventory.saving === true)
+            return { "caption": "KAYIT SÜRÜYOR", "reason": "Kayıt sürüyor; depo sonra değiştirilebilir." }
+        return { "caption": "İŞLEM ONAYDA", "reason": "Stok işlemi onay adımında; depo bu adımda değişmez." }
+    }
 
     readonly property string previousTitle: history ? history.previousTitle : ""
     readonly property string areaTitle: {
@@ -158,14 +175,25 @@ Rectangle {
             width: depot.width
             spacing: 4
 
+            HoverHandler {
+                id: warehouseHover
+            }
+            PlainToolTip {
+                shown: warehouseHover.hovered
+                text: bar.warehouseBlock.reason
+            }
+
             Text {
                 objectName: "workspaceWarehouseCaption"
                 visible: !bar.narrow
-                text: "ÇALIŞMA DEPOSU"
+                width: parent.width
+                text: bar.warehouseBlock.caption !== "" ? bar.warehouseBlock.caption : "ÇALIŞMA DEPOSU"
                 textFormat: Text.PlainText
+                elide: Text.ElideRight
                 font.family: Theme.monoFont
                 font.pixelSize: 9
-                color: Theme.muted
+                color: bar.inventory && bar.inventory.ready !== true && bar.inventory.referenceError
+                       ? Theme.danger : Theme.muted
             }
             SearchPicker {
                 id: depot
@@ -175,7 +203,10 @@ Rectangle {
                 height: bar.narrow ? 40 : 32
                 lookup: bar.lookup
                 kind: "warehouses"
-                title: "Çalışma deposunu ara"
+                // Without a warehouse to show, the button says why it takes none.
+                title: bar.narrow && bar.warehouseBlock.caption === "TANIMLAR OKUNAMADI"
+                       ? "Okunamadı" : "Çalışma deposunu ara"
+                Accessible.description: bar.warehouseBlock.reason
                 followInitial: true
                 initialSelection: bar.workingWarehouse
                 enabled: bar.warehouseChoosable

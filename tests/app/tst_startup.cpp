@@ -59,6 +59,8 @@ class TestStartup : public QObject
 private slots:
     void modeSelection_data();
     void modeSelection();
+    void firstWindowSize_data();
+    void firstWindowSize();
     void fontRegistersOnceFromManyThreads();
     void fontInstallsOnce();
     void fontHasAFaceForEveryWeight_data();
@@ -159,6 +161,24 @@ void TestStartup::modeSelection()
     for (const QByteArray &argument : storage)
         argv.append(argument.constData());
     QTEST(Startup::selectsServerMode(int(argv.size()), argv.constData()), "server");
+}
+
+// The window asks for 1280 by 820 and needs at least 360 by 480.
+void TestStartup::firstWindowSize_data()
+{
+    QTest::addColumn<QSize>("available");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("room to spare") << QSize(1920, 1050) << QSize(1280, 820);
+    QTest::newRow("a phone's screen") << QSize(360, 640) << QSize(360, 640);
+    QTest::newRow("a low laptop screen") << QSize(1366, 728) << QSize(1280, 728);
+    QTest::newRow("below the least size") << QSize(320, 400) << QSize(360, 480);
+    QTest::newRow("no area known") << QSize() << QSize(1280, 820);
+}
+
+void TestStartup::firstWindowSize()
+{
+    QFETCH(QSize, available);
+    QTEST(Startup::firstWindowSize(QSize(1280, 820), QSize(360, 480), available), "size");
 }
 
 void TestStartup::fontRegistersOnceFromManyThreads()

@@ -577,8 +577,9 @@ int main(int argc, char **argv)
             QStringLiteral("program") },
     });
     parser.process(app);
-    // Child processes draw offscreen, like the measurements above describe.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Child processes draw offscreen, like the measurements above describe,
+    // on a screen with room for the window's whole size.
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" YARNELIT_BENCH_SCREEN);
 
     Bench bench(parser);
     const struct

@@ -27,12 +27,13 @@ inline const QString kCannotOpen = QStringLiteral("Dosya açılamadı. Bir dosya
 inline const QString kBadSize = QStringLiteral("Dosya boş veya izin verilen boyuttan büyük.");
 inline const QString kSending = QStringLiteral("Fotoğraf işlemi sunucuda işleniyor…");
 inline const QString kUncertain
-    = QStringLiteral(" Sonuç belirsiz. Aynı işlem kimliğiyle Tekrar dene seçin.");
+    = QStringLiteral(" Sonuç belirsiz. Aynı işlemi tekrar dene düğmesi aynı işlem kimliğiyle "
+                     "yeniden gönderir.");
 inline const QString kGeneric = QStringLiteral("Sunucu isteği tamamlayamadı. Yeniden deneyin.");
 inline const QString kUnknownOutcome
-    = QStringLiteral("Sunucudan yanıt alınamadı; işlem kaydedilmiş "
-                     "olabilir. Listeyi kontrol edin ya da aynı isteği "
-                     "tekrar deneyin.");
+    = QStringLiteral("Sunucudan yanıt alınamadı; işlem kaydedilmiş olabilir.");
+inline const QString kUnreadable
+    = QStringLiteral("Sunucunun yanıtı okunamadı; işlem kaydedilmiş olabilir.");
 inline const QString kUuid
     = QStringLiteral("[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}");
 

@@ -140,6 +140,11 @@ private slots:
     void changePasswordEndsSession();
     void changePasswordFailure();
     void changePasswordForEveryRole();
+    void changePasswordAnswerLost();
+
+    void createWhoseOutcomeIsUnknown_data();
+    void createWhoseOutcomeIsUnknown();
+    void createAgainLooksFirst();
 
     void signOutResets();
 
@@ -675,7 +680,10 @@ void TestAccountsController::failedWrite()
     QVERIFY(!r->log.contains(QStringLiteral("saved")));
     QCOMPARE(r->server.requestCount("GET", kUsers), 0);
 
-    // A connection that closes gives the client's own sentence.
+    QVERIFY(!r->accounts->outcomeUnknown());
+
+    // A connection that closes after the request went out: the change may
+    // have been saved, and the list is read again to show it.
     r->reset();
     FakeResponse closed = FakeResponse::empty(200);
     closed.delivery = FakeResponse::Delivery::CloseWithoutReply;
@@ -683,9 +691,13 @@ void TestAccountsController::failedWrite()
     r->accounts->update(QStringLiteral("u-1"), QStringLiteral("USER"), true);
     QVERIFY(r->idle());
     QVERIFY(r->accounts->failed());
-    QVERIFY(!r->accounts->message().isEmpty());
+    QVERIFY(r->accounts->outcomeUnknown());
+    QCOMPARE(r->accounts->message(),
+        QStringLiteral("Sunucudan yanıt alınamadı; işlem kaydedilmiş olabilir. Kullanıcı listesi "
+                       "yeniden okundu; hesabı açıp kontrol edin, gerekirse değişikliği yeniden "
+                       "kaydedin."));
     QVERIFY(!r->log.contains(QStringLiteral("saved")));
-    QCOMPARE(r->server.requestCount("GET", kUsers), 0);
+    QCOMPARE(r->server.requestCount("GET", kUsers), 1);
 
     // The next success clears the verdict.
     r->server.on("PATCH", QStringLiteral("/api/v1/users/u-1"), FakeResponse::json(QJsonObject()));
@@ -876,6 +888,174 @@ void TestAccountsController::changePasswordForEveryRole()
     QTRY_VERIFY(r->log.contains(QStringLiteral("signedOut")));
     QCOMPARE(r->server.requestCount("POST", kChangePassword), 1);
     QCOMPARE(r->session->error(), kPasswordChanged);
+}
+
+// The own password's change whose answer is lost: the dialog has no list, and
+// the new password may already be in force. The same change sent again is
+// refused for its current password: the first one most likely went through.
+void TestAccountsController::changePasswordAnswerLost()
+{
+    auto r = signedIn();
+    QVERIFY(r);
+    r->server.hangUpOnce("POST", kChangePassword);
+    r->accounts->changePassword(QStringLiteral("eski-parola"), kPassword);
+    QVERIFY(r->idle());
+    QVERIFY(r->accounts->failed());
+    QVERIFY(r->accounts->outcomeUnknown());
+    QCOMPARE(r->accounts->message(),
+        QStringLiteral("Sunucudan yanıt alınamadı; işlem kaydedilmiş olabilir. Yeni parolanız "
+                       "geçerli olabilir; bir sonraki girişte önce yeni parolanızı deneyin."));
+    QVERIFY(r->session->authenticated());
+    QCOMPARE(r->server.requestCount("GET", kUsers), 0);
+
+    r->server.on(
+        "POST", kChangePassword, FakeResponse::error(422, QStringLiteral("Mevcut parola hatalı.")));
+    r->accounts->changePassword(QStringLiteral("eski-parola"), kPassword);
+    QVERIFY(r->idle());
+    QVERIFY(r->accounts->failed());
+    QVERIFY(!r->accounts->outcomeUnknown());
+    QCOMPARE(r->accounts->message(),
+        QStringLiteral("Mevcut parola hatalı. Önceki parola değişikliğiniz büyük olasılıkla "
+                       "kaydedildi: yeni parolanız geçerli. Oturumu kapatıp yeni parolanızla giriş "
+                       "yapın."));
+    QVERIFY(r->session->authenticated());
+
+    // A server error is no refusal: the change may have gone through again.
+    r->server.on("POST", kChangePassword, FakeResponse::error(500, QStringLiteral("Bakımdayız.")));
+    r->accounts->changePassword(QStringLiteral("eski-parola"), kPassword);
+    QVERIFY(r->idle());
+    QCOMPARE(r->accounts->message(),
+        QStringLiteral("Bakımdayız. İşlem yine de kaydedilmiş olabilir. Yeni parolanız geçerli "
+                       "olabilir; bir sonraki girişte önce yeni parolanızı deneyin."));
+}
+
+namespace {
+
+// The accounts list of the fake server: the accounts made so far, searched by
+// name; with `readable` false every read of it fails.
+struct MadeAccounts
+{
+    QStringList names;
+    bool readable = true;
+
+    FakeResponse answer(const FakeRequest &request) const
+    {
+        if (!readable)
+            return FakeResponse::error(503, QStringLiteral("Liste okunamıyor."));
+        QJsonArray items;
+        const QString search = request.queryValue(QStringLiteral("search"));
+        for (const QString &name : names) {
+            if (name.contains(search))
+                items.append(QJsonObject { { "id", "u-" + name }, { "username", name },
+                    { "role", "USER" }, { "is_active", true }, { "hr_access", false } });
+        }
+        return FakeResponse::json(QJsonObject { { "items", items }, { "total", items.size() } });
+    }
+};
+
+} // namespace
+
+void TestAccountsController::createWhoseOutcomeIsUnknown_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<bool>("made");
+    QTest::addColumn<bool>("readable");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("saved");
+    const QString made = QStringLiteral(
+        "ali hesabı oluşturulmuş; kullanıcı listesinde görünüyor. Yeniden oluşturmayın.");
+    QTest::newRow("answer lost, account made") << "lost" << true << true << made << true;
+    QTest::newRow("server error, account made") << "error" << true << true << made << true;
+    QTest::newRow("unreadable answer, account made")
+        << "unreadable" << true << true << made << true;
+    QTest::newRow("answer lost, account not made")
+        << "lost" << false << true
+        << QStringLiteral("Sunucudan yanıt alınamadı; işlem kaydedilmiş olabilir. Hesap "
+                          "oluşturulmuş olabilir; kullanıcı listesi yeniden okundu. ali hesabı "
+                          "kullanıcı listesinde görünmüyor. Hesabı yeniden oluşturduğunuzda önce "
+                          "aynı ad aranır; hesap iki kez oluşturulmaz.")
+        << false;
+    QTest::newRow("answer lost, list not read")
+        << "lost" << true << false
+        << QStringLiteral("Sunucudan yanıt alınamadı; işlem kaydedilmiş olabilir. Hesap "
+                          "oluşturulmuş olabilir; kullanıcı listesi okunamadı: Liste okunamıyor. "
+                          "Yeniden oluşturmadan önce listeyi kontrol edin.")
+        << false;
+}
+
+// A new account whose outcome is unknown is looked for in the list: found,
+// it is told as made and the editor may close; otherwise the sentence says
+// what is known, never "the list" of nothing.
+void TestAccountsController::createWhoseOutcomeIsUnknown()
+{
+    QFETCH(QString, fault);
+    QFETCH(bool, made);
+    QFETCH(bool, readable);
+    QFETCH(bool, saved);
+    auto r = signedIn();
+    QVERIFY(r);
+    auto accounts = std::make_shared<MadeAccounts>();
+    accounts->readable = readable;
+    r->server.on("GET", kUsers,
+        [accounts](const FakeRequest &request) { return accounts->answer(request); });
+    r->server.on("POST", kUsers, [accounts, fault, made](const FakeRequest &) {
+        if (made)
+            accounts->names.append(QStringLiteral("ali"));
+        if (fault == QLatin1String("lost"))
+            return FakeResponse::hangUp();
+        if (fault == QLatin1String("error"))
+            return FakeResponse::error(500, QStringLiteral("Sunucu hatası."));
+        return FakeResponse::text("<html>", "text/html", 201);
+    });
+    r->accounts->create(QStringLiteral("ali"), kPassword, QStringLiteral("USER"));
+    QVERIFY(r->idle());
+    QTEST(r->accounts->message(), "message");
+    QCOMPARE(r->accounts->failed(), !saved);
+    QCOMPARE(r->accounts->outcomeUnknown(), !saved);
+    QCOMPARE(r->log.contains(QStringLiteral("saved")), saved);
+    // The account was looked for by its name, and the list shown read again.
+    const QStringList reads = r->sent().filter(QStringLiteral("GET /api/v1/users"));
+    QCOMPARE(reads.first(), QStringLiteral("GET ") + AccountsController::listPath("ali", 1));
+    QCOMPARE(reads.size(), readable ? 2 : 1);
+    if (readable)
+        QCOMPARE(reads.last(), QStringLiteral("GET ") + AccountsController::listPath(QString(), 1));
+}
+
+// A retry of a new account whose outcome was unknown looks for it first and
+// never makes it twice; one not found is made.
+void TestAccountsController::createAgainLooksFirst()
+{
+    auto r = signedIn();
+    QVERIFY(r);
+    auto accounts = std::make_shared<MadeAccounts>();
+    accounts->readable = false;
+    r->server.on("GET", kUsers,
+        [accounts](const FakeRequest &request) { return accounts->answer(request); });
+    r->server.on("POST", kUsers, [accounts](const FakeRequest &request) {
+        accounts->names.append(request.json().toObject().value("username").toString());
+        return accounts->names.size() == 1
+            ? FakeResponse::hangUp()
+            : FakeResponse::json(QJsonObject { { "id", "u-x" } }, 201);
+    });
+    r->accounts->create(QStringLiteral("ali"), kPassword, QStringLiteral("USER"));
+    QVERIFY(r->idle());
+    QVERIFY(r->accounts->outcomeUnknown());
+
+    accounts->readable = true;
+    r->reset();
+    r->accounts->create(QStringLiteral("ali"), kPassword, QStringLiteral("USER"));
+    QVERIFY(r->idle());
+    QCOMPARE(r->server.requestCount("POST", kUsers), 0);
+    QCOMPARE(accounts->names, QStringList { QStringLiteral("ali") });
+    QVERIFY(!r->accounts->failed());
+    QVERIFY(r->log.contains(QStringLiteral("saved")));
+
+    // Another name is made at once.
+    r->reset();
+    r->accounts->create(QStringLiteral("veli"), kPassword, QStringLiteral("USER"));
+    QVERIFY(r->idle());
+    QCOMPARE(r->server.requestCount("POST", kUsers), 1);
+    QCOMPARE(r->sent().first(), QStringLiteral("POST /api/v1/users"));
 }
 
 // ---------------------------------------------------------------------------

@@ -20,6 +20,13 @@
 
 namespace {
 
+// What a held sale and the company settings advise when they may have been
+// carried out.
+const QString kDocumentAdvice = QStringLiteral(
+    " Satış listesinde kontrol edin; belgeyi yeniden girmeyin, aynı belgeyi yeniden deneyin.");
+const QString kCompanyAdvice = QStringLiteral(" Ayarları yeniden girmeyin; aynı kaydı yeniden "
+                                              "deneyin. Kaydedildiyse ayarlar yeniden okunur.");
+
 const QString kCalculate = QStringLiteral("/api/v1/sales/calculate");
 const QString kSales = QStringLiteral("/api/v1/sales");
 const QString kSettings = QStringLiteral("/api/v1/company/settings");
@@ -851,7 +858,7 @@ private slots:
             rig.server.on("POST", kSales, wrong);
             rig.business->save();
             QVERIFY(rig.drained());
-            QCOMPARE(rig.business->message(), WrongShapes::writeSentence());
+            QCOMPARE(rig.business->message(), WrongShapes::writeSentence() + kDocumentAdvice);
             QVERIFY(rig.business->failed());
             // A 2xx answer that cannot be read may still have saved the sale:
             // the write is held and sent again unchanged.
@@ -912,7 +919,7 @@ private slots:
         QVERIFY(rig.business->pending());
         QVERIFY(!rig.business->companySaveHeld());
         QVERIFY(rig.business->failed());
-        QCOMPARE(rig.business->message(), WrongShapes::writeSentence());
+        QCOMPARE(rig.business->message(), WrongShapes::writeSentence() + kDocumentAdvice);
         QVERIFY(!rig.log.contains("saved"));
         QVERIFY(!rig.log.contains("documentLoaded"));
         QCOMPARE(rig.business->document(), document);
@@ -1030,7 +1037,8 @@ private slots:
             rig.business->queryEDocument();
         }
         QVERIFY(rig.drained());
-        QCOMPARE(rig.server.requestCount(), 1);
+        // An electronic document that may have been made is read again.
+        QCOMPARE(rig.server.requestCount(), op == "prepare" ? 2 : 1);
         QVERIFY(rig.business->failed());
         if (op == "send") {
             // The integrator may have the document: it is queried, never sent again.
@@ -1038,8 +1046,12 @@ private slots:
             QCOMPARE(rig.business->message(), kSendMayHaveGone);
         } else if (op == "query") {
             QCOMPARE(rig.business->message(), WrongShapes::sentence());
+        } else if (op == "prepare") {
+            QCOMPARE(rig.business->message(),
+                WrongShapes::writeSentence()
+                    + " E-belge yeniden okundu; belgenin e-belge durumunu kontrol edin.");
         } else {
-            QCOMPARE(rig.business->message(), WrongShapes::writeSentence());
+            QCOMPARE(rig.business->message(), WrongShapes::writeSentence() + kCompanyAdvice);
         }
         QCOMPARE(rig.business->eDocument(), eDocument);
         QCOMPARE(rig.business->company(), company);

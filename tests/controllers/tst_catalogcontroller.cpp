@@ -22,9 +22,10 @@ namespace {
 const QString kBase = QStringLiteral("/api/v1/catalogs");
 const QString kUncertain = QStringLiteral(" Sonuç belirsiz; aynı işlemle tekrar kontrol edin.");
 const QString kGeneric = QStringLiteral("Sunucu isteği tamamlayamadı. Yeniden deneyin.");
-const QString kUnknownOutcome = QStringLiteral("Sunucudan yanıt alınamadı; işlem kaydedilmiş "
-                                               "olabilir. Listeyi kontrol edin ya da aynı isteği "
-                                               "tekrar deneyin.");
+const QString kUnknownOutcome
+    = QStringLiteral("Sunucudan yanıt alınamadı; işlem kaydedilmiş olabilir.");
+const QString kUnreadable
+    = QStringLiteral("Sunucunun yanıtı okunamadı; işlem kaydedilmiş olabilir.");
 const QString kJsonUnreadable
     = QStringLiteral("Katalog JSON dosyası okunamadı veya 25 MB sınırını aşıyor.");
 const QString kJsonInvalid = QStringLiteral("Geçerli Yarnelit katalog JSON dosyası seçin.");
@@ -483,12 +484,12 @@ private slots:
                 << upload << closedWithoutReply() << kUnknownOutcome;
             QTest::newRow(qPrintable(what + "server error"))
                 << upload << FakeResponse::error(500, "Geçici sunucu hatası.")
-                << "Geçici sunucu hatası.";
+                << "Geçici sunucu hatası. İşlem yine de kaydedilmiş olabilir.";
             QTest::newRow(qPrintable(what + "payment required"))
                 << upload << FakeResponse::error(402, "Lisans süresi doldu.")
-                << "Lisans süresi doldu.";
+                << "Lisans süresi doldu. İşlem yine de kaydedilmiş olabilir.";
             QTest::newRow(qPrintable(what + "success that is no JSON"))
-                << upload << FakeResponse::text("tamam", "text/plain") << kUnknownOutcome;
+                << upload << FakeResponse::text("tamam", "text/plain") << kUnreadable;
         }
     }
 

@@ -973,7 +973,8 @@ private slots:
         commerce->retryQuote();
         QVERIFY(settle());
         QVERIFY(commerce->pending());
-        QCOMPARE(commerce->message(), restSentence(*answer) + kQuoteUncertain);
+        QCOMPARE(commerce->message(),
+            "Sunucu hatası. İşlem yine de kaydedilmiş olabilir." + kQuoteUncertain);
 
         *answer = FakeResponse::json(quoteRecord("q-7", 1, 1));
         commerce->retryQuote();
@@ -1055,23 +1056,28 @@ private slots:
     }
 
     // A save held as uncertain and then resent meets a conflict: the send
-    // before it was the user's own and may have been saved, which moved the
-    // revision on. The sentence says so and asks to reopen the quote, never
-    // that another user changed it; the write is dropped as for any conflict.
-    // A later save that meets a conflict on its first send keeps the
-    // server's sentence.
-    void conflictAfterAResendMayBeTheEarlierSend_data()
+    // before it was the user's own and was saved, which moved the revision
+    // on. The quote is read again at its saved revision, never told as
+    // changed by another user; nothing is left to resend, and the save
+    // button no longer offers a save of the revision it saved. When the
+    // quote cannot be read again, the sentence says to reopen it. A later
+    // save that meets a conflict on its first send keeps the server's
+    // sentence.
+    void conflictAfterAResendShowsTheEarlierSend_data()
     {
         QTest::addColumn<FakeResponse>("first");
+        QTest::addColumn<bool>("readable");
         QTest::newRow("answer without a usable quote")
-            << FakeResponse::text(R"({"id":"q-1","revision":"üç"})", "application/json");
-        QTest::newRow("connection closed") << closedWithoutAnswer();
-        QTest::newRow("server error") << FakeResponse::error(502, "Ağ geçidi hatası.");
+            << FakeResponse::text(R"({"id":"q-1","revision":"üç"})", "application/json") << true;
+        QTest::newRow("connection closed") << closedWithoutAnswer() << true;
+        QTest::newRow("server error") << FakeResponse::error(502, "Ağ geçidi hatası.") << true;
+        QTest::newRow("saved quote not read") << closedWithoutAnswer() << false;
     }
 
-    void conflictAfterAResendMayBeTheEarlierSend()
+    void conflictAfterAResendShowsTheEarlierSend()
     {
         QFETCH(FakeResponse, first);
+        QFETCH(bool, readable);
         QVERIFY(signIn());
         QVERIFY(open(quoteRecord("q-1", 2, 2)));
         auto answer = std::make_shared<FakeResponse>(first);
@@ -1084,13 +1090,32 @@ private slots:
         const FakeResponse conflict
             = FakeResponse::error(409, "Teklif başka bir kullanıcı tarafından değiştirildi.");
         *answer = conflict;
+        // The server holds the revision that the lost send made.
+        rig->server.on("GET", kQuotes + "/q-1",
+            readable ? FakeResponse::json(quoteRecord("q-1", 3, 3))
+                     : FakeResponse::error(503, "Teklif okunamadı."));
+        rig->server.on("GET", kQuotes + "/q-1/revisions",
+            FakeResponse::json(QJsonArray {
+                QJsonObject { { "revision", 3 } }, QJsonObject { { "revision", 2 } } }));
         commerce->retryQuote();
         QVERIFY(settle());
         QVERIFY(!commerce->pending());
-        QVERIFY(commerce->failed());
-        QCOMPARE(commerce->message(),
-            "Önceki gönderim kaydedilmiş olabilir. Teklifi yeniden açıp kontrol edin.");
-        QCOMPARE(commerce->quote().value("revision").toInt(), 2);
+        QVERIFY(rig->server.requestCount("GET", kQuotes + "/q-1") == 1);
+        if (readable) {
+            QVERIFY(!commerce->failed());
+            QCOMPARE(commerce->message(),
+                "Önceki gönderim kaydedilmiş: teklif sunucudaki son hâliyle (sürüm 3) yeniden "
+                "açıldı; kontrol edin.");
+            QCOMPARE(commerce->quote().value("revision").toInt(), 3);
+            QCOMPARE(commerce->revisions().size(), 2);
+            QVERIFY(!commerce->dirty());
+        } else {
+            QVERIFY(commerce->failed());
+            QCOMPARE(commerce->message(),
+                "Önceki gönderim kaydedilmiş olabilir. Teklifi yeniden açıp kontrol edin. Teklif "
+                "okunamadı.");
+            QCOMPARE(commerce->quote().value("revision").toInt(), 2);
+        }
         // Nothing is left to resend.
         rig->server.clearRequests();
         commerce->retryQuote();
@@ -1710,6 +1735,8 @@ private slots:
                 suffix = kQuoteUncertain;
             } else {
                 commerce->saveCustomer("c-1", { { "name", "Anadolu Yapı" } });
+                suffix = " Müşteri listesi yeniden okundu; kartı listede kontrol edin, yoksa "
+                         "yeniden kaydedin.";
             }
             QVERIFY(settle());
             QVERIFY(!log.contains("customerSaved"));

@@ -21,7 +21,13 @@ const QString kResolve = QStringLiteral("/api/v1/products/resolve");
 const QString kDone = QStringLiteral("İşlem kaydedildi.");
 const QString kApplied
     = QStringLiteral("Sayım tamamlandı. Farklar stok hareketi olarak kaydedildi.");
-const QString kRetryHint = QStringLiteral(" Aynı isteği Tekrar dene ile tamamlayın.");
+// How a held write is completed: by the buttons that resend it, each named
+// once as it reads; an entry's stand in its line editor and on the page.
+const QString kEntryRetryHint = QStringLiteral(
+    " Miktarı yeniden girmeyin; Aynı kaydı kontrol et / tekrar dene düğmesi (sayfada Aynı isteği "
+    "tekrar dene) aynı isteği yeniden gönderir.");
+const QString kRetryHint = QStringLiteral(
+    " Yeniden başlatmayın; Aynı isteği tekrar dene düğmesi aynı isteği yeniden gönderir.");
 const QString kGeneric = QStringLiteral("Sunucu isteği tamamlayamadı. Yeniden deneyin.");
 
 QJsonObject line(const QString &productId, const QJsonValue &counted)
@@ -538,8 +544,13 @@ private slots:
         QVERIFY(rig.idle());
         QVERIFY(rig.counts->pending());
         QVERIFY(rig.counts->failed());
-        QVERIFY(rig.counts->message().endsWith(kRetryHint));
-        QVERIFY(rig.counts->message().size() > kRetryHint.size());
+        // What came back, that the entry may be saved, and how to resend it,
+        // said once.
+        QVERIFY2(
+            rig.counts->message().endsWith(kEntryRetryHint), qPrintable(rig.counts->message()));
+        QVERIFY(rig.counts->message().contains(QStringLiteral("kaydedilmiş olabilir")));
+        QCOMPARE(rig.counts->message().count(QStringLiteral("tekrar dene")), 2);
+        QVERIFY(!rig.counts->message().contains(QStringLiteral("Tekrar dene")));
         const QVariantMap product = rig.counts->product();
         const QVariantMap document = rig.counts->document();
 
@@ -896,7 +907,7 @@ private slots:
             rig.server.on("POST", kCount + "/entries", wrong);
             rig.counts->save("2");
             QVERIFY(rig.idle());
-            QCOMPARE(rig.counts->message(), WrongShapes::writeSentence() + kRetryHint);
+            QCOMPARE(rig.counts->message(), WrongShapes::writeSentence() + kEntryRetryHint);
             QVERIFY(rig.counts->failed());
             // The entry may have been recorded: it is held for the same retry.
             QVERIFY(rig.counts->pending());
@@ -963,7 +974,8 @@ private slots:
         QVERIFY(rig.idle());
         QVERIFY(rig.counts->pending());
         QVERIFY(rig.counts->failed());
-        QCOMPARE(rig.counts->message(), WrongShapes::writeSentence() + kRetryHint);
+        QCOMPARE(rig.counts->message(),
+            WrongShapes::writeSentence() + (op == "entry" ? kEntryRetryHint : kRetryHint));
         QCOMPARE(rig.counts->document(), document);
         QCOMPARE(rig.counts->product(), product);
         QCOMPARE(rig.counts->review(), review);

@@ -19,6 +19,10 @@
 
 namespace {
 
+// What a held document advises when it may have been saved.
+const QString kUnknownAdvice = QStringLiteral(
+    " Belge listesinde kontrol edin; belgeyi yeniden girmeyin, aynı belgeyi yeniden deneyin.");
+
 using TestSupport::contentsOf;
 using TestSupport::entriesOf;
 using TestSupport::isKey;
@@ -1099,7 +1103,7 @@ private slots:
             rig.server.on("POST", kForms, wrong);
             rig.documents->save();
             QVERIFY(rig.idle());
-            QCOMPARE(rig.documents->message(), WrongShapes::writeSentence());
+            QCOMPARE(rig.documents->message(), WrongShapes::writeSentence() + kUnknownAdvice);
             QVERIFY(rig.documents->failed());
             QVERIFY(rig.documents->pending());
             QVERIFY(!rig.log.contains("saved"));
@@ -1206,7 +1210,7 @@ private slots:
         QVERIFY(rig.idle());
         QVERIFY(rig.documents->pending());
         QVERIFY(rig.documents->failed());
-        QCOMPARE(rig.documents->message(), WrongShapes::writeSentence());
+        QCOMPARE(rig.documents->message(), WrongShapes::writeSentence() + kUnknownAdvice);
         QVERIFY(!rig.log.contains("saved"));
         QVERIFY(!rig.log.contains("documentLoaded"));
         QCOMPARE(rig.documents->document(), document);

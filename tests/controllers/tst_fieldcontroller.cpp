@@ -27,9 +27,10 @@ const QString kUncertain
 const QString kBadTimes = QStringLiteral("Tarihi GG.AA.YYYY, saatleri SS:DD biçiminde girin. "
                                          "Bitiş aynı gün içinde başlangıçtan sonra olmalı.");
 const QString kGeneric = QStringLiteral("Sunucu isteği tamamlayamadı. Yeniden deneyin.");
-const QString kUnknownOutcome = QStringLiteral("Sunucudan yanıt alınamadı; işlem kaydedilmiş "
-                                               "olabilir. Listeyi kontrol edin ya da aynı isteği "
-                                               "tekrar deneyin.");
+const QString kUnknownOutcome
+    = QStringLiteral("Sunucudan yanıt alınamadı; işlem kaydedilmiş olabilir.");
+const QString kUnreadable
+    = QStringLiteral("Sunucunun yanıtı okunamadı; işlem kaydedilmiş olabilir.");
 const QString kPdfSaved
     = QStringLiteral("Servis raporu PDF olarak kaydedildi. Dosyayı açarak yazdırabilirsiniz.");
 const QString kPdfNotSaved = QStringLiteral("PDF kaydedilemedi.");
@@ -1045,12 +1046,12 @@ private slots:
         QTest::newRow("no answer") << closed << kUnknownOutcome;
         QTest::newRow("server error")
             << FakeResponse::error(500, QStringLiteral("Geçici sunucu hatası."))
-            << QStringLiteral("Geçici sunucu hatası.");
+            << QStringLiteral("Geçici sunucu hatası. İşlem yine de kaydedilmiş olabilir.");
         QTest::newRow("payment required")
             << FakeResponse::error(402, QStringLiteral("Lisans süresi doldu."))
-            << QStringLiteral("Lisans süresi doldu.");
+            << QStringLiteral("Lisans süresi doldu. İşlem yine de kaydedilmiş olabilir.");
         QTest::newRow("success that is no JSON")
-            << FakeResponse::text("kaydedildi", "text/plain") << kUnknownOutcome;
+            << FakeResponse::text("kaydedildi", "text/plain") << kUnreadable;
     }
 
     void uncertainOutcomeKeepsTheWriteForARetry()

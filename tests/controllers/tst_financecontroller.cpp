@@ -20,9 +20,14 @@ const QString kFinance = QStringLiteral("/api/v1/finance/");
 const QString kTreasury = QStringLiteral("/api/v1/treasury/");
 const QString kSaved = QStringLiteral("İşlem ve bağlantılı defter kayıtları kaydedildi.");
 const QString kGeneric = QStringLiteral("Sunucu isteği tamamlayamadı. Yeniden deneyin.");
-const QString kUnknownOutcome = QStringLiteral("Sunucudan yanıt alınamadı; işlem kaydedilmiş "
-                                               "olabilir. Listeyi kontrol edin ya da aynı isteği "
-                                               "tekrar deneyin.");
+// A held operation that may have been carried out: what came back, then
+// where to look and that its retry sends the same operation.
+const QString kAdvice = QStringLiteral(
+    " Hesap hareketlerinde kontrol edin; işlemi yeniden girmeyin, aynı işlemi yeniden deneyin.");
+const QString kUnknownOutcome
+    = QStringLiteral("Sunucudan yanıt alınamadı; işlem kaydedilmiş olabilir.") + kAdvice;
+const QString kUnreadable
+    = QStringLiteral("Sunucunun yanıtı okunamadı; işlem kaydedilmiş olabilir.") + kAdvice;
 
 QJsonObject listAnswer(int count, const QString &prefix = QStringLiteral("r"))
 {
@@ -771,12 +776,15 @@ private slots:
             };
             row("no answer") << closed << kUnknownOutcome;
             row("server error") << FakeResponse::error(500, QStringLiteral("Geçici sunucu hatası."))
-                                << QStringLiteral("Geçici sunucu hatası.");
+                                << QStringLiteral("Geçici sunucu hatası. İşlem yine de kaydedilmiş "
+                                                  "olabilir.")
+                    + kAdvice;
             row("payment required")
                 << FakeResponse::error(402, QStringLiteral("Lisans süresi doldu."))
-                << QStringLiteral("Lisans süresi doldu.");
+                << QStringLiteral("Lisans süresi doldu. İşlem yine de kaydedilmiş olabilir.")
+                    + kAdvice;
             row("success that is no JSON")
-                << FakeResponse::text("kaydedildi", "text/plain") << kUnknownOutcome;
+                << FakeResponse::text("kaydedildi", "text/plain") << kUnreadable;
         });
     }
 
@@ -1020,7 +1028,7 @@ private slots:
         QVERIFY(!rig.log.contains("saved"));
         QVERIFY(rig.finance->pending());
         QVERIFY(rig.finance->failed());
-        QCOMPARE(rig.finance->message(), WrongShapes::writeSentence());
+        QCOMPARE(rig.finance->message(), WrongShapes::writeSentence() + kAdvice);
         QVERIFY(rig.finance->result().isEmpty());
         QCOMPARE(rig.finance->calculation(), calculation);
         QCOMPARE(rig.finance->listing(), listing);
@@ -1088,7 +1096,7 @@ private slots:
             rig.server.on("POST", rig.base + "operations", wrong);
             rig.finance->save();
             QVERIFY(rig.idle());
-            QCOMPARE(rig.finance->message(), WrongShapes::writeSentence());
+            QCOMPARE(rig.finance->message(), WrongShapes::writeSentence() + kAdvice);
             QVERIFY(rig.finance->failed());
             QVERIFY(rig.finance->pending());
             QCOMPARE(rig.finance->calculation(), calculation);

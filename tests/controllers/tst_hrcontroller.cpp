@@ -20,9 +20,10 @@ const QString kPreviewReady
     = QStringLiteral("Önizleme hazır; kişi, dönem, net tutar ve bakiyeyi kontrol edin.");
 const QString kAdvice
     = QStringLiteral(" Aynı isteği tekrar dene ile tamamlayın; yeni kayıt girmeyin.");
-const QString kUnknownOutcome = QStringLiteral("Sunucudan yanıt alınamadı; işlem kaydedilmiş "
-                                               "olabilir. Listeyi kontrol edin ya da aynı isteği "
-                                               "tekrar deneyin.");
+const QString kUnknownOutcome
+    = QStringLiteral("Sunucudan yanıt alınamadı; işlem kaydedilmiş olabilir.");
+const QString kUnreadable
+    = QStringLiteral("Sunucunun yanıtı okunamadı; işlem kaydedilmiş olabilir.");
 
 const QStringList kStartReads { "GET /api/v1/hr/context",
     "GET /api/v1/hr/employees?search=&page_number=1", "GET /api/v1/hr/jobs?search=&page_number=1",
@@ -962,9 +963,11 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("no answer") << noAnswer() << kUnknownOutcome + kAdvice;
         QTest::newRow("server error")
-            << FakeResponse::error(500, "Veritabanı meşgul.") << "Veritabanı meşgul." + kAdvice;
+            << FakeResponse::error(500, "Veritabanı meşgul.")
+            << "Veritabanı meşgul. İşlem yine de kaydedilmiş olabilir." + kAdvice;
         QTest::newRow("payment required")
-            << FakeResponse::error(402, "Lisans süresi doldu.") << "Lisans süresi doldu." + kAdvice;
+            << FakeResponse::error(402, "Lisans süresi doldu.")
+            << "Lisans süresi doldu. İşlem yine de kaydedilmiş olabilir." + kAdvice;
     }
 
     void uncertainPostingIsCompletedByRetry()

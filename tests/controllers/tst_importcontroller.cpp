@@ -26,9 +26,10 @@ const QString kPreviewReady
 const QString kReplayed = QStringLiteral("Belge daha önce uygulanmış; tekrar stok yazılmadı.");
 const QString kUncertain = QStringLiteral(" Sonuç belirsiz. Aynı aktarımı yeniden deneyin.");
 const QString kTemplateNotSaved = QStringLiteral("Dosya kaydedilemedi; başka bir konum seçin.");
-const QString kUnknownOutcome = QStringLiteral("Sunucudan yanıt alınamadı; işlem kaydedilmiş "
-                                               "olabilir. Listeyi kontrol edin ya da aynı isteği "
-                                               "tekrar deneyin.");
+const QString kUnknownOutcome
+    = QStringLiteral("Sunucudan yanıt alınamadı; işlem kaydedilmiş olabilir.");
+const QString kUnreadable
+    = QStringLiteral("Sunucunun yanıtı okunamadı; işlem kaydedilmiş olabilir.");
 constexpr qint64 kLimit = 5242880;
 
 QJsonObject stockRow(const QString &sku, const QString &warehouse, const QString &operation)
@@ -360,7 +361,8 @@ private slots:
         QTest::addColumn<FakeResponse>("answer");
         QTest::addColumn<QString>("message");
         QTest::newRow("HTTP 500") << FakeResponse::error(500, "Sunucu hatası.")
-                                  << QStringLiteral("Sunucu hatası.");
+                                  << QStringLiteral(
+                                         "Sunucu hatası. İşlem yine de kaydedilmiş olabilir.");
         QTest::newRow("no answer") << closedConnection() << kUnknownOutcome;
         // A success that cannot be read may still have written the stock.
         const QString generic = WrongShapes::writeSentence();

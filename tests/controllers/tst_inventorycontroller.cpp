@@ -225,6 +225,125 @@ private slots:
         QCOMPARE(inventory->notification(), WrongShapes::sentence());
     }
 
+    // A reference record whose fields have other types than the pages and
+    // the product list read (a unit's id an array, its code a number, a
+    // rate a number): the whole read fails as one of the wrong shape, and
+    // the chain stops there with nothing of it installed.
+    void wrongTypedReferenceRecordsStopTheChain_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QJsonValue>("answer");
+        QTest::addColumn<QStringList>("filled");
+        const QJsonObject unit { { "id", "u1" }, { "code", "ADET" }, { "name", "Adet" } };
+        const QJsonObject tax { { "id", "t1" }, { "name", "KDV 20" }, { "rate_percent", "20.0000" },
+            { "is_active", true } };
+        const auto with = [](QJsonObject record, const char *key, const QJsonValue &value) {
+            record.insert(QLatin1String(key), value);
+            return record;
+        };
+        QTest::newRow("unit id an array")
+            << kUnits << QJsonValue(QJsonArray { with(unit, "id", QJsonArray { "u1" }) })
+            << QStringList();
+        QTest::newRow("unit id empty")
+            << kUnits << QJsonValue(QJsonArray { unit, with(unit, "id", "") }) << QStringList();
+        QTest::newRow("unit code a number")
+            << kUnits << QJsonValue(QJsonArray { unit, with(unit, "code", 14) }) << QStringList();
+        QTest::newRow("unit not a record")
+            << kUnits << QJsonValue(QJsonArray { unit, "ADET" }) << QStringList();
+        QTest::newRow("category name a number")
+            << kCategories
+            << QJsonValue(envelope({ QJsonObject { { "id", "c1" }, { "name", 7 } } }))
+            << QStringList { "units" };
+        QTest::newRow("tax id a number")
+            << kTaxes << QJsonValue(QJsonArray { with(tax, "id", 1) })
+            << QStringList({ "units", "categories" });
+        QTest::newRow("tax rate a number")
+            << kTaxes << QJsonValue(QJsonArray { with(tax, "rate_percent", 20) })
+            << QStringList({ "units", "categories" });
+        QTest::newRow("warehouse active as text")
+            << kWarehouses
+            << QJsonValue(envelope({ QJsonObject { { "id", "w1" }, { "code", "MERKEZ" },
+                   { "name", "Merkez" }, { "is_active", "true" } } }))
+            << QStringList({ "units", "categories", "taxes" });
+    }
+
+    void wrongTypedReferenceRecordsStopTheChain()
+    {
+        QFETCH(QString, path);
+        QFETCH(QJsonValue, answer);
+        QFETCH(QStringList, filled);
+        serveReference();
+        rig->server.on("GET", path, FakeResponse::json(answer));
+        QVERIFY(signInAndSettle());
+        QVERIFY(!inventory->ready());
+        QCOMPARE(inventory->notification(), WrongShapes::sentence());
+        QCOMPARE(inventory->notificationContext(), QStringLiteral("inventory"));
+        QVERIFY(inventory->notificationError());
+        QCOMPARE(inventory->referenceError(), WrongShapes::sentence());
+        QCOMPARE(rig->sent().constLast().section(' ', 1).section('?', 0, 0), path);
+        QCOMPARE(!inventory->units().isEmpty(), filled.contains("units"));
+        QCOMPARE(!inventory->categories().isEmpty(), filled.contains("categories"));
+        QCOMPARE(!inventory->taxes().isEmpty(), filled.contains("taxes"));
+        QVERIFY(inventory->warehouses().isEmpty());
+        QVERIFY(!inventory->productsRead());
+        QCOMPARE(rig->reads(kProducts), 0);
+    }
+
+    // Why the reference data could not be read stays when the notice is
+    // closed, and goes once they are read.
+    void referenceErrorOutlivesTheNotice()
+    {
+        serveReference();
+        rig->server.on("GET", kCategories, FakeResponse::error(500, QStringLiteral("Okunamadı.")));
+        QVERIFY(signInAndSettle());
+        QCOMPARE(inventory->referenceError(), QStringLiteral("Okunamadı."));
+        inventory->dismissNotification();
+        QCOMPARE(inventory->notification(), QString());
+        QCOMPARE(inventory->referenceError(), QStringLiteral("Okunamadı."));
+
+        serveReference();
+        QVERIFY(rig->settle([this] { inventory->reloadAll(); }));
+        QVERIFY(inventory->ready());
+        QCOMPARE(inventory->referenceError(), QString());
+
+        // No units at all: said the same way, and gone with the sign-out.
+        rig->server.on("GET", kUnits, FakeResponse::json(QJsonArray()));
+        rig->session->logout();
+        QVERIFY(signInAndSettle());
+        QCOMPARE(inventory->referenceError(), kMissing);
+        rig->session->logout();
+        QTRY_COMPARE(inventory->referenceError(), QString());
+    }
+
+    // The page's refresh reads the reference data again before the lists;
+    // while a write runs, the lists now and the reference data after it.
+    void reloadAllReadsTheReferenceDataThenTheLists()
+    {
+        serveReference();
+        QVERIFY(signInAndSettle());
+        rig->server.clearRequests();
+        QVERIFY(rig->settle([this] { inventory->reloadAll(); }));
+        const QStringList order = rig->sent();
+        QCOMPARE(order.mid(0, 4),
+            QStringList({ QStringLiteral("GET /api/v1/units"),
+                QStringLiteral("GET /api/v1/lookups/categories?page_size=20"),
+                QStringLiteral("GET /api/v1/tax-rates"),
+                QStringLiteral("GET /api/v1/lookups/warehouses?is_active=true&page_size=20") }));
+        QCOMPARE(rig->reads(kProducts), 1);
+        QCOMPARE(rig->reads(kMovements), 1);
+        QCOMPARE(summaryReads(), 1);
+
+        rig->server.clearRequests();
+        ControllerTestAccess::setSaving(*inventory, true);
+        inventory->reloadAll();
+        QVERIFY(rig->drained());
+        QCOMPARE(rig->reads(kUnits), 0);
+        QCOMPARE(rig->reads(kProducts), 1);
+        ControllerTestAccess::setSaving(*inventory, false);
+        QVERIFY(rig->drained());
+        QCOMPARE(rig->reads(kUnits), 1);
+    }
+
     void answerOfAnAbandonedChainIsDropped()
     {
         serveReference();

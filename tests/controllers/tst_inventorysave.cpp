@@ -1,3 +1,4 @@
+#include "ApiResult.h"
 #include "InventoryRig.h"
 #include "WrongShapes.h"
 
@@ -8,6 +9,10 @@
 using namespace InventoryFixture;
 
 namespace {
+
+// What a product save advises when it may have been carried out.
+const QString kProductAdvice = QStringLiteral(
+    " Ürün listesi yeniden okundu; ürünü listede kontrol edin ya da aynı kaydı yeniden deneyin.");
 
 // A product as the editor loaded it, sale price 10.0000 at price version 4.
 QVariantMap loaded()
@@ -250,6 +255,113 @@ private slots:
         QVERIFY(inventory->notificationError());
     }
 
+    // A save whose outcome is unknown (a server error, the connection
+    // closed after the request left) is held: told as maybe saved, no other
+    // save goes meanwhile, and the retry sends the same body with the same
+    // version, so the server meets its own change again, not a conflict.
+    void uncertainSaveIsHeldAndSentAgainAsItWas_data()
+    {
+        QTest::addColumn<bool>("dropped");
+        QTest::newRow("server error") << false;
+        QTest::newRow("connection closed") << true;
+    }
+
+    void uncertainSaveIsHeldAndSentAgainAsItWas()
+    {
+        QFETCH(bool, dropped);
+        QVERIFY(ready());
+        const QString path = QStringLiteral("/api/v1/products/p1");
+        if (dropped)
+            rig->server.hangUpOnce("PATCH", path);
+        else
+            rig->server.on("PATCH", path, FakeResponse::error(500, QStringLiteral("Sunucu hatası.")));
+        QSignalSpy saved(inventory, &InventoryController::productSaved);
+        QVERIFY(rig->settle([&] {
+            inventory->saveProduct(loaded(), with(untouched(), { { "name", "Yeni ad" } }));
+        }));
+        QCOMPARE(saved.count(), 0);
+        QVERIFY(inventory->productPending());
+        QVERIFY(inventory->notificationError());
+        QVERIFY(inventory->notificationUncertain());
+        QCOMPARE(inventory->notificationContext(), QStringLiteral("product-edit"));
+        QCOMPARE(inventory->notification(),
+            (dropped ? ApiResult::answerLostMessage()
+                     : QStringLiteral("Sunucu hatası. İşlem yine de kaydedilmiş olabilir."))
+                + kProductAdvice);
+        QVERIFY(!inventory->productConflict());
+
+        // Another save waits for the held one.
+        const int sent = rig->server.requestCount();
+        inventory->saveProduct(loaded(), with(untouched(), { { "name", "Başka ad" } }));
+        QVERIFY(rig->drained());
+        QCOMPARE(rig->server.requestCount(), sent);
+
+        rig->server.on("PATCH", path, FakeResponse::json(QJsonObject::fromVariantMap(
+                                          with(loaded(), { { "name", "Yeni ad" } }))));
+        QVERIFY(rig->settle([this] { inventory->retryProduct(); }));
+        const QList<FakeRequest> patches = rig->server.requestsTo(path);
+        QCOMPARE(patches.size(), 2);
+        QCOMPARE(patches.at(1).body, patches.at(0).body);
+        QCOMPARE(compact(patches.at(1).json()),
+            QByteArray(R"({"expected_price_version":4,"name":"Yeni ad"})"));
+        QCOMPARE(saved.count(), 1);
+        QVERIFY(!inventory->productPending());
+        QCOMPARE(inventory->notification(), QStringLiteral("Ürün kaydedildi."));
+
+        // Nothing held: a retry sends nothing.
+        const int after = rig->server.requestCount();
+        inventory->retryProduct();
+        QVERIFY(rig->drained());
+        QCOMPARE(rig->server.requestCount(), after);
+    }
+
+    // A definite refusal keeps nothing; a refusal because the record changed
+    // meanwhile is told as such, until the next save.
+    void refusalKeepsNothing_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("conflict");
+        QTest::newRow("changed meanwhile") << 409 << true;
+        QTest::newRow("invalid") << 422 << false;
+    }
+
+    void refusalKeepsNothing()
+    {
+        QFETCH(int, status);
+        QFETCH(bool, conflict);
+        QVERIFY(ready());
+        const QString path = QStringLiteral("/api/v1/products/p1");
+        rig->server.on("PATCH", path, FakeResponse::error(status, QStringLiteral("Olmadı.")));
+        QVERIFY(rig->settle([&] {
+            inventory->saveProduct(loaded(), with(untouched(), { { "name", "Yeni ad" } }));
+        }));
+        QVERIFY(!inventory->productPending());
+        QVERIFY(!inventory->notificationUncertain());
+        QCOMPARE(inventory->productConflict(), conflict);
+
+        rig->server.on("PATCH", path, FakeResponse::json(QJsonObject::fromVariantMap(loaded())));
+        QVERIFY(rig->settle([&] {
+            inventory->saveProduct(loaded(), with(untouched(), { { "name", "Başka ad" } }));
+        }));
+        QCOMPARE(rig->server.requestsTo(path).size(), 2);
+        QVERIFY(!inventory->productConflict());
+    }
+
+    // The end of the session drops a held save.
+    void signOutDropsTheHeldSave()
+    {
+        QVERIFY(ready());
+        rig->server.on("PATCH", QStringLiteral("/api/v1/products/p1"),
+            FakeResponse::error(503, QStringLiteral("Sunucu hatası.")));
+        QVERIFY(rig->settle([&] {
+            inventory->saveProduct(loaded(), with(untouched(), { { "name", "Yeni ad" } }));
+        }));
+        QVERIFY(inventory->productPending());
+        rig->session->logout();
+        QTRY_VERIFY(!inventory->productPending());
+        QVERIFY(!inventory->productConflict());
+    }
+
     // A save answered with values of other types than a product has is not
     // shown as saved (no product built from them, no list read again): the
     // product may have been saved, and the editor says so.
@@ -274,12 +386,13 @@ private slots:
         }));
         QCOMPARE(saved.count(), 0);
         QVERIFY(!inventory->saving());
-        QCOMPARE(inventory->notification(), WrongShapes::writeSentence());
+        QCOMPARE(inventory->notification(), WrongShapes::writeSentence() + kProductAdvice);
         QCOMPARE(inventory->notificationContext(), QStringLiteral("product-edit"));
         QVERIFY(inventory->notificationError());
-        // It may have been saved: told as not known, not as refused.
+        // It may have been saved: told as not known, not as refused, and the
+        // product list is read again to show it.
         QVERIFY(inventory->notificationUncertain());
-        QCOMPARE(rig->reads(kProducts), reads);
+        QCOMPARE(rig->reads(kProducts), reads + 1);
     }
 
     void idIsOneEncodedSegment()
@@ -329,12 +442,18 @@ private slots:
         QCOMPARE(rig->reads(kUnits), 2);
         QCOMPARE(rig->reads(kWarehouses), 2);
 
-        // Read once: the next save reads nothing more.
+        // Read once: the next save reads nothing more. A save whose outcome
+        // is unknown is held, and goes again as it was.
         rig->server.on("PATCH", QStringLiteral("/api/v1/products/p1"),
             FakeResponse::json(QJsonObject::fromVariantMap(loaded())));
+        QCOMPARE(inventory->productPending(), status >= 500);
         QVERIFY(rig->settle([&] {
-            inventory->saveProduct(loaded(), with(untouched(), { { "name", "Başka ad" } }));
+            if (inventory->productPending())
+                inventory->retryProduct();
+            else
+                inventory->saveProduct(loaded(), with(untouched(), { { "name", "Başka ad" } }));
         }));
+        QVERIFY(!inventory->productPending());
         QCOMPARE(rig->reads(kUnits), 2);
     }
 

@@ -15,9 +15,11 @@ namespace {
 const QString kProducts = QStringLiteral("/api/v1/products/");
 const QString kConversion = QStringLiteral("/api/v1/stock/conversion");
 const QString kSaved = QStringLiteral("Ambalaj tanımı kaydedildi.");
-const QString kDefinitionUnknown
-    = QStringLiteral("Ambalaj tanımının sonucu bilinmiyor; ambalaj kaydedilmiş olabilir. Aynı "
-                     "tanımı tekrar göndermeyin; yeniden okunan ambalaj listesini kontrol edin.");
+// What a definition whose outcome is unknown advises, after what came back.
+const QString kDefinitionAdvice = QStringLiteral(
+    " Ambalaj tanımının sonucu bilinmiyor. Aynı tanımı tekrar göndermeyin; yeniden "
+    "okunan ambalaj listesini kontrol edin.");
+const QString kDefinitionUnknown = ApiResult::answerLostMessage() + kDefinitionAdvice;
 
 QString listPath(const QString &productId)
 {
@@ -430,8 +432,8 @@ private slots:
     // A definition carries no idempotency key: one that may have been made
     // says so, never to send it again, and sends the person to the list; the
     // sentence stays through the reload, and a failed reload adds its own. A
-    // state change sent twice changes nothing more, and keeps the client's
-    // sentence.
+    // state change sent twice changes nothing more: it says that it may have
+    // been carried out, and what to look at in the list read again.
     void aWriteOfUnknownOutcomeReloadsAndKeepsItsMessage_data()
     {
         QTest::addColumn<QByteArray>("method");
@@ -446,22 +448,26 @@ private slots:
         const FakeResponse listFails = FakeResponse::error(500, "Liste alınamadı.");
         const QString refusal = QStringLiteral("Ambalaj kullanımda.");
         QTest::newRow("definition, server error")
-            << QByteArray("POST") << serverError << list << true << kDefinitionUnknown;
+            << QByteArray("POST") << serverError << list << true
+            << "Geçici sunucu hatası. İşlem yine de kaydedilmiş olabilir." + kDefinitionAdvice;
         QTest::newRow("definition, connection closed")
             << QByteArray("POST") << FakeResponse::hangUp() << list << true << kDefinitionUnknown;
         QTest::newRow("definition, an answer that is no packaging")
             << QByteArray("POST") << FakeResponse::json(QJsonArray {}) << list << true
-            << kDefinitionUnknown;
+            << ApiResult::answerUnreadableMessage() + kDefinitionAdvice;
         QTest::newRow("definition, the reload fails too")
             << QByteArray("POST") << FakeResponse::hangUp() << listFails << true
             << kDefinitionUnknown + "\nListe alınamadı.";
         QTest::newRow("definition refused")
             << QByteArray("POST") << refused << list << false << refusal;
-        QTest::newRow("state change, server error") << QByteArray("PATCH") << serverError << list
-                                                    << true << "Geçici sunucu hatası.";
+        const QString stateAdvice
+            = QStringLiteral(" Ambalaj listesi yeniden okundu; ambalajın durumunu kontrol edin.");
+        QTest::newRow("state change, server error")
+            << QByteArray("PATCH") << serverError << list << true
+            << "Geçici sunucu hatası. İşlem yine de kaydedilmiş olabilir." + stateAdvice;
         QTest::newRow("state change, connection closed")
             << QByteArray("PATCH") << FakeResponse::hangUp() << list << true
-            << ApiResult::unknownOutcomeMessage();
+            << ApiResult::answerLostMessage() + stateAdvice;
         QTest::newRow("state change refused")
             << QByteArray("PATCH") << refused << list << false << refusal;
     }
@@ -669,7 +675,8 @@ private slots:
         }
         QVERIFY(rig.idle());
         QCOMPARE(rig.packagings->message(),
-            op == "create" ? kDefinitionUnknown + "\n" + WrongShapes::sentence()
+            op == "create" ? ApiResult::answerUnreadableMessage() + kDefinitionAdvice + "\n"
+                    + WrongShapes::sentence()
                            : WrongShapes::sentence());
         QVERIFY(rig.packagings->failed());
         QCOMPARE(rig.packagings->catalogs().value("P-1"), QVariant(kept.toVariantList()));

@@ -622,13 +622,13 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("server error")
             << FakeResponse::error(500, QStringLiteral("Geçici sunucu hatası."))
-            << QStringLiteral("Geçici sunucu hatası.");
+            << QStringLiteral("Geçici sunucu hatası. İşlem yine de kaydedilmiş olabilir.");
         QTest::newRow("connection closed") << closedConnection() << kUnknownOutcome;
         QTest::newRow("payment required")
             << FakeResponse::error(402, QStringLiteral("Lisans süresi doldu."))
-            << QStringLiteral("Lisans süresi doldu.");
+            << QStringLiteral("Lisans süresi doldu. İşlem yine de kaydedilmiş olabilir.");
         QTest::newRow("success that is no JSON")
-            << FakeResponse::text("tamam", "text/plain") << kUnknownOutcome;
+            << FakeResponse::text("tamam", "text/plain") << kUnreadable;
     }
 
     void unknownOutcomeKeepsTheWriteForARetry()
@@ -1020,7 +1020,7 @@ private slots:
         rig.photos->saveSettings(true, "b1g", "", false);
         QVERIFY(rig.idle());
         QVERIFY(rig.photos->pending());
-        QCOMPARE(rig.photos->message(), "Hata." + kUncertain);
+        QCOMPARE(rig.photos->message(), "Hata. İşlem yine de kaydedilmiş olabilir." + kUncertain);
         rig.server.on("PUT", kSettingsPath, FakeResponse::json(settingsAnswer(6)));
         rig.photos->retry();
         QVERIFY(rig.idle());

@@ -196,7 +196,8 @@ private slots:
         QVERIFY(rig.idle());
         QVERIFY(rig.photos->pending());
         QVERIFY(rig.photos->failed());
-        QCOMPARE(rig.photos->message(), "Ağ geçidi." + kUncertain);
+        QCOMPARE(
+            rig.photos->message(), "Ağ geçidi. İşlem yine de kaydedilmiş olabilir." + kUncertain);
         const QByteArray kept = rig.photos->keptBody();
         QCOMPARE(kept.size(), 4096);
         const FakeRequest first = rig.server.requestsTo(kPreviewPath).constLast();
@@ -206,7 +207,8 @@ private slots:
         rig.photos->saveMapping(QUrl::fromLocalFile(dir.filePath("liste.xlsx")));
         QCOMPARE(rig.api.inFlightCount(), 0);
         QVERIFY(rig.photos->pending());
-        QCOMPARE(rig.photos->message(), "Ağ geçidi." + kUncertain);
+        QCOMPARE(
+            rig.photos->message(), "Ağ geçidi. İşlem yine de kaydedilmiş olabilir." + kUncertain);
 
         if (signOut) {
             rig.session->logout();

@@ -927,7 +927,9 @@ private slots:
         }
         // A claim is a write: one that may have been made says so.
         QCOMPARE(rig.pos->message(),
-            op == "claim" ? WrongShapes::writeSentence() : WrongShapes::sentence());
+            op == "claim" ? WrongShapes::writeSentence()
+                    + " Fişi yeniden açıp durumunu kontrol edin; yeniden göndermeyin."
+                          : WrongShapes::sentence());
         QVERIFY(rig.pos->failed());
     }
 };

@@ -500,7 +500,8 @@ private slots:
         purchases->retry();
         QVERIFY(settle());
         QVERIFY(purchases->pending());
-        QCOMPARE(purchases->message(), QString("Beklenmeyen sunucu hatası.") + kUncertain);
+        QCOMPARE(purchases->message(),
+            QString("Beklenmeyen sunucu hatası. İşlem yine de kaydedilmiş olabilir.") + kUncertain);
 
         const QList<FakeRequest> sent = rig->server.requestsTo(kReceipts);
         QCOMPARE(sent.size(), 2);

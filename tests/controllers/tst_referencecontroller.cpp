@@ -14,9 +14,10 @@ namespace {
 
 const QString kBase = QStringLiteral("/api/v1/reference-data/");
 const QString kUncertain = QStringLiteral(" Sonuç belirsiz; aynı işlemi tekrar kontrol edin.");
-const QString kUnknownOutcome = QStringLiteral("Sunucudan yanıt alınamadı; işlem kaydedilmiş "
-                                               "olabilir. Listeyi kontrol edin ya da aynı isteği "
-                                               "tekrar deneyin.");
+const QString kUnknownOutcome
+    = QStringLiteral("Sunucudan yanıt alınamadı; işlem kaydedilmiş olabilir.");
+const QString kUnreadable
+    = QStringLiteral("Sunucunun yanıtı okunamadı; işlem kaydedilmiş olabilir.");
 
 QJsonObject listAnswer(int count, int total, const QString &prefix = QStringLiteral("r"))
 {
@@ -415,15 +416,15 @@ private slots:
         QTest::newRow("no reply at all") << noReply() << kUnknownOutcome;
         QTest::newRow("server error")
             << FakeResponse::error(500, QStringLiteral("Geçici sunucu hatası."))
-            << QStringLiteral("Geçici sunucu hatası.");
-        QTest::newRow("success with an empty body") << FakeResponse::empty(200) << kUnknownOutcome;
+            << QStringLiteral("Geçici sunucu hatası. İşlem yine de kaydedilmiş olabilir.");
+        QTest::newRow("success with an empty body") << FakeResponse::empty(200) << kUnreadable;
         QTest::newRow("success that is no JSON")
-            << FakeResponse::text("kaydedildi", "text/plain") << kUnknownOutcome;
+            << FakeResponse::text("kaydedildi", "text/plain") << kUnreadable;
         // A list where the saved record belongs is no success either.
         QTest::newRow("success that is no record")
-            << FakeResponse::json(QJsonArray()) << kUnknownOutcome;
+            << FakeResponse::json(QJsonArray()) << kUnreadable;
         QTest::newRow("record whose id is no text")
-            << FakeResponse::json(QJsonObject { { "id", 7 }, { "code", "M2" } }) << kUnknownOutcome;
+            << FakeResponse::json(QJsonObject { { "id", 7 }, { "code", "M2" } }) << kUnreadable;
     }
 
     void unknownOutcomeKeepsTheWriteForARetry()

@@ -230,7 +230,7 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("server error")
             << FakeResponse::error(500, QStringLiteral("Sunucu yanıt veremedi."))
-            << QStringLiteral("Sunucu yanıt veremedi.");
+            << QStringLiteral("Sunucu yanıt veremedi. İşlem yine de kaydedilmiş olabilir.");
         FakeResponse closed;
         closed.delivery = FakeResponse::Delivery::CloseWithoutReply;
         QTest::newRow("connection closed without a reply") << closed << QString();

@@ -13,8 +13,7 @@ Q_DECLARE_METATYPE(AnswerReader::Fields)
 namespace {
 
 const QString kGeneric = QStringLiteral("Sunucu isteği tamamlayamadı. Yeniden deneyin.");
-const QString kUnknown = QStringLiteral("Sunucudan yanıt alınamadı; işlem kaydedilmiş olabilir. "
-                                        "Listeyi kontrol edin ya da aynı isteği tekrar deneyin.");
+const QString kUnknown = QStringLiteral("Sunucunun yanıtı okunamadı; işlem kaydedilmiş olabilir.");
 
 QJsonValue json(const char *text)
 {
@@ -327,6 +326,7 @@ void TestAnswerReader::writtenFailuresPassUnchanged()
     QVERIFY(!kept.uncertain);
     QCOMPARE(kept.message, refused.message);
 
+    // A request that never left says so.
     ApiResult lost;
     lost.status = 0;
     lost.uncertain = true;

@@ -36,9 +36,14 @@ struct Results
 
 const QString kNoConnection = QStringLiteral(
     "Sunucuya bağlanılamadı. Adresi, bağlantıyı ve HTTPS sertifikasını kontrol edin.");
-const QString kUnknownOutcome = QStringLiteral("Sunucudan yanıt alınamadı; işlem kaydedilmiş "
-                                               "olabilir. Listeyi kontrol edin ya da aynı isteği "
-                                               "tekrar deneyin.");
+// A write whose answer was lost, or came and could not be read, may have
+// been carried out; a read whose answer was lost could still connect.
+const QString kUnknownOutcome
+    = QStringLiteral("Sunucudan yanıt alınamadı; işlem kaydedilmiş olabilir.");
+const QString kUnreadable
+    = QStringLiteral("Sunucunun yanıtı okunamadı; işlem kaydedilmiş olabilir.");
+const QString kReadLost
+    = QStringLiteral("Sunucudan yanıt alınamadı. Bağlantıyı kontrol edip yeniden deneyin.");
 const QString kGeneric = QStringLiteral("Sunucu isteği tamamlayamadı. Yeniden deneyin.");
 
 quint16 closedPort()
@@ -431,9 +436,9 @@ void TestApiClient::outcomeOverHttp_data()
     const QByteArray json = "application/json";
     QTest::newRow("200 array") << QByteArray("GET") << 200 << QByteArray("[]") << json << true << false << QString();
     QTest::newRow("200 empty") << QByteArray("POST") << 200 << QByteArray() << json << false << true
-                               << kUnknownOutcome;
+                               << kUnreadable;
     QTest::newRow("200 html") << QByteArray("POST") << 200 << QByteArray("<html>")
-                              << QByteArray("text/html") << false << true << kUnknownOutcome;
+                              << QByteArray("text/html") << false << true << kUnreadable;
     QTest::newRow("200 html to a read") << QByteArray("GET") << 200 << QByteArray("<html>")
                                         << QByteArray("text/html") << false << true << generic;
     QTest::newRow("402 get") << QByteArray("GET") << 402 << QByteArray() << QByteArray() << false << false << generic;
@@ -604,10 +609,10 @@ void TestApiClient::sentenceByFailureKind_data()
     const QList<Kind> kinds = {
         { "refused", 0, kNoConnection, kNoConnection },
         { "untrusted certificate", 0, kNoConnection, kNoConnection },
-        { "closed after the request", 0, kUnknownOutcome, kNoConnection },
-        { "reset after the request", 0, kUnknownOutcome, kNoConnection },
-        { "closed mid-body", 200, kUnknownOutcome, kGeneric },
-        { "empty success", 200, kUnknownOutcome, kGeneric },
+        { "closed after the request", 0, kUnknownOutcome, kReadLost },
+        { "reset after the request", 0, kUnknownOutcome, kReadLost },
+        { "closed mid-body", 200, kUnreadable, kGeneric },
+        { "empty success", 200, kUnreadable, kGeneric },
         { "server error", 500, kGeneric, kGeneric },
         // The sign-in changes no record: signing in again is safe.
         { "sign-in closed after the request", 0, kNoConnection, kNoConnection },

@@ -49,14 +49,16 @@ void TestApiClientDeadline::deadlineEndsATrickle()
 
 // Servers that hold their answers past the deadline. A write that left may
 // have been carried out, and says so, with a body or without one (a request
-// without a body is never told sent by the network library); a read could
-// not connect, and neither could a write whose secure connection never
-// finished its handshake. All wait out the same deadline together.
+// without a body is never told sent by the network library); a read that
+// left got no answer, which is no failure to connect; a write whose secure
+// connection never finished its handshake could not connect. All wait out
+// the same deadline together.
 void TestApiClientDeadline::deadlineBeforeTheAnswer()
 {
     const QString path = QStringLiteral("/api/v1/finance/operations");
-    const QString done = QStringLiteral("Sunucudan yanıt alınamadı; işlem kaydedilmiş olabilir. "
-                                        "Listeyi kontrol edin ya da aynı isteği tekrar deneyin.");
+    const QString done = QStringLiteral("Sunucudan yanıt alınamadı; işlem kaydedilmiş olabilir.");
+    const QString readLost
+        = QStringLiteral("Sunucudan yanıt alınamadı. Bağlantıyı kontrol edip yeniden deneyin.");
     const QString noConnection = QStringLiteral(
         "Sunucuya bağlanılamadı. Adresi, bağlantıyı ve HTTPS sertifikasını kontrol edin.");
 
@@ -110,7 +112,7 @@ void TestApiClientDeadline::deadlineBeforeTheAnswer()
         { QStringLiteral("POST"), done },
         { QStringLiteral("bodyless"), done },
         { QStringLiteral("bodyless over TLS"), done },
-        { QStringLiteral("GET"), noConnection },
+        { QStringLiteral("GET"), readLost },
         { QStringLiteral("handshake never done"), noConnection },
     };
     for (auto row = expected.cbegin(); row != expected.cend(); ++row) {

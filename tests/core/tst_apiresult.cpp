@@ -13,9 +13,12 @@ const QString kNoConnection = QStringLiteral(
     "Sunucuya bağlanılamadı. Adresi, bağlantıyı ve HTTPS sertifikasını kontrol edin.");
 const QString kRedirect = QStringLiteral("Sunucu yönlendirme döndürüyor. Doğrudan API adresini girin.");
 const QString kExpired = QStringLiteral("Oturumunuzun süresi doldu. Yeniden giriş yapın.");
-const QString kUnknownOutcome = QStringLiteral("Sunucudan yanıt alınamadı; işlem kaydedilmiş "
-                                               "olabilir. Listeyi kontrol edin ya da aynı isteği "
-                                               "tekrar deneyin.");
+const QString kUnknownOutcome
+    = QStringLiteral("Sunucudan yanıt alınamadı; işlem kaydedilmiş olabilir.");
+const QString kUnreadable
+    = QStringLiteral("Sunucunun yanıtı okunamadı; işlem kaydedilmiş olabilir.");
+const QString kReadLost
+    = QStringLiteral("Sunucudan yanıt alınamadı. Bağlantıyı kontrol edip yeniden deneyin.");
 
 QByteArray errorBody(const QString &message, const QStringList &fields = {})
 {
@@ -70,9 +73,9 @@ void TestApiResult::outcome_data()
         << 200 << false << QByteArray("[1]") << QByteArray("text/html") << json << QByteArray("GET")
         << true << false << QString();
     QTest::newRow("200 empty body") << 200 << false << QByteArray() << json << json
-                                    << QByteArray("POST") << false << true << kUnknownOutcome;
+                                    << QByteArray("POST") << false << true << kUnreadable;
     QTest::newRow("204 empty body") << 204 << false << QByteArray() << QByteArray() << json
-                                    << QByteArray("PUT") << false << true << kUnknownOutcome;
+                                    << QByteArray("PUT") << false << true << kUnreadable;
     QTest::newRow("204 empty body to a read")
         << 204 << false << QByteArray() << QByteArray() << json << QByteArray("GET") << false
         << true << kGeneric;
@@ -156,8 +159,8 @@ void TestApiResult::outcome()
     QCOMPARE(result.raw, body);
 }
 
-// Without an HTTP status, a write that left whole may have been carried out;
-// one that never left, and every read, could not connect.
+// Without an HTTP status, a write that left whole may have been carried out,
+// and a read that left got no answer; one that never left could not connect.
 void TestApiResult::noStatusSentence_data()
 {
     QTest::addColumn<QByteArray>("method");
@@ -171,7 +174,7 @@ void TestApiResult::noStatusSentence_data()
     QTest::newRow("delete written") << QByteArray("DELETE") << true << kUnknownOutcome;
     QTest::newRow("lower-case get is a write") << QByteArray("get") << true << kUnknownOutcome;
     QTest::newRow("get never left") << QByteArray("GET") << false << kNoConnection;
-    QTest::newRow("get written") << QByteArray("GET") << true << kNoConnection;
+    QTest::newRow("get written") << QByteArray("GET") << true << kReadLost;
 }
 
 void TestApiResult::noStatusSentence()

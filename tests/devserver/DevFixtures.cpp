@@ -107,6 +107,27 @@ bool DevFixtures::changedAt(const QString &path) const
     return m_shared->objects.contains(path) || m_shared->lists.contains(path);
 }
 
+QStringList DevFixtures::records(const QString &prefix) const
+{
+    QStringList paths;
+    const auto below = [&prefix](const QString &path) {
+        if (!path.startsWith(prefix) || path.size() == prefix.size())
+            return false;
+        const QString rest = path.mid(prefix.size());
+        return !rest.contains(QLatin1Char('/')) && !rest.contains(QLatin1Char('~'));
+    };
+    for (auto it = m_shared->files.constBegin(); it != m_shared->files.constEnd(); ++it) {
+        if (below(it.key()) && it.value().isObject())
+            paths.append(it.key());
+    }
+    for (auto it = m_shared->objects.constBegin(); it != m_shared->objects.constEnd(); ++it) {
+        if (below(it.key()) && !paths.contains(it.key()))
+            paths.append(it.key());
+    }
+    paths.sort();
+    return paths;
+}
+
 QString DevFixtures::text(const QJsonObject &object, const QString &key)
 {
     const QJsonValue value = object.value(key);

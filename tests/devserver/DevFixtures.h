@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -30,6 +31,9 @@ public:
     QJsonDocument file(const QString &path) const;
     // Whether a write of the run changed what "GET <path>" answers.
     bool changedAt(const QString &path) const;
+    // The paths one segment below `prefix` ("/api/v1/sales/") that hold a
+    // record: a fixture file's object or one that a write put there, sorted.
+    QStringList records(const QString &prefix) const;
 
     // The object that "GET <path>" answers, or an empty object.
     QJsonObject object(const QString &path) const;

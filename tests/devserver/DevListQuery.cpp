@@ -2,7 +2,6 @@
 
 #include "DevDecimal.h"
 #include "DevFixtures.h"
-#include "DevPricing.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -159,129 +158,6 @@ void vehicleTotals(
     answer->insert(QStringLiteral("summary"), summary);
 }
 
-// A report's summary cards of the rows that match: each card whose label
-// `figures` names shows that figure.
-void summarise(QJsonObject *answer, const QHash<QString, QString> &figures)
-{
-    QJsonArray cards = answer->value(QStringLiteral("summary")).toArray();
-    for (qsizetype i = 0; i < cards.size(); ++i) {
-        QJsonObject card = cards.at(i).toObject();
-        const QString label = DevFixtures::text(card, QStringLiteral("label"));
-        if (figures.contains(label))
-            card.insert(QStringLiteral("value"), figures.value(label));
-        cards.replace(i, card);
-    }
-    answer->insert(QStringLiteral("summary"), cards);
-}
-
-QString money(Value value)
-{
-    return DevPricing::turkishAmount(value) + QStringLiteral(" TRY");
-}
-
-int counted(const QJsonArray &rows, const char *key, const char *value)
-{
-    int count = 0;
-    for (const QJsonValue &row : rows)
-        count += DevFixtures::text(row.toObject(), QLatin1String(key)) == QLatin1String(value);
-    return count;
-}
-
-// The sales report: net sales (returns are already taken off each day),
-// with tax, the documents, and the net of an average document.
-void salesTotals(
-    QJsonObject *answer, const QJsonArray &matches, const QJsonArray &, const QJsonArray &)
-{
-    const Value net = sum(matches, "net_total");
-    qint64 documents = 0;
-    for (const QJsonValue &row : matches)
-        documents += row.toObject().value(QStringLiteral("document_count")).toInteger();
-    summarise(answer,
-        { { QStringLiteral("Net satış"), money(net) },
-            { QStringLiteral("KDV dahil satış"), money(sum(matches, "grand_total")) },
-            { QStringLiteral("Belge sayısı"), QString::number(documents) },
-            { QStringLiteral("Ortalama sepet"),
-                money(documents ? DevDecimal::divide(net, DevDecimal::units(documents)) : 0) } });
-}
-
-// The sales report by month ("group_by" "MONTH"): the days of a month in
-// one row, its counts and amounts added up, and each bar measured against
-// the largest month. The fixtures keep no customer of a sale, so a month
-// counts the customers of each of its days.
-QJsonArray salesByMonth(const QJsonArray &days, const FakeRequest &request, QJsonObject *answer)
-{
-    if (request.queryValue(QStringLiteral("group_by")) != QLatin1String("MONTH"))
-        return days;
-    static const char *const counts[] = { "document_count", "customer_count" };
-    static const char *const amounts[]
-        = { "net_total", "tax_total", "grand_total", "return_total" };
-    QMap<QString, QJsonArray> byMonth;
-    for (const QJsonValue &day : days)
-        byMonth[DevFixtures::text(day.toObject(), QStringLiteral("period")).left(7)].append(day);
-    QList<QJsonObject> months;
-    QList<Value> totals;
-    Value largest = 0;
-    for (auto it = byMonth.cbegin(); it != byMonth.cend(); ++it) {
-        QJsonObject month { { QStringLiteral("period"), it.key() } };
-        for (const char *key : counts) {
-            qint64 count = 0;
-            for (const QJsonValue &day : it.value())
-                count += day.toObject().value(QLatin1String(key)).toInteger();
-            month.insert(QLatin1String(key), count);
-        }
-        for (const char *key : amounts)
-            month.insert(QLatin1String(key), DevDecimal::format(sum(it.value(), key), 2));
-        totals.append(sum(it.value(), "grand_total"));
-        largest = qMax(largest, totals.constLast());
-        months.append(month);
-    }
-    QJsonArray answered;
-    for (qsizetype i = 0; i < months.size(); ++i) {
-        QJsonObject month = months.at(i);
-        month.insert(QStringLiteral("bar_percent"),
-            largest > 0 ? double(qRound64(double(totals.at(i)) * 1000 / double(largest))) / 10
-                        : 0.0);
-        answered.append(month);
-    }
-    answer->insert(QStringLiteral("title"), QStringLiteral("Aylık satış satırı"));
-    return answered;
-}
-
-// The stock report: the value of the stock, the products, those below
-// their minimum and those that did not move.
-void stockTotals(
-    QJsonObject *answer, const QJsonArray &matches, const QJsonArray &, const QJsonArray &)
-{
-    summarise(answer,
-        { { QStringLiteral("Stok değeri"), money(sum(matches, "stock_value_net")) },
-            { QStringLiteral("Ürün sayısı"), QString::number(matches.size()) },
-            { QStringLiteral("Kritik stok"),
-                QString::number(counted(matches, "stock_state", "LOW")) },
-            { QStringLiteral("Dönemde hareketsiz"),
-                QString::number(counted(matches, "stock_state", "IDLE")) } });
-}
-
-// The movement cost report: the cost that came in and went out, the
-// movements, and the change.
-void movementTotals(
-    QJsonObject *answer, const QJsonArray &matches, const QJsonArray &, const QJsonArray &)
-{
-    Value incoming = 0;
-    Value outgoing = 0;
-    split(matches, "total_cost_net", &incoming, &outgoing);
-    summarise(answer,
-        { { QStringLiteral("Giriş maliyeti"), money(incoming) },
-            { QStringLiteral("Çıkış maliyeti"), money(outgoing) },
-            { QStringLiteral("Hareket sayısı"), QString::number(matches.size()) },
-            { QStringLiteral("Net maliyet değişimi"), money(incoming - outgoing) } });
-}
-
-DevListQuery withTotals(DevListQuery query, decltype(DevListQuery::totals) totals)
-{
-    query.totals = std::move(totals);
-    return query;
-}
-
 DevListQuery list(QStringList searched, QList<Filter> filters = {})
 {
     DevListQuery query;
@@ -328,13 +204,6 @@ const QList<Listed> &lists()
                              equal("vehicle_id"), equal("work_order_id"), equal("kind") }),
                 366);
         vehicles.totals = vehicleTotals;
-        DevListQuery sales = withTotals(
-            period(list({ "period" }, { from("start_date", "period"), to("end_date", "period") }),
-                366),
-            salesTotals);
-        sales.grouped = salesByMonth;
-        Filter stockView = equal("stock_filter", "stock_state");
-        stockView.all = QStringLiteral("ALL");
         const DevListQuery contacts
             = list({ "name", "tax_number", "phone" }, { flag("is_active", true) });
         return QList<Listed> {
@@ -369,10 +238,24 @@ const QList<Listed> &lists()
             { at(QStringLiteral("catalogs(/%1)?/worksheet").arg(id)),
                 list({ "manufacturer_code", "name" }, { equal("category") }) },
             { at(QStringLiteral("hr/employees")), list({ "full_name", "employee_no" }) },
+            { at(QStringLiteral("hr/employees/%1/statement").arg(id)),
+                list({ "note", "job_code", "kind" }) },
+            { at(QStringLiteral("hr/employees/%1/rates").arg(id)), list({ "note", "basis" }) },
             { at(QStringLiteral("hr/jobs")), list({ "name", "code", "customer_name" }) },
             { at(QStringLiteral("hr/customers")), list({ "name", "code", "tax_number" }) },
-            { at(QStringLiteral("hr/assignments")), list({}, { equal("job_id") }) },
-            { at(QStringLiteral("hr/(attendance|payroll)")), list({}, { equal("employee_id") }) },
+            { at(QStringLiteral("hr/assignments")),
+                list({ "full_name", "employee_no", "duty" }, { equal("job_id") }) },
+            { at(QStringLiteral("hr/(attendance|payroll)")),
+                list({ "note", "job_code" }, { equal("employee_id") }) },
+            { at(QStringLiteral("finance/instruments/%1/events").arg(id)),
+                list({ "note", "status" }) },
+            { at(QStringLiteral("field/teams/%1/memberships").arg(id)),
+                list({ "name", "employee_no", "duty" }) },
+            { at(QStringLiteral("field/work-orders/%1/allocations").arg(id)),
+                list({ "product_name", "plate" }) },
+            { at(QStringLiteral("field/work-orders/%1/events").arg(id)), list({ "action" }) },
+            { at(QStringLiteral("field/work-orders/%1/entries").arg(id)),
+                list({ "label", "plate", "unit" }) },
             { at(QStringLiteral("field/dispatches")),
                 period(list({ "dispatch_no", "team_name", "plate", "customer_name", "job_name" },
                            { from("start_date", "period"), to("end_date", "period"),
@@ -407,19 +290,6 @@ const QList<Listed> &lists()
             { at(QStringLiteral("treasury/accounts")),
                 list({ "name", "code" }, { equal("kind") }) },
             { at(QStringLiteral("treasury/accounts/%1/entries").arg(id)), book },
-            { at(QStringLiteral("reports/sales")), sales },
-            { at(QStringLiteral("reports/stock")),
-                withTotals(list({ "product_code", "product_name", "warehouse_name" },
-                               { stockView, equal("warehouse_id"), equal("product_id"),
-                                   equal("category_id") }),
-                    stockTotals) },
-            { at(QStringLiteral("reports/movements")),
-                withTotals(period(list({ "document_no", "product_name", "warehouse_name" },
-                                      { from("start_date", "created_at"),
-                                          to("end_date", "created_at"), equal("warehouse_id"),
-                                          equal("product_id"), equal("category_id") }),
-                               366),
-                    movementTotals) },
         };
     }();
     return all;

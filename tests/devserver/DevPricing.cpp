@@ -4,6 +4,10 @@
 
 #include "DevServerKeys.h"
 
+#include <QCryptographicHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+
 namespace {
 
 const QString kApi = QStringLiteral("/api/v1");
@@ -63,17 +67,48 @@ QJsonObject DevPricing::party(const QJsonObject &body) const
     return snapshot;
 }
 
+DevDecimal::Value DevPricing::rounded(DevDecimal::Value value, int decimals)
+{
+    DevDecimal::Value step = 1;
+    for (int i = qBound(0, decimals, 4); i < 4; ++i)
+        step *= 10;
+    const DevDecimal::Value whole = value / step;
+    const DevDecimal::Value rest = value % step;
+    const DevDecimal::Value twice = (rest < 0 ? -rest : rest) * 2;
+    if (twice < step)
+        return whole * step;
+    return (value < 0 ? whole - 1 : whole + 1) * step;
+}
+
+DevPricing::Amounts DevPricing::amounts(DevDecimal::Value quantity, DevDecimal::Value unitPrice,
+    DevDecimal::Value discountRate, DevDecimal::Value taxRate)
+{
+    Amounts line;
+    line.subtotal = rounded(DevDecimal::multiply(quantity, unitPrice), 2);
+    line.discount = rounded(DevDecimal::percentOf(line.subtotal, discountRate), 2);
+    line.tax = rounded(DevDecimal::percentOf(line.subtotal - line.discount, taxRate), 2);
+    line.total = line.subtotal - line.discount + line.tax;
+    return line;
+}
+
+bool DevPricing::movesStock(const QJsonObject &line)
+{
+    return !text(line, QStringLiteral("product_id")).isEmpty()
+        && text(line, QStringLiteral("line_type")) != QLatin1String("LABOR");
+}
+
 // One line of a document as the server prices it: a product line takes its
 // name, code, unit and (unless the line brings its own price) its card or
-// cash sale price from the product; the tax rate the line names comes from
-// the reference data, and a line that names none is priced without tax.
-QJsonObject DevPricing::pricedLine(const QJsonObject &input) const
+// cash sale price, or for a purchase its purchase price, from the product;
+// a line without a product keeps the description and unit it brings.
+QJsonObject DevPricing::pricedLine(const QJsonObject &input, const QString &kind) const
 {
     QJsonObject line = input;
     const QString productId = text(input, QStringLiteral("product_id"));
-    const QJsonObject product = m_fixtures.row(kApi + QStringLiteral("/products"), productId);
+    const QJsonObject product = productId.isEmpty()
+        ? QJsonObject()
+        : m_fixtures.row(kApi + QStringLiteral("/products"), productId);
     QString price = text(input, QStringLiteral("unit_price_net"));
-    QString taxId = text(input, QStringLiteral("tax_rate_id"));
     if (!product.isEmpty()) {
         // A description typed on the line names it; else the product's name.
         const QString described = text(input, QStringLiteral("description")).trimmed();
@@ -87,9 +122,12 @@ QJsonObject DevPricing::pricedLine(const QJsonObject &input) const
         line.insert(QStringLiteral("brand_snapshot"), product.value(QStringLiteral("brand")));
         line.insert(QStringLiteral("model_snapshot"), product.value(QStringLiteral("model")));
         if (price.isEmpty()) {
+            const bool purchase = kind.startsWith(QLatin1String("PURCHASE_"));
             const bool cash = text(input, QStringLiteral("price_mode")) == QLatin1String("CASH");
-            price = text(product, QStringLiteral("sale_price_net"));
-            if (cash && !text(product, QStringLiteral("cash_sale_price_net")).isEmpty())
+            price = text(product,
+                purchase ? QStringLiteral("purchase_price_net") : QStringLiteral("sale_price_net"));
+            if (!purchase && cash
+                && !text(product, QStringLiteral("cash_sale_price_net")).isEmpty())
                 price = text(product, QStringLiteral("cash_sale_price_net"));
         }
     } else {
@@ -100,26 +138,21 @@ QJsonObject DevPricing::pricedLine(const QJsonObject &input) const
             line.insert(QStringLiteral("unit_snapshot"),
                 input.value(QStringLiteral("unit")).toString(QStringLiteral("Adet")));
     }
-    const DevDecimal::Value rate
-        = DevDecimal::parse(m_fixtures.row(kApi + QStringLiteral("/tax-rates"), taxId)
-                                .value(QStringLiteral("rate_percent"))
-                                .toString());
-    const DevDecimal::Value quantity = DevDecimal::parse(text(input, QStringLiteral("quantity")));
-    const DevDecimal::Value unitPrice = DevDecimal::parse(price);
-    const DevDecimal::Value gross = DevDecimal::multiply(quantity, unitPrice);
-    const DevDecimal::Value discount = DevDecimal::percentOf(
-        gross, DevDecimal::parse(text(input, QStringLiteral("discount_rate"))));
-    const DevDecimal::Value tax = DevDecimal::percentOf(gross - discount, rate);
-    line.insert(QStringLiteral("quantity"), DevDecimal::format(quantity, 3));
-    line.insert(QStringLiteral("unit_price_net"), DevDecimal::format(unitPrice, 4));
+    if (!line.contains(QStringLiteral("line_type")))
+        line.insert(QStringLiteral("line_type"),
+            product.isEmpty() ? QStringLiteral("LABOR") : QStringLiteral("PRODUCT"));
+    const QString taxId = text(input, QStringLiteral("tax_rate_id"));
+    line.insert(QStringLiteral("quantity"),
+        DevDecimal::format(DevDecimal::parse(text(input, QStringLiteral("quantity"))), 3));
+    line.insert(QStringLiteral("unit_price_net"), DevDecimal::format(DevDecimal::parse(price), 4));
     line.insert(QStringLiteral("discount_rate"),
         input.value(QStringLiteral("discount_rate")).toString(QStringLiteral("0")));
     line.insert(QStringLiteral("tax_rate_id"), taxId.isEmpty() ? QJsonValue() : QJsonValue(taxId));
-    line.insert(QStringLiteral("tax_rate_snapshot"), DevDecimal::format(rate, 0));
-    line.insert(QStringLiteral("line_subtotal"), DevDecimal::format(gross, 2));
-    line.insert(QStringLiteral("line_discount"), DevDecimal::format(discount, 2));
-    line.insert(QStringLiteral("line_tax"), DevDecimal::format(tax, 2));
-    line.insert(QStringLiteral("grand_total"), DevDecimal::format(gross - discount + tax, 2));
+    line.insert(QStringLiteral("tax_rate_snapshot"),
+        DevDecimal::format(
+            DevDecimal::parse(text(m_fixtures.row(kApi + QStringLiteral("/tax-rates"), taxId),
+                QStringLiteral("rate_percent"))),
+            0));
     return line;
 }
 
@@ -131,25 +164,84 @@ FakeResponse DevPricing::refusal()
         { QStringLiteral("lines") });
 }
 
-bool DevPricing::linesHold(const QJsonObject &body, FakeResponse *refusal) const
+FakeResponse DevPricing::stale()
 {
-    const QJsonArray lines = body.value(QStringLiteral("lines")).toArray();
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QJsonObject line = lines.at(i).toObject();
-        const QString at = QStringLiteral("lines.%1.").arg(i);
-        if (DevDecimal::parse(text(line, QStringLiteral("quantity"))) <= 0) {
-            *refusal = DevFixtures::refused(
-                QStringLiteral("Miktar sıfırdan büyük olmalı."), at + QStringLiteral("quantity"));
-            return false;
-        }
-        const QString tax = text(line, QStringLiteral("tax_rate_id"));
-        if (!tax.isEmpty() && m_fixtures.row(kApi + QStringLiteral("/tax-rates"), tax).isEmpty()) {
-            *refusal = DevFixtures::refused(
-                QStringLiteral("Vergi oranı bulunamadı."), at + QStringLiteral("tax_rate_id"));
-            return false;
-        }
+    return FakeResponse::error(409,
+        QStringLiteral("Belge hesaplandıktan sonra değişti; toplamı yeniden hesaplayıp "
+                       "kontrol edin."));
+}
+
+namespace {
+
+QJsonObject totalsOf(const DevPricing::Amounts &sum)
+{
+    return QJsonObject { { QStringLiteral("subtotal"), DevDecimal::format(sum.subtotal, 2) },
+        { QStringLiteral("discount_total"), DevDecimal::format(sum.discount, 2) },
+        { QStringLiteral("tax_total"), DevDecimal::format(sum.tax, 2) },
+        { QStringLiteral("grand_total"), DevDecimal::format(sum.total, 2) } };
+}
+
+void add(DevPricing::Amounts *sum, const DevPricing::Amounts &line)
+{
+    sum->subtotal += line.subtotal;
+    sum->discount += line.discount;
+    sum->tax += line.tax;
+    sum->total += line.total;
+}
+
+bool holds(const DevPricing::Amounts &sum)
+{
+    return DevDecimal::holds(sum.subtotal) && DevDecimal::holds(sum.total);
+}
+
+// The currency of a foreign-currency body, or an empty string for TRY.
+QString foreignCurrency(const QJsonObject &body)
+{
+    const QJsonObject fx = body.value(QStringLiteral("fx")).toObject();
+    const QString currency = text(fx, QStringLiteral("currency")).trimmed().toUpper();
+    return currency == QLatin1String("TRY") ? QString() : currency;
+}
+
+} // namespace
+
+QString DevPricing::stockEffect(const QJsonObject &body, const QString &kind,
+    const QJsonArray &lines, DevDecimal::Value total) const
+{
+    int material = 0;
+    for (const QJsonValue &line : lines)
+        material += movesStock(line.toObject());
+    const QString warehouse = m_fixtures
+                                  .row(kApi + QStringLiteral("/lookups/warehouses"),
+                                      text(body, QStringLiteral("warehouse_id")))
+                                  .value(QStringLiteral("name"))
+                                  .toString();
+    if (kind == QLatin1String("COLLECTION"))
+        return QStringLiteral("Stok değişmez; cari hesaba %1 TRY alacak işlenir.")
+            .arg(turkishAmount(total));
+    if (kind == QLatin1String("PAYMENT"))
+        return QStringLiteral("Stok değişmez; tedarikçi hesabına %1 TRY ödeme işlenir.")
+            .arg(turkishAmount(total));
+    if (kind == QLatin1String("DISPATCH"))
+        return QStringLiteral("Stok kaynak satışta işlendi; irsaliye stok değiştirmez.");
+    if (kind == QLatin1String("SALE") || kind == QLatin1String("INVOICE")) {
+        if (material == 0)
+            return QStringLiteral("Belgede malzeme kalemi yok; stok değişmez.");
+        return QStringLiteral("Kayıtta %1 kalem %2 stoktan düşülür.")
+            .arg(material)
+            .arg(warehouse.isEmpty() ? QStringLiteral("depodan") : warehouse);
     }
-    return true;
+    if (kind == QLatin1String("PROFORMA"))
+        return QStringLiteral("Proforma stok değiştirmez.");
+    if (kind == QLatin1String("PURCHASE_RECEIPT")) {
+        if (material == 0)
+            return QStringLiteral("Belgede malzeme kalemi yok; stok değişmez.");
+        return QStringLiteral("Kayıtta %1 kalem %2 girer.")
+            .arg(material)
+            .arg(warehouse.isEmpty() ? QStringLiteral("depoya") : warehouse);
+    }
+    if (kind == QLatin1String("QUOTE"))
+        return QStringLiteral("Teklif stok değiştirmez.");
+    return QStringLiteral("Sipariş stok hareketi oluşturmaz.");
 }
 
 QJsonObject DevPricing::calculate(
@@ -157,11 +249,15 @@ QJsonObject DevPricing::calculate(
 {
     QJsonObject answer;
     QJsonArray lines;
-    DevDecimal::Value subtotal = 0;
-    DevDecimal::Value discounts = 0;
-    DevDecimal::Value taxes = 0;
+    QJsonArray originalLines;
+    Amounts sum;
+    Amounts originalSum;
     const bool receipt = kind == QLatin1String("COLLECTION") || kind == QLatin1String("PAYMENT");
     const bool dispatch = kind == QLatin1String("DISPATCH");
+    const QString currency = foreignCurrency(body);
+    const QJsonObject fx = body.value(QStringLiteral("fx")).toObject();
+    const DevDecimal::Value rate = DevDecimal::parse(text(fx, QStringLiteral("rate")));
+    const bool foreign = !currency.isEmpty() && rate > 0 && !receipt && !dispatch;
     // A receipt is an amount; it has no lines.
     QJsonArray inputs = receipt ? QJsonArray() : body.value(QStringLiteral("lines")).toArray();
     if (dispatch) {
@@ -172,60 +268,67 @@ QJsonObject DevPricing::calculate(
         answer.insert(QStringLiteral("source_number"), source.value(QStringLiteral("document_no")));
     }
     for (const QJsonValue &value : inputs) {
-        QJsonObject line = pricedLine(value.toObject());
+        // A dispatch note ships the material of its source, not its labour.
+        if (dispatch && !movesStock(value.toObject()))
+            continue;
+        QJsonObject line = pricedLine(value.toObject(), kind);
         if (dispatch) {
             for (const char *key :
                 { "unit_price_net", "discount_rate", "tax_rate_id", "tax_rate_snapshot",
                     "line_subtotal", "line_discount", "line_tax", "grand_total" })
                 line.remove(QLatin1String(key));
-        } else {
-            subtotal += DevDecimal::parse(text(line, QStringLiteral("line_subtotal")));
-            discounts += DevDecimal::parse(text(line, QStringLiteral("line_discount")));
-            taxes += DevDecimal::parse(text(line, QStringLiteral("line_tax")));
+            lines.append(line);
+            continue;
         }
+        const DevDecimal::Value quantity
+            = DevDecimal::parse(text(line, QStringLiteral("quantity")));
+        const DevDecimal::Value discountRate
+            = DevDecimal::parse(text(line, QStringLiteral("discount_rate")));
+        const DevDecimal::Value taxRate = DevDecimal::parse(
+            m_fixtures
+                .row(kApi + QStringLiteral("/tax-rates"), text(line, QStringLiteral("tax_rate_id")))
+                .value(QStringLiteral("rate_percent"))
+                .toString());
+        DevDecimal::Value price = DevDecimal::parse(text(line, QStringLiteral("unit_price_net")));
+        if (foreign) {
+            // A price the line brings is in the document's currency; a card
+            // price is in TRY and stands for its share of the rate.
+            const bool own = !text(value.toObject(), QStringLiteral("unit_price_net")).isEmpty();
+            const DevDecimal::Value original = own ? price : DevDecimal::divide(price, rate);
+            if (own)
+                price = DevDecimal::multiply(original, rate);
+            const Amounts inCurrency = amounts(quantity, original, discountRate, taxRate);
+            add(&originalSum, inCurrency);
+            originalLines.append(QJsonObject {
+                { QStringLiteral("position"), int(originalLines.size() + 1) },
+                { QStringLiteral("quantity"), DevDecimal::format(quantity, 3) },
+                { QStringLiteral("unit_price_net"), DevDecimal::format(original, 4) },
+                { QStringLiteral("discount_total"), DevDecimal::format(inCurrency.discount, 2) },
+                { QStringLiteral("net_total"),
+                    DevDecimal::format(inCurrency.subtotal - inCurrency.discount, 2) },
+                { QStringLiteral("tax_total"), DevDecimal::format(inCurrency.tax, 2) },
+                { QStringLiteral("grand_total"), DevDecimal::format(inCurrency.total, 2) } });
+            line.insert(QStringLiteral("unit_price_net"), DevDecimal::format(price, 4));
+        }
+        const Amounts figures = amounts(quantity, price, discountRate, taxRate);
+        add(&sum, figures);
+        line.insert(QStringLiteral("line_subtotal"), DevDecimal::format(figures.subtotal, 2));
+        line.insert(QStringLiteral("line_discount"), DevDecimal::format(figures.discount, 2));
+        line.insert(QStringLiteral("line_tax"), DevDecimal::format(figures.tax, 2));
+        line.insert(QStringLiteral("grand_total"), DevDecimal::format(figures.total, 2));
         lines.append(line);
     }
-    DevDecimal::Value total = subtotal - discounts + taxes;
     if (held)
-        *held = DevDecimal::holds(subtotal) && DevDecimal::holds(total);
-    QString stockEffect;
+        *held = holds(sum) && holds(originalSum);
     if (receipt) {
-        total = DevDecimal::parse(text(body, QStringLiteral("amount")));
-        subtotal = total;
-        stockEffect = kind == QLatin1String("COLLECTION")
-            ? QStringLiteral("Stok değişmez; cari hesaba %1 TRY alacak işlenir.")
-                  .arg(turkishAmount(total))
-            : QStringLiteral("Stok değişmez; tedarikçi hesabına %1 TRY ödeme işlenir.")
-                  .arg(turkishAmount(total));
+        sum = Amounts();
+        sum.total = DevDecimal::parse(text(body, QStringLiteral("amount")));
+        sum.subtotal = sum.total;
         answer.insert(QStringLiteral("payment_terms"),
             QJsonObject { { QStringLiteral("mode"), QStringLiteral("CASH") },
                 { QStringLiteral("method"),
                     body.value(QStringLiteral("payment_method"))
                         .toString(QStringLiteral("CASH")) } });
-    } else if (dispatch) {
-        stockEffect = QStringLiteral("Stok kaynak satışta işlendi; irsaliye stok değiştirmez.");
-    } else if (kind == QLatin1String("SALE") || kind == QLatin1String("INVOICE")) {
-        stockEffect = QStringLiteral("Kayıtta %1 kalem %2 stoktan düşülür.")
-                          .arg(lines.size())
-                          .arg(m_fixtures
-                                   .row(kApi + QStringLiteral("/lookups/warehouses"),
-                                       text(body, QStringLiteral("warehouse_id")))
-                                   .value(QStringLiteral("name"))
-                                   .toString(QStringLiteral("depodan")));
-    } else if (kind == QLatin1String("PROFORMA")) {
-        stockEffect = QStringLiteral("Proforma stok değiştirmez.");
-    } else if (kind == QLatin1String("PURCHASE_RECEIPT")) {
-        stockEffect = QStringLiteral("Kayıtta %1 kalem %2 girer.")
-                          .arg(lines.size())
-                          .arg(m_fixtures
-                                   .row(kApi + QStringLiteral("/lookups/warehouses"),
-                                       text(body, QStringLiteral("warehouse_id")))
-                                   .value(QStringLiteral("name"))
-                                   .toString(QStringLiteral("depoya")));
-    } else if (kind == QLatin1String("QUOTE")) {
-        stockEffect = QStringLiteral("Teklif stok değiştirmez.");
-    } else {
-        stockEffect = QStringLiteral("Sipariş stok hareketi oluşturmaz.");
     }
     if (!answer.contains(QStringLiteral("payment_terms")))
         answer.insert(QStringLiteral("payment_terms"),
@@ -233,8 +336,8 @@ QJsonObject DevPricing::calculate(
                 ? body.value(QStringLiteral("payment_terms"))
                 : QJsonValue(
                     QJsonObject { { QStringLiteral("mode"), QStringLiteral("UNREVIEWED") } }));
-    answer.insert(QStringLiteral("document_date"),
-        body.value(QStringLiteral("document_date")).toString(DevFixtures::today()));
+    const QString date = text(body, QStringLiteral("document_date"));
+    answer.insert(QStringLiteral("document_date"), date.isEmpty() ? DevFixtures::today() : date);
     answer.insert(QStringLiteral("customer_snapshot"),
         dispatch ? source.value(QStringLiteral("snapshot"))
                        .toObject()
@@ -245,13 +348,38 @@ QJsonObject DevPricing::calculate(
         answer.insert(QStringLiteral("warehouse_name"),
             m_fixtures.row(kApi + QStringLiteral("/lookups/warehouses"), warehouse)
                 .value(QStringLiteral("name")));
-    answer.insert(QStringLiteral("stock_effect"), stockEffect);
-    answer.insert(QStringLiteral("subtotal"), DevDecimal::format(dispatch ? 0 : subtotal, 2));
-    answer.insert(QStringLiteral("discount_total"), DevDecimal::format(discounts, 2));
-    answer.insert(QStringLiteral("tax_total"), DevDecimal::format(taxes, 2));
-    answer.insert(QStringLiteral("grand_total"), DevDecimal::format(dispatch ? 0 : total, 2));
-    answer.insert(QStringLiteral("fx_snapshot"), QJsonValue::Null);
+    answer.insert(QStringLiteral("stock_effect"), stockEffect(body, kind, lines, sum.total));
+    const QJsonObject totals = totalsOf(sum);
+    for (auto it = totals.begin(); it != totals.end(); ++it)
+        answer.insert(it.key(), it.value());
+    if (foreign) {
+        QJsonObject snapshot {
+            { QStringLiteral("currency"), currency },
+            { QStringLiteral("rate"), DevDecimal::format(rate, 4) },
+            { QStringLiteral("rate_date"), fx.value(QStringLiteral("rate_date")) },
+            { QStringLiteral("side"),
+                fx.value(QStringLiteral("side")).toString(QStringLiteral("SELL")) },
+            { QStringLiteral("source"),
+                fx.value(QStringLiteral("source")).toString(QStringLiteral("MANUAL")) },
+            { QStringLiteral("snapshot_id"),
+                fx.value(QStringLiteral("snapshot_id")).isString()
+                    ? fx.value(QStringLiteral("snapshot_id"))
+                    : QJsonValue() },
+            { QStringLiteral("original_totals"), totalsOf(originalSum) },
+            { QStringLiteral("original_lines"), originalLines },
+        };
+        answer.insert(QStringLiteral("fx_snapshot"), snapshot);
+    } else {
+        answer.insert(QStringLiteral("fx_snapshot"), QJsonValue::Null);
+    }
     answer.insert(QStringLiteral("lines"), lines);
-    answer.insert(QStringLiteral("expected_hash"), DevServerKeys::tokenOf(body));
+    // The token of the draft and of what it came to: a save brings it back,
+    // and a draft that now comes to something else (another price, another
+    // name) is stale.
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    hash.addData(DevServerKeys::tokenOf(body).toLatin1());
+    hash.addData(QJsonDocument(answer).toJson(QJsonDocument::Compact));
+    answer.insert(
+        QStringLiteral("expected_hash"), QString::fromLatin1(hash.result().toHex().left(16)));
     return answer;
 }

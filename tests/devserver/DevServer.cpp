@@ -3,6 +3,7 @@
 #include "DevDecimal.h"
 #include "DevHostile.h"
 #include "DevListQuery.h"
+#include "DevServerReferences.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -135,6 +136,7 @@ bool DevServer::load(const QString &fixturesDir, QString *error)
     m_fixtures.setFolder(dir.filePath(QStringLiteral("resources")));
     m_documents.load(m_fixtures, &m_stock);
     m_stock.load(m_fixtures);
+    m_reports.load(m_fixtures, &m_stock);
     m_quotes.load(m_fixtures, &m_stock);
     m_products.load(m_fixtures, &m_stock);
     m_counts.load(m_fixtures, &m_products, &m_stock);
@@ -149,7 +151,8 @@ bool DevServer::load(const QString &fixturesDir, QString *error)
             + DevServerStock::fixedRoutes() + DevServerProducts::fixedRoutes()
             + DevServerCounts::fixedRoutes() + DevServerHr::fixedRoutes()
             + DevServerFinance::fixedRoutes() + DevServerCatalogs::fixedRoutes()
-            + DevServerLabels::fixedRoutes() + DevServerField::fixedRoutes()) {
+            + DevServerLabels::fixedRoutes() + DevServerField::fixedRoutes()
+            + DevServerReports::fixedRoutes() + DevServerPhotos::fixedRoutes()) {
         const qsizetype space = route.indexOf(QLatin1Char(' '));
         const QByteArray method = route.left(space).toLatin1();
         const QString path = route.mid(space + 1);
@@ -178,10 +181,16 @@ FakeResponse DevServer::serve(const FakeRequest &request, bool routed)
     const auto perform = [&] {
         FakeResponse answer;
         found = carryOut(oversizes(request) ? unpaged(request) : request, &answer);
+        if (found)
+            m_finance.dress(request, &answer);
         return found ? answer : missingAnswer(request);
     };
     const bool write = request.method != "GET";
-    const FakeResponse answer = write ? m_keys.answer(request, perform) : perform();
+    const QString user
+        = m_tokens.value(request.header("Authorization").mid(int(qstrlen("Bearer "))))
+              .value(QLatin1String("username"))
+              .toString();
+    const FakeResponse answer = write ? m_keys.answer(request, user, perform) : perform();
     return found ? dressed(request, answer) : answer;
 }
 
@@ -232,11 +241,13 @@ bool DevServer::carryOut(const FakeRequest &request, FakeResponse *response)
 bool DevServer::computed(const FakeRequest &request, FakeResponse *response)
 {
     return m_documents.answer(request, response) || m_quotes.answer(request, response)
-        || m_stock.answer(request, response) || m_products.answer(request, response)
+        || m_stock.answer(request, response) || m_reports.answer(request, response)
+        || m_products.answer(request, response)
         || m_counts.answer(request, response) || m_hr.answer(request, response)
         || m_finance.answer(request, response) || m_catalogs.answer(request, response)
         || m_labels.answer(request, response) || m_field.answer(request, response)
-        || m_photos.answer(request, response);
+        || m_photos.answer(request, response)
+        || DevServerReferences::answer(m_fixtures, request, response);
 }
 
 void DevServer::retypeOnce(const QByteArray &method, const QString &path)

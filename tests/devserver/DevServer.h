@@ -13,6 +13,7 @@
 #include "DevServerPhotos.h"
 #include "DevServerProducts.h"
 #include "DevServerQuotes.h"
+#include "DevServerReports.h"
 #include "DevServerStock.h"
 #include "FakeServer.h"
 
@@ -48,8 +49,8 @@
 // movements and their history (DevServerStock), products, their currency
 // references and repricing by a rate (DevServerProducts), stock counts
 // (DevServerCounts), HR postings (DevServerHr), finance and treasury
-// operations (DevServerFinance), catalog links, rules, discounts and plans
-// (DevServerCatalogs), labels (DevServerLabels), field work
+// operations (DevServerFinance, DevFinanceOperation), catalog links, rules,
+// discounts and plans (DevServerCatalogs), labels (DevServerLabels), field work
 // (DevServerField) and product photos (DevServerPhotos). What a write
 // changes is kept in the fixtures' record of the run (DevFixtures), so the
 // lists and records read afterwards show it; directory and settings writes
@@ -60,7 +61,10 @@
 // (DevListQuery), whether its rows come from a file or from records.
 // Computed answers come before the files'; a file stays only for what no
 // record can give (an imported file's plan, an internet search, a
-// document's picture).
+// document's picture). No figure is kept beside the records it describes:
+// balances, ledgers, dues and counts are worked out from the store when
+// they are read (DevLedgers, DevBookings), and every new id or number comes
+// from the store's one counter of its kind.
 // Every resource asks for a bearer token that a sign-in gave. A write with
 // an idempotency key is carried out once (DevServerKeys), and one with a
 // decimal the server cannot keep, or with a decimal sent as a number rather
@@ -81,6 +85,7 @@ public:
     QUrl url() const { return m_server.url(); }
     quint16 port() const { return m_server.port(); }
     FakeServer &server() { return m_server; }
+    const FakeServer &server() const { return m_server; }
     // "METHOD /path" of every resource, sorted.
     QStringList resources() const { return m_resources; }
     // Serves the hostile fixture set (DevHostile): long names with "&",
@@ -166,6 +171,7 @@ private:
     DevServerDocuments m_documents;
     DevServerQuotes m_quotes;
     DevServerStock m_stock;
+    DevServerReports m_reports;
     DevServerProducts m_products;
     DevServerCounts m_counts;
     DevServerHr m_hr;

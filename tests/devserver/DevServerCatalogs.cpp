@@ -4,6 +4,7 @@
 #include "DevPricing.h"
 #include "DevServerCounts.h"
 #include "DevServerKeys.h"
+#include "DevProductSections.h"
 #include "DevServerStock.h"
 
 #include <QJsonDocument>
@@ -633,9 +634,14 @@ FakeResponse DevServerCatalogs::previewPrices(const QJsonObject &body)
             rule.insert(it.key(), it.value());
         const QJsonObject product = m_fixtures.row(kApi + QStringLiteral("/products"), productId);
         const Value saleTax = taxRate(text(rule, QStringLiteral("sale_tax_rate_id")));
-        QJsonArray errors;
+        // What the worksheet flags stays flagged, and a catalog price of
+        // zero prices nothing.
+        QJsonArray errors = row.value(QStringLiteral("errors")).toArray();
         if (row.value(QStringLiteral("unit_price")).isNull())
             errors.append(QStringLiteral("Katalog fiyatı yok."));
+        else if (DevDecimal::parse(text(row, QStringLiteral("unit_price"))) <= 0
+            && errors.isEmpty())
+            errors.append(QStringLiteral("Katalog fiyatı sıfır; fiyatlanmaz."));
         if (row.value(QStringLiteral("catalog_pending")).toBool())
             errors.append(QStringLiteral("Katalog eşleştirmesi incelenmeli."));
         const Value rate = rateOf(text(row, QStringLiteral("currency")), rates);
@@ -655,6 +661,8 @@ FakeResponse DevServerCatalogs::previewPrices(const QJsonObject &body)
         prices.cashNet = unraised(prices.cashGross, saleTax);
         if (!prices.held())
             errors.append(kBeyondKept);
+        if (errors.isEmpty() && (prices.cardNet <= 0 || prices.cashNet < 0))
+            errors.append(QStringLiteral("Satış fiyatı sıfırdan büyük olmalı."));
         items.append(QJsonObject {
             { QStringLiteral("previous"),
                 QJsonObject { { QStringLiteral("product_id"), productId },
@@ -759,7 +767,8 @@ void DevServerCatalogs::setProductPrices(
 {
     const QString list = kApi + QStringLiteral("/products");
     QJsonObject product = m_fixtures.row(list, productId);
-    if (product.isEmpty())
+    // A product is never priced at zero.
+    if (product.isEmpty() || prices.cardNet <= 0)
         return;
     if (prices.purchaseNet != 0)
         product.insert(
@@ -772,6 +781,8 @@ void DevServerCatalogs::setProductPrices(
     product.insert(QStringLiteral("price_version"),
         product.value(QStringLiteral("price_version")).toInt(1) + 1);
     m_priced.insert(productId);
+    DevProductSections::notePriceChange(
+        m_fixtures, m_fixtures.row(list, productId), product, QStringLiteral("CARD"));
     m_fixtures.putRow(list, product);
 }
 

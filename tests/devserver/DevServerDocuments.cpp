@@ -1,17 +1,14 @@
 #include "DevServerDocuments.h"
 
 #include "DevDecimal.h"
+#include "DevDocumentPrint.h"
 #include "DevListQuery.h"
-#include "DevPdf.h"
 #include "DevServerStock.h"
 
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QRegularExpression>
-#include <QUuid>
+
+#include <algorithm>
 
 namespace {
 
@@ -19,53 +16,67 @@ const QString kApi = QStringLiteral("/api/v1");
 // The time of every document saved here, on the fixtures' today.
 const QString kNow = DevFixtures::now();
 
-// Number prefix, id prefix and first number of each kind saved here: the
-// first number follows the fixtures' own documents of that kind.
+const auto text = &DevFixtures::text;
+
+QString sales()
+{
+    return QStringLiteral("sales");
+}
+
+// The id prefix and the number prefix of each kind saved here; the year of
+// a number is the business day's.
 struct Numbering
 {
-    QString prefix;
     QString idPrefix;
-    int first;
+    QString numberPrefix;
 };
 
 const QHash<QString, Numbering> &numberings()
 {
+    const QString year = DevFixtures::today().left(4);
     static const QHash<QString, Numbering> table {
-        { QStringLiteral("SALE"), { QStringLiteral("SAT"), QStringLiteral("sat"), 44 } },
-        { QStringLiteral("PROFORMA"), { QStringLiteral("PRF"), QStringLiteral("prf"), 13 } },
-        { QStringLiteral("INVOICE"), { QStringLiteral("FTR"), QStringLiteral("ftr"), 43 } },
-        { QStringLiteral("DISPATCH"), { QStringLiteral("IRS"), QStringLiteral("irs"), 2 } },
-        { QStringLiteral("SALES_ORDER"), { QStringLiteral("SIP"), QStringLiteral("sip"), 4 } },
-        { QStringLiteral("PURCHASE_ORDER"), { QStringLiteral("ASP"), QStringLiteral("asp"), 1 } },
-        { QStringLiteral("COLLECTION"), { QStringLiteral("TAH"), QStringLiteral("mkb"), 8 } },
-        { QStringLiteral("PAYMENT"), { QStringLiteral("ODM"), QStringLiteral("odm"), 3 } },
-        { QStringLiteral("REVERSAL"), { QStringLiteral("TRK"), QStringLiteral("trk"), 1 } },
+        { QStringLiteral("SALE"), { QStringLiteral("sat-"), QStringLiteral("SAT/%1/").arg(year) } },
+        { QStringLiteral("PROFORMA"),
+            { QStringLiteral("prf-"), QStringLiteral("PRF/%1/").arg(year) } },
+        { QStringLiteral("INVOICE"),
+            { QStringLiteral("ftr-"), QStringLiteral("FTR/%1/").arg(year) } },
+        { QStringLiteral("DISPATCH"),
+            { QStringLiteral("irs-"), QStringLiteral("IRS/%1/").arg(year) } },
+        { QStringLiteral("SALES_ORDER"),
+            { QStringLiteral("sip-"), QStringLiteral("SIP/%1/").arg(year) } },
+        { QStringLiteral("PURCHASE_ORDER"),
+            { QStringLiteral("asp-"), QStringLiteral("ASP/%1/").arg(year) } },
+        { QStringLiteral("COLLECTION"),
+            { QStringLiteral("mkb-"), QStringLiteral("TAH/%1/").arg(year) } },
+        { QStringLiteral("PAYMENT"),
+            { QStringLiteral("odm-"), QStringLiteral("ODM/%1/").arg(year) } },
+        { QStringLiteral("REVERSAL"),
+            { QStringLiteral("trk-"), QStringLiteral("TRK/%1/").arg(year) } },
         { QStringLiteral("PURCHASE_RECEIPT"),
-            { QStringLiteral("ALS"), QStringLiteral("pr"), 143 } },
+            { QStringLiteral("pr-"), QStringLiteral("ALS-%1-").arg(year) } },
     };
     return table;
 }
 
-const QHash<QString, QString> &kindNames()
+// The kinds of form the document centre saves.
+bool formKind(const QString &kind)
 {
-    static const QHash<QString, QString> names {
-        { QStringLiteral("SALE"), QStringLiteral("Satış") },
-        { QStringLiteral("PROFORMA"), QStringLiteral("Proforma fatura") },
-        { QStringLiteral("INVOICE"), QStringLiteral("Fatura") },
-        { QStringLiteral("DISPATCH"), QStringLiteral("Sevk irsaliyesi") },
-        { QStringLiteral("SALES_ORDER"), QStringLiteral("Satış siparişi") },
-        { QStringLiteral("PURCHASE_ORDER"), QStringLiteral("Alış siparişi") },
-        { QStringLiteral("COLLECTION"), QStringLiteral("Tahsilat makbuzu") },
-        { QStringLiteral("PAYMENT"), QStringLiteral("Ödeme makbuzu") },
-    };
-    return names;
+    return numberings().contains(kind) && kind != QLatin1String("SALE")
+        && kind != QLatin1String("PROFORMA") && kind != QLatin1String("INVOICE")
+        && kind != QLatin1String("REVERSAL") && kind != QLatin1String("PURCHASE_RECEIPT");
 }
 
-const auto text = &DevFixtures::text;
-
-FakeResponse notFound()
+FakeResponse wrongKind()
 {
-    return FakeResponse::error(404, QStringLiteral("Kaynak bulunamadı."));
+    return DevFixtures::refused(QStringLiteral("Belge türü geçersiz."), QStringLiteral("kind"));
+}
+
+// The currency a calculation is in: its snapshot's, else TRY.
+QString currencyOf(const QJsonObject &calculation)
+{
+    const QString currency = text(
+        calculation.value(QStringLiteral("fx_snapshot")).toObject(), QStringLiteral("currency"));
+    return currency.isEmpty() ? QStringLiteral("TRY") : currency;
 }
 
 } // namespace
@@ -74,11 +85,11 @@ void DevServerDocuments::load(const DevFixtures &fixtures, DevServerStock *stock
 {
     m_stock = stock;
     m_fixtures = fixtures;
+    m_store.setFixtures(m_fixtures);
     m_pricing.setFixtures(m_fixtures);
-    m_created.clear();
-    m_order.clear();
-    m_eDocuments.clear();
-    m_numbers.clear();
+    m_checks.setFixtures(m_fixtures);
+    m_fiscal.load(m_fixtures);
+    m_store.index();
 }
 
 QStringList DevServerDocuments::fixedRoutes()
@@ -87,104 +98,175 @@ QStringList DevServerDocuments::fixedRoutes()
         QStringLiteral("POST /api/v1/sales/calculate"),
         QStringLiteral("POST /api/v1/sales"),
         QStringLiteral("POST /api/v1/sales/invoice"),
+        QStringLiteral("GET /api/v1/sales"),
+        QStringLiteral("GET /api/v1/documents"),
+        QStringLiteral("GET /api/v1/documents/dispatch-sources"),
         QStringLiteral("POST /api/v1/documents/forms/calculate"),
         QStringLiteral("POST /api/v1/documents/forms"),
         QStringLiteral("POST /api/v1/purchase-receipts/calculate"),
         QStringLiteral("POST /api/v1/purchase-receipts"),
+        QStringLiteral("GET /api/v1/purchase-receipts"),
     };
 }
 
-// The saved record of `family` ("sales" or "forms"), or its fixture.
-QJsonObject DevServerDocuments::record(const QString &family, const QString &id) const
+QString DevServerDocuments::company() const
 {
-    if (id.isEmpty() || id.contains(QLatin1Char('/')) || id.startsWith(QLatin1Char('.')))
-        return {};
-    const QJsonObject saved = m_created.value(family + QLatin1Char('/') + id);
-    if (!saved.isEmpty())
-        return saved;
-    QJsonObject found
-        = m_fixtures.object(kApi + QStringLiteral("/documents/") + family + QLatin1Char('/') + id);
-    if (found.isEmpty() && family == QLatin1String("sales"))
-        found = m_fixtures.object(kApi + QStringLiteral("/sales/") + id);
-    if (!found.isEmpty() && !found.contains(QStringLiteral("family")))
-        found.insert(QStringLiteral("family"), family);
-    return found;
+    return m_fixtures.object(kApi + QStringLiteral("/company/profile"))
+        .value(QStringLiteral("legal_name"))
+        .toString();
 }
 
-QString DevServerDocuments::nextNumber(const QString &kind, QString *id)
+QString DevServerDocuments::claimNumber(const QString &kind, QString *id) const
 {
     const Numbering numbering = numberings().value(kind);
-    const int number = m_numbers.contains(kind) ? m_numbers.value(kind) + 1 : numbering.first;
-    m_numbers.insert(kind, number);
-    const QString digits = QString::number(number).rightJustified(4, QLatin1Char('0'));
-    *id = numbering.idPrefix + QLatin1Char('-') + digits;
-    return numbering.prefix + QStringLiteral("/2026/") + digits;
+    *id = m_fixtures.claim(numbering.idPrefix);
+    return m_fixtures.claim(numbering.numberPrefix);
 }
 
-// The sale that a dispatch note ships.
+// What a dispatch note ships: the sale it names, or the quote delivery, as
+// a source with its number, its customer and its material lines.
 QJsonObject DevServerDocuments::dispatchSource(const QJsonObject &body, const QString &kind) const
 {
-    return kind == QLatin1String("DISPATCH")
-        ? record(QStringLiteral("sales"), text(body, QStringLiteral("source_sale_id")))
-        : QJsonObject();
+    if (kind != QLatin1String("DISPATCH"))
+        return {};
+    const QString sale = text(body, QStringLiteral("source_sale_id"));
+    if (!sale.isEmpty())
+        return m_store.record(sales(), sale);
+    const QString delivery = text(body, QStringLiteral("source_delivery_id"));
+    for (const QString &id : m_store.ids(QStringLiteral("quotes"))) {
+        const QJsonObject quote = m_store.record(QStringLiteral("quotes"), id);
+        const QJsonObject delivered = quote.value(QStringLiteral("delivery")).toObject();
+        if (delivery.isEmpty() || text(delivered, QStringLiteral("id")) != delivery)
+            continue;
+        return QJsonObject { { QStringLiteral("document_no"),
+                                 delivered.value(QStringLiteral("delivery_no")) },
+            { QStringLiteral("customer_id"), quote.value(QStringLiteral("customer_id")) },
+            { QStringLiteral("snapshot"),
+                QJsonObject { { QStringLiteral("customer_snapshot"),
+                                  quote.value(QStringLiteral("customer_snapshot")) },
+                    { QStringLiteral("lines"), quote.value(QStringLiteral("lines")) } } } };
+    }
+    return {};
+}
+
+// The sales and quote deliveries a dispatch note can ship, newest first:
+// every sale and every invoice made without a sale (an invoice of a sale
+// ships as its sale), and every recorded delivery of a quote.
+QJsonArray DevServerDocuments::dispatchSources() const
+{
+    QList<QPair<QString, QJsonObject>> found;
+    for (const QString &id : m_store.ids(sales())) {
+        const QJsonObject sale = m_store.record(sales(), id);
+        const QString kind = text(sale, QStringLiteral("kind"));
+        if (kind != QLatin1String("SALE")
+            && (kind != QLatin1String("INVOICE")
+                || !text(sale, QStringLiteral("source_sale_id")).isEmpty()))
+            continue;
+        const QString code = text(sale, QStringLiteral("document_no"));
+        found.append({ text(sale, QStringLiteral("created_at")),
+            QJsonObject { { QStringLiteral("id"), id },
+                { QStringLiteral("source_kind"), QStringLiteral("sale") },
+                { QStringLiteral("code"), code },
+                { QStringLiteral("name"),
+                    code + QStringLiteral(" · ") + text(sale, QStringLiteral("party_name")) } } });
+    }
+    for (const QString &id : m_store.ids(QStringLiteral("quotes"))) {
+        const QJsonObject quote = m_store.record(QStringLiteral("quotes"), id);
+        const QJsonObject delivery = quote.value(QStringLiteral("delivery")).toObject();
+        if (text(delivery, QStringLiteral("id")).isEmpty())
+            continue;
+        const QString code = text(delivery, QStringLiteral("delivery_no"));
+        found.append({ text(delivery, QStringLiteral("created_at")),
+            QJsonObject { { QStringLiteral("id"), delivery.value(QStringLiteral("id")) },
+                { QStringLiteral("source_kind"), QStringLiteral("delivery") },
+                { QStringLiteral("code"), code },
+                { QStringLiteral("name"),
+                    code + QStringLiteral(" · ") + text(quote, QStringLiteral("party_name")) } } });
+    }
+    std::stable_sort(
+        found.begin(), found.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    QJsonArray rows;
+    for (const auto &row : found)
+        rows.append(row.second);
+    return rows;
 }
 
 // A document saved in `family` ("sales" or "forms"): the server's own
 // calculation of the body, numbered, with the company's name, the keys of
-// `copied` taken from the body and those of `extra` in its snapshot.
+// `copied` taken from the body and those of `extra` in its snapshot, and
+// the keys every record of the store carries at its top.
 QJsonObject DevServerDocuments::saveDocument(const QString &family, const QJsonObject &body,
     const QString &kind, const QJsonObject &calculation, std::initializer_list<const char *> copied,
     const QJsonObject &extra)
 {
     QString id;
-    const QString number = nextNumber(kind, &id);
+    const QString number = claimNumber(kind, &id);
     QJsonObject snapshot = calculation;
     snapshot.remove(QStringLiteral("expected_hash"));
-    snapshot.insert(QStringLiteral("company"),
-        QJsonObject { { QStringLiteral("legal_name"),
-            m_fixtures.object(kApi + QStringLiteral("/company/profile"))
-                .value(QStringLiteral("legal_name")) } });
+    snapshot.insert(
+        QStringLiteral("company"), QJsonObject { { QStringLiteral("legal_name"), company() } });
     for (const char *key : copied) {
         if (body.contains(QLatin1String(key)))
             snapshot.insert(QLatin1String(key), body.value(QLatin1String(key)));
     }
     for (auto it = extra.begin(); it != extra.end(); ++it)
         snapshot.insert(it.key(), it.value());
-    const QJsonObject saved {
+    const bool supplier = !text(body, QStringLiteral("supplier_id")).isEmpty();
+    const QString party = supplier ? QStringLiteral("supplier_id") : QStringLiteral("customer_id");
+    QJsonValue partyId = body.value(party);
+    if (text(body, party).isEmpty())
+        partyId = extra.value(QStringLiteral("customer_id")).isString()
+            ? extra.value(QStringLiteral("customer_id"))
+            : QJsonValue();
+    snapshot.remove(QStringLiteral("customer_id"));
+    const QString warehouse = text(body, QStringLiteral("warehouse_id"));
+    QJsonObject saved {
         { QStringLiteral("family"), family },
         { QStringLiteral("id"), id },
         { QStringLiteral("kind"), kind },
         { QStringLiteral("document_no"), number },
-        { QStringLiteral("grand_total"), calculation.value(QStringLiteral("grand_total")) },
-        { QStringLiteral("reversed_by"), QJsonValue::Null },
+        { QStringLiteral("status"), QStringLiteral("RECORDED") },
         { QStringLiteral("created_at"), kNow },
-        { QStringLiteral("snapshot"), snapshot },
+        { QStringLiteral("document_date"), snapshot.value(QStringLiteral("document_date")) },
+        { party, partyId },
+        { QStringLiteral("party_name"),
+            snapshot.value(QStringLiteral("customer_snapshot"))
+                .toObject()
+                .value(QStringLiteral("name")) },
+        { QStringLiteral("warehouse_id"), warehouse.isEmpty() ? QJsonValue() : warehouse },
+        { QStringLiteral("currency"), currencyOf(calculation) },
+        { QStringLiteral("reversed_by"), QJsonValue::Null },
     };
-    m_created.insert(family + QLatin1Char('/') + id, saved);
-    m_order.append(family + QLatin1Char('/') + id);
+    for (const char *key : { "fx_snapshot", "payment_terms", "subtotal", "discount_total",
+             "tax_total", "grand_total", "lines" })
+        saved.insert(QLatin1String(key), snapshot.value(QLatin1String(key)));
+    if (!text(body, QStringLiteral("source_sale_id")).isEmpty())
+        saved.insert(
+            QStringLiteral("source_sale_id"), body.value(QStringLiteral("source_sale_id")));
+    saved.insert(QStringLiteral("snapshot"), snapshot);
+    m_store.put(family, saved);
     return saved;
 }
 
-// The product lines of `document` (its snapshot's lines) into (sign 1) or
-// out of (-1) the body's warehouse, recorded as the document's movements:
-// each line gets the balances before and after it, and the products left
-// below zero are named with their balance.
-QJsonObject DevServerDocuments::moveStock(QJsonObject document, const QJsonObject &body, int sign)
+// The material lines of `document` into (sign 1) or out of (-1) its
+// warehouse, recorded as the document's movements: each line gets the
+// balances before and after it, and a sale names the products left below
+// zero with their balance.
+QJsonObject DevServerDocuments::moveStock(QJsonObject document, int sign)
 {
     if (!m_stock)
         return document;
-    const QString warehouse = text(body, QStringLiteral("warehouse_id"));
+    const QString warehouse = text(document, QStringLiteral("warehouse_id"));
     const DevServerStock::Reference reference { text(document, QStringLiteral("kind")),
         text(document, QStringLiteral("document_no")), text(document, QStringLiteral("id")) };
-    QJsonObject snapshot = document.value(QStringLiteral("snapshot")).toObject();
-    QJsonArray lines = snapshot.value(QStringLiteral("lines")).toArray();
+    QJsonArray lines = document.value(QStringLiteral("lines")).toArray();
     QHash<QString, QString> below; // product → sku and balance, when below zero
     QStringList order;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         QJsonObject line = lines.at(i).toObject();
-        const QString product = text(line, QStringLiteral("product_id"));
-        if (product.isEmpty())
+        if (!DevPricing::movesStock(line))
             continue;
+        const QString product = text(line, QStringLiteral("product_id"));
         const QJsonObject moved = m_stock->move(product, warehouse,
             sign * DevDecimal::parse(text(line, QStringLiteral("quantity"))), reference);
         line.insert(
@@ -199,19 +281,23 @@ QJsonObject DevServerDocuments::moveStock(QJsonObject document, const QJsonObjec
                     + text(moved, QStringLiteral("balance_after"))
                 : QString());
     }
-    snapshot.insert(QStringLiteral("lines"), lines);
-    if (snapshot.contains(QStringLiteral("negative_stock"))) {
-        QJsonArray negative;
-        for (const QString &product : order) {
-            const QString entry = below.value(product);
-            if (!entry.isEmpty())
-                negative.append(
-                    QJsonObject { { QStringLiteral("sku"), entry.section(QLatin1Char('|'), 0, 0) },
+    document.insert(QStringLiteral("lines"), lines);
+    QJsonObject snapshot = document.value(QStringLiteral("snapshot")).toObject();
+    if (!snapshot.isEmpty()) {
+        snapshot.insert(QStringLiteral("lines"), lines);
+        if (snapshot.contains(QStringLiteral("negative_stock"))) {
+            QJsonArray negative;
+            for (const QString &product : order) {
+                const QString entry = below.value(product);
+                if (!entry.isEmpty())
+                    negative.append(QJsonObject {
+                        { QStringLiteral("sku"), entry.section(QLatin1Char('|'), 0, 0) },
                         { QStringLiteral("balance"), entry.section(QLatin1Char('|'), 1) } });
+            }
+            snapshot.insert(QStringLiteral("negative_stock"), negative);
         }
-        snapshot.insert(QStringLiteral("negative_stock"), negative);
+        document.insert(QStringLiteral("snapshot"), snapshot);
     }
-    document.insert(QStringLiteral("snapshot"), snapshot);
     return document;
 }
 
@@ -225,9 +311,9 @@ QStringList DevServerDocuments::shortOf(const QJsonObject &body) const
     const QString warehouse = text(body, QStringLiteral("warehouse_id"));
     QHash<QString, DevDecimal::Value> sold;
     for (const QJsonValue &value : body.value(QStringLiteral("lines")).toArray()) {
-        const QString product = text(value.toObject(), QStringLiteral("product_id"));
-        if (!product.isEmpty())
-            sold[product] += DevDecimal::parse(text(value.toObject(), QStringLiteral("quantity")));
+        if (DevPricing::movesStock(value.toObject()))
+            sold[text(value.toObject(), QStringLiteral("product_id"))]
+                += DevDecimal::parse(text(value.toObject(), QStringLiteral("quantity")));
     }
     for (auto it = sold.cbegin(); it != sold.cend(); ++it) {
         if (m_stock->balance(it.key(), warehouse) - it.value() < 0)
@@ -243,7 +329,7 @@ QJsonObject DevServerDocuments::recordSale(const QJsonObject &body, const QJsonO
 {
     QJsonObject snapshot = extra;
     snapshot.insert(QStringLiteral("negative_stock"), QJsonArray());
-    return saveDocument(QStringLiteral("sales"), body, kind, calculation, { "title" }, snapshot);
+    return saveDocument(sales(), body, kind, calculation, { "title" }, snapshot);
 }
 
 FakeResponse DevServerDocuments::saveSale(
@@ -257,386 +343,223 @@ FakeResponse DevServerDocuments::saveSale(
                 QStringLiteral("Yetersiz stok: %1. Eksi stoka izin vererek yeniden kaydedin.")
                     .arg(short_.join(QStringLiteral(", "))));
     }
-    QJsonObject saved = saveDocument(QStringLiteral("sales"), body, kind, calculation, { "title" },
+    QJsonObject saved = saveDocument(sales(), body, kind, calculation, { "title" },
         { { QStringLiteral("negative_stock"), QJsonArray() } });
-    if (sale) {
-        saved = moveStock(saved, body, -1);
-        m_created.insert(QStringLiteral("sales/") + text(saved, QStringLiteral("id")), saved);
+    // A sale and an invoice of the document centre issue their material
+    // lines once; a proforma moves nothing.
+    if (sale || kind == QLatin1String("INVOICE")) {
+        saved = moveStock(saved, -1);
+        m_store.put(sales(), saved);
     }
     return FakeResponse::json(saved, 201);
 }
 
-QJsonObject DevServerDocuments::saveForm(const QJsonObject &body, const QJsonObject &calculation)
-{
-    return saveDocument(QStringLiteral("forms"), body, text(body, QStringLiteral("kind")),
-        calculation, { "title", "shipment_at", "plate", "driver", "receiver", "shipping_address" });
-}
-
-// A purchase received into stock: the supplier, the warehouse and the
-// lines sent at their own prices.
-QJsonObject DevServerDocuments::receivePurchase(
-    const QJsonObject &body, const QJsonObject &calculation)
-{
-    QString id;
-    QString number = nextNumber(QStringLiteral("PURCHASE_RECEIPT"), &id);
-    const QJsonObject warehouse = m_fixtures.row(
-        kApi + QStringLiteral("/lookups/warehouses"), text(body, QStringLiteral("warehouse_id")));
-    QJsonObject receipt {
-        { QStringLiteral("family"), QStringLiteral("purchases") },
-        { QStringLiteral("id"), id },
-        { QStringLiteral("kind"), QStringLiteral("PURCHASE_RECEIPT") },
-        { QStringLiteral("receipt_no"),
-            QString(number).replace(QLatin1Char('/'), QLatin1Char('-')) },
-        { QStringLiteral("document_no"), number },
-        { QStringLiteral("created_at"), kNow },
-        { QStringLiteral("supplier_id"), body.value(QStringLiteral("supplier_id")) },
-        { QStringLiteral("supplier_snapshot"),
-            calculation.value(QStringLiteral("customer_snapshot")) },
-        { QStringLiteral("warehouse_id"), body.value(QStringLiteral("warehouse_id")) },
-        { QStringLiteral("warehouse_code"), warehouse.value(QStringLiteral("code")) },
-        { QStringLiteral("warehouse_name"), warehouse.value(QStringLiteral("name")) },
-        { QStringLiteral("reference_number"), body.value(QStringLiteral("reference_number")) },
-        { QStringLiteral("document_date"), calculation.value(QStringLiteral("document_date")) },
-        { QStringLiteral("note"), body.value(QStringLiteral("note")) },
-        { QStringLiteral("fx_snapshot"), QJsonValue::Null },
-        { QStringLiteral("payment_terms"), calculation.value(QStringLiteral("payment_terms")) },
-    };
-    for (const char *key : { "subtotal", "discount_total", "tax_total", "grand_total", "lines" })
-        receipt.insert(QLatin1String(key), calculation.value(QLatin1String(key)));
-    QJsonObject snapshot { { QStringLiteral("customer_snapshot"),
-                               calculation.value(QStringLiteral("customer_snapshot")) },
-        { QStringLiteral("stock_effect"), calculation.value(QStringLiteral("stock_effect")) },
-        { QStringLiteral("lines"), calculation.value(QStringLiteral("lines")) } };
-    receipt.insert(QStringLiteral("snapshot"), snapshot);
-    receipt = moveStock(receipt, body, 1);
-    receipt.insert(QStringLiteral("lines"),
-        receipt.value(QStringLiteral("snapshot")).toObject().value(QStringLiteral("lines")));
-    m_created.insert(QStringLiteral("purchases/") + id, receipt);
-    m_fixtures.putRow(kApi + QStringLiteral("/purchase-receipts"),
-        QJsonObject { { QStringLiteral("id"), id },
-            { QStringLiteral("receipt_no"), receipt.value(QStringLiteral("receipt_no")) },
-            { QStringLiteral("supplier_name"),
-                calculation.value(QStringLiteral("customer_snapshot"))
-                    .toObject()
-                    .value(QStringLiteral("name")) },
-            { QStringLiteral("reference_number"), body.value(QStringLiteral("reference_number")) },
-            { QStringLiteral("grand_total"), receipt.value(QStringLiteral("grand_total")) },
-            { QStringLiteral("payment_terms"), receipt.value(QStringLiteral("payment_terms")) },
-            { QStringLiteral("created_at"), kNow } });
-    m_order.append(QStringLiteral("purchases/") + id);
-    return receipt;
-}
-
 // The invoice draft of a saved sale: the sale's lines and totals, and the
-// sale's number as its source.
+// sale's number as its source. The sale issued the stock; the invoice moves
+// nothing again.
 QJsonObject DevServerDocuments::invoiceFromSale(const QJsonObject &sale)
 {
     QString id;
-    const QString number = nextNumber(QStringLiteral("INVOICE"), &id);
+    const QString number = claimNumber(QStringLiteral("INVOICE"), &id);
+    QJsonObject invoice = sale;
     QJsonObject snapshot = sale.value(QStringLiteral("snapshot")).toObject();
     snapshot.insert(QStringLiteral("source_number"), sale.value(QStringLiteral("document_no")));
     snapshot.insert(QStringLiteral("stock_effect"), QStringLiteral("Stok kaynak satışta düşüldü."));
     snapshot.remove(QStringLiteral("negative_stock"));
-    const QJsonObject invoice {
-        { QStringLiteral("family"), QStringLiteral("sales") },
-        { QStringLiteral("id"), id },
-        { QStringLiteral("kind"), QStringLiteral("INVOICE") },
-        { QStringLiteral("document_no"), number },
-        { QStringLiteral("source_sale_id"), sale.value(QStringLiteral("id")) },
-        { QStringLiteral("grand_total"), sale.value(QStringLiteral("grand_total")) },
-        { QStringLiteral("reversed_by"), QJsonValue::Null },
-        { QStringLiteral("created_at"), kNow },
-        { QStringLiteral("snapshot"), snapshot },
-    };
-    m_created.insert(QStringLiteral("sales/") + id, invoice);
-    m_order.append(QStringLiteral("sales/") + id);
+    invoice.insert(QStringLiteral("id"), id);
+    invoice.insert(QStringLiteral("kind"), QStringLiteral("INVOICE"));
+    invoice.insert(QStringLiteral("document_no"), number);
+    invoice.insert(QStringLiteral("source_sale_id"), sale.value(QStringLiteral("id")));
+    invoice.insert(QStringLiteral("status"), QStringLiteral("RECORDED"));
+    invoice.insert(QStringLiteral("created_at"), kNow);
+    invoice.insert(QStringLiteral("document_date"), DevFixtures::today());
+    invoice.insert(QStringLiteral("reversed_by"), QJsonValue::Null);
+    invoice.insert(QStringLiteral("snapshot"), snapshot);
+    m_store.put(sales(), invoice);
     return invoice;
 }
 
-// The sales list or the document centre's list: the documents saved here,
-// newest first, above the fixtures' own, as the query asks for them.
-FakeResponse DevServerDocuments::listing(const FakeRequest &request) const
+// A purchase received into stock: the supplier, the warehouse and the
+// lines at the prices of its calculation. The supplier's document number
+// is its own: a second receipt of the same supplier with the same number
+// is refused.
+FakeResponse DevServerDocuments::receivePurchase(
+    const QJsonObject &body, const QJsonObject &calculation)
 {
-    const QString &path = request.path;
-    const bool sales = path.endsWith(QLatin1String("/sales"));
-    QJsonArray rows;
-    for (int i = m_order.size() - 1; i >= 0; --i) {
-        const QJsonObject document = m_created.value(m_order.at(i));
-        const QString family = text(document, QStringLiteral("family"));
-        if (sales && family != QLatin1String("sales"))
-            continue;
-        // The customer of a sale or form, the supplier of a purchase.
-        QString party = document.value(QStringLiteral("snapshot"))
-                            .toObject()
-                            .value(QStringLiteral("customer_snapshot"))
-                            .toObject()
-                            .value(QStringLiteral("name"))
-                            .toString();
-        if (party.isEmpty())
-            party = text(document.value(QStringLiteral("supplier_snapshot")).toObject(),
-                QStringLiteral("name"));
-        QJsonObject row { { QStringLiteral("id"), document.value(QStringLiteral("id")) },
-            { QStringLiteral("kind"), document.value(QStringLiteral("kind")) },
-            { QStringLiteral("document_no"), document.value(QStringLiteral("document_no")) },
-            { QStringLiteral("grand_total"), document.value(QStringLiteral("grand_total")) },
-            { QStringLiteral("created_at"), document.value(QStringLiteral("created_at")) } };
-        if (sales) {
-            row.insert(QStringLiteral("customer_name"), party);
-        } else {
-            row.insert(QStringLiteral("family"), family);
-            row.insert(QStringLiteral("kind_name"),
-                kindNames().value(text(document, QStringLiteral("kind"))));
-            row.insert(QStringLiteral("party_name"), party);
+    const QString supplier = text(body, QStringLiteral("supplier_id"));
+    const QString reference = text(body, QStringLiteral("reference_number")).trimmed();
+    if (!reference.isEmpty()) {
+        for (const QJsonValue &value :
+            m_fixtures.rows(DevDocumentStore::listPath(QStringLiteral("purchases")))) {
+            const QJsonObject row = value.toObject();
+            if (text(row, QStringLiteral("supplier_id")) == supplier
+                && text(row, QStringLiteral("reference_number"))
+                        .trimmed()
+                        .compare(reference, Qt::CaseInsensitive)
+                    == 0)
+                return DevFixtures::refused(
+                    QStringLiteral("Bu tedarikçinin %1 numaralı belgesi %2 ile kaydedildi.")
+                        .arg(reference, text(row, QStringLiteral("receipt_no"))),
+                    QStringLiteral("reference_number"));
         }
-        rows.append(row);
     }
-    for (const QJsonValue &row : m_fixtures.rows(path))
-        rows.append(row);
-    return DevListQuery::of(path)->respond(rows, request, m_fixtures.object(path));
-}
-
-// A PDF of the document: its kind, number, party, lines and total.
-FakeResponse DevServerDocuments::pdfOf(const QJsonObject &document) const
-{
-    const QJsonObject snapshot = document.value(QStringLiteral("snapshot")).toObject();
-    QStringList lines {
-        m_fixtures.object(kApi + QStringLiteral("/company/profile"))
-            .value(QStringLiteral("legal_name"))
-            .toString(),
-        QString(),
-        kindNames().value(
-            text(document, QStringLiteral("kind")), text(document, QStringLiteral("kind")))
-            + QStringLiteral("  ") + text(document, QStringLiteral("document_no")),
-        QStringLiteral("Tarih: ") + text(document, QStringLiteral("created_at")).left(10),
-        QStringLiteral("Cari: ")
-            + snapshot.value(QStringLiteral("customer_snapshot"))
-                  .toObject()
-                  .value(QStringLiteral("name"))
-                  .toString(),
-        QString(),
+    QString id;
+    const QString number = claimNumber(QStringLiteral("PURCHASE_RECEIPT"), &id);
+    const QJsonObject warehouse = m_fixtures.row(
+        kApi + QStringLiteral("/lookups/warehouses"), text(body, QStringLiteral("warehouse_id")));
+    const QJsonObject party = calculation.value(QStringLiteral("customer_snapshot")).toObject();
+    QJsonObject receipt {
+        { QStringLiteral("id"), id },
+        { QStringLiteral("kind"), QStringLiteral("PURCHASE_RECEIPT") },
+        { QStringLiteral("receipt_no"), number },
+        { QStringLiteral("document_no"), number },
+        { QStringLiteral("status"), QStringLiteral("RECORDED") },
+        { QStringLiteral("created_at"), kNow },
+        { QStringLiteral("document_date"), calculation.value(QStringLiteral("document_date")) },
+        { QStringLiteral("supplier_id"), supplier },
+        { QStringLiteral("supplier_snapshot"), party },
+        { QStringLiteral("party_name"), party.value(QStringLiteral("name")) },
+        { QStringLiteral("warehouse_id"), body.value(QStringLiteral("warehouse_id")) },
+        { QStringLiteral("warehouse_code"), warehouse.value(QStringLiteral("code")) },
+        { QStringLiteral("warehouse_name"), warehouse.value(QStringLiteral("name")) },
+        { QStringLiteral("reference_number"),
+            reference.isEmpty() ? QJsonValue() : QJsonValue(reference) },
+        { QStringLiteral("note"), body.value(QStringLiteral("note")) },
+        { QStringLiteral("currency"), currencyOf(calculation) },
+        { QStringLiteral("stock_effect"), calculation.value(QStringLiteral("stock_effect")) },
     };
-    for (const QJsonValue &value : snapshot.value(QStringLiteral("lines")).toArray()) {
-        const QJsonObject line = value.toObject();
-        lines.append(QStringLiteral("%1 %2  %3  %4")
-                         .arg(text(line, QStringLiteral("quantity")),
-                             text(line, QStringLiteral("unit_snapshot")),
-                             text(line, QStringLiteral("description_snapshot")),
-                             text(line, QStringLiteral("grand_total")))
-                         .trimmed());
-    }
-    lines.append(QString());
-    lines.append(QStringLiteral("Genel toplam: ") + text(document, QStringLiteral("grand_total"))
-        + QStringLiteral(" TRY"));
-    return FakeResponse::text(DevPdf::textPage(lines), "application/pdf");
-}
-
-// The fiscal receipt of a sale: its basket, each line at its price with
-// tax, in the device section of its tax rate.
-FakeResponse DevServerDocuments::prepareReceipt(const QJsonObject &sale, const QJsonObject &body)
-{
-    const QString path = kApi + QStringLiteral("/sales/") + text(sale, QStringLiteral("id"))
-        + QStringLiteral("/pos-receipt");
-    const QString status = text(m_fixtures.object(path), QStringLiteral("status"));
-    if (status == QLatin1String("SENDING") || status == QLatin1String("UNKNOWN")
-        || status == QLatin1String("COMPLETED"))
-        return FakeResponse::error(
-            409, QStringLiteral("Bu satışın fişi gönderildi veya sonucu bekleniyor."));
-    const QString payment = text(body, QStringLiteral("payment"));
-    if (payment != QLatin1String("CASH") && payment != QLatin1String("CARD"))
-        return FakeResponse::error(422, QStringLiteral("Ödeme türü geçersiz."));
-    const QJsonObject settings = m_fixtures.object(kApi + QStringLiteral("/pos/settings"));
-    QJsonArray lines;
-    for (const QJsonValue &value : sale.value(QStringLiteral("snapshot"))
-                                       .toObject()
-                                       .value(QStringLiteral("lines"))
-                                       .toArray()) {
-        const QJsonObject line = value.toObject();
-        const DevDecimal::Value quantity
-            = DevDecimal::parse(text(line, QStringLiteral("quantity")));
-        const QString rate = text(line, QStringLiteral("tax_rate_snapshot"));
-        int section = 1;
-        for (const QJsonValue &department :
-            settings.value(QStringLiteral("departments")).toArray()) {
-            if (DevDecimal::parse(text(department.toObject(), QStringLiteral("tax_rate")))
-                == DevDecimal::parse(rate))
-                section = department.toObject().value(QStringLiteral("section_no")).toInt(1);
-        }
-        lines.append(QJsonObject {
-            { QStringLiteral("name"), line.value(QStringLiteral("description_snapshot")) },
-            { QStringLiteral("quantity"), line.value(QStringLiteral("quantity")) },
-            { QStringLiteral("unit_price"),
-                DevDecimal::format(quantity == 0
-                        ? 0
-                        : DevDecimal::divide(
-                            DevDecimal::parse(text(line, QStringLiteral("grand_total"))), quantity),
-                    2) },
-            { QStringLiteral("tax_rate"), rate }, { QStringLiteral("section_no"), section } });
-    }
-    const QString total = text(sale, QStringLiteral("grand_total"));
-    const QJsonObject device = body.value(QStringLiteral("device")).toObject();
-    const QJsonObject receipt {
-        { QStringLiteral("id"),
-            QStringLiteral("pos-")
-                + text(sale, QStringLiteral("id")).section(QLatin1Char('-'), -1) },
-        { QStringLiteral("sale_id"), sale.value(QStringLiteral("id")) },
-        { QStringLiteral("status"), QStringLiteral("PREPARED") },
-        { QStringLiteral("attempt_id"), QJsonValue::Null },
-        { QStringLiteral("terminal_id"),
-            text(device, QStringLiteral("terminal_id")).isEmpty()
-                ? settings.value(QStringLiteral("terminal_id"))
-                : device.value(QStringLiteral("terminal_id")) },
-        { QStringLiteral("payment"), payment }, { QStringLiteral("total"), total },
-        { QStringLiteral("basket"),
-            QJsonObject {
-                { QStringLiteral("document_no"), sale.value(QStringLiteral("document_no")) },
-                { QStringLiteral("lines"), lines }, { QStringLiteral("total"), total } } }
-    };
-    m_fixtures.putObject(path, receipt);
+    for (const char *key : { "fx_snapshot", "payment_terms", "subtotal", "discount_total",
+             "tax_total", "grand_total", "lines" })
+        receipt.insert(QLatin1String(key), calculation.value(QLatin1String(key)));
+    receipt = moveStock(receipt, 1);
+    m_store.put(QStringLiteral("purchases"), receipt);
     return FakeResponse::json(receipt, 201);
 }
 
-// A step of a fiscal receipt: claimed for an attempt, its device's answer
-// recorded, its attempt marked unknown, or cancelled before it was sent.
-FakeResponse DevServerDocuments::receiptStep(
-    const QString &receiptId, const QString &step, const QJsonObject &body)
+// The reversal of a collection or payment receipt: a record of its own,
+// of the same amount and party, that names the receipt it corrects; the
+// receipt then names it and is listed as reversed. The answer is the
+// receipt.
+FakeResponse DevServerDocuments::reverse(QJsonObject receipt, const QJsonObject &body)
 {
-    QStringList sales;
-    for (const QJsonValue &row : m_fixtures.rows(kApi + QStringLiteral("/sales")))
-        sales.append(text(row.toObject(), QStringLiteral("id")));
-    for (const QString &created : m_order)
-        sales.append(created.section(QLatin1Char('/'), 1));
-    for (const QString &saleId : sales) {
-        const QString path
-            = kApi + QStringLiteral("/sales/") + saleId + QStringLiteral("/pos-receipt");
-        QJsonObject receipt = m_fixtures.object(path);
-        if (receipt.isEmpty() || text(receipt, QStringLiteral("id")) != receiptId)
-            continue;
-        const QString status = text(receipt, QStringLiteral("status"));
-        const QString attempt = text(body, QStringLiteral("attempt_id"));
-        if (step == QLatin1String("cancel") || step == QLatin1String("claim")) {
-            if (status != QLatin1String("PREPARED"))
-                return FakeResponse::error(409,
-                    step == QLatin1String("cancel")
-                        ? QStringLiteral("Yalnız cihaza gönderilmemiş fiş iptal edilir.")
-                        : QStringLiteral("Fiş gönderime hazır değil."));
-            if (step == QLatin1String("claim")
-                && !body.value(QStringLiteral("confirm_send")).toBool())
-                return FakeResponse::error(422, QStringLiteral("Gönderimi onaylayın."));
-            receipt.insert(QStringLiteral("status"),
-                step == QLatin1String("cancel") ? QStringLiteral("CANCELLED")
-                                                : QStringLiteral("SENDING"));
-            if (step == QLatin1String("claim"))
-                receipt.insert(QStringLiteral("attempt_id"), attempt);
-        } else {
-            if ((status != QLatin1String("SENDING") && status != QLatin1String("UNKNOWN"))
-                || attempt != text(receipt, QStringLiteral("attempt_id")))
-                return FakeResponse::error(
-                    409, QStringLiteral("Bu gönderim denemesi fişin denemesi değil."));
-            if (step == QLatin1String("unknown")) {
-                receipt.insert(QStringLiteral("status"), QStringLiteral("UNKNOWN"));
-            } else {
-                const bool done = body.value(QStringLiteral("ok")).toBool(true)
-                    && !text(body, QStringLiteral("receipt_no")).isEmpty();
-                receipt.insert(QStringLiteral("status"),
-                    done ? QStringLiteral("COMPLETED") : QStringLiteral("UNKNOWN"));
-                receipt.insert(QStringLiteral("result"),
-                    QJsonObject {
-                        { QStringLiteral("receipt_no"), body.value(QStringLiteral("receipt_no")) },
-                        { QStringLiteral("z_no"), body.value(QStringLiteral("z_no")) } });
-            }
-        }
-        m_fixtures.putObject(path, receipt);
-        return FakeResponse::json(receipt);
-    }
-    return FakeResponse::error(404, QStringLiteral("Fiş bulunamadı."));
+    const QString kind = text(receipt, QStringLiteral("kind"));
+    if (kind != QLatin1String("COLLECTION") && kind != QLatin1String("PAYMENT"))
+        return FakeResponse::error(409, QStringLiteral("Yalnız makbuzlar ters kayıtla kapatılır."));
+    if (!receipt.value(QStringLiteral("reversed_by")).isNull())
+        return FakeResponse::error(409, QStringLiteral("Makbuz zaten ters kayıtla kapatıldı."));
+    QString id;
+    const QString number = claimNumber(QStringLiteral("REVERSAL"), &id);
+    QJsonObject reversal = receipt;
+    QJsonObject snapshot = receipt.value(QStringLiteral("snapshot")).toObject();
+    snapshot.insert(QStringLiteral("reversal_of"), receipt.value(QStringLiteral("document_no")));
+    snapshot.insert(QStringLiteral("reason"), body.value(QStringLiteral("reason")));
+    snapshot.insert(QStringLiteral("stock_effect"),
+        QStringLiteral("Stok değişmez; %1 makbuzunun %2 TRY tutarı ters kayıtla kapatılır.")
+            .arg(text(receipt, QStringLiteral("document_no")),
+                DevPricing::turkishAmount(
+                    DevDecimal::parse(text(receipt, QStringLiteral("grand_total"))))));
+    reversal.insert(QStringLiteral("id"), id);
+    reversal.insert(QStringLiteral("kind"), QStringLiteral("REVERSAL"));
+    reversal.insert(QStringLiteral("document_no"), number);
+    reversal.insert(QStringLiteral("created_at"), kNow);
+    reversal.insert(QStringLiteral("document_date"), DevFixtures::today());
+    reversal.insert(QStringLiteral("reversal_of_id"), receipt.value(QStringLiteral("id")));
+    reversal.insert(QStringLiteral("reversal_of_kind"), kind);
+    reversal.insert(QStringLiteral("snapshot"), snapshot);
+    m_store.put(QStringLiteral("forms"), reversal);
+    receipt.insert(QStringLiteral("reversed_by"), number);
+    receipt.insert(QStringLiteral("reversed_by_id"), id);
+    receipt.insert(QStringLiteral("status"), QStringLiteral("REVERSED"));
+    m_store.put(QStringLiteral("forms"), receipt);
+    return FakeResponse::json(receipt);
 }
 
-// Sending hands the document to the integrator's test environment; a query
-// then finds it accepted.
-FakeResponse DevServerDocuments::eDocumentAction(const QString &id, const QString &action)
+// A list of the store as the query asks for it: the sales, the purchase
+// receipts or the document centre's list of every family.
+FakeResponse DevServerDocuments::listing(const FakeRequest &request) const
 {
-    QString saleId;
-    for (auto it = m_eDocuments.cbegin(); it != m_eDocuments.cend(); ++it) {
-        if (it.value().value(QStringLiteral("id")).toString() == id)
-            saleId = it.key();
-    }
-    QJsonObject document = m_eDocuments.value(saleId);
-    if (document.isEmpty()) {
-        // The fixtures' own electronic documents.
-        QDirIterator files(m_fixtures.folder() + QStringLiteral("/GET/api/v1/sales"),
-            { QStringLiteral("e-document.json") }, QDir::Files, QDirIterator::Subdirectories);
-        while (files.hasNext()) {
-            QFile in(files.next());
-            const QJsonObject read = in.open(QIODevice::ReadOnly)
-                ? QJsonDocument::fromJson(in.readAll()).object()
-                : QJsonObject();
-            if (read.value(QStringLiteral("id")).toString() == id) {
-                document = read;
-                saleId = text(read, QStringLiteral("sale_id"));
-            }
-        }
-    }
-    if (document.isEmpty() || saleId.isEmpty())
-        return notFound();
-    if (action == QLatin1String("send")) {
-        if (text(document, QStringLiteral("status")) != QLatin1String("PREPARED"))
-            return FakeResponse::error(409, QStringLiteral("E-belge zaten gönderildi."));
-        document.insert(QStringLiteral("status"), QStringLiteral("SENDING"));
-        document.insert(QStringLiteral("sent_at"), kNow);
-    } else if (text(document, QStringLiteral("status")) == QLatin1String("SENDING")) {
-        document.insert(QStringLiteral("status"), QStringLiteral("SUBMITTED"));
-        document.insert(QStringLiteral("provider_number"),
-            QStringLiteral("TST2026")
-                + QString::number(qHash(id) % 1000000000).rightJustified(9, QLatin1Char('0')));
-    }
-    m_eDocuments.insert(saleId, document);
-    return FakeResponse::json(document);
+    return DevListQuery::of(request.path)->respond(m_fixtures.rows(request.path), request);
 }
 
-FakeResponse DevServerDocuments::pricedAnswer(const QString &path, const QJsonObject &body,
-    const QString &kind, const QJsonObject &calculation)
+// A PDF of the document: its kind, number, party, lines and totals.
+FakeResponse DevServerDocuments::pdfOf(const QJsonObject &document) const
 {
-    if (path.endsWith(QLatin1String("/calculate"))) {
-        if (!path.startsWith(QLatin1String("/api/v1/purchase-receipts/")))
-            return FakeResponse::json(calculation);
-        QJsonObject answer = calculation;
-        answer.insert(
-            QStringLiteral("calculation_hash"), answer.take(QStringLiteral("expected_hash")));
-        return FakeResponse::json(answer);
+    const QString heading = DevDocumentStore::kindName(text(document, QStringLiteral("kind")))
+        + QStringLiteral("  ") + text(document, QStringLiteral("document_no"));
+    return FakeResponse::text(
+        DevDocumentPrint::pdf(document, heading, company()), "application/pdf");
+}
+
+// A draft sent to `path`, of `kind`: checked, priced, and answered with its
+// calculation or saved.
+FakeResponse DevServerDocuments::priced(
+    const QString &path, const QJsonObject &sent, const QString &kind)
+{
+    const bool calculation = path.endsWith(QLatin1String("/calculate"));
+    const bool salesPath = path.startsWith(QLatin1String("/api/v1/sales"));
+    if (salesPath && path != QLatin1String("/api/v1/sales/invoice") && kind != QLatin1String("SALE")
+        && kind != QLatin1String("PROFORMA"))
+        return wrongKind();
+    if (path.startsWith(QLatin1String("/api/v1/documents/forms")) && !formKind(kind))
+        return wrongKind();
+    FakeResponse refusal;
+    if (!m_checks.accepts(sent, kind, &refusal))
+        return refusal;
+    const QJsonObject source = dispatchSource(sent, kind);
+    QJsonObject body = sent;
+    if (kind == QLatin1String("DISPATCH")) {
+        if (source.isEmpty())
+            return DevFixtures::refused(
+                QStringLiteral("Sevk edilecek satış veya teslim bulunamadı."),
+                text(sent, QStringLiteral("source_delivery_id")).isEmpty()
+                    ? QStringLiteral("source_sale_id")
+                    : QStringLiteral("source_delivery_id"));
+        // The note ships to the customer of what it ships.
+        body.insert(QStringLiteral("customer_id"), source.value(QStringLiteral("customer_id")));
     }
-    if (path == QLatin1String("/api/v1/sales")) {
-        if (kind != QLatin1String("SALE") && kind != QLatin1String("PROFORMA"))
-            return FakeResponse::error(
-                422, QStringLiteral("Belge türü geçersiz."), { QStringLiteral("kind") });
-        return saveSale(body, kind, calculation);
+    bool held = true;
+    QJsonObject priced = m_pricing.calculate(body, kind, source, &held);
+    if (!held)
+        return DevPricing::refusal();
+    const bool purchase = kind == QLatin1String("PURCHASE_RECEIPT");
+    if (calculation) {
+        if (purchase)
+            priced.insert(
+                QStringLiteral("calculation_hash"), priced.take(QStringLiteral("expected_hash")));
+        return FakeResponse::json(priced);
     }
-    if (path == QLatin1String("/api/v1/sales/invoice"))
-        return saveSale(body, kind, calculation);
-    if (path == QLatin1String("/api/v1/documents/forms")) {
-        if (!numberings().contains(kind))
-            return FakeResponse::error(
-                422, QStringLiteral("Belge türü geçersiz."), { QStringLiteral("kind") });
-        return FakeResponse::json(saveForm(body, calculation), 201);
-    }
-    return FakeResponse::json(receivePurchase(body, calculation), 201);
+    // A save repeats the token of the calculation it was reviewed with; one
+    // that no longer matches what the draft comes to now is stale.
+    const QJsonValue expected = body.value(
+        purchase ? QStringLiteral("expected_calculation_hash") : QStringLiteral("expected_hash"));
+    if (!expected.isUndefined()
+        && expected.toString() != text(priced, QStringLiteral("expected_hash")))
+        return DevPricing::stale();
+    if (purchase)
+        return receivePurchase(body, priced);
+    if (salesPath)
+        return saveSale(body, kind, priced);
+    return FakeResponse::json(saveDocument(QStringLiteral("forms"), body, kind, priced,
+                                  { "title", "shipment_at", "plate", "driver", "receiver",
+                                      "shipping_address", "reference", "notes" }),
+        201);
 }
 
 bool DevServerDocuments::answer(const FakeRequest &request, FakeResponse *response)
 {
     static const QRegularExpression salePath(
-        QStringLiteral("^/api/v1/sales/([^/]+)(?:/(invoice|pdf|e-document|pos-receipt))?$"));
-    static const QRegularExpression formPath(QStringLiteral(
+        QStringLiteral("^/api/v1/sales/([^/]+)(?:/(invoice|pdf))?$"));
+    static const QRegularExpression centrePath(QStringLiteral(
         "^/api/v1/documents/(forms|sales|quotes|purchases)/([^/]+)(?:/(pdf|reverse))?$"));
-    static const QRegularExpression eDocumentPath(
-        QStringLiteral("^/api/v1/e-documents/([^/]+)/(send|query)$"));
+    static const QRegularExpression purchasePath(
+        QStringLiteral("^/api/v1/purchase-receipts/([^/]+)$"));
     const QJsonObject body = request.json().toObject();
     const bool post = request.method == "POST";
     const bool get = request.method == "GET";
     const QString &path = request.path;
     // The drafts priced here, by path, with the kind each is priced as
-    // (none: the kind the body names). Each is priced once: the
-    // calculation answers, or is what the saved record holds.
-    static const QHash<QString, QString> priced {
+    // (none: the kind the body names).
+    static const QHash<QString, QString> drafts {
         { QStringLiteral("/api/v1/sales/calculate"), QString() },
         { QStringLiteral("/api/v1/sales"), QString() },
         { QStringLiteral("/api/v1/sales/invoice"), QStringLiteral("INVOICE") },
@@ -646,141 +569,71 @@ bool DevServerDocuments::answer(const FakeRequest &request, FakeResponse *respon
             QStringLiteral("PURCHASE_RECEIPT") },
         { QStringLiteral("/api/v1/purchase-receipts"), QStringLiteral("PURCHASE_RECEIPT") },
     };
-    if (post && priced.contains(path)) {
-        const QString kind = priced.value(path).isEmpty() ? text(body, QStringLiteral("kind"))
-                                                          : priced.value(path);
-        if (!m_pricing.linesHold(body, response))
-            return true;
-        bool held = true;
-        const QJsonObject calculation
-            = m_pricing.calculate(body, kind, dispatchSource(body, kind), &held);
-        *response = held ? pricedAnswer(path, body, kind, calculation) : DevPricing::refusal();
+    if (post && drafts.contains(path)) {
+        const QString kind = drafts.value(path).isEmpty() ? text(body, QStringLiteral("kind"))
+                                                          : drafts.value(path);
+        *response = priced(path, body, kind);
         return true;
     }
-
     if (get
-        && (path == QLatin1String("/api/v1/sales") || path == QLatin1String("/api/v1/documents"))) {
+        && (path == QLatin1String("/api/v1/sales") || path == QLatin1String("/api/v1/documents")
+            || path == QLatin1String("/api/v1/purchase-receipts"))) {
         *response = listing(request);
         return true;
     }
+    if (get && path == QLatin1String("/api/v1/documents/dispatch-sources")) {
+        *response = DevListQuery::of(path)->respond(dispatchSources(), request);
+        return true;
+    }
+    if (m_fiscal.answer(request, response))
+        return true;
 
-    if (get && path.startsWith(QLatin1String("/api/v1/purchase-receipts/"))) {
-        const QJsonObject receipt
-            = m_created.value(QStringLiteral("purchases/") + path.section(QLatin1Char('/'), 4));
+    QRegularExpressionMatch match = purchasePath.match(path);
+    if (get && match.hasMatch()) {
+        const QJsonObject receipt = m_store.record(QStringLiteral("purchases"), match.captured(1));
         if (receipt.isEmpty())
             return false;
         *response = FakeResponse::json(receipt);
         return true;
     }
 
-    QRegularExpressionMatch match = salePath.match(path);
+    match = salePath.match(path);
     if (match.hasMatch()) {
-        const QString id = match.captured(1);
+        const QJsonObject sale = m_store.record(sales(), match.captured(1));
         const QString action = match.captured(2);
-        const QJsonObject sale = record(QStringLiteral("sales"), id);
         if (sale.isEmpty())
             return false;
-        const QString kind = text(sale, QStringLiteral("kind"));
         if (get && action.isEmpty()) {
             *response = FakeResponse::json(sale);
         } else if (get && action == QLatin1String("pdf")) {
             *response = pdfOf(sale);
         } else if (post && action == QLatin1String("invoice")) {
-            *response = kind == QLatin1String("SALE")
+            *response = text(sale, QStringLiteral("kind")) == QLatin1String("SALE")
                 ? FakeResponse::json(invoiceFromSale(sale), 201)
                 : FakeResponse::error(
                     409, QStringLiteral("Yalnız satıştan fatura taslağı oluşturulur."));
-        } else if (get && action == QLatin1String("e-document")
-            && kind == QLatin1String("INVOICE")) {
-            // An invoice without one yet answers 404, as the client expects.
-            const QJsonObject document = m_eDocuments.contains(id)
-                ? m_eDocuments.value(id)
-                : m_fixtures.object(
-                    kApi + QStringLiteral("/sales/") + id + QStringLiteral("/e-document"));
-            *response = document.isEmpty()
-                ? FakeResponse::error(404, QStringLiteral("Bu faturanın e-belgesi yok."))
-                : FakeResponse::json(document);
-        } else if (get && action == QLatin1String("pos-receipt") && kind == QLatin1String("SALE")) {
-            // The sale's fiscal receipt as its preparation and steps left
-            // it, or the fixture's; a sale without one answers 404.
-            const QJsonObject receipt = m_fixtures.object(
-                kApi + QStringLiteral("/sales/") + id + QStringLiteral("/pos-receipt"));
-            *response = receipt.isEmpty()
-                ? FakeResponse::error(404, QStringLiteral("Bu satışın fişi yok."))
-                : FakeResponse::json(receipt);
-        } else if (post && action == QLatin1String("pos-receipt")
-            && kind == QLatin1String("SALE")) {
-            *response = prepareReceipt(sale, body);
-        } else if (post && action == QLatin1String("e-document")) {
-            if (kind != QLatin1String("INVOICE")) {
-                *response = FakeResponse::error(
-                    409, QStringLiteral("Yalnız faturanın e-belgesi hazırlanır."));
-                return true;
-            }
-            const QJsonObject document {
-                { QStringLiteral("id"), QStringLiteral("edoc-") + id },
-                { QStringLiteral("sale_id"), id },
-                { QStringLiteral("kind"), body.value(QStringLiteral("kind")) },
-                { QStringLiteral("status"), QStringLiteral("PREPARED") },
-                { QStringLiteral("environment"), QStringLiteral("TEST") },
-                { QStringLiteral("external_id"),
-                    QUuid::createUuidV5(QUuid(), id).toString(QUuid::WithoutBraces) },
-                { QStringLiteral("provider_number"), QJsonValue::Null },
-                { QStringLiteral("receiver_alias"), body.value(QStringLiteral("receiver_alias")) },
-                { QStringLiteral("prepared_at"), kNow },
-            };
-            m_eDocuments.insert(id, document);
-            *response = FakeResponse::json(document, 201);
         } else {
             return false;
         }
         return true;
     }
 
-    match = formPath.match(path);
+    match = centrePath.match(path);
     if (match.hasMatch()) {
         const QString family = match.captured(1);
-        const QString id = match.captured(2);
         const QString action = match.captured(3);
-        QJsonObject document = record(family, id);
-        if (document.isEmpty())
+        const QJsonObject record = m_store.record(family, match.captured(2));
+        if (record.isEmpty())
             return false;
-        if (get && action.isEmpty()) {
+        const QJsonObject document = m_store.centreView(family, record);
+        if (get && action.isEmpty())
             *response = FakeResponse::json(document);
-        } else if (get && action == QLatin1String("pdf")) {
+        else if (get && action == QLatin1String("pdf"))
             *response = pdfOf(document);
-        } else if (post && action == QLatin1String("reverse") && family == QLatin1String("forms")) {
-            const QString kind = text(document, QStringLiteral("kind"));
-            if (kind != QLatin1String("COLLECTION") && kind != QLatin1String("PAYMENT")) {
-                *response = FakeResponse::error(
-                    409, QStringLiteral("Yalnız makbuzlar ters kayıtla kapatılır."));
-            } else if (!document.value(QStringLiteral("reversed_by")).isNull()) {
-                *response = FakeResponse::error(
-                    409, QStringLiteral("Makbuz zaten ters kayıtla kapatıldı."));
-            } else {
-                QString reversalId;
-                document.insert(QStringLiteral("reversed_by"),
-                    nextNumber(QStringLiteral("REVERSAL"), &reversalId));
-                m_created.insert(QStringLiteral("forms/") + id, document);
-                *response = FakeResponse::json(document);
-            }
-        } else {
+        else if (post && action == QLatin1String("reverse") && family == QLatin1String("forms"))
+            *response = reverse(record, body);
+        else
             return false;
-        }
-        return true;
-    }
-
-    static const QRegularExpression receiptAction(
-        QStringLiteral("^/api/v1/pos/receipts/([^/]+)/(cancel|claim|report|unknown)$"));
-    match = receiptAction.match(path);
-    if (post && match.hasMatch()) {
-        *response = receiptStep(match.captured(1), match.captured(2), body);
-        return true;
-    }
-
-    match = eDocumentPath.match(path);
-    if (post && match.hasMatch()) {
-        *response = eDocumentAction(match.captured(1), match.captured(2));
         return true;
     }
     return false;

@@ -1,29 +1,33 @@
 #pragma once
 
+#include "DevDocumentChecks.h"
+#include "DevDocumentStore.h"
 #include "DevFixtures.h"
 #include "DevPricing.h"
+#include "DevServerFiscal.h"
 #include "FakeServer.h"
 
-#include <QHash>
-
-class DevServerStock;
 #include <QJsonObject>
 #include <QString>
 
+class DevServerStock;
+
 // The sales documents, document-centre forms and purchase receipts of the
-// development server, computed from each request where one fixture file
-// cannot say it: a calculation prices the lines that were sent, a save
-// answers a record of the kind asked for with those lines, an invoice made
-// from a sale refers to it, and each saved record is then listed, opened,
-// printed as a PDF and, for an invoice, given an electronic document that
-// is prepared, sent (test environment) and queried. Records live in memory for the run; prices,
-// names and tax rates come from the fixtures' products, contacts and
-// reference data. Every answer depends only on the requests before it.
+// development server. A calculation prices the lines that were sent
+// (DevPricing) after the body's checks (DevDocumentChecks); a save prices
+// them again, is refused when the token of its calculation no longer
+// holds, and keeps a record of the kind asked for in the store
+// (DevDocumentStore), where it is listed, opened and printed as a PDF with
+// the fixtures' own. A sale and an invoice of the document centre take
+// their material lines out of the warehouse, a purchase receipt brings them
+// in (DevServerStock); an invoice made from a sale refers to it and moves
+// nothing again. A collection or payment receipt is reversed by a record of
+// its own. Every answer depends only on the records and the requests.
 class DevServerDocuments
 {
 public:
-    // Reads the reference records from the resources folder of the fixtures;
-    // a saved sale takes its lines out of `stock`'s balances and a received
+    // Reads the records of the fixtures into the store's lists; a saved
+    // sale takes its lines out of `stock`'s balances and a received
     // purchase adds them (`stock` outlives this object).
     void load(const DevFixtures &fixtures, DevServerStock *stock = nullptr);
 
@@ -34,41 +38,35 @@ public:
     bool answer(const FakeRequest &request, FakeResponse *response);
     // Records a sales document of `kind` ("INVOICE", "SALE") of `body` at
     // its `calculation` (as DevPricing priced it) with the snapshot keys of
-    // `extra` (the party a work order names), without moving stock; the
-    // record.
+    // `extra` (the party a work order names; its "customer_id" names the
+    // customer when the body does not), without moving stock; the record.
     QJsonObject recordSale(const QJsonObject &body, const QJsonObject &calculation,
         const QString &kind, const QJsonObject &extra);
 
 private:
-    // The answer to a draft of `kind` sent to `path` that DevPricing priced
-    // into `calculation`: the calculation itself, or the record saved.
-    FakeResponse pricedAnswer(const QString &path, const QJsonObject &body, const QString &kind,
-        const QJsonObject &calculation);
+    FakeResponse priced(const QString &path, const QJsonObject &sent, const QString &kind);
     QJsonObject dispatchSource(const QJsonObject &body, const QString &kind) const;
-    QJsonObject record(const QString &family, const QString &id) const;
+    QJsonArray dispatchSources() const;
     QJsonObject saveDocument(const QString &family, const QJsonObject &body, const QString &kind,
         const QJsonObject &calculation, std::initializer_list<const char *> copied,
         const QJsonObject &extra = QJsonObject());
     FakeResponse saveSale(
         const QJsonObject &body, const QString &kind, const QJsonObject &calculation);
     QStringList shortOf(const QJsonObject &body) const;
-    QJsonObject saveForm(const QJsonObject &body, const QJsonObject &calculation);
     QJsonObject invoiceFromSale(const QJsonObject &sale);
-    QJsonObject receivePurchase(const QJsonObject &body, const QJsonObject &calculation);
-    QJsonObject moveStock(QJsonObject document, const QJsonObject &body, int sign);
-    QString nextNumber(const QString &kind, QString *id);
+    FakeResponse receivePurchase(const QJsonObject &body, const QJsonObject &calculation);
+    FakeResponse reverse(QJsonObject receipt, const QJsonObject &body);
+    QJsonObject moveStock(QJsonObject document, int sign);
+    // A new id and number of `kind`, from the store's counters.
+    QString claimNumber(const QString &kind, QString *id) const;
     FakeResponse pdfOf(const QJsonObject &document) const;
     FakeResponse listing(const FakeRequest &request) const;
-    FakeResponse eDocumentAction(const QString &id, const QString &action);
-    FakeResponse prepareReceipt(const QJsonObject &sale, const QJsonObject &body);
-    FakeResponse receiptStep(
-        const QString &receiptId, const QString &step, const QJsonObject &body);
+    QString company() const;
 
     DevFixtures m_fixtures;
+    DevDocumentStore m_store;
     DevPricing m_pricing;
-    QHash<QString, QJsonObject> m_created; // "family/id" → saved record
-    QStringList m_order; // "family/id" in the order saved
-    QHash<QString, QJsonObject> m_eDocuments; // sale id → its electronic document
-    QHash<QString, int> m_numbers; // document kind → last number given
+    DevDocumentChecks m_checks;
+    DevServerFiscal m_fiscal;
     DevServerStock *m_stock = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "DevServerField.h"
 
+#include "DevListQuery.h"
+#include "DevPdf.h"
 #include "DevServerDocuments.h"
 #include "DevServerKeys.h"
 #include "DevServerReferences.h"
@@ -60,12 +62,6 @@ QString categoryOf(const QJsonObject &entry)
         : QStringLiteral("MATERIAL");
 }
 
-// The number at the end of an id ("fe-0201").
-int numberOf(const QString &id)
-{
-    return id.section(QLatin1Char('-'), -1).toInt();
-}
-
 // The labels of the vehicle ledger's kinds.
 const QHash<QString, QString> &ledgerLabels()
 {
@@ -87,17 +83,104 @@ void DevServerField::load(const DevFixtures &fixtures, DevServerDocuments *docum
     m_fixtures = fixtures;
     m_pricing.setFixtures(fixtures);
     m_documents = documents;
-    m_lastVisit = 0;
-    m_lastWork = 0;
-    // New entries are numbered after every entry of every work order.
-    m_lastEntry = 0;
-    const QDir works(
-        m_fixtures.folder() + QStringLiteral("/GET") + kField + QStringLiteral("work-orders"));
-    for (const QString &work : works.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        for (const QJsonValue &entry : m_fixtures.rows(
-                 kField + QStringLiteral("work-orders/") + work + QStringLiteral("/entries")))
-            m_lastEntry = qMax(m_lastEntry, numberOf(text(entry.toObject(), QStringLiteral("id"))));
+}
+
+QString DevServerField::yearPrefix(const QString &kind)
+{
+    // Numbered within the year of the business day: "SG-2026-0001".
+    return kind + QLatin1Char('-') + DevFixtures::today().left(4) + QLatin1Char('-');
+}
+
+QJsonObject DevServerField::figured(const QString &kind, QJsonObject record) const
+{
+    const QString id = text(record, QStringLiteral("id"));
+    if (kind == QLatin1String("teams")) {
+        // The members of today: started, and not yet left.
+        int members = 0;
+        for (const QJsonValue &value : m_fixtures.rows(
+                 kField + QStringLiteral("teams/") + id + QStringLiteral("/memberships"))) {
+            const QJsonObject member = value.toObject();
+            const QString end = text(member, QStringLiteral("end_date"));
+            members += text(member, QStringLiteral("start_date")) <= DevFixtures::today()
+                && (end.isEmpty() || end >= DevFixtures::today());
+        }
+        record.insert(QStringLiteral("member_count"), members);
+    } else if (kind == QLatin1String("work-orders")) {
+        const QString base = kField + QStringLiteral("work-orders/") + id;
+        QJsonObject visits { { QStringLiteral("total"), 0 } };
+        for (const char *status : { "PLANNED", "IN_PROGRESS", "COMPLETED", "CANCELLED" })
+            visits.insert(QLatin1String(status), 0);
+        for (const QJsonValue &visit : m_fixtures.rows(base + QStringLiteral("/visits"))) {
+            const QString status = text(visit.toObject(), QStringLiteral("status"));
+            visits.insert(status, visits.value(status).toInt() + 1);
+            visits.insert(
+                QStringLiteral("total"), visits.value(QStringLiteral("total")).toInt() + 1);
+        }
+        // What billing would bill: the billable entries that stand.
+        int billable = 0;
+        for (const QJsonValue &value : m_fixtures.rows(base + QStringLiteral("/entries"))) {
+            const QJsonObject entry = value.toObject();
+            billable += entry.value(QStringLiteral("billable")).toBool()
+                && !entry.value(QStringLiteral("reversed")).toBool()
+                && DevDecimal::parse(text(entry, QStringLiteral("total"))) > 0;
+        }
+        // The materials still on a vehicle for it.
+        int unreturned = 0;
+        for (const QJsonValue &value : m_fixtures.rows(base + QStringLiteral("/allocations")))
+            unreturned += DevDecimal::parse(text(value.toObject(), QStringLiteral("quantity"))) > 0;
+        record.insert(QStringLiteral("visits"), visits);
+        record.insert(QStringLiteral("billable_lines"), billable);
+        record.insert(QStringLiteral("unreturned_groups"), unreturned);
     }
+    return record;
+}
+
+bool DevServerField::read(const FakeRequest &request, FakeResponse *response) const
+{
+    static const QRegularExpression entriesPath(
+        QStringLiteral("^/api/v1/field/work-orders/([^/]+)/entries$"));
+    static const QRegularExpression reportPath(
+        QStringLiteral("^/api/v1/field/work-orders/([^/]+)/report\\.pdf$"));
+    static const QRegularExpression recordPath(
+        QStringLiteral("^/api/v1/field/(teams|work-orders)(?:/([^/]+))?$"));
+    if (request.path == kField + QStringLiteral("context")) {
+        *response
+            = FakeResponse::json(QJsonObject { { QStringLiteral("today"), DevFixtures::today() },
+                { QStringLiteral("timezone"), QStringLiteral("Europe/Istanbul") } });
+        return true;
+    }
+    QRegularExpressionMatch match = entriesPath.match(request.path);
+    if (match.hasMatch()) {
+        // One store of a work order's entries, listed whole or by section.
+        if (record(QStringLiteral("work-orders"), match.captured(1)).isEmpty())
+            return false;
+        *response = entries(match.captured(1), request);
+        return true;
+    }
+    match = reportPath.match(request.path);
+    if (match.hasMatch()) {
+        const QJsonObject work = record(QStringLiteral("work-orders"), match.captured(1));
+        if (work.isEmpty())
+            return false;
+        *response = report(work);
+        return true;
+    }
+    match = recordPath.match(request.path);
+    if (!match.hasMatch())
+        return false;
+    const QString kind = match.captured(1);
+    if (!match.captured(2).isEmpty()) {
+        const QJsonObject found = record(kind, match.captured(2));
+        if (found.isEmpty())
+            return false;
+        *response = FakeResponse::json(figured(kind, found));
+        return true;
+    }
+    QJsonArray rows;
+    for (const QJsonValue &row : m_fixtures.rows(kField + kind))
+        rows.append(figured(kind, row.toObject()));
+    *response = DevListQuery::of(request.path)->respond(rows, request);
+    return true;
 }
 
 FakeResponse DevServerField::entries(const QString &workId, const FakeRequest &request) const
@@ -109,10 +192,8 @@ FakeResponse DevServerField::entries(const QString &workId, const FakeRequest &r
         if (category.isEmpty() || categoryOf(value.toObject()) == category)
             rows.append(value);
     }
-    const QString page = request.queryValue(QStringLiteral("page_number"));
-    return FakeResponse::json(DevFixtures::envelope(rows,
-        page.isNull() ? request.queryValue(QStringLiteral("page")) : page,
-        request.queryValue(QStringLiteral("page_size"))));
+    // Paged and searched as every list.
+    return DevListQuery::of(request.path)->respond(rows, request);
 }
 
 QStringList DevServerField::fixedRoutes()
@@ -165,16 +246,8 @@ void DevServerField::keep(const QString &kind, const QJsonObject &record)
 
 bool DevServerField::answer(const FakeRequest &request, FakeResponse *response)
 {
-    static const QRegularExpression entriesPath(
-        QStringLiteral("^/api/v1/field/work-orders/([^/]+)/entries$"));
-    if (request.method == "GET") {
-        // One store of a work order's entries, listed whole or by section.
-        const QRegularExpressionMatch match = entriesPath.match(request.path);
-        if (!match.hasMatch() || record(QStringLiteral("work-orders"), match.captured(1)).isEmpty())
-            return false;
-        *response = entries(match.captured(1), request);
-        return true;
-    }
+    if (request.method == "GET")
+        return read(request, response);
     if (request.method != "POST" || !request.path.startsWith(kField))
         return false;
     static const QRegularExpression itemPath(
@@ -250,6 +323,13 @@ bool DevServerField::visitOf(const QJsonObject &body, QJsonObject *snapshot, QJs
         = record(QStringLiteral("vehicles"), text(body, QStringLiteral("vehicle_id")));
     if (vehicle.isEmpty()) {
         *refusal = refused(QStringLiteral("Araç bulunamadı."), QStringLiteral("vehicle_id"));
+        return false;
+    }
+    if (!text(body, QStringLiteral("work_order_id")).isEmpty()
+        && record(QStringLiteral("work-orders"), text(body, QStringLiteral("work_order_id")))
+               .isEmpty()) {
+        *refusal = refused(
+            QStringLiteral("Bağlanacak saha işi bulunamadı."), QStringLiteral("work_order_id"));
         return false;
     }
     QJsonArray crew;
@@ -334,11 +414,7 @@ FakeResponse DevServerField::planVisit(const QJsonObject &body)
     if (!conflicts.isEmpty())
         return FakeResponse::error(409,
             QStringLiteral("Ekip veya araç bu saatte başka bir ziyarette; saatleri değiştirin."));
-    const QString number
-        = QStringLiteral("SG-2025-%1")
-              .arg(DevFixtures::nextNumber(m_fixtures.rows(kField + QStringLiteral("dispatches")),
-                       QStringLiteral("dispatch_no")),
-                  4, 10, QLatin1Char('0'));
+    const QString number = m_fixtures.claim(yearPrefix(QStringLiteral("SG")));
     const QString workId = text(body, QStringLiteral("work_order_id"));
     const QJsonObject visit { { QStringLiteral("id"), uuidFor(number) },
         { QStringLiteral("dispatch_no"), number },
@@ -362,12 +438,6 @@ FakeResponse DevServerField::planVisit(const QJsonObject &body)
                 { QStringLiteral("team_name"), snapshot.value(QStringLiteral("team_name")) },
                 { QStringLiteral("plate"), snapshot.value(QStringLiteral("plate")) },
                 { QStringLiteral("status"), QStringLiteral("PLANNED") } });
-        QJsonObject visits = work.value(QStringLiteral("visits")).toObject();
-        visits.insert(QStringLiteral("total"), visits.value(QStringLiteral("total")).toInt() + 1);
-        visits.insert(
-            QStringLiteral("PLANNED"), visits.value(QStringLiteral("PLANNED")).toInt() + 1);
-        work.insert(QStringLiteral("visits"), visits);
-        keep(QStringLiteral("work-orders"), work);
     }
     return FakeResponse::json(visit, 201);
 }
@@ -399,8 +469,7 @@ FakeResponse DevServerField::visitStatus(const QString &id, const QJsonObject &b
     visit.insert(QStringLiteral("revision"), visit.value(QStringLiteral("revision")).toInt() + 1);
     keep(QStringLiteral("dispatches"), visit);
     const QString workId = text(visit, QStringLiteral("work_order_id"));
-    QJsonObject work = record(QStringLiteral("work-orders"), workId);
-    if (!work.isEmpty()) {
+    if (!record(QStringLiteral("work-orders"), workId).isEmpty()) {
         const QString visits
             = kField + QStringLiteral("work-orders/") + workId + QStringLiteral("/visits");
         QJsonObject row = m_fixtures.row(visits, id);
@@ -408,11 +477,6 @@ FakeResponse DevServerField::visitStatus(const QString &id, const QJsonObject &b
             row.insert(QStringLiteral("status"), to);
             m_fixtures.putRow(visits, row);
         }
-        QJsonObject counts = work.value(QStringLiteral("visits")).toObject();
-        counts.insert(from, qMax(0, counts.value(from).toInt() - 1));
-        counts.insert(to, counts.value(to).toInt() + 1);
-        work.insert(QStringLiteral("visits"), counts);
-        keep(QStringLiteral("work-orders"), work);
     }
     return FakeResponse::json(visit);
 }
@@ -426,13 +490,22 @@ FakeResponse DevServerField::openWorkOrder(const QJsonObject &body)
         return refused(QStringLiteral("İş başlığı gerekli."), QStringLiteral("title"));
     const QJsonObject customer = m_fixtures.row(
         kApi + QStringLiteral("/customers"), text(body, QStringLiteral("customer_id")));
+    if (customer.isEmpty())
+        return refused(QStringLiteral("Müşteri bulunamadı."), QStringLiteral("customer_id"));
     const QJsonObject job
         = m_fixtures.row(kField + QStringLiteral("jobs"), text(body, QStringLiteral("job_id")));
-    const QString number
-        = QStringLiteral("IS-2025-%1")
-              .arg(DevFixtures::nextNumber(m_fixtures.rows(kField + QStringLiteral("work-orders")),
-                       QStringLiteral("work_no")),
-                  4, 10, QLatin1Char('0'));
+    if (job.isEmpty() && !text(body, QStringLiteral("job_id")).isEmpty())
+        return refused(QStringLiteral("Bağlanacak iş bulunamadı."), QStringLiteral("job_id"));
+    const QDate start = QDate::fromString(text(body, QStringLiteral("start_date")), Qt::ISODate);
+    if (!start.isValid() || text(body, QStringLiteral("start_date")).size() != 10)
+        return refused(QStringLiteral("Başlangıç tarihi geçersiz; gerçek bir takvim günü girin."),
+            QStringLiteral("start_date"));
+    const QString endText = text(body, QStringLiteral("end_date"));
+    const QDate end = QDate::fromString(endText, Qt::ISODate);
+    if (!endText.isEmpty() && (!end.isValid() || endText.size() != 10 || end < start))
+        return refused(QStringLiteral("Bitiş tarihi geçersiz veya başlangıçtan önce."),
+            QStringLiteral("end_date"));
+    const QString number = m_fixtures.claim(yearPrefix(QStringLiteral("IS")));
     QJsonObject work;
     for (auto it = body.begin(); it != body.end(); ++it) {
         if (it.key() != QLatin1String("idempotency_key"))
@@ -447,11 +520,8 @@ FakeResponse DevServerField::openWorkOrder(const QJsonObject &body)
                             : job.value(QStringLiteral("customer_name")));
     work.insert(QStringLiteral("job_name"), job.value(QStringLiteral("name")).toString());
     work.insert(QStringLiteral("resolution"), QString());
-    work.insert(QStringLiteral("visits"), QJsonObject { { QStringLiteral("total"), 0 } });
-    work.insert(QStringLiteral("unreturned_groups"), 0);
-    work.insert(QStringLiteral("billable_lines"), 0);
     keep(QStringLiteral("work-orders"), work);
-    return FakeResponse::json(work, 201);
+    return FakeResponse::json(figured(QStringLiteral("work-orders"), work), 201);
 }
 
 FakeResponse DevServerField::workStatus(const QString &id, const QJsonObject &body)
@@ -475,7 +545,7 @@ FakeResponse DevServerField::workStatus(const QString &id, const QJsonObject &bo
         && !text(body, QStringLiteral("reason")).trimmed().isEmpty())
         work.insert(QStringLiteral("resolution"), text(body, QStringLiteral("reason")).trimmed());
     keep(QStringLiteral("work-orders"), work);
-    return FakeResponse::json(work);
+    return FakeResponse::json(figured(QStringLiteral("work-orders"), work));
 }
 
 bool DevServerField::entryOf(const QJsonObject &work, const QJsonObject &body, QJsonObject *entry,
@@ -657,8 +727,7 @@ FakeResponse DevServerField::postEntry(const QString &workId, const QJsonObject 
         return refusal;
     const QString base = kField + QStringLiteral("work-orders/") + workId;
     const QString action = text(entry, QStringLiteral("action"));
-    entry.insert(
-        QStringLiteral("id"), QStringLiteral("fe-%1").arg(++m_lastEntry, 4, 10, QLatin1Char('0')));
+    entry.insert(QStringLiteral("id"), m_fixtures.claim(QStringLiteral("fe-")));
     if (action == QLatin1String("REVERSE")) {
         QJsonObject reversed = m_fixtures.row(
             base + QStringLiteral("/entries"), text(entry, QStringLiteral("reversal_of_id")));
@@ -688,7 +757,7 @@ FakeResponse DevServerField::postEntry(const QString &workId, const QJsonObject 
             const QJsonObject vehicle
                 = record(QStringLiteral("vehicles"), text(body, QStringLiteral("vehicle_id")));
             m_fixtures.putRow(base + QStringLiteral("/allocations"),
-                QJsonObject { { QStringLiteral("id"), QStringLiteral("al-%1").arg(m_lastEntry) },
+                QJsonObject { { QStringLiteral("id"), m_fixtures.claim(QStringLiteral("al-")) },
                     { QStringLiteral("vehicle_id"), vehicle.value(QStringLiteral("id")) },
                     { QStringLiteral("plate"), vehicle.value(QStringLiteral("plate")) },
                     { QStringLiteral("warehouse_id"),
@@ -699,14 +768,11 @@ FakeResponse DevServerField::postEntry(const QString &workId, const QJsonObject 
                     { QStringLiteral("quantity"), left } });
         }
     }
-    if (entry.value(QStringLiteral("billable")).toBool())
-        work.insert(QStringLiteral("billable_lines"),
-            work.value(QStringLiteral("billable_lines")).toInt()
-                + (action == QLatin1String("REVERSE") ? -1 : 1));
     work.insert(QStringLiteral("revision"), work.value(QStringLiteral("revision")).toInt() + 1);
     keep(QStringLiteral("work-orders"), work);
     return FakeResponse::json(
-        QJsonObject { { QStringLiteral("entry"), entry }, { QStringLiteral("work_order"), work } },
+        QJsonObject { { QStringLiteral("entry"), entry },
+            { QStringLiteral("work_order"), figured(QStringLiteral("work-orders"), work) } },
         201);
 }
 
@@ -823,13 +889,23 @@ FakeResponse DevServerField::bill(const QString &workId, const QJsonObject &body
     const bool invoice = text(body, QStringLiteral("kind")) == QLatin1String("INVOICE");
     // The commercial record: the lines at the prices and totals the preview
     // showed.
+    // The customer the work order names, else the directory's card of its
+    // name, so that the document books on that customer's account.
+    QString customerId = text(work, QStringLiteral("customer_id"));
+    for (const QJsonValue &card : m_fixtures.rows(kApi + QStringLiteral("/customers"))) {
+        if (customerId.isEmpty()
+            && text(card.toObject(), QStringLiteral("name")) == text(work, "customer_name"))
+            customerId = text(card.toObject(), QStringLiteral("id"));
+    }
     QJsonObject saved;
     if (m_documents)
         saved = m_documents->recordSale(document, calculation,
             invoice ? QStringLiteral("INVOICE") : QStringLiteral("SALE"),
-            QJsonObject { { QStringLiteral("customer_snapshot"),
-                QJsonObject {
-                    { QStringLiteral("name"), work.value(QStringLiteral("customer_name")) } } } });
+            QJsonObject { { QStringLiteral("customer_id"),
+                              customerId.isEmpty() ? QJsonValue() : QJsonValue(customerId) },
+                { QStringLiteral("customer_snapshot"),
+                    QJsonObject { { QStringLiteral("name"),
+                        work.value(QStringLiteral("customer_name")) } } } });
     const QString id = text(saved, QStringLiteral("id"));
     const QString number = text(saved, QStringLiteral("document_no"));
     work.insert(QStringLiteral("billing"),
@@ -840,7 +916,7 @@ FakeResponse DevServerField::bill(const QString &workId, const QJsonObject &body
     work.insert(QStringLiteral("status"), QStringLiteral("BILLED"));
     work.insert(QStringLiteral("revision"), work.value(QStringLiteral("revision")).toInt() + 1);
     keep(QStringLiteral("work-orders"), work);
-    return FakeResponse::json(work);
+    return FakeResponse::json(figured(QStringLiteral("work-orders"), work));
 }
 
 // ---------------------------------------------------------------------------
@@ -864,7 +940,20 @@ bool DevServerField::vehicleEntryOf(
                 QStringLiteral("Ters kaydı yapılacak kayıt bulunamadı."), QStringLiteral("reason"));
             return false;
         }
+        // The reversal takes back what the entry added: its amount, litres
+        // and kilometres with the opposite sign.
         *entry = reversed;
+        entry->remove(QStringLiteral("id"));
+        for (const auto &[key, decimals] :
+            { std::pair { "amount_total", 2 }, { "liters", 3 }, { "distance_km", 0 } }) {
+            const QJsonValue value = reversed.value(QLatin1String(key));
+            if (value.isString())
+                entry->insert(QLatin1String(key),
+                    DevDecimal::format(-DevDecimal::parse(value.toString()), decimals));
+        }
+        // It keeps the kind of the entry it corrects, so that a ledger
+        // narrowed to that kind adds up too.
+        entry->insert(QStringLiteral("reversed"), false);
         entry->insert(QStringLiteral("direction"), -1);
         entry->insert(QStringLiteral("reversal_of_id"), reversed.value(QStringLiteral("id")));
         entry->insert(QStringLiteral("note"), body.value(QStringLiteral("note")));
@@ -882,6 +971,11 @@ bool DevServerField::vehicleEntryOf(
     }
     const QJsonObject work
         = record(QStringLiteral("work-orders"), text(body, QStringLiteral("work_order_id")));
+    if (work.isEmpty() && !text(body, QStringLiteral("work_order_id")).isEmpty()) {
+        *refusal = refused(
+            QStringLiteral("Bağlanacak saha işi bulunamadı."), QStringLiteral("work_order_id"));
+        return false;
+    }
     *entry = QJsonObject { { QStringLiteral("vehicle_id"), vehicle.value(QStringLiteral("id")) },
         { QStringLiteral("plate"), vehicle.value(QStringLiteral("plate")) },
         { QStringLiteral("occurred_on"), body.value(QStringLiteral("occurred_on")) },
@@ -978,14 +1072,14 @@ FakeResponse DevServerField::postVehicleEntry(const QJsonObject &body)
         reversed.insert(QStringLiteral("reversed"), true);
         m_fixtures.putRow(list, reversed);
     }
-    entry.insert(QStringLiteral("id"),
-        QStringLiteral("ve-%1").arg(
-            DevFixtures::nextNumber(m_fixtures.rows(list)), 4, 10, QLatin1Char('0')));
+    entry.insert(QStringLiteral("id"), m_fixtures.claim(QStringLiteral("ve-")));
     m_fixtures.putRow(list, entry);
-    return FakeResponse::json(QJsonObject { { QStringLiteral("entry"), entry },
-                                  { QStringLiteral("work_order"),
-                                      record(QStringLiteral("work-orders"),
-                                          text(body, QStringLiteral("work_order_id"))) } },
+    const QJsonObject work
+        = record(QStringLiteral("work-orders"), text(body, QStringLiteral("work_order_id")));
+    return FakeResponse::json(
+        QJsonObject { { QStringLiteral("entry"), entry },
+            { QStringLiteral("work_order"),
+                work.isEmpty() ? work : figured(QStringLiteral("work-orders"), work) } },
         201);
 }
 
@@ -999,10 +1093,7 @@ FakeResponse DevServerField::bindWarehouse(const QString &vehicleId, const QJson
         return FakeResponse::error(409, QStringLiteral("Aracın deposu zaten var."));
     // The vehicle's own warehouse, listed with the others.
     const QString plate = text(vehicle, QStringLiteral("plate"));
-    const QString id = QStringLiteral("wh-%1").arg(
-        DevFixtures::nextNumber(
-            m_fixtures.rows(kApi + QStringLiteral("/reference-data/warehouses"))),
-        4, 10, QLatin1Char('0'));
+    const QString id = m_fixtures.claim(QStringLiteral("wh-"));
     DevServerReferences::put(m_fixtures, QStringLiteral("warehouses"),
         QJsonObject { { QStringLiteral("id"), id },
             { QStringLiteral("code"), QStringLiteral("ARAC-") + plate },
@@ -1014,4 +1105,73 @@ FakeResponse DevServerField::bindWarehouse(const QString &vehicleId, const QJson
         QStringLiteral("revision"), vehicle.value(QStringLiteral("revision")).toInt() + 1);
     keep(QStringLiteral("vehicles"), vehicle);
     return FakeResponse::json(vehicle);
+}
+
+FakeResponse DevServerField::report(const QJsonObject &work) const
+{
+    // The service report of a work order, from its records as they stand.
+    const QJsonObject figures = figured(QStringLiteral("work-orders"), work);
+    const QString base = kField + QStringLiteral("work-orders/") + text(work, QStringLiteral("id"));
+    static const QHash<QString, QString> statuses {
+        { QStringLiteral("OPEN"), QStringLiteral("Açık") },
+        { QStringLiteral("IN_PROGRESS"), QStringLiteral("Çalışılıyor") },
+        { QStringLiteral("WAITING"), QStringLiteral("Beklemede") },
+        { QStringLiteral("READY"), QStringLiteral("Kontrolde") },
+        { QStringLiteral("COMPLETED"), QStringLiteral("Tamamlandı") },
+        { QStringLiteral("BILLED"), QStringLiteral("Belgelendi") },
+        { QStringLiteral("CANCELLED"), QStringLiteral("İptal") },
+    };
+    const auto day = [](const QString &iso) {
+        const QDate date = QDate::fromString(iso, Qt::ISODate);
+        return date.isValid() ? date.toString(QStringLiteral("dd.MM.yyyy")) : QStringLiteral("—");
+    };
+    QStringList lines { QStringLiteral("Servis raporu · ") + text(work, QStringLiteral("work_no")),
+        text(work, QStringLiteral("title")),
+        QStringLiteral("Müşteri: ") + text(work, QStringLiteral("customer_name")),
+        QStringLiteral("Adres: ") + text(work, QStringLiteral("address")),
+        QStringLiteral("Durum: ")
+            + statuses.value(text(work, QStringLiteral("status")), text(work, "status")),
+        QStringLiteral("Dönem: ") + day(text(work, QStringLiteral("start_date")))
+            + QStringLiteral(" – ") + day(text(work, QStringLiteral("end_date"))) };
+    if (!text(work, QStringLiteral("equipment")).isEmpty())
+        lines << QStringLiteral("Cihaz: ") + text(work, QStringLiteral("equipment"));
+    if (!text(work, QStringLiteral("description")).isEmpty())
+        lines << QStringLiteral("Talep: ") + text(work, QStringLiteral("description"));
+    if (!text(work, QStringLiteral("resolution")).isEmpty())
+        lines << QStringLiteral("Çözüm: ") + text(work, QStringLiteral("resolution"));
+    lines << QString()
+          << QStringLiteral("Ziyaretler: %1")
+                 .arg(figures.value(QStringLiteral("visits"))
+                          .toObject()
+                          .value(QStringLiteral("total"))
+                          .toInt());
+    for (const QJsonValue &value : m_fixtures.rows(base + QStringLiteral("/visits"))) {
+        const QJsonObject visit = value.toObject();
+        lines << QStringLiteral("  %1 · %2 · %3 · %4")
+                     .arg(text(visit, QStringLiteral("dispatch_no")),
+                         text(visit, QStringLiteral("period")),
+                         text(visit, QStringLiteral("team_name")),
+                         text(visit, QStringLiteral("plate")));
+    }
+    lines << QString() << QStringLiteral("Malzeme ve işçilik:");
+    Value billable = 0;
+    for (const QJsonValue &value : m_fixtures.rows(base + QStringLiteral("/entries"))) {
+        const QJsonObject entry = value.toObject();
+        const Value total = DevDecimal::parse(text(entry, QStringLiteral("total")));
+        if (entry.value(QStringLiteral("billable")).toBool()
+            && !entry.value(QStringLiteral("reversed")).toBool() && total > 0)
+            billable += total;
+        lines << QStringLiteral("  %1 · %2 %3 · %4 TRY%5")
+                     .arg(text(entry, QStringLiteral("label")),
+                         DevPricing::turkishQuantity(
+                             DevDecimal::parse(text(entry, QStringLiteral("quantity")))),
+                         text(entry, QStringLiteral("unit")), DevPricing::turkishAmount(total),
+                         entry.value(QStringLiteral("reversed")).toBool()
+                             ? QStringLiteral(" · ters kayıtla düzeltildi")
+                             : QString());
+    }
+    lines << QString()
+          << QStringLiteral("Faturalanacak tutar (KDV hariç): %1 TRY")
+                 .arg(DevPricing::turkishAmount(billable));
+    return FakeResponse::text(DevPdf::textPage(lines), "application/pdf");
 }

@@ -34,6 +34,18 @@ public:
     bool answer(const FakeRequest &request, FakeResponse *response);
 
 private:
+    // The prefix of a number of `kind` ("SG", "IS") in the business day's year.
+    static QString yearPrefix(const QString &kind);
+    // A team or a work order with the figures that follow from its records:
+    // a team's members of today; a work order's visits by status, its
+    // billable lines that stand, and the materials still on a vehicle.
+    QJsonObject figured(const QString &kind, QJsonObject record) const;
+    // The reads computed from the store: the business day, teams and work
+    // orders with their figures, a work order's entries and its service
+    // report.
+    bool read(const FakeRequest &request, FakeResponse *response) const;
+    // A work order's service report: a PDF of its record, visits and entries.
+    FakeResponse report(const QJsonObject &work) const;
     // What a visit request names, as its preview and its record show it;
     // false with `refusal` set when the request cannot be planned.
     bool visitOf(const QJsonObject &body, QJsonObject *snapshot, QJsonArray *conflicts,
@@ -78,7 +90,4 @@ private:
     DevFixtures m_fixtures;
     DevPricing m_pricing;
     DevServerDocuments *m_documents = nullptr;
-    int m_lastVisit = 0;
-    int m_lastWork = 0;
-    int m_lastEntry = 0;
 };

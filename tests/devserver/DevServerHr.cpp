@@ -1,11 +1,14 @@
 #include "DevServerHr.h"
 
+#include "DevListQuery.h"
 #include "DevPricing.h"
 #include "DevServerKeys.h"
 
 #include <QDate>
 #include <QJsonArray>
 #include <QRegularExpression>
+
+#include <algorithm>
 
 namespace {
 
@@ -28,7 +31,82 @@ QString monthName(const QDate &date)
 void DevServerHr::load(const DevFixtures &fixtures)
 {
     m_fixtures = fixtures;
-    m_lastRecord = 0;
+}
+
+QString DevServerHr::statementPath(const QString &employeeId)
+{
+    return kHr + QStringLiteral("employees/") + employeeId + QStringLiteral("/statement");
+}
+
+QJsonArray DevServerHr::statement(const QString &employeeId) const
+{
+    // The entries in the order they happened (the store holds the newest
+    // first), each with the balance it left.
+    QList<QJsonObject> entries;
+    const QJsonArray stored = m_fixtures.rows(statementPath(employeeId));
+    for (qsizetype i = stored.size() - 1; i >= 0; --i)
+        entries.append(stored.at(i).toObject());
+    std::stable_sort(
+        entries.begin(), entries.end(), [](const QJsonObject &a, const QJsonObject &b) {
+            return text(a, QStringLiteral("entry_date")) < text(b, QStringLiteral("entry_date"));
+        });
+    Value balance = 0;
+    QJsonArray newestFirst;
+    for (QJsonObject entry : entries) {
+        balance += DevDecimal::parse(text(entry, QStringLiteral("amount_delta")));
+        entry.insert(QStringLiteral("balance_after"), DevDecimal::format(balance, 2));
+        newestFirst.prepend(entry);
+    }
+    return newestFirst;
+}
+
+Value DevServerHr::balanceOf(const QString &employeeId) const
+{
+    Value balance = 0;
+    for (const QJsonValue &entry : m_fixtures.rows(statementPath(employeeId)))
+        balance += DevDecimal::parse(text(entry.toObject(), QStringLiteral("amount_delta")));
+    return balance;
+}
+
+bool DevServerHr::read(const FakeRequest &request, FakeResponse *response) const
+{
+    static const QRegularExpression employees(
+        QStringLiteral("^/api/v1/hr/employees(?:/([^/]+)(/statement)?)?$"));
+    if (request.path == kHr + QStringLiteral("context")) {
+        *response
+            = FakeResponse::json(QJsonObject { { QStringLiteral("today"), DevFixtures::today() },
+                { QStringLiteral("timezone"), QStringLiteral("Europe/Istanbul") } });
+        return true;
+    }
+    const QRegularExpressionMatch match = employees.match(request.path);
+    if (!match.hasMatch())
+        return false;
+    const QString id = match.captured(1);
+    const auto figured = [this](QJsonObject person) {
+        person.insert(QStringLiteral("balance"),
+            DevDecimal::format(balanceOf(text(person, QStringLiteral("id"))), 2));
+        return person;
+    };
+    if (id.isEmpty()) {
+        QJsonArray rows;
+        for (const QJsonValue &row : m_fixtures.rows(kHr + QStringLiteral("employees")))
+            rows.append(figured(row.toObject()));
+        *response = DevListQuery::of(request.path)->respond(rows, request);
+        return true;
+    }
+    const QJsonObject person = employee(id);
+    if (person.isEmpty())
+        return false;
+    if (match.captured(2).isEmpty()) {
+        *response = FakeResponse::json(figured(person));
+        return true;
+    }
+    *response = DevListQuery::of(request.path)
+                    ->respond(statement(id), request,
+                        QJsonObject { { QStringLiteral("employee_id"), id },
+                            { QStringLiteral("balance"), DevDecimal::format(balanceOf(id), 2) },
+                            { QStringLiteral("currency"), QStringLiteral("TRY") } });
+    return true;
 }
 
 QStringList DevServerHr::fixedRoutes()
@@ -43,6 +121,8 @@ QStringList DevServerHr::fixedRoutes()
 
 bool DevServerHr::answer(const FakeRequest &request, FakeResponse *response)
 {
+    if (request.method == "GET")
+        return read(request, response);
     if (request.method != "POST" || !request.path.startsWith(kHr))
         return false;
     static const QRegularExpression posting(
@@ -94,6 +174,15 @@ bool DevServerHr::amountOf(const QString &kind, const QJsonObject &body, Value *
             || *amount <= 0) {
             *refusal
                 = refused(QStringLiteral("Tutar sıfırdan büyük olmalı."), QStringLiteral("amount"));
+            return false;
+        }
+        const QString day = text(body, QStringLiteral("entry_date"));
+        if (!day.isEmpty()
+            && (!QRegularExpression(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$")).match(day).hasMatch()
+                || !QDate::fromString(day, Qt::ISODate).isValid())) {
+            *refusal
+                = refused(QStringLiteral("Ödeme tarihi geçersiz; gerçek bir takvim günü girin."),
+                    QStringLiteral("entry_date"));
             return false;
         }
         const QString payment = text(body, QStringLiteral("kind"));
@@ -182,13 +271,17 @@ FakeResponse DevServerHr::preview(const QString &kind, const QJsonObject &body) 
     const QString employeeId = text(body, QStringLiteral("employee_id"));
     const QJsonObject person = employee(employeeId);
     if (person.isEmpty())
-        return FakeResponse::error(404, QStringLiteral("Personel bulunamadı."));
+        return refused(QStringLiteral("Personel bulunamadı."), QStringLiteral("employee_id"));
+    if (!text(body, QStringLiteral("job_id")).isEmpty()
+        && m_fixtures.row(kHr + QStringLiteral("jobs"), text(body, QStringLiteral("job_id")))
+               .isEmpty())
+        return refused(QStringLiteral("Bağlanacak iş bulunamadı."), QStringLiteral("job_id"));
     Value amount = 0;
     QString note;
     FakeResponse refusal;
     if (!amountOf(kind, body, &amount, &note, &refusal))
         return refusal;
-    const Value before = DevDecimal::parse(text(person, QStringLiteral("balance")));
+    const Value before = balanceOf(employeeId);
     return FakeResponse::json(QJsonObject {
         { QStringLiteral("expected_hash"), DevServerKeys::tokenOf(body) },
         { QStringLiteral("employee_id"), employeeId },
@@ -203,14 +296,11 @@ QJsonObject DevServerHr::book(const QString &employeeId, Value delta, const QStr
     const QString &sourceType, const QString &sourceId, const QJsonObject &body,
     const QString &note)
 {
-    const QString path = kHr + QStringLiteral("employees/") + employeeId;
-    QJsonObject person = employee(employeeId);
-    const Value after = DevDecimal::parse(text(person, QStringLiteral("balance"))) + delta;
     const QJsonObject job
         = m_fixtures.row(kHr + QStringLiteral("jobs"), text(body, QStringLiteral("job_id")));
-    const QJsonObject entry { { QStringLiteral("id"),
-                                  QStringLiteral("ent-%1").arg(
-                                      200 + ++m_lastRecord, 4, 10, QLatin1Char('0')) },
+    // The employee's balance is the sum of the statement: the entry is all
+    // that is kept.
+    const QJsonObject entry { { QStringLiteral("id"), m_fixtures.claim(QStringLiteral("ent-")) },
         { QStringLiteral("entry_date"),
             body.value(QStringLiteral("entry_date"))
                 .toString(body.value(QStringLiteral("work_date")).toString(DevFixtures::today())) },
@@ -218,19 +308,12 @@ QJsonObject DevServerHr::book(const QString &employeeId, Value delta, const QStr
         { QStringLiteral("job_code"),
             job.isEmpty() ? QJsonValue() : job.value(QStringLiteral("code")) },
         { QStringLiteral("amount_delta"), DevDecimal::format(delta, 2) },
-        { QStringLiteral("balance_after"), DevDecimal::format(after, 2) },
         { QStringLiteral("note"), note }, { QStringLiteral("is_reversed"), false },
         { QStringLiteral("source_type"), sourceType }, { QStringLiteral("source_id"), sourceId } };
-    m_fixtures.putRow(path + QStringLiteral("/statement"), entry);
-    person.insert(QStringLiteral("balance"), DevDecimal::format(after, 2));
-    if (!m_fixtures.object(path).isEmpty())
-        m_fixtures.putObject(path, person);
-    QJsonObject row = m_fixtures.row(kHr + QStringLiteral("employees"), employeeId);
-    if (!row.isEmpty()) {
-        row.insert(QStringLiteral("balance"), DevDecimal::format(after, 2));
-        m_fixtures.putRow(kHr + QStringLiteral("employees"), row);
-    }
-    return entry;
+    m_fixtures.putRow(statementPath(employeeId), entry);
+    QJsonObject answered = entry;
+    answered.insert(QStringLiteral("balance_after"), DevDecimal::format(balanceOf(employeeId), 2));
+    return answered;
 }
 
 FakeResponse DevServerHr::post(const QString &kind, const QJsonObject &body)
@@ -240,7 +323,11 @@ FakeResponse DevServerHr::post(const QString &kind, const QJsonObject &body)
             409, QStringLiteral("Kayıt önizlemeden sonra değişti; yeniden önizleyin."));
     const QString employeeId = text(body, QStringLiteral("employee_id"));
     if (employee(employeeId).isEmpty())
-        return FakeResponse::error(404, QStringLiteral("Personel bulunamadı."));
+        return refused(QStringLiteral("Personel bulunamadı."), QStringLiteral("employee_id"));
+    if (!text(body, QStringLiteral("job_id")).isEmpty()
+        && m_fixtures.row(kHr + QStringLiteral("jobs"), text(body, QStringLiteral("job_id")))
+               .isEmpty())
+        return refused(QStringLiteral("Bağlanacak iş bulunamadı."), QStringLiteral("job_id"));
     Value amount = 0;
     QString note;
     FakeResponse refusal;
@@ -258,8 +345,7 @@ FakeResponse DevServerHr::post(const QString &kind, const QJsonObject &body)
     QString entryKind;
     QString list;
     if (kind == QLatin1String("attendance")) {
-        record.insert(QStringLiteral("id"),
-            QStringLiteral("att-%1").arg(400 + ++m_lastRecord, 4, 10, QLatin1Char('0')));
+        record.insert(QStringLiteral("id"), m_fixtures.claim(QStringLiteral("att-")));
         record.insert(QStringLiteral("amount_net"), DevDecimal::format(amount, 2));
         record.insert(QStringLiteral("job_code"), job.value(QStringLiteral("code")));
         record.insert(QStringLiteral("is_void"), false);
@@ -273,8 +359,7 @@ FakeResponse DevServerHr::post(const QString &kind, const QJsonObject &body)
         // the note sent.
         note = text(body, QStringLiteral("note"));
     } else if (kind == QLatin1String("payroll")) {
-        record.insert(QStringLiteral("id"),
-            QStringLiteral("pr-%1").arg(100 + ++m_lastRecord, 4, 10, QLatin1Char('0')));
+        record.insert(QStringLiteral("id"), m_fixtures.claim(QStringLiteral("pr-")));
         record.insert(QStringLiteral("net_salary"), DevDecimal::format(amount, 2));
         record.insert(QStringLiteral("is_void"), false);
         sourceType = QStringLiteral("PAYROLL");
@@ -284,8 +369,7 @@ FakeResponse DevServerHr::post(const QString &kind, const QJsonObject &body)
                    text(body, QStringLiteral("period")), QStringLiteral("yyyy-MM-dd")))
             + QStringLiteral(" maaşı");
     } else {
-        record.insert(QStringLiteral("id"),
-            QStringLiteral("pay-%1").arg(100 + ++m_lastRecord, 4, 10, QLatin1Char('0')));
+        record.insert(QStringLiteral("id"), m_fixtures.claim(QStringLiteral("pay-")));
         record.insert(QStringLiteral("amount"), DevDecimal::format(-amount, 2));
         sourceType = QStringLiteral("PAYMENT");
         entryKind = text(body, QStringLiteral("kind"));
@@ -356,9 +440,7 @@ FakeResponse DevServerHr::saveRate(const QString &employeeId, const QJsonObject 
         return refused(
             QStringLiteral("Net ücret sıfırdan büyük olmalı."), QStringLiteral("net_rate"));
     const QString list = kHr + QStringLiteral("employees/") + employeeId + QStringLiteral("/rates");
-    QJsonObject record { { QStringLiteral("id"),
-                             QStringLiteral("rate-%1").arg(
-                                 100 + ++m_lastRecord, 4, 10, QLatin1Char('0')) },
+    QJsonObject record { { QStringLiteral("id"), m_fixtures.claim(QStringLiteral("rate-")) },
         { QStringLiteral("employee_id"), employeeId },
         { QStringLiteral("effective_from"), body.value(QStringLiteral("effective_from")) },
         { QStringLiteral("basis"), body.value(QStringLiteral("basis")) },
@@ -391,8 +473,7 @@ FakeResponse DevServerHr::assign(const QString &jobId, const QJsonObject &body)
             409, QStringLiteral("Görevlendirme başka bir işlemle değişti; yeniden açın."));
     QJsonObject assignment = current;
     if (assignment.isEmpty())
-        assignment.insert(QStringLiteral("id"),
-            QStringLiteral("asg-%1").arg(100 + ++m_lastRecord, 4, 10, QLatin1Char('0')));
+        assignment.insert(QStringLiteral("id"), m_fixtures.claim(QStringLiteral("asg-")));
     for (const char *key : { "duty", "start_date", "end_date" })
         assignment.insert(QLatin1String(key), body.value(QLatin1String(key)));
     assignment.insert(QStringLiteral("job_id"), jobId);

@@ -4,14 +4,16 @@
 #include "DevFixtures.h"
 #include "FakeServer.h"
 
+#include <QJsonArray>
 #include <QStringList>
 
 // The HR writes of the development server, computed from each request: a
 // preview of attendance, payroll or a payment gives the net amount (a day's
 // or an hour's wage from the employee's rate in force, the salary sent, the
 // payment sent) and the employee's balance before and after it; its posting
-// with that token writes the record and the employee's statement entry and
-// moves the balance. A posted entry is reversed by a counter-entry and an
+// with that token writes the record and the employee's statement entry;
+// an employee's balance, and the balance after each statement entry, are
+// the sums of the statement, worked out when they are read. A posted entry is reversed by a counter-entry and an
 // attendance record voided; wage rates and job assignments are recorded.
 // The employees' records, statements and lists read afterwards show it.
 class DevServerHr
@@ -25,6 +27,14 @@ public:
     bool answer(const FakeRequest &request, FakeResponse *response);
 
 private:
+    static QString statementPath(const QString &employeeId);
+    // The statement of an employee, the newest entry first, each with the
+    // balance it left; and the balance, their sum.
+    QJsonArray statement(const QString &employeeId) const;
+    DevDecimal::Value balanceOf(const QString &employeeId) const;
+    // The reads computed from the store: the business day, the employees
+    // with their balances, a statement.
+    bool read(const FakeRequest &request, FakeResponse *response) const;
     // The amount a posting of `kind` adds to (or, negative, takes from) the
     // employee's balance, with the sentence its preview shows; false with
     // `refusal` set.
@@ -44,5 +54,4 @@ private:
         const QString &note);
 
     DevFixtures m_fixtures;
-    int m_lastRecord = 0;
 };

@@ -60,14 +60,14 @@ bool DevServerKeys::previewed(const QJsonObject &body)
 }
 
 FakeResponse DevServerKeys::answer(
-    const FakeRequest &request, const std::function<FakeResponse()> &carryOut)
+    const FakeRequest &request, const QString &user, const std::function<FakeResponse()> &carryOut)
 {
     const QString key = keyOf(request);
     if (key.isEmpty())
         return carryOut();
-    // Kept by resource and key.
-    const QString slot = QString::fromLatin1(request.method) + QLatin1Char(' ') + request.path
-        + QLatin1Char(' ') + key;
+    // Kept by user, resource and key.
+    const QString slot = user + QLatin1Char('\n') + QString::fromLatin1(request.method)
+        + QLatin1Char(' ') + request.path + QLatin1Char(' ') + key;
     const QByteArray fingerprint = fingerprintOf(request);
     const auto kept = m_kept.constFind(slot);
     if (kept != m_kept.constEnd()) {

@@ -11,8 +11,10 @@
 
 // The idempotency keys of the development server's writes: a write that
 // carries "idempotency_key" (in its JSON body, or in its query for a file
-// upload) is carried out once per resource (method and path; a preview and
-// the save that follows it carry the same key). The answer it got is kept
+// upload) is carried out once per user and resource (method and path; a
+// preview and the save that follows it carry the same key). A key belongs
+// to the user who sent it: the same key from another user is another
+// write, and never answers with the first user's record. The answer it got is kept
 // with a fingerprint of the request (target, and body by its JSON value:
 // keys in another order are the same body); the same key sent
 // again to the same resource with the same request gets that answer again,
@@ -34,8 +36,10 @@ public:
     // Whether `body` brings back, as "expected_hash", the token that its
     // preview answered: a save of what was previewed, unchanged.
     static bool previewed(const QJsonObject &body);
-    // Answers `request`: from what its key kept, or by `carryOut`.
-    FakeResponse answer(const FakeRequest &request, const std::function<FakeResponse()> &carryOut);
+    // Answers `request` of the signed-in `user`: from what that user's key
+    // kept, or by `carryOut`.
+    FakeResponse answer(const FakeRequest &request, const QString &user,
+        const std::function<FakeResponse()> &carryOut);
 
 private:
     struct Kept

@@ -4,9 +4,19 @@
 #include "DevPdf.h"
 #include "DevServerKeys.h"
 
-#include <QFile>
+#include "DevPricing.h"
+
+#include <QBuffer>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QImage>
 #include <QJsonArray>
-#include <QJsonDocument>
+#include <QPainter>
+
+#include <ZXing/BitMatrix.h>
+#include <ZXing/MultiFormatWriter.h>
+
+#include <exception>
 
 namespace {
 
@@ -45,17 +55,121 @@ int fitting(Value length, Value size, Value gap)
 
 } // namespace
 
+namespace {
+
+ZXing::BarcodeFormat formatOf(const QString &codeType)
+{
+    if (codeType == QLatin1String("EAN13"))
+        return ZXing::BarcodeFormat::EAN13;
+    if (codeType == QLatin1String("CODE128"))
+        return ZXing::BarcodeFormat::Code128;
+    return ZXing::BarcodeFormat::QRCode;
+}
+
+// The symbol of `data`, black on white, or a null picture when the code
+// type cannot hold it.
+QImage symbol(const QString &codeType, const QString &data, int width, int height)
+{
+    try {
+        ZXing::MultiFormatWriter writer(formatOf(codeType));
+        writer.setMargin(codeType == QLatin1String("QR") ? 2 : 10);
+        if (codeType == QLatin1String("QR"))
+            writer.setEncoding(ZXing::CharacterSet::UTF8);
+        const ZXing::BitMatrix matrix = writer.encode(data.toStdWString(), width, height);
+        QImage image(matrix.width(), matrix.height(), QImage::Format_Grayscale8);
+        for (int y = 0; y < matrix.height(); ++y) {
+            uchar *line = image.scanLine(y);
+            for (int x = 0; x < matrix.width(); ++x)
+                line[x] = matrix.get(x, y) ? 0 : 255;
+        }
+        return image;
+    } catch (const std::exception &) {
+        return QImage();
+    }
+}
+
+} // namespace
+
 void DevServerLabels::load(const DevFixtures &fixtures)
 {
     m_fixtures = fixtures;
-    // The fixture preview holds the picture; its figures are computed.
-    QFile preview(fixtures.folder() + QStringLiteral("/POST") + kPreview + QStringLiteral(".json"));
-    m_picture = preview.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(preview.readAll())
-                                                        .object()
-                                                        .value(QStringLiteral("preview_png"))
-                                                        .toString()
-                                                        .toLatin1()
-                                                  : QByteArray();
+}
+
+QString DevServerLabels::codeText(const QJsonObject &product, const QString &codeType) const
+{
+    if (codeType == QLatin1String("EAN13"))
+        return text(product, QStringLiteral("barcode"));
+    if (codeType == QLatin1String("CODE128"))
+        return text(product, QStringLiteral("sku"));
+    return QStringLiteral("yarnelit:product:") + text(product, QStringLiteral("id"));
+}
+
+QString DevServerLabels::priceText(const QJsonObject &product) const
+{
+    return DevPricing::turkishAmount(
+               DevDecimal::parse(text(product, QStringLiteral("sale_price_net"))))
+        + QStringLiteral(" TRY / ")
+        + text(m_fixtures.row(QStringLiteral("/api/v1/lookups/units"),
+                   text(product, QStringLiteral("unit_id"))),
+            QStringLiteral("code"));
+}
+
+// The label at ten pixels a millimetre: the code on the left (a QR code)
+// or below (a bar code), the texts beside or above it. Texts are drawn
+// where the process can draw letters (a GUI application).
+QByteArray DevServerLabels::picture(const QJsonObject &body) const
+{
+    const QJsonObject item = body.value(QStringLiteral("items")).toArray().first().toObject();
+    const QJsonObject product = m_fixtures.row(
+        QStringLiteral("/api/v1/products"), text(item, QStringLiteral("product_id")));
+    const QString codeType = text(body, QStringLiteral("code_type"));
+    const auto pixels = [&body](const char *key) {
+        return int(DevDecimal::parse(text(body, QLatin1String(key))) * 10 / DevDecimal::units(1));
+    };
+    const QSize size(pixels("width_mm"), pixels("height_mm"));
+    QImage label(size, QImage::Format_RGB32);
+    label.fill(Qt::white);
+    const bool square = codeType != QLatin1String("EAN13") && codeType != QLatin1String("CODE128");
+    const int pad = 12;
+    const int side = qMin(size.height() - 2 * pad, size.width() * 2 / 5);
+    const QRect codeArea = square
+        ? QRect(pad, (size.height() - side) / 2, side, side)
+        : QRect(pad, size.height() / 2, size.width() - 2 * pad, size.height() / 2 - pad);
+    const QRect textArea = square
+        ? QRect(codeArea.right() + pad, pad, size.width() - codeArea.width() - 3 * pad,
+            size.height() - 2 * pad)
+        : QRect(pad, pad, size.width() - 2 * pad, size.height() / 2 - 2 * pad);
+    QPainter painter(&label);
+    const QImage code
+        = symbol(codeType, codeText(product, codeType), codeArea.width(), codeArea.height());
+    painter.drawImage(codeArea.topLeft(), code);
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        static const int loaded
+            = QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/GoogleSansFlex-Regular.ttf"));
+        const QStringList families = QFontDatabase::applicationFontFamilies(loaded);
+        QFont font(families.isEmpty() ? QString() : families.first());
+        QStringList lines { text(product, QStringLiteral("name")),
+            text(product, QStringLiteral("sku")) };
+        if (body.value(QStringLiteral("include_price")).toBool())
+            lines << priceText(product);
+        const QString shown = lines.join(QLatin1Char('\n'));
+        const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
+        // The largest letters with which every line fits the label.
+        for (int pixels = qMax(12, size.height() / 8); pixels >= 8; --pixels) {
+            font.setPixelSize(pixels);
+            painter.setFont(font);
+            if (textArea.contains(painter.boundingRect(textArea, flags, shown)))
+                break;
+        }
+        painter.setPen(Qt::black);
+        painter.drawText(textArea, flags, shown);
+    }
+    painter.end();
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    label.save(&buffer, "PNG");
+    return png;
 }
 
 QStringList DevServerLabels::fixedRoutes()
@@ -101,6 +215,20 @@ FakeResponse DevServerLabels::refusalOf(const QJsonObject &body) const
                 { QStringLiteral("items") });
         total += copies;
     }
+    if (text(body, QStringLiteral("code_type")) == QLatin1String("EAN13")) {
+        for (const QJsonValue &item : items) {
+            const QJsonObject product = m_fixtures.row(QStringLiteral("/api/v1/products"),
+                text(item.toObject(), QStringLiteral("product_id")));
+            if (symbol(QStringLiteral("EAN13"), codeText(product, QStringLiteral("EAN13")), 200,
+                    80)
+                    .isNull())
+                return FakeResponse::error(422,
+                    QStringLiteral("%1 ürününün geçerli bir EAN-13 barkodu yok; Code 128 veya QR "
+                                   "seçin.")
+                        .arg(text(product, QStringLiteral("sku"))),
+                    { QStringLiteral("items") });
+        }
+    }
     if (items.isEmpty() || items.size() > 50 || total > 200)
         return FakeResponse::error(422,
             QStringLiteral("Bir seferde 1 ile 50 ürün ve en fazla 200 etiket basılır."),
@@ -128,7 +256,7 @@ FakeResponse DevServerLabels::preview(const QJsonObject &body) const
     }
     const int perPage = columns * rows;
     return FakeResponse::json(
-        QJsonObject { { QStringLiteral("preview_png"), QString::fromLatin1(m_picture) },
+        QJsonObject { { QStringLiteral("preview_png"), QString::fromLatin1(picture(body).toBase64()) },
             { QStringLiteral("label_count"), labels },
             { QStringLiteral("page_count"), (labels + perPage - 1) / perPage },
             { QStringLiteral("expected_hash"), DevServerKeys::tokenOf(body) },
@@ -141,9 +269,10 @@ FakeResponse DevServerLabels::pdf(const QJsonObject &body) const
     if (!DevServerKeys::previewed(body))
         return FakeResponse::error(
             409, QStringLiteral("Etiketler önizlemeden sonra değişti; yeniden önizleyin."));
+    const QString codeType = text(body, QStringLiteral("code_type"));
+    const bool priced = body.value(QStringLiteral("include_price")).toBool();
     QStringList lines { QStringLiteral("Ürün etiketleri · %1 · %2 x %3 mm")
-                            .arg(text(body, QStringLiteral("code_type")),
-                                text(body, QStringLiteral("width_mm")),
+                            .arg(codeType, text(body, QStringLiteral("width_mm")),
                                 text(body, QStringLiteral("height_mm"))),
         QString() };
     for (const QJsonValue &item : body.value(QStringLiteral("items")).toArray()) {
@@ -153,6 +282,8 @@ FakeResponse DevServerLabels::pdf(const QJsonObject &body) const
                      .arg(item.toObject().value(QStringLiteral("copies")).toInt())
                      .arg(text(product, QStringLiteral("sku")),
                          text(product, QStringLiteral("name")));
+        lines << QStringLiteral("    Kod: %1").arg(codeText(product, codeType))
+                + (priced ? QStringLiteral(" · Fiyat: ") + priceText(product) : QString());
     }
     return FakeResponse::text(DevPdf::textPage(lines), "application/pdf");
 }

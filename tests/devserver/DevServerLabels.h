@@ -7,9 +7,12 @@
 
 // The product labels of the development server, computed from each
 // request: a preview counts the labels of the products and copies sent and
-// the pages their paper and geometry take, with a token of the request;
-// the PDF of exactly that request lists the labels. The picture of the
-// first label, which no record can give, is the fixture preview's.
+// the pages their paper and geometry take, with a token of the request,
+// and draws the first label: the product's name and stock code, its net
+// sale price when asked, and its code of the type asked (a QR code of the
+// product's permanent identity, a Code 128 of its stock code, or an EAN-13
+// of its barcode). The PDF of exactly that request lists the labels with
+// their codes and prices.
 class DevServerLabels
 {
 public:
@@ -26,7 +29,12 @@ private:
     FakeResponse refusalOf(const QJsonObject &body) const;
     FakeResponse preview(const QJsonObject &body) const;
     FakeResponse pdf(const QJsonObject &body) const;
+    // What the label of `product` shows: its code's text (empty when the
+    // product has none of the type) and its price ("27,90 TRY / MT").
+    QString codeText(const QJsonObject &product, const QString &codeType) const;
+    QString priceText(const QJsonObject &product) const;
+    // The first label of the request as a PNG picture.
+    QByteArray picture(const QJsonObject &body) const;
 
     DevFixtures m_fixtures;
-    QByteArray m_picture; // the first label, as the fixture draws it
 };

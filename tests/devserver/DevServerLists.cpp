@@ -1,9 +1,12 @@
 #include "DevServerLists.h"
 
 #include "DevDecimal.h"
+#include "DevLedgers.h"
 #include "DevListQuery.h"
+#include "DevProductSections.h"
 #include "DevServerReferences.h"
 
+#include <QDate>
 #include <QDir>
 #include <QJsonDocument>
 #include <QRegularExpression>
@@ -85,6 +88,10 @@ QJsonObject DevServerLists::described(const QString &list, QJsonObject record) c
                 ? QJsonValue()
                 : m_fixtures.row(kCategories, parentId).value(QStringLiteral("name")));
     }
+    const QString kind = DevServerReferences::kindOf(list);
+    if (!kind.isEmpty())
+        record.insert(QStringLiteral("usage_count"),
+            DevServerReferences::usage(m_fixtures, kind).value(text(record, QStringLiteral("id"))));
     if (list == kApi + QStringLiteral("/reference-data/tax-rates")) {
         // A rate is kept with four decimals, as every rate is listed.
         DevDecimal::Value rate = 0;
@@ -135,13 +142,13 @@ FakeResponse DevServerLists::create(const QString &list, const QJsonObject &body
         ? first.left(first.indexOf(QLatin1Char('-')))
         : list.section(QLatin1Char('/'), -1).left(3);
     QJsonObject created = recordOf(body);
-    const QString number
-        = QStringLiteral("%1").arg(DevFixtures::nextNumber(rows), 4, 10, QLatin1Char('0'));
-    // A list of UUIDs gets a UUID, made from the list and the number.
+    // The next number of the kind, never one that a fixture record holds; a
+    // list of UUIDs gets a UUID, made from the list and its number.
     created.insert(QStringLiteral("id"),
         QUuid::fromString(first).isNull()
-            ? prefix + QLatin1Char('-') + number
-            : QUuid::createUuidV5(QUuid(), list + number).toString(QUuid::WithoutBraces));
+            ? m_fixtures.claim(prefix + QLatin1Char('-'))
+            : QUuid::createUuidV5(QUuid(), m_fixtures.claim(list + QLatin1Char('#')))
+                  .toString(QUuid::WithoutBraces));
     if (!created.contains(QStringLiteral("is_active")))
         created.insert(QStringLiteral("is_active"), true);
     created.insert(QStringLiteral("revision"), 1);
@@ -162,12 +169,30 @@ FakeResponse DevServerLists::create(const QString &list, const QJsonObject &body
                 : it->isArray() ? QJsonValue(QJsonArray())
                                 : QJsonValue(QJsonValue::Null));
     }
+    // A customer or a supplier has a current account from the start.
+    static const QHash<QString, QString> parties {
+        { kApi + QStringLiteral("/customers"), QStringLiteral("CUSTOMER") },
+        { kApi + QStringLiteral("/suppliers"), QStringLiteral("SUPPLIER") },
+    };
+    QJsonObject answer;
+    if (parties.contains(list)) {
+        created.insert(QStringLiteral("finance_account_id"),
+            DevLedgers::openAccount(m_fixtures, text(created, QStringLiteral("name")),
+                parties.value(list), text(created, QStringLiteral("id"))));
+        // Its balance is its account's, which has no entry yet.
+        answer.insert(QStringLiteral("balance"), DevLedgers::directoryAmount(0));
+        answer.insert(QStringLiteral("finance_unreviewed"), 0);
+    }
     const QString kind = DevServerReferences::kindOf(list);
+    if (list == kApi + QStringLiteral("/products"))
+        DevProductSections::notePriceChange(m_fixtures, QJsonObject(), created, QStringLiteral("CREATE"));
     if (kind.isEmpty())
         m_fixtures.putRow(list, created, false);
     else
         DevServerReferences::put(m_fixtures, kind, created);
-    return FakeResponse::json(created, 201);
+    for (auto it = created.begin(); it != created.end(); ++it)
+        answer.insert(it.key(), it.value());
+    return FakeResponse::json(answer, 201);
 }
 
 FakeResponse DevServerLists::change(const QString &path, const QJsonObject &body)
@@ -217,6 +242,8 @@ FakeResponse DevServerLists::change(const QString &path, const QJsonObject &body
                 row.insert(it.key(), it.value());
         }
         const QString kind = DevServerReferences::kindOf(list);
+        if (list == kApi + QStringLiteral("/products"))
+            DevProductSections::notePriceChange(m_fixtures, listed, row, QStringLiteral("CARD"));
         if (kind.isEmpty())
             m_fixtures.putRow(list, row);
         else
@@ -240,6 +267,8 @@ FakeResponse DevServerLists::change(const QString &path, const QJsonObject &body
 bool DevServerLists::refused(
     const QString &list, const QString &id, const QJsonObject &body, FakeResponse *response) const
 {
+    if (DevServerReferences::refuses(m_fixtures, list, id, body, response))
+        return true;
     // The keys a record of a list cannot be without, with the sentence
     // that says so.
     static const QHash<QString, QPair<QStringList, QString>> required {
@@ -287,9 +316,12 @@ bool DevServerLists::refused(
 
 bool DevServerLists::write(const FakeRequest &request, FakeResponse *response)
 {
-    const QJsonValue body = request.json();
-    if (!body.isObject())
+    if (!request.json().isObject())
         return false;
+    const QJsonValue body = DevServerReferences::normalised(
+        request.method == "POST" ? request.path
+                                 : request.path.left(request.path.lastIndexOf(QLatin1Char('/'))),
+        request.json().toObject());
     if (request.method == "POST") {
         FakeRequest asRead = request;
         asRead.method = "GET";
@@ -297,7 +329,8 @@ bool DevServerLists::write(const FakeRequest &request, FakeResponse *response)
         if (m_fixtures.rows(request.path).isEmpty() && m_fixtures.object(request.path).isEmpty()
             && !read(asRead, &shape))
             return false;
-        if (!refused(request.path, QString(), body.toObject(), response))
+        if (!refused(request.path, QString(), body.toObject(), response)
+            && !cardRefused(request.path, QString(), body.toObject(), response))
             *response = create(request.path, body.toObject());
         return true;
     }
@@ -307,6 +340,8 @@ bool DevServerLists::write(const FakeRequest &request, FakeResponse *response)
             && m_fixtures.object(request.path).isEmpty())
             return false;
         if (!refused(
+                request.path.left(slash), request.path.mid(slash + 1), body.toObject(), response)
+            && !cardRefused(
                 request.path.left(slash), request.path.mid(slash + 1), body.toObject(), response))
             *response = change(request.path, body.toObject());
         return true;
@@ -360,6 +395,120 @@ bool DevServerLists::read(const FakeRequest &request, FakeResponse *response) co
             }
         }
         return false;
+    }
+    return false;
+}
+
+namespace {
+
+// A card of the directory, HR or field lists: the keys it cannot be
+// without, with the sentence that says so, and the key that no two of its
+// records may share.
+struct CardRule
+{
+    QStringList required;
+    QString missing;
+    QString unique;
+    QString taken;
+};
+
+const QHash<QString, CardRule> &cardRules()
+{
+    static const QHash<QString, CardRule> rules {
+        { kApi + QStringLiteral("/customers"),
+            { { QStringLiteral("name") }, QStringLiteral("Müşteri adı gerekli."), {}, {} } },
+        { kApi + QStringLiteral("/suppliers"),
+            { { QStringLiteral("name") }, QStringLiteral("Tedarikçi adı gerekli."), {}, {} } },
+        { kApi + QStringLiteral("/users"),
+            { { QStringLiteral("username"), QStringLiteral("role") },
+                QStringLiteral("Kullanıcı adı ve rol gerekli."), QStringLiteral("username"),
+                QStringLiteral("Bu kullanıcı adı zaten kullanılıyor.") } },
+        { kApi + QStringLiteral("/hr/employees"),
+            { { QStringLiteral("employee_no"), QStringLiteral("full_name") },
+                QStringLiteral("Personel numarası ve adı gerekli."), QStringLiteral("employee_no"),
+                QStringLiteral("Bu personel numarası başka bir personelde kayıtlı.") } },
+        { kApi + QStringLiteral("/hr/jobs"),
+            { { QStringLiteral("code"), QStringLiteral("name") },
+                QStringLiteral("İş kodu ve adı gerekli."), QStringLiteral("code"),
+                QStringLiteral("Bu iş kodu başka bir işte kayıtlı.") } },
+        { kApi + QStringLiteral("/field/teams"),
+            { { QStringLiteral("code"), QStringLiteral("name") },
+                QStringLiteral("Ekip kodu ve adı gerekli."), QStringLiteral("code"),
+                QStringLiteral("Bu ekip kodu başka bir ekipte kayıtlı.") } },
+        { kApi + QStringLiteral("/field/vehicles"),
+            { { QStringLiteral("plate"), QStringLiteral("name") },
+                QStringLiteral("Plaka ve araç adı gerekli."), QStringLiteral("plate"),
+                QStringLiteral("Bu plaka başka bir araçta kayıtlı.") } },
+    };
+    return rules;
+}
+
+// A code as it is compared: without blanks, whatever the case of its
+// letters.
+QString comparable(const QJsonValue &value)
+{
+    QString code = value.toVariant().toString();
+    code.remove(QRegularExpression(QStringLiteral("\\s")));
+    return code.toCaseFolded();
+}
+
+} // namespace
+
+bool DevServerLists::cardRefused(
+    const QString &list, const QString &id, const QJsonObject &body, FakeResponse *response) const
+{
+    // A day of a card ("start_date", "sgk_end_date") is a real day.
+    static const QRegularExpression day(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
+    for (auto it = body.begin(); it != body.end(); ++it) {
+        if (!it.key().endsWith(QLatin1String("_date")) || !it.value().isString()
+            || it.value().toString().isEmpty())
+            continue;
+        const QString value = it.value().toString();
+        if (!day.match(value).hasMatch() || !QDate::fromString(value, Qt::ISODate).isValid()) {
+            *response = DevFixtures::refused(
+                QStringLiteral("Tarih geçersiz; gerçek bir takvim günü girin."), it.key());
+            return true;
+        }
+    }
+    const auto rule = cardRules().constFind(list);
+    if (rule == cardRules().constEnd())
+        return false;
+    QStringList missing;
+    for (const QString &key : rule->required) {
+        // A new card needs each; a change may leave one out, never blank it.
+        if ((id.isEmpty() || body.contains(key))
+            && body.value(key).toVariant().toString().trimmed().isEmpty())
+            missing << key;
+    }
+    if (!missing.isEmpty()) {
+        *response = FakeResponse::error(422, rule->missing, missing);
+        return true;
+    }
+    if (list == kApi + QStringLiteral("/users")) {
+        static const QStringList roles { QStringLiteral("MASTER"), QStringLiteral("ADMIN"),
+            QStringLiteral("SELLER"), QStringLiteral("USER"), QStringLiteral("MANAGER"),
+            QStringLiteral("SALES"), QStringLiteral("TECHNICIAN") };
+        if (body.contains(QStringLiteral("role")) && !roles.contains(text(body, "role"))) {
+            *response
+                = DevFixtures::refused(QStringLiteral("Rol geçersiz."), QStringLiteral("role"));
+            return true;
+        }
+        if (id.isEmpty() && text(body, QStringLiteral("password")).size() < 8) {
+            *response = DevFixtures::refused(
+                QStringLiteral("Parola en az 8 karakter olmalı."), QStringLiteral("password"));
+            return true;
+        }
+    }
+    if (rule->unique.isEmpty() || !body.contains(rule->unique))
+        return false;
+    const QString sent = comparable(body.value(rule->unique));
+    for (const QJsonValue &row : m_fixtures.rows(list)) {
+        const QJsonObject other = row.toObject();
+        if (text(other, QStringLiteral("id")) != id
+            && comparable(other.value(rule->unique)) == sent) {
+            *response = DevFixtures::refused(rule->taken, rule->unique);
+            return true;
+        }
     }
     return false;
 }

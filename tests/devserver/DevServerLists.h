@@ -37,6 +37,13 @@ private:
     // is not there, or under itself.
     bool refused(const QString &list, const QString &id, const QJsonObject &body,
         FakeResponse *response) const;
+    // Whether the server refuses the write `body` to a card of the
+    // directory, HR or field lists, with the refusal in `response`: a day
+    // that is no real day, a card without its name or code, a code that
+    // another card holds (user names, personnel numbers, job and team
+    // codes, plates), a user without a valid role or with a short password.
+    bool cardRefused(const QString &list, const QString &id, const QJsonObject &body,
+        FakeResponse *response) const;
     FakeResponse create(const QString &list, const QJsonObject &body);
     FakeResponse change(const QString &path, const QJsonObject &body);
     // The record with the keys that follow from it: the code of its unit,

@@ -1,5 +1,8 @@
 #include "DevServerPhotos.h"
 
+#include "DevListQuery.h"
+#include "DevXlsx.h"
+
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -96,8 +99,35 @@ FakeResponse DevServerPhotos::versionCheck(const QJsonObject &gallery, qint64 ex
     return none;
 }
 
+QStringList DevServerPhotos::fixedRoutes()
+{
+    return { QStringLiteral("GET /api/v1/photo-import/mapping.xlsx") };
+}
+
+FakeResponse DevServerPhotos::mapping(const QString &search) const
+{
+    const QString products = QStringLiteral("/api/v1/products");
+    QList<QStringList> rows { { QStringLiteral("Ürün kimliği"), QStringLiteral("Stok kodu"),
+        QStringLiteral("Ürün adı"), QStringLiteral("Fotoğraf dosyası") } };
+    for (const QJsonValue &value : m_fixtures.rows(products)) {
+        const QJsonObject product = value.toObject();
+        if (!DevListQuery::of(products)->finds(product, search))
+            continue;
+        const QString id = DevFixtures::text(product, QStringLiteral("id"));
+        rows << QStringList { id, DevFixtures::text(product, QStringLiteral("sku")),
+            DevFixtures::text(product, QStringLiteral("name")), id + QStringLiteral(".jpg") };
+    }
+    return FakeResponse::text(DevXlsx::workbook(QStringLiteral("Fotoğraflar"), rows),
+        "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet");
+}
+
 bool DevServerPhotos::answer(const FakeRequest &request, FakeResponse *response)
 {
+    if (request.method == "GET"
+        && request.path == QLatin1String("/api/v1/photo-import/mapping.xlsx")) {
+        *response = mapping(request.queryValue(QStringLiteral("search")));
+        return true;
+    }
     if (request.method == "PUT" && request.path == QLatin1String("/api/v1/photo-search/settings")) {
         *response = saveSettings(request.json().toObject());
         return true;

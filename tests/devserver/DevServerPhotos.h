@@ -21,6 +21,8 @@ class DevServerPhotos
 public:
     void load(const DevFixtures &fixtures);
 
+    // "METHOD /path" of the fixed paths answered here, in place of fixtures.
+    static QStringList fixedRoutes();
     // Answers `request` when it is one of this class's resources.
     bool answer(const FakeRequest &request, FakeResponse *response);
 
@@ -30,6 +32,10 @@ private:
     FakeResponse listing(const QString &productId, const FakeRequest &request) const;
     FakeResponse saveSettings(const QJsonObject &body);
     FakeResponse upload(const QString &productId, const FakeRequest &request);
+    // The photo-mapping workbook of the products that `search` finds, as
+    // the product list finds them: their ids, codes, names and the file
+    // name each photo takes.
+    FakeResponse mapping(const QString &search) const;
     FakeResponse act(const QString &productId, const QString &photoId, const QJsonObject &body);
     FakeResponse search(const QString &productId, const QJsonObject &body);
     FakeResponse takeOver(const QString &productId, const QJsonObject &body);

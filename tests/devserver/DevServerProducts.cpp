@@ -44,6 +44,7 @@ void DevServerProducts::load(const DevFixtures &fixtures, const DevServerStock *
 {
     m_fixtures = fixtures;
     m_stock = stock;
+    m_sections.load(fixtures, stock);
     m_bases.clear();
     m_fxPlans.clear();
     m_fxApplied.clear();
@@ -136,37 +137,39 @@ QJsonObject DevServerProducts::salePrices(const QJsonObject &product) const
     return prices;
 }
 
-// The product's stock in every warehouse that holds some, or that its
-// fixture lists.
-QJsonObject DevServerProducts::warehouseStocks(const QJsonObject &product) const
+// The product's stock in every warehouse where it moved, from its
+// movements: the balance, and the time of the last movement.
+QJsonObject DevServerProducts::warehouseStocks(
+    const QJsonObject &product, const QString &warehouseId) const
 {
     const QString id = text(product, QStringLiteral("id"));
-    const QJsonArray listed
-        = m_fixtures.rows(kProducts + QLatin1Char('/') + id + QStringLiteral("/warehouse-stocks"));
     const DevDecimal::Value minimum = DevDecimal::parse(text(product, QStringLiteral("min_stock")));
     const QString unit = unitCode(product);
+    QHash<QString, QString> lastMoved; // warehouse → time of its newest movement
+    if (m_stock) {
+        for (const QJsonValue &value : m_stock->movements()) {
+            const QJsonObject movement = value.toObject();
+            const QString warehouse = text(movement, QStringLiteral("warehouse_id"));
+            if (text(movement, QStringLiteral("product_id")) == id
+                && !lastMoved.contains(warehouse))
+                lastMoved.insert(warehouse, text(movement, QStringLiteral("created_at")));
+        }
+    }
     QJsonArray items;
     for (const QJsonValue &value : warehouses()) {
         const QJsonObject warehouse = value.toObject();
-        const QString warehouseId = text(warehouse, QStringLiteral("id"));
-        QJsonObject row;
-        for (const QJsonValue &fixture : listed) {
-            if (fixture.toObject().value(QStringLiteral("warehouse_id")).toString() == warehouseId)
-                row = fixture.toObject();
-        }
-        const DevDecimal::Value quantity = m_stock ? m_stock->balance(id, warehouseId) : 0;
-        if (row.isEmpty() && quantity == 0)
+        const QString stockedId = text(warehouse, QStringLiteral("id"));
+        if (!lastMoved.contains(stockedId) || (!warehouseId.isEmpty() && stockedId != warehouseId))
             continue;
-        row.insert(QStringLiteral("warehouse_id"), warehouseId);
-        row.insert(QStringLiteral("warehouse_code"), warehouse.value(QStringLiteral("code")));
-        row.insert(QStringLiteral("warehouse_name"), warehouse.value(QStringLiteral("name")));
-        row.insert(QStringLiteral("quantity"), DevDecimal::format(quantity, 3));
-        row.insert(QStringLiteral("unit_code"), unit);
-        row.insert(QStringLiteral("stock_state"), stockState(quantity, minimum));
-        row.insert(QStringLiteral("is_active"), warehouse.value(QStringLiteral("is_active")));
-        if (!row.contains(QStringLiteral("updated_at")))
-            row.insert(QStringLiteral("updated_at"), kCheckedAt);
-        items.append(row);
+        const DevDecimal::Value quantity = m_stock->balance(id, stockedId);
+        items.append(QJsonObject { { QStringLiteral("warehouse_id"), stockedId },
+            { QStringLiteral("warehouse_code"), warehouse.value(QStringLiteral("code")) },
+            { QStringLiteral("warehouse_name"), warehouse.value(QStringLiteral("name")) },
+            { QStringLiteral("quantity"), DevDecimal::format(quantity, 3) },
+            { QStringLiteral("unit_code"), unit },
+            { QStringLiteral("stock_state"), stockState(quantity, minimum) },
+            { QStringLiteral("is_active"), warehouse.value(QStringLiteral("is_active")) },
+            { QStringLiteral("updated_at"), lastMoved.value(stockedId) } });
     }
     return QJsonObject { { QStringLiteral("items"), items },
         { QStringLiteral("total"), items.size() }, { QStringLiteral("page"), 1 } };
@@ -206,14 +209,7 @@ QJsonObject DevServerProducts::overview(const QJsonObject &product) const
     }
     overview.insert(QStringLiteral("total_stock"), DevDecimal::format(total, 3));
     overview.insert(QStringLiteral("stocked_warehouses"), stocked);
-    int movements = m_stock ? m_stock->movementsOf(id) : 0;
-    if (overview.contains(QStringLiteral("movement_count"))) {
-        movements += overview.value(QStringLiteral("movement_count")).toInt();
-    } else {
-        for (const QJsonValue &row : m_fixtures.rows(kApi + QStringLiteral("/stock/movements")))
-            movements += row.toObject().value(QStringLiteral("product_id")).toString() == id;
-    }
-    overview.insert(QStringLiteral("movement_count"), movements);
+    overview.insert(QStringLiteral("movement_count"), m_stock ? m_stock->movementsOf(id) : 0);
     overview.insert(QStringLiteral("stock_state"),
         stockState(total, DevDecimal::parse(text(product, QStringLiteral("min_stock")))));
     if (!overview.contains(QStringLiteral("checked_at")))
@@ -425,6 +421,9 @@ FakeResponse DevServerProducts::applyFxPrices(const QString &id, const QJsonObje
             value.toObject().value(QStringLiteral("new_price")));
         repriced.insert(QStringLiteral("price_version"),
             repriced.value(QStringLiteral("price_version")).toInt(1) + 1);
+        DevProductSections::notePriceChange(
+            m_fixtures, product(text(value.toObject(), QStringLiteral("product_id"))), repriced,
+            QStringLiteral("FX"));
         m_fixtures.putRow(kProducts, repriced);
         ++updated;
     }
@@ -494,8 +493,9 @@ bool DevServerProducts::answer(const FakeRequest &request, FakeResponse *respons
     else if (part == QLatin1String("overview"))
         *response = FakeResponse::json(overview(record));
     else if (part == QLatin1String("warehouse-stocks"))
-        *response = FakeResponse::json(warehouseStocks(record));
+        *response = FakeResponse::json(
+            warehouseStocks(record, request.queryValue(QStringLiteral("warehouse_id")).trimmed()));
     else
-        return false;
+        return m_sections.answer(record, part, request, response);
     return true;
 }

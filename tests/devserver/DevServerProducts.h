@@ -2,6 +2,7 @@
 
 #include "DevDecimal.h"
 #include "DevFixtures.h"
+#include "DevProductSections.h"
 #include "FakeServer.h"
 
 #include <QHash>
@@ -40,7 +41,10 @@ public:
 
     QJsonObject salePrices(const QJsonObject &product) const;
     QJsonObject overview(const QJsonObject &product) const;
-    QJsonObject warehouseStocks(const QJsonObject &product) const;
+    // The product's stock by warehouse (of the one warehouse asked, when
+    // one is).
+    QJsonObject warehouseStocks(
+        const QJsonObject &product, const QString &warehouseId = QString()) const;
 
 private:
     FakeResponse resolve(const QJsonObject &body) const;
@@ -59,6 +63,7 @@ private:
 
     DevFixtures m_fixtures;
     const DevServerStock *m_stock = nullptr;
+    DevProductSections m_sections;
     QHash<QString, QJsonObject> m_bases; // product id → currency references saved
     QHash<QString, QJsonObject> m_fxPlans; // plan id → the whole plan
     QStringList m_fxApplied; // plan ids applied

@@ -1,8 +1,8 @@
 #include "DevServerQuotes.h"
 
 #include "DevDecimal.h"
+#include "DevDocumentPrint.h"
 #include "DevListQuery.h"
-#include "DevPdf.h"
 #include "DevServerStock.h"
 
 #include <QJsonArray>
@@ -12,10 +12,13 @@ namespace {
 
 const QString kApi = QStringLiteral("/api/v1");
 const QString kNow = DevFixtures::now();
-// The fixtures' last quote is TKL-2025-0043.
-const int kFirstNumber = 44;
 
 const auto text = &DevFixtures::text;
+
+QString quotes()
+{
+    return QStringLiteral("quotes");
+}
 
 const QStringList &statuses()
 {
@@ -24,18 +27,34 @@ const QStringList &statuses()
     return list;
 }
 
+QString revisionsPath(const QString &id)
+{
+    return DevDocumentStore::detailPath(quotes(), id) + QStringLiteral("/revisions");
+}
+
+// Where an older revision of a quote is kept.
+QString olderPath(const QString &id, int revision)
+{
+    return DevDocumentStore::detailPath(quotes(), id)
+        + QStringLiteral("~revision=%1").arg(revision);
+}
+
+QJsonObject revisionEntry(const QJsonObject &quote)
+{
+    return QJsonObject { { QStringLiteral("revision"), quote.value(QStringLiteral("revision")) },
+        { QStringLiteral("grand_total"), quote.value(QStringLiteral("grand_total")) },
+        { QStringLiteral("created_at"), quote.value(QStringLiteral("revision_created_at")) } };
+}
+
 } // namespace
 
 void DevServerQuotes::load(const DevFixtures &fixtures, DevServerStock *stock)
 {
     m_fixtures = fixtures;
     m_stock = stock;
+    m_store.setFixtures(m_fixtures);
     m_pricing.setFixtures(m_fixtures);
-    m_quotes.clear();
-    m_created.clear();
-    m_revisions.clear();
-    m_older.clear();
-    m_lastNumber = kFirstNumber - 1;
+    m_checks.setFixtures(m_fixtures);
 }
 
 QStringList DevServerQuotes::fixedRoutes()
@@ -44,52 +63,14 @@ QStringList DevServerQuotes::fixedRoutes()
         QStringLiteral("GET /api/v1/quotes") };
 }
 
-// The quote as it stands: changed here, or as its fixture has it.
 QJsonObject DevServerQuotes::quote(const QString &id) const
 {
-    if (m_quotes.contains(id))
-        return m_quotes.value(id);
-    // "~" marks a fixture of one revision, which is no quote of its own.
-    if (id.isEmpty() || id.contains(QLatin1Char('/')) || id.contains(QLatin1Char('~'))
-        || id.contains(QLatin1String("..")))
-        return {};
-    const QJsonObject record = m_fixtures.object(kApi + QStringLiteral("/quotes/") + id);
-    if (!record.isEmpty())
-        return record;
-    // A listed quote without a record of its own: its row.
-    for (const QString &file :
-        { QStringLiteral("/quotes"), QStringLiteral("/quotes~is_archived=true") }) {
-        QJsonObject row = m_fixtures.row(kApi + file, id);
-        if (!row.isEmpty()) {
-            row.insert(QStringLiteral("revision"), row.value(QStringLiteral("current_revision")));
-            row.insert(QStringLiteral("customer_snapshot"),
-                QJsonObject {
-                    { QStringLiteral("name"), row.value(QStringLiteral("customer_name")) } });
-            row.insert(QStringLiteral("lines"), QJsonArray());
-            return row;
-        }
-    }
-    return {};
+    return m_store.record(quotes(), id);
 }
 
 QJsonArray DevServerQuotes::revisions(const QString &id) const
 {
-    if (m_revisions.contains(id))
-        return m_revisions.value(id);
-    const QJsonArray listed
-        = m_fixtures.rows(kApi + QStringLiteral("/quotes/") + id + QStringLiteral("/revisions"));
-    if (!listed.isEmpty())
-        return listed;
-    // A quote whose fixtures list no revisions has its current one.
-    const QJsonObject current = quote(id);
-    if (current.isEmpty())
-        return {};
-    return QJsonArray { QJsonObject {
-        { QStringLiteral("revision"), current.value(QStringLiteral("revision")) },
-        { QStringLiteral("grand_total"), current.value(QStringLiteral("grand_total")) },
-        { QStringLiteral("created_at"),
-            current.value(QStringLiteral("revision_created_at"))
-                .toString(text(current, QStringLiteral("created_at"))) } } };
+    return m_fixtures.rows(revisionsPath(id));
 }
 
 // Revision `revision` of the quote: its own lines, header and totals, with
@@ -103,12 +84,7 @@ QJsonObject DevServerQuotes::quoteAt(const QString &id, int revision) const
     bool listed = false;
     for (const QJsonValue &entry : revisions(id))
         listed = listed || entry.toObject().value(QStringLiteral("revision")).toInt() == revision;
-    if (!listed)
-        return {};
-    QJsonObject older = m_older.value(id).value(revision);
-    if (older.isEmpty())
-        older = m_fixtures.object(
-            kApi + QStringLiteral("/quotes/") + id + QStringLiteral("~revision=%1").arg(revision));
+    QJsonObject older = listed ? m_fixtures.object(olderPath(id, revision)) : QJsonObject();
     if (older.isEmpty())
         return {};
     for (const char *key :
@@ -126,245 +102,215 @@ QJsonObject DevServerQuotes::written(
     const QJsonObject &body, const QJsonObject &calculation, QJsonObject quote) const
 {
     for (const char *key :
-        { "customer_id", "title", "issuer_name", "issuer_details", "valid_until", "notes", "fx" }) {
+        { "customer_id", "title", "issuer_name", "issuer_details", "valid_until", "notes" }) {
         if (body.contains(QLatin1String(key)))
             quote.insert(QLatin1String(key), body.value(QLatin1String(key)));
     }
-    quote.remove(QStringLiteral("fx"));
-    quote.insert(QStringLiteral("fx_snapshot"), QJsonValue::Null);
-    quote.insert(QStringLiteral("customer_snapshot"), m_pricing.party(body));
-    for (const char *key : { "subtotal", "discount_total", "tax_total", "grand_total", "lines" })
+    const QJsonObject customer = calculation.value(QStringLiteral("customer_snapshot")).toObject();
+    quote.insert(QStringLiteral("customer_snapshot"), customer);
+    quote.insert(QStringLiteral("party_name"), customer.value(QStringLiteral("name")));
+    for (const char *key :
+        { "subtotal", "discount_total", "tax_total", "grand_total", "lines", "fx_snapshot" })
         quote.insert(QLatin1String(key), calculation.value(QLatin1String(key)));
+    const QString currency = text(
+        calculation.value(QStringLiteral("fx_snapshot")).toObject(), QStringLiteral("currency"));
+    quote.insert(QStringLiteral("currency"), currency.isEmpty() ? QStringLiteral("TRY") : currency);
     quote.insert(QStringLiteral("revision_created_at"), kNow);
+    quote.insert(QStringLiteral("document_date"), DevFixtures::today());
     return quote;
+}
+
+FakeResponse DevServerQuotes::create(const QJsonObject &body, const QJsonObject &calculation)
+{
+    const QString id = m_fixtures.claim(QStringLiteral("tkl-"));
+    const QString number
+        = m_fixtures.claim(QStringLiteral("TKL-%1-").arg(DevFixtures::today().left(4)));
+    const QJsonObject created = written(body, calculation,
+        QJsonObject { { QStringLiteral("id"), id },
+            { QStringLiteral("kind"), QStringLiteral("QUOTE") },
+            { QStringLiteral("quote_no"), number }, { QStringLiteral("document_no"), number },
+            { QStringLiteral("revision"), 1 }, { QStringLiteral("current_revision"), 1 },
+            { QStringLiteral("status"), QStringLiteral("DRAFT") },
+            { QStringLiteral("is_archived"), false }, { QStringLiteral("visibility_revision"), 1 },
+            { QStringLiteral("created_at"), kNow },
+            { QStringLiteral("warehouse_id"), QJsonValue::Null },
+            { QStringLiteral("payment_terms"), QJsonValue::Null } });
+    m_store.put(quotes(), created);
+    m_fixtures.putRows(revisionsPath(id), QJsonArray { revisionEntry(created) });
+    return FakeResponse::json(created, 201);
 }
 
 FakeResponse DevServerQuotes::change(const QString &id, const QString &action,
     const QJsonObject &body, const QJsonObject &calculation)
 {
     QJsonObject current = quote(id);
-    if (current.isEmpty())
-        return FakeResponse::error(404, QStringLiteral("Teklif bulunamadı."));
-    QJsonArray revisions = this->revisions(id);
     if (action.isEmpty()) {
         // A new revision of the quote; the one it follows stays readable.
         if (body.value(QStringLiteral("expected_revision")).toInt()
             != current.value(QStringLiteral("current_revision")).toInt())
             return FakeResponse::error(
                 409, QStringLiteral("Teklif başka bir kullanıcı tarafından değiştirildi."));
-        m_older[id].insert(current.value(QStringLiteral("revision")).toInt(), current);
         const int revision = current.value(QStringLiteral("current_revision")).toInt() + 1;
+        m_fixtures.putObject(
+            olderPath(id, current.value(QStringLiteral("revision")).toInt()), current);
         current = written(body, calculation, current);
         current.insert(QStringLiteral("revision"), revision);
         current.insert(QStringLiteral("current_revision"), revision);
         current.insert(QStringLiteral("status"), QStringLiteral("DRAFT"));
-        revisions.prepend(QJsonObject { { QStringLiteral("revision"), revision },
-            { QStringLiteral("grand_total"), current.value(QStringLiteral("grand_total")) },
-            { QStringLiteral("created_at"), kNow } });
+        QJsonArray listed = revisions(id);
+        listed.prepend(revisionEntry(current));
+        m_fixtures.putRows(revisionsPath(id), listed);
     } else if (action == QLatin1String("status")) {
         const QString status = text(body, QStringLiteral("status"));
         if (!statuses().contains(status))
-            return FakeResponse::error(
-                422, QStringLiteral("Teklif durumu geçersiz."), { QStringLiteral("status") });
+            return DevFixtures::refused(
+                QStringLiteral("Teklif durumu geçersiz."), QStringLiteral("status"));
         current.insert(QStringLiteral("status"), status);
     } else if (action == QLatin1String("visibility")) {
         current.insert(
             QStringLiteral("is_archived"), body.value(QStringLiteral("is_archived")).toBool());
         current.insert(QStringLiteral("visibility_revision"),
             current.value(QStringLiteral("visibility_revision")).toInt() + 1);
-    } else if (action == QLatin1String("delivery")) {
-        if (text(current, QStringLiteral("status")) != QLatin1String("ACCEPTED"))
-            return FakeResponse::error(
-                409, QStringLiteral("Yalnız kabul edilen teklif teslim edilir."));
-        const QJsonObject warehouse = m_fixtures.row(kApi + QStringLiteral("/lookups/warehouses"),
-            text(body, QStringLiteral("warehouse_id")));
-        QJsonArray lines;
-        const DevServerStock::Reference reference { QStringLiteral("QUOTE_DELIVERY"),
-            QStringLiteral("TSL-2026-") + id.section(QLatin1Char('-'), -1),
-            QStringLiteral("tsl-") + id };
-        for (const QJsonValue &value : current.value(QStringLiteral("lines")).toArray()) {
-            const QJsonObject line = value.toObject();
-            const QString product = text(line, QStringLiteral("product_id"));
-            if (product.isEmpty() || !m_stock)
-                continue;
-            const QJsonObject moved
-                = m_stock->move(product, text(body, QStringLiteral("warehouse_id")),
-                    -DevDecimal::parse(text(line, QStringLiteral("quantity"))), reference,
-                    body.value(QStringLiteral("note")));
-            lines.append(QJsonObject {
-                { QStringLiteral("sku"), line.value(QStringLiteral("sku_snapshot")) },
-                { QStringLiteral("quantity"), line.value(QStringLiteral("quantity")) },
-                { QStringLiteral("unit"), line.value(QStringLiteral("unit_snapshot")) },
-                { QStringLiteral("balance_before"), moved.value(QStringLiteral("balance_before")) },
-                { QStringLiteral("balance_after"),
-                    moved.value(QStringLiteral("balance_after")) } });
-        }
-        const QJsonObject delivery {
-            { QStringLiteral("id"), QStringLiteral("tsl-") + id },
-            { QStringLiteral("lines"), lines },
-            { QStringLiteral("delivery_no"),
-                QStringLiteral("TSL-2026-") + id.section(QLatin1Char('-'), -1) },
-            { QStringLiteral("revision"), current.value(QStringLiteral("revision")) },
-            { QStringLiteral("quote_id"), id },
-            { QStringLiteral("warehouse_code"), warehouse.value(QStringLiteral("code")) },
-            { QStringLiteral("warehouse_id"), body.value(QStringLiteral("warehouse_id")) },
-            { QStringLiteral("warehouse_name"), warehouse.value(QStringLiteral("name")) },
-            { QStringLiteral("reference_number"), body.value(QStringLiteral("reference_number")) },
-            { QStringLiteral("note"), body.value(QStringLiteral("note")) },
-            { QStringLiteral("grand_total"), current.value(QStringLiteral("grand_total")) },
-            { QStringLiteral("created_at"), kNow },
-        };
-        current.insert(QStringLiteral("delivery"), delivery);
-        m_quotes.insert(id, current);
-        return FakeResponse::json(delivery, 201);
     } else {
         return FakeResponse::error(404, QStringLiteral("Kaynak bulunamadı."));
     }
-    m_quotes.insert(id, current);
-    m_revisions.insert(id, revisions);
+    m_store.put(quotes(), current);
     return FakeResponse::json(current);
 }
 
-FakeResponse DevServerQuotes::listing(const FakeRequest &request) const
+// The delivery of an accepted quote: its material lines leave the
+// warehouse once, and the quote keeps the delivery.
+FakeResponse DevServerQuotes::deliver(QJsonObject quote, const QJsonObject &body)
 {
-    QJsonArray rows;
-    for (auto id = m_created.crbegin(); id != m_created.crend(); ++id)
-        rows.append(QJsonObject { { QStringLiteral("id"), *id } });
-    for (const QString &file :
-        { QStringLiteral("/quotes"), QStringLiteral("/quotes~is_archived=true") }) {
-        for (const QJsonValue &row : m_fixtures.rows(kApi + file))
-            rows.append(row);
+    if (text(quote, QStringLiteral("status")) != QLatin1String("ACCEPTED"))
+        return FakeResponse::error(
+            409, QStringLiteral("Yalnız kabul edilen teklif teslim edilir."));
+    if (!quote.value(QStringLiteral("delivery")).toObject().isEmpty())
+        return FakeResponse::error(409, QStringLiteral("Teklif zaten teslim edildi."));
+    const QString warehouseId = text(body, QStringLiteral("warehouse_id"));
+    const QJsonObject warehouse
+        = m_fixtures.row(kApi + QStringLiteral("/lookups/warehouses"), warehouseId);
+    if (warehouse.isEmpty())
+        return DevFixtures::refused(
+            QStringLiteral("Depo bulunamadı."), QStringLiteral("warehouse_id"));
+    const QString id = m_fixtures.claim(QStringLiteral("tsl-"));
+    const QString number
+        = m_fixtures.claim(QStringLiteral("TSL-%1-").arg(DevFixtures::today().left(4)));
+    const DevServerStock::Reference reference { QStringLiteral("QUOTE_DELIVERY"), number, id };
+    QJsonArray lines;
+    for (const QJsonValue &value : quote.value(QStringLiteral("lines")).toArray()) {
+        const QJsonObject line = value.toObject();
+        if (!DevPricing::movesStock(line) || !m_stock)
+            continue;
+        const QJsonObject moved = m_stock->move(text(line, QStringLiteral("product_id")),
+            warehouseId, -DevDecimal::parse(text(line, QStringLiteral("quantity"))), reference,
+            body.value(QStringLiteral("note")));
+        lines.append(QJsonObject {
+            { QStringLiteral("product_id"), line.value(QStringLiteral("product_id")) },
+            { QStringLiteral("sku"), line.value(QStringLiteral("sku_snapshot")) },
+            { QStringLiteral("quantity"), line.value(QStringLiteral("quantity")) },
+            { QStringLiteral("unit"), line.value(QStringLiteral("unit_snapshot")) },
+            { QStringLiteral("balance_before"), moved.value(QStringLiteral("balance_before")) },
+            { QStringLiteral("balance_after"), moved.value(QStringLiteral("balance_after")) } });
     }
-    QJsonArray listed;
-    for (const QJsonValue &value : rows) {
-        QJsonObject row = value.toObject();
-        const QString id = text(row, QStringLiteral("id"));
-        if (m_quotes.contains(id)) {
-            const QJsonObject quote = m_quotes.value(id);
-            for (const char *key : { "quote_no", "title", "status", "grand_total", "is_archived",
-                     "current_revision", "visibility_revision" })
-                row.insert(QLatin1String(key), quote.value(QLatin1String(key)));
-            row.insert(QStringLiteral("customer_name"),
-                quote.value(QStringLiteral("customer_snapshot"))
-                    .toObject()
-                    .value(QStringLiteral("name")));
-            if (!row.contains(QStringLiteral("created_at")))
-                row.insert(QStringLiteral("created_at"), kNow);
-        }
-        listed.append(row);
+    const QJsonObject delivery {
+        { QStringLiteral("id"), id },
+        { QStringLiteral("lines"), lines },
+        { QStringLiteral("delivery_no"), number },
+        { QStringLiteral("revision"), quote.value(QStringLiteral("revision")) },
+        { QStringLiteral("quote_id"), quote.value(QStringLiteral("id")) },
+        { QStringLiteral("warehouse_code"), warehouse.value(QStringLiteral("code")) },
+        { QStringLiteral("warehouse_id"), warehouseId },
+        { QStringLiteral("warehouse_name"), warehouse.value(QStringLiteral("name")) },
+        { QStringLiteral("reference_number"), body.value(QStringLiteral("reference_number")) },
+        { QStringLiteral("note"), body.value(QStringLiteral("note")) },
+        { QStringLiteral("payment_terms"), body.value(QStringLiteral("payment_terms")) },
+        { QStringLiteral("grand_total"), quote.value(QStringLiteral("grand_total")) },
+        { QStringLiteral("created_at"), kNow },
+    };
+    quote.insert(QStringLiteral("delivery"), delivery);
+    m_store.put(quotes(), quote);
+    return FakeResponse::json(delivery, 201);
+}
+
+// A quote, its revision list or its PDF; the quote and its PDF answer the
+// revision asked for, or 404.
+FakeResponse DevServerQuotes::read(
+    const FakeRequest &request, const QString &id, const QString &action) const
+{
+    QJsonObject current = quote(id);
+    const QString asked = request.queryValue(QStringLiteral("revision"));
+    if (!asked.isNull() && (action.isEmpty() || action == QLatin1String("pdf"))) {
+        bool number = false;
+        const int revision = asked.toInt(&number);
+        current = number && revision > 0 ? quoteAt(id, revision) : QJsonObject();
+        if (current.isEmpty())
+            return FakeResponse::error(404, QStringLiteral("Teklif sürümü bulunamadı."));
     }
-    return DevListQuery::of(request.path)->respond(listed, request);
+    if (action.isEmpty())
+        return FakeResponse::json(current);
+    if (action == QLatin1String("revisions"))
+        return FakeResponse::json(revisions(id));
+    const QString heading = QStringLiteral("Teklif  ") + text(current, QStringLiteral("quote_no"))
+        + QStringLiteral("  (revizyon %1)").arg(current.value(QStringLiteral("revision")).toInt());
+    return FakeResponse::text(DevDocumentPrint::pdf(current, heading,
+                                  m_fixtures.object(kApi + QStringLiteral("/company/profile"))
+                                      .value(QStringLiteral("legal_name"))
+                                      .toString()),
+        "application/pdf");
 }
 
 bool DevServerQuotes::answer(const FakeRequest &request, FakeResponse *response)
 {
     if (request.method == "GET" && request.path == QLatin1String("/api/v1/quotes")) {
-        *response = listing(request);
+        *response = DevListQuery::of(request.path)
+                        ->respond(m_fixtures.rows(DevDocumentStore::listPath(quotes())), request);
         return true;
     }
     static const QRegularExpression quotePath(
         QStringLiteral("^/api/v1/quotes/([^/]+)(?:/(revisions|pdf|status|visibility|delivery))?$"));
     const QJsonObject body = request.json().toObject();
-    // A write's lines are priced once: the calculation answers, or is what
-    // the quote saved holds.
-    QJsonObject calculation;
-    if (request.method != "GET" && request.path.startsWith(QLatin1String("/api/v1/quotes"))) {
-        if (!m_pricing.linesHold(body, response))
-            return true;
-        bool held = true;
-        calculation = m_pricing.calculate(body, QStringLiteral("QUOTE"), QJsonObject(), &held);
-        if (!held) {
-            *response = DevPricing::refusal();
-            return true;
-        }
-    }
-    if (request.method == "POST" && request.path == QLatin1String("/api/v1/quotes/calculate")) {
-        *response = FakeResponse::json(calculation);
-        return true;
-    }
-    if (request.method == "POST" && request.path == QLatin1String("/api/v1/quotes")) {
-        const QString number = QString::number(++m_lastNumber).rightJustified(4, QLatin1Char('0'));
-        const QString id = QStringLiteral("tkl-") + number;
-        QJsonObject created = written(body, calculation,
-            QJsonObject { { QStringLiteral("id"), id },
-                { QStringLiteral("quote_no"), QStringLiteral("TKL-2026-") + number },
-                { QStringLiteral("revision"), 1 }, { QStringLiteral("current_revision"), 1 },
-                { QStringLiteral("status"), QStringLiteral("DRAFT") },
-                { QStringLiteral("is_archived"), false },
-                { QStringLiteral("visibility_revision"), 1 } });
-        m_quotes.insert(id, created);
-        m_created.append(id);
-        m_revisions.insert(id,
-            QJsonArray { QJsonObject { { QStringLiteral("revision"), 1 },
-                { QStringLiteral("grand_total"), created.value(QStringLiteral("grand_total")) },
-                { QStringLiteral("created_at"), kNow } } });
-        *response = FakeResponse::json(created, 201);
-        return true;
-    }
+    const bool calculate
+        = request.method == "POST" && request.path == QLatin1String("/api/v1/quotes/calculate");
+    const bool create = request.method == "POST" && request.path == QLatin1String("/api/v1/quotes");
     const QRegularExpressionMatch match = quotePath.match(request.path);
-    if (!match.hasMatch() || match.captured(1) == QLatin1String("calculate"))
+    if (!calculate && !create && (!match.hasMatch() || quote(match.captured(1)).isEmpty()))
         return false;
     const QString id = match.captured(1);
     const QString action = match.captured(2);
     if (request.method == "GET") {
-        QJsonObject current = quote(id);
-        if (current.isEmpty())
+        if (action == QLatin1String("status") || action == QLatin1String("visibility")
+            || action == QLatin1String("delivery"))
             return false;
-        // The quote and its PDF answer the revision asked for, or 404.
-        const QString asked = request.queryValue(QStringLiteral("revision"));
-        if (!asked.isNull() && (action.isEmpty() || action == QLatin1String("pdf"))) {
-            bool number = false;
-            const int revision = asked.toInt(&number);
-            current = number && revision > 0 ? quoteAt(id, revision) : QJsonObject();
-            if (current.isEmpty()) {
-                *response = FakeResponse::error(404, QStringLiteral("Teklif sürümü bulunamadı."));
-                return true;
-            }
-        }
-        if (action.isEmpty()) {
-            *response = FakeResponse::json(current);
-        } else if (action == QLatin1String("revisions")) {
-            *response = FakeResponse::json(revisions(id));
-        } else if (action == QLatin1String("pdf")) {
-            QStringList lines { QStringLiteral("Teklif  ")
-                    + text(current, QStringLiteral("quote_no"))
-                    + QStringLiteral("  (revizyon %1)")
-                          .arg(current.value(QStringLiteral("revision")).toInt()),
-                QStringLiteral("Müşteri: ")
-                    + current.value(QStringLiteral("customer_snapshot"))
-                          .toObject()
-                          .value(QStringLiteral("name"))
-                          .toString(),
-                text(current, QStringLiteral("title")), QString() };
-            for (const QJsonValue &value : current.value(QStringLiteral("lines")).toArray()) {
-                const QJsonObject line = value.toObject();
-                // Quantity, unit, name, code, net unit price, line total.
-                lines << QStringLiteral("%1 %2  %3  %4  %5  %6")
-                             .arg(text(line, QStringLiteral("quantity")),
-                                 text(line, QStringLiteral("unit_snapshot")),
-                                 text(line, QStringLiteral("description_snapshot")),
-                                 text(line, QStringLiteral("sku_snapshot")),
-                                 text(line, QStringLiteral("unit_price_net")),
-                                 text(line, QStringLiteral("grand_total")));
-            }
-            lines << QString()
-                  << QStringLiteral("Genel toplam: ")
-                    + text(current, QStringLiteral("grand_total"));
-            *response = FakeResponse::text(DevPdf::textPage(lines), "application/pdf");
-        } else {
-            return false;
-        }
+        *response = read(request, id, action);
         return true;
     }
-    const bool patch = request.method == "PATCH";
-    if ((patch
-            && (action.isEmpty() || action == QLatin1String("status")
-                || action == QLatin1String("visibility")))
-        || (request.method == "POST" && action == QLatin1String("delivery"))) {
-        if (quote(id).isEmpty())
-            return false;
-        *response = change(id, action, body, calculation);
+    if (request.method == "POST" && action == QLatin1String("delivery")) {
+        *response = deliver(quote(id), body);
         return true;
     }
-    return false;
+    const bool revise = request.method == "PATCH" && action.isEmpty();
+    if (request.method == "PATCH"
+        && (action == QLatin1String("status") || action == QLatin1String("visibility"))) {
+        *response = change(id, action, body, QJsonObject());
+        return true;
+    }
+    if (!calculate && !create && !revise)
+        return false;
+    // A draft's lines are priced once: the calculation answers, or is what
+    // the quote saved holds.
+    if (!m_checks.accepts(body, QStringLiteral("QUOTE"), response))
+        return true;
+    bool held = true;
+    const QJsonObject calculation
+        = m_pricing.calculate(body, QStringLiteral("QUOTE"), QJsonObject(), &held);
+    if (!held)
+        *response = DevPricing::refusal();
+    else if (calculate)
+        *response = FakeResponse::json(calculation);
+    else if (create)
+        *response = this->create(body, calculation);
+    else
+        *response = change(id, QString(), body, calculation);
+    return true;
 }

@@ -1,21 +1,22 @@
 #pragma once
 
+#include "DevDocumentChecks.h"
+#include "DevDocumentStore.h"
 #include "DevFixtures.h"
 #include "DevPricing.h"
 #include "FakeServer.h"
 
-#include <QHash>
 #include <QStringList>
 
-// The quotes of the development server, computed from each request: a
-// calculation prices the lines sent, a save makes a quote (or the next
-// revision of one) with those lines, and a quote's status, archive flag,
-// delivery (which takes its products out of the warehouse) and PDF follow
-// the requests; every revision stays readable with its PDF. The fixtures'
-// quotes are the starting point (an older revision of one is the fixture
-// "<id>~revision=<n>"); changes live in memory for the run.
 class DevServerStock;
 
+// The quotes of the development server, records of the document store
+// (DevDocumentStore): a calculation prices the lines sent, a save makes a
+// quote (or the next revision of one) with those lines, priced and checked
+// as every document is (DevPricing, DevDocumentChecks), and a quote's
+// status, archive flag, delivery (which takes its material out of the
+// warehouse) and PDF follow the requests; every revision stays readable
+// with its PDF.
 class DevServerQuotes
 {
 public:
@@ -35,19 +36,15 @@ private:
     QJsonObject quoteAt(const QString &id, int revision) const;
     QJsonObject written(
         const QJsonObject &body, const QJsonObject &calculation, QJsonObject quote) const;
+    FakeResponse create(const QJsonObject &body, const QJsonObject &calculation);
     FakeResponse change(const QString &id, const QString &action, const QJsonObject &body,
         const QJsonObject &calculation);
-    // The quote list: the fixtures' current and archived quotes with the
-    // quotes of the run as they stand, narrowed as the query asks.
-    FakeResponse listing(const FakeRequest &request) const;
+    FakeResponse deliver(QJsonObject quote, const QJsonObject &body);
+    FakeResponse read(const FakeRequest &request, const QString &id, const QString &action) const;
 
     DevFixtures m_fixtures;
+    DevDocumentStore m_store;
     DevPricing m_pricing;
-    QHash<QString, QJsonObject> m_quotes; // id → quote at its current revision
-    QStringList m_created; // ids of the quotes made in the run, oldest first
-    QHash<QString, QJsonArray> m_revisions; // id → its revision list
-    // id → the revisions the run's saves were made after, by number
-    QHash<QString, QHash<int, QJsonObject>> m_older;
-    int m_lastNumber = 0;
+    DevDocumentChecks m_checks;
     DevServerStock *m_stock = nullptr;
 };

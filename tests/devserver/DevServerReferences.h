@@ -1,7 +1,9 @@
 #pragma once
 
 #include "DevFixtures.h"
+#include "FakeServer.h"
 
+#include <QHash>
 #include <QJsonObject>
 #include <QString>
 
@@ -23,4 +25,28 @@ public:
     // row with the same id, else as the last row: whole in the definitions,
     // with the keys of their rows in the others.
     static void put(DevFixtures &fixtures, const QString &kind, const QJsonObject &record);
+
+    // The definitions list of a kind as "GET <path>" asks for it, each
+    // record with how many products use it ("usage_count": the products of
+    // a unit, tax rate or category; the products that moved in a
+    // warehouse), counted from the records when asked; false for another
+    // path.
+    static bool answer(const DevFixtures &fixtures, const FakeRequest &request,
+        FakeResponse *response);
+    // How many products use each record of `kind`, by its id.
+    static QHash<QString, int> usage(const DevFixtures &fixtures, const QString &kind);
+
+    // `body`, a write to a record of `list`, as the server keeps it: a
+    // packaging's code without the blanks around it.
+    static QJsonObject normalised(const QString &list, QJsonObject body);
+    // Whether the server refuses the write `body` to the record `id` of
+    // `list` (`id` empty: a new record), with the 422 naming the field in
+    // `response`: a unit, warehouse or tax rate without its code or name,
+    // or with the code of another; a tax rate outside 0–100 %; a product
+    // whose stock code or barcode another product has, or a price below
+    // zero; a packaging without a code, or with the code of another
+    // packaging of the product; a point-of-sale tax rate that is no
+    // percentage.
+    static bool refuses(const DevFixtures &fixtures, const QString &list, const QString &id,
+        const QJsonObject &body, FakeResponse *response);
 };

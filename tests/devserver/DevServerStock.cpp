@@ -11,8 +11,8 @@
 namespace {
 
 const QString kApi = QStringLiteral("/api/v1");
-// The fixtures' first movement numbers and the time of a movement saved here.
-const int kFirstMovement = 415;
+const QString kMovements = QStringLiteral("/api/v1/stock/movements");
+// The time of a movement saved here.
 const QString kNow = DevFixtures::now();
 
 const auto text = &DevFixtures::text;
@@ -22,10 +22,7 @@ const auto text = &DevFixtures::text;
 void DevServerStock::load(const DevFixtures &fixtures)
 {
     m_fixtures = fixtures;
-    m_balances.clear();
-    m_movements = QJsonArray();
     m_imports.clear();
-    m_lastMovement = kFirstMovement - 1;
 }
 
 QStringList DevServerStock::fixedRoutes()
@@ -137,8 +134,50 @@ FakeResponse DevServerStock::movement(const QJsonObject &body, bool receipt)
             DevDecimal::format(
                 DevDecimal::parse(text(packaging, QStringLiteral("base_quantity"))), 3));
     }
-    m_movements.replace(0, moved);
+    keep(moved);
     return FakeResponse::json(moved, 201);
+}
+
+QString DevServerStock::pair(const QString &productId, const QString &warehouseId)
+{
+    return productId + QLatin1Char('/') + warehouseId;
+}
+
+QJsonArray DevServerStock::movements() const
+{
+    return m_fixtures.rows(kMovements);
+}
+
+QHash<QString, DevDecimal::Value> DevServerStock::balances() const
+{
+    QHash<QString, DevDecimal::Value> balances;
+    for (const QJsonValue &value : movements()) {
+        const QJsonObject movement = value.toObject();
+        balances[pair(text(movement, QStringLiteral("product_id")),
+            text(movement, QStringLiteral("warehouse_id")))]
+            += DevDecimal::parse(text(movement, QStringLiteral("quantity_delta")));
+    }
+    return balances;
+}
+
+DevDecimal::Value DevServerStock::balance(
+    const QString &productId, const QString &warehouseId) const
+{
+    DevDecimal::Value sum = 0;
+    for (const QJsonValue &value : movements()) {
+        const QJsonObject movement = value.toObject();
+        if (text(movement, QStringLiteral("product_id")) == productId
+            && text(movement, QStringLiteral("warehouse_id")) == warehouseId)
+            sum += DevDecimal::parse(text(movement, QStringLiteral("quantity_delta")));
+    }
+    return sum;
+}
+
+void DevServerStock::keep(const QJsonObject &movement)
+{
+    m_fixtures.putRow(kMovements, movement);
+    m_fixtures.putObject(
+        kMovements + QLatin1Char('/') + text(movement, QStringLiteral("id")), movement);
 }
 
 QJsonObject DevServerStock::move(const QString &productId, const QString &warehouseId,
@@ -146,15 +185,13 @@ QJsonObject DevServerStock::move(const QString &productId, const QString &wareho
 {
     const DevDecimal::Value before = balance(productId, warehouseId);
     const DevDecimal::Value after = before + delta;
-    m_balances.insert(productId + QLatin1Char('/') + warehouseId, after);
     const QJsonObject product = m_fixtures.row(kApi + QStringLiteral("/products"), productId);
     const QJsonObject warehouse
         = m_fixtures.row(kApi + QStringLiteral("/lookups/warehouses"), warehouseId);
     const auto orNull
         = [](const QString &value) { return value.isEmpty() ? QJsonValue() : QJsonValue(value); };
     const QJsonObject moved {
-        { QStringLiteral("id"),
-            QStringLiteral("mov-%1").arg(++m_lastMovement, 4, 10, QLatin1Char('0')) },
+        { QStringLiteral("id"), m_fixtures.claim(QStringLiteral("mov-")) },
         { QStringLiteral("movement_type"),
             delta >= 0 ? QStringLiteral("RECEIPT") : QStringLiteral("ISSUE") },
         { QStringLiteral("product_id"), productId },
@@ -179,41 +216,59 @@ QJsonObject DevServerStock::move(const QString &productId, const QString &wareho
         { QStringLiteral("created_at"), kNow },
         { QStringLiteral("created_by_username"), QStringLiteral("yonetici") },
     };
-    m_movements.prepend(moved);
+    keep(moved);
     return moved;
 }
 
 int DevServerStock::movementsOf(const QString &productId) const
 {
     int count = 0;
-    for (const QJsonValue &movement : m_movements)
+    for (const QJsonValue &movement : movements())
         count += text(movement.toObject(), QStringLiteral("product_id")) == productId;
     return count;
 }
 
 // One page of the history as the query asks for it (a warehouse, a
-// product, a kind of movement): the movements of the run first, then the
-// fixtures' own.
+// product, a kind of movement), newest first.
 FakeResponse DevServerStock::history(const FakeRequest &request) const
 {
-    QJsonArray movements = m_movements;
-    for (const QJsonValue &movement : m_fixtures.rows(kApi + QStringLiteral("/stock/movements")))
-        movements.append(movement);
-    return DevListQuery::of(request.path)->respond(movements, request);
+    return DevListQuery::of(request.path)->respond(movements(), request);
 }
 
-// The fixtures' summary of the warehouse with the movements of the run in
-// it counted.
+// The warehouse's summary, from the records: the active products, those
+// below their minimum stock in the warehouse, and the movements there (of
+// every warehouse when none is asked).
 FakeResponse DevServerStock::summary(const FakeRequest &request) const
 {
     const QString warehouseId = request.queryValue(QStringLiteral("warehouse_id"));
-    QJsonObject summary = m_fixtures.object(kApi + QStringLiteral("/stock/summary"));
+    const QHash<QString, DevDecimal::Value> stock = balances();
+    QStringList warehouses;
+    if (!warehouseId.isEmpty()) {
+        warehouses.append(warehouseId);
+    } else {
+        for (const QJsonValue &row : m_fixtures.rows(kApi + QStringLiteral("/lookups/warehouses")))
+            warehouses.append(text(row.toObject(), QStringLiteral("id")));
+    }
+    int active = 0;
+    int critical = 0;
+    for (const QJsonValue &value : m_fixtures.rows(kApi + QStringLiteral("/products"))) {
+        const QJsonObject product = value.toObject();
+        if (!product.value(QStringLiteral("is_active")).toBool(true))
+            continue;
+        ++active;
+        const DevDecimal::Value minimum
+            = DevDecimal::parse(text(product, QStringLiteral("min_stock")));
+        DevDecimal::Value quantity = 0;
+        for (const QString &warehouse : warehouses)
+            quantity += stock.value(pair(text(product, QStringLiteral("id")), warehouse));
+        critical += minimum > 0 && quantity < minimum;
+    }
     int moved = 0;
-    for (const QJsonValue &movement : m_movements)
-        moved += text(movement.toObject(), QStringLiteral("warehouse_id")) == warehouseId;
-    summary.insert(QStringLiteral("movement_count"),
-        summary.value(QStringLiteral("movement_count")).toInt() + moved);
-    return FakeResponse::json(summary);
+    for (const QJsonValue &movement : movements())
+        moved += warehouses.contains(text(movement.toObject(), QStringLiteral("warehouse_id")));
+    return FakeResponse::json(QJsonObject { { QStringLiteral("active_products"), active },
+        { QStringLiteral("critical_products"), critical },
+        { QStringLiteral("movement_count"), moved } });
 }
 
 // The apply of a stock workbook: the answer of the workbook's fixture (the
@@ -234,40 +289,6 @@ bool DevServerStock::applyImport(const QString &importId, FakeResponse *response
     m_imports.append(importId);
     *response = FakeResponse::json(QJsonDocument::fromJson(file.readAll()).object());
     return true;
-}
-
-// A product's balance where no movement of this run changed it: the row of
-// its stock by warehouse, or else, in the main warehouse, its entry in the
-// balance list.
-DevDecimal::Value DevServerStock::startingBalance(
-    const QString &productId, const QString &warehouseId) const
-{
-    const QJsonArray rows = m_fixtures.rows(
-        kApi + QStringLiteral("/products/") + productId + QStringLiteral("/warehouse-stocks"));
-    if (!rows.isEmpty()) {
-        for (const QJsonValue &row : rows) {
-            if (row.toObject().value(QStringLiteral("warehouse_id")).toString() == warehouseId)
-                return DevDecimal::parse(text(row.toObject(), QStringLiteral("quantity")));
-        }
-        return 0;
-    }
-    const QJsonArray warehouses = m_fixtures.rows(kApi + QStringLiteral("/lookups/warehouses"));
-    if (warehouses.isEmpty()
-        || warehouses.first().toObject().value(QStringLiteral("id")).toString() != warehouseId)
-        return 0;
-    for (const QJsonValue &row : m_fixtures.rows(kApi + QStringLiteral("/stock/balances"))) {
-        if (row.toObject().value(QStringLiteral("product_id")).toString() == productId)
-            return DevDecimal::parse(text(row.toObject(), QStringLiteral("quantity")));
-    }
-    return 0;
-}
-
-DevDecimal::Value DevServerStock::balance(
-    const QString &productId, const QString &warehouseId) const
-{
-    const QString key = productId + QLatin1Char('/') + warehouseId;
-    return m_balances.contains(key) ? m_balances.value(key)
-                                    : startingBalance(productId, warehouseId);
 }
 
 bool DevServerStock::answer(const FakeRequest &request, FakeResponse *response)

@@ -8,17 +8,18 @@
 #include <QJsonArray>
 #include <QStringList>
 
-// Stock receipts and issues of the development server, computed from each
-// request: a quantity in a packaging is converted to the product's base
-// unit with the packaging's record, and a movement changes the balance of
-// the product in the warehouse, starting from the fixtures' balances. A
-// manual issue beyond the balance is refused. Every movement of the run
-// (a manual one, or one that a sale, a purchase, a delivery or a count
-// made) is recorded and listed in the stock history, newest first, above
-// the fixtures' own; the warehouse summary counts them. An applied stock
-// workbook answers its fixture's result and records no movement; applied
-// again it is recognised and writes nothing. Balances and movements live in
-// memory for the run.
+// Stock movements of the development server and every balance that follows
+// from them. A movement is a record of the store ("/api/v1/stock/movements",
+// newest first, and "/api/v1/stock/movements/<id>"): the fixtures' own,
+// opening stock included, and every movement of the run (a manual receipt
+// or issue, or one that a sale, a purchase, a delivery or a count made). A
+// balance is never kept: the balance of a product in a warehouse is the sum
+// of its movements there, worked out when asked, and so are the warehouse
+// summary and the balances of the product list. A quantity in a packaging
+// is converted to the product's base unit with the packaging's record. A
+// manual issue beyond the balance is refused. An applied stock workbook
+// answers its fixture's result and records no movement; applied again it is
+// recognised and writes nothing.
 class DevServerStock
 {
 public:
@@ -37,29 +38,33 @@ public:
     // Answers `request` when it is one of this class's resources.
     bool answer(const FakeRequest &request, FakeResponse *response);
 
-    // The product's balance in the warehouse, in ten-thousandths of its
-    // base unit: the fixtures' balance until a movement changed it.
+    // Every movement of the store, newest first.
+    QJsonArray movements() const;
+    // The balance of every product in every warehouse where it moved, in
+    // ten-thousandths of its base unit, by "product/warehouse".
+    QHash<QString, DevDecimal::Value> balances() const;
+    // The product's balance in the warehouse: the sum of its movements there.
     DevDecimal::Value balance(const QString &productId, const QString &warehouseId) const;
     // Moves `delta` of the product into (positive) or out of (negative) the
-    // warehouse and records the movement; its record.
+    // warehouse: a new movement in the store; its record.
     QJsonObject move(const QString &productId, const QString &warehouseId, DevDecimal::Value delta,
         const Reference &reference = Reference(), const QJsonValue &note = QJsonValue::Null);
-    // How many movements of the run touched the product.
+    // How many movements of the store touched the product.
     int movementsOf(const QString &productId) const;
 
-private:
-    DevDecimal::Value startingBalance(const QString &productId, const QString &warehouseId) const;
+    // The key of a product's balance in a warehouse.
+    static QString pair(const QString &productId, const QString &warehouseId);
 
+private:
     // The conversion of the body's quantity; an error text when it fails.
     QJsonObject convert(const QJsonObject &body, QString *error) const;
     FakeResponse movement(const QJsonObject &body, bool receipt);
     FakeResponse history(const FakeRequest &request) const;
     FakeResponse summary(const FakeRequest &request) const;
     bool applyImport(const QString &importId, FakeResponse *response);
+    // Puts `movement` in the store, in place of its record when it has one.
+    void keep(const QJsonObject &movement);
 
     DevFixtures m_fixtures;
-    QHash<QString, DevDecimal::Value> m_balances; // "product/warehouse" → base quantity
-    QJsonArray m_movements; // the run's movements, newest first
     QStringList m_imports; // the stock workbooks applied
-    int m_lastMovement = 0;
 };

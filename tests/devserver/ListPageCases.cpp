@@ -108,13 +108,13 @@ bool stockReportSearched(ClientWindow &client, const QString &text)
             QStringLiteral("reportApplyButton"))(client);
 }
 
-// The vehicle ledger of the fixtures' month.
-bool vehicleLedgerOfMarch(ClientWindow &client)
+// The vehicle ledger of the fixtures' weeks (February and March 2026).
+bool vehicleLedgerOfTheFixtures(ClientWindow &client)
 {
     return WalkSupport::press(client, QStringLiteral("fieldVehicleLedgerTab"))
         && filtered(QStringLiteral("vehicleLedgerFilterButton"),
-            { { QStringLiteral("vehicleLedgerStart"), QStringLiteral("2025-03-01") },
-                { QStringLiteral("vehicleLedgerEnd"), QStringLiteral("2025-03-31") } },
+            { { QStringLiteral("vehicleLedgerStart"), QStringLiteral("2026-02-01") },
+                { QStringLiteral("vehicleLedgerEnd"), QStringLiteral("2026-03-31") } },
             QStringLiteral("vehicleLedgerApplyFilters"))(client);
 }
 
@@ -211,7 +211,7 @@ QList<Case> all()
         QStringLiteral("reportTable"), QStringLiteral("reportTableEmpty"), nullptr,
         press(QStringLiteral("reportTab1")) };
     reports.search = stockReportSearched;
-    reports.rowText = QStringLiteral("Denim kumaş 12 oz");
+    reports.rowText = QStringLiteral("Spiral boru 16 mm gri");
     return {
         { QStringLiteral("stock history"), 3, nullptr,
             { QStringLiteral("/api/v1/stock/movements") }, QStringLiteral("historyList"),
@@ -275,7 +275,7 @@ QList<Case> all()
                      QStringLiteral("fieldTableEmpty") },
             QStringLiteral("fieldSearch"), QStringLiteral("34DFR482")),
         searched(
-            { QStringLiteral("vehicle ledger"), 16, vehicleLedgerOfMarch,
+            { QStringLiteral("vehicle ledger"), 16, vehicleLedgerOfTheFixtures,
                 { QStringLiteral("/api/v1/field/vehicle-entries") },
                 QStringLiteral("vehicleLedgerTable"), QStringLiteral("vehicleLedgerTableEmpty") },
             QStringLiteral("vehicleLedgerSearch"), QStringLiteral("34DFR482")),

@@ -157,8 +157,14 @@ QStringList faults(
         // is left alone.
         const bool typing = !focused || focused == field || focused->isAncestorOf(field)
             || !(focused->inherits("QQuickTextInput") || focused->inherits("QQuickTextEdit"));
+        // The person looks at the field now, not at the button that had the
+        // focus: a Space or an Enter typed there must press nothing.
+        if (focused && focused->inherits("QQuickAbstractButton")) {
+            found.append(name + QStringLiteral(" leaves the keyboard focus on ") + nameOf(focused));
+        }
         if (typing) {
-            QTest::keyClick(client.window(), Qt::Key_X);
+            for (const Qt::Key key : { Qt::Key_X, Qt::Key_Space, Qt::Key_Return })
+                QTest::keyClick(client.window(), key);
             if (field->inherits("QQuickSpinBox"))
                 QTest::keyClick(client.window(), Qt::Key_Up);
             client.settle();

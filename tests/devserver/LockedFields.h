@@ -17,7 +17,9 @@ QList<QQuickItem *> below(QQuickItem *container);
 // What shows that a field below `container` is not locked as a held write
 // locks the fields it carries: each drawn field must be disabled, wear the
 // kit's locked look (not the white fill of a field that takes typing) and
-// keep its value when a person clicks it and types. Fields named in
+// keep its value when a person clicks it and types a letter, a Space and
+// Enter; the click must take the keyboard focus off any button, so that
+// what is typed presses none. Fields named in
 // `notCarried` (a list's search, a filter) are left alone. One line per
 // fault; empty when every field is locked. `count` receives the number of
 // fields looked at.

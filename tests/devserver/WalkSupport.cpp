@@ -649,15 +649,60 @@ QQuickItem *WindowFixture::wherePersonIs() const
     return item;
 }
 
+namespace {
+
+// The pop-ups open in the window, by name.
+QStringList openPopups(const ClientWindow &client)
+{
+    QStringList open;
+    for (QObject *popup : client.window()->findChildren<QObject *>()) {
+        if (popup->inherits("QQuickPopup") && popup->property("visible").toBool())
+            open.append(popup->objectName().isEmpty()
+                    ? QString::fromLatin1(popup->metaObject()->className())
+                    : popup->objectName());
+    }
+    open.sort();
+    return open;
+}
+
+// The requests that would change something on the server.
+int writesTo(const DevServer &server)
+{
+    int count = 0;
+    for (const FakeRequest &request : server.server().requests())
+        count += request.method == "GET" ? 0 : 1;
+    return count;
+}
+
+} // namespace
+
 void WindowFixture::verifyLocked(const QStringList &notCarried, bool fieldsShown) const
 {
     m_client->settle();
     QQuickItem *where = wherePersonIs();
     QVERIFY(where);
+    const int writes = writesTo(m_server);
+    const QStringList popups = openPopups(*m_client);
+
+    // Enter and Space where the held write left the focus. A button the
+    // person sees whole and can press is theirs to press (the retry they
+    // just used); anything else, a button hidden, disabled or out of view
+    // included, presses nothing and opens nothing.
+    QQuickItem *focused = m_client->window()->activeFocusItem();
+    const bool pressable = focused && focused->inherits("QQuickAbstractButton")
+        && focused->isVisible() && focused->isEnabled() && inView(focused);
+    if (!pressable) {
+        QTest::keyClick(m_client->window(), Qt::Key_Return);
+        QTest::keyClick(m_client->window(), Qt::Key_Space);
+        m_client->settle();
+    }
+
     int count = 0;
     const QStringList faults = LockedFields::faults(*m_client, where, notCarried, &count);
     QVERIFY2(count > 0 || !fieldsShown, "no field of the held write where the person is");
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+    QCOMPARE(openPopups(*m_client), popups);
+    QCOMPARE(writesTo(m_server), writes);
 }
 
 void WindowFixture::closePopups() const

@@ -2,7 +2,10 @@
 //
 //   yarnelit-devserver [--fixtures DIR] [--port-file FILE] [--hostile] [--wrong-types]
 //                      [--oversized ROWS [--oversized-path PATH]]
+//   yarnelit-devserver --business-day
 //
+// --business-day prints the day its records take as today ("2026-03-02")
+// and ends: the day the demo runs the client on.
 // --hostile serves the hostile fixture set: every name and title with a long
 // tail of "&", markup and right-to-left marks, every balance and quantity
 // with 15 digits. --wrong-types answers every write as a proxy that types
@@ -17,13 +20,15 @@
 #include "DevServer.h"
 
 #include <QCommandLineParser>
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QSaveFile>
 #include <QTextStream>
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // No window: the letters of the label pictures are drawn offscreen.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("yarnelit-devserver"));
 
     QCommandLineParser parser;
@@ -40,6 +45,9 @@ int main(int argc, char **argv)
                        "and 15-digit figures."));
     const QCommandLineOption wrongTypes(QStringLiteral("wrong-types"),
         QStringLiteral("Answer every write with every value of another type."));
+    const QCommandLineOption businessDay(QStringLiteral("business-day"),
+        QStringLiteral("Print the business day (yyyy-MM-dd) and end."));
+    parser.addOption(businessDay);
     parser.addOption(fixtures);
     parser.addOption(portFile);
     parser.addOption(hostile);
@@ -56,6 +64,10 @@ int main(int argc, char **argv)
 
     QTextStream out(stdout);
     QTextStream err(stderr);
+    if (parser.isSet(businessDay)) {
+        out << DevFixtures::today() << Qt::endl;
+        return 0;
+    }
 
     DevServer server;
     server.setKeepRequestLog(false);

@@ -24,6 +24,8 @@
 // (size-WxH-slot-08-section-N.png), a catalog's price table
 // (size-WxH-catalog-prices.png) and the vehicle ledger
 // (size-WxH-vehicle-ledger.png) at each size.
+// With --expect-day DAY the client's own date ("today" of its finance
+// controller, which its date fields propose) must be DAY once signed in.
 // Checks on the way that the window title names the screen shown; exits 1 on
 // the first failed sign-in or on any failed check. Meant to run on a real
 // display (Xvfb).
@@ -224,7 +226,10 @@ int main(int argc, char **argv)
     const QCommandLineOption username(QStringLiteral("username"), QStringLiteral("User name."), QStringLiteral("name"));
     const QCommandLineOption password(QStringLiteral("password"), QStringLiteral("Password."), QStringLiteral("text"));
     const QCommandLineOption output(QStringLiteral("out"), QStringLiteral("Folder for the pictures."), QStringLiteral("dir"));
-    parser.addOptions({ server, expectServer, username, password, output });
+    const QCommandLineOption expectDay(QStringLiteral("expect-day"),
+        QStringLiteral("The date (yyyy-MM-dd) the client's own clock must give."),
+        QStringLiteral("day"));
+    parser.addOptions({ server, expectServer, username, password, output, expectDay });
     parser.process(app);
     if (parser.isSet(server) == parser.isSet(expectServer)) {
         err() << "give either --server or --expect-server" << Qt::endl;
@@ -275,6 +280,12 @@ int main(int argc, char **argv)
           << client.backend()->session()->roleLabel() << ")" << Qt::endl;
     // The start page shows the warehouse figures and rates once they arrived.
     AppController *backend = client.backend();
+    if (parser.isSet(expectDay)) {
+        const QString today
+            = backend->property("finance").value<QObject *>()->property("today").toString();
+        check(today == parser.value(expectDay),
+            QStringLiteral("the client's today is %1, not %2").arg(today, parser.value(expectDay)));
+    }
     check(startDataLoaded(backend),
         QStringLiteral("the inventory and the exchange rates load after sign-in"));
 

@@ -324,7 +324,7 @@ private slots:
         QTest::newRow("kuruş, past zero") << "emp-0002" << "2500.5" << 200 << "2500.50"
                                           << "-1300.00" << "-3800.50";
         QTest::newRow("no amount") << "emp-0001" << "" << 422 << "" << "" << "";
-        QTest::newRow("unknown person") << "emp-9999" << "100" << 404 << "" << "" << "";
+        QTest::newRow("unknown person") << "emp-9999" << "100" << 422 << "" << "" << "";
     }
 
     void hrPaymentPreviewComputesWhatWasSent()
@@ -339,7 +339,7 @@ private slots:
             = signIn(QStringLiteral("yonetici"), QStringLiteral("yarnelit-gelistirme"));
         const QString path = QStringLiteral("/api/v1/hr/payments/preview");
         QVERIFY(m_server.resources().contains("POST " + path + " (computed)"));
-        const QJsonObject body { { "employee_id", employee }, { "entry_date", "2025-03-14" },
+        const QJsonObject body { { "employee_id", employee }, { "entry_date", "2026-03-02" },
             { "kind", "PAYMENT" }, { "amount", amount }, { "note", "" },
             { "job_id", QJsonValue::Null } };
         const Answer answer = send("POST", path, body, token);
@@ -375,12 +375,15 @@ private slots:
         // 1 790 and 1 720 with tax; 14 rolls.
         QTest::newRow("cord") << "prd-ttr-2x1"
                               << "2148.0000" << QJsonValue("2064.0000") << "14.000";
-        // No separate cash price.
+        // No separate cash price; 320 m opened and 400 received on
+        // ALS-2026-0141 in Merkez depo, 300 received on ALS-2026-0087 in
+        // the branch.
         QTest::newRow("thin cable") << "prd-nym-3x15"
-                                    << "22.2000" << QJsonValue(QJsonValue::Null) << "320.000";
-        // A product that quotes and sales sell; nothing in stock.
+                                    << "22.2000" << QJsonValue(QJsonValue::Null) << "1020.000";
+        // A product that quotes and sales sell: 5 opened, 3 sold on
+        // SAT/2026/0041 and 3 on SAT/2026/0043, one short.
         QTest::newRow("kitchen module") << "prd-md080"
-                                        << "5400.0000" << QJsonValue("5280.0000") << "0.000";
+                                        << "5400.0000" << QJsonValue("5280.0000") << "-1.000";
     }
 
     void everyListedProductAnswers()
@@ -822,7 +825,7 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::newRow("new customer")
             << QByteArray("POST") << "/api/v1/customers"
-            << QJsonObject { { "name", "Marmara Aydınlatma" }, { "type", "COMPANY" } } << "cus-0005"
+            << QJsonObject { { "name", "Marmara Aydınlatma" }, { "type", "COMPANY" } } << "cus-0032"
             << "Marmara Aydınlatma";
         QTest::newRow("new user") << QByteArray("POST") << "/api/v1/users"
                                   << QJsonObject { { "username", "muhasebe" },
@@ -831,7 +834,7 @@ private slots:
         QTest::newRow("changed supplier")
             << QByteArray("PATCH") << "/api/v1/suppliers/sup-ege-cam"
             << QJsonObject { { "phone", "0232 444 77 31" },
-                   { "expected_updated_at", "2026-09-14T10:12:00+03:00" } }
+                   { "expected_updated_at", "2025-11-28T10:12:00+03:00" } }
             << "sup-ege-cam"
             << "Ege Cam ve Alüminyum San. A.Ş.";
     }

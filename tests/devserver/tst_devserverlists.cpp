@@ -173,10 +173,10 @@ private slots:
         row("vehicle ledger", "/api/v1/field/vehicle-entries?page_number=1&page_size=20",
             "Yıldız Oto Servis", "id=ve-0305");
         row("finance accounts", "/api/v1/finance/accounts?page=1", "Bora Tekstil", "id=fa-0002");
-        row("finance dues", "/api/v1/finance/dues?page=1", "SF-2025-0188", "id=fe-1003");
-        row("finance instruments", "/api/v1/finance/instruments?page=1", "SENET 2025/07",
+        row("finance dues", "/api/v1/finance/dues?page=1", "SF-2026-0188", "id=fe-1003");
+        row("finance instruments", "/api/v1/finance/instruments?page=1", "SENET 2026/07",
             "id=ins-0003");
-        row("finance sources", "/api/v1/finance/sources?page=1", "TM-2023-0087", "id=src-0013");
+        row("finance sources", "/api/v1/finance/sources?page=1", "TM-2024-0087", "id=src-0013");
         row("treasury accounts", "/api/v1/treasury/accounts?page=1", "Merkez kasa", "id=ta-0001");
         row("treasury account code", "/api/v1/treasury/accounts?page=1", "bnk-gar", "id=ta-0002");
         row("cash book", "/api/v1/treasury/accounts/ta-0001/entries?page=1&account_id=ta-0001",
@@ -200,12 +200,12 @@ private slots:
         row("warehouse picker", "/api/v1/lookups/warehouses?page=1&page_size=20&is_active=true",
             "34DFR482", "id=wh-0005");
         row("dispatch sources", "/api/v1/documents/dispatch-sources?page=1&page_size=20",
-            "Karadeniz", "id=tsl-0012");
+            "Ege Cam", "id=tsl-0012");
         row("stock report", "/api/v1/reports/stock?stock_filter=ALL&page=1&page_size=20",
-            "Denim kumaş", "product_code=KMS-DNM");
+            "Spiral boru", "product_code=BGL-SPR-16");
         row("movement report",
             "/api/v1/reports/movements?end_date=2026-03-31&start_date=2026-03-01&page=1",
-            "SAT/2026/0112", "document_no=SAT/2026/0112");
+            "SF-2026-000318", "document_no=SF-2026-000318");
     }
     void searchFindsTheRowsThatHoldIt()
     {
@@ -258,17 +258,17 @@ private slots:
             { "id=odm-0002" });
         row("history of a product",
             "/api/v1/stock/movements?warehouse_id=wh-merkez&page=1&product_id=prd-priz-ak",
-            { "id=mov-0410", "id=mov-0402" });
+            { "id=mov-0410", "id=mov-0405", "id=mov-0402", "id=mov-0003" });
         row("history of a kind",
             "/api/v1/stock/movements?warehouse_id=wh-merkez&page=1&movement_type=REVERSAL",
             { "id=mov-0410" });
         row("work orders of a status", "/api/v1/field/work-orders?status=OPEN&page_number=1",
             { "work_no=IS-2025-0045" });
         row("plan of a day",
-            "/api/v1/field/dispatches?end_date=2025-03-13&start_date=2025-03-13&page_number=1",
+            "/api/v1/field/dispatches?end_date=2026-03-01&start_date=2026-03-01&page_number=1",
             { "dispatch_no=SG-2025-0127", "dispatch_no=SG-2025-0129" });
         row("plan of a status",
-            "/api/v1/field/dispatches?end_date=2025-03-14&start_date=2025-03-01&status="
+            "/api/v1/field/dispatches?end_date=2026-03-02&start_date=2026-02-17&status="
             "IN_PROGRESS&page_number=1",
             { "dispatch_no=SG-2025-0132" });
         row("passive teams", "/api/v1/field/teams?is_active=false&page_number=1", { "code=EK-03" });
@@ -277,7 +277,7 @@ private slots:
         row("jobs of a customer", "/api/v1/field/jobs?page_number=1&customer_id=cus-karadeniz",
             { "code=HR-İŞ-027" });
         row("vehicle ledger of a period",
-            "/api/v1/field/vehicle-entries?end_date=2025-03-12&start_date=2025-03-10&page_number=1",
+            "/api/v1/field/vehicle-entries?end_date=2026-02-28&start_date=2026-02-26&page_number=1",
             { "id=ve-0303", "id=ve-0304", "id=ve-0305" });
         row("vehicle ledger of a work order",
             "/api/v1/field/vehicle-entries?work_order_id=9e8d7c6b-5a49-4382-a1f0-e9d8c7b6a502"
@@ -297,9 +297,10 @@ private slots:
             { "id=ta-0002", "id=ta-0003" });
         row("cash book out",
             "/api/v1/treasury/accounts/ta-0001/entries?page=1&account_id=ta-0001&direction=OUT",
-            { "operation_id=top-0107" });
+            { "source_id=pr-0015", "source_id=odm-0002", "operation_id=top-0107",
+                "operation_id=op-0471" });
         row("cash book of a period",
-            "/api/v1/treasury/accounts/ta-0001/entries?page=1&end=2025-03-08&start=2025-03-04",
+            "/api/v1/treasury/accounts/ta-0001/entries?page=1&end=2026-02-24&start=2026-02-21",
             { "operation_id=op-0463" });
         row("matched catalog entries",
             "/api/v1/catalogs/cat-noas-2026/entries?search=&page=1&status=MATCHED",
@@ -314,29 +315,36 @@ private slots:
             "/api/v1/catalogs/cat-oztas-2026/worksheet?search=&page=1&category=Aksesuar",
             { "product_id=prd-priz-ak" });
         row("low stock report", "/api/v1/reports/stock?stock_filter=LOW&page=1",
-            { "product_code=NYM-3X1.5", "product_code=SIG-C16", "product_code=KMS-DNM" });
+            { "product_code=KBL-NYM-315", "product_code=KBL-NYM-325", "product_code=KBL-CAT6-305",
+                "product_code=BGL-KLM-4", "product_code=AKS-PRZ-01",
+                "product_code=AKS-BNT-19", "product_code=BGL-KNL-4016" });
         row("stock report of a warehouse",
             "/api/v1/reports/stock?stock_filter=ALL&page=1&warehouse_id=wh-sube",
-            { "product_code=KLM-25", "product_code=PRZ-UNI", "product_code=AKS-DGM" });
+            // The products that moved there, and those that never moved
+            // anywhere, at zero.
+            { "product_code=KBL-NYM-325", "product_code=KBL-NYM-315", "product_code=ANH-SA-01",
+                "product_code=BGL-DBL-8",
+                "product_code=AKS-LED-10W", "product_code=BD-060", "product_code=CC-200",
+                "product_code=OM-120" });
         row("stock report of a product",
             "/api/v1/reports/stock?stock_filter=ALL&page=1&product_id=prd-nym-3x15",
-            { "product_code=NYM-3X1.5" });
+            { "warehouse_id=wh-merkez", "warehouse_id=wh-sube" });
         row("movements of a category",
             "/api/v1/reports/movements?end_date=2026-03-31&start_date=2026-03-01&page=1"
             "&category_id=cat-kablo",
-            { "document_no=GRS/2026/0031", "document_no=SAT/2026/0112",
-                "product_name=NYM kablo 3x1,5 mm²" });
+            { "document_no=SF-2026-000318", "document_no=AL-2026-000077",
+                "document_no=FTS/2026/0007", "document_no=SAT/2026/0043" });
         row("movements of a product in another warehouse",
             "/api/v1/reports/movements?end_date=2026-03-31&start_date=2026-03-01&page=1"
             "&product_id=prd-nym-3x25&warehouse_id=wh-sube",
-            {});
+            { "document_no=FTS/2026/0007" });
         row("sales report of days",
             "/api/v1/reports/sales?end_date=2026-03-04&start_date=2026-03-02&page=1",
-            { "period=2026-03-02", "period=2026-03-04" });
+            { "period=2026-03-02" });
         row("sales report by month",
             "/api/v1/reports/sales?end_date=2026-03-31&group_by=MONTH&start_date=2026-02-01"
             "&page=1",
-            { "period=2026-03" });
+            { "period=2026-03", "period=2026-02" });
         row("sales report of another month",
             "/api/v1/reports/sales?end_date=2026-12-15&start_date=2026-12-01&page=1", {});
         row("attendance of an employee", "/api/v1/hr/attendance?employee_id=emp-0001&page_number=1",
@@ -381,12 +389,11 @@ private slots:
         QTest::newRow("twenty a page unless asked")
             << "/api/v1/products?search=&page=1" << 20 << 1 << 20 << -1;
         QTest::newRow("HR page number")
-            << "/api/v1/hr/employees?search=&page_number=2&page_size=2" << 5 << 2 << 2 << -1;
+            << "/api/v1/hr/employees?search=&page_number=2&page_size=2" << 6 << 2 << 2 << -1;
         QTest::newRow("field page number")
-            << "/api/v1/field/dispatches?page_number=3&page_size=2" << 5 << 3 << 1 << -1;
+            << "/api/v1/field/dispatches?page_number=3&page_size=2" << 6 << 3 << 2 << -1;
         QTest::newRow("a report's pages")
-            << "/api/v1/reports/sales?end_date=2026-03-10&start_date=2026-03-01&page=2&page_size=5"
-            << 9 << 2 << 4 << 2;
+            << "/api/v1/reports/stock?stock_filter=ALL&page=2&page_size=6" << 21 << 2 << 6 << 4;
         QTest::newRow("a count list's second page")
             << "/api/v1/stock-counts?page=2" << 4 << 2 << 0 << -1;
     }
@@ -414,21 +421,21 @@ private slots:
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("message");
         QTest::newRow("a day as typed")
-            << "/api/v1/treasury/accounts/ta-0001/entries?page=1&start=01.03.2025&end=2025-03-31"
+            << "/api/v1/treasury/accounts/ta-0001/entries?page=1&start=01.03.2026&end=2026-03-31"
             << "start"
             << "Tarihi GG.AA.YYYY biçiminde girin.";
         QTest::newRow("a day that does not exist")
-            << "/api/v1/field/vehicle-entries?end_date=2025-02-30&start_date=2025-02-01"
+            << "/api/v1/field/vehicle-entries?end_date=2026-02-30&start_date=2026-02-01"
                "&page_number=1"
             << "end_date"
             << "Tarihi GG.AA.YYYY biçiminde girin.";
         QTest::newRow("an end before the start")
-            << "/api/v1/field/vehicle-entries?end_date=2025-03-01&start_date=2025-03-10"
+            << "/api/v1/field/vehicle-entries?end_date=2026-03-01&start_date=2026-03-10"
                "&page_number=1"
             << "end_date"
             << "Bitiş tarihi başlangıçtan önce olamaz.";
         QTest::newRow("a plan longer than its limit")
-            << "/api/v1/field/dispatches?end_date=2025-04-30&start_date=2025-01-01&page_number=1"
+            << "/api/v1/field/dispatches?end_date=2026-04-30&start_date=2026-01-01&page_number=1"
             << "end_date"
             << "Dönem en fazla 92 gün olabilir.";
         QTest::newRow("a report longer than a year")
@@ -455,30 +462,33 @@ private slots:
     void ledgersTotalThePeriodAsked()
     {
         const QString book = QStringLiteral("/api/v1/treasury/accounts/ta-0001/entries?page=1"
-                                            "&account_id=ta-0001&end=2025-03-31&start=2025-03-05");
+                                            "&account_id=ta-0001&end=2026-03-31&start=2026-02-21");
+        // Before the period the carry-over of 15000 less ODM/2026/0002's
+        // 4000 and ALS-2026-0015's 9840; in it 4000 and 1500 in, the 1500
+        // taken back and 579,50 out.
         const QJsonObject summary {
-            { QStringLiteral("opening"), QStringLiteral("15000.0000") },
-            { QStringLiteral("incoming"), QStringLiteral("4000.0000") },
-            { QStringLiteral("outgoing"), QStringLiteral("579.5000") },
-            { QStringLiteral("closing"), QStringLiteral("18420.5000") },
+            { QStringLiteral("opening"), QStringLiteral("1160.0000") },
+            { QStringLiteral("incoming"), QStringLiteral("5500.0000") },
+            { QStringLiteral("outgoing"), QStringLiteral("2079.5000") },
+            { QStringLiteral("closing"), QStringLiteral("4580.5000") },
         };
         const Answer period = m_calls.get(book);
         QCOMPARE(period.status, 200);
-        QCOMPARE(items(period).size(), 2);
+        QCOMPARE(items(period).size(), 4);
         QCOMPARE(period.object.value(QLatin1String("summary")).toObject(), summary);
         const Answer out = m_calls.get(book + QStringLiteral("&direction=OUT"));
-        QCOMPARE(items(out).size(), 1);
+        QCOMPARE(items(out).size(), 2);
         QCOMPARE(out.object.value(QLatin1String("summary")).toObject(), summary);
 
         const Answer ledger = m_calls.get(QStringLiteral(
             "/api/v1/field/"
-            "vehicle-entries?end_date=2025-03-13&start_date=2025-03-10&page_number=1"));
+            "vehicle-entries?end_date=2026-03-01&start_date=2026-02-26&page_number=1"));
         QCOMPARE(ledger.status, 200);
         QCOMPARE(total(ledger), 5);
         QCOMPARE(ledger.object.value(QLatin1String("start_date")).toString(),
-            QStringLiteral("2025-03-10"));
+            QStringLiteral("2026-02-26"));
         QCOMPARE(ledger.object.value(QLatin1String("end_date")).toString(),
-            QStringLiteral("2025-03-13"));
+            QStringLiteral("2026-03-01"));
         QCOMPARE(ledger.object.value(QLatin1String("summary")).toObject(),
             (QJsonObject { { QStringLiteral("amount_total"), QStringLiteral("6000.00") },
                 { QStringLiteral("liters"), QStringLiteral("45.300") },
@@ -490,8 +500,8 @@ private slots:
         QCOMPARE(report.object.value(QLatin1String("period_label")).toString(),
             QStringLiteral("02.03.2026 - 04.03.2026"));
         QCOMPARE(cards(report),
-            QStringList({ "Net satış 14.240,00 TRY", "KDV dahil satış 17.088,00 TRY",
-                "Belge sayısı 8", "Ortalama sepet 1.780,00 TRY" }));
+            QStringList({ "Net satış 13.522,50 TRY", "KDV dahil satış 16.227,00 TRY",
+                "Belge sayısı 1", "Ortalama sepet 13.522,50 TRY" }));
         // By month the days of a month add up to one row, and the cards stay.
         const Answer months = m_calls.get(QStringLiteral(
             "/api/v1/reports/"
@@ -499,21 +509,21 @@ private slots:
         QCOMPARE(items(months).size(), 1);
         const QJsonObject march = items(months).first().toObject();
         QCOMPARE(march.value(QLatin1String("period")).toString(), QStringLiteral("2026-03"));
-        QCOMPARE(march.value(QLatin1String("document_count")).toInt(), 8);
-        QCOMPARE(march.value(QLatin1String("net_total")).toString(), QStringLiteral("14240.00"));
-        QCOMPARE(march.value(QLatin1String("grand_total")).toString(), QStringLiteral("17088.00"));
+        QCOMPARE(march.value(QLatin1String("document_count")).toInt(), 1);
+        QCOMPARE(march.value(QLatin1String("net_total")).toString(), QStringLiteral("13522.50"));
+        QCOMPARE(march.value(QLatin1String("grand_total")).toString(), QStringLiteral("16227.00"));
         QCOMPARE(march.value(QLatin1String("bar_percent")).toDouble(), 100.0);
         QCOMPARE(months.object.value(QLatin1String("title")).toString(),
             QStringLiteral("Aylık satış satırı"));
         QCOMPARE(cards(months), cards(report));
         QCOMPARE(
             cards(m_calls.get(QStringLiteral("/api/v1/reports/stock?stock_filter=LOW&page=1"))),
-            QStringList({ "Stok değeri 3.120,00 TRY", "Ürün sayısı 3", "Kritik stok 3",
+            QStringList({ "Stok değeri 47.685,03 TRY", "Ürün sayısı 7", "Kritik stok 7",
                 "Dönemde hareketsiz 0" }));
         QCOMPARE(cards(m_calls.get(QStringLiteral("/api/v1/reports/movements?end_date=2026-03-05"
                                                   "&start_date=2026-03-01&page=1"))),
-            QStringList({ "Giriş maliyeti 7.125,00 TRY", "Çıkış maliyeti 1.710,00 TRY",
-                "Hareket sayısı 2", "Net maliyet değişimi 5.415,00 TRY" }));
+            QStringList({ "Giriş maliyeti 5.100,00 TRY", "Çıkış maliyeti 15.030,00 TRY",
+                "Hareket sayısı 5", "Net maliyet değişimi -9.930,00 TRY" }));
     }
 
     // Cards written in the run are listed where their state puts them and

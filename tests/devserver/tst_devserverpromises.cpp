@@ -1,5 +1,6 @@
 #include "DevDecimal.h"
 #include "DevFixtures.h"
+#include "DevPdf.h"
 #include "DevServer.h"
 #include "DevServerCalls.h"
 #include "TestSupport.h"
@@ -210,11 +211,11 @@ private slots:
                                << QString()
                                << QStringList { "/api/v1/quotes?search=&page=1&is_archived=false" };
         QTest::newRow("quote delivery")
-            << QByteArray("POST") << "/api/v1/quotes/tkl-0041/delivery"
+            << QByteArray("POST") << "/api/v1/quotes/tkl-0040/delivery"
             << QJsonObject { { "allow_negative_stock", true }, { "warehouse_id", "wh-merkez" },
-                   { "expected_revision", 2 }, { "payment_terms", QJsonObject() },
+                   { "expected_revision", 1 }, { "payment_terms", QJsonObject() },
                    { "reference_number", QJsonValue() }, { "note", QJsonValue() } }
-            << QString() << QStringList { "/api/v1/quotes/tkl-0041", movements };
+            << QString() << QStringList { "/api/v1/quotes/tkl-0040", movements };
         QTest::newRow("quote archived")
             << QByteArray("PATCH") << "/api/v1/quotes/tkl-0037/visibility"
             << QJsonObject { { "is_archived", true }, { "expected_revision", 1 },
@@ -491,30 +492,30 @@ private slots:
             << QJsonObject { { "kind", "PAYMENT" }, { "amount", "150" },
                    { "entry_date", "2026-03-02" }, { "direction", "IN" }, { "method", "CASH" },
                    { "description", "" }, { "account_id", "fa-0006" } }
-            << QStringList { "effects.0.name=Karadeniz Elektrik Taahhüt", "effects.0.before=0.0000",
-                   "effects.0.after=-150.0000", "treasury_effects.0.name=Merkez kasa",
-                   "treasury_effects.0.before=18420.5000", "treasury_effects.0.after=18570.5000" };
+            << QStringList { "effects.0.name=Karadeniz Elektrik Taahhüt", "effects.0.before=400.0000",
+                   "effects.0.after=250.0000", "treasury_effects.0.name=Merkez kasa",
+                   "treasury_effects.0.before=4580.5000", "treasury_effects.0.after=4730.5000" };
         QTest::newRow("treasury income")
             << QByteArray("POST") << "/api/v1/treasury/preview"
             << QJsonObject { { "kind", "INCOME" }, { "amount", "12.5" },
                    { "entry_date", "2026-03-02" }, { "description", "Faiz" }, { "reference", "" },
                    { "account_id", "ta-0002" } }
-            << QStringList { "effects.0.before=182340.7500", "effects.0.after=182353.2500" };
+            << QStringList { "effects.0.before=137210.7500", "effects.0.after=137223.2500" };
         QTest::newRow("visit of a free team")
             << QByteArray("POST") << "/api/v1/field/dispatches/preview"
-            << QJsonObject { { "work_date", "2025-03-14" }, { "start_time", "08:00" },
+            << QJsonObject { { "work_date", "2026-03-02" }, { "start_time", "08:00" },
                    { "end_time", "12:00" }, { "note", "" },
                    { "work_order_id", "9e8d7c6b-5a49-4382-a1f0-e9d8c7b6a503" },
                    { "team_id", "3f6c1a52-8e0d-4b7a-9c21-5d4e3b2a1f02" },
                    { "vehicle_id", "7a2e9c04-1b3d-4f5a-8e6c-0d9b8a7f6e02" } }
-            << QStringList { "period=14.03.2025 08:00 – 12:00", "team_name=Servis Ekibi · Kadıköy",
+            << QStringList { "period=02.03.2026 08:00 – 12:00", "team_name=Servis Ekibi · Kadıköy",
                    "plate=34DFR482", "customer_name=Karadeniz Elektrik Taahhüt", "can_save=true" };
         QTest::newRow("visit that clashes")
             << QByteArray("POST") << "/api/v1/field/dispatches/preview"
-            << QJsonObject { { "work_date", "2025-03-14" }, { "start_time", "11:00" },
+            << QJsonObject { { "work_date", "2026-03-02" }, { "start_time", "11:00" },
                    { "end_time", "13:30" }, { "team_id", "3f6c1a52-8e0d-4b7a-9c21-5d4e3b2a1f01" },
                    { "vehicle_id", "7a2e9c04-1b3d-4f5a-8e6c-0d9b8a7f6e01" } }
-            << QStringList { "period=14.03.2025 11:00 – 13:30", "can_save=false",
+            << QStringList { "period=02.03.2026 11:00 – 13:30", "can_save=false",
                    "conflicts.0.dispatch_no=SG-2025-0131" };
         QTest::newRow("cash billing")
             << QByteArray("POST")
@@ -779,7 +780,7 @@ private slots:
                     { "expected_revision", 1 } } },
             { "vehicle entry", "POST", "/api/v1/field/vehicle-entries/preview",
                 { { "kind", "FUEL" }, { "vehicle_id", "7a2e9c04-1b3d-4f5a-8e6c-0d9b8a7f6e01" },
-                    { "occurred_on", "2025-03-14" }, { "amount_total", "1980" },
+                    { "occurred_on", "2026-03-02" }, { "amount_total", "1980" },
                     { "liters", "41.25" } } },
             { "employee", "PUT", "/api/v1/hr/employees/emp-0002",
                 { { "phone", "0541 000 00 00" }, { "expected_revision", 0 } } },
@@ -793,7 +794,7 @@ private slots:
                     { "expected_revision", 0 } } },
             { "attendance", "POST", "/api/v1/hr/attendance/preview",
                 { { "employee_id", "emp-0002" }, { "job_id", "job-0001" },
-                    { "work_date", "2025-03-14" }, { "status", "WORKED" }, { "days", "1" },
+                    { "work_date", "2026-03-02" }, { "status", "WORKED" }, { "days", "1" },
                     { "hours", "8" } } },
             { "attendance void", "POST", "/api/v1/hr/attendance/att-0318/void",
                 { { "reason", "Yanlış gün" } } },
@@ -871,7 +872,7 @@ private slots:
                    { "description", "Mükerrer kayıt" }, { "target_id", "op-0417" },
                    { "entry_id", "fe-1002" } }
             << "/api/v1/finance/accounts/fa-0001"
-            << "59750.0000"
+            << "59000.0000"
             << "/api/v1/finance/accounts/fa-0001/entries?page=1"
             << "fe-1002";
         QTest::newRow("treasury operation")
@@ -880,7 +881,7 @@ private slots:
                    { "description", "Yanlış fiş" }, { "reference", "" },
                    { "target_id", "top-0107" } }
             << "/api/v1/treasury/accounts/ta-0001"
-            << "19000.0000"
+            << "5160.0000"
             << "/api/v1/treasury/accounts/ta-0001/entries?page=1"
             << "top-0107";
     }
@@ -1040,7 +1041,7 @@ private slots:
             << "card_price_net";
         const QJsonObject fuel { { "kind", "FUEL" },
             { "vehicle_id", "7a2e9c04-1b3d-4f5a-8e6c-0d9b8a7f6e01" },
-            { "occurred_on", "2025-03-14" }, { "amount_total", "1980" }, { "liters", "41.25" } };
+            { "occurred_on", "2026-03-02" }, { "amount_total", "1980" }, { "liters", "41.25" } };
         QTest::newRow("fuel litres") << "/api/v1/field/vehicle-entries/preview"
                                      << with(fuel, "liters", tooLong + "0") << "liters";
         QTest::newRow("odometer") << "/api/v1/field/vehicle-entries/preview"
@@ -1078,7 +1079,7 @@ private slots:
         QVERIFY(run);
         DevServerCalls &calls = *run->calls;
         QJsonObject body { { "employee_id", "emp-0002" }, { "job_id", "job-0001" },
-            { "work_date", "2025-03-14" }, { "status", "WORKED" }, { "days", "1" },
+            { "work_date", "2026-03-02" }, { "status", "WORKED" }, { "days", "1" },
             { "hours", "8" }, { "note", "Gece vardiyası" } };
         const DevServerCalls::Answer previewed
             = calls.send("POST", QStringLiteral("/api/v1/hr/attendance/preview"), body);
@@ -1402,13 +1403,13 @@ private slots:
         };
         QTest::newRow("match of more than is unallocated")
             << QByteArray("POST") << finance << match("fe-1004", "fe-1003", "4000.0001") << 422
-            << QStringList { "amount" } << "dağıtılmayan tutarı aşıyor";
+            << QStringList { "allocations.0.amount" } << "dağıtılmayan tutarı aşıyor";
         QTest::newRow("match without a due")
             << QByteArray("POST") << finance << match("fe-1004", "", "100") << 422
-            << QStringList { "charge_id" } << "borç / alacak belgesini seçin";
+            << QStringList { "allocations.0.charge_id" } << "borç / alacak belgesini seçin";
         QTest::newRow("match to another account's due")
             << QByteArray("POST") << finance << match("fe-1004", "fe-2001", "100") << 422
-            << QStringList { "charge_id" } << "borç / alacak belgesini seçin";
+            << QStringList { "allocations.0.charge_id" } << "belgesi bu hesapta bulunamadı";
         QTest::newRow("match of a reversed payment")
             << QByteArray("POST") << finance << match("fe-1005", "fe-1003", "100") << 422
             << QStringList { "target_id" } << "tahsilat / ödeme bulunamadı";
@@ -1464,7 +1465,7 @@ private slots:
         QTest::newRow("older revision")
             << "/api/v1/quotes/tkl-0042?revision=1" << 200
             << QStringList { "id=tkl-0042", "revision=1", "current_revision=2",
-                   "grand_total=16740.00", "lines.1.quantity=1", "status=SENT" };
+                   "grand_total=16740.00", "lines.1.quantity=1.000", "status=SENT" };
         QTest::newRow("revision past the newest")
             << "/api/v1/quotes/tkl-0042?revision=3" << 404 << QStringList();
         QTest::newRow("revision 97 of a quote of one")
@@ -1529,7 +1530,8 @@ private slots:
                         read.object.value("grand_total"), entry.toObject().value("grand_total"));
                     const DevServerCalls::Answer pdf = calls.get(base + "/pdf" + asked);
                     QCOMPARE(pdf.status, 200);
-                    QVERIFY2(pdf.body.contains("revizyon " + QByteArray::number(revision)),
+                    QVERIFY2(DevPdf::textOf(pdf.body).contains(
+                                 QStringLiteral("revizyon %1").arg(revision)),
                         qPrintable(id + asked));
                     ++opened;
                 }
@@ -1549,10 +1551,10 @@ private slots:
         const QStringList failures = mismatches(first.object,
             { "revision=1", "current_revision=2", "grand_total=8640.00", "title=Banyo dolabı" });
         QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QStringLiteral("; "))));
-        QVERIFY(calls.get(QStringLiteral("/api/v1/quotes/tkl-0039/pdf?revision=1"))
-                    .body.contains("revizyon 1"));
-        QVERIFY(calls.get(QStringLiteral("/api/v1/quotes/tkl-0039/pdf?revision=2"))
-                    .body.contains("revizyon 2"));
+        QVERIFY(DevPdf::textOf(calls.get(QStringLiteral("/api/v1/quotes/tkl-0039/pdf?revision=1")).body)
+                    .contains(QStringLiteral("revizyon 1")));
+        QVERIFY(DevPdf::textOf(calls.get(QStringLiteral("/api/v1/quotes/tkl-0039/pdf?revision=2")).body)
+                    .contains(QStringLiteral("revizyon 2")));
         const QJsonArray revisions = QJsonDocument::fromJson(
             calls.get(QStringLiteral("/api/v1/quotes/tkl-0039/revisions")).body)
                                          .array();
@@ -1622,34 +1624,34 @@ private slots:
             << QByteArray("POST") << "/api/v1/finance/operations"
             << payment("fa-0001", "IN", "fe-1001", "1500") << "/api/v1/finance/preview"
             << "/api/v1/finance/dues?page=1"
-            << QStringList { "items.0.id=fe-1001", "items.0.remaining=20000.0000",
-                   "items.0.available=20000.0000", "total=7" }
+            << QStringList { "items.1.id=fe-1001", "items.1.remaining=20000.0000",
+                   "items.1.available=20000.0000", "total=13" }
             << QJsonArray();
         QTest::newRow("charge in its account's entries")
             << QByteArray("POST") << "/api/v1/finance/operations"
             << payment("fa-0001", "IN", "fe-1001", "1500") << "/api/v1/finance/preview"
             << "/api/v1/finance/accounts/fa-0001/entries?page=1"
             << QStringList { "items.0.kind=SETTLEMENT", "items.0.unallocated=0.0000",
-                   "items.1.id=fe-1001", "items.1.remaining=20000.0000" }
+                   "items.6.id=fe-1001", "items.6.remaining=20000.0000" }
             << QJsonArray();
         QTest::newRow("due paid in full")
             << QByteArray("POST") << "/api/v1/finance/operations"
             << payment("fa-0002", "OUT", "fe-2002", "5000") << "/api/v1/finance/preview"
             << "/api/v1/finance/dues?page=1"
-            << QStringList { "total=6", "items.1.id=fe-2001", "items.2.id=fe-1003" }
+            << QStringList { "total=12", "items.1.id=fe-1001", "items.2.id=fe-1501" }
             << QJsonArray();
         QTest::newRow("payment entry numbered after every entry")
             << QByteArray("POST") << "/api/v1/finance/operations"
             << payment("fa-0006", "IN", "fe-6002", "150") << "/api/v1/finance/preview"
             << "/api/v1/finance/dues?page=1"
-            << QStringList { "items.5.id=fe-6002", "items.5.remaining=250.0000",
-                   "items.5.available=0.0000" }
+            << QStringList { "items.11.id=fe-6002", "items.11.remaining=250.0000",
+                   "items.11.available=0.0000" }
             << QJsonArray();
         QTest::newRow("labour entry reversed")
             << QByteArray("POST") << work + "/entries" << reversal("fe-0106")
             << work + "/entries/preview"
             << work + "/entries?page_size=20&page_number=1&category=LABOR"
-            << QStringList { "total=3", "items.0.id=fe-0203", "items.0.reversal_of_id=fe-0106",
+            << QStringList { "total=3", "items.0.id=fe-8002", "items.0.reversal_of_id=fe-0106",
                    "items.0.total=-2700.00", "items.1.id=fe-0106", "items.1.reversed=true" }
             << QJsonArray();
         QTest::newRow("material entry reversed")
@@ -1719,20 +1721,21 @@ private slots:
             { "allocations",
                 QJsonArray { QJsonObject { { "charge_id", "fe-1003" }, { "amount", "4000" } } } } };
         // The payment of the whole of fe-2002 made first below is operation
-        // op-0500, entry fe-9002, allocation al-0092.
+        // op-0486, entry fe-8002, allocation al-0092: each numbered after
+        // the largest of its kind that the fixtures hold.
         const QJsonArray paidInFull { operation(payment("fa-0002", "OUT", "fe-2002", "5000")) };
         QTest::newRow("payment reversed owes its due again")
             << QByteArray("POST") << finance << reverse("op-0417", "fe-1002") << financePreview
             << dues
-            << QStringList { "total=7", "items.0.id=fe-1001", "items.0.remaining=36500.0000",
-                   "items.0.available=36500.0000" }
+            << QStringList { "total=13", "items.1.id=fe-1001", "items.1.remaining=36500.0000",
+                   "items.1.available=36500.0000" }
             << QJsonArray();
         QTest::newRow("payment reversed in its account's entries")
             << QByteArray("POST") << finance << reverse("op-0417", "fe-1002") << financePreview
             << "/api/v1/finance/accounts/fa-0001/entries?page=1"
             << QStringList { "items.0.kind=REVERSAL", "items.0.amount=15000.0000",
-                   "items.1.id=fe-1001", "items.1.remaining=36500.0000", "items.2.id=fe-1002",
-                   "items.2.is_reversed=true" }
+                   "items.6.id=fe-1001", "items.6.remaining=36500.0000", "items.5.id=fe-1002",
+                   "items.5.is_reversed=true" }
             << QJsonArray();
         QTest::newRow("payment reversed has no allocations")
             << QByteArray("POST") << finance << reverse("op-0417", "fe-1002") << financePreview
@@ -1740,43 +1743,43 @@ private slots:
             << QJsonArray();
         QTest::newRow("payment reversed with its bank movement")
             << QByteArray("POST") << finance << reverse("op-0417", "fe-1002") << financePreview
-            << "/api/v1/treasury/accounts/ta-0002" << QStringList { "balance=167340.7500" }
+            << "/api/v1/treasury/accounts/ta-0002" << QStringList { "balance=122210.7500" }
             << QJsonArray();
         QTest::newRow("due paid in full and reversed is listed again")
-            << QByteArray("POST") << finance << reverse("op-0500", "fe-9002") << financePreview
+            << QByteArray("POST") << finance << reverse("op-0486", "fe-8002") << financePreview
             << dues
-            << QStringList { "total=7", "items.2.id=fe-2002", "items.2.remaining=-5000.0000" }
+            << QStringList { "total=13", "items.2.id=fe-2002", "items.2.remaining=-5000.0000" }
             << paidInFull;
         QTest::newRow("payment lists what it allocated")
             << QByteArray("POST") << finance << payment("fa-0001", "IN", "fe-1001", "1500")
-            << financePreview << "/api/v1/finance/entries/fe-9002/allocations?page=1"
+            << financePreview << "/api/v1/finance/entries/fe-8002/allocations?page=1"
             << QStringList { "total=1", "items.0.charge_id=fe-1001", "items.0.amount=1500.0000" }
             << QJsonArray();
         QTest::newRow("unmatch owes the due again")
             << QByteArray("POST") << finance << unmatch("al-0091") << financePreview << dues
-            << QStringList { "items.0.id=fe-1001", "items.0.remaining=36500.0000",
-                   "items.0.available=36500.0000" }
+            << QStringList { "items.1.id=fe-1001", "items.1.remaining=36500.0000",
+                   "items.1.available=36500.0000" }
             << QJsonArray();
         QTest::newRow("unmatched amount is unallocated")
             << QByteArray("POST") << finance << unmatch("al-0091") << financePreview
             << "/api/v1/finance/accounts/fa-0001/entries?page=1"
-            << QStringList { "items.0.remaining=36500.0000", "items.1.id=fe-1002",
-                   "items.1.unallocated=15000.0000" }
+            << QStringList { "items.5.remaining=36500.0000", "items.4.id=fe-1002",
+                   "items.4.unallocated=15000.0000" }
             << QJsonArray();
         QTest::newRow("unmatch of a due paid in full lists it again")
             << QByteArray("POST") << finance << unmatch("al-0092") << financePreview << dues
-            << QStringList { "total=7", "items.2.id=fe-2002", "items.2.remaining=-5000.0000" }
+            << QStringList { "total=13", "items.2.id=fe-2002", "items.2.remaining=-5000.0000" }
             << paidInFull;
         QTest::newRow("match settles the due")
             << QByteArray("POST") << finance << match << financePreview << dues
-            << QStringList { "items.3.id=fe-1003", "items.3.remaining=23250.0000",
-                   "items.3.available=13250.0000" }
+            << QStringList { "items.8.id=fe-1003", "items.8.remaining=23250.0000",
+                   "items.8.available=13250.0000" }
             << QJsonArray();
         QTest::newRow("match allocates what was unallocated")
             << QByteArray("POST") << finance << match << financePreview
             << "/api/v1/finance/accounts/fa-0001/entries?page=1"
-            << QStringList { "items.2.id=fe-1003", "items.2.remaining=23250.0000",
-                   "items.3.id=fe-1004", "items.3.unallocated=0.0000" }
+            << QStringList { "items.3.id=fe-1003", "items.3.remaining=23250.0000",
+                   "items.2.id=fe-1004", "items.2.unallocated=0.0000" }
             << QJsonArray();
         QTest::newRow("match listed among the allocations")
             << QByteArray("POST") << finance << match << financePreview
@@ -1784,7 +1787,7 @@ private slots:
             << QStringList { "total=1", "items.0.charge_id=fe-1003", "items.0.amount=4000.0000" }
             << QJsonArray();
         QTest::newRow("purchase paid")
-            << QByteArray("POST") << finance << payment("fa-0009", "OUT", "fe-9001", "52840")
+            << QByteArray("POST") << finance << payment("fa-0009", "OUT", "fe-pr-0142", "52840")
             << financePreview << "/api/v1/purchase-receipts/pr-0142"
             << QStringList { "finance.status=PAID", "finance.remaining=0.00",
                    "finance.paid=52840.00" }
@@ -2002,7 +2005,7 @@ private slots:
         QVERIFY(run);
         const DevServerCalls::Answer answer = run->calls->send("POST",
             QStringLiteral("/api/v1/hr/attendance/preview"),
-            { { "employee_id", employee }, { "job_id", "job-0001" }, { "work_date", "2025-03-14" },
+            { { "employee_id", employee }, { "job_id", "job-0001" }, { "work_date", "2026-03-02" },
                 { "status", "WORKED" }, { "days", days }, { "hours", hours }, { "note", "" } });
         QVERIFY2(answer.status == 200, answer.body.constData());
         const QString message = answer.object.value("message").toString();

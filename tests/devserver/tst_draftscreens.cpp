@@ -209,7 +209,7 @@ private:
         }
     }
 
-    // The quotes section with TKL-2025-0042 (revision 2) open from its row,
+    // The quotes section with TKL-2026-0042 (revision 2) open from its row,
     // and a few words typed into its title.
     QQuickItem *openQuoteWithEdits()
     {
@@ -329,7 +329,7 @@ private slots:
             QStringLiteral("quoteTitle"), QStringLiteral("Mutfak dolabı ve montaj, ek kapaklar"));
         QVERIFY(controller->dirty());
         QCOMPARE(WalkSupport::shownText(*m_client, QStringLiteral("quoteHead")),
-            QStringLiteral("TKL-2025-0042 / Sürüm 2 / SENT"));
+            QStringLiteral("TKL-2026-0042 / Sürüm 2 / SENT"));
         QCOMPARE(
             waitShown(QStringLiteral("quoteRevisionSelect"))->property("displayText").toString(),
             QStringLiteral("2"));
@@ -339,7 +339,7 @@ private slots:
             QVERIFY(answerDiscard(true));
             QVERIFY(idle(controller));
             QTRY_COMPARE(WalkSupport::shownText(*m_client, QStringLiteral("quoteHead")),
-                QStringLiteral("TKL-2025-0042 / Sürüm 1 / SENT / ARŞİV"));
+                QStringLiteral("TKL-2026-0042 / Sürüm 1 / SENT / ARŞİV"));
             QCOMPARE(
                 item(QStringLiteral("quoteRevisionSelect"))->property("displayText").toString(),
                 QStringLiteral("1"));

@@ -1,6 +1,7 @@
 #include "AppController.h"
 #include "ClientWindow.h"
 #include "DevDecimal.h"
+#include "DevPdf.h"
 #include "DevServer.h"
 #include "DevServerCalls.h"
 #include "FitCheck.h"
@@ -236,14 +237,14 @@ private:
 
     // The text of the open quote's version PDF, saved as `name` through its
     // button; empty when it was not saved.
-    QByteArray quotePdfText(const QString &name) const
+    QString quotePdfText(const QString &name) const
     {
         const QUrl pdf = saveTarget(name);
         if (!m_client->answerChooser(QStringLiteral("quotePdfChooser"), pdf)
             || !press(QStringLiteral("saveQuotePdfButton")) || !idle(backend()->commerce()))
             return {};
         QFile file(pdf.toLocalFile());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        return file.open(QIODevice::ReadOnly) ? DevPdf::textOf(file.readAll()) : QString();
     }
 
     // "Yeni sayım" named `title`, an empty count of `warehouse`.
@@ -796,7 +797,7 @@ private slots:
         QCOMPARE(older.value(QStringLiteral("revision")).toInt(), 1);
         QCOMPARE(older.value(QStringLiteral("grand_total")).toString(), QStringLiteral("16740.00"));
         QTRY_VERIFY2(
-            shownTexts().contains(QStringLiteral("TKL-2025-0042 / Sürüm 1 / SENT / ARŞİV")),
+            shownTexts().contains(QStringLiteral("TKL-2026-0042 / Sürüm 1 / SENT / ARŞİV")),
             qPrintable(shownTexts().join(QStringLiteral(" | "))));
         QTRY_COMPARE(
             item(QStringLiteral("quoteRevisionSelect"))->property("currentText").toString(),
@@ -809,8 +810,10 @@ private slots:
         QVERIFY(pdf.open(QIODevice::ReadOnly));
         const QByteArray printed = pdf.readAll();
         QVERIFY(printed.startsWith("%PDF-"));
-        QVERIFY2(
-            printed.contains("revizyon 1") && printed.contains("16740.00"), printed.constData());
+        const QString shown = DevPdf::textOf(printed);
+        QVERIFY2(shown.contains(QStringLiteral("revizyon 1"))
+                && shown.contains(QStringLiteral("16740.00")),
+            qPrintable(shown));
         shot(QStringLiteral("quote-older-revision.png"));
 
         // Back to the newest, the same way.
@@ -822,7 +825,7 @@ private slots:
         QTest::keyClick(m_client->window(), Qt::Key_Return);
         QVERIFY(idle(controller));
         QCOMPARE(map(controller, "quote").value(QStringLiteral("revision")).toInt(), 2);
-        QTRY_VERIFY(shownTexts().contains(QStringLiteral("TKL-2025-0042 / Sürüm 2 / SENT")));
+        QTRY_VERIFY(shownTexts().contains(QStringLiteral("TKL-2026-0042 / Sürüm 2 / SENT")));
         QVERIFY(press(QStringLiteral("showQuoteListButton")));
         QVERIFY(idle(controller));
     }
@@ -1206,8 +1209,8 @@ private slots:
                    { "entry_date", "2026-03-02" }, { "direction", "IN" }, { "method", "BANK" },
                    { "account_id", "fa-0001" }, { "treasury_account_id", "ta-0002" },
                    { "description", "Mart ara tahsilatı" } }
-            << QStringList { "Anadolu Yapı Malzemeleri A.Ş. 44750.0000 39750.0000",
-                   "Garanti BBVA · Ticari hesap 182340.7500 187340.7500" }
+            << QStringList { "Anadolu Yapı Malzemeleri A.Ş. 44000.0000 39000.0000",
+                   "Garanti BBVA · Ticari hesap 137210.7500 142210.7500" }
             << "finance-posted.png";
         QTest::newRow("treasury")
             << 22
@@ -1216,7 +1219,7 @@ private slots:
                    { "destination_id", "ta-0004" }, { "description", "Kart borcu ödemesi" },
                    { "reference", "" } }
             << QStringList { "Ziraat Bankası · Vadesiz TL 46800.0000 39300.0000",
-                   "İş Bankası şirket kartı -9215.3000 -1715.3000" }
+                   "İş Bankası şirket kartı -8603.3000 -1103.3000" }
             << "treasury-posted.png";
     }
 
@@ -1325,7 +1328,7 @@ private slots:
         QVERIFY(previewAndSaveFinance());
         QCOMPARE(map(finance, "result").value(QStringLiteral("allocation_count")).toInt(), 1);
         closePopups();
-        QVERIFY(!financeRows("dues", "remaining").contains(QStringLiteral("fe-9001")));
+        QVERIFY(!financeRows("dues", "remaining").contains(QStringLiteral("fe-pr-0142")));
         QVERIFY(openPurchase());
         QCOMPARE(financeStatus(), QStringLiteral("PAID"));
         QVERIFY(!shown(QStringLiteral("purchasePayButton"))->isEnabled());
@@ -1346,7 +1349,7 @@ private slots:
         QVERIFY(fill(QStringLiteral("financeForm_description"), QStringLiteral("Yanlış ödeme")));
         QVERIFY(previewAndSaveFinance());
         closePopups();
-        QCOMPARE(financeRows("dues", "remaining").value(QStringLiteral("fe-9001")).toString(),
+        QCOMPARE(financeRows("dues", "remaining").value(QStringLiteral("fe-pr-0142")).toString(),
             QStringLiteral("-52840.0000"));
         shot(QStringLiteral("purchase-payment-reversed.png"));
         QVERIFY(openPurchase());
@@ -1577,14 +1580,14 @@ private slots:
         QVERIFY(idle(field));
         QVERIFY(QMetaObject::invokeMethod(field, "prepareDispatch",
             Q_ARG(QVariantMap,
-                (QVariantMap { { "work_date", "2025-03-14" }, { "start_time", "08:00" },
+                (QVariantMap { { "work_date", "2026-03-02" }, { "start_time", "08:00" },
                     { "end_time", "12:00" }, { "note", "Çatı keşfi" }, { "work_order_id", work },
                     { "team_id", "3f6c1a52-8e0d-4b7a-9c21-5d4e3b2a1f02" },
                     { "vehicle_id", "7a2e9c04-1b3d-4f5a-8e6c-0d9b8a7f6e02" } }))));
         QVERIFY(idle(field));
         const QVariantMap visit = map(field, "preview");
         QCOMPARE(visit.value(QStringLiteral("period")).toString(),
-            QStringLiteral("14.03.2025 08:00 – 12:00"));
+            QStringLiteral("02.03.2026 08:00 – 12:00"));
         QCOMPARE(visit.value(QStringLiteral("team_name")).toString(),
             QStringLiteral("Servis Ekibi · Kadıköy"));
         QVERIFY(visit.value(QStringLiteral("can_save")).toBool());
@@ -1783,7 +1786,7 @@ private slots:
         QObject *controller = backend()->commerce();
         QQuickItem *quotes = showQuotes();
         QVERIFY(quotes);
-        QVERIFY(openListedQuote(quotes, "quote_no", QStringLiteral("TKL-2025-0039")));
+        QVERIFY(openListedQuote(quotes, "quote_no", QStringLiteral("TKL-2026-0039")));
         const int revision = map(controller, "quote").value(QStringLiteral("revision")).toInt();
         QCOMPARE(
             controller->property("lines").toList().value(0).toMap().value("product_id").toString(),
@@ -1840,10 +1843,10 @@ private slots:
             line.value(QStringLiteral("unit_price_net")).toString(), QStringLiteral("79.9000"));
         QCOMPARE(line.value(QStringLiteral("quantity")).toString(), QStringLiteral("3.000"));
 
-        const QByteArray text = quotePdfText(QStringLiteral("quote-0039.pdf"));
-        QVERIFY2(text.contains("(3.000 Adet  Toprakli priz beyaz  AKS-PRZ-01  79.9000  "),
-            text.constData());
-        QVERIFY2(!text.contains("Banyo dolabi 60 cm"), text.constData());
+        const QString text = quotePdfText(QStringLiteral("quote-0039.pdf"));
+        QVERIFY2(text.contains(QStringLiteral("3.000 Adet  Topraklı priz beyaz  AKS-PRZ-01  79.9000  ")),
+            qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("Banyo dolabı 60 cm")), qPrintable(text));
         QVERIFY(press(QStringLiteral("showQuoteListButton")));
     }
 
@@ -1945,13 +1948,14 @@ private slots:
             savedLines.value(1).toMap().value(QStringLiteral("description_snapshot")).toString(),
             QStringLiteral("Vitrin camı 100x200 temperli"));
 
-        const QByteArray text = quotePdfText(QStringLiteral("quote-typed-name.pdf"));
-        QVERIFY2(text.contains("Ozel kanal X  ANH-SA-01  ")
-                && text.contains("Vitrin cami 100x200 temperli  VC-100  "),
-            text.constData());
-        for (const char *gone :
-            { "Toprakli priz", "Siva alti anahtar", "Banyo dolabi", "Mutfak dolabi" })
-            QVERIFY2(!text.contains(gone), gone);
+        const QString text = quotePdfText(QStringLiteral("quote-typed-name.pdf"));
+        QVERIFY2(text.contains(QStringLiteral("Ozel kanal X  ANH-SA-01  "))
+                && text.contains(QStringLiteral("Vitrin camı 100x200 temperli  VC-100  ")),
+            qPrintable(text));
+        for (const QString &gone : { QStringLiteral("Topraklı priz"),
+                 QStringLiteral("Sıva altı anahtar"), QStringLiteral("Banyo dolabı"),
+                 QStringLiteral("Mutfak dolabı") })
+            QVERIFY2(!text.contains(gone), qPrintable(gone));
         QVERIFY(press(QStringLiteral("showQuoteListButton")));
     }
 

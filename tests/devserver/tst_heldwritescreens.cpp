@@ -9,6 +9,7 @@
 #include <QJsonObject>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <memory>
@@ -350,8 +351,10 @@ private slots:
         QCOMPARE(commerce->message(),
             QStringLiteral("Teslim kaydedildi. Malzeme stokları güncellendi."));
         const QVariantMap delivery = commerce->quote().value(QStringLiteral("delivery")).toMap();
-        QCOMPARE(delivery.value(QStringLiteral("delivery_no")).toString(),
-            QStringLiteral("TSL-2026-0040"));
+        QVERIFY2(delivery.value(QStringLiteral("delivery_no"))
+                     .toString()
+                     .contains(QRegularExpression(QStringLiteral("^TSL-2026-\\d{4}$"))),
+            qPrintable(delivery.value(QStringLiteral("delivery_no")).toString()));
         shot(QStringLiteral("quote-delivered.png"));
     }
 };

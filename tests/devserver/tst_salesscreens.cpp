@@ -324,7 +324,7 @@ private slots:
         QVERIFY(QMetaObject::invokeMethod(page, "refreshPage"));
         QVERIFY(businessIdle());
         BusinessController *business = m_client->backend()->business();
-        QCOMPARE(business->documents().size(), 4);
+        QCOMPARE(business->documents().size(), 5);
         shot(QStringLiteral("sales-list-wide.png"));
         resize(420, 820);
         shot(QStringLiteral("sales-list-narrow.png"));

@@ -97,10 +97,12 @@ private slots:
             QQuickItem *value = item(name)->findChild<QQuickItem *>(QStringLiteral("summaryFigureValue"));
             return value ? value->property("text").toString() : QString();
         };
-        QCOMPARE(figure("summaryActiveProducts"), QStringLiteral("1284"));
-        QCOMPARE(figure("summaryCriticalProducts"), QStringLiteral("17"));
-        QCOMPARE(figure("summaryMovementCount"), QStringLiteral("342"));
-        QCOMPARE(item("currencyRatesTitle")->property("text").toString(), QStringLiteral("TCMB · 31.01.2025"));
+        // 19 active products, 6 of them below their minimum in Merkez depo
+        // (NYM 3x1,5 filled up by a receipt), which has 27 movements.
+        QCOMPARE(figure("summaryActiveProducts"), QStringLiteral("19"));
+        QCOMPARE(figure("summaryCriticalProducts"), QStringLiteral("6"));
+        QCOMPARE(figure("summaryMovementCount"), QStringLiteral("27"));
+        QCOMPARE(item("currencyRatesTitle")->property("text").toString(), QStringLiteral("TCMB · 19.01.2026"));
         QCOMPARE(backend->inventory()->warehouseId(), QStringLiteral("wh-merkez"));
         QVERIFY(backend->inventory()->notification().isEmpty());
     }

@@ -473,8 +473,10 @@ public:
     {
         const QVariantMap delivery
             = map(backend()->commerce(), "quote").value(QStringLiteral("delivery")).toMap();
-        QCOMPARE(delivery.value(QStringLiteral("delivery_no")).toString(),
-            QStringLiteral("TSL-2026-0040"));
+        QVERIFY2(delivery.value(QStringLiteral("delivery_no"))
+                     .toString()
+                     .contains(QRegularExpression(QStringLiteral("^TSL-2026-\\d{4}$"))),
+            qPrintable(delivery.value(QStringLiteral("delivery_no")).toString()));
     }
 
     // A delivery of cable from a supplier, not yet calculated.
@@ -492,8 +494,10 @@ public:
         QVERIFY(call(QStringLiteral("purchaseWarehouse"), "choose",
             QVariantMap {
                 { "id", "wh-merkez" }, { "code", "MERKEZ" }, { "name", "Merkez depo" } }));
-        QVERIFY(type(QStringLiteral("purchaseReference"), QStringLiteral("AE2026-0412")));
-        QVERIFY(setText(QStringLiteral("purchaseDocumentDate"), QStringLiteral("02.03.2026")));
+        // Each delivery has the supplier's document number of its own.
+        QVERIFY(type(QStringLiteral("purchaseReference"),
+            QStringLiteral("AE2026-%1").arg(412 + m_purchaseDrafts++)));
+        QVERIFY(setText(QStringLiteral("purchaseDocumentDate"), QStringLiteral("2026-03-02")));
         QVERIFY(QMetaObject::invokeMethod(purchases, "addLine",
             Q_ARG(QVariantMap,
                 (QVariantMap { { "product_id", "prd-nym-3x25" }, { "quantity", "500" },
@@ -531,6 +535,7 @@ public:
 private:
     int m_countLines = 0;
     int m_quoteLines = 0;
+    int m_purchaseDrafts = 0;
     QString m_countId;
     QString m_storedDiscount;
 
@@ -747,10 +752,11 @@ void TestWrongTypeScreens::wrongTypedWrite()
     shot(slug + QStringLiteral("-retried.png"));
 }
 
-// A purchase receipt held: its retry keeps the keyboard focus the person
-// gave it. Scrolled up with the wheel to the delivery note, the note takes no
-// typing, and a Space there never sends the retry out of sight: it brings
-// the retry into view, and only a Space on the retry in view sends it.
+// A purchase receipt held, the keyboard focus on its retry. Scrolled up with
+// the wheel to the delivery note, a click into the locked note takes the
+// focus off the retry, and what is typed there sends nothing. Scrolled away
+// from the retry with its focus kept, a Space never sends it out of sight: it
+// brings the retry into view, and only a Space on the retry in view sends it.
 void TestWrongTypeScreens::heldRetryOutOfSight()
 {
     purchaseReceipt();
@@ -781,18 +787,34 @@ void TestWrongTypeScreens::heldRetryOutOfSight()
     QQuickItem *scroll = shown(QStringLiteral("purchaseEditorScroll"));
     QVERIFY(note && scroll);
     const QPointF middle = scroll->mapToScene(QPointF(scroll->width() / 2, scroll->height() / 2));
-    for (int turn = 0; turn < 40 && !WalkSupport::inView(note); ++turn)
-        WalkSupport::wheel(*m_client, middle, 1);
+    const auto scrollToNote = [&] {
+        for (int turn = 0; turn < 40 && !WalkSupport::inView(note); ++turn)
+            WalkSupport::wheel(*m_client, middle, 1);
+    };
+    scrollToNote();
     QVERIFY(WalkSupport::inView(note));
     QVERIFY(!WalkSupport::inView(retry));
     shot(QStringLiteral("purchase-held-note.png"));
 
     m_client->click(note);
+    QVERIFY(!retry->hasActiveFocus());
+    for (const Qt::Key key : { Qt::Key_N, Qt::Key_Space, Qt::Key_Return, Qt::Key_Space })
+        QTest::keyClick(m_client->window(), key);
+    m_client->settle();
+    shot(QStringLiteral("purchase-held-typed.png"));
+    QCOMPARE(sent(), held);
+    QCOMPARE(note->property("text").toString(), QString());
+
+    // The focus given back to the retry by the keyboard, then the page
+    // scrolled away from it with the wheel.
+    retry->forceActiveFocus(Qt::TabFocusReason);
+    m_client->settle();
+    scrollToNote();
+    QVERIFY(retry->hasActiveFocus() && !WalkSupport::inView(retry));
     QTest::keyClick(m_client->window(), Qt::Key_Space);
     m_client->settle();
     shot(QStringLiteral("purchase-held-space.png"));
     QCOMPARE(sent(), held);
-    QCOMPARE(note->property("text").toString(), QString());
     QVERIFY(retry->hasActiveFocus());
     QVERIFY(WalkSupport::inView(retry));
 

@@ -652,7 +652,8 @@ private slots:
 
         const QString message = controller->property("message").toString();
         QVERIFY2(controller->property("pending").toBool(), qPrintable(message));
-        QVERIFY2(message.startsWith(QStringLiteral("Sunucudan yanıt alınamadı; işlem kaydedilmiş "
+        // An answer came: it is not told as lost.
+        QVERIFY2(message.startsWith(QStringLiteral("Sunucunun yanıtı okunamadı; işlem kaydedilmiş "
                                                    "olabilir")),
             qPrintable(message));
         verifyNothingShownDone(before);

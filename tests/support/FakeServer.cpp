@@ -391,8 +391,11 @@ void FakeServer::readFrom(Connection *connection)
         const qsizetype question = request.target.indexOf('?');
         const QByteArray rawPath = question < 0 ? request.target : request.target.left(question);
         request.path = QUrl::fromPercentEncoding(rawPath);
+        // A query is form-encoded: a "+" stands for a space, and a plus
+        // itself travels as "%2B".
         if (question >= 0)
-            request.query.setQuery(QString::fromUtf8(request.target.mid(question + 1)));
+            request.query.setQuery(
+                QString::fromUtf8(request.target.mid(question + 1).replace('+', "%20")));
 
         m_requests.append(request);
         emit requestReceived(request);

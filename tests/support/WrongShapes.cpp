@@ -15,7 +15,7 @@ QString sentence()
 
 QString writeSentence()
 {
-    return ApiResult::unknownOutcomeMessage();
+    return ApiResult::answerUnreadableMessage();
 }
 
 QJsonObject retyped(const QJsonObject &record, const QString &path, QString *typeName)

@@ -15,7 +15,8 @@ namespace WrongShapes {
 // What every wrong-shaped answer shows: the generic sentence of the REST client.
 QString sentence();
 
-// What a write shows when its answer cannot be shown: its outcome is unknown.
+// What a write shows when its answer came and cannot be shown: its outcome
+// is unknown.
 QString writeSentence();
 
 // Adds the columns "op" and "body".

@@ -116,6 +116,56 @@ Item {
             tryCompare(control("supplierEditor"), "opened", false, 15000)
         }
 
+        // A card saved from the editor that the list read again leaves out:
+        // the page says so while a search (or a filter the card does not
+        // match) narrows the list, and lists the card on request. An
+        // archiving, or a list that nothing narrows, says nothing.
+        function test_savedCardOutsideTheSearch_data() {
+            return [
+                { tag: "a search holds text", search: "zzqx", shown: true },
+                { tag: "nothing narrows the list", search: "", shown: false }
+            ]
+        }
+        function test_savedCardOutsideTheSearch(data) {
+            control("supplierSearch").text = data.search
+            page.edit({})
+            tryCompare(control("supplierEditor"), "opened", true)
+            control("supplier_name").text = "Trakya Kereste"
+            control("saveSupplierButton").clicked()
+            tryVerify(() => backend.heldCount() === 1, 15000)
+            backend.releaseAll()
+            tryCompare(control("supplierEditor"), "opened", false, 15000)
+            settle()
+            compare(page.savedOutside, data.shown)
+            compare(control("supplierSavedOutside").visible, data.shown)
+            if (!data.shown)
+                return
+            // The card as the server saved it.
+            compare(control("supplierSavedOutside").text,
+                    "“Ege Hırdavat & Ticaret A.Ş.” kaydedildi; bu arama ve durum filtresiyle listede görünmüyor.")
+            backend.clearRequests()
+            control("supplierShowSaved").clicked()
+            settle()
+            compare(control("supplierSearch").text, "Ege Hırdavat & Ticaret A.Ş.")
+            compare(control("supplierActivity").currentIndex, 2)
+            const asked = backend.requestsTo("/api/v1/suppliers")
+            compare(asked.length, 1)
+            verify(asked[0].target.indexOf("is_active") < 0, asked[0].target)
+            compare(page.savedOutside, false)
+        }
+
+        function test_archivingUnderASearchSaysNothing() {
+            control("supplierSearch").text = "ege"
+            page.askArchive(page.rows[0])
+            tryCompare(control("supplierArchiveDialog"), "opened", true)
+            control("confirmSupplierArchiveButton").clicked()
+            tryVerify(() => backend.heldCount() === 1, 15000)
+            backend.releaseAll()
+            tryCompare(control("supplierArchiveDialog"), "opened", false, 15000)
+            settle()
+            compare(page.savedOutside, false)
+        }
+
         function test_archiveSendsTheRowsPlace() {
             page.askArchive(page.rows[0])
             const dialog = control("supplierArchiveDialog")

@@ -169,6 +169,9 @@ Item {
             compare(backend.imports.rows.length, 0)
             verify(!part("applyImportButton").enabled)
             compare(part("importReviewList").count, 0)
+            // No card of the dropped preview: the row check says there is none.
+            verify(!part("importPlanCard").visible)
+            verify(part("importNoPreview").visible)
         }
 
         function test_failedPreviewStaysOnItsStep() {

@@ -433,7 +433,8 @@ Item {
             verify(page.locked)
             const banner = child("supplierWorkbookBanner")
             compare(banner.severity, "pending")
-            compare(banner.text, "Sunucu bakımda. Sonuç belirsiz; aynı işlemle tekrar kontrol edin.")
+            compare(banner.text, "Sunucu bakımda. İşlem yine de kaydedilmiş olabilir. Sonuç belirsiz; aynı işlemle "
+                                 + "tekrar kontrol edin.")
             const retry = child("supplierWorkbookRetry")
             verify(retry.visible)
             verify(retry.enabled)

@@ -138,6 +138,31 @@ Item {
             scene.height = 700
         }
 
+        // Where the footer's buttons do not fit side by side they stand one
+        // below the other, each as wide as the footer, all inside the frame.
+        function test_footerStacksWhenNarrow() {
+            scene.width = 360
+            scene.height = 480
+            tryCompare(scene.Window.window, "width", 360)
+            const frame = make(frameComponent, { rejectText: "Seçimleri bırak ve kapat" })
+            openFrame(frame)
+            tryCompare(frame, "footerStacked", true)
+            const reject = findChild(frame.footer, "dialogReject")
+            const second = findChild(frame.footer, "second"), last = findChild(frame.footer, "last")
+            tryVerify(() => reject.y < second.y && second.y < last.y, 2000,
+                      [reject.y, second.y, last.y].join(" < "))
+            for (const button of [reject, second, last]) {
+                compare(button.width, frame.footer.width - 24)
+                const left = button.mapToItem(frame.footer, 0, 0)
+                verify(left.x >= 0 && left.x + button.width <= frame.footer.width)
+                verify(left.y >= 0 && left.y + button.height <= frame.footer.height)
+            }
+            scene.width = 900
+            scene.height = 700
+            tryCompare(frame, "footerStacked", false)
+            tryVerify(() => reject.x < second.x && second.x < last.x && second.y === last.y)
+        }
+
         function test_noRejectButton() {
             const frame = make(frameComponent, { rejectText: "" })
             openFrame(frame)

@@ -270,6 +270,33 @@ Item {
                 compare(part(pager, names[i]).enabled, true, names[i])
         }
 
+        // A write of the list held: the pages wait, the bar keeps its
+        // figures (it is not loading) and says why; busy or not.
+        function test_lockedWithItsReason_data() {
+            return [
+                { tag: "held", busy: false },
+                { tag: "held while the write runs", busy: true }
+            ]
+        }
+        function test_lockedWithItsReason(data) {
+            const pager = make({ page: 10, pages: 20, total: 400, busy: data.busy, pageSizes: [20, 50, 100],
+                                 lockReason: "Sayfalar bekliyor." })
+            const requested = spy(pager, "pageRequested")
+            compare(part(pager, "Summary").text, "Sayfa 10 / 20 · 400 kayıt")
+            compare(part(pager, "Lock").visible, true)
+            compare(part(pager, "Lock").text, "Sayfalar bekliyor.")
+            const names = ["Size", "Target", "Go", "First", "Previous", "BackFive", "Page10", "Page12", "ForwardFive",
+                           "Next", "Last"]
+            for (let i = 0; i < names.length; ++i)
+                compare(part(pager, names[i]).enabled, false, names[i])
+            pager.go(12)
+            compare(requested.count, 0)
+            pager.lockReason = ""
+            pager.busy = false
+            compare(part(pager, "Lock").visible, false)
+            compare(part(pager, "Next").enabled, true)
+        }
+
         function test_summary() {
             const summary = part(make({ page: 2, pages: 3, total: 45 }), "Summary")
             compare(summary.text, "Sayfa 2 / 3 · 45 kayıt")

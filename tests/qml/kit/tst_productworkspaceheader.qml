@@ -57,6 +57,7 @@ Item {
             root.commands = []
             menu.canWrite = true
             menu.busy = false
+            menu.stockHeld = false
             menu.currentTask = ""
             header.product = ({})
             header.task = ""
@@ -98,16 +99,23 @@ Item {
                 { tag: "labels", product: active, canWrite: true, task: "labels",
                   enabled: [true, true, true, false] },
                 { tag: "saved disables nothing", product: active, canWrite: true, task: "saved",
-                  enabled: [true, true, true, true] }
+                  enabled: [true, true, true, true] },
+                { tag: "a stock movement held: no receipt or issue", product: active, canWrite: true, task: "",
+                  stockHeld: true, enabled: [true, false, false, true] }
             ]
         }
         function test_entriesFollowStateRightAndTask(data) {
             menu.canWrite = data.canWrite
             menu.busy = data.busy === true
+            menu.stockHeld = data.stockHeld === true
             menu.currentTask = data.task
             menu.present(data.product, rowButton)
             tryCompare(menu, "opened", true)
             compare(entries(), data.enabled)
+            // Why the two stock entries wait is said in the menu, and only then.
+            const why = entry("StockHeld")
+            compare(why.visible, data.stockHeld === true)
+            compare(why.height > 0, data.stockHeld === true)
         }
 
         function test_headingEntry() {

@@ -359,6 +359,66 @@ Item {
                     data.busy ? "Kayıtlar yükleniyor…" : "Sayfa 2 / 3 · 45 kayıt")
         }
 
+        // A row's open button that would do nothing now is disabled, with
+        // the reason above the rows; the pages wait with theirs.
+        function test_lockReasons() {
+            const table = make({ columns: scene.quoteColumns, rows: scene.quoteRows, page: 2, pages: 3, total: 45,
+                                 openLockReason: "Açılamaz: bekleyen işlem.",
+                                 pageLockReason: "Sayfalar bekliyor." })
+            tryVerify(() => part(table, "Open1") !== null)
+            compare(part(table, "Open0").enabled, false)
+            compare(part(table, "Open1").enabled, false)
+            compare(part(table, "OpenLock").visible, true)
+            compare(part(table, "OpenLock").text, "Açılamaz: bekleyen işlem.")
+            compare(part(table, "PaginationNext").enabled, false)
+            compare(part(table, "PaginationLock").text, "Sayfalar bekliyor.")
+            compare(part(table, "PaginationSummary").text, "Sayfa 2 / 3 · 45 kayıt")
+            table.openLockReason = ""
+            compare(part(table, "Open0").enabled, true)
+            compare(part(table, "OpenLock").visible, false)
+            table.rows = []
+            table.openLockReason = "Açılamaz: bekleyen işlem."
+            compare(part(table, "OpenLock").visible, false, "no reason beside no rows")
+        }
+
+        // Columns beyond the right edge of the cells: the mark stands at
+        // that edge until the rows are scrolled to their end.
+        function test_sidewaysMark() {
+            // Codes that never break need more than the cells' room.
+            const rows = scene.quoteRows.map(row => Object.assign({}, row, {
+                "quote_no": "TKL-2026-000000000000000000000000" + row.quote_no,
+                "grand_total": "123456789012345678901234567890.00" }))
+            const table = make({ columns: scene.quoteColumns, rows: rows, width: 760 })
+            const list = part(table, "List")
+            tryVerify(() => list.contentWidth > list.width + 1)
+            const marks = []
+            const visit = item => {
+                for (let i = 0; i < item.children.length; ++i) {
+                    if (item.children[i].objectName === "sidewaysMark")
+                        marks.push(item.children[i])
+                    visit(item.children[i])
+                }
+            }
+            visit(table)
+            compare(marks.length, 2)
+            for (const mark of marks)
+                compare(mark.visible, true)
+            list.contentX = list.contentWidth - list.width + list.originX
+            for (const mark of marks)
+                tryCompare(mark, "visible", false)
+            const narrow = make({ columns: scene.quoteColumns.slice(0, 2), rows: scene.quoteRows, width: 900 })
+            const none = []
+            const look = item => {
+                for (let i = 0; i < item.children.length; ++i) {
+                    if (item.children[i].objectName === "sidewaysMark" && item.children[i].visible)
+                        none.push(item.children[i])
+                    look(item.children[i])
+                }
+            }
+            look(narrow)
+            compare(none.length, 0)
+        }
+
         // The empty state and the count claim only what a read answered: a
         // list not read yet (waiting on another read), or whose read failed,
         // shows neither; its own failure shows above the rows.

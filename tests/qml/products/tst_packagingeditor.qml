@@ -319,8 +319,10 @@ Item {
             type("packagingFactor", "50")
             press(saveButton())
             tryCompare(dialog(), "visible", false)
-            const sentence = "Ambalaj tanımının sonucu bilinmiyor; ambalaj kaydedilmiş olabilir. Aynı tanımı "
-                             + "tekrar göndermeyin; yeniden okunan ambalaj listesini kontrol edin."
+            const sentence = (data.status === 0 ? "Sunucudan yanıt alınamadı; işlem kaydedilmiş olabilir."
+                                                : "Geçici sunucu hatası. İşlem yine de kaydedilmiş olabilir.")
+                             + " Ambalaj tanımının sonucu bilinmiyor. Aynı tanımı tekrar göndermeyin; yeniden "
+                             + "okunan ambalaj listesini kontrol edin."
             compare(part("packagingBanner").text, sentence)
             tryVerify(() => backend.heldCount() === 1, 5000, "the list is read again")
             backend.releaseAll()

@@ -397,11 +397,16 @@ Item {
             tryCompare(backend.photos, "productId", "p-1", 15000)
             settle()
 
-            // The archived photos carry no thumbnails: the placeholder, which opens the photos.
+            tryVerify(() => String(cover.source).indexOf("data:image/jpeg;base64,") === 0, 15000)
+            // The archived photos carry no thumbnails: the card keeps the cover it drew.
+            const drawn = String(cover.source)
             backend.route("GET", base + "/photos", { "items": [], "total": 0, "page": 1, "version": 3 })
             backend.photos.loadGallery(true)
             settle()
-            compare(String(cover.source), "")
+            compare(backend.photos.archived, true)
+            compare(String(cover.source), drawn)
+            verify(!part("productCoverPlaceholder").visible)
+            // The cover opens the photos.
             page.width = 590
             tryCompare(cover, "width", 70)
             Clicks.at(this, part("productCoverButton"))

@@ -78,7 +78,8 @@ Item {
                                         "is_active": true })
         readonly property var gasket: ({ "id": "p-2", "sku": "CNT-1", "name": "Conta", "unit_id": "u-m",
                                          "is_active": true })
-        readonly property string kept: "Sunucu yanıt vermedi. Sonuç belirsiz. Aynı işlem kimliğiyle Tekrar dene seçin."
+        readonly property string kept: "Sunucu yanıt vermedi. İşlem yine de kaydedilmiş olabilir. Sonuç belirsiz. "
+                                       + "Aynı işlemi tekrar dene düğmesi aynı işlem kimliğiyle yeniden gönderir."
 
         function textOf(item) {
             return item !== null && item.visible ? item.text : ""

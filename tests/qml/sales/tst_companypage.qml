@@ -249,7 +249,7 @@ Item {
             idle()
             const banner = part("companyBanner")
             compare(banner.severity, "pending")
-            verify(banner.text.startsWith("Sunucudan yanıt alınamadı; işlem kaydedilmiş olabilir."), banner.text)
+            verify(banner.text.startsWith("Sunucunun yanıtı okunamadı; işlem kaydedilmiş olabilir."), banner.text)
             compare(page.step, 0)
             compare(part("company_city").text, "Bursa")
             compare(part("company_legal_name").text, "Anadolu Hırdavat & Yapı A.Ş.")

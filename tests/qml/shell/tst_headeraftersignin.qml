@@ -76,10 +76,12 @@ TestCase {
 
         signIn("satis", "SELLER")
         window.navigate(4)
-        compare(window.activeHeader, header)
-        compare(action.visible, false)
-        tryCompare(header, "implicitHeight", 7)
+        // The seller's session shows a settings page of its own.
+        const sellerHeader = window.activeHeader
+        verify(sellerHeader !== null && sellerHeader !== header)
+        compare(findChild(sellerHeader, "openProductSettings").visible, false)
+        tryCompare(sellerHeader, "implicitHeight", 7)
         // Laid out before the next frame.
-        tryCompare(header, "height", 7)
+        tryCompare(sellerHeader, "height", 7)
     }
 }

@@ -53,7 +53,35 @@ TestCase {
         settle()
     }
 
+    // The workspace's state as the window's own sign-out reset leaves it:
+    // read right after it, while the ended session's workspace still exists.
+    property var atSignOut: null
+    Connections {
+        target: testCase.app ? testCase.app.session : null
+        function onSignedOut() {
+            if (!testCase.window.workspaceParts)
+                return
+            testCase.atSignOut = {
+                area: testCase.item("workspaceHub").area,
+                menus: [testCase.item("workspaceMenu").opened, testCase.item("navigationSearchDialog").opened,
+                        testCase.item("workspaceSidebar").accountMenu.opened,
+                        testCase.item("workspaceSidebar").groupMenu.opened,
+                        testCase.item("mobileSidebar").accountMenu.opened],
+                productSearch: testCase.page(1).searchText,
+                showInactive: testCase.page(1).showInactive,
+                step: testCase.page(2).step,
+                manualChosen: testCase.page(2).manualChosen,
+                selectedProduct: JSON.stringify(testCase.page(2).selectedProduct),
+                original: JSON.stringify(testCase.page(5).original),
+                nameText: testCase.page(5).nameText,
+                dirty: testCase.page(5).dirty,
+                filterName: testCase.page(3).filterName
+            }
+        }
+    }
+
     function init() {
+        atSignOut = null
         window = mainComponent.createObject(null)
         verify(window !== null)
         app = findChild(window, "appController")
@@ -205,10 +233,11 @@ TestCase {
         window.close()
         tryCompare(dialog, "opened", true)
         app.session.logout()
-        tryCompare(dialog, "visible", false)
+        compare(dialog.opened, false)
+        tryCompare(window, "modalOpen", false)
         compare(window.visible, true)
         signIn("MASTER")
-        compare(dialog.visible, false)
+        compare(item("logoutConfirm").visible, false)
         compare(app.session.authenticated, true)
     }
 
@@ -267,6 +296,9 @@ TestCase {
         page(2).selectedProduct = ({ "id": "p-a", "name": "Conta" })
         page(2).step = 2
         page(5).nameText = "Taslak ürün"
+        page(1).codeText = "8690000000017"
+        // A page never shown in the session holds a choice all the same.
+        page(25).supplier = ({ "id": "s-1", "name": "Anadolu Elektrik" })
         verify(history.canGoBack)
         verify(window.recentDestinations.length > 0)
 
@@ -299,23 +331,27 @@ TestCase {
         }
         compare(app.session.authenticated, false)
         compare(window.pageIndex, 0)
-        compare(hub.area, "stock")
-        tryCompare(drawer, "visible", false)
-        tryCompare(search, "visible", false)
-        compare(sidebar.accountMenu.visible, false)
-        compare(sidebar.groupMenu.visible, false)
-        compare(mobile.accountMenu.visible, false)
         compare(window.recentDestinations, [])
         compare(history.canGoBack, false)
-        compare(page(1).searchText, "")
-        compare(page(1).showInactive, false)
-        compare(page(2).step, 0)
-        compare(page(2).manualChosen, false)
-        compare(page(2).selectedProduct, {})
-        compare(JSON.stringify(page(5).original), "{}")
-        compare(page(5).nameText, "")
-        compare(page(5).dirty, false)
-        compare(page(3).filterName, "")
+        // What the reset left at the end of the session, before the ended
+        // session's workspace went.
+        const reset = atSignOut
+        verify(reset !== null)
+        compare(reset.area, "stock")
+        compare(reset.menus, [false, false, false, false, false])
+        compare(reset.productSearch, "")
+        compare(reset.showInactive, false)
+        compare(reset.step, 0)
+        compare(reset.manualChosen, false)
+        compare(reset.selectedProduct, "{}")
+        compare(reset.original, "{}")
+        compare(reset.nameText, "")
+        compare(reset.dirty, false)
+        compare(reset.filterName, "")
+        // Then the workspace goes, with its drawer and its screen search:
+        // nothing of it stays over the sign-in page.
+        tryCompare(window, "workspaceParts", null)
+        tryCompare(window, "modalOpen", false)
 
         window.width = 1280
         tryCompare(window, "narrow", false)
@@ -324,11 +360,38 @@ TestCase {
         compare(window.pageIndex, 0)
         compare(page(0).visible, true)
         compare(item("workspaceBackButton").visible, false)
-        compare(search.recentKeys, [])
+        // The next session has a workspace of its own: what the last one
+        // typed or scanned is nowhere, the code field's scan included.
+        verify(item("workspaceHub") !== hub)
+        compare(item("workspaceHub").area, "stock")
+        compare(page(1).codeText, "")
+        compare(page(1).searchText, "")
+        compare(page(5).nameText, "")
+        compare(page(3).filterName, "")
+        compare(JSON.stringify(page(25).supplier), "{}")
+        const nextSearch = item("navigationSearchDialog")
+        compare(nextSearch.recentKeys, [])
         window.showScreenSearch()
-        tryCompare(search, "opened", true)
-        compare(search.results[0].key, app.settings.favoriteScreens[0])
-        search.close()
-        tryCompare(search, "visible", false)
+        tryCompare(nextSearch, "opened", true)
+        compare(nextSearch.results[0].key, app.settings.favoriteScreens[0])
+        nextSearch.close()
+        tryCompare(nextSearch, "visible", false)
+    }
+
+    // The groups open in the sidebar and in the drawer belong to the window:
+    // the next session's navigation lists them open, although its workspace
+    // is new.
+    function test_openGroupsOutliveTheSession() {
+        const sidebar = item("workspaceSidebar")
+        sidebar.toggleGroup("finance")
+        item("mobileSidebar").toggleGroup("hr")
+        verify(sidebar.expandedGroups.indexOf("finance") >= 0)
+        app.session.logout()
+        tryCompare(window, "workspaceParts", null)
+        server.clearRoutes()
+        signIn("MASTER")
+        verify(item("workspaceSidebar") !== sidebar)
+        verify(item("workspaceSidebar").expandedGroups.indexOf("finance") >= 0)
+        verify(item("mobileSidebar").expandedGroups.indexOf("hr") >= 0)
     }
 }

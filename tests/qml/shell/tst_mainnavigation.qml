@@ -320,8 +320,12 @@ TestCase {
         tryCompare(mobile.accountMenu, "opened", true)
         settle()
         Clicks.at(this, mobile.accountMenu.itemAt(4))
-        tryCompare(drawer, "visible", false)
+        compare(drawer.opened, false)
         compare(app.session.authenticated, false)
+        // The ended session's workspace goes with its drawer; nothing of it
+        // stays over the sign-in page.
+        tryCompare(window, "workspaceParts", null)
+        tryCompare(window, "modalOpen", false)
     }
 
     // The drawer's copy follows the groups opened in the wide window, but

@@ -131,9 +131,10 @@ Item {
             verify(lazy.ensure() === dialog, "kept")
         }
 
-        // The main window builds its pages at the first sign-in and the body
-        // of each as it is first shown: the start page at sign-in, every other
-        // page at its first visit, each once; a sign-out keeps them.
+        // The main window builds its pages at sign-in and the body of each as
+        // it is first shown: the start page at sign-in, every other page at
+        // its first visit, each once in a session. A sign-out drops them: the
+        // next session builds its own.
         function test_mainWindowBuildsPagesAsTheyAreShown() {
             const window = createTemporaryObject(mainComponent, null)
             const app = findChild(window, "appController")
@@ -160,10 +161,14 @@ Item {
 
             app.session.logout()
             tryCompare(app.session, "authenticated", false)
+            tryCompare(window, "workspaceParts", null)
             app.session.login(server.serverAddress, "ayse", "parola")
             tryCompare(app.session, "authenticated", true)
+            verify(header(0) !== null, "the start page shows at the next sign-in")
+            compare(header(7), null, "the next session has not shown the users page yet")
             window.navigate(7)
-            verify(header(7) === users, "kept across sessions")
+            verify(header(7) !== null && header(7) !== users, "built again for the next session")
+            compare(window.currentScreenTitle, "Kullanıcı defteri")
             app.session.logout()
         }
     }

@@ -64,8 +64,14 @@ TestCase {
         window.destroy()
     }
 
+    // The pages of the workspace; a sign-out drops the workspace, which is
+    // then built again as the next sign-in builds it.
+    function pages() {
+        window.buildWorkspace()
+        return findChild(window.contentItem, "workspacePages")
+    }
     function pageAt(slot) {
-        return findChild(window.contentItem, "workspacePages").children[slot]
+        return pages().children[slot]
     }
 
     // sets: page property → application object property ("=" + JSON for a
@@ -178,8 +184,7 @@ TestCase {
     }
 
     function test_slot(data) {
-        const pages = findChild(window.contentItem, "workspacePages")
-        compare(pages.children.length, 27, "the page area holds exactly the 27 pages")
+        compare(pages().children.length, 27, "the page area holds exactly the 27 pages")
         const page = pageAt(data.slot)
         verify(page, "slot " + data.slot)
         const typeName = String(page)
@@ -240,10 +245,10 @@ TestCase {
 
     // The active page is the child of the page area at `pageIndex`.
     function test_activePageFollowsPageIndex() {
-        const pages = findChild(window.contentItem, "workspacePages")
+        const area = pages()
         for (let slot = 0; slot < 27; ++slot) {
             window.pageIndex = slot
-            verify(window.activePage === pages.children[slot], "active page of slot " + slot)
+            verify(window.activePage === area.children[slot], "active page of slot " + slot)
         }
         window.pageIndex = 27
         compare(window.activePage, undefined)

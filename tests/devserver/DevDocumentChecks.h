@@ -1,0 +1,41 @@
+#pragma once
+
+#include "DevFixtures.h"
+#include "FakeServer.h"
+
+#include <QJsonObject>
+#include <QString>
+
+// What the development server refuses in the body of a commercial document
+// (a quote, a purchase receipt, a sale, a proforma, an invoice or a form of
+// the document centre), as a server refuses it: 422 naming the first field
+// at fault, with a Turkish sentence. A party, warehouse, product or tax rate
+// the body names must exist; the party that the kind needs must be named;
+// dates must be real days ("yyyy-MM-dd"); a foreign currency needs its code,
+// a rate above zero and the rate's day; a document has at most 100 lines,
+// each with a quantity above zero, a price that is not negative, a discount
+// from 0 to 100 percent and, on a material line, its product.
+class DevDocumentChecks
+{
+public:
+    void setFixtures(const DevFixtures &fixtures) { m_fixtures = fixtures; }
+
+    // Whether the server takes a draft of `kind` ("SALE", "QUOTE",
+    // "PURCHASE_RECEIPT", "COLLECTION", …) as `body` holds it; false, with
+    // the refusal, otherwise.
+    bool accepts(const QJsonObject &body, const QString &kind, FakeResponse *refusal) const;
+
+    // Whether `value` is a real day written "yyyy-MM-dd".
+    static bool isDay(const QJsonValue &value);
+    // The most lines one document holds.
+    static constexpr int kMaxLines = 100;
+
+private:
+    bool partyHolds(const QJsonObject &body, const QString &kind, FakeResponse *refusal) const;
+    bool datesHold(const QJsonObject &body, FakeResponse *refusal) const;
+    bool currencyHolds(const QJsonObject &body, FakeResponse *refusal) const;
+    bool linesHold(const QJsonObject &body, const QString &kind, FakeResponse *refusal) const;
+    bool known(const QString &list, const QString &id) const;
+
+    DevFixtures m_fixtures;
+};

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "DevFixtures.h"
+#include "FakeServer.h"
+
+#include <QJsonObject>
+#include <QString>
+
+class DevServerStock;
+
+// The sections of a product's card, worked out from the store when asked:
+// its purchases (the lines of the purchase receipts that bought it), its
+// sales (the lines of the sales and invoices that sold it), the period
+// analysis of both by month or year ("grain"), and the history of its card
+// prices (records of the store, one for every change of its prices). Each
+// answers the page, the warehouse and the search asked.
+class DevProductSections
+{
+public:
+    void load(const DevFixtures &fixtures, const DevServerStock *stock);
+
+    // Answers the section `part` of `product` ("purchases", "sales",
+    // "analysis", "price-history"); false for another part.
+    bool answer(const QJsonObject &product, const QString &part, const FakeRequest &request,
+        FakeResponse *response) const;
+
+    // Records a change of the card prices of a product, from `before` to
+    // `after` (its records), made by `source` ("CARD", "FX", "CATALOG"):
+    // nothing when no price changed.
+    static void notePriceChange(DevFixtures &fixtures, const QJsonObject &before,
+        const QJsonObject &after, const QString &source);
+
+    // The rows of each section, newest first.
+    QJsonArray purchases(const QString &productId) const;
+    QJsonArray sales(const QString &productId) const;
+    QJsonArray analysis(const QString &productId, const QString &grain) const;
+
+private:
+    DevFixtures m_fixtures;
+    const DevServerStock *m_stock = nullptr;
+};

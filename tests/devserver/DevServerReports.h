@@ -1,0 +1,77 @@
+#pragma once
+
+#include "DevDecimal.h"
+#include "DevFixtures.h"
+#include "FakeServer.h"
+
+#include <QDate>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QStringList>
+
+class DevServerStock;
+
+// The management reports of the development server, worked out from the
+// store when asked, with the filters, grouping and page the query asks
+// for:
+// - sales: the sales and invoices of the store, one row a day (or a month
+//   with "group_by" "MONTH"): documents, customers, net, tax and totals,
+//   each bar measured against the highest period of the filtered report;
+// - stock: each product's balance in each warehouse where it moved (and
+//   every active product that never moved, at zero), from the movements;
+// - movements: every stock movement with its cost.
+// A report's fixture file gives only its shape (columns, the labels and
+// hints of its summary, notes); every figure is computed. The exports (PDF
+// and Excel) hold every filtered row, the summary and the period.
+class DevServerReports
+{
+public:
+    // `stock` outlives this object.
+    void load(const DevFixtures &fixtures, const DevServerStock *stock);
+
+    // "METHOD /path" of the paths answered here, in place of fixtures.
+    static QStringList fixedRoutes();
+    // Answers `request` when it is one of this class's resources.
+    bool answer(const FakeRequest &request, FakeResponse *response) const;
+
+    // A sale or invoice of the store as the reports count it.
+    struct Sale
+    {
+        QString id;
+        QString number;
+        QString kind;
+        QDate day;
+        QString customer; // the customer's id, else its name
+        QString customerName;
+        QString project;
+        QString warehouse;
+        QString createdAt;
+        QJsonObject fx; // the document's "fx_snapshot", or empty
+        // Each line: "product_id", "quantity", "unit_price_net", "net",
+        // "tax", "grand" (amounts in TRY, ten-thousandths).
+        QList<QJsonObject> lines;
+    };
+    // Every sale and invoice of the store, as the documents stand (an
+    // invoice made from a sale is that sale, not another).
+    static QList<Sale> sales(const DevFixtures &fixtures);
+    // The net, tax and total of a line of a sale, in TRY.
+    static void lineAmounts(const QJsonObject &line, DevDecimal::Value *net,
+        DevDecimal::Value *tax, DevDecimal::Value *grand);
+
+private:
+    // The whole report (every filtered row) of `kind`, or a refusal.
+    bool report(const QString &kind, const FakeRequest &request, QJsonObject *answer,
+        FakeResponse *refusal) const;
+    bool salesReport(const FakeRequest &request, QJsonObject *answer, FakeResponse *refusal) const;
+    bool stockReport(const FakeRequest &request, QJsonObject *answer, FakeResponse *refusal) const;
+    bool movementReport(
+        const FakeRequest &request, QJsonObject *answer, FakeResponse *refusal) const;
+    FakeResponse exported(
+        const QString &kind, const QString &format, const QJsonObject &report) const;
+    // The unit cost of a product as the reports value it: that of its last
+    // movement with a cost, else its purchase price.
+    DevDecimal::Value unitCost(const QString &productId) const;
+
+    DevFixtures m_fixtures;
+    const DevServerStock *m_stock = nullptr;
+};

@@ -1,0 +1,752 @@
+#include "BarcodeDecoder.h"
+#include "DevPdf.h"
+#include "DevServer.h"
+#include "DevServerCalls.h"
+
+#include <QHash>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QTest>
+#include <QUuid>
+
+#include <memory>
+
+// Every figure the development server answers follows from its records:
+// after each write, every place that shows what it moved (balances, the
+// product's card and sections, the start page, the reports) says what a
+// person works out by hand; the fixtures add up; reference records that a
+// server refuses are refused; files show what was asked.
+class TestDevServerFigures : public QObject
+{
+    Q_OBJECT
+
+private:
+    struct Run
+    {
+        DevServer server;
+        std::unique_ptr<DevServerCalls> calls;
+    };
+
+    static std::unique_ptr<Run> start()
+    {
+        auto run = std::make_unique<Run>();
+        QString error;
+        if (!run->server.load(DevServer::defaultFixtures(), &error) || !run->server.listen())
+            return nullptr;
+        run->calls = std::make_unique<DevServerCalls>(run->server);
+        if (!run->calls->signIn())
+            return nullptr;
+        return run;
+    }
+
+    static QString newKey() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
+
+    // The value at `path` ("items.0.quantity") of `value`.
+    static QJsonValue at(QJsonValue value, const QString &path)
+    {
+        for (const QString &part : path.split(QLatin1Char('.'))) {
+            bool index = false;
+            const int number = part.toInt(&index);
+            value = index ? value.toArray().at(number) : value.toObject().value(part);
+        }
+        return value;
+    }
+
+    static QString shown(const QJsonValue &value)
+    {
+        if (value.isDouble())
+            return QString::number(value.toDouble());
+        if (value.isString())
+            return value.toString();
+        if (value.isNull())
+            return QStringLiteral("null");
+        return QStringLiteral("<none>");
+    }
+
+    // Checks "GET-path | field.path=value; field.path=value" against the
+    // server; the ones that fail, with what was answered.
+    static QStringList failures(DevServerCalls &calls, const QStringList &checks)
+    {
+        QStringList failed;
+        for (const QString &check : checks) {
+            const QString path = check.section(QLatin1Char('|'), 0, 0).trimmed();
+            const DevServerCalls::Answer answer = calls.get(path);
+            if (answer.status != 200) {
+                failed << QStringLiteral("%1: status %2").arg(path).arg(answer.status);
+                continue;
+            }
+            for (const QString &expectation :
+                check.section(QLatin1Char('|'), 1).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+                const QString field = expectation.section(QLatin1Char('='), 0, 0).trimmed();
+                const QString wanted = expectation.section(QLatin1Char('='), 1).trimmed();
+                const QString got = shown(at(answer.object, field));
+                if (got != wanted)
+                    failed << QStringLiteral("%1 %2: %3, expected %4").arg(path, field, got, wanted);
+            }
+        }
+        return failed;
+    }
+
+    // Every check holds; the test fails with the ones that do not.
+    static void verifyAll(DevServerCalls &calls, const QStringList &checks)
+    {
+        const QStringList failed = failures(calls, checks);
+        QVERIFY2(failed.isEmpty(), qPrintable(failed.join(QLatin1Char('\n'))));
+    }
+
+    // The text a PDF of the server shows, as a reader reads it back.
+    static QString pdfText(const QByteArray &pdf) { return DevPdf::textOf(pdf); }
+
+    static DevServerCalls::Answer post(
+        DevServerCalls &calls, const QString &path, QJsonObject body)
+    {
+        body.insert(QStringLiteral("idempotency_key"), newKey());
+        return calls.send("POST", path, body);
+    }
+
+private slots:
+    // After each write, every place its record shows, against figures worked
+    // out by hand from the fixtures: NYM 3x2,5 holds 1250,5 m in Merkez
+    // depo and 180 m in the branch; NYM 3x1,5 720 m in Merkez depo (320
+    // opened, 400 received in February) and 300 m in the branch; Merkez
+    // depo has 27 movements, the branch 6; 19 products are active, and 6 of
+    // them are below their minimum in Merkez depo.
+    void writesShowEverywhere_data()
+    {
+        QTest::addColumn<QString>("write");
+        QTest::addColumn<QStringList>("checks");
+        const QString march = QStringLiteral("start_date=2026-03-01&end_date=2026-03-31");
+        const QString today = QStringLiteral("start_date=2026-03-02&end_date=2026-03-02");
+        QTest::newRow("receipt of 7 m at 18,40")
+            << "receipt"
+            << QStringList {
+                   "/api/v1/stock/balances?warehouse_id=wh-merkez&product_ids=prd-nym-3x25"
+                   "&product_ids=prd-nym-3x15 | items.0.quantity=1257.500; "
+                   "items.1.quantity=720.000",
+                   "/api/v1/products/prd-nym-3x25/warehouse-stocks | "
+                   "items.0.quantity=1257.500; items.1.quantity=180.000; total=2",
+                   "/api/v1/products/prd-nym-3x25/overview | total_stock=1437.500; "
+                   "movement_count=7; stocked_warehouses=2",
+                   "/api/v1/stock/summary?warehouse_id=wh-merkez | movement_count=28; "
+                   "active_products=19; critical_products=6",
+                   "/api/v1/stock/movements?warehouse_id=wh-merkez&product_id=prd-nym-3x25"
+                   "&page_size=20&page=1 | total=5; items.0.quantity_delta=7.000; "
+                   "items.0.balance_before=1250.500; items.0.balance_after=1257.500",
+                   "/api/v1/reports/stock?" + march
+                       + "&warehouse_id=wh-merkez&product_id=prd-nym-3x25 | total=1; "
+                         "items.0.quantity=1257.500; items.0.stock_state=OK; "
+                         "items.0.stock_value_net=23138.00",
+                   "/api/v1/reports/movements?" + today
+                       + "&product_id=prd-nym-3x25 | total=2; items.0.movement_type=RECEIPT; "
+                         "items.0.quantity_delta=7.000; items.0.total_cost_net=128.80; "
+                         "items.1.document_no=SAT/2026/0043; "
+                         "summary.0.value=128,80 TRY; summary.2.value=2",
+               };
+        QTest::newRow("issue of 2,5 m without a cost")
+            << "issue"
+            << QStringList {
+                   "/api/v1/stock/balances?warehouse_id=wh-merkez&product_ids=prd-nym-3x15 | "
+                   "items.0.quantity=717.500",
+                   "/api/v1/stock/summary?warehouse_id=wh-merkez | movement_count=28; "
+                   "critical_products=6",
+                   "/api/v1/reports/stock?" + march
+                       + "&warehouse_id=wh-merkez&product_id=prd-nym-3x15 | "
+                         "items.0.quantity=717.500; items.0.stock_state=OK",
+                   "/api/v1/reports/movements?" + today
+                       + "&product_id=prd-nym-3x15 | total=1; items.0.movement_type=ISSUE; "
+                         "items.0.quantity_delta=-2.500; items.0.unit_cost_net=12.1000; "
+                         "items.0.total_cost_net=-30.25; summary.1.value=30,25 TRY; "
+                         "summary.3.value=-30,25 TRY",
+               };
+        QTest::newRow("count applied in the branch")
+            << "count"
+            << QStringList {
+                   "/api/v1/products/prd-nym-3x25/warehouse-stocks?warehouse_id=wh-sube | "
+                   "total=1; items.0.quantity=172.500; items.0.stock_state=LOW",
+                   "/api/v1/products/prd-nym-3x25/overview | total_stock=1423.000; "
+                   "movement_count=7",
+                   "/api/v1/stock/summary?warehouse_id=wh-sube | movement_count=7; "
+                   "critical_products=11",
+                   "/api/v1/reports/movements?" + today
+                       + "&warehouse_id=wh-sube | total=1; items.0.movement_type=COUNT; "
+                         "items.0.quantity_delta=-7.500; items.0.total_cost_net=-138.00",
+                   "/api/v1/reports/stock?" + march
+                       + "&warehouse_id=wh-sube&product_id=prd-nym-3x25 | "
+                         "items.0.quantity=172.500",
+               };
+        // 40 m at the card's 27,90: 1116,00 net, 223,20 tax, 1339,20; the
+        // day already holds SAT/2026/0043 of Anadolu Yapı (13522,50 net,
+        // 16227,00), March also FTS/2026/0007 of the same customer (9348,00).
+        QTest::newRow("sale of 40 m to another customer")
+            << "sale"
+            << QStringList {
+                   "/api/v1/stock/balances?warehouse_id=wh-merkez&product_ids=prd-nym-3x25 | "
+                   "items.0.quantity=1210.500",
+                   "/api/v1/stock/summary?warehouse_id=wh-merkez | movement_count=28",
+                   "/api/v1/products/prd-nym-3x25/sales?page=1 | total=3; "
+                   "items.0.quantity=40.000; items.0.unit_price_net=27.9000; "
+                   "items.0.net_total=1116.00; items.0.grand_total=1339.20; "
+                   "items.0.customer_name=Karadeniz Otel İşletmeleri Tic. Ltd. Şti.",
+                   "/api/v1/reports/sales?" + today
+                       + " | total=1; items.0.document_count=2; items.0.customer_count=2; "
+                         "items.0.net_total=14638.50; items.0.grand_total=17566.20; "
+                         "items.0.bar_percent=100; summary.2.value=2",
+                   "/api/v1/reports/sales?" + march
+                       + "&group_by=MONTH | total=1; items.0.document_count=3; "
+                         "items.0.customer_count=2; items.0.grand_total=26914.20",
+                   "/api/v1/reports/sales?" + march
+                       + "&product_id=prd-nym-3x25 | total=2; items.0.net_total=1813.50",
+                   "/api/v1/reports/movements?" + today
+                       + "&product_id=prd-nym-3x25 | total=2; items.0.movement_type=SALE; "
+                         "items.0.quantity_delta=-40.000; items.0.total_cost_net=-736.00",
+               };
+    }
+
+    void writesShowEverywhere()
+    {
+        QFETCH(QString, write);
+        QFETCH(QStringList, checks);
+        const auto run = start();
+        QVERIFY(run);
+        DevServerCalls &calls = *run->calls;
+        if (write == QLatin1String("receipt")) {
+            QCOMPARE(post(calls, "/api/v1/stock/receipts",
+                         { { "product_id", "prd-nym-3x25" }, { "warehouse_id", "wh-merkez" },
+                             { "quantity", "7" }, { "unit_cost_net", "18.40" },
+                             { "note", "Teslimat" } })
+                         .status,
+                201);
+        } else if (write == QLatin1String("issue")) {
+            QCOMPARE(post(calls, "/api/v1/stock/issues",
+                         { { "product_id", "prd-nym-3x15" }, { "warehouse_id", "wh-merkez" },
+                             { "quantity", "2.5" }, { "note", "Şantiye" } })
+                         .status,
+                201);
+        } else if (write == QLatin1String("count")) {
+            const DevServerCalls::Answer count = post(calls, "/api/v1/stock-counts",
+                { { "title", "Şube rafı" }, { "warehouse_id", "wh-sube" }, { "scope", "EMPTY" } });
+            QCOMPARE(count.status, 201);
+            const QString path
+                = QStringLiteral("/api/v1/stock-counts/") + count.object.value("id").toString();
+            QCOMPARE(post(calls, path + "/entries",
+                         { { "product_id", "prd-nym-3x25" }, { "mode", "SET" },
+                             { "expected_revision", 1 }, { "quantity", "172.5" } })
+                         .status,
+                200);
+            const DevServerCalls::Answer review = post(calls, path + "/preview", {});
+            QCOMPARE(review.status, 200);
+            QCOMPARE(post(calls, path + "/apply",
+                         { { "expected_revision", 2 },
+                             { "expected_hash", review.object.value("expected_hash") } })
+                         .status,
+                200);
+        } else if (write == QLatin1String("sale")) {
+            QJsonObject sale { { "kind", "SALE" }, { "allow_negative_stock", true },
+                { "customer_id", "cus-karadeniz" }, { "warehouse_id", "wh-merkez" },
+                { "title", "Otel kablosu" }, { "fx", QJsonValue() },
+                { "payment_terms", QJsonObject { { "mode", "CASH" }, { "method", "CASH" } } },
+                { "lines",
+                    QJsonArray { QJsonObject { { "line_type", "PRODUCT" },
+                        { "product_id", "prd-nym-3x25" }, { "quantity", "40" },
+                        { "discount_rate", "0" }, { "tax_rate_id", "tax-20" } } } } };
+            const DevServerCalls::Answer priced = post(calls, "/api/v1/sales/calculate", sale);
+            QCOMPARE(priced.status, 200);
+            sale.insert("expected_hash", priced.object.value("expected_hash"));
+            const DevServerCalls::Answer saved = post(calls, "/api/v1/sales", sale);
+            QVERIFY2(saved.status == 201, saved.body.constData());
+        }
+        verifyAll(calls, checks);
+        QCOMPARE(run->server.missing(), QStringList());
+    }
+
+    // The fixtures add up: each movement's balances follow the movements
+    // before it, the balances are those the fixtures were made with, and
+    // every report row stands for its records.
+    void fixturesAddUp()
+    {
+        const auto run = start();
+        QVERIFY(run);
+        DevServerCalls &calls = *run->calls;
+        const QJsonArray movements
+            = calls.get("/api/v1/stock/movements?page_size=100").object.value("items").toArray();
+        QCOMPARE(movements.size(), 33);
+        QHash<QString, qint64> running; // thousandths, by product and warehouse
+        QStringList wrong;
+        for (qsizetype i = movements.size() - 1; i >= 0; --i) {
+            const QJsonObject movement = movements.at(i).toObject();
+            const QString key = movement.value("product_id").toString() + '/'
+                + movement.value("warehouse_id").toString();
+            const auto thousandths = [&movement](const char *field) {
+                return qRound64(movement.value(QLatin1String(field)).toString().toDouble() * 1000);
+            };
+            if (thousandths("balance_before") != running.value(key)
+                || thousandths("balance_after")
+                    != running.value(key) + thousandths("quantity_delta"))
+                wrong << movement.value("id").toString();
+            running[key] += thousandths("quantity_delta");
+        }
+        QCOMPARE(wrong, QStringList());
+
+        verifyAll(calls,
+                     { "/api/v1/stock/balances?warehouse_id=wh-merkez&product_ids=prd-nym-3x25"
+                       "&product_ids=prd-nym-3x15&product_ids=prd-ttr-2x1&product_ids=prd-cat6"
+                       "&product_ids=prd-rekor-m20&product_ids=prd-klemens-4"
+                       "&product_ids=prd-dubel-8&product_ids=prd-spiral-16"
+                       "&product_ids=prd-priz-ak&product_ids=prd-bant-19"
+                       "&product_ids=prd-kanal-40&product_ids=prd-iplik-pamuk | "
+                       "items.0.quantity=1250.500; items.1.quantity=720.000; "
+                       "items.2.quantity=14.000; items.3.quantity=3.000; "
+                       "items.4.quantity=42.000; items.5.quantity=18.000; "
+                       "items.6.quantity=0.000; items.7.quantity=2400.000; "
+                       "items.8.quantity=-2.000; items.9.quantity=96.000; "
+                       "items.10.quantity=185.250; items.11.quantity=412.750",
+                         "/api/v1/stock/balances?warehouse_id=wh-sube&product_ids=prd-nym-3x25 | "
+                         "items.0.quantity=180.000",
+                         // The card of the cable: both warehouses, its two openings,
+                         // the receipt, the sale, the invoice and the issue.
+                         "/api/v1/products/prd-nym-3x25/overview | total_stock=1430.500; "
+                         "movement_count=6",
+                         "/api/v1/stock/summary?warehouse_id=wh-merkez | active_products=19; "
+                         "critical_products=6; movement_count=27",
+                         // The kitchen module: 5, less 3 sold twice.
+                         "/api/v1/stock/balances?warehouse_id=wh-merkez&product_ids=prd-md080"
+                         "&product_ids=prd-vc100 | items.0.quantity=-1.000; "
+                         "items.1.quantity=40.000",
+                         // NYM 3x1,5 stands at what its balance says; the Cat6
+                         // cable is listed.
+                         "/api/v1/reports/stock?start_date=2026-03-01&end_date=2026-03-31"
+                         "&warehouse_id=wh-merkez&product_id=prd-nym-3x15 | total=1; "
+                         "items.0.quantity=720.000",
+                         "/api/v1/reports/stock?start_date=2026-03-01&end_date=2026-03-31"
+                         "&product_id=prd-cat6 | total=1; items.0.quantity=3.000; "
+                         "items.0.stock_state=LOW",
+                         // March holds twelve movements, and so does its report.
+                         "/api/v1/reports/movements?start_date=2026-03-01&end_date=2026-03-31"
+                         " | total=12; summary.2.value=12" });
+
+        // Every row of the stock report is a balance of the store.
+        const QJsonArray stock = calls.get("/api/v1/reports/stock?start_date=2026-03-01"
+                                           "&end_date=2026-03-31&page_size=100")
+                                     .object.value("items")
+                                     .toArray();
+        QVERIFY(stock.size() >= 20);
+        for (const QJsonValue &value : stock) {
+            const QJsonObject row = value.toObject();
+            const QString key
+                = row.value("product_id").toString() + '/' + row.value("warehouse_id").toString();
+            QVERIFY2(qRound64(row.value("quantity").toString().toDouble() * 1000)
+                    == running.value(key),
+                qPrintable(key));
+        }
+    }
+
+    // The sales report counts the sales and invoices of the store (an
+    // invoice made from a sale, a proforma, are no second sale): March holds
+    // FTS/2026/0007 on the 1st (7790,00 net, 9348,00) and SAT/2026/0043 on
+    // the 2nd (13522,50 net, 16227,00), both of Anadolu Yapı; February
+    // SAT/2026/0041 on the 27th (15360,42 net, 18432,50).
+    void salesReportFollowsTheDocuments()
+    {
+        const auto run = start();
+        QVERIFY(run);
+        const QString march = QStringLiteral("start_date=2026-03-01&end_date=2026-03-31");
+        verifyAll(*run->calls,
+            { "/api/v1/reports/sales?" + march
+                    + " | total=2; items.0.period=2026-03-02; items.0.grand_total=16227.00; "
+                      "items.0.bar_percent=100; items.1.period=2026-03-01; "
+                      "items.1.customer_count=1; items.1.bar_percent=57.6; "
+                      "summary.0.value=21.312,50 TRY; summary.1.value=25.575,00 TRY; "
+                      "summary.2.value=2; summary.3.value=10.656,25 TRY; "
+                      "comparison.change_net=5952.08; comparison.change_percent=38.75",
+                // Two documents of one customer: one customer in the month.
+                "/api/v1/reports/sales?start_date=2026-02-01&end_date=2026-03-31&group_by=MONTH"
+                " | total=2; items.0.period=2026-03; items.0.document_count=2; "
+                "items.0.customer_count=1; items.0.grand_total=25575.00; "
+                "items.0.bar_percent=100; items.1.period=2026-02; items.1.document_count=1; "
+                "items.1.bar_percent=72.1; title=Aylık satış satırı",
+                "/api/v1/reports/sales?" + march + "&customer_id=cus-karadeniz | total=0",
+                // Only the switch's line of the invoice.
+                "/api/v1/reports/sales?" + march
+                    + "&product_id=prd-anahtar | total=1; items.0.period=2026-03-01; "
+                      "items.0.net_total=815.00; items.0.grand_total=978.00",
+                "/api/v1/reports/sales?" + march + "&search=FTS/2026/0007 | total=1",
+                "/api/v1/products/prd-nym-3x25/sales?page=1 | total=2; "
+                "items.0.document_no=SAT/2026/0043; items.1.document_no=FTS/2026/0007",
+                "/api/v1/products/prd-nym-3x25/sales?page=2&page_size=1 | total=2; "
+                "items.0.document_no=FTS/2026/0007",
+                "/api/v1/products/prd-md080/analysis?page=1&grain=year | total=1; "
+                "items.0.label=2026; items.0.sale_quantity=6.000",
+                "/api/v1/products/prd-md080/analysis?page=1&grain=month | total=2; "
+                "items.0.label=2026-03; items.1.label=2026-02" });
+        const QByteArray workbook = run->calls
+                                        ->get("/api/v1/reports/sales/export/xlsx?" + march
+                                            + "&page=1&page_size=20")
+                                        .body;
+        for (const char *text : { "2026-03-02", "16227.00", "2026-03-01", "9348.00",
+                 "Net satış: 21.312,50 TRY" })
+            QVERIFY2(workbook.contains(QByteArray(text)), text);
+    }
+
+    // Reference records a server refuses, with the field named; and the
+    // writes next to them that it takes.
+    void refusals_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QJsonObject>("body");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("field");
+        const QString units = QStringLiteral("/api/v1/reference-data/units");
+        const QString warehouses = QStringLiteral("/api/v1/reference-data/warehouses");
+        const QString rates = QStringLiteral("/api/v1/reference-data/tax-rates");
+        const QString products = QStringLiteral("/api/v1/products");
+        const QString packagings = QStringLiteral("/api/v1/products/prd-nym-3x25/packagings");
+        const QJsonObject product { { "name", "Yeni ürün" }, { "unit_id", "unit-adet" } };
+        const auto with = [](QJsonObject body, const QJsonObject &more) {
+            for (auto it = more.begin(); it != more.end(); ++it)
+                body.insert(it.key(), it.value());
+            return body;
+        };
+        QTest::newRow("unit code of another, other case")
+            << QByteArray("POST") << units << QJsonObject { { "code", "mt" }, { "name", "Metre 2" } }
+            << 422 << "code";
+        QTest::newRow("unit without a code")
+            << QByteArray("POST") << units << QJsonObject { { "code", " " }, { "name", "Koli" } }
+            << 422 << "code";
+        QTest::newRow("unit without a name")
+            << QByteArray("POST") << units << QJsonObject { { "code", "KOLI" }, { "name", "" } }
+            << 422 << "name";
+        QTest::newRow("new unit") << QByteArray("POST") << units
+                                  << QJsonObject { { "code", "KOLI" }, { "name", "Koli" } } << 201
+                                  << "";
+        QTest::newRow("warehouse code of another")
+            << QByteArray("POST") << warehouses
+            << QJsonObject { { "code", "MERKEZ" }, { "name", "İkinci merkez" } } << 422 << "code";
+        QTest::newRow("warehouse renamed, its own code")
+            << QByteArray("PATCH") << warehouses + "/wh-sube"
+            << QJsonObject { { "code", "SUBE1" }, { "name", "Kadıköy deposu" } } << 200 << "";
+        QTest::newRow("tax rate KDV20 again")
+            << QByteArray("POST") << rates
+            << QJsonObject { { "code", "KDV20" }, { "name", "KDV yüzde yirmi" },
+                   { "rate_percent", "20" } }
+            << 422 << "code";
+        QTest::newRow("tax rate of -5 %")
+            << QByteArray("POST") << rates
+            << QJsonObject { { "code", "KDV-5" }, { "name", "Eksi" }, { "rate_percent", "-5" } }
+            << 422 << "rate_percent";
+        QTest::newRow("tax rate of 150 %")
+            << QByteArray("PATCH") << rates + "/tax-10" << QJsonObject { { "rate_percent", "150" } }
+            << 422 << "rate_percent";
+        QTest::newRow("tax rate of 100 %")
+            << QByteArray("POST") << rates
+            << QJsonObject { { "code", "OTV100" }, { "name", "ÖTV" }, { "rate_percent", "100" } }
+            << 201 << "";
+        QTest::newRow("tax rate without a name")
+            << QByteArray("POST") << rates
+            << QJsonObject { { "code", "KDV18" }, { "rate_percent", "18" } } << 422 << "name";
+        QTest::newRow("product with another's stock code")
+            << QByteArray("POST") << products << with(product, { { "sku", "kbl-nym-325" } }) << 422
+            << "sku";
+        QTest::newRow("product with another's barcode")
+            << QByteArray("POST") << products
+            << with(product, { { "sku", "YENI-01" }, { "barcode", "8691234500019" } }) << 422
+            << "barcode";
+        QTest::newRow("product recoded to another's stock code")
+            << QByteArray("PATCH") << products + "/prd-cat6"
+            << QJsonObject { { "sku", "KBL-NYM-315" } } << 422 << "sku";
+        QTest::newRow("product saved with its own codes")
+            << QByteArray("PATCH") << products + "/prd-cat6"
+            << QJsonObject { { "sku", "KBL-CAT6-305" }, { "barcode", "8691234500040" },
+                   { "expected_price_version", 1 } }
+            << 200 << "";
+        QTest::newRow("product without a stock code")
+            << QByteArray("POST") << products << with(product, { { "sku", "" } }) << 422 << "sku";
+        QTest::newRow("negative sale price")
+            << QByteArray("POST") << products
+            << with(product, { { "sku", "YENI-02" }, { "sale_price_net", "-1" } }) << 422
+            << "sale_price_net";
+        QTest::newRow("packaging code of another, with blanks")
+            << QByteArray("POST") << packagings
+            << QJsonObject { { "code", " TOP-100 " }, { "unit_id", "unit-rulo" },
+                   { "base_quantity", "100" } }
+            << 422 << "code";
+        QTest::newRow("point-of-sale tax rate that is no number")
+            << QByteArray("PUT") << "/api/v1/pos/settings"
+            << QJsonObject { { "enabled", true },
+                   { "departments",
+                       QJsonArray { QJsonObject { { "tax_rate", "12\n.5,7" }, { "section_no", 1 } } } } }
+            << 422 << "departments.0.tax_rate";
+        QTest::newRow("point-of-sale tax rates")
+            << QByteArray("PUT") << "/api/v1/pos/settings"
+            << QJsonObject { { "enabled", true },
+                   { "departments",
+                       QJsonArray { QJsonObject { { "tax_rate", "20" }, { "section_no", 1 } },
+                           QJsonObject { { "tax_rate", "10" }, { "section_no", 2 } } } } }
+            << 200 << "";
+    }
+
+    void refusals()
+    {
+        QFETCH(QByteArray, method);
+        QFETCH(QString, path);
+        QFETCH(QJsonObject, body);
+        QFETCH(int, status);
+        QFETCH(QString, field);
+        const auto run = start();
+        QVERIFY(run);
+        body.insert(QStringLiteral("idempotency_key"), newKey());
+        const DevServerCalls::Answer answer = run->calls->send(method, path, body);
+        QCOMPARE(answer.status, status);
+        if (!field.isEmpty()) {
+            QCOMPARE(answer.object.value("error").toObject().value("fields").toArray(),
+                QJsonArray { field });
+            QVERIFY(!answer.object.value("error").toObject().value("message").toString().isEmpty());
+        }
+    }
+
+    // A packaging code is kept without the blanks around it, so the code
+    // typed later finds it.
+    void packagingCodeTrimmed()
+    {
+        const auto run = start();
+        QVERIFY(run);
+        const DevServerCalls::Answer created
+            = post(*run->calls, "/api/v1/products/prd-nym-3x25/packagings",
+                { { "code", "  KANGAL-25 " }, { "unit_id", "unit-rulo" }, { "base_quantity", "25" } });
+        QCOMPARE(created.status, 201);
+        QCOMPARE(created.object.value("code").toString(), QStringLiteral("KANGAL-25"));
+        QCOMPARE(post(*run->calls, "/api/v1/products/prd-nym-3x25/packagings",
+                     { { "code", "kangal-25" }, { "unit_id", "unit-rulo" },
+                         { "base_quantity", "25" } })
+                     .status,
+            422);
+    }
+
+    // The preview draws the label of the product, code type and price asked,
+    // and its code reads back with the program's own reader.
+    void labelPreviewScans_data()
+    {
+        QTest::addColumn<QString>("product");
+        QTest::addColumn<QString>("codeType");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("QR of the cable")
+            << "prd-nym-3x25" << "QR" << "yarnelit:product:prd-nym-3x25";
+        QTest::newRow("QR of the data cable") << "prd-cat6" << "QR" << "yarnelit:product:prd-cat6";
+        QTest::newRow("Code 128 of its stock code") << "prd-priz-ak" << "CODE128" << "AKS-PRZ-01";
+        QTest::newRow("EAN-13 of its barcode") << "prd-bant-19" << "EAN13" << "8691234500088";
+    }
+
+    void labelPreviewScans()
+    {
+        QFETCH(QString, product);
+        QFETCH(QString, codeType);
+        QFETCH(QString, code);
+        const auto run = start();
+        QVERIFY(run);
+        const QJsonObject body { { "code_type", codeType }, { "paper", "A4" },
+            { "include_price", true }, { "width_mm", "60" }, { "height_mm", "40" },
+            { "margin_mm", "5" }, { "gap_mm", "2" },
+            { "items", QJsonArray { QJsonObject { { "product_id", product }, { "copies", 2 } } } } };
+        const DevServerCalls::Answer preview
+            = run->calls->send("POST", "/api/v1/product-labels/preview", body);
+        QCOMPARE(preview.status, 200);
+        const QImage picture = QImage::fromData(
+            QByteArray::fromBase64(preview.object.value("preview_png").toString().toLatin1()), "PNG");
+        QVERIFY(!picture.isNull());
+        QCOMPARE(picture.size(), QSize(600, 400));
+        QCOMPARE(BarcodeDecoder::decode(picture, 1), QStringList { code });
+
+        // The PDF of the previewed labels prints the price asked for, and
+        // none when it was not.
+        QJsonObject prepared = body;
+        prepared.insert("expected_hash", preview.object.value("expected_hash"));
+        const DevServerCalls::Answer pdf
+            = run->calls->send("POST", "/api/v1/product-labels/pdf", prepared);
+        QCOMPARE(pdf.status, 200);
+        QVERIFY(pdfText(pdf.body).contains(QStringLiteral("Kod: ") + code));
+        QVERIFY(pdfText(pdf.body).contains(QStringLiteral(" · Fiyat: ")));
+        QJsonObject plain = body;
+        plain.insert("include_price", false);
+        plain.insert("expected_hash",
+            run->calls->send("POST", "/api/v1/product-labels/preview", plain)
+                .object.value("expected_hash"));
+        QVERIFY(!pdfText(run->calls->send("POST", "/api/v1/product-labels/pdf", plain).body)
+                     .contains(QStringLiteral("Fiyat")));
+    }
+
+    // A label of a price prints the product's net price and unit; an EAN-13
+    // of a product without a barcode is refused before anything prints.
+    void labelPriceAndMissingBarcode()
+    {
+        const auto run = start();
+        QVERIFY(run);
+        QJsonObject body { { "code_type", "CODE128" }, { "paper", "THERMAL" },
+            { "include_price", true }, { "width_mm", "60" }, { "height_mm", "40" },
+            { "margin_mm", "0" }, { "gap_mm", "0" },
+            { "items",
+                QJsonArray { QJsonObject { { "product_id", "prd-nym-3x25" }, { "copies", 1 } } } } };
+        body.insert("expected_hash",
+            run->calls->send("POST", "/api/v1/product-labels/preview", body)
+                .object.value("expected_hash"));
+        QVERIFY(pdfText(run->calls->send("POST", "/api/v1/product-labels/pdf", body).body)
+                    .contains(QStringLiteral("Kod: KBL-NYM-325 · Fiyat: 27,90 TRY / MT")));
+        body.insert("code_type", "EAN13");
+        body.insert("items",
+            QJsonArray { QJsonObject { { "product_id", "prd-dubel-8" }, { "copies", 1 } } });
+        const DevServerCalls::Answer refused
+            = run->calls->send("POST", "/api/v1/product-labels/preview", body);
+        QCOMPARE(refused.status, 422);
+        QCOMPARE(refused.object.value("error").toObject().value("fields").toArray(),
+            QJsonArray { "items" });
+    }
+
+    // Every PDF the server writes carries the program's typeface, so that
+    // Turkish letters print and read back as they were written.
+    void pdfsPrintTurkishLetters()
+    {
+        const auto run = start();
+        QVERIFY(run);
+        DevServerCalls &calls = *run->calls;
+        const DevServerCalls::Answer created = post(calls, "/api/v1/products",
+            { { "name", "ğüşıöç ĞÜŞİÖÇ" }, { "sku", "TR-HARF-1" }, { "unit_id", "unit-adet" },
+                { "sale_price_net", "12.5000" } });
+        QCOMPARE(created.status, 201);
+        QJsonObject labels { { "code_type", "QR" }, { "paper", "A4" }, { "include_price", false },
+            { "width_mm", "60" }, { "height_mm", "40" }, { "margin_mm", "5" }, { "gap_mm", "2" },
+            { "items",
+                QJsonArray { QJsonObject {
+                    { "product_id", created.object.value("id") }, { "copies", 1 } } } } };
+        labels.insert("expected_hash",
+            calls.send("POST", "/api/v1/product-labels/preview", labels)
+                .object.value("expected_hash"));
+        const QByteArray pdf = calls.send("POST", "/api/v1/product-labels/pdf", labels).body;
+        QVERIFY(pdf.startsWith("%PDF-"));
+        QVERIFY(pdf.contains("/FontFile2"));
+        QVERIFY(pdf.contains("/BaseFont /GoogleSansFlex-Regular"));
+        QVERIFY(pdfText(pdf).contains(QStringLiteral("1 x TR-HARF-1  ğüşıöç ĞÜŞİÖÇ")));
+        QVERIFY(pdfText(pdf).contains(QStringLiteral("Ürün etiketleri · QR · 60 x 40 mm")));
+
+        const QByteArray report = calls.get("/api/v1/reports/stock/export/pdf?start_date=2026-03-01"
+                                            "&end_date=2026-03-31&page=1&page_size=20")
+                                      .body;
+        QVERIFY(report.contains("/FontFile2"));
+        QVERIFY(pdfText(report).contains(QStringLiteral("İzole bant 19 mm siyah")));
+        QVERIFY(pdfText(report).contains(QStringLiteral("Dübel 8 mm (kutu 250 adet)")));
+    }
+
+    // The exports hold every filtered row of the report with its summary,
+    // not only its title: 8 movements of March, more than one page's worth
+    // of stock rows.
+    void exportsHoldTheRows()
+    {
+        const auto run = start();
+        QVERIFY(run);
+        DevServerCalls &calls = *run->calls;
+        const QString march = QStringLiteral("?start_date=2026-03-01&end_date=2026-03-31&page=1&page_size=20");
+        const QString pdf = pdfText(calls.get("/api/v1/reports/movements/export/pdf" + march).body);
+        for (const char *number : { "SF-2026-000318", "AL-2026-000077" })
+            QVERIFY2(pdf.contains(QLatin1String(number)), number);
+        QVERIFY(pdf.contains(QStringLiteral("Dönem: 01.03.2026 - 31.03.2026")));
+        QVERIFY(pdf.contains(QStringLiteral("Hareket sayısı: 12")));
+        QCOMPARE(pdf.count(QStringLiteral(" | -6.000 | ")), 2);
+
+        const DevServerCalls::Answer workbook
+            = calls.get("/api/v1/reports/stock/export/xlsx" + march);
+        QCOMPARE(workbook.status, 200);
+        QVERIFY(workbook.body.startsWith("PK"));
+        // Every row, the last product listed too, and the summary.
+        for (const char *text : { "KBL-NYM-325", "ANH-SA-01", "IPL-PMK-30", "Stok değeri: ",
+                 "Ürün sayısı: 19" })
+            QVERIFY2(workbook.body.contains(QByteArray(text)), text);
+    }
+
+    // A plan with a profit of 50 % flags the product whose catalog price is
+    // zero, never prices it, and saving it leaves that product's prices as
+    // they were; the products it prices right change, with their history.
+    void pricePlanNeverPricesAtZero()
+    {
+        const auto run = start();
+        QVERIFY(run);
+        DevServerCalls &calls = *run->calls;
+        const DevServerCalls::Answer plan = post(calls, "/api/v1/catalogs/prices/preview",
+            { { "catalog_id", "cat-oztas-2026" }, { "supplier_id", "sup-anadolu-elektrik" },
+                { "rule_drafts", QJsonArray { QJsonObject { { "markup_rate", "50" } } } },
+                { "fx_rates",
+                    QJsonArray { QJsonObject { { "currency", "USD" }, { "rate", "35.6421" } } } },
+                { "page_size", 100 } });
+        QCOMPARE(plan.status, 200);
+        QJsonObject socket;
+        for (const QJsonValue &item : plan.object.value("items").toArray()) {
+            if (item.toObject().value("manufacturer_code") == QStringLiteral("OZT-PRZ-01"))
+                socket = item.toObject();
+        }
+        QVERIFY(!socket.value("errors").toArray().isEmpty());
+        QVERIFY(plan.object.value("can_apply").toBool());
+        QCOMPARE(post(calls,
+                     "/api/v1/catalogs/prices/" + plan.object.value("id").toString() + "/apply",
+                     { { "expected_hash", plan.object.value("expected_hash") } })
+                     .status,
+            200);
+        const QJsonObject priced
+            = calls.get("/api/v1/products?search=AKS-PRZ-01").object.value("items")[0].toObject();
+        QCOMPARE(priced.value("sale_price_net").toString(), QStringLiteral("79.9000"));
+        QCOMPARE(priced.value("cash_sale_price_net").toString(), QStringLiteral("76.0000"));
+        const QJsonObject cable
+            = calls.get("/api/v1/products?search=KBL-NYM-325").object.value("items")[0].toObject();
+        QVERIFY(cable.value("sale_price_net").toString() != QStringLiteral("27.9000"));
+        verifyAll(calls,
+                     { "/api/v1/products/prd-nym-3x25/price-history | total=4; "
+                       "items.0.source=CARD; items.0.previous_sale_price_net=27.9000; "
+                       "items.0.sale_price_net="
+                             + cable.value("sale_price_net").toString(),
+                         "/api/v1/products/prd-priz-ak/price-history | total=0" });
+    }
+
+    // A product's sections answer the page, the search and the grain asked.
+    void productSectionsPageAndGrain()
+    {
+        const auto run = start();
+        QVERIFY(run);
+        verifyAll(*run->calls,
+                     { "/api/v1/products/prd-nym-3x25/price-history?page=2&page_size=2 | "
+                       "total=3; page=2; items.0.source=BASELINE",
+                         "/api/v1/products/prd-nym-3x25/price-history?page=1&search=fx | "
+                         "total=1; items.0.sale_price_net=27.9000",
+                         // The receipts of the store that bought NYM 3x1,5: 400 m into
+                         // Merkez depo, 300 m into the branch.
+                         "/api/v1/products/prd-nym-3x15/purchases?page=1 | total=2; "
+                         "items.0.receipt_no=ALS-2026-0141; items.0.quantity=400.000; "
+                         "items.0.unit_cost_net=18.2000; items.0.net_total=7280.00; "
+                         "items.1.receipt_no=ALS-2026-0087",
+                         "/api/v1/products/prd-nym-3x15/purchases?page=1&search=0087 | total=1; "
+                         "items.0.warehouse_code=SUBE1",
+                         "/api/v1/products/prd-nym-3x15/purchases?page=1&warehouse_id=wh-sube | "
+                         "total=1; items.0.receipt_no=ALS-2026-0087",
+                         "/api/v1/products/prd-nym-3x15/purchases?page=2&page_size=1 | total=2; "
+                         "items.0.receipt_no=ALS-2026-0087" });
+    }
+
+    // The photo-mapping workbook lists the products that the list's search
+    // finds, and only those.
+    void photoWorkbookAnswersTheSearch()
+    {
+        const auto run = start();
+        QVERIFY(run);
+        const DevServerCalls::Answer cables
+            = run->calls->get("/api/v1/photo-import/mapping.xlsx?search=NYM%20kablo");
+        QCOMPARE(cables.status, 200);
+        QVERIFY(cables.body.startsWith("PK"));
+        QVERIFY(cables.body.contains("prd-nym-3x25.jpg"));
+        QVERIFY(cables.body.contains("prd-nym-3x15.jpg"));
+        QVERIFY(!cables.body.contains("prd-cat6"));
+        const QByteArray all = run->calls->get("/api/v1/photo-import/mapping.xlsx?search=").body;
+        QVERIFY(all.contains("prd-cat6.jpg"));
+        QVERIFY(all.contains("prd-anahtar.jpg"));
+    }
+};
+
+QTEST_MAIN(TestDevServerFigures)
+#include "tst_devserverfigures.moc"

@@ -1,0 +1,620 @@
+#include "AppController.h"
+#include "AppSettings.h"
+#include "ClientWindow.h"
+#include "CommerceController.h"
+#include "FinanceController.h"
+#include "InventoryController.h"
+#include "WalkSupport.h"
+
+#include <QFile>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace WalkSupport;
+
+// Keys and clicks in the main window against the development server, on a
+// real display, while a write is held by a connection that closed before its
+// answer: a key reaches only a button the person sees and can use, so no
+// hidden button opens a review or sends a request, and a click into a locked
+// field takes the focus off the retry. The focus frame follows a dialog that
+// the keyboard closed. Controls that can do nothing now are disabled and say
+// why. The pictures are written to test-artifacts/keys/ in the build folder.
+class TestKeyScreens : public QObject, protected WalkSupport::WindowFixture
+{
+    Q_OBJECT
+
+public:
+    TestKeyScreens()
+        : WalkSupport::WindowFixture("keys")
+    {
+    }
+
+private:
+    // The requests that would change something on the server.
+    int writes() const
+    {
+        int count = 0;
+        for (const FakeRequest &request : m_server.server().requests())
+            count += request.method == "GET" ? 0 : 1;
+        return count;
+    }
+
+    // The pop-ups shown in the window, by name.
+    QStringList openPopups() const
+    {
+        QStringList open;
+        for (QObject *popup : m_client->window()->findChildren<QObject *>()) {
+            if (popup->inherits("QQuickPopup") && popup->property("visible").toBool())
+                open.append(popup->objectName());
+        }
+        open.sort();
+        return open;
+    }
+
+    void key(Qt::Key pressed) const
+    {
+        QTest::keyClick(m_client->window(), pressed);
+        m_client->settle();
+    }
+
+    // Types `text` key by key where the focus is.
+    void typeKeys(const QString &text) const
+    {
+        for (const QChar c : text)
+            QTest::keyClick(m_client->window(), c.toLatin1());
+        m_client->settle();
+    }
+
+    QQuickItem *focused() const { return m_client->window()->activeFocusItem(); }
+
+    static bool isButton(const QQuickItem *item)
+    {
+        return item && item->inherits("QQuickAbstractButton");
+    }
+
+    // The stock page with a manual receipt of 25 m of the cable typed in.
+    void stockDraft()
+    {
+        show(1);
+        QVERIFY(TestSupport::waitUntil(
+            [this] { return backend()->inventory()->products()->count() > 0; }));
+        const QVariantMap cable = product(QStringLiteral("prd-nym-3x25"));
+        QVERIFY(!cable.isEmpty());
+        QVERIFY(QMetaObject::invokeMethod(m_client->window(), "productAction",
+            Q_ARG(QVariant, QStringLiteral("receipt")), Q_ARG(QVariant, cable)));
+        QQuickItem *page = m_client->page(2);
+        QTRY_VERIFY(page->isVisible());
+        QVERIFY(idle(backend()->packaging()));
+        QVERIFY(press(QStringLiteral("stockManualReceiptButton")));
+        QTRY_COMPARE(page->property("step").toInt(), 1);
+        QVERIFY(fill(QStringLiteral("stockQuantity"), QStringLiteral("25")));
+    }
+
+    // The requests of `method` to `path` the server read.
+    int sentTo(const QByteArray &method, const QString &path) const
+    {
+        int count = 0;
+        for (const FakeRequest &request : m_server.server().requestsTo(path))
+            count += request.method == method ? 1 : 0;
+        return count;
+    }
+
+    // The popup named `name` is shown; false also while it was never built.
+    bool popupShown(const char *name) const
+    {
+        QObject *frame = popup(name);
+        return frame && frame->property("visible").toBool();
+    }
+
+    // The quotes of the commerce page, listed.
+    QQuickItem *showQuotes()
+    {
+        show(8);
+        m_client->page(8)->setProperty("sectionIndex", 1);
+        QObject *commerce = backend()->commerce();
+        if (!TestSupport::waitUntil([commerce] {
+                return !commerce->property("busy").toBool()
+                    && !commerce->property("quotes").toList().isEmpty();
+            }))
+            return nullptr;
+        return waitShown(QStringLiteral("quotesPage"));
+    }
+
+    // Opens the listed quote whose `key` is `value` in the quote editor.
+    bool openQuote(const char *key, const QString &value)
+    {
+        QQuickItem *quotes = showQuotes();
+        QObject *commerce = backend()->commerce();
+        QVariantMap row;
+        if (!quotes || !TestSupport::waitUntil([&] {
+                for (const QVariant &entry : commerce->property("quotes").toList()) {
+                    if (entry.toMap().value(QLatin1String(key)).toString() == value)
+                        row = entry.toMap();
+                }
+                return !row.isEmpty();
+            }))
+            return false;
+        return QMetaObject::invokeMethod(quotes, "openRow", Q_ARG(QVariant, row)) && idle(commerce)
+            && TestSupport::waitUntil([quotes] { return quotes->property("editing").toBool(); });
+    }
+
+    // A file of `bytes` in the test's own folder, as a person chooses it.
+    QUrl file(const QString &name, const QByteArray &bytes)
+    {
+        QFile out(m_files.filePath(name));
+        if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
+            return {};
+        return QUrl::fromLocalFile(out.fileName());
+    }
+
+    QTemporaryDir m_files;
+
+private slots:
+    void initTestCase()
+    {
+        QString error;
+        QVERIFY2(startSignedIn(&error), qPrintable(error));
+        QVERIFY(startDataLoaded(backend()));
+        prepareFixturePages(*m_client);
+        // The window takes the keys as a person's keyboard gives them, its
+        // shortcuts included.
+        m_client->window()->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(m_client->window()));
+    }
+
+    void cleanup()
+    {
+        if (QTest::currentTestFailed()) {
+            QString name = QString::fromLatin1(QTest::currentTestFunction());
+            if (QTest::currentDataTag())
+                name += QLatin1Char('-') + QString::fromLatin1(QTest::currentDataTag());
+            shot(name.replace(QLatin1Char(' '), QLatin1Char('-')) + QStringLiteral("-failed.png"));
+        }
+        closePopups();
+    }
+
+    void cleanupTestCase() { m_client.reset(); }
+
+    // A stock receipt made with the keyboard and held by a connection that
+    // closed before its answer: the focus is back on "Kontrol et", hidden now
+    // behind the retry. Enter and Space press nothing there: no conversion
+    // check is sent and no confirmation opens. A click into the locked quantity
+    // takes the focus off any button, and typing there changes nothing. The
+    // product card's stock commands are disabled meanwhile and say why, until
+    // the retry settles the receipt.
+    void heldStockReceiptTakesNoKey()
+    {
+        const QString path = QStringLiteral("/api/v1/stock/receipts");
+        InventoryController *inventory = backend()->inventory();
+        stockDraft();
+        // With the keyboard: Tab to "Kontrol et" and Enter, then Enter in
+        // the confirmation, which answers with its main button.
+        QQuickItem *check = waitShown(QStringLiteral("submitStockButton"));
+        QVERIFY(check);
+        QTRY_VERIFY(check->isEnabled());
+        check->forceActiveFocus(Qt::TabFocusReason);
+        key(Qt::Key_Return);
+        QVERIFY(opened("stockConfirmDialog"));
+        QQuickItem *confirm = inPopup("stockConfirmDialog", "stockConfirmButton");
+        QVERIFY(confirm);
+        QTRY_VERIFY(confirm->isEnabled());
+        m_client->settle();
+        m_server.server().hangUpOnce("POST", path);
+        key(Qt::Key_Return);
+        QTRY_VERIFY(inventory->movementPending() && !inventory->saving());
+        QVERIFY(closed("stockConfirmDialog"));
+        QTRY_VERIFY(shown(QStringLiteral("retryStockButton")));
+        m_client->settle();
+        shot(QStringLiteral("stock-held.png"));
+
+        const int held = writes();
+        const QStringList popups = openPopups();
+        QVERIFY(focused());
+        QCOMPARE(focused()->objectName(), QStringLiteral("submitStockButton"));
+        QVERIFY(!focused()->isVisible());
+        for (const Qt::Key pressed : { Qt::Key_Return, Qt::Key_Space, Qt::Key_Enter })
+            key(pressed);
+        QCOMPARE(openPopups(), popups);
+        QCOMPARE(writes(), held);
+        QCOMPARE(m_client->page(2)->property("step").toInt(), 2);
+
+        QQuickItem *quantity = shown(QStringLiteral("stockQuantity"));
+        QVERIFY(quantity && !quantity->isEnabled());
+        m_client->click(quantity);
+        QVERIFY(!isButton(focused()));
+        typeKeys(QStringLiteral("3 4"));
+        key(Qt::Key_Return);
+        shot(QStringLiteral("stock-held-typed.png"));
+        QCOMPARE(quantity->property("text").toString(), QStringLiteral("25"));
+        QCOMPARE(openPopups(), popups);
+        QCOMPARE(writes(), held);
+
+        // The card's "İşlemler ▾": the receipt and the issue wait, and say why.
+        QVERIFY(QMetaObject::invokeMethod(m_client->window(), "openProductCard",
+            Q_ARG(QVariant, product(QStringLiteral("prd-nym-3x25")))));
+        QTRY_VERIFY(m_client->page(17)->isVisible());
+        QVERIFY(productCardShown(backend()));
+        QVERIFY(press(QStringLiteral("productDetailsActions")));
+        QVERIFY(opened("productDetailsMenu"));
+        for (const char *entry : { "productDetailsReceipt", "productDetailsIssue" }) {
+            QQuickItem *command = inPopup("productDetailsMenu", entry);
+            QVERIFY2(command && !command->isEnabled(), entry);
+        }
+        QQuickItem *why = inPopup("productDetailsMenu", "productDetailsStockHeld");
+        QVERIFY(why && why->isVisible() && why->height() > 0);
+        QVERIFY(WalkSupport::shownTexts(*m_client)
+                    .filter(QStringLiteral("Bekleyen stok işleminin sonucu netleşmeden"))
+                    .size()
+            == 1);
+        shot(QStringLiteral("stock-held-card-menu.png"));
+        closePopups();
+
+        // The retry settles it; the commands come back.
+        m_client->showSlot(2);
+        QVERIFY(press(QStringLiteral("retryStockButton")));
+        QTRY_VERIFY(!inventory->movementPending() && !inventory->saving());
+        QTRY_COMPARE(m_client->page(2)->property("step").toInt(), 3);
+        m_client->showSlot(17);
+        QVERIFY(press(QStringLiteral("productDetailsActions")));
+        QVERIFY(opened("productDetailsMenu"));
+        QVERIFY(inPopup("productDetailsMenu", "productDetailsReceipt")->isEnabled());
+        QVERIFY(!inPopup("productDetailsMenu", "productDetailsStockHeld")->isVisible());
+    }
+
+    // An accepted quote's delivery held: the focus is back on its button,
+    // which reads "Aynı teslimi yeniden dene" now. Enter presses that retry
+    // once and the delivery is recorded; the form is gone then, and a Space
+    // or Enter on the button that left the screen opens no new "Satış
+    // teslimini kaydet" and sends nothing.
+    void heldDeliveryPressesOnlyItsRetry()
+    {
+        const QString path = QStringLiteral("/api/v1/quotes/tkl-0040/delivery");
+        QObject *commerce = backend()->commerce();
+        QVERIFY(openQuote("id", QStringLiteral("tkl-0040")));
+        QTRY_VERIFY(shown(QStringLiteral("deliveryWarehouse")));
+        QVERIFY(choose(QStringLiteral("deliveryWarehouse"),
+            { { "id", "wh-merkez" }, { "code", "MERKEZ" }, { "name", "Merkez depo" } }));
+        QVERIFY(press(QStringLiteral("deliverQuoteButton")));
+        QVERIFY(opened("deliveryConfirmDialog"));
+        m_server.server().hangUpOnce("POST", path);
+        QVERIFY(m_client->press(inPopup("deliveryConfirmDialog", "confirmDeliveryButton")));
+        QTRY_VERIFY(
+            commerce->property("deliveryPending").toBool() && !commerce->property("busy").toBool());
+        QVERIFY(closed("deliveryConfirmDialog"));
+        QQuickItem *retry = shown(QStringLiteral("deliverQuoteButton"));
+        QVERIFY(retry);
+        QCOMPARE(retry->property("text").toString(), QStringLiteral("Aynı teslimi yeniden dene"));
+        // The person tabs to the retry.
+        retry->forceActiveFocus(Qt::TabFocusReason);
+        m_client->settle();
+        QVERIFY(retry->hasActiveFocus());
+        shot(QStringLiteral("delivery-held.png"));
+        QCOMPARE(sentTo("POST", path), 1);
+
+        key(Qt::Key_Return);
+        QTRY_VERIFY(!commerce->property("deliveryPending").toBool()
+            && !commerce->property("busy").toBool());
+        QTRY_VERIFY(!shown(QStringLiteral("deliverQuoteButton")));
+        QVERIFY(shown(QStringLiteral("quoteDeliveryCard")));
+        QCOMPARE(sentTo("POST", path), 2);
+
+        m_client->settle();
+        const int after = writes();
+        for (const Qt::Key pressed : { Qt::Key_Space, Qt::Key_Return })
+            key(pressed);
+        shot(QStringLiteral("delivery-recorded-keys.png"));
+        QVERIFY(!popupShown("deliveryConfirmDialog"));
+        QCOMPARE(writes(), after);
+    }
+
+    // The line editors of a sale and of a quote, opened by a click on a
+    // line's "Düzenle" and closed by Escape: the button takes the focus back
+    // with its frame, so the person sees where the keys now go.
+    void focusFrameAfterLineEditor_data()
+    {
+        QTest::addColumn<bool>("sale");
+        QTest::newRow("sale line") << true;
+        QTest::newRow("quote line") << false;
+    }
+
+    void focusFrameAfterLineEditor()
+    {
+        QFETCH(bool, sale);
+        QString opener;
+        const char *dialog = sale ? "saleLineEditorDialog" : "quoteLineEditorDialog";
+        if (sale) {
+            show(12);
+            QQuickItem *page = m_client->page(12);
+            QVERIFY(idle(backend()->business()));
+            QVERIFY(press(QStringLiteral("newSaleButton")));
+            QTRY_COMPARE(page->property("step").toInt(), 1);
+            page->setProperty("customer",
+                QVariantMap {
+                    { "id", "cus-anadolu" }, { "name", "Anadolu Yapı Market Ltd. Şti." } });
+            page->setProperty(
+                "warehouse", QVariantMap { { "id", "wh-merkez" }, { "name", "Merkez depo" } });
+            page->setProperty("lines",
+                QVariantList { QVariantMap { { "name", "NYM kablo 3x2,5 mm²" },
+                    { "sku", "KBL-NYM-325" }, { "unit", "Metre" }, { "card_price", "27.9000" },
+                    { "cash_price", "26.5000" }, { "price_version", 4 },
+                    { "input",
+                        QVariantMap { { "line_type", "PRODUCT" }, { "product_id", "prd-nym-3x25" },
+                            { "quantity", "25" }, { "discount_rate", "0" },
+                            { "tax_rate_id", "tax-20" }, { "price_mode", "CARD" },
+                            { "expected_price_version", 4 } } } } });
+            QVERIFY(press(QStringLiteral("saleNextButton")));
+            QVERIFY(idle(backend()->business()));
+            opener = QStringLiteral("saleDraftLinesEdit0");
+        } else {
+            QVERIFY(openQuote("quote_no", QStringLiteral("TKL-2026-0039")));
+            opener = QStringLiteral("quoteLinesEdit0");
+        }
+        QQuickItem *button = waitShown(opener);
+        QVERIFY(button);
+        QVERIFY(m_client->press(button));
+        QVERIFY(opened(dialog));
+        // The editor reads the line's product first; a busy editor stays.
+        QTRY_VERIFY(!popup(dialog)->property("busy").toBool());
+        m_client->settle();
+        key(Qt::Key_Escape);
+        shot(QStringLiteral("%1-editor-escape.png").arg(sale ? "sale" : "quote"));
+        QVERIFY(closed(dialog));
+        QTRY_VERIFY(button->hasActiveFocus());
+        m_client->settle();
+        shot(QStringLiteral("%1-editor-escaped.png").arg(sale ? "sale" : "quote"));
+        QVERIFY(button->property("visualFocus").toBool());
+        button->setFocus(false);
+        if (sale)
+            m_client->page(12)->setProperty("lines", QVariantList());
+    }
+
+    // A payment held on a customer's current account: the dues list's
+    // "Tahsil / öde", which would start another, is disabled, and a line
+    // above the rows says why, until the retry settles the payment.
+    void heldPaymentWaitsOnTheDues()
+    {
+        const QString path = QStringLiteral("/api/v1/finance/operations");
+        FinanceController *finance = backend()->finance();
+        m_client->showSlot(20);
+        QQuickItem *page = m_client->page(20);
+        QVERIFY(WalkSupport::listShown(finance));
+        QVERIFY(press(QStringLiteral("financeTab_dues")));
+        QTRY_VERIFY(
+            !finance->busy() && page->property("section").toString() == QLatin1String("dues"));
+        QVERIFY(WalkSupport::listShown(finance));
+        // "Tahsil / öde" on the first due: its payment, paid to the bank.
+        QVERIFY(press(QStringLiteral("financeTableOpen0")));
+        QVERIFY(
+            fill(QStringLiteral("financeForm_description"), QStringLiteral("Mart ara tahsilatı")));
+        QVERIFY(choose(QStringLiteral("financePaymentAccount"),
+            { { "id", "ta-0002" }, { "name", "Ziraat Bankası TL" } }));
+        QVERIFY(press(QStringLiteral("previewFinanceAction")));
+        QVERIFY(idle(finance));
+        m_server.server().hangUpOnce("POST", path);
+        QVERIFY(press(QStringLiteral("financeReviewConfirm")));
+        QTRY_VERIFY(finance->pending() && !finance->busy());
+        m_client->settle();
+        shot(QStringLiteral("payment-held.png"));
+        closePopups();
+        QTRY_VERIFY(page->property("section").toString() == QLatin1String("dues"));
+        QQuickItem *open = waitShown(QStringLiteral("financeTableOpen0"));
+        QVERIFY(open);
+        QCOMPARE(open->property("text").toString(), QStringLiteral("Tahsil / öde"));
+        QVERIFY(!open->isEnabled());
+        QQuickItem *why = waitShown(QStringLiteral("financeTableOpenLock"));
+        QVERIFY(why);
+        QVERIFY(why->property("text").toString().startsWith(QStringLiteral("“Tahsil / öde”")));
+        QVERIFY(inView(why));
+        shot(QStringLiteral("payment-held-dues.png"));
+
+        QVERIFY(press(QStringLiteral("financeRetry")));
+        QTRY_VERIFY(!finance->pending() && !finance->busy());
+        closePopups();
+        m_client->showSlot(20);
+        QTRY_VERIFY(!shown(QStringLiteral("financeTableOpenLock")));
+    }
+
+    // A ZIP of photos applied, its answer lost: the preview's pages cannot
+    // be changed until the outcome is known, and its page bar says so
+    // instead of claiming to load.
+    void heldPhotoApplyLocksItsPages()
+    {
+        const QString path = QStringLiteral("/api/v1/photo-import/zip-nym-0001/apply");
+        QObject *photos = backend()->photos();
+        show(1);
+        QVERIFY(press(QStringLiteral("productBulkActions")));
+        QVERIFY(press(QStringLiteral("productBulkPhotos")));
+        QVERIFY(waitShown(QStringLiteral("photoZipChooseButton")));
+        const QUrl zip = file(
+            QStringLiteral("fotolar.zip"), QByteArray("PK\x03\x04", 4) + QByteArray(64, 'x'));
+        QVERIFY(!zip.isEmpty());
+        QVERIFY(m_client->answerChooser(QStringLiteral("photoZipFileDialog"), zip));
+        QVERIFY(press(QStringLiteral("photoZipChooseButton")));
+        QVERIFY(idle(photos));
+        QQuickItem *next = waitShown(QStringLiteral("photoZipPreviewTablePaginationNext"));
+        QVERIFY(next);
+        QTRY_VERIFY(next->isEnabled());
+
+        QVERIFY(press(QStringLiteral("photoZipApplyButton")));
+        QVERIFY(opened("photoZipApplyConfirm"));
+        m_server.server().hangUpOnce("POST", path);
+        QVERIFY(m_client->press(inPopup("photoZipApplyConfirm", "photoZipApplyConfirmButton")));
+        QTRY_VERIFY(photos->property("pending").toBool() && !photos->property("busy").toBool());
+        m_client->settle();
+        for (const char *name : { "photoZipPreviewTablePaginationNext",
+                 "photoZipPreviewTablePaginationPage2", "photoZipPreviewTablePaginationLast" }) {
+            QQuickItem *button = shown(QLatin1String(name));
+            QVERIFY2(button && !button->isEnabled(), name);
+        }
+        QQuickItem *why = shown(QStringLiteral("photoZipPreviewTablePaginationLock"));
+        QVERIFY(why && inView(why));
+        QVERIFY(!why->property("text").toString().isEmpty());
+        const QString summary = shown(QStringLiteral("photoZipPreviewTablePaginationSummary"))
+                                    ->property("text")
+                                    .toString();
+        QVERIFY2(summary.startsWith(QStringLiteral("Sayfa 1 / 2")), qPrintable(summary));
+        shot(QStringLiteral("photo-apply-held.png"));
+
+        QVERIFY(press(QStringLiteral("photoZipRetryButton")));
+        QTRY_VERIFY(!photos->property("pending").toBool() && !photos->property("busy").toBool());
+    }
+
+    // A catalog package uploaded, its answer lost: the preview's page bar
+    // keeps its figures (not "Kayıtlar yükleniyor…"), and its page size waits
+    // with the reason beside it.
+    void heldPackageApplyLocksItsPages()
+    {
+        const QString path = QStringLiteral("/api/v1/catalogs/packages/plan-package-0001/apply");
+        QObject *catalogs = backend()->catalogs();
+        show(23);
+        QVERIFY(idle(catalogs));
+        const QUrl package = file(
+            QStringLiteral("katalog.ycat"), QByteArray("PK\x03\x04", 4) + QByteArray(64, 'y'));
+        QVERIFY(m_client->answerChooser(QStringLiteral("catalogPackageChooser"), package));
+        QVERIFY(press(QStringLiteral("catalogPackageUpload")));
+        QVERIFY(opened("catalogPackagePreview"));
+        QVERIFY(idle(catalogs));
+        m_server.server().hangUpOnce("POST", path);
+        QVERIFY(m_client->press(inPopup("catalogPackagePreview", "catalogPackageApply")));
+        QTRY_VERIFY(catalogs->property("pending").toBool() && !catalogs->property("busy").toBool());
+        m_client->settle();
+        const QString summary = inPopup("catalogPackagePreview", "catalogPackagePaginationSummary")
+                                    ->property("text")
+                                    .toString();
+        QVERIFY2(summary.startsWith(QStringLiteral("Sayfa 1 / 1")), qPrintable(summary));
+        QQuickItem *size = inPopup("catalogPackagePreview", "catalogPackagePaginationSize");
+        QVERIFY(size && size->isVisible() && !size->isEnabled());
+        QQuickItem *why = inPopup("catalogPackagePreview", "catalogPackagePaginationLock");
+        QVERIFY(why && why->isVisible() && !why->property("text").toString().isEmpty());
+        shot(QStringLiteral("package-apply-held.png"));
+
+        QVERIFY(m_client->press(inPopup("catalogPackagePreview", "catalogPackageRetry")));
+        QTRY_VERIFY(
+            !catalogs->property("pending").toBool() && !catalogs->property("busy").toBool());
+    }
+
+    // In the window's least size the report's filters show every footer
+    // button whole inside the dialog, "Raporu getir" included.
+    void reportFiltersFitTheLeastWindow()
+    {
+        QVERIFY(m_client->resize(360, 480));
+        m_client->showSlot(15);
+        QVERIFY(press(QStringLiteral("reportFiltersButton")));
+        QVERIFY(opened("reportFiltersDialog"));
+        m_client->settle();
+        shot(QStringLiteral("report-filters-360x480.png"));
+        auto *frame = popup("reportFiltersDialog")->property("background").value<QQuickItem *>();
+        QVERIFY(frame);
+        const QRectF inside = frame->mapRectToScene(QRectF(0, 0, frame->width(), frame->height()));
+        for (const char *name :
+            { "reportFiltersClose", "reportClearButton", "reportApplyButton" }) {
+            QQuickItem *button = inPopup("reportFiltersDialog", name);
+            QVERIFY2(button && button->isVisible(), name);
+            const QRectF drawn
+                = button->mapRectToScene(QRectF(0, 0, button->width(), button->height()));
+            QVERIFY2(inside.contains(drawn), name);
+            QVERIFY2(wholeOnScreen(button), name);
+            QVERIFY2(button->width() >= button->implicitWidth() - 0.5, name);
+        }
+        closePopups();
+        QVERIFY(m_client->resize(1280, 900));
+    }
+
+    // The bulk price sheet in a window of 1280 by 820 ends at a column's
+    // edge with its card and cash prices beyond it: a mark at that edge says
+    // that more columns follow, and goes once the sheet is scrolled to its end.
+    void priceSheetMarksColumnsBeyond()
+    {
+        QVERIFY(m_client->resize(1280, 820));
+        m_client->showSlot(24);
+        QQuickItem *page = m_client->page(24);
+        QVERIFY(worksheetShown(backend(), page));
+        QQuickItem *sheet = waitShown(QStringLiteral("supplierPricesTableViewport"));
+        QVERIFY(sheet);
+        QVERIFY(sheet->property("contentWidth").toReal() > sheet->width() + 1);
+        QQuickItem *mark = m_client->shownItem(QStringLiteral("sidewaysMark"), sheet);
+        QVERIFY(mark);
+        QVERIFY(onScreen(mark));
+        QCOMPARE(mark->mapToScene(QPointF(mark->width(), 0)).x(),
+            sheet->mapToScene(QPointF(sheet->width(), 0)).x());
+        shot(QStringLiteral("price-sheet-edge.png"));
+        QVERIFY(scrollSideways(*m_client, page, true) > 0);
+        m_client->settle();
+        QVERIFY(!m_client->shownItem(QStringLiteral("sidewaysMark"), sheet));
+        scrollSideways(*m_client, page, false);
+    }
+
+    // The compact sidebar's group list closed by a click outside it, on a
+    // card of the start page: the click only closes the list, the card
+    // beneath it opens nothing.
+    void compactSidebarClickOutsideOnlyCloses()
+    {
+        QVERIFY(m_client->resize(1280, 820));
+        backend()->settings()->setSidebarCompact(true);
+        m_client->showSlot(0);
+        m_client->settle();
+        QVERIFY(press(QStringLiteral("navigationArea_finance")));
+        QVERIFY(opened("navigationGroupPopup"));
+        shot(QStringLiteral("compact-group-open.png"));
+        QQuickItem *card = nullptr;
+        for (QQuickItem *background : m_client->items(QStringLiteral("workspaceCardBackground"))) {
+            if (onScreen(background))
+                card = background->parentItem();
+        }
+        QVERIFY(card);
+        m_client->click(card);
+        QVERIFY(closed("navigationGroupPopup"));
+        m_client->settle();
+        shot(QStringLiteral("compact-group-closed.png"));
+        QCOMPARE(m_client->window()->property("pageIndex").toInt(), 0);
+        // The next click is the card's.
+        m_client->click(card);
+        QTRY_VERIFY(m_client->window()->property("pageIndex").toInt() != 0);
+        backend()->settings()->setSidebarCompact(false);
+        m_client->showSlot(0);
+    }
+
+    // A new supplier saved while the list's search holds "zzqx": the page
+    // says that the saved card lies outside the search, and "Kaydı listede
+    // göster" lists it.
+    void savedSupplierOutsideTheSearch()
+    {
+        QObject *purchases = backend()->purchases();
+        show(8);
+        m_client->page(8)->setProperty("sectionIndex", 2);
+        QVERIFY(waitShown(QStringLiteral("supplierSearch")));
+        QVERIFY(fill(QStringLiteral("supplierSearch"), QStringLiteral("zzqx")));
+        QTRY_VERIFY(!purchases->property("busy").toBool()
+            && purchases->property("suppliers").toList().isEmpty());
+        QVERIFY(press(QStringLiteral("newSupplierButton")));
+        QVERIFY(opened("supplierEditor"));
+        QVERIFY(
+            fill(QStringLiteral("supplier_name"), QStringLiteral("Ege Bağlantı Elemanları A.Ş.")));
+        QVERIFY(m_client->press(inPopup("supplierEditor", "saveSupplierButton")));
+        QVERIFY(closed("supplierEditor"));
+        QTRY_VERIFY(!purchases->property("busy").toBool());
+        QQuickItem *notice = waitShown(QStringLiteral("supplierSavedOutside"));
+        QVERIFY(notice);
+        QVERIFY(notice->property("text").toString().contains(
+            QStringLiteral("“Ege Bağlantı Elemanları A.Ş.” kaydedildi")));
+        shot(QStringLiteral("supplier-saved-outside.png"));
+
+        QVERIFY(press(QStringLiteral("supplierShowSaved")));
+        QTRY_VERIFY(!purchases->property("busy").toBool());
+        QTRY_VERIFY(!shown(QStringLiteral("supplierSavedOutside")));
+        bool listed = false;
+        for (const QVariant &row : purchases->property("suppliers").toList())
+            listed = listed
+                || row.toMap().value(QStringLiteral("name"))
+                    == QStringLiteral("Ege Bağlantı Elemanları A.Ş.");
+        QVERIFY(listed);
+        QVERIFY(waitShown(QStringLiteral("supplierTableOpen0")));
+        shot(QStringLiteral("supplier-saved-listed.png"));
+        QVERIFY(press(QStringLiteral("supplierSearchClear")));
+    }
+};
+
+QTEST_MAIN(TestKeyScreens)
+#include "tst_keyscreens.moc"

@@ -1,0 +1,380 @@
+#include "AccountsController.h"
+#include "AppController.h"
+#include "BusinessController.h"
+#include "ClientWindow.h"
+#include "CommerceController.h"
+#include "CountController.h"
+#include "DevServer.h"
+#include "InventoryController.h"
+#include "ProductsModel.h"
+#include "SessionManager.h"
+#include "TestSupport.h"
+#include "WalkSupport.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+// Writes whose answer was lost or failed, in the main window against the
+// development server, where what the person reads says what may already be
+// true: the own password that may be in force, the account that may exist
+// (and shows in the list read again), the quote revision saved by the send
+// whose answer was lost, the count entry held with the buttons that resend
+// it, and the saves whose server error may still have been carried out. The
+// pictures are written to test-artifacts/outcomes/ in the build folder.
+class TestOutcomeScreens : public QObject, protected WalkSupport::WindowFixture
+{
+    Q_OBJECT
+
+public:
+    TestOutcomeScreens()
+        : WalkSupport::WindowFixture("outcomes")
+    {
+    }
+
+private:
+    // The next requests to these paths ("METHOD /path") fail with a server
+    // error, each once.
+    QStringList m_failing;
+
+    static constexpr char kServerError[] = "Sunucu hatası (deneme)";
+
+    void failOnce(const QByteArray &method, const QString &path)
+    {
+        m_failing.append(QString::fromLatin1(method) + QLatin1Char(' ') + path);
+    }
+
+    int sent(const QByteArray &method, const QString &path)
+    {
+        return int(std::count_if(m_server.server().requests().cbegin(),
+            m_server.server().requests().cend(), [&](const FakeRequest &request) {
+                return request.method == method && request.path == path;
+            }));
+    }
+
+    // The error banner of the line entry dialog `dialog` as shown: its
+    // message, or another of its texts ("heading").
+    QString dialogBanner(const char *dialog, const char *text = "text") const
+    {
+        QQuickItem *banner = inPopup(dialog, "entryErrorBanner");
+        return banner && banner->isVisible() ? banner->property(text).toString() : QString();
+    }
+
+    // Signs out and in again as `username`.
+    bool signInAs(const QString &username)
+    {
+        SessionManager *session = backend()->session();
+        session->logout();
+        if (!TestSupport::waitUntil([session] { return !session->authenticated(); }))
+            return false;
+        QString error;
+        const bool in = m_client->signIn(
+            m_server.url(), username, QStringLiteral("yarnelit-gelistirme"), 15000, &error);
+        if (!in)
+            qWarning("%s", qPrintable(error));
+        return in;
+    }
+
+    void typePasswords(const char *current, const char *next)
+    {
+        QVERIFY(fill(QStringLiteral("currentPassword"), QString::fromLatin1(current)));
+        QVERIFY(fill(QStringLiteral("newPassword"), QString::fromLatin1(next)));
+        QVERIFY(fill(QStringLiteral("repeatPassword"), QString::fromLatin1(next)));
+    }
+
+    // Opens "Yeni hesap", fills it for `username` and confirms its review.
+    void createAccount(const QString &username)
+    {
+        QVERIFY(press(QStringLiteral("newAccountButton")));
+        QVERIFY(fill(QStringLiteral("accountUsername"), username));
+        QVERIFY(fill(QStringLiteral("accountPassword"), QStringLiteral("deneme-hesap-parolasi")));
+        QVERIFY(press(QStringLiteral("saveAccountButton")));
+        QVERIFY(opened("accountReviewDialog"));
+        QVERIFY(m_client->press(inPopup("accountReviewDialog", "confirmReviewButton")));
+    }
+
+    static void verifyUnknown(const QString &text)
+    {
+        QVERIFY2(text.contains(QStringLiteral("kaydedilmiş olabilir")), qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("bağlanılamadı")), qPrintable(text));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QString error;
+        QVERIFY2(startSignedIn(&error), qPrintable(error));
+        QVERIFY(m_client->resize(1280, 900));
+        m_server.server().setAnswerFilter(
+            [this](const FakeRequest &request, const FakeResponse &answer) {
+                const QString key
+                    = QString::fromLatin1(request.method) + QLatin1Char(' ') + request.path;
+                if (!m_failing.removeOne(key))
+                    return answer;
+                return FakeResponse::error(500, QString::fromUtf8(kServerError));
+            });
+    }
+
+    void cleanup()
+    {
+        m_failing.clear();
+        closePopups();
+    }
+
+    void cleanupTestCase() { m_client.reset(); }
+
+    // "Parolamı değiştir" whose answer is lost: the dialog, which has no
+    // list, says the new password may be in force; the same change sent
+    // again is refused for its current password, and the dialog says the
+    // first one most likely went through.
+    void ownPasswordAnswerLost()
+    {
+        QVERIFY(signInAs(QStringLiteral("satis")));
+        show(4);
+        QVERIFY(press(QStringLiteral("openPasswordDialog")));
+        QVERIFY(opened("passwordEditorDialog"));
+        typePasswords("yarnelit-gelistirme", "satis-yeni-parola-2026");
+        const QString path = QStringLiteral("/api/v1/auth/change-password");
+        m_server.server().hangUpOnce("POST", path);
+        QVERIFY(press(QStringLiteral("changePasswordButton")));
+        AccountsController *accounts = backend()->accounts();
+        QTRY_VERIFY(sent("POST", path) == 1 && !accounts->busy());
+        QTRY_VERIFY(!dialogBanner("passwordEditorDialog").isEmpty());
+        const QString lost = dialogBanner("passwordEditorDialog");
+        verifyUnknown(lost);
+        QVERIFY2(
+            lost.contains(QStringLiteral("Yeni parolanız geçerli olabilir")), qPrintable(lost));
+        QVERIFY2(!lost.contains(QStringLiteral("Listeyi")), qPrintable(lost));
+        QCOMPARE(dialogBanner("passwordEditorDialog", "heading"),
+            QStringLiteral("Sonuç henüz doğrulanmadı"));
+        QVERIFY(backend()->session()->authenticated());
+        shot(QStringLiteral("own-password-lost.png"));
+
+        typePasswords("yarnelit-gelistirme", "satis-yeni-parola-2026");
+        QVERIFY(press(QStringLiteral("changePasswordButton")));
+        QTRY_VERIFY(sent("POST", path) == 2 && !accounts->busy());
+        QTRY_VERIFY(
+            dialogBanner("passwordEditorDialog").contains(QStringLiteral("Mevcut parola hatalı.")));
+        const QString refused = dialogBanner("passwordEditorDialog");
+        QVERIFY2(refused.contains(QStringLiteral("yeni parolanız geçerli")), qPrintable(refused));
+        shot(QStringLiteral("own-password-retried.png"));
+        closePopups();
+
+        // The new password is the one in force.
+        QVERIFY(backend()->session()->authenticated());
+        backend()->session()->logout();
+        QTRY_VERIFY(!backend()->session()->authenticated());
+        QString error;
+        QVERIFY2(m_client->signIn(m_server.url(), QStringLiteral("satis"),
+                     QStringLiteral("satis-yeni-parola-2026"), 15000, &error),
+            qPrintable(error));
+        QVERIFY(signInAs(QStringLiteral("yonetici")));
+    }
+
+    // "Yeni hesap" whose answer is lost: the account is looked for, found
+    // in the list read again, and shown there; the editor closes.
+    void newAccountAnswerLost()
+    {
+        show(7);
+        AccountsController *accounts = backend()->accounts();
+        QTRY_VERIFY(!accounts->busy());
+        const QString path = QStringLiteral("/api/v1/users");
+        const int before = sent("POST", path);
+        m_server.server().hangUpOnce("POST", path);
+        createAccount(QStringLiteral("deneme1"));
+        QTRY_VERIFY(sent("POST", path) == before + 1);
+        QTRY_VERIFY(!accounts->busy());
+        const QString said = banner("accountsBanner");
+        QVERIFY2(said.contains(QStringLiteral("deneme1 hesabı oluşturulmuş")), qPrintable(said));
+        QVERIFY2(!said.contains(QStringLiteral("Listeyi kontrol edin")), qPrintable(said));
+        QVERIFY(closed("accountEditor"));
+        QTRY_VERIFY(WalkSupport::shownTexts(*m_client)
+                        .join(QLatin1Char('\n'))
+                        .contains(QStringLiteral("deneme1")));
+        shot(QStringLiteral("new-account-lost.png"));
+    }
+
+    // "Yeni hesap" whose answer is lost and whose list cannot be read right
+    // after: the outcome stays unknown; the same account made again is
+    // looked for first, found, and not made a second time.
+    void newAccountRetriedIsNotMadeTwice()
+    {
+        show(7);
+        AccountsController *accounts = backend()->accounts();
+        QTRY_VERIFY(!accounts->busy());
+        const QString path = QStringLiteral("/api/v1/users");
+        const int before = sent("POST", path);
+        m_server.server().hangUpOnce("POST", path);
+        failOnce("GET", path);
+        createAccount(QStringLiteral("deneme2"));
+        QTRY_VERIFY(sent("POST", path) == before + 1);
+        QTRY_VERIFY(!accounts->busy());
+        QTRY_VERIFY(!banner("accountEditorError").isEmpty());
+        const QString unknown = banner("accountEditorError");
+        verifyUnknown(unknown);
+        QVERIFY2(
+            unknown.contains(QStringLiteral("Hesap oluşturulmuş olabilir")), qPrintable(unknown));
+        shot(QStringLiteral("new-account-unknown.png"));
+
+        // The person sends the same account again.
+        QVERIFY(fill(QStringLiteral("accountPassword"), QStringLiteral("deneme-hesap-parolasi")));
+        QVERIFY(press(QStringLiteral("saveAccountButton")));
+        QVERIFY(opened("accountReviewDialog"));
+        QVERIFY(m_client->press(inPopup("accountReviewDialog", "confirmReviewButton")));
+        QTRY_VERIFY(!accounts->busy());
+        QTRY_VERIFY(
+            banner("accountsBanner").contains(QStringLiteral("deneme2 hesabı oluşturulmuş")));
+        QCOMPARE(sent("POST", path), before + 1);
+        int listed = 0;
+        for (const QVariant &user : accounts->users())
+            listed += user.toMap().value(QStringLiteral("username")) == QStringLiteral("deneme2");
+        QCOMPARE(listed, 1);
+        shot(QStringLiteral("new-account-not-made-twice.png"));
+    }
+
+    // A new revision whose answer was lost, sent again and refused as a
+    // conflict: the earlier send was saved, and the quote shows the saved
+    // revision.
+    void quoteRevisionSavedBeforeTheConflict()
+    {
+        show(8);
+        m_client->page(8)->setProperty("sectionIndex", 1);
+        CommerceController *commerce = backend()->commerce();
+        QTRY_VERIFY(!commerce->busy() && !commerce->quotes().isEmpty());
+        if (shown(QStringLiteral("showQuoteListButton")))
+            QVERIFY(press(QStringLiteral("showQuoteListButton")));
+        const QVariantList rows = commerce->quotes();
+        int row = 0;
+        while (row < rows.size()
+            && rows.at(row).toMap().value(QStringLiteral("id")) != QStringLiteral("tkl-0039"))
+            ++row;
+        QVERIFY(row < rows.size());
+        QVERIFY(press(QStringLiteral("quoteTableOpen%1").arg(row)));
+        QTRY_VERIFY(!commerce->busy()
+            && commerce->quote().value(QStringLiteral("id")) == QStringLiteral("tkl-0039"));
+        QCOMPARE(commerce->quote().value(QStringLiteral("revision")).toInt(), 1);
+        QTRY_COMPARE(shown(QStringLiteral("saveQuoteButton"))->property("text").toString(),
+            QStringLiteral("Yeni sürüm kaydet"));
+
+        const QString path = QStringLiteral("/api/v1/quotes/tkl-0039");
+        m_server.server().hangUpOnce("PATCH", path);
+        QVERIFY(press(QStringLiteral("saveQuoteButton")));
+        QTRY_VERIFY(commerce->pending() && !commerce->busy());
+        QTRY_COMPARE(shown(QStringLiteral("saveQuoteButton"))->property("text").toString(),
+            QStringLiteral("Aynı teklifi yeniden dene"));
+        verifyUnknown(commerce->message());
+        shot(QStringLiteral("quote-revision-held.png"));
+
+        QVERIFY(press(QStringLiteral("saveQuoteButton")));
+        QTRY_VERIFY(sent("PATCH", path) == 2);
+        QTRY_VERIFY(!commerce->pending() && !commerce->busy());
+        QTRY_COMPARE(commerce->quote().value(QStringLiteral("revision")).toInt(), 2);
+        QCOMPARE(commerce->quote().value(QStringLiteral("current_revision")).toInt(), 2);
+        QVERIFY2(commerce->message().startsWith(QStringLiteral("Önceki gönderim kaydedilmiş")),
+            qPrintable(commerce->message()));
+        QVERIFY(!commerce->failed());
+        const QString texts = shownTexts().join(QLatin1Char('\n'));
+        QVERIFY2(texts.contains(QStringLiteral("sürüm 2")), qPrintable(texts));
+        shot(QStringLiteral("quote-revision-saved-before.png"));
+    }
+
+    // A count entry held by a lost answer: its sentence names the buttons
+    // that resend it, each once, and says nothing twice.
+    void countEntryHeld()
+    {
+        const QString path = QStringLiteral("/api/v1/stock-counts/cnt-0007/entries");
+        show(10);
+        CountController *counts = backend()->counts();
+        QTRY_VERIFY(!counts->busy());
+        counts->open(QStringLiteral("cnt-0007"));
+        QTRY_VERIFY(!counts->busy());
+        QQuickItem *lines = shown(QStringLiteral("countLines"));
+        QVERIFY(lines);
+        QQuickItem *line = nullptr;
+        for (int frame = 0; frame < 50 && !line; ++frame) {
+            m_client->settle();
+            QMetaObject::invokeMethod(
+                lines, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, line), Q_ARG(int, 2));
+        }
+        QVERIFY(line);
+        QMetaObject::invokeMethod(line, "clicked");
+        QVERIFY(opened("countLineEditorDialog"));
+        inPopup("countLineEditorDialog", "countQuantity")
+            ->setProperty("text", QStringLiteral("21"));
+        m_server.server().hangUpOnce("POST", path);
+        QVERIFY(m_client->press(inPopup("countLineEditorDialog", "saveCountLineButton")));
+        QTRY_VERIFY(counts->pending() && !counts->busy());
+        QTRY_VERIFY(!dialogBanner("countLineEditorDialog").isEmpty());
+        const QString said = dialogBanner("countLineEditorDialog");
+        verifyUnknown(said);
+        for (const QString &button : { QStringLiteral("Aynı kaydı kontrol et / tekrar dene"),
+                 QStringLiteral("Aynı isteği tekrar dene") })
+            QVERIFY2(said.count(button) == 1, qPrintable(said));
+        QVERIFY2(!said.contains(QStringLiteral("Tekrar dene ")), qPrintable(said));
+        QVERIFY2(said.count(QStringLiteral("tekrar dene")) == 2, qPrintable(said));
+        // Both buttons stand where the person is.
+        QVERIFY(inPopup("countLineEditorDialog", "countLineEditorRetry")->isVisible());
+        QCOMPARE(
+            inPopup("countLineEditorDialog", "countLineEditorRetry")->property("text").toString(),
+            QStringLiteral("Aynı kaydı kontrol et / tekrar dene"));
+        QCOMPARE(m_client->item(QStringLiteral("countsRetryButton"))->property("text").toString(),
+            QStringLiteral("Aynı isteği tekrar dene"));
+        shot(QStringLiteral("count-entry-held.png"));
+
+        QVERIFY(m_client->press(inPopup("countLineEditorDialog", "countLineEditorRetry")));
+        QTRY_VERIFY(!counts->pending() && !counts->busy());
+    }
+
+    // A server error on saves that keep nothing and on a held one: each
+    // says the save may still have been carried out, with what to look at.
+    void serverErrorMayHaveSaved()
+    {
+        // The company settings.
+        show(13);
+        BusinessController *business = backend()->business();
+        QTRY_VERIFY(!business->busy() && !business->company().isEmpty());
+        failOnce("PUT", QStringLiteral("/api/v1/company/settings"));
+        QVERIFY(m_client->press(QStringLiteral("companyNextButton")));
+        QVERIFY(opened("companyReviewDialog"));
+        QVERIFY(m_client->press(QStringLiteral("companyReviewConfirm")));
+        QTRY_VERIFY(business->pending() && !business->busy());
+        QTRY_VERIFY(!banner("companyBanner").isEmpty());
+        const QString said = banner("companyBanner");
+        QVERIFY2(said.startsWith(QString::fromUtf8(kServerError)), qPrintable(said));
+        verifyUnknown(said);
+        shot(QStringLiteral("company-server-error.png"));
+        QVERIFY(m_client->press(QStringLiteral("companyRetry")));
+        QTRY_VERIFY(!business->pending() && !business->busy());
+
+        // A product's change, which keeps nothing: the product list is read
+        // again to show it.
+        show(1);
+        InventoryController *inventory = backend()->inventory();
+        QVERIFY(TestSupport::waitUntil([inventory] { return inventory->products()->count() > 0; }));
+        QVERIFY(QMetaObject::invokeMethod(m_client->window(), "productAction",
+            Q_ARG(QVariant, QStringLiteral("edit")),
+            Q_ARG(QVariant, product(QStringLiteral("prd-nym-3x25")))));
+        QTRY_VERIFY(m_client->page(5)->isVisible());
+        QVERIFY(idle(backend()->packaging()));
+        QVERIFY(fill(QStringLiteral("editName"), QStringLiteral("NYM kablo 3x2,5 mm2 (rulo)")));
+        const QString products = QStringLiteral("/api/v1/products");
+        const int reads = sent("GET", products);
+        failOnce("PATCH", QStringLiteral("/api/v1/products/prd-nym-3x25"));
+        QVERIFY(press(QStringLiteral("saveProductButton")));
+        QTRY_VERIFY(inventory->notificationContext() == QStringLiteral("product-edit")
+            && !inventory->saving());
+        const QString product = inventory->notification();
+        QVERIFY2(product.startsWith(QString::fromUtf8(kServerError)), qPrintable(product));
+        verifyUnknown(product);
+        QVERIFY2(
+            product.contains(QStringLiteral("Ürün listesi yeniden okundu")), qPrintable(product));
+        QTRY_VERIFY(sent("GET", products) > reads);
+        QTRY_VERIFY(shownTexts()
+                        .join(QLatin1Char('\n'))
+                        .contains(QStringLiteral("İşlem yine de kaydedilmiş olabilir")));
+        shot(QStringLiteral("product-server-error.png"));
+    }
+};
+
+QTEST_MAIN(TestOutcomeScreens)
+#include "tst_outcomescreens.moc"
