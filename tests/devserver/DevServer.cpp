@@ -13,6 +13,7 @@
 #include <QJsonDocument>
 #include <QMap>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 namespace {
 
@@ -180,7 +181,9 @@ FakeResponse DevServer::serve(const FakeRequest &request, bool routed)
     bool found = true;
     const auto perform = [&] {
         FakeResponse answer;
-        found = carryOut(oversizes(request) ? unpaged(request) : request, &answer);
+        const FakeRequest asked
+            = m_oversized > 0 && request.method == "GET" ? original(request) : request;
+        found = carryOut(oversizes(asked) ? unpaged(asked) : asked, &answer);
         if (found)
             m_finance.dress(request, &answer);
         return found ? answer : missingAnswer(request);
@@ -281,6 +284,16 @@ FakeRequest DevServer::unpaged(const FakeRequest &request)
     for (const char *key : { "page", "page_number", "page_size" })
         asked.query.removeAllQueryItems(QLatin1String(key));
     asked.query.addQueryItem(QStringLiteral("page_size"), QStringLiteral("100"));
+    return asked;
+}
+
+FakeRequest DevServer::original(const FakeRequest &request)
+{
+    // A copy of an oversized list's row is read as the row it copies: its
+    // card, its file, its lines.
+    static const QRegularExpression copy(QStringLiteral("-copy-[0-9]+(?=/|$)"));
+    FakeRequest asked = request;
+    asked.path.remove(copy);
     return asked;
 }
 

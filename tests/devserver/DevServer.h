@@ -156,6 +156,8 @@ private:
     // answered as: its list from the first row, its page size ignored.
     bool oversizes(const FakeRequest &request) const;
     static FakeRequest unpaged(const FakeRequest &request);
+    // A read of an oversized list's copied row, as a read of the row it copies.
+    static FakeRequest original(const FakeRequest &request);
     // The computed answer to `request`, when one of the computed parts has it.
     bool computed(const FakeRequest &request, FakeResponse *response);
 
