@@ -140,10 +140,11 @@ private slots:
                          "items.0.quantity=1257.500; items.0.stock_state=OK; "
                          "items.0.stock_value_net=23138.00",
                    "/api/v1/reports/movements?" + today
-                       + "&product_id=prd-nym-3x25 | total=2; items.0.movement_type=RECEIPT; "
+                       + "&product_id=prd-nym-3x25 | total=3; items.0.movement_type=RECEIPT; "
                          "items.0.quantity_delta=7.000; items.0.total_cost_net=128.80; "
-                         "items.1.document_no=SAT/2026/0043; "
-                         "summary.0.value=128,80 TRY; summary.2.value=2",
+                         "items.1.document_no=SF-2026-000318; "
+                         "items.2.document_no=SAT/2026/0043; "
+                         "summary.0.value=128,80 TRY; summary.2.value=3",
                };
         QTest::newRow("issue of 2,5 m without a cost")
             << "issue"
@@ -200,7 +201,7 @@ private slots:
                    "/api/v1/reports/sales?" + march
                        + "&product_id=prd-nym-3x25 | total=2; items.0.net_total=1813.50",
                    "/api/v1/reports/movements?" + today
-                       + "&product_id=prd-nym-3x25 | total=2; items.0.movement_type=SALE; "
+                       + "&product_id=prd-nym-3x25 | total=3; items.0.movement_type=SALE; "
                          "items.0.quantity_delta=-40.000; items.0.total_cost_net=-736.00",
                };
     }

@@ -522,8 +522,8 @@ private slots:
                 "Dönemde hareketsiz 0" }));
         QCOMPARE(cards(m_calls.get(QStringLiteral("/api/v1/reports/movements?end_date=2026-03-05"
                                                   "&start_date=2026-03-01&page=1"))),
-            QStringList({ "Giriş maliyeti 5.100,00 TRY", "Çıkış maliyeti 15.030,00 TRY",
-                "Hareket sayısı 5", "Net maliyet değişimi -9.930,00 TRY" }));
+            QStringList({ "Giriş maliyeti 21.268,00 TRY", "Çıkış maliyeti 18.491,00 TRY",
+                "Hareket sayısı 12", "Net maliyet değişimi 2.777,00 TRY" }));
     }
 
     // Cards written in the run are listed where their state puts them and
