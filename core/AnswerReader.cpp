@@ -52,22 +52,38 @@ QJsonArray records(const QJsonArray &values)
     return kept;
 }
 
-std::optional<ListEnvelope> envelope(const QJsonValue &data)
+std::optional<ListEnvelope> envelope(const QJsonValue &data, int pageSize)
 {
     if (!fits(data, Shape::Envelope))
         return std::nullopt;
     ListEnvelope page = ListEnvelope::fromJson(data);
-    const qsizetype received = page.items.size();
-    page.items = records(page.items);
+    const QJsonArray received = page.items;
+    qsizetype recordCount = 0;
+    if (pageSize > 0) {
+        // Only the page's records are copied; the others are only counted.
+        QJsonArray kept;
+        for (const QJsonValue &value : received) {
+            if (!value.isObject())
+                continue;
+            ++recordCount;
+            if (kept.size() < pageSize)
+                kept.append(value);
+        }
+        page.items = kept;
+    } else {
+        page.items = records(received);
+        recordCount = page.items.size();
+    }
     // Rows that are no records are not shown, and not counted either.
-    const qsizetype dropped = received - page.items.size();
-    page.total = int(std::max<qint64>(qint64(page.total) - dropped, page.items.size()));
+    const qsizetype dropped = received.size() - recordCount;
+    page.total = int(std::max<qint64>(qint64(page.total) - dropped, recordCount));
+    page.sent = recordCount > page.items.size() ? int(recordCount) : 0;
     return page;
 }
 
-std::optional<QJsonObject> envelopeObject(const QJsonValue &data)
+std::optional<QJsonObject> envelopeObject(const QJsonValue &data, int pageSize)
 {
-    const std::optional<ListEnvelope> page = envelope(data);
+    const std::optional<ListEnvelope> page = envelope(data, pageSize);
     if (!page)
         return std::nullopt;
     QJsonObject object = data.toObject();

@@ -38,10 +38,17 @@ QJsonArray records(const QJsonArray &values);
 // records and is never smaller than the records received, so a count never
 // disagrees with the rows shown. Nothing when `data` is not an object or its
 // "items" is not an array.
-std::optional<ListEnvelope> envelope(const QJsonValue &data);
+//
+// A list keeps the page it asked for: with a `pageSize` above 0, only the
+// first `pageSize` records are kept and `sent` tells how many came, so that
+// an answer far larger than its page (a server that ignores the page size)
+// costs no more than the page, however its rows are shown afterwards. A list
+// that is not paged passes 0 and keeps every record.
+std::optional<ListEnvelope> envelope(const QJsonValue &data, int pageSize);
 // The whole paged answer, for screens that read more of it than the list:
-// its "items" and "total" replaced by those of `envelope`.
-std::optional<QJsonObject> envelopeObject(const QJsonValue &data);
+// its "items" and "total" replaced by those of `envelope`, every other key
+// as it came.
+std::optional<QJsonObject> envelopeObject(const QJsonValue &data, int pageSize);
 // A decimal string as the server writes amounts ("12.50", "-3", "0"), or
 // nothing for anything else, numbers included: amounts never pass through a
 // binary floating point.

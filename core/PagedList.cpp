@@ -14,9 +14,10 @@ QString PagedList::begin(const QString &search, int requested)
 
 int PagedList::accept(const QJsonValue &data, int pageSize)
 {
-    const ListEnvelope envelope = AnswerReader::envelope(data).value_or(ListEnvelope());
+    const ListEnvelope envelope = AnswerReader::envelope(data, pageSize).value_or(ListEnvelope());
     items = envelope.items.toVariantList();
     total = envelope.total;
+    sent = envelope.sent;
     query.answered();
     const int pages = ListEnvelope::pageCount(total, pageSize);
     return pages < page ? pages : 0;
@@ -24,8 +25,10 @@ int PagedList::accept(const QJsonValue &data, int pageSize)
 
 void PagedList::fail()
 {
-    if (!query.fail())
+    if (!query.fail()) {
         items.clear();
+        sent = 0;
+    }
 }
 
 void PagedList::clear()
@@ -33,5 +36,6 @@ void PagedList::clear()
     items.clear();
     page = 1;
     total = 0;
+    sent = 0;
     query.clear();
 }

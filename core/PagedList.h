@@ -14,14 +14,17 @@ struct PagedList
     int page = 1;
     int total = 0;
     int generation = 0;
+    // The records the server sent for the page when they were more than
+    // the page holds (`items` keeps the page's first); 0 otherwise.
+    int sent = 0;
     // The query the items answer.
     ListQuery query;
 
     // Starts a request for `page` (at least 1): raises the generation and
     // returns the query "search=…&page=…".
     QString begin(const QString &search, int page);
-    // Takes a list answer; returns the last page when the current one now
-    // lies past it, else 0.
+    // Takes a list answer, at most `pageSize` of its records; returns the
+    // last page when the current one now lies past it, else 0.
     int accept(const QJsonValue &data, int pageSize);
     // The read asked last failed: the items of another query go; the total
     // known stays for the pager.

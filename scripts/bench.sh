@@ -1,7 +1,10 @@
 #!/bin/sh
 # The performance bench: builds the client, a bare Qt Quick window and the
 # bench in Release, then measures them side by side against the development
-# server, all with only the loopback interface, and prints one table.
+# server, all with only the loopback interface, and prints one table. One
+# row shows a customer list that the server answers with 20 000 rows, on two
+# cores: the longest the window stops answering while it shows the list,
+# reads it again and opens a customer's "Ayrıntı".
 #
 #   scripts/bench.sh [--runs N] [--per-page] [--short] [--build DIR] [--no-build]
 #
@@ -40,5 +43,5 @@ type=$(sed -n 's/^CMAKE_BUILD_TYPE:STRING=//p' "$build/CMakeCache.txt")
 
 # shellcheck disable=SC2086
 exec sh "$root/scripts/with-devserver.sh" --build "$build" -- \
-  sh -c 'exec "$0" --server "$YARNELIT_SERVER_URL" --runs "$1" $2' \
-  "$build/tests/bench/yarnelit-bench" "$runs" "$options"
+  sh -c 'exec "$0" --server "$YARNELIT_SERVER_URL" --devserver "$1" --runs "$2" $3' \
+  "$build/tests/bench/yarnelit-bench" "$build/tests/devserver/yarnelit-devserver" "$runs" "$options"

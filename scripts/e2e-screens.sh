@@ -5,17 +5,19 @@
 # when the development server had no answer for a request of the walk.
 #
 #   scripts/e2e-screens.sh [--build DIR] [--out DIR] [--username NAME] [--password TEXT]
-#                          [--walker PROGRAM] [--hostile] [-- WALKER OPTIONS…]
+#                          [--walker PROGRAM] [--hostile] [--oversized ROWS] [-- WALKER OPTIONS…]
 #
 # DIR defaults: build/ and build/e2e-screens/. The programs must be built
 # (cmake --build build). Settings go to a temporary folder, never to yours.
 # --walker names another walker of build/tests/devserver that takes the same
 # options (scripts/stress-walk.sh uses it); options after "--" go to it.
 # --hostile walks the hostile fixture set of the development server (long
-# names with "&", markup and right-to-left marks, 15-digit figures). Every
-# picture is checked for texts that are cut, overlap, lie outside the window
-# or are too faint to read, tables that show less than a row, controls cut by
-# their view or under its scroll bar, and figures cut short (the fit check).
+# names with "&", markup and right-to-left marks, 15-digit figures).
+# --oversized ROWS walks a development server that answers every paged list
+# with ROWS rows, whatever page size was asked for. Every picture is checked
+# for texts that are cut, overlap, lie outside the window or are too faint to
+# read, tables that show less than a row, controls cut by their view or under
+# its scroll bar, and figures cut short (the fit check).
 # The walk shows every page at 1280×820, 1920×1080, 1400×900, 800×600 and
 # 360×480, views that scroll sideways also at their ends; the
 # display is 1920×1200 so that the largest fits.
@@ -28,6 +30,7 @@ username="yonetici"
 password="yarnelit-gelistirme"
 program="yarnelit-e2e-screens"
 hostile=""
+oversized=""
 
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -37,6 +40,7 @@ while [ $# -gt 0 ]; do
     --password) password=$2; shift 2 ;;
     --walker) program=$2; shift 2 ;;
     --hostile) hostile=--hostile; shift ;;
+    --oversized) oversized="--oversized $2"; shift 2 ;;
     --) shift; break ;;
     *) echo "unknown argument: $1" >&2; exit 2 ;;
   esac
@@ -55,7 +59,7 @@ status=0
 # started inside one would see no other display's socket there and could take
 # over the socket file of a display that a client elsewhere still uses.
 sh "$root/scripts/xvfb.sh" --screen 1920x1200x24 sh "$root/scripts/with-devserver.sh" --build "$build" \
-  --log "$out/devserver.log" $hostile -- \
+  --log "$out/devserver.log" $hostile $oversized -- \
   sh -c 'user=$1 secret=$2 pictures=$3; shift 3
          QT_QPA_PLATFORM=xcb exec "$0" --server "$YARNELIT_SERVER_URL" \
            --username "$user" --password "$secret" --out "$pictures" "$@"' \

@@ -8,8 +8,11 @@
 # up; warnings about layouts or null items are printed.
 #
 #   scripts/stress-walk.sh [--build DIR] [--out DIR] [--username NAME] [--password TEXT]
-#                          [--hostile] [-- --rounds N --slot N…]
+#                          [--hostile] [--oversized ROWS] [-- --rounds N --slot N…]
 #
+# --oversized ROWS: every paged list of the development server answers with
+# ROWS rows, whatever page size was asked for, as a server that ignores it
+# would.
 # DIR defaults: build/ and build/stress-walk/ (a picture of every stop, wide
 # and narrow). Build first: cmake --build build --target yarnelit-stress-walk
 # yarnelit-devserver.
@@ -21,6 +24,7 @@ out=""
 username="yonetici"
 password="yarnelit-gelistirme"
 hostile=""
+oversized=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --build) build=$2; shift 2 ;;
@@ -28,10 +32,11 @@ while [ $# -gt 0 ]; do
     --username) username=$2; shift 2 ;;
     --password) password=$2; shift 2 ;;
     --hostile) hostile=--hostile; shift ;;
+    --oversized) oversized="--oversized $2"; shift 2 ;;
     --) break ;;
     *) echo "unknown argument: $1" >&2; exit 2 ;;
   esac
 done
 [ -n "$out" ] || out="$build/stress-walk"
 exec sh "$root/scripts/e2e-screens.sh" --build "$build" --out "$out" \
-  --username "$username" --password "$password" --walker yarnelit-stress-walk $hostile "$@"
+  --username "$username" --password "$password" --walker yarnelit-stress-walk $hostile $oversized "$@"

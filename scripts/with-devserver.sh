@@ -4,7 +4,7 @@
 # temporary folder, removed afterwards). The command finds the server's
 # address in YARNELIT_SERVER_URL; the server stops when the command ends.
 #
-#   scripts/with-devserver.sh [--build DIR] [--log FILE] [--choose-server] [--business-clock] [--hostile] [--wrong-types] -- COMMAND [ARGUMENTS…]
+#   scripts/with-devserver.sh [--build DIR] [--log FILE] [--choose-server] [--business-clock] [--hostile] [--wrong-types] [--oversized ROWS] -- COMMAND [ARGUMENTS…]
 #
 # --build DIR      the build tree that holds tests/devserver/yarnelit-devserver (default build/)
 # --log FILE       the server's output (default: a file in the temporary folder)
@@ -17,6 +17,8 @@
 #                  and right-to-left marks, 15-digit figures)
 # --wrong-types    answer every write as a proxy that types every value
 #                  wrongly would, after carrying it out
+# --oversized ROWS answer every paged list with ROWS rows, whatever page size
+#                  was asked for, as a server that ignores it would
 set -eu
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -26,6 +28,7 @@ choose=0
 clock=0
 hostile=""
 wrongtypes=""
+oversized=""
 inside=0
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -35,6 +38,7 @@ while [ $# -gt 0 ]; do
     --business-clock) clock=1; shift ;;
     --hostile) hostile=--hostile; shift ;;
     --wrong-types) wrongtypes=--wrong-types; shift ;;
+    --oversized) oversized="--oversized $2"; shift 2 ;;
     --inside-namespace) inside=1; shift ;;
     --) shift; break ;;
     *) echo "unknown argument: $1" >&2; exit 2 ;;
@@ -50,7 +54,7 @@ fi
 
 if [ "$inside" -eq 0 ]; then
   set -- --build "$build" --log "$log" $([ "$choose" -eq 1 ] && echo --choose-server) \
-    $([ "$clock" -eq 1 ] && echo --business-clock) $hostile $wrongtypes \
+    $([ "$clock" -eq 1 ] && echo --business-clock) $hostile $wrongtypes $oversized \
     --inside-namespace -- "$@"
   exec sh "$here/loopback.sh" sh "$0" "$@"
 fi
@@ -81,7 +85,7 @@ if [ -z "${XDG_RUNTIME_DIR:-}" ] || [ ! -d "$XDG_RUNTIME_DIR" ]; then
 fi
 [ -n "$log" ] || log="$work/devserver.log"
 
-"$devserver" --port-file "$work/port" $hostile $wrongtypes >"$log" 2>&1 &
+"$devserver" --port-file "$work/port" $hostile $wrongtypes $oversized >"$log" 2>&1 &
 server_pid=$!
 tries=0
 while [ ! -s "$work/port" ]; do

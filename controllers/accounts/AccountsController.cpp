@@ -165,7 +165,7 @@ void AccountsController::handleList(const ApiResult &result)
     State next = m_state;
     next.busy = false;
     if (result.ok) {
-        const ListEnvelope envelope = *AnswerReader::envelope(result.data);
+        const ListEnvelope envelope = *AnswerReader::envelope(result.data, PageSize);
         next.users = envelope.items.toVariantList();
         next.total = envelope.total;
         m_listQuery.answered();
@@ -261,7 +261,7 @@ void AccountsController::lookFor(
                 found(std::nullopt, result.message);
                 return;
             }
-            const QJsonArray items = AnswerReader::envelope(result.data)->items;
+            const QJsonArray items = AnswerReader::envelope(result.data, PageSize)->items;
             const bool listed = std::any_of(
                 items.begin(), items.end(), [&](const QJsonValue &item) {
                     return item.toObject().value(QLatin1String("username")) == QJsonValue(username);

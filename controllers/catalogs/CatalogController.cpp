@@ -134,16 +134,15 @@ CatalogController::CatalogController(ApiClient *api, SessionManager *session, QO
 
 QVariantMap CatalogController::boundedPage(const QJsonValue &reply)
 {
-    const std::optional<QJsonObject> envelope = AnswerReader::envelopeObject(reply);
+    // At most the rows of the page the answer says it served, read before
+    // any row is taken.
+    const QVariantMap stated { { QStringLiteral("page_size"),
+        reply.toObject().value(QLatin1String("page_size")).toVariant() } };
+    const int limit = qBound(1, pageSizeOf(stated), MaxPageSize);
+    const std::optional<QJsonObject> envelope = AnswerReader::envelopeObject(reply, limit);
     if (!envelope)
         return reply.toObject().toVariantMap();
-    QVariantMap page = envelope->toVariantMap();
-    const int limit = qBound(1, pageSizeOf(page), MaxPageSize);
-    QVariantList items = page.value(QStringLiteral("items")).toList();
-    if (items.size() > limit)
-        items.resize(limit);
-    page.insert(QStringLiteral("items"), items);
-    return page;
+    return envelope->toVariantMap();
 }
 
 bool CatalogController::signedIn() const

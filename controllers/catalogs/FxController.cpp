@@ -23,6 +23,9 @@ const QString kPricesUpdated = QStringLiteral("%1 ürünün fiyatı güncellendi
 
 const QString kPrices = QStringLiteral("/api/v1/fx/prices/");
 
+// Rows of a plan page.
+constexpr int kPlanPageSize = 20;
+
 // The reads whose failure a good answer of the same read takes away.
 const QString kBasisRead = QStringLiteral("basis");
 const QString kPlanRead = QStringLiteral("plan");
@@ -229,8 +232,13 @@ void FxController::loadPlanPage(int page)
             const ApiResult result = AnswerReader::checked(answer, AnswerReader::Shape::Object);
             m_busy = false;
             readAnswered(result, kPlanRead);
-            if (result.ok)
-                m_plan = result.data.toObject().toVariantMap();
+            if (result.ok) {
+                // A page of the plan keeps at most its 20 rows.
+                const QJsonObject page = result.data.toObject();
+                m_plan = AnswerReader::envelopeObject(page, kPlanPageSize)
+                             .value_or(page)
+                             .toVariantMap();
+            }
             emit changed();
         });
 }

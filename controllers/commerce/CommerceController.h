@@ -46,6 +46,10 @@ class CommerceController : public AreaController
     // included): only then may a page say the list is empty.
     Q_PROPERTY(bool customersRead READ customersRead NOTIFY changed)
     Q_PROPERTY(bool quotesRead READ quotesRead NOTIFY changed)
+    // The rows the server sent for the page shown when it sent more than the
+    // page holds (the lists keep only the page); 0 otherwise.
+    Q_PROPERTY(int customersSent READ customersSent NOTIFY changed)
+    Q_PROPERTY(int quotesSent READ quotesSent NOTIFY changed)
 
 public:
     static constexpr int MaxLines = 100;
@@ -71,6 +75,8 @@ public:
     int quotePages() const;
     bool customersRead() const { return m_customers.query.read(); }
     bool quotesRead() const { return m_quotes.query.read(); }
+    int customersSent() const { return m_customers.sent; }
+    int quotesSent() const { return m_quotes.sent; }
 
     // Customer cards. An empty activity lists active and archived cards.
     // Shown again after its last read failed, the list "customers" or

@@ -41,6 +41,10 @@ class PurchaseController : public AreaController
     // included): only then may a page say the list is empty.
     Q_PROPERTY(bool suppliersRead READ suppliersRead NOTIFY changed)
     Q_PROPERTY(bool receiptsRead READ receiptsRead NOTIFY changed)
+    // The rows the server sent for the page shown when it sent more than the
+    // page holds (the lists keep only the page); 0 otherwise.
+    Q_PROPERTY(int suppliersSent READ suppliersSent NOTIFY changed)
+    Q_PROPERTY(int receiptsSent READ receiptsSent NOTIFY changed)
 
 public:
     static constexpr int MaxLines = 100;
@@ -62,6 +66,8 @@ public:
     int receiptPages() const;
     bool suppliersRead() const { return m_suppliers.query.read(); }
     bool receiptsRead() const { return m_receipts.query.read(); }
+    int suppliersSent() const { return m_suppliers.sent; }
+    int receiptsSent() const { return m_receipts.sent; }
 
     // Supplier cards. An empty activity lists active and archived cards.
     // Shown again after its last read failed, the list "suppliers" or

@@ -145,7 +145,7 @@ void CountController::readList(int page)
             const ApiResult result = AnswerReader::checked(reply, AnswerReader::Shape::Envelope);
             finish(result);
             if (result.ok) {
-                const ListEnvelope page = *AnswerReader::envelope(result.data);
+                const ListEnvelope page = *AnswerReader::envelope(result.data, PageSize);
                 m_documents = page.items.toVariantList();
                 m_total = page.total;
             }

@@ -72,11 +72,9 @@ QString newKey()
 
 QVariantList firstItems(const QJsonObject &answer)
 {
-    QVariantList items
-        = AnswerReader::records(answer.value(QLatin1String("items")).toArray()).toVariantList();
-    if (items.size() > DocumentsController::PageSize)
-        items.resize(DocumentsController::PageSize);
-    return items;
+    return AnswerReader::envelope(answer, DocumentsController::PageSize)
+        .value_or(ListEnvelope())
+        .items.toVariantList();
 }
 
 // The first `MaxSearchLength` characters, never half of a surrogate pair.
@@ -171,11 +169,7 @@ void DocumentsController::load(const QString &query, const QString &kind, int pa
     call(
         "GET", path, QJsonObject(),
         [this](const QJsonObject &answer) {
-            m_listing = answer.toVariantMap();
-            const QVariantList rows = firstItems(answer);
-            m_listing.insert(QStringLiteral("items"), rows);
-            const int total = AnswerReader::envelope(answer).value_or(ListEnvelope()).total;
-            m_listing.insert(QStringLiteral("total"), qMax(total, int(rows.size())));
+            m_listing = AnswerReader::envelopeObject(answer, PageSize)->toVariantMap();
             m_listingQuery.answered();
         },
         [this, generation] { return generation == m_listGeneration; },

@@ -85,12 +85,10 @@ bool isRecordId(const QString &text)
 
 QVariantMap bounded(const QJsonObject &answer)
 {
-    const ListEnvelope envelope = AnswerReader::envelope(answer).value_or(ListEnvelope());
-    QJsonArray items = envelope.items;
-    while (items.size() > PageSize)
-        items.removeLast();
+    const ListEnvelope envelope
+        = AnswerReader::envelope(answer, PageSize).value_or(ListEnvelope());
     QJsonObject stored = answer;
-    stored.insert(QLatin1String("items"), items);
+    stored.insert(QLatin1String("items"), envelope.items);
     stored.insert(QLatin1String("total"), envelope.total);
     stored.insert(QLatin1String("pages"), ListEnvelope::pageCount(envelope.total, PageSize));
     if (!stored.contains(QLatin1String("page")))

@@ -47,12 +47,10 @@ QString listQuery(const QVariantMap &filters, int page)
 // A list answer with its "items" cut to one page; every other key as sent.
 QVariantMap onePage(const QJsonObject &answer)
 {
-    const ListEnvelope page = AnswerReader::envelope(answer).value_or(ListEnvelope());
-    QJsonArray items = page.items;
-    while (items.size() > FinanceController::PageSize)
-        items.removeLast();
+    const ListEnvelope page
+        = AnswerReader::envelope(answer, FinanceController::PageSize).value_or(ListEnvelope());
     QJsonObject stored = answer;
-    stored.insert(QLatin1String("items"), items);
+    stored.insert(QLatin1String("items"), page.items);
     stored.insert(QLatin1String("total"), page.total);
     return stored.toVariantMap();
 }

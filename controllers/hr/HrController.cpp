@@ -20,6 +20,7 @@ const QString kRetryAdvice
     = QStringLiteral(" Aynı isteği tekrar dene ile tamamlayın; yeni kayıt girmeyin.");
 // Rows a page when the answer does not say.
 constexpr int kDefaultPageSize = 20;
+constexpr int kLargestPage = 100;
 
 // "<path>/<segment><suffix>" for an id that can stand as one path segment, else "".
 QString withSegment(const QString &path, const QString &id, const QString &suffix = QString())
@@ -121,13 +122,16 @@ void HrController::readPage(
         channel, query,
         [this, channel, target](const QJsonObject &answer) {
             m_listQueries[channel].answered();
-            const ListEnvelope envelope = *AnswerReader::envelope(answer);
+            const int pageSize = ListEnvelope::wholeNumber(answer.value(QLatin1String("page_size")))
+                                     .value_or(kDefaultPageSize);
+            // At most the page the server says it served, and never more
+            // than the largest page a list shows.
+            const ListEnvelope envelope
+                = *AnswerReader::envelope(answer, qBound(1, pageSize, kLargestPage));
             if (target)
                 *target = envelope.items.toVariantList();
             else
                 m_statement = statementOf(answer, envelope);
-            const int pageSize = ListEnvelope::wholeNumber(answer.value(QLatin1String("page_size")))
-                                     .value_or(kDefaultPageSize);
             m_pagination.insert(channel + QStringLiteral("Page"), envelope.page.value_or(1));
             m_pagination.insert(channel + QStringLiteral("Total"), envelope.total);
             m_pagination.insert(channel + QStringLiteral("Pages"),
@@ -296,7 +300,7 @@ void HrController::lookUpAssignment()
         kBase + QStringLiteral("/assignments?employee_id=") + ApiPath::queryValue(employeeId())
             + QStringLiteral("&job_id=") + ApiPath::queryValue(jobId()),
         [this](const QJsonObject &answer) {
-            m_assignment = AnswerReader::envelope(answer)->items.at(0).toObject().toVariantMap();
+            m_assignment = AnswerReader::envelope(answer, 1)->items.at(0).toObject().toVariantMap();
             emit assignmentLoaded();
         },
         AnswerReader::Shape::Envelope);

@@ -134,15 +134,19 @@ ApiResult checkedReference(const ApiResult &reply, int step)
     return result;
 }
 
-// The answer's records as variants (objects become maps); an answer of
-// another shape gives an empty list.
+// The answer's records as variants (objects become maps), at most the page
+// asked for of a paged answer; an answer of another shape gives an empty
+// list.
 QVariantList records(const QJsonValue &data, bool envelope)
 {
-    const QJsonValue list = envelope ? data.toObject().value(QLatin1String("items")) : data;
+    if (envelope)
+        return AnswerReader::envelope(data, InventoryController::ListPageSize)
+            .value_or(ListEnvelope())
+            .items.toVariantList();
     QVariantList out;
-    if (!list.isArray())
+    if (!data.isArray())
         return out;
-    const QJsonArray array = AnswerReader::records(list.toArray());
+    const QJsonArray array = AnswerReader::records(data.toArray());
     out.reserve(array.size());
     for (const QJsonValue &value : array)
         out.append(value.toVariant());
@@ -546,7 +550,7 @@ void InventoryController::loadProducts()
             failProducts(result.message);
             return;
         }
-        const ListEnvelope page = *AnswerReader::envelope(result.data);
+        const ListEnvelope page = *AnswerReader::envelope(result.data, m_productsPageSize);
         m_productsTotal = page.total;
         const int pages = productsPages();
         if (m_productsPage > pages) {
@@ -555,15 +559,16 @@ void InventoryController::loadProducts()
             loadProducts();
             return;
         }
-        loadBalances(1, generation, maps(page.items), {});
+        loadBalances(1, generation, maps(page.items), {}, page.sent);
     });
 }
 
 void InventoryController::loadBalances(int chunk, int generation, const QList<QVariantMap> &rows,
-    const QHash<QString, QString> &balances)
+    const QHash<QString, QString> &balances, int sent)
 {
     if (rows.isEmpty()) {
         m_products.replace({});
+        m_productsSent = 0;
         m_productsQuery.answered();
         m_productsBusy = false;
         readSucceeded(kProductsContext);
@@ -580,7 +585,7 @@ void InventoryController::loadBalances(int chunk, int generation, const QList<QV
         query.append(
             { QStringLiteral("product_ids"), rows.at(i).value(QStringLiteral("id")).toString() });
     requestForView("GET", queryPath(QStringLiteral("/api/v1/stock/balances"), query), QJsonObject(),
-        this, [this, chunk, generation, rows, balances, end](const ApiResult &reply) {
+        this, [this, chunk, generation, rows, balances, end, sent](const ApiResult &reply) {
             const ApiResult result = AnswerReader::checked(reply, AnswerReader::Shape::Envelope);
             if (generation != m_productsGeneration)
                 return;
@@ -589,7 +594,9 @@ void InventoryController::loadBalances(int chunk, int generation, const QList<QV
                 return;
             }
             QHash<QString, QString> gathered = balances;
-            const ListEnvelope page = *AnswerReader::envelope(result.data);
+            // No page to show: every balance that came is looked at, so that
+            // each product of the chunk finds its own wherever it stands.
+            const ListEnvelope page = *AnswerReader::envelope(result.data, 0);
             for (const QJsonValue &item : page.items) {
                 const QJsonObject balance = item.toObject();
                 // A quantity that is no decimal string is shown as missing.
@@ -598,7 +605,7 @@ void InventoryController::loadBalances(int chunk, int generation, const QList<QV
                         .value_or(QString()));
             }
             if (rows.size() > end) {
-                loadBalances(chunk + 1, generation, rows, gathered);
+                loadBalances(chunk + 1, generation, rows, gathered, sent);
                 return;
             }
             QList<QVariantMap> completed;
@@ -606,6 +613,7 @@ void InventoryController::loadBalances(int chunk, int generation, const QList<QV
             for (const QVariantMap &row : rows)
                 completed.append(completedProduct(row, gathered, m_units, m_categories));
             m_products.replace(completed);
+            m_productsSent = sent;
             m_productsQuery.answered();
             m_productsBusy = false;
             readSucceeded(kProductsContext);
@@ -618,8 +626,10 @@ void InventoryController::failProducts(const QString &message)
     // The rows of the same query stay, with the message; those of another
     // search, page or code are not shown under it. The balances of a page
     // half read are never shown.
-    if (!m_productsQuery.fail())
+    if (!m_productsQuery.fail()) {
         m_products.replace({});
+        m_productsSent = 0;
+    }
     m_productsBusy = false;
     notify(message, true, kProductsContext);
 }
@@ -734,7 +744,7 @@ void InventoryController::loadHistory()
             return;
         }
         // The page as the server answers it, even past a total that shrank.
-        const ListEnvelope page = *AnswerReader::envelope(result.data);
+        const ListEnvelope page = *AnswerReader::envelope(result.data, ListPageSize);
         m_historyTotal = page.total;
         QList<QVariantMap> rows = maps(page.items);
         for (QVariantMap &row : rows)
@@ -943,7 +953,7 @@ void InventoryController::readProduct(const QString &id)
                 emit productRead(id, {}, result.message);
                 return;
             }
-            const ListEnvelope page = *AnswerReader::envelope(result.data);
+            const ListEnvelope page = *AnswerReader::envelope(result.data, ListPageSize);
             for (const QJsonValue &item : page.items) {
                 const QJsonObject product = item.toObject();
                 if (textOf(product.value(QLatin1String("id"))) == id) {
@@ -1035,6 +1045,7 @@ void InventoryController::reset()
     m_productsPage = 1;
     m_historyPage = 1;
     m_productsTotal = 0;
+    m_productsSent = 0;
     m_historyTotal = 0;
     setNotification(QString(), false, kInventoryContext);
     emit stateChanged();

@@ -66,6 +66,9 @@ class InventoryController : public QObject
     // Both wait on the reference data, and are not read before they are in.
     Q_PROPERTY(bool productsRead READ productsRead NOTIFY stateChanged)
     Q_PROPERTY(bool historyRead READ historyRead NOTIFY stateChanged)
+    // The products the server sent for the page shown when it sent more than
+    // the page holds (the list keeps only the page); 0 otherwise.
+    Q_PROPERTY(int productsSent READ productsSent NOTIFY stateChanged)
     // The notification tells why the reference data, which every page of its
     // context waits on, could not be read: each of those pages shows it,
     // whichever page was open when the read failed.
@@ -128,6 +131,7 @@ public:
     bool historyFailed() const { return m_historyQuery.failed(); }
     bool productsRead() const { return m_productsQuery.read(); }
     bool historyRead() const { return m_historyQuery.read(); }
+    int productsSent() const { return m_productsSent; }
     bool notificationShared() const { return m_notificationShared; }
     QString referenceError() const { return m_referenceError; }
     bool productPending() const { return !m_heldProduct.isEmpty(); }
@@ -218,8 +222,10 @@ private:
     void finishReference();
     void resumeDeferredReload();
     void loadProducts();
+    // `sent`: the products the server sent for the page when they were more
+    // than the page, of which `rows` holds the page.
     void loadBalances(int chunk, int generation, const QList<QVariantMap> &rows,
-        const QHash<QString, QString> &balances);
+        const QHash<QString, QString> &balances, int sent);
     void failProducts(const QString &message);
     // The editor's values as a product body: trimmed codes and name, decimals
     // with a point, blanks that the server stores as null.
@@ -263,6 +269,7 @@ private:
     RequestOwners m_owners;
     int m_productsPage = 1;
     int m_productsTotal = 0;
+    int m_productsSent = 0;
     QString m_productSearch;
     bool m_includeInactive = false;
     int m_productsPageSize = ListPageSize;

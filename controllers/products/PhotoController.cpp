@@ -18,6 +18,8 @@ namespace {
 const QString kProducts = QStringLiteral("/api/v1/products/");
 const QString kSettingsPath = QStringLiteral("/api/v1/photo-search/settings");
 const QString kImport = QStringLiteral("/api/v1/photo-import/");
+// Rows of a page of an imported batch.
+constexpr int kBatchPageSize = 20;
 const QByteArray kJson = QByteArrayLiteral("application/json");
 const QByteArray kJpeg = QByteArrayLiteral("image/jpeg");
 
@@ -248,7 +250,7 @@ void PhotoController::loadGallery(bool archived, int page)
             return;
         m_busy = false;
         if (outcome.ok) {
-            m_gallery = AnswerReader::envelopeObject(outcome.data)->toVariantMap();
+            m_gallery = AnswerReader::envelopeObject(outcome.data, GalleryThumbnails)->toVariantMap();
             m_galleryQuery.answered();
             readSucceeded(QStringLiteral("gallery"), outcome);
             loadThumbnails();
@@ -581,7 +583,11 @@ void PhotoController::loadBatchPage(int page)
                 return;
             m_busy = false;
             if (outcome.ok) {
-                m_batch = outcome.data.toObject().toVariantMap();
+                // A page of the batch keeps at most its rows.
+                const QJsonObject page = outcome.data.toObject();
+                m_batch = AnswerReader::envelopeObject(page, kBatchPageSize)
+                              .value_or(page)
+                              .toVariantMap();
                 readSucceeded(QStringLiteral("batch"), outcome);
             } else {
                 readFailed(QStringLiteral("batch"), outcome);

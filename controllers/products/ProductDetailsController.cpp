@@ -8,7 +8,6 @@
 #include "ServerDiscovery.h"
 #include "SessionManager.h"
 
-#include <QJsonArray>
 #include <QJsonObject>
 
 namespace {
@@ -17,7 +16,6 @@ const QString kStock = QStringLiteral("stock");
 const QString kMonth = QStringLiteral("month");
 const QString kYear = QStringLiteral("year");
 const QString kPage = QStringLiteral("page");
-const QString kItems = QStringLiteral("items");
 const QString kGated
     = QStringLiteral("Alış ve tedarikçi kayıtları için yönetim yetkisi gereklidir.");
 
@@ -227,14 +225,7 @@ void ProductDetailsController::handleListing(const ApiResult &outcome, int page)
     m_listingBusy = false;
     if (outcome.ok) {
         m_listingQuery.answered();
-        const QJsonObject answer = outcome.data.toObject();
-        const ListEnvelope envelope = *AnswerReader::envelope(answer);
-        QJsonArray items = envelope.items;
-        while (items.size() > PageSize)
-            items.removeLast();
-        m_listing = answer.toVariantMap();
-        m_listing.insert(kItems, items.toVariantList());
-        m_listing.insert(QStringLiteral("total"), envelope.total);
+        m_listing = AnswerReader::envelopeObject(outcome.data, PageSize)->toVariantMap();
     } else {
         // The rows of another section, filter or page are not shown under it.
         if (!m_listingQuery.fail())

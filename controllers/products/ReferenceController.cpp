@@ -78,10 +78,8 @@ void ReferenceController::handleList(const ApiResult &outcome)
 {
     m_busy = false;
     if (outcome.ok) {
-        const ListEnvelope envelope = *AnswerReader::envelope(outcome.data);
-        m_rows.clear();
-        for (qsizetype i = 0; i < qMin<qsizetype>(envelope.items.size(), PageSize); ++i)
-            m_rows.append(envelope.items.at(i).toVariant());
+        const ListEnvelope envelope = *AnswerReader::envelope(outcome.data, PageSize);
+        m_rows = envelope.items.toVariantList();
         m_total = envelope.total;
         m_query.answered();
     } else {

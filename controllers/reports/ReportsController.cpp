@@ -190,12 +190,8 @@ void ReportsController::handleReport(const ApiResult &result)
         fail(result.message);
         return;
     }
-    m_report = AnswerReader::envelopeObject(result.data)->toVariantMap();
+    m_report = AnswerReader::envelopeObject(result.data, PageSize)->toVariantMap();
     m_reportQuery.answered();
-    QVariantList items = m_report.value(QStringLiteral("items")).toList();
-    if (items.size() > PageSize)
-        items.resize(PageSize);
-    m_report.insert(QStringLiteral("items"), items);
     setOutcome(false, kReady.arg(m_report.value(QStringLiteral("total")).toInt()));
     emit changed();
     emit loaded();

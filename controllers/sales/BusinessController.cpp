@@ -432,7 +432,7 @@ void BusinessController::loadDocuments(const QString &query, int page, const QSt
         [this, generation](const QJsonObject &answer) {
             if (generation != m_generation)
                 return;
-            const ListEnvelope list = *AnswerReader::envelope(answer);
+            const ListEnvelope list = *AnswerReader::envelope(answer, PageSize);
             m_documents = list.items.toVariantList();
             m_page = list.page.value_or(1);
             m_total = list.total;

@@ -22,6 +22,8 @@ Item {
     property bool busy: false
     // The rows answer a read of the list (none included).
     property bool read: false
+    // The cards the server sent for the page when it sent more than the page.
+    property int sent: 0
     // The list's own failure while a write is held.
     property string listFailure: ""
     property bool canFinance: false
@@ -326,6 +328,7 @@ Item {
             busy: directory.busy
             failed: directory.messageSeverity === "error"
             read: directory.read
+            sent: directory.sent
             failure: directory.listFailure
             archiveActions: true
             archiveField: "is_active"

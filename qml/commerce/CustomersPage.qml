@@ -17,6 +17,7 @@ ContactDirectory {
     pages: controller.customerPages
     busy: controller.busy
     read: controller.customersRead
+    sent: controller.customersSent
     // The controller serves other sections too: only this opening's outcomes show.
     readonly property OutcomeVisit outcome: OutcomeVisit {
         controller: page.controller

@@ -199,6 +199,7 @@ Item {
             busy: view.controller.busy
             failed: view.page.outcome.failed
             read: view.controller.receiptsRead
+            sent: view.controller.receiptsSent
             failure: view.page.outcome.listFailure
             emptyTitle: "Alış teslimi bulunamadı"
             emptyHint: "Belge veya tedarikçi adıyla arayın; yeni teslim için Yeni alış kullanın."

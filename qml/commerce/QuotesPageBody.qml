@@ -191,6 +191,7 @@ Item {
                 busy: view.page.locked
                 failed: view.page.outcome.failed
                 read: view.controller.quotesRead
+                sent: view.controller.quotesSent
                 failure: view.page.outcome.listFailure
                 archiveActions: true
                 emptyTitle: view.page.archiveIndex === 1 ? "Arşivde teklif yok" : "Teklif bulunamadı"

@@ -17,6 +17,7 @@ ContactDirectory {
     pages: controller.supplierPages
     busy: controller.busy
     read: controller.suppliersRead
+    sent: controller.suppliersSent
     // The controller serves other sections too: only this opening's outcomes show.
     readonly property OutcomeVisit outcome: OutcomeVisit {
         controller: page.controller

@@ -253,6 +253,7 @@ Item {
             pageSizes: [20, 50, 100]
             busy: view.controller.busy
             read: view.controller.productsRead
+            sent: view.controller.productsSent
             failed: view.controller.productsFailed && list.count === 0
             onPageRequested: number => view.controller.setProductsPage(number)
             onPageSizeRequested: size => view.controller.setProductsPageSize(size)

@@ -24,6 +24,10 @@ ColumnLayout {
     // waiting on another read) and after a read of another query failed,
     // the bar claims no count and offers no pages.
     property bool read: false
+    // How many records the server sent for the page shown when it sent more
+    // than the page holds: the list keeps only the page it asked for, and
+    // the bar says so. 0 when the server kept to the page.
+    property int sent: 0
     // Why the pages cannot be changed now (a write of the list held until its
     // outcome is known); while set, every control of the bar is disabled and
     // this line says why. The figures stay those of the page shown.
@@ -161,6 +165,20 @@ ColumnLayout {
         font.family: Theme.bodyFont
         font.pixelSize: 11
         color: Theme.muted
+    }
+
+    Text {
+        objectName: pager.partName("Sent")
+        Layout.fillWidth: true
+        Layout.minimumWidth: 0
+        visible: pager.sent > 0 && pager.read && !pager.busy && !pager.failed
+        text: "Sunucu bu sayfa için " + pager.sent + " kayıt gönderdi; yalnız istenen "
+              + pager.pageSize + " kayıt gösteriliyor."
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        font.family: Theme.bodyFont
+        font.pixelSize: 11
+        color: Theme.warning
     }
 
     LazySection {

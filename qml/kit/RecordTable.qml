@@ -37,6 +37,9 @@ Item {
     // The list's own failure while the page's banner tells something else (a
     // held write): said above the rows, in the list's place.
     property string failure: ""
+    // How many records the server sent for the page when it sent more than
+    // the page holds; the pager says that only the page is shown.
+    property int sent: 0
     // Why a row's open button would do nothing now (a write held that it
     // would start another of): while set, the open buttons are disabled and
     // a line above the rows says why.
@@ -599,6 +602,7 @@ Item {
             pageSizes: table.pageSizes
             busy: table.busy
             read: table.read
+            sent: table.sent
             lockReason: table.pageLockReason
             failed: (table.failed || table.failure !== "") && table.rowList.length === 0
             onPageRequested: (number) => table.pageRequested(number)

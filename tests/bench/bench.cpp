@@ -3,7 +3,7 @@
 // and prints one table with the ratios.
 //
 //   yarnelit-bench [--runs N] [--short] [--server URL [--username NAME --password TEXT]]
-//                  [--per-page]
+//                  [--per-page] [--devserver PROGRAM]
 //
 // - Start-up: `yarnelit-bench-bare` and `yarnelit-bench-client` are started
 //   in turn, N times each, as whole processes; from the moment before the
@@ -15,6 +15,12 @@
 // - A list reply of about 15 MiB from a local server in another thread,
 //   decoded by `ApiClient` and by a plain QNetworkAccessManager read with a
 //   QJsonDocument parse, N times each, in turn.
+// - With --devserver (the development server's program): a development
+//   server of its own whose customer list answers 20 000 rows whatever page
+//   size is asked for, as a server that ignores it would; N client
+//   processes show that list, read it again and open a customer's
+//   "Ayrıntı", and tell the longest time their GUI thread went without
+//   coming back to its event loop. Client and server run on two cores.
 // Medians throughout. --short makes one run of everything (a smoke test:
 // it proves the bench works and asserts no time).
 #include "ApiClient.h"
@@ -32,6 +38,8 @@
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 
@@ -39,6 +47,7 @@
 #include <cstdio>
 #include <map>
 #include <optional>
+#include <sched.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -51,6 +60,10 @@ constexpr int kSlots = 27;
 constexpr qsizetype kListBytes = 15 * 1024 * 1024;
 constexpr double kFrameBudgetMs = 1000.0 / 60.0;
 constexpr double kFirstVisitBudgetMs = 50.0;
+// The longest a window may stop answering while an oversized list arrives.
+constexpr double kStallBudgetMs = 250.0;
+constexpr int kOversizedRows = 20000;
+constexpr int kPinnedCores = 2;
 
 double median(QList<double> values)
 {
@@ -199,6 +212,7 @@ public:
     bool startUp();
     bool signInAndPages();
     bool listReply();
+    bool oversizedCustomers();
     void print() const;
 
 private:
@@ -414,6 +428,97 @@ bool Bench::listReply()
     return true;
 }
 
+// Keeps this process, and the processes it starts, on the first `count`
+// cores it may use, until it goes out of scope; `cores` names them ("0,1").
+class PinnedCores
+{
+public:
+    explicit PinnedCores(int count)
+    {
+        if (sched_getaffinity(0, sizeof m_before, &m_before) != 0)
+            return;
+        cpu_set_t pinned;
+        CPU_ZERO(&pinned);
+        QStringList names;
+        for (int cpu = 0; cpu < CPU_SETSIZE && names.size() < count; ++cpu) {
+            if (CPU_ISSET(cpu, &m_before)) {
+                CPU_SET(cpu, &pinned);
+                names << QString::number(cpu);
+            }
+        }
+        if (names.size() == count && sched_setaffinity(0, sizeof pinned, &pinned) == 0) {
+            m_pinned = true;
+            cores = names.join(QLatin1Char(','));
+        }
+    }
+    ~PinnedCores()
+    {
+        if (m_pinned)
+            sched_setaffinity(0, sizeof m_before, &m_before);
+    }
+
+    QString cores;
+
+private:
+    cpu_set_t m_before {};
+    bool m_pinned = false;
+};
+
+bool Bench::oversizedCustomers()
+{
+    if (!m_parser.isSet(QStringLiteral("devserver")))
+        return true;
+    const PinnedCores pinned(kPinnedCores);
+    if (pinned.cores.isEmpty()) {
+        std::fprintf(stderr, "cannot keep the measure on %d cores\n", kPinnedCores);
+        return false;
+    }
+    QTemporaryDir folder;
+    const QString portFile = folder.filePath(QStringLiteral("port"));
+    QProcess server;
+    server.setStandardOutputFile(QProcess::nullDevice());
+    server.start(m_parser.value(QStringLiteral("devserver")),
+        { QStringLiteral("--port-file"), portFile, QStringLiteral("--oversized"),
+            QString::number(kOversizedRows), QStringLiteral("--oversized-path"),
+            QStringLiteral("/api/v1/customers") });
+    auto stopServer = qScopeGuard([&server] {
+        server.kill();
+        server.waitForFinished();
+    });
+    QFile port(portFile);
+    QElapsedTimer waited;
+    waited.start();
+    while (port.size() <= 0 && waited.elapsed() < 15000 && server.state() != QProcess::NotRunning)
+        QThread::msleep(50);
+    if (!port.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "the oversized development server did not start\n");
+        return false;
+    }
+    const QString url = QStringLiteral("http://127.0.0.1:") + QString::fromLatin1(port.readAll().trimmed());
+    const QStringList arguments { QStringLiteral("--server"), url, QStringLiteral("--username"),
+        m_parser.value(QStringLiteral("username")), QStringLiteral("--password"),
+        m_parser.value(QStringLiteral("password")), QStringLiteral("--customers") };
+    QList<double> stalls, cpu;
+    for (int i = 0; i < m_runs; ++i) {
+        const Run run = runProgram(program("yarnelit-bench-client"), arguments);
+        const auto found = run.lines.constFind("customers");
+        if (!run.ok || found == run.lines.constEnd() || found->size() != 2)
+            return false;
+        stalls.append(ms(found->at(0).toLongLong()));
+        cpu.append(ms(found->at(1).toLongLong()));
+    }
+    const QString what = QStringLiteral("%1-row customer list shown, read again and a customer's "
+                                        "\"Ayrıntı\" opened (cores %2)")
+                             .arg(kOversizedRows)
+                             .arg(pinned.cores);
+    m_rows.append({ what + QStringLiteral(", longest GUI-thread stall"), msText(median(stalls)),
+        msText(kStallBudgetMs) + QStringLiteral(" (budget)"), median(stalls) / kStallBudgetMs,
+        QStringLiteral("≤ 1.0×"), 1.0 });
+    m_rows.append({ what + QStringLiteral(", GUI-thread CPU time"), msText(median(cpu)),
+        QStringLiteral("—"), -1, QString(), -1 });
+    return true;
+}
+
 void Bench::print() const
 {
     // The machine's load average tells how far other work skews the figures.
@@ -467,6 +572,9 @@ int main(int argc, char **argv)
         { QStringLiteral("password"), QStringLiteral("Password."), QStringLiteral("text"),
             QStringLiteral("yarnelit-gelistirme") },
         { QStringLiteral("per-page"), QStringLiteral("Also list every page slot's visits.") },
+        { QStringLiteral("devserver"),
+            QStringLiteral("The development server's program, for the oversized customer list."),
+            QStringLiteral("program") },
     });
     parser.process(app);
     // Child processes draw offscreen, like the measurements above describe,
@@ -479,7 +587,8 @@ int main(int argc, char **argv)
         const char *name;
         bool (Bench::*step)();
     } steps[] = { { "start-up", &Bench::startUp }, { "sign-in and pages", &Bench::signInAndPages },
-        { "list reply", &Bench::listReply } };
+        { "list reply", &Bench::listReply },
+        { "oversized customer list", &Bench::oversizedCustomers } };
     for (const auto &step : steps) {
         std::fprintf(stderr, "measuring %s…\n", step.name);
         if (!(bench.*step.step)()) {

@@ -5,17 +5,27 @@
 // does ("signin <ns>": from the sign-in call to the first frame of the start
 // page) and, with --pages, opens every page slot through the window's route
 // call, first each page once and then each again ("first <slot> <ns>",
-// "repeat <slot> <ns>": from the route call to the next frame).
+// "repeat <slot> <ns>": from the route call to the next frame). With
+// --customers it shows the customer list, reads it again and opens the first
+// customer's "Ayrıntı", as a person clicks them, and prints the longest time
+// the GUI thread went without coming back to its event loop over the three
+// and the CPU time it used ("customers <stall ns> <cpu ns>").
 //
-//   yarnelit-bench-client [--server URL --username NAME --password TEXT [--pages]]
+//   yarnelit-bench-client [--server URL --username NAME --password TEXT
+//                          [--pages] [--customers]]
+#include "ApiClient.h"
 #include "AppController.h"
+#include "CommerceController.h"
 #include "FrameClock.h"
+#include "StallMeter.h"
 #include "Startup.h"
 
 #include <QCommandLineParser>
 #include <QDeadlineTimer>
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QQmlApplicationEngine>
+#include <QQuickItem>
 #include <QQuickWindow>
 
 #include <cstdio>
@@ -85,6 +95,83 @@ void print(const char *key, int slot, const Visit &visit)
     print(QByteArray(key).append("cpu").constData(), slot, visit.cpuNs);
 }
 
+// The shown item named `name` in the window, its popups included.
+QQuickItem *shownItem(QQuickWindow *window, const QString &name)
+{
+    QList<QQuickItem *> pending { window->contentItem() };
+    while (QQuickItem *root = pending.value(0)->parentItem())
+        pending = { root };
+    while (!pending.isEmpty()) {
+        QQuickItem *item = pending.takeLast();
+        if (item->objectName() == name && item->isVisible())
+            return item;
+        pending += item->childItems();
+    }
+    return nullptr;
+}
+
+// A click in the middle of the item named `name`, as the mouse gives it;
+// false when no such item shows.
+bool click(QQuickWindow *window, const QString &name)
+{
+    QQuickItem *item = shownItem(window, name);
+    if (!item || !item->isEnabled())
+        return false;
+    const QPointF middle = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    const QPointF global = window->mapToGlobal(middle);
+    QMouseEvent press(QEvent::MouseButtonPress, middle, global, Qt::LeftButton, Qt::LeftButton,
+        Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, middle, global, Qt::LeftButton,
+        Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &release);
+    return true;
+}
+
+// The customer list shown, read again and a customer opened, as a person
+// does it; false when a step did not come about.
+bool customers(QQuickWindow *window, AppController *backend)
+{
+    ApiClient *api = backend->api();
+    CommerceController *commerce = backend->commerce();
+    settle(window, api);
+    const auto listShown = [window] {
+        QQuickItem *list = shownItem(window, QStringLiteral("customerTableList"));
+        return list && list->property("count").toInt() > 0;
+    };
+    const auto answered = [api, commerce] {
+        return api->inFlightCount() == 0 && !commerce->busy();
+    };
+    StallMeter stalls;
+    stalls.start();
+    const qint64 cpuStart = FrameClock::threadCpuNs();
+    QMetaObject::invokeMethod(window, "navigate", Q_ARG(QVariant, QVariant(8)));
+    if (!waitUntil(listShown, 30000) || !waitUntil(answered, 30000))
+        return false;
+    FrameClock::waitForNextFrame(window);
+    if (!waitUntil([window] { return click(window, QStringLiteral("customerRefresh")); }, 30000))
+        return false;
+    if (!waitUntil([commerce] { return commerce->busy(); }, 30000) || !waitUntil(answered, 60000))
+        return false;
+    FrameClock::waitForNextFrame(window);
+    if (!click(window, QStringLiteral("customerTableOpen0")))
+        return false;
+    QObject *editor = window->findChild<QObject *>(QStringLiteral("customerEditor"));
+    if (!waitUntil(
+            [window, &editor] {
+                if (!editor)
+                    editor = window->findChild<QObject *>(QStringLiteral("customerEditor"));
+                return editor && editor->property("opened").toBool();
+            },
+            30000))
+        return false;
+    FrameClock::waitForNextFrame(window);
+    stalls.stop();
+    std::printf("customers %lld %lld\n", static_cast<long long>(stalls.longestNs()),
+        static_cast<long long>(FrameClock::threadCpuNs() - cpuStart));
+    return true;
+}
+
 // Signs in, then visits the pages; returns the exit code.
 int walk(QQuickWindow *window, const QCommandLineParser &parser)
 {
@@ -119,6 +206,13 @@ int walk(QQuickWindow *window, const QCommandLineParser &parser)
         return 1;
     }
     print("signin", signedIn - start);
+    if (parser.isSet(QStringLiteral("customers"))) {
+        if (!customers(window, backend)) {
+            std::fprintf(stderr, "the customer list or its detail did not show\n");
+            return 1;
+        }
+        return 0;
+    }
     if (!parser.isSet(QStringLiteral("pages")))
         return 0;
 
@@ -150,6 +244,8 @@ int main(int argc, char **argv)
         { QStringLiteral("username"), QStringLiteral("User name."), QStringLiteral("name") },
         { QStringLiteral("password"), QStringLiteral("Password."), QStringLiteral("text") },
         { QStringLiteral("pages"), QStringLiteral("Visit every page slot after signing in.") },
+        { QStringLiteral("customers"),
+            QStringLiteral("Show the customer list, read it again and open a customer.") },
     });
     parser.process(app);
 

@@ -94,7 +94,7 @@ void TestAnswerReader::shapes()
     QCOMPARE(AnswerReader::object(data).has_value(), data.isObject());
     QCOMPARE(AnswerReader::list(data).has_value(), data.isArray());
     if (shape == Shape::Envelope)
-        QCOMPARE(AnswerReader::envelope(data).has_value(), fits);
+        QCOMPARE(AnswerReader::envelope(data, 20).has_value(), fits);
 }
 
 void TestAnswerReader::wrongShapeIsUncertainFailure()
@@ -134,35 +134,66 @@ void TestAnswerReader::failuresPassUnchanged()
 void TestAnswerReader::envelope_data()
 {
     QTest::addColumn<QJsonValue>("data");
+    QTest::addColumn<int>("pageSize");
     QTest::addColumn<int>("rows");
     QTest::addColumn<int>("total");
+    QTest::addColumn<int>("sent");
 
-    QTest::newRow("whole page") << json(R"({"items":[{},{}],"total":42})") << 2 << 42;
+    QTest::newRow("whole page") << json(R"({"items":[{},{}],"total":42})") << 20 << 2 << 42 << 0;
     QTest::newRow("missing total counts the rows")
-        << json(R"({"items":[{},{},{},{},{}]})") << 5 << 5;
+        << json(R"({"items":[{},{},{},{},{}]})") << 20 << 5 << 5 << 0;
     QTest::newRow("null total counts the rows")
-        << json(R"({"items":[{},{}],"total":null})") << 2 << 2;
-    QTest::newRow("text total counts the rows") << json(R"({"items":[{}],"total":"9"})") << 1 << 1;
-    QTest::newRow("total below the rows") << json(R"({"items":[{},{},{}],"total":1})") << 3 << 3;
+        << json(R"({"items":[{},{}],"total":null})") << 20 << 2 << 2 << 0;
+    QTest::newRow("text total counts the rows")
+        << json(R"({"items":[{}],"total":"9"})") << 20 << 1 << 1 << 0;
+    QTest::newRow("total below the rows")
+        << json(R"({"items":[{},{},{}],"total":1})") << 20 << 3 << 3 << 0;
     QTest::newRow("null and text rows left out")
-        << json(R"({"items":[null,{"id":"a"},"b",3,[],{"id":"c"}],"total":2})") << 2 << 2;
+        << json(R"({"items":[null,{"id":"a"},"b",3,[],{"id":"c"}],"total":2})") << 20 << 2 << 2
+        << 0;
     QTest::newRow("null row of a longer list")
-        << json(R"({"items":[{"id":"a"},null,{"id":"b"}],"total":30})") << 2 << 29;
-    QTest::newRow("empty") << json(R"({"items":[],"total":0})") << 0 << 0;
+        << json(R"({"items":[{"id":"a"},null,{"id":"b"}],"total":30})") << 20 << 2 << 29 << 0;
+    QTest::newRow("empty") << json(R"({"items":[],"total":0})") << 20 << 0 << 0 << 0;
+
+    // A server that ignores the page size: the page asked for is kept, and
+    // what came is told.
+    QTest::newRow("more than the page")
+        << json(R"({"items":[{"id":"a"},{"id":"b"},{"id":"c"},{"id":"d"}],"total":4})") << 2 << 2
+        << 4 << 4;
+    QTest::newRow("exactly the page") << json(R"({"items":[{},{}],"total":9})") << 2 << 2 << 9 << 0;
+    QTest::newRow("rows that are no records neither kept nor sent")
+        << json(R"({"items":[null,{"id":"a"},"b",{"id":"c"},{"id":"d"}],"total":5})") << 2 << 2
+        << 3 << 3;
+    QTest::newRow("records beyond the page count in a short total")
+        << json(R"({"items":[{},{},{},{},{}],"total":1})") << 2 << 2 << 5 << 5;
+    QTest::newRow("no page size keeps every record")
+        << json(R"({"items":[{},{},{},{},{}],"total":5})") << 0 << 5 << 5 << 0;
 }
 
 void TestAnswerReader::envelope()
 {
     QFETCH(QJsonValue, data);
+    QFETCH(int, pageSize);
     QFETCH(int, rows);
     QFETCH(int, total);
+    QFETCH(int, sent);
 
-    const std::optional<ListEnvelope> page = AnswerReader::envelope(data);
+    const std::optional<ListEnvelope> page = AnswerReader::envelope(data, pageSize);
     QVERIFY(page.has_value());
     QCOMPARE(page->items.size(), rows);
     for (const QJsonValue &row : page->items)
         QVERIFY(row.isObject());
     QCOMPARE(page->total, total);
+    QCOMPARE(page->sent, sent);
+    // The page is the first records, in their order.
+    const QJsonArray records = AnswerReader::records(data.toObject().value("items").toArray());
+    for (qsizetype i = 0; i < page->items.size(); ++i)
+        QCOMPARE(page->items.at(i), records.at(i));
+
+    const std::optional<QJsonObject> whole = AnswerReader::envelopeObject(data, pageSize);
+    QVERIFY(whole.has_value());
+    QCOMPARE(whole->value("items").toArray(), page->items);
+    QCOMPARE(whole->value("total").toInt(), total);
 }
 
 void TestAnswerReader::decimal_data()

@@ -13,6 +13,7 @@
 #include <QJsonDocument>
 #include <QMap>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 namespace {
 
@@ -56,6 +57,39 @@ QByteArray newToken()
     quint32 words[8];
     QRandomGenerator::system()->fillRange(words);
     return QByteArray(reinterpret_cast<const char *>(words), sizeof(words)).toHex();
+}
+
+// A list answer (an object whose "items" is a list of records) with `rows`
+// rows: its own, then copies of them, each copy under an id, a code and a
+// stock code of its own, so that no two rows name the same record. Any
+// other answer unchanged.
+FakeResponse oversized(const FakeResponse &answer, int rows)
+{
+    if (answer.status < 200 || answer.status > 299)
+        return answer;
+    const QJsonDocument document = QJsonDocument::fromJson(answer.body);
+    QJsonObject list = document.object();
+    const QJsonArray items = list.value(QLatin1String("items")).toArray();
+    if (!document.isObject() || items.isEmpty() || items.size() >= rows)
+        return answer;
+    QJsonArray padded = items;
+    for (int copy = 1; padded.size() < rows; ++copy) {
+        for (qsizetype i = 0; i < items.size() && padded.size() < rows; ++i) {
+            QJsonObject row = items.at(i).toObject();
+            for (const char *key : { "id", "code", "sku" }) {
+                const QJsonValue value = row.value(QLatin1String(key));
+                if (value.isString())
+                    row.insert(QLatin1String(key),
+                        value.toString() + QStringLiteral("-copy-") + QString::number(copy));
+            }
+            padded.append(row);
+        }
+    }
+    list.insert(QLatin1String("items"), padded);
+    list.insert(QLatin1String("total"), rows);
+    FakeResponse shown = answer;
+    shown.body = QJsonDocument(list).toJson(QJsonDocument::Compact);
+    return shown;
 }
 
 } // namespace
@@ -147,7 +181,9 @@ FakeResponse DevServer::serve(const FakeRequest &request, bool routed)
     bool found = true;
     const auto perform = [&] {
         FakeResponse answer;
-        found = carryOut(request, &answer);
+        const FakeRequest asked
+            = m_oversized > 0 && request.method == "GET" ? original(request) : request;
+        found = carryOut(oversizes(asked) ? unpaged(asked) : asked, &answer);
         if (found)
             m_finance.dress(request, &answer);
         return found ? answer : missingAnswer(request);
@@ -224,12 +260,41 @@ void DevServer::retypeOnce(const QByteArray &method, const QString &path)
 
 FakeResponse DevServer::dressed(const FakeRequest &request, const FakeResponse &answer)
 {
-    const FakeResponse shown = m_hostile ? DevHostile::dress(answer) : answer;
+    const FakeResponse served = oversizes(request) ? oversized(answer, m_oversized) : answer;
+    const FakeResponse shown = m_hostile ? DevHostile::dress(served) : served;
     const bool once = m_retypeOnce.removeOne(
         QString::fromLatin1(request.method) + QLatin1Char(' ') + request.path);
     const bool write
         = request.method != "GET" && !request.path.startsWith(QLatin1String("/api/v1/auth/"));
     return once || (m_wrongTypes && write) ? DevHostile::retype(shown) : shown;
+}
+
+bool DevServer::oversizes(const FakeRequest &request) const
+{
+    return m_oversized > 0 && request.method == "GET"
+        && (m_oversizedPath.isEmpty() || request.path == m_oversizedPath
+            || request.path.startsWith(m_oversizedPath + QLatin1Char('/')));
+}
+
+FakeRequest DevServer::unpaged(const FakeRequest &request)
+{
+    // Every row from the first, whatever page was asked for: the fixtures'
+    // lists are shorter than the longest page the server serves.
+    FakeRequest asked = request;
+    for (const char *key : { "page", "page_number", "page_size" })
+        asked.query.removeAllQueryItems(QLatin1String(key));
+    asked.query.addQueryItem(QStringLiteral("page_size"), QStringLiteral("100"));
+    return asked;
+}
+
+FakeRequest DevServer::original(const FakeRequest &request)
+{
+    // A copy of an oversized list's row is read as the row it copies: its
+    // card, its file, its lines.
+    static const QRegularExpression copy(QStringLiteral("-copy-[0-9]+(?=/|$)"));
+    FakeRequest asked = request;
+    asked.path.remove(copy);
+    return asked;
 }
 
 FakeResponse DevServer::missingAnswer(const FakeRequest &request)

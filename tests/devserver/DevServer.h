@@ -95,6 +95,15 @@ public:
     // aside) as a proxy that types every value wrongly would
     // (DevHostile::retype), after carrying it out.
     void setWrongTypes(bool wrongTypes) { m_wrongTypes = wrongTypes; }
+    // Answers every paged list (under `path` only, when one is given) as a
+    // server that ignores the page size asked for would: `rows` rows from
+    // the first whatever the page (the list's own rows, then copies of them
+    // under other ids), and a total of `rows`. 0: lists answer their page.
+    void setOversized(int rows, const QString &path = QString())
+    {
+        m_oversized = rows;
+        m_oversizedPath = path;
+    }
     // The next answer to `method` `path` only, whatever its method.
     void retypeOnce(const QByteArray &method, const QString &path);
     // Forget each request once answered, so a long run keeps no log.
@@ -143,6 +152,12 @@ private:
     // answer; false when none does.
     bool carryOut(const FakeRequest &request, FakeResponse *response);
     FakeResponse dressed(const FakeRequest &request, const FakeResponse &answer);
+    // Whether `request` is answered oversized, and the request it is then
+    // answered as: its list from the first row, its page size ignored.
+    bool oversizes(const FakeRequest &request) const;
+    static FakeRequest unpaged(const FakeRequest &request);
+    // A read of an oversized list's copied row, as a read of the row it copies.
+    static FakeRequest original(const FakeRequest &request);
     // The computed answer to `request`, when one of the computed parts has it.
     bool computed(const FakeRequest &request, FakeResponse *response);
 
@@ -171,6 +186,8 @@ private:
     QMetaObject::Connection m_logCleaner;
     bool m_hostile = false;
     bool m_wrongTypes = false;
+    int m_oversized = 0;
+    QString m_oversizedPath;
     // "METHOD /path" of the answers to retype once.
     QStringList m_retypeOnce;
 };

@@ -1,6 +1,7 @@
 // yarnelit-devserver: a development server for the client on 127.0.0.1.
 //
 //   yarnelit-devserver [--fixtures DIR] [--port-file FILE] [--hostile] [--wrong-types]
+//                      [--oversized ROWS [--oversized-path PATH]]
 //   yarnelit-devserver --business-day
 //
 // --business-day prints the day its records take as today ("2026-03-02")
@@ -8,7 +9,10 @@
 // --hostile serves the hostile fixture set: every name and title with a long
 // tail of "&", markup and right-to-left marks, every balance and quantity
 // with 15 digits. --wrong-types answers every write as a proxy that types
-// every value wrongly would, after carrying it out.
+// every value wrongly would, after carrying it out. --oversized answers every
+// paged list with ROWS rows, whatever page size was asked for, as a server
+// that ignores it would; with --oversized-path only the lists at PATH and
+// below it.
 // It prints its address ("http://127.0.0.1:<port>"), writes the port to FILE
 // when asked, and then one line per request (method and target; never a
 // header or a body), and "MISSING <METHOD> <path>" for each request that no
@@ -47,7 +51,15 @@ int main(int argc, char **argv)
     parser.addOption(fixtures);
     parser.addOption(portFile);
     parser.addOption(hostile);
+    const QCommandLineOption oversized(QStringLiteral("oversized"),
+        QStringLiteral("Answer every paged list with this many rows, whatever the page size."),
+        QStringLiteral("rows"));
+    const QCommandLineOption oversizedPath(QStringLiteral("oversized-path"),
+        QStringLiteral("Only the lists at this path and below answer oversized."),
+        QStringLiteral("path"));
     parser.addOption(wrongTypes);
+    parser.addOption(oversized);
+    parser.addOption(oversizedPath);
     parser.process(app);
 
     QTextStream out(stdout);
@@ -61,6 +73,7 @@ int main(int argc, char **argv)
     server.setKeepRequestLog(false);
     server.setHostile(parser.isSet(hostile));
     server.setWrongTypes(parser.isSet(wrongTypes));
+    server.setOversized(parser.value(oversized).toInt(), parser.value(oversizedPath));
     QString error;
     if (!server.load(parser.value(fixtures), &error)) {
         err << "yarnelit-devserver: " << error << Qt::endl;

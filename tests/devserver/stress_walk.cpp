@@ -11,13 +11,17 @@
 // shows (FitCheck) and prints an UNFIT line for each text that is cut,
 // overlaps another, lies outside the window or is too faint to read.
 // Every warning that Qt or QML prints about a layout or a null item is
-// printed again, with the stop shown at the time, and counted. Exits 0 when
+// printed again, with the stop shown at the time, and counted. A stop
+// reached after the GUI thread went a second or longer without coming back
+// to its event loop is named on a STALL line, and the longest such time of
+// the walk is printed at its end. Exits 0 when
 // the walk ends with every step done and every text fit, 1 when a step or
 // the fit check failed, and dies with
 // the client when the client crashes.
 #include "AppController.h"
 #include "ClientWindow.h"
 #include "FitCheck.h"
+#include "StallMeter.h"
 #include "StressWalk.h"
 
 #include <QCommandLineParser>
@@ -113,15 +117,28 @@ int main(int argc, char **argv)
     g_walk = &walk;
     // Every stop, wide and narrow: each text readable whole.
     int unfit = 0;
-    walk.setStopHook([&client, &unfit](const StressWalk::Stop &stop) {
+    // The GUI thread's stalls on the way to each stop.
+    StallMeter stalls;
+    double longestStallMs = 0;
+    QString longestStallAt;
+    stalls.start();
+    walk.setStopHook([&](const StressWalk::Stop &stop) {
         const QString where = QStringLiteral("%1 (%2, %3×%4)")
                                   .arg(stop.name, stop.kind)
                                   .arg(stop.size.width())
                                   .arg(stop.size.height());
+        const double stalled = stalls.longestMs();
+        if (stalled >= 1000)
+            out() << "STALL " << qRound(stalled) << " ms on the way to " << where << Qt::endl;
+        if (stalled > longestStallMs) {
+            longestStallMs = stalled;
+            longestStallAt = where;
+        }
         const QStringList findings = FitCheck::check(client.window(), where);
         for (const QString &finding : findings)
             out() << "UNFIT " << finding << Qt::endl;
         unfit += int(findings.size());
+        stalls.start();
     });
     walk.setResizeRounds(parser.value(rounds).toInt());
     if (parser.isSet(narrow)) {
@@ -147,6 +164,8 @@ int main(int argc, char **argv)
 
     out() << "walked " << walk.stops() << " stops as " << parser.value(username) << "; "
           << g_layoutWarnings << " warnings about a layout or a null item" << Qt::endl;
+    out() << "longest stall of the GUI thread: " << qRound(longestStallMs) << " ms, on the way to "
+          << longestStallAt << Qt::endl;
     const QStringList failures = walk.failures();
     for (const QString &failure : failures)
         out() << "FAILED: " << failure << Qt::endl;

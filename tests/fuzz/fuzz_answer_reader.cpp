@@ -7,6 +7,8 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 // A JSON answer as the area controllers read it: the reply rules of the REST
 // client, then the reader's shape checks on what they made of it, then the
 // readings of records, paged lists and amounts on every part of the answer.
@@ -96,10 +98,10 @@ void readEverywhere(const QJsonValue &value, int depth)
     }
 }
 
-void readPage(const QJsonValue &data)
+void readPage(const QJsonValue &data, int pageSize)
 {
-    const std::optional<ListEnvelope> page = AnswerReader::envelope(data);
-    const std::optional<QJsonObject> whole = AnswerReader::envelopeObject(data);
+    const std::optional<ListEnvelope> page = AnswerReader::envelope(data, pageSize);
+    const std::optional<QJsonObject> whole = AnswerReader::envelopeObject(data, pageSize);
     FuzzTarget::require(page.has_value() == AnswerReader::fits(data, Shape::Envelope),
         "a paged list is read exactly when the answer is one");
     FuzzTarget::require(whole.has_value() == page.has_value(),
@@ -107,7 +109,12 @@ void readPage(const QJsonValue &data)
     if (!page)
         return;
     const QJsonArray received = data.toObject().value(QLatin1String("items")).toArray();
-    FuzzTarget::require(page->items.size() == objectsIn(received), "a page shows every record");
+    const qsizetype records = objectsIn(received);
+    FuzzTarget::require(
+        page->items.size() == (pageSize > 0 ? std::min<qsizetype>(records, pageSize) : records),
+        "a page shows every record it asked for");
+    FuzzTarget::require(page->sent == (page->items.size() < records ? records : 0),
+        "the records beyond the page asked for are told");
     FuzzTarget::require(
         page->total >= page->items.size(), "a total never counts fewer rows than shown");
     FuzzTarget::require(whole->value(QLatin1String("items")).toArray() == page->items
@@ -189,7 +196,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     // Controllers read into an answer only once it was taken.
     if (result.ok) {
-        readPage(result.data);
+        // A list that is not paged keeps every record; a paged one its
+        // page, however many came.
+        readPage(result.data, 0);
+        readPage(result.data, 2);
         readEverywhere(result.data, 0);
     }
     return 0;
