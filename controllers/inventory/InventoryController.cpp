@@ -852,7 +852,9 @@ void InventoryController::findHeldProduct(int page)
                 endProductCheck(result.message + kProductCheckFailed, true, true);
                 return;
             }
-            const ListEnvelope list = *AnswerReader::envelope(result.data);
+            // Every record that came is looked at: a code found anywhere in
+            // the answer decides whether the held create may go again.
+            const ListEnvelope list = *AnswerReader::envelope(result.data, 0);
             const SavedProductMatch::Match match = SavedProductMatch::find(sent, list.items);
             switch (match.found) {
             case SavedProductMatch::Found::Same:
