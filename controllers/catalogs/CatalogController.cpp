@@ -132,13 +132,14 @@ CatalogController::CatalogController(ApiClient *api, SessionManager *session, QO
 {
 }
 
-QVariantMap CatalogController::boundedPage(const QJsonValue &reply)
+QVariantMap CatalogController::boundedPage(const QJsonValue &reply, int asked)
 {
-    // At most the rows of the page the answer says it served, read before
-    // any row is taken.
+    // At most the rows of the page asked for and of the page the answer says
+    // it served, read before any row is taken: a server that sends more than
+    // its page costs no more than the page.
     const QVariantMap stated { { QStringLiteral("page_size"),
         reply.toObject().value(QLatin1String("page_size")).toVariant() } };
-    const int limit = qBound(1, pageSizeOf(stated), MaxPageSize);
+    const int limit = qBound(1, qMin(pageSizeOf(stated), asked), MaxPageSize);
     const std::optional<QJsonObject> envelope = AnswerReader::envelopeObject(reply, limit);
     if (!envelope)
         return reply.toObject().toVariantMap();
@@ -168,7 +169,7 @@ bool CatalogController::takeList(quint64 generation, const ApiResult &result)
         return false;
     m_busy = false;
     if (result.ok) {
-        m_data = boundedPage(result.data);
+        m_data = boundedPage(result.data, m_pageSize);
         m_dataQuery.answered();
     } else if (!m_dataQuery.fail()) {
         // The rows of another query are not shown under it; what the list
@@ -575,7 +576,7 @@ void CatalogController::planPage(int page)
                 return;
             }
             if (result.ok) {
-                m_plan = boundedPage(result.data);
+                m_plan = boundedPage(result.data, m_pageSize);
             }
             noteRead(result);
             emit changed();
@@ -677,7 +678,7 @@ void CatalogController::applySuccess(const QString &kind, const QJsonObject &rep
 {
     const QVariantMap answer = reply.toVariantMap();
     if (kind == kPlanWrite) {
-        m_plan = boundedPage(reply);
+        m_plan = boundedPage(reply, m_pageSize);
         // The plan is shown at the user's page size.
         if (pageSizeOf(m_plan) != m_pageSize)
             planPage(1);

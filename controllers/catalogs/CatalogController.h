@@ -70,7 +70,7 @@ public:
     // A list or plan answer as it is kept: an object's "items" cut to its own
     // "page_size" (20 when missing, held to 1…100); anything but an object
     // gives an empty map.
-    static QVariantMap boundedPage(const QJsonValue &reply);
+    static QVariantMap boundedPage(const QJsonValue &reply, int asked);
 
     // 20, 50 or 100 rows a page; the caller reads its page again.
     Q_INVOKABLE void setPageSize(int size);

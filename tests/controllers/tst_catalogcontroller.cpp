@@ -251,6 +251,7 @@ private slots:
     void boundedPageKeepsOnePage_data()
     {
         QTest::addColumn<QJsonValue>("reply");
+        QTest::addColumn<int>("asked"); // the page size the list asked for
         QTest::addColumn<int>("kept"); // items kept; -1: the reply as it came
 
         auto page = [](const QJsonValue &size, int count) {
@@ -259,21 +260,26 @@ private slots:
                 reply.insert("page_size", size);
             return QJsonValue(reply);
         };
-        QTest::newRow("page_size 500 and 500 items") << page(500, 500) << 100;
-        QTest::newRow("no page_size keeps 20") << page(QJsonValue::Undefined, 30) << 20;
-        QTest::newRow("page_size 10 and 15 items") << page(10, 15) << 10;
-        QTest::newRow("page_size 0 keeps one") << page(0, 5) << 1;
-        QTest::newRow("negative page_size keeps one") << page(-4, 5) << 1;
-        QTest::newRow("fewer items than page_size") << page(50, 7) << 7;
+        QTest::newRow("page_size 500 and 500 items") << page(500, 500) << 100 << 100;
+        QTest::newRow("no page_size keeps 20") << page(QJsonValue::Undefined, 30) << 100 << 20;
+        QTest::newRow("page_size 10 and 15 items") << page(10, 15) << 100 << 10;
+        QTest::newRow("page_size 0 keeps one") << page(0, 5) << 100 << 1;
+        QTest::newRow("negative page_size keeps one") << page(-4, 5) << 100 << 1;
+        QTest::newRow("fewer items than page_size") << page(50, 7) << 100 << 7;
+        // A server that ignores the page size states what it sent: the page
+        // asked for is what is kept.
+        QTest::newRow("asked 20, 600 stated and sent") << page(600, 600) << 20 << 20;
+        QTest::newRow("asked 50, 30 stated") << page(30, 40) << 50 << 30;
         QTest::newRow("no items: as it came")
-            << QJsonValue(QJsonObject { { "supplier_id", "s-1" }, { "total", 3 } }) << -1;
+            << QJsonValue(QJsonObject { { "supplier_id", "s-1" }, { "total", 3 } }) << 20 << -1;
     }
 
     void boundedPageKeepsOnePage()
     {
         QFETCH(QJsonValue, reply);
+        QFETCH(int, asked);
         QFETCH(int, kept);
-        const QVariantMap page = CatalogController::boundedPage(reply);
+        const QVariantMap page = CatalogController::boundedPage(reply, asked);
         if (kept < 0) {
             QCOMPARE(page, reply.toObject().toVariantMap());
             return;
@@ -285,8 +291,8 @@ private slots:
 
     void boundedPageOfANonObjectIsEmpty()
     {
-        QVERIFY(CatalogController::boundedPage(QJsonArray { 1, 2 }).isEmpty());
-        QVERIFY(CatalogController::boundedPage(QJsonValue()).isEmpty());
+        QVERIFY(CatalogController::boundedPage(QJsonArray { 1, 2 }, 20).isEmpty());
+        QVERIFY(CatalogController::boundedPage(QJsonValue(), 20).isEmpty());
     }
 
     // A read of the page shown (catalogs, or one catalog's entries) that
@@ -328,8 +334,9 @@ private slots:
             FakeResponse::json(QJsonObject { { "items", rows(130) }, { "page_size", 500 } }));
         rig.catalogs->load(catalog);
         QVERIFY(rig.idle());
+        // The page asked for, however many rows the answer states and sends.
         const QVariantMap shown = rig.catalogs->data();
-        QCOMPARE(ids(shown).size(), 100);
+        QCOMPARE(ids(shown).size(), rig.catalogs->pageSize());
         QVERIFY(!rig.catalogs->failed());
 
         rig.server.on("GET", path, answer);

@@ -1,6 +1,7 @@
 #include "ApiClient.h"
 #include "AppController.h"
 #include "ClientWindow.h"
+#include "CatalogController.h"
 #include "CommerceController.h"
 #include "FrameClock.h"
 #include "InventoryController.h"
@@ -198,6 +199,35 @@ private slots:
         }
         shot(QStringLiteral("customer-detail.png"));
         QVERIFY(m_client->press(QStringLiteral("customerCancelButton")));
+    }
+
+    // The supplier's catalogue worksheet ("Toplu katalog fiyatı hesapla")
+    // keeps the page it asked for, however many rows the server states and
+    // sends: its rows are gone over again at each change of the page (each
+    // thumbnail that arrives), so every row beyond the page would cost that
+    // many times over.
+    void supplierWorksheetKeepsItsPage()
+    {
+        CatalogController *catalogs = m_client->backend()->catalogs();
+        QVERIFY(quiet());
+        // The catalogue of the fixtures' supplier, as a person opens it.
+        prepareFixturePages(*m_client);
+        QQuickItem *page = nullptr;
+        {
+            Step step;
+            m_client->showSlot(24);
+            page = m_client->page(24);
+            QVERIFY(page);
+            QVERIFY(worksheetShown(m_client->backend(), page));
+            QVERIFY(quiet());
+            m_client->settle();
+            QVERIFY(withinBudget(step, "the supplier worksheet shown"));
+        }
+        QQuickItem *rows = m_client->shownItem(QStringLiteral("sheetRows"), page);
+        QVERIFY(rows);
+        QCOMPARE(rows->property("count").toInt(), catalogs->pageSize());
+        QVERIFY(m_server.count("GET", QStringLiteral("/api/v1/catalogs/cat-oztas-2026/worksheet")) > 0);
+        shot(QStringLiteral("worksheet.png"));
     }
 
     // The product list reads the balances of the page it shows, 20
