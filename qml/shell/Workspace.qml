@@ -120,7 +120,12 @@ Item {
                 // The open groups belong to the window, not to a session: a
                 // new workspace starts with them, and each change goes back.
                 expandedGroups: window.sidebarGroups
-                onExpandedGroupsChanged: window.sidebarGroups = expandedGroups
+                onExpandedGroupsChanged: {
+                    // Written back only when it differs: the binding above
+                    // reads it again, and the same list is no change.
+                    if (JSON.stringify(window.sidebarGroups) !== JSON.stringify(expandedGroups))
+                        window.sidebarGroups = expandedGroups
+                }
             }
         }
 
@@ -562,7 +567,12 @@ Item {
                 anchors.fill: parent
                 mobile: true
                 expandedGroups: window.drawerGroups
-                onExpandedGroupsChanged: window.drawerGroups = expandedGroups
+                onExpandedGroupsChanged: {
+                    // Written back only when it differs: the binding above
+                    // reads it again, and the same list is no change.
+                    if (JSON.stringify(window.drawerGroups) !== JSON.stringify(expandedGroups))
+                        window.drawerGroups = expandedGroups
+                }
                 catalog: navigationCatalog
                 settings: backend.settings
                 session: backend.session

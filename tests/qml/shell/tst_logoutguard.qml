@@ -382,6 +382,9 @@ TestCase {
     // the next session's navigation lists them open, although its workspace
     // is new.
     function test_openGroupsOutliveTheSession() {
+        // The groups go back to the window without the window's list
+        // coming back to them again and again.
+        failOnWarning(/Binding loop/)
         const sidebar = item("workspaceSidebar")
         sidebar.toggleGroup("finance")
         item("mobileSidebar").toggleGroup("hr")
