@@ -725,6 +725,25 @@ QVariantMap WindowFixture::product(const QString &id) const
     return WalkSupport::product(backend(), id);
 }
 
+QQuickItem *WindowFixture::openManualReceipt(const QString &id) const
+{
+    show(1);
+    ProductsModel *products = backend()->inventory()->products();
+    if (!TestSupport::waitUntil([products] { return products->count() > 0; }))
+        return nullptr;
+    const QVariantMap record = product(id);
+    if (record.isEmpty()
+        || !QMetaObject::invokeMethod(m_client->window(), "productAction",
+            Q_ARG(QVariant, QStringLiteral("receipt")), Q_ARG(QVariant, record)))
+        return nullptr;
+    QQuickItem *page = m_client->page(2);
+    if (!page || !TestSupport::waitUntil([page] { return page->isVisible(); })
+        || !idle(backend()->packaging()) || !press(QStringLiteral("stockManualReceiptButton"))
+        || !TestSupport::waitUntil([page] { return page->property("step").toInt() == 1; }))
+        return nullptr;
+    return page;
+}
+
 bool WindowFixture::idle(QObject *controller, int timeoutMs)
 {
     return WalkSupport::idle(controller, timeoutMs);

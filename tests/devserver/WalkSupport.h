@@ -189,6 +189,9 @@ protected:
     void show(int slot) const;
     // The product of the fixtures' list with `id`.
     QVariantMap product(const QString &id) const;
+    // The stock page's manual receipt of the product `id`, opened from the
+    // product list's command at its first step; null when it did not open.
+    QQuickItem *openManualReceipt(const QString &id) const;
     // Waits until `controller` (any of the client's controllers) is no
     // longer busy.
     static bool idle(QObject *controller, int timeoutMs = 15000);

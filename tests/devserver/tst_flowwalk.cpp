@@ -579,18 +579,8 @@ private slots:
     // confirmation shows it, and the saved movement adds them to the balance.
     void stockReceipt()
     {
-        show(1);
-        QVERIFY(TestSupport::waitUntil(
-            [this] { return backend()->inventory()->products()->count() > 0; }));
-        const QVariantMap cable = product(QStringLiteral("prd-nym-3x25"));
-        QVERIFY(!cable.isEmpty());
-        QVERIFY(QMetaObject::invokeMethod(m_client->window(), "productAction",
-            Q_ARG(QVariant, QStringLiteral("receipt")), Q_ARG(QVariant, cable)));
-        QQuickItem *page = m_client->page(2);
-        QTRY_VERIFY(page->isVisible());
-        QVERIFY(idle(backend()->packaging()));
-        QVERIFY(press(QStringLiteral("stockManualReceiptButton")));
-        QTRY_COMPARE(page->property("step").toInt(), 1);
+        QQuickItem *page = openManualReceipt(QStringLiteral("prd-nym-3x25"));
+        QVERIFY(page);
         page->setProperty("measureId", QStringLiteral("pkg-nym325-top100"));
         page->setProperty("quantityText", QStringLiteral("2"));
         page->setProperty("costText", QStringLiteral("18,40"));
@@ -1844,7 +1834,8 @@ private slots:
         QCOMPARE(line.value(QStringLiteral("quantity")).toString(), QStringLiteral("3.000"));
 
         const QString text = quotePdfText(QStringLiteral("quote-0039.pdf"));
-        QVERIFY2(text.contains(QStringLiteral("3.000 Adet  Topraklı priz beyaz  AKS-PRZ-01  79.9000  ")),
+        QVERIFY2(
+            text.contains(QStringLiteral("3.000 Adet  Topraklı priz beyaz  AKS-PRZ-01  79.9000  ")),
             qPrintable(text));
         QVERIFY2(!text.contains(QStringLiteral("Banyo dolabı 60 cm")), qPrintable(text));
         QVERIFY(press(QStringLiteral("showQuoteListButton")));
@@ -1952,9 +1943,9 @@ private slots:
         QVERIFY2(text.contains(QStringLiteral("Ozel kanal X  ANH-SA-01  "))
                 && text.contains(QStringLiteral("Vitrin camı 100x200 temperli  VC-100  ")),
             qPrintable(text));
-        for (const QString &gone : { QStringLiteral("Topraklı priz"),
-                 QStringLiteral("Sıva altı anahtar"), QStringLiteral("Banyo dolabı"),
-                 QStringLiteral("Mutfak dolabı") })
+        for (const QString &gone :
+            { QStringLiteral("Topraklı priz"), QStringLiteral("Sıva altı anahtar"),
+                QStringLiteral("Banyo dolabı"), QStringLiteral("Mutfak dolabı") })
             QVERIFY2(!text.contains(gone), qPrintable(gone));
         QVERIFY(press(QStringLiteral("showQuoteListButton")));
     }

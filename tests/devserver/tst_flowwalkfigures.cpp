@@ -41,7 +41,8 @@ private:
         page->setProperty("reportType", type);
         page->setProperty("startDate", QStringLiteral("2026-03-01"));
         page->setProperty("endDate", QStringLiteral("2026-03-31"));
-        page->setProperty("product", WalkSupport::product(backend(), QStringLiteral("prd-nym-3x25")));
+        page->setProperty(
+            "product", WalkSupport::product(backend(), QStringLiteral("prd-nym-3x25")));
         page->setProperty("dirty", true);
         if (!press(QStringLiteral("reportRefreshButton")) || !idle(backend()->reports()))
             return nullptr;
@@ -71,18 +72,8 @@ private slots:
         QTRY_COMPARE(figure("summaryMovementCount"), QStringLiteral("27"));
         shot(QStringLiteral("start-before-receipt.png"));
 
-        show(1);
-        QVERIFY(TestSupport::waitUntil(
-            [this] { return backend()->inventory()->products()->count() > 0; }));
-        const QVariantMap cable = product(QStringLiteral("prd-nym-3x25"));
-        QVERIFY(!cable.isEmpty());
-        QVERIFY(QMetaObject::invokeMethod(m_client->window(), "productAction",
-            Q_ARG(QVariant, QStringLiteral("receipt")), Q_ARG(QVariant, cable)));
-        QQuickItem *page = m_client->page(2);
-        QTRY_VERIFY(page->isVisible());
-        QVERIFY(idle(backend()->packaging()));
-        QVERIFY(press(QStringLiteral("stockManualReceiptButton")));
-        QTRY_COMPARE(page->property("step").toInt(), 1);
+        QQuickItem *page = openManualReceipt(QStringLiteral("prd-nym-3x25"));
+        QVERIFY(page);
         page->setProperty("quantityText", QStringLiteral("7"));
         page->setProperty("costText", QStringLiteral("18,40"));
         page->setProperty("noteText", QStringLiteral("Anadolu Elektrik teslimatı"));

@@ -77,18 +77,8 @@ private:
     // The stock page with a manual receipt of 25 m of the cable typed in.
     void stockDraft()
     {
-        show(1);
-        QVERIFY(TestSupport::waitUntil(
-            [this] { return backend()->inventory()->products()->count() > 0; }));
-        const QVariantMap cable = product(QStringLiteral("prd-nym-3x25"));
-        QVERIFY(!cable.isEmpty());
-        QVERIFY(QMetaObject::invokeMethod(m_client->window(), "productAction",
-            Q_ARG(QVariant, QStringLiteral("receipt")), Q_ARG(QVariant, cable)));
-        QQuickItem *page = m_client->page(2);
-        QTRY_VERIFY(page->isVisible());
-        QVERIFY(idle(backend()->packaging()));
-        QVERIFY(press(QStringLiteral("stockManualReceiptButton")));
-        QTRY_COMPARE(page->property("step").toInt(), 1);
+        QQuickItem *page = openManualReceipt(QStringLiteral("prd-nym-3x25"));
+        QVERIFY(page);
         QVERIFY(fill(QStringLiteral("stockQuantity"), QStringLiteral("25")));
     }
 
