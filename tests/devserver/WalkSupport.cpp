@@ -754,6 +754,16 @@ void WindowFixture::shot(const QString &name) const
     saveShot(*m_client, m_shotFolder, name);
 }
 
+void WindowFixture::shotIfFailed() const
+{
+    if (!QTest::currentTestFailed())
+        return;
+    QString name = QString::fromLatin1(QTest::currentTestFunction());
+    if (QTest::currentDataTag())
+        name += QLatin1Char('-') + QString::fromLatin1(QTest::currentDataTag());
+    shot(name.replace(QLatin1Char(' '), QLatin1Char('-')) + QStringLiteral("-failed.png"));
+}
+
 QString WindowFixture::banner(const char *name, QQuickItem *within) const
 {
     return shownText(*m_client, QLatin1String(name), within);

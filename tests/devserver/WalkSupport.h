@@ -197,6 +197,9 @@ protected:
     static bool idle(QObject *controller, int timeoutMs = 15000);
     // Saves a picture of the window as `name` in the test's folder.
     void shot(const QString &name) const;
+    // After a failed test function, a picture of the window named after it
+    // and its data row.
+    void shotIfFailed() const;
     // The text of the banner `name` below `within` as a person sees it: ""
     // when none shows.
     QString banner(const char *name, QQuickItem *within = nullptr) const;

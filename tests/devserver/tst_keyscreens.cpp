@@ -156,12 +156,7 @@ private slots:
 
     void cleanup()
     {
-        if (QTest::currentTestFailed()) {
-            QString name = QString::fromLatin1(QTest::currentTestFunction());
-            if (QTest::currentDataTag())
-                name += QLatin1Char('-') + QString::fromLatin1(QTest::currentDataTag());
-            shot(name.replace(QLatin1Char(' '), QLatin1Char('-')) + QStringLiteral("-failed.png"));
-        }
+        shotIfFailed();
         closePopups();
     }
 

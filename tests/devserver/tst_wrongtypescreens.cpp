@@ -608,12 +608,7 @@ private slots:
 
     void cleanup()
     {
-        if (QTest::currentTestFailed()) {
-            QString name = QString::fromLatin1(QTest::currentTestFunction());
-            if (QTest::currentDataTag())
-                name += QLatin1Char('-') + QString::fromLatin1(QTest::currentDataTag());
-            shot(name.replace(QLatin1Char(' '), QLatin1Char('-')) + QStringLiteral("-failed.png"));
-        }
+        shotIfFailed();
         closePopups();
         QVERIFY(TestSupport::waitUntil([this] { return m_server.server().heldCount() == 0; }));
     }
