@@ -9,7 +9,7 @@
 #
 # DIR defaults: build/ and build/e2e-screens/. The programs must be built
 # (cmake --build build). Settings go to a temporary folder, never to yours.
-# --walker names another walker of build/tests/devserver that takes the same
+# --walker names another walker of build/tests/e2e that takes the same
 # options (scripts/stress-walk.sh uses it); options after "--" go to it.
 # --hostile walks the hostile fixture set of the development server (long
 # names with "&", markup and right-to-left marks, 15-digit figures).
@@ -47,7 +47,7 @@ while [ $# -gt 0 ]; do
 done
 [ -n "$out" ] || out="$build/e2e-screens"
 
-walker="$build/tests/devserver/$program"
+walker="$build/tests/e2e/$program"
 if [ ! -x "$walker" ]; then
   echo "missing $walker: build first (cmake --build $build)" >&2
   exit 2

@@ -160,7 +160,7 @@ case "$command" in
       exec sh "$root/scripts/with-devserver.sh" --build "$dir" --choose-server --business-clock -- \
         sh -c 'exec "$0" --expect-server "$YARNELIT_SERVER_URL" --username yonetici \
                  --password yarnelit-gelistirme --expect-day "$2" --out "$1"' \
-        "$dir/tests/devserver/yarnelit-e2e-screens" "$walk" "$day"
+        "$dir/tests/e2e/yarnelit-e2e-screens" "$walk" "$day"
     fi
     echo "Closing the client stops the development server."
     exec sh "$root/scripts/with-devserver.sh" --build "$dir" --choose-server --business-clock \
