@@ -12,6 +12,9 @@ BridgeLineCodec::Batch BridgeLineCodec::feed(const QByteArray &bytes)
         batch.overflowed = true;
         return batch;
     }
+    // The searches below read from where the last feed stopped to the end,
+    // each byte once.
+    m_bytesSearched += m_buffer.size() - m_searched;
     qsizetype start = 0;
     for (qsizetype end = m_buffer.indexOf('\n', m_searched); end >= 0;
          end = m_buffer.indexOf('\n', start)) {

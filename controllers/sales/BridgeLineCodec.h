@@ -39,6 +39,9 @@ public:
     }
     // Bytes after the last line feed, waiting for the rest of their line.
     qsizetype buffered() const { return m_buffer.size(); }
+    // Bytes read in the search for line feeds since the codec was made: each
+    // byte that arrived is read once, however long its line waits.
+    qsizetype bytesSearched() const { return m_bytesSearched; }
 
     // One command as the line the bridge reads.
     static QByteArray encode(const QJsonObject &command);
@@ -55,4 +58,5 @@ private:
     QByteArray m_buffer;
     // The first bytes of the buffer that are known to hold no line feed.
     qsizetype m_searched = 0;
+    qsizetype m_bytesSearched = 0;
 };

@@ -1,11 +1,9 @@
 #include "BridgeLineCodec.h"
 
-#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
 
-#include <limits>
 
 namespace {
 
@@ -129,36 +127,27 @@ private slots:
 
     // A read costs the same however long the unfinished line before it is:
     // only the bytes it brought are searched for a line feed. Searching the
-    // whole buffer again would make each small read after almost a megabyte
-    // of line some ten times dearer than after none, and a line that
-    // trickles in byte by byte quadratic in its length. The best of several
-    // rounds is compared, so a busy machine does not decide. The first read
-    // after the long line grows the buffer, once, by copying it (a sanitizer
-    // build's allocator always copies, and that alone costs more than
-    // thousands of small reads): it happens before the clock starts.
+    // whole buffer again would read almost a megabyte for each small read
+    // after a long line, and make a line that trickles in byte by byte
+    // quadratic in its length.
     void smallReadCostsTheSameAfterALongUnfinishedLine()
     {
         const QByteArray oneByte(1, ' ');
-        const auto reads = [&oneByte](qsizetype waiting) {
+        for (const qsizetype waiting : { qsizetype(0), BridgeLineCodec::MaxBufferBytes - 4096 }) {
             BridgeLineCodec codec;
             codec.feed(QByteArray(waiting, ' '));
-            codec.feed(oneByte);
-            QElapsedTimer clock;
-            clock.start();
+            QCOMPARE(codec.bytesSearched(), waiting);
             for (int i = 0; i < 2000; ++i)
                 codec.feed(oneByte);
-            return clock.nsecsElapsed();
-        };
-        qint64 afterNothing = std::numeric_limits<qint64>::max();
-        qint64 afterLongLine = std::numeric_limits<qint64>::max();
-        for (int round = 0; round < 5; ++round) {
-            afterNothing = qMin(afterNothing, reads(0));
-            afterLongLine = qMin(afterLongLine, reads(BridgeLineCodec::MaxBufferBytes - 4096));
+            QCOMPARE(codec.bytesSearched(), waiting + 2000);
+            QCOMPARE(codec.buffered(), waiting + 2000);
+            // The line ends: its feed is searched, and the whole line is read
+            // (blanks before a JSON object are allowed).
+            const BridgeLineCodec::Batch batch = codec.feed("{}\n");
+            QCOMPARE(batch.events.size(), 1);
+            QCOMPARE(codec.bytesSearched(), waiting + 2003);
+            QCOMPARE(codec.buffered(), 0);
         }
-        QVERIFY2(afterLongLine < 3 * afterNothing,
-            qPrintable(QStringLiteral("2000 reads took %1 µs after a long line, %2 µs after none")
-                           .arg(afterLongLine / 1000)
-                           .arg(afterNothing / 1000)));
     }
 
     // A line that waits over several reads is still found after a clear or an

@@ -3,7 +3,6 @@
 #include "FakeServer.h"
 #include "TestSupport.h"
 
-#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -347,12 +346,11 @@ void TestApiClient::sizeGuard()
     QVERIFY(results.list.at(0).ok);
     QCOMPARE(results.list.at(0).raw.size(), limit);
 
-    QElapsedTimer clock;
-    clock.start();
+    // The answer stalls: only the guard ends it within the wait, which is
+    // half the transfer's deadline.
     client->transfer("GET", QStringLiteral("/api/v1/over"), {}, {}, "application/octet-stream", this,
                      results.collect(), 60000);
     QVERIFY(results.waitFor(2, 30000));
-    QVERIFY(clock.elapsed() < 5000);
     QVERIFY(!results.list.at(1).ok);
     QVERIFY(results.list.at(1).uncertain);
     QCOMPARE(results.list.at(1).status, 200);

@@ -257,8 +257,9 @@ void TestCredentialVault::nativeVaultWithoutSecretService()
     QVERIFY(!vault->write(key, "parola").ok);
     QVERIFY(!vault->remove(key).ok);
 
-    // No prompt, no long D-Bus timeout: an answer within a few seconds.
-    QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+    // No prompt and no D-Bus reply timeout (25 seconds a call): three calls
+    // answered well before one such timeout would have run out.
+    QVERIFY2(timer.elapsed() < 20000, qPrintable(QString::number(timer.elapsed())));
 }
 
 QTEST_GUILESS_MAIN(TestCredentialVault)

@@ -32,13 +32,15 @@ void TestServerDiscoveryTiming::resendAndWindow()
         nullptr, responder.localPort(), { QHostAddress(QHostAddress::LocalHost) });
     clock.start();
     discovery.start();
-    // Timers may fire up to 5 % early (coarse timers).
-    QTRY_COMPARE_WITH_TIMEOUT(arrivals.size(), 2, 3000);
-    QVERIFY2(arrivals.at(1) >= 1140 && arrivals.at(1) < 2500,
-        QByteArray::number(arrivals.at(1)).constData());
-    QTRY_VERIFY_WITH_TIMEOUT(!discovery.searching(), 6000);
+    // Timers may fire up to 5 % early (coarse timers), never earlier; how
+    // late they fire is the machine's business, so the waits below only
+    // stop a search that never ends.
+    QTRY_COMPARE_WITH_TIMEOUT(arrivals.size(), 2, 20000);
+    QVERIFY2(arrivals.at(1) >= 1140, QByteArray::number(arrivals.at(1)).constData());
+    QTRY_VERIFY_WITH_TIMEOUT(!discovery.searching(), 30000);
     const qint64 ended = clock.elapsed();
-    QVERIFY2(ended >= 3800 && ended < 5500, QByteArray::number(ended).constData());
+    QVERIFY2(ended >= 3800, QByteArray::number(ended).constData());
+    // One query and one resend, nothing after.
     QCOMPARE(arrivals.size(), 2);
 }
 

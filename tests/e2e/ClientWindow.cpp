@@ -1,5 +1,7 @@
 #include "ClientWindow.h"
 
+#include "FitCheck.h"
+
 #include "AppController.h"
 #include "Startup.h"
 
@@ -324,7 +326,7 @@ bool ClientWindow::saveShot(const QString &folder, const QString &name) const
 {
     if (!QDir().mkpath(folder))
         return false;
-    settle();
+    FitCheck::settle(m_window);
     return m_window->grabWindow().save(folder + QLatin1Char('/') + name);
 }
 

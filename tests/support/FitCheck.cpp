@@ -1,5 +1,8 @@
 #include "FitCheck.h"
 
+#include "FrameWait.h"
+
+#include <QElapsedTimer>
 #include <QFont>
 #include <QHash>
 #include <QQuickItem>
@@ -1050,10 +1053,71 @@ QStringList FitCheck::moved(
     return findings;
 }
 
+namespace {
+
+// Lays `item` and everything below it out now, from the leaves up, as the
+// next frame would.
+void polishAll(QQuickItem *item)
+{
+    const QList<QQuickItem *> children = item->childItems();
+    for (QQuickItem *child : children)
+        polishAll(child);
+    item->ensurePolished();
+}
+
+// Where every shown text, control and list row below `item` is drawn, and how
+// large it would like to be, in paint order.
+void layoutOf(const QQuickItem *item, QList<qreal> *found)
+{
+    if (!item->isVisible())
+        return;
+    const QQuickItem *parent = item->parentItem();
+    const bool row = parent && (isA(parent, "QQuickItemView")
+                                   || (parent->parentItem() && isA(parent->parentItem(), "QQuickItemView")));
+    if (row || isText(item) || isControl(item)) {
+        const QRectF rect = sceneRect(item);
+        found->append({ rect.x(), rect.y(), rect.width(), rect.height(), item->implicitWidth(),
+            item->implicitHeight() });
+    }
+    const QList<QQuickItem *> children = item->childItems();
+    for (const QQuickItem *child : children)
+        layoutOf(child, found);
+}
+
+QList<qreal> layoutOf(QQuickWindow *window)
+{
+    // A layout's size follows the items inside it: a few passes.
+    for (int pass = 0; pass < 3; ++pass)
+        polishAll(window->contentItem());
+    QList<qreal> found;
+    layoutOf(window->contentItem(), &found);
+    return found;
+}
+
+} // namespace
+
+bool FitCheck::settle(QQuickWindow *window, int timeoutMs)
+{
+    if (!window || !window->contentItem() || !window->isVisible())
+        return false;
+    QElapsedTimer clock;
+    clock.start();
+    QList<qreal> before = layoutOf(window);
+    while (clock.elapsed() < timeoutMs) {
+        FrameWait::next(window, 1000);
+        const QList<qreal> now = layoutOf(window);
+        if (now == before)
+            return true;
+        before = now;
+    }
+    return false;
+}
+
 QStringList FitCheck::check(QQuickWindow *window, const QString &where)
 {
     if (!window || !window->contentItem())
         return { where + QStringLiteral(": no window") };
+    settle(window);
     return Walker(window, where).run();
 }
 
@@ -1067,6 +1131,11 @@ double FitCheck::contrast(const QColor &a, const QColor &b)
 QStringList QmlFitCheck::check(QQuickItem *item, const QString &where) const
 {
     return FitCheck::check(item ? item->window() : nullptr, where);
+}
+
+bool QmlFitCheck::settle(QQuickItem *item, int timeoutMs) const
+{
+    return FitCheck::settle(item ? item->window() : nullptr, timeoutMs);
 }
 
 QVariantMap QmlFitCheck::placements(QQuickItem *item) const

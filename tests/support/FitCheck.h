@@ -50,7 +50,18 @@ class QQuickWindow;
 class FitCheck
 {
 public:
+    // Looks at the window once its layout has settled (`settle`).
     static QStringList check(QQuickWindow *window, const QString &where);
+
+    // Waits until what the window shows holds still: runs what was queued,
+    // lays out every item, draws a frame, and compares where every shown
+    // text, control and row is drawn with the frame before, until two frames
+    // in a row agree. A page builds parts of itself on first show, a list
+    // lays its rows out a frame later and a column may widen to its widest
+    // row after that; a busy machine spreads this over several frames. False
+    // when it still moved after `timeoutMs` (an animation that never ends):
+    // the check then looks at it as it is.
+    static bool settle(QQuickWindow *window, int timeoutMs = 5000);
 
     // Where each shown text and control below `root` is drawn, in the scene,
     // by a key that names it the same way on every show: its path of object
@@ -77,6 +88,8 @@ public:
     using QObject::QObject;
 
     Q_INVOKABLE QStringList check(QQuickItem *item, const QString &where) const;
+    // Waits for the settled layout of the window that shows `item`.
+    Q_INVOKABLE bool settle(QQuickItem *item, int timeoutMs = 5000) const;
     // Placements of what `item` holds, key to rectangle ({x, y, width, height}).
     Q_INVOKABLE QVariantMap placements(QQuickItem *item) const;
     Q_INVOKABLE QStringList moved(

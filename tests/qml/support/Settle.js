@@ -3,15 +3,17 @@
 
 // Settles the window that holds `item` before it is pictured and checked.
 // Pages build parts of themselves on first show and lay rows out a frame
-// later; on a busy machine a picture could otherwise catch a row before it
-// has placed its parts. Runs what was queued for later, lays the whole
-// window out, then waits for the frame that shows it.
+// later, and a column may widen to its widest row after that; on a busy
+// machine a picture could otherwise catch a row before it has placed its
+// parts. Runs what was queued for later, lays the whole window out, then
+// draws frames until two in a row show every text, control and row at the
+// same place.
 function window(testCase, item) {
     let ran = false
     Qt.callLater(() => ran = true)
     testCase.tryVerify(() => ran, 5000, "the work queued for later ran")
     layOut(item)
-    TestSupport.Frames.next(item)
+    TestSupport.FitCheck.settle(item)
 }
 
 // Lays out the window that holds `item` now, as its next frame would: a

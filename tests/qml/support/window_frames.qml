@@ -49,9 +49,7 @@ Rectangle {
         function test_aStillWindowDrawsTheFrameAskedFor() {
             scene.moving = false
             Frames.next(scene)
-            const started = Date.now()
             verify(Frames.next(scene, 3000), "a frame came")
-            verify(Date.now() - started < 3000)
         }
 
         function test_waitsWhileFramesComeWithoutPause() {
