@@ -277,9 +277,9 @@ Item {
             objectName: "quoteLinePricingDialog"
             controller: view.page.catalogs
             fx: view.page.fx
-            onPricesChosen: (result, offer) => {
+            onPricesChosen: {
                 if (lineEditor.built)
-                    lineEditor.item.takeCalculatedPrices(offer)
+                    lineEditor.item.takeCalculatedPrices(chosenOffer)
             }
         }
     }

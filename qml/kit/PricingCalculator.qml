@@ -47,9 +47,13 @@ DialogFrame {
                                          && profitBasis.currentIndex !== 0 && editor.valid
                                          && unsupportedCurrency === ""
 
-    // `result` is the example as the server sent it; `offer` its card net
-    // price in the document's currency (CurrencyConversion.offer).
-    signal pricesChosen(var result, var offer)
+    // The card net price of the example last chosen, in the document's
+    // currency (CurrencyConversion.offer): what a document's line takes.
+    property var chosenOffer: ({})
+
+    // `result` is the example as the server sent it; a document's line takes
+    // `chosenOffer`.
+    signal pricesChosen(var result)
 
     function textOf(value) {
         return value === undefined || value === null ? "" : String(value)
@@ -84,7 +88,8 @@ DialogFrame {
     function choose() {
         if (!offerTaken)
             return
-        pricesChosen(controller.example, Object.assign({}, offer))
+        chosenOffer = Object.assign({}, offer)
+        pricesChosen(controller.example)
         close()
     }
 

@@ -618,7 +618,7 @@ Item {
             fx: view.page.fx
             // The card price in the sale's currency, as the calculator
             // converted it.
-            onPricesChosen: (result, offer) => view.lineEditor().pricing.takeOffer(offer)
+            onPricesChosen: view.lineEditor().pricing.takeOffer(chosenOffer)
         }
     }
 

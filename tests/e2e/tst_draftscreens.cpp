@@ -742,7 +742,9 @@ private slots:
             QVERIFY(!shown(QStringLiteral("ladderOffer")));
             QVERIFY(!shown(QStringLiteral("ladderOfferRefused")));
         } else {
-            QVERIFY(WalkSupport::scrollToTop(waitShown(bannerName)));
+            QQuickItem *banner = waitShown(bannerName);
+            QVERIFY2(banner, "the calculator tells how the price goes into the line");
+            QVERIFY(WalkSupport::scrollToTop(banner));
             m_client->settle();
             const QStringList texts = textsOf(bannerName).split(QLatin1Char('|'));
             QVERIFY2(texts.contains(heading) && texts.contains(told), qPrintable(texts.join('\n')));

@@ -235,7 +235,7 @@ Item {
             compare(part("ladderUsePrices").enabled, data.amount !== "")
 
             const chosen = []
-            dialog.pricesChosen.connect((result, offer) => chosen.push({ result: result, offer: offer }))
+            dialog.pricesChosen.connect(result => chosen.push({ result: result, offer: dialog.chosenOffer }))
             if (data.amount === "") {
                 dialog.choose()
                 compare(chosen.length, 0, "a refused price is not taken")
