@@ -290,8 +290,7 @@ QVariantMap CurrencyConversion::offer(
         Offer offer;
         offer.currency = target;
         offer.sourceAmount = textOf(amount);
-        offer.error
-            = QStringLiteral("Hesaplanan fiyatın para birimi okunamadı; belgeye alınmadı.");
+        offer.error = QStringLiteral("Hesaplanan fiyatın para birimi okunamadı; belgeye alınmadı.");
         return mapOf(offer);
     }
     return mapOf(convert(textOf(amount), textOf(sourceCurrency),

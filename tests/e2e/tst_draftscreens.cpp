@@ -113,8 +113,8 @@ private:
             if (m_nameRead == QLatin1String("stall"))
                 return FakeResponse(answer).held();
         }
-        if (request.path == QLatin1String("/api/v1/catalogs/prices/example")
-            && answer.status == 200 && !m_exampleCurrency.isEmpty()) {
+        if (request.path == QLatin1String("/api/v1/catalogs/prices/example") && answer.status == 200
+            && !m_exampleCurrency.isEmpty()) {
             QJsonObject example = QJsonDocument::fromJson(answer.body).object();
             example.insert(QStringLiteral("fx"),
                 QJsonObject { { QStringLiteral("currency"), m_exampleCurrency },
@@ -627,19 +627,25 @@ private slots:
         const QString noRate = QStringLiteral(
             "Belgenin %1 kuru girilmedi; 75.0000 TRY fiyat %1 olarak alınamaz. Önce belgenin "
             "kurunu girin ya da TCMB kurunu alın.");
-        QTest::newRow("EUR sale at 50")
-            << "sale" << "50" << "" << "90,00 TL" << "1.5000" << "Belgeye 1.5000 EUR olarak alınır"
-            << "Kart fiyatı · KDV hariç: 75.0000 TRY → 1.5000 EUR · 1 EUR = 50 TRY";
-        QTest::newRow("EUR sale without its rate") << "sale" << "" << "" << "90,00 TL" << ""
-                                                    << "Fiyat belgeye alınamaz" << noRate.arg("EUR");
-        QTest::newRow("EUR sale, the answer in EUR")
-            << "sale" << "50" << "EUR" << QStringLiteral("90,00 \u20AC") << "75.0000" << "" << "";
-        QTest::newRow("USD quote TKL-2026-0043")
-            << "tkl-0043" << "" << "" << "90,00 TL" << "2.0833" << "Belgeye 2.0833 USD olarak alınır"
-            << "Kart fiyatı · KDV hariç: 75.0000 TRY → 2.0833 USD · 1 USD = 36.0000 TRY";
-        QTest::newRow("new USD quote without its rate")
-            << "new quote" << "" << "" << "90,00 TL" << "" << "Fiyat belgeye alınamaz"
-            << noRate.arg("USD");
+        const auto row = [](const char *tag, const char *document, const char *rate,
+                             const char *stated, const QString &card, const char *taken,
+                             const char *heading, const QString &told) {
+            QTest::newRow(tag) << QString::fromUtf8(document) << QString::fromUtf8(rate)
+                               << QString::fromUtf8(stated) << card << QString::fromUtf8(taken)
+                               << QString::fromUtf8(heading) << told;
+        };
+        row("EUR sale at 50", "sale", "50", "", "90,00 TL", "1.5000",
+            "Belgeye 1.5000 EUR olarak alınır",
+            "Kart fiyatı · KDV hariç: 75.0000 TRY → 1.5000 EUR · 1 EUR = 50 TRY");
+        row("EUR sale without its rate", "sale", "", "", "90,00 TL", "", "Fiyat belgeye alınamaz",
+            noRate.arg("EUR"));
+        row("EUR sale, the answer in EUR", "sale", "50", "EUR", QStringLiteral("90,00 \u20AC"),
+            "75.0000", "", "");
+        row("USD quote TKL-2026-0043", "tkl-0043", "", "", "90,00 TL", "2.0833",
+            "Belgeye 2.0833 USD olarak alınır",
+            "Kart fiyatı · KDV hariç: 75.0000 TRY → 2.0833 USD · 1 USD = 36.0000 TRY");
+        row("new USD quote without its rate", "new quote", "", "", "90,00 TL", "",
+            "Fiyat belgeye alınamaz", noRate.arg("USD"));
     }
     void calculatedPriceTaken()
     {
@@ -692,8 +698,8 @@ private slots:
                 QVERIFY(fill(QStringLiteral("quoteFxRate"), rate));
                 QVERIFY(press(QStringLiteral("openQuoteLineEditor")));
                 QVERIFY(opened("quoteLineEditorDialog"));
-                QVERIFY(choose(
-                    QStringLiteral("quoteProduct"), product(QStringLiteral("prd-priz-ak"))));
+                QVERIFY(
+                    choose(QStringLiteral("quoteProduct"), product(QStringLiteral("prd-priz-ak"))));
             } else {
                 const QVariantList rows = commerce->quotes();
                 int index = -1;
@@ -736,8 +742,8 @@ private slots:
             qPrintable(textsOf(QStringLiteral("ladderResult"))));
 
         // What is told before the price is taken.
-        const QString bannerName
-            = taken.isEmpty() ? QStringLiteral("ladderOfferRefused") : QStringLiteral("ladderOffer");
+        const QString bannerName = taken.isEmpty() ? QStringLiteral("ladderOfferRefused")
+                                                   : QStringLiteral("ladderOffer");
         if (told.isEmpty()) {
             QVERIFY(!shown(QStringLiteral("ladderOffer")));
             QVERIFY(!shown(QStringLiteral("ladderOfferRefused")));
@@ -762,7 +768,8 @@ private slots:
             QVERIFY(press(QStringLiteral("ladderUsePrices")));
             QVERIFY(closed(calculatorName));
             verifyText(line + QStringLiteral("Price"), taken);
-            const QString note = WalkSupport::shownText(*m_client, line + QStringLiteral("OfferNote"));
+            const QString note
+                = WalkSupport::shownText(*m_client, line + QStringLiteral("OfferNote"));
             QCOMPARE(note,
                 told.isEmpty() ? QString()
                                : QStringLiteral("Hesaplanan fiyattan çevrildi: ")
