@@ -22,7 +22,8 @@
 // uses: every control that would replace a draft holding edits asks first and
 // keeps the draft when told to, a foreign-currency document shows each figure
 // under the currency it is in (the calculation answered as a converting
-// server answers it), and a quote line changed to another product while the
+// server answers it) and takes the pricing calculator's price in its own
+// currency, and a quote line changed to another product while the
 // old product's own name cannot be read keeps nothing of that name unasked.
 // The pictures are written to test-artifacts/drafts/.
 class TestDraftScreens : public QObject, protected WalkSupport::WindowFixture
