@@ -3,6 +3,7 @@
 #include "AnswerReader.h"
 #include "ApiClient.h"
 #include "ApiPath.h"
+#include "CurrencyConversion.h"
 #include "FileSaver.h"
 #include "ListEnvelope.h"
 #include "SessionManager.h"
@@ -494,10 +495,10 @@ void CommerceController::acceptQuote(const QJsonObject &quote)
     m_calculation = m_quote;
 
     // Prices in the quote's own currency, where the quote has one.
-    const QJsonArray original = quote.value(QLatin1String("fx_snapshot"))
-                                    .toObject()
-                                    .value(QLatin1String("original_lines"))
-                                    .toArray();
+    const QJsonObject snapshot = quote.value(QLatin1String("fx_snapshot")).toObject();
+    const QJsonArray original = snapshot.value(QLatin1String("original_lines")).toArray();
+    const QString currency = snapshot.value(QLatin1String("currency")).toString();
+    const bool foreign = !currency.isEmpty() && currency != QLatin1String("TRY");
     const QJsonArray serverLines = quote.value(QLatin1String("lines")).toArray();
     m_lines.clear();
     for (qsizetype i = 0; i < serverLines.size(); ++i) {
@@ -515,6 +516,16 @@ void CommerceController::acceptQuote(const QJsonObject &quote)
             if (entry.contains(QLatin1String("unit_price_net")))
                 line.insert(QStringLiteral("unit_price_net"),
                     entry.value(QLatin1String("unit_price_net")).toVariant());
+        } else if (foreign && server.value(QLatin1String("unit_price_net")).isString()) {
+            // A line the snapshot leaves out has only its TRY price: it is
+            // edited in the quote's currency at the quote's rate, or without
+            // a price where the rate cannot be read.
+            const CurrencyConversion::Offer offer = CurrencyConversion::convert(
+                server.value(QLatin1String("unit_price_net")).toString(), QStringLiteral("TRY"),
+                QString(), currency, snapshot.value(QLatin1String("rate")).toString());
+            line.remove(QStringLiteral("unit_price_net"));
+            if (offer.error.isEmpty())
+                line.insert(QStringLiteral("unit_price_net"), offer.amount);
         }
         if (server.contains(QLatin1String("description_snapshot")))
             line.insert(QStringLiteral("description"),

@@ -53,6 +53,11 @@ ColumnLayout {
         return value === undefined || value === null ? "" : String(value)
     }
 
+    // The quote's currency object as its lines are priced in (null in TRY).
+    function fxValues() {
+        return quoteFx.values()
+    }
+
     function fields() {
         return {
             "fx": quoteFx.values(),

@@ -312,9 +312,10 @@ LineEntryDialog {
         })
     }
 
-    // Prices taken from the pricing calculator become a typed price.
-    function takeCalculatedPrices(result) {
-        pricing.load(result ? result.card_price_net : "", "0", "")
+    // The card price taken from the pricing calculator becomes a typed
+    // price, in the quote's currency (`offer`, converted by the calculator).
+    function takeCalculatedPrices(offer) {
+        pricing.takeOffer(offer)
     }
 
     prefix: "quoteLineEditor"
@@ -531,7 +532,8 @@ LineEntryDialog {
                 "initialCurrency": dialog.textOf(catalog.currency) || "TRY",
                 "initialDiscount": dialog.textOf(catalog.discount_rate),
                 "purchaseTaxPercent": dialog.textOf(prices.purchase_tax_percent) || "20",
-                "saleTaxPercent": dialog.textOf(prices.sale_tax_percent) || "20"
+                "saleTaxPercent": dialog.textOf(prices.sale_tax_percent) || "20",
+                "documentFx": dialog.editor.fxValues()
             })
         }
     }

@@ -277,9 +277,9 @@ Item {
             objectName: "quoteLinePricingDialog"
             controller: view.page.catalogs
             fx: view.page.fx
-            onPricesChosen: result => {
+            onPricesChosen: {
                 if (lineEditor.built)
-                    lineEditor.item.takeCalculatedPrices(result)
+                    lineEditor.item.takeCalculatedPrices(chosenOffer)
             }
         }
     }

@@ -22,6 +22,12 @@ ColumnLayout {
     property bool showPaymentSummary: true
     property bool labor: false
     property string validationMessage: ""
+    // A price converted into the document's currency before it was taken
+    // (the pricing calculator's): how it was converted, shown under the
+    // price until the person changes it, and the currency it was converted
+    // into. A change of the document's currency drops it.
+    property string offerNote: ""
+    property string offerCurrency: ""
 
     readonly property int typedEntry: separatePaymentPrices ? 2 : 1
     readonly property bool customPrice: labor || currency !== "TRY" || modeBox.currentIndex === typedEntry
@@ -59,6 +65,7 @@ ColumnLayout {
     }
 
     function reset() {
+        dropOffer()
         validationMessage = ""
         priceField.errorText = ""
         discountField.errorText = ""
@@ -81,7 +88,31 @@ ColumnLayout {
         presetBox.currentIndex = preset >= 0 ? preset : otherRate
     }
 
+    // A price offered in the document's currency (CurrencyConversion.offer):
+    // taken as a typed price with no discount, the conversion told beside it.
+    function takeOffer(offer) {
+        load(offer.amount, "0", "")
+        offerNote = offer.converted ? String(offer.note) : ""
+        offerCurrency = String(offer.currency)
+    }
+
+    function dropOffer() {
+        offerNote = ""
+        offerCurrency = ""
+    }
+
     spacing: 8
+
+    // A converted price stands only in the currency it was converted into.
+    onCurrencyChanged: {
+        if (offerCurrency === "" || currency === offerCurrency)
+            return
+        dropOffer()
+        modeBox.currentIndex = 0
+        priceField.text = ""
+        priceField.errorText = ""
+        validationMessage = "Belgenin para birimi değişti; hesaplanan fiyatı yeniden alın."
+    }
 
     Text {
         objectName: pricing.prefix + "PaymentSummary"
@@ -136,7 +167,10 @@ ColumnLayout {
                 model: pricing.separatePaymentPrices
                        ? ["Kart fiyatı", "Peşin fiyatı", "Farklı fiyat gireceğim"]
                        : [pricing.cardOption, "Farklı fiyat gireceğim"]
-                onActivated: priceField.text = ""
+                onActivated: {
+                    priceField.text = ""
+                    pricing.dropOffer()
+                }
             }
         }
 
@@ -155,6 +189,7 @@ ColumnLayout {
                 onTextEdited: {
                     errorText = ""
                     pricing.validationMessage = ""
+                    pricing.dropOffer()
                 }
             }
         }
@@ -198,6 +233,18 @@ ColumnLayout {
                 }
             }
         }
+    }
+
+    Text {
+        objectName: pricing.prefix + "OfferNote"
+        visible: pricing.offerNote !== "" && pricing.customPrice
+        Layout.fillWidth: true
+        text: "Hesaplanan fiyattan çevrildi: " + pricing.offerNote
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        font.family: Theme.bodyFont
+        font.pixelSize: 12
+        color: Theme.muted
     }
 
     Text {

@@ -23,13 +23,36 @@ DialogFrame {
     // The catalog price's currency when the currency editor cannot offer it;
     // no price is worked out while it stands.
     property string unsupportedCurrency: ""
+    // The currency object of the document whose line takes the chosen price
+    // (its currency editor's values()); null for a TRY document and for a
+    // host that keeps no document.
+    property var documentFx: null
 
     readonly property var example: controller.example
     readonly property bool hasResult: textOf(example.card_price_gross) !== ""
+    // The currency the example's prices are in: the one its answer states,
+    // TRY where it states none.
+    readonly property string resultCurrency: {
+        const stated = example.fx
+        return stated && typeof stated === "object" && typeof stated.currency === "string"
+               && stated.currency !== "" ? stated.currency : "TRY"
+    }
+    // The card net price as the document's line takes it: in the document's
+    // currency, converted at its rate, or refused with the reason.
+    readonly property var offer: allowSelection && textOf(example.card_price_net) !== ""
+                                 ? CurrencyConversion.offer(example.card_price_net, example.fx, documentFx)
+                                 : ({})
+    readonly property bool offerTaken: textOf(offer.amount) !== "" && textOf(offer.error) === ""
     readonly property bool canCalculate: catalogPrice.text.trim() !== "" && markup.text.trim() !== ""
                                          && profitBasis.currentIndex !== 0 && editor.valid
                                          && unsupportedCurrency === ""
 
+    // The card net price of the example last chosen, in the document's
+    // currency (CurrencyConversion.offer): what a document's line takes.
+    property var chosenOffer: ({})
+
+    // `result` is the example as the server sent it; a document's line takes
+    // `chosenOffer`.
     signal pricesChosen(var result)
 
     function textOf(value) {
@@ -63,6 +86,9 @@ DialogFrame {
     }
 
     function choose() {
+        if (!offerTaken)
+            return
+        chosenOffer = Object.assign({}, offer)
         pricesChosen(controller.example)
         close()
     }
@@ -78,7 +104,7 @@ DialogFrame {
         text: "Bu fiyatları kullan"
         primary: true
         visible: calculator.allowSelection
-        enabled: calculator.textOf(calculator.example.card_price_net) !== ""
+        enabled: calculator.offerTaken
         onClicked: calculator.choose()
     }
 
@@ -278,12 +304,34 @@ DialogFrame {
                 badge: "KDV DAHİL"
                 title: "Satış fiyatlarınız"
                 severity: "success"
-                iconName: "currency-try"
+                iconName: calculator.resultCurrency === "TRY" ? "currency-try" : "tag"
                 amountLabel: "Kart fiyatı"
-                amount: calculator.hasResult ? ValueFormat.money(calculator.textOf(calculator.example.card_price_gross)) : ""
-                currency: "TRY"
+                amount: calculator.hasResult
+                        ? ValueFormat.money(calculator.textOf(calculator.example.card_price_gross),
+                                            calculator.resultCurrency) : ""
+                currency: calculator.resultCurrency
                 facts: [{ label: "Peşin fiyatı",
-                          value: ValueFormat.money(calculator.textOf(calculator.example.cash_price_gross)) }]
+                          value: ValueFormat.money(calculator.textOf(calculator.example.cash_price_gross),
+                                                   calculator.resultCurrency) }]
+            }
+
+            // The line's price in the document's currency, with the figure
+            // it came from and the rate, before it is taken.
+            FeedbackBanner {
+                objectName: "ladderOffer"
+                Layout.fillWidth: true
+                severity: "info"
+                title: calculator.offerTaken && calculator.offer.converted
+                       ? "Belgeye " + calculator.offer.amount + " " + calculator.offer.currency + " olarak alınır" : ""
+                text: calculator.offerTaken && calculator.offer.converted
+                      ? "Kart fiyatı · KDV hariç: " + calculator.offer.note : ""
+            }
+            FeedbackBanner {
+                objectName: "ladderOfferRefused"
+                Layout.fillWidth: true
+                severity: "warning"
+                title: "Fiyat belgeye alınamaz"
+                text: calculator.textOf(calculator.offer.error)
             }
 
             ActionButton {

@@ -149,6 +149,7 @@ Item {
         dialog.purchaseTaxPercent = view.page.present(prices.purchase_tax_percent)
                                     ? String(prices.purchase_tax_percent) : "20"
         dialog.saleTaxPercent = view.page.present(prices.sale_tax_percent) ? String(prices.sale_tax_percent) : "20"
+        dialog.documentFx = view.fxValues()
         calculator.open()
     }
     function askDiscard() {
@@ -615,8 +616,9 @@ Item {
         PricingCalculator {
             controller: view.page.catalogs
             fx: view.page.fx
-            onPricesChosen: result => view.lineEditor().pricing.load(
-                                view.page.textOf(view.page.record(result).card_price_net), "0", "")
+            // The card price in the sale's currency, as the calculator
+            // converted it.
+            onPricesChosen: view.lineEditor().pricing.takeOffer(chosenOffer)
         }
     }
 

@@ -874,8 +874,22 @@ private slots:
 
     // Editable lines: the eight keys, descriptions and units from the
     // server's snapshots, prices in the quote's currency where it has them.
+    // A line the snapshot leaves out has only its TRY price: converted at
+    // the quote's rate, or left without a price when the rate is unusable,
+    // never taken as a EUR price.
+    void openedLinesBecomeEditable_data()
+    {
+        QTest::addColumn<QJsonValue>("rate");
+        QTest::addColumn<QVariant>("lastPrice");
+        QTest::newRow("at the quote's rate") << QJsonValue("40.0000") << QVariant("6.2500");
+        QTest::newRow("rate missing") << QJsonValue(QJsonValue::Undefined) << QVariant();
+        QTest::newRow("rate null") << QJsonValue() << QVariant();
+        QTest::newRow("rate unreadable") << QJsonValue("40,0000") << QVariant();
+    }
     void openedLinesBecomeEditable()
     {
+        QFETCH(QJsonValue, rate);
+        QFETCH(QVariant, lastPrice);
         QVERIFY(signIn());
         QJsonObject quote = quoteRecord("q-1", 1, 1);
         QJsonArray lines = quote.value("lines").toArray();
@@ -885,11 +899,13 @@ private slots:
         lines.append(third);
         quote.insert("lines", lines);
         // Fewer lines in the quote's currency than lines; the second has no price.
-        quote.insert("fx_snapshot",
-            QJsonObject { { "currency", "EUR" },
-                { "original_lines",
-                    QJsonArray { QJsonObject { { "unit_price_net", "115.3846" } },
-                        QJsonObject { { "quantity", "3" } } } } });
+        QJsonObject snapshot { { "currency", "EUR" },
+            { "original_lines",
+                QJsonArray { QJsonObject { { "unit_price_net", "115.3846" } },
+                    QJsonObject { { "quantity", "3" } } } } };
+        if (!rate.isUndefined())
+            snapshot.insert("rate", rate);
+        quote.insert("fx_snapshot", snapshot);
         QVERIFY(open(quote));
         const QVariantList editable = commerce->lines();
         QCOMPARE(editable.size(), 3);
@@ -902,10 +918,11 @@ private slots:
             QVariantMap({ { "line_type", "LABOR" }, { "product_id", kNull }, { "quantity", "3" },
                 { "discount_rate", "10" }, { "tax_rate_id", "kdv-20" },
                 { "description", "Montaj işçiliği" }, { "unit", "Saat" } }));
-        QCOMPARE(editable.at(2).toMap(),
-            QVariantMap({ { "line_type", "PRODUCT" }, { "product_id", "p-8" }, { "quantity", "1" },
-                { "unit_price_net", "250.0000" }, { "discount_rate", "0" },
-                { "tax_rate_id", kNull } }));
+        QVariantMap last { { "line_type", "PRODUCT" }, { "product_id", "p-8" }, { "quantity", "1" },
+            { "discount_rate", "0" }, { "tax_rate_id", kNull } };
+        if (lastPrice.isValid())
+            last.insert("unit_price_net", lastPrice);
+        QCOMPARE(editable.at(2).toMap(), last);
     }
 
     // Another revision of the same quote keeps the list; another quote

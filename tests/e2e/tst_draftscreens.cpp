@@ -22,7 +22,8 @@
 // uses: every control that would replace a draft holding edits asks first and
 // keeps the draft when told to, a foreign-currency document shows each figure
 // under the currency it is in (the calculation answered as a converting
-// server answers it), and a quote line changed to another product while the
+// server answers it) and takes the pricing calculator's price in its own
+// currency, and a quote line changed to another product while the
 // old product's own name cannot be read keeps nothing of that name unasked.
 // The pictures are written to test-artifacts/drafts/.
 class TestDraftScreens : public QObject, protected WalkSupport::WindowFixture
@@ -42,6 +43,9 @@ private:
     QString m_nameRead;
     // How many times the socket's record was asked for.
     int m_socketReads = 0;
+    // The currency the price example's answer states it is in, at a rate of
+    // 50 ("" for none: TRY, as the development server answers).
+    QString m_exampleCurrency;
 
     static constexpr const char *kSocketKey = "yarnelit:product:prd-priz-ak";
 
@@ -109,6 +113,14 @@ private:
                 return FakeResponse::error(500, QStringLiteral("Sunucu hatası (deneme)."));
             if (m_nameRead == QLatin1String("stall"))
                 return FakeResponse(answer).held();
+        }
+        if (request.path == QLatin1String("/api/v1/catalogs/prices/example") && answer.status == 200
+            && !m_exampleCurrency.isEmpty()) {
+            QJsonObject example = QJsonDocument::fromJson(answer.body).object();
+            example.insert(QStringLiteral("fx"),
+                QJsonObject { { QStringLiteral("currency"), m_exampleCurrency },
+                    { QStringLiteral("rate"), QStringLiteral("50") } });
+            return FakeResponse::json(example, answer.status);
         }
         const bool calculation = request.path == QLatin1String("/api/v1/sales/calculate")
             || request.path == QLatin1String("/api/v1/purchase-receipts/calculate");
@@ -248,9 +260,26 @@ private:
         }) && WalkSupport::listShown(backend()->documents());
     }
 
+    // Back to the list of sales, the draft let go.
+    void leaveSale()
+    {
+        closePopups();
+        show(12);
+        QQuickItem *sales = m_client->page(12);
+        if (sales->property("step").toInt() == 0)
+            return;
+        const bool edited = sales->property("dirty").toBool();
+        QVERIFY(press(QStringLiteral("saleBackButton")));
+        if (edited)
+            QVERIFY(answerDiscard(true));
+        QTRY_COMPARE(sales->property("step").toInt(), 0);
+        QVERIFY(idle(backend()->business()));
+    }
+
     // Back to the quote list, the draft let go.
     void leaveQuote()
     {
+        closePopups();
         show(8);
         m_client->page(8)->setProperty("sectionIndex", 1);
         QQuickItem *quotes = item(QStringLiteral("quotesPage"));
@@ -577,6 +606,204 @@ private slots:
         QVERIFY(answerDiscard(true));
         QTRY_VERIFY(!purchases->property("editing").toBool());
         QVERIFY(idle(controller));
+    }
+
+    // The pricing calculator's card price taken into a line of a
+    // foreign-currency sale or quote ("Katalog / iskonto / kâr hesabı" on the
+    // line, then "Bu fiyatları kullan"), with a catalog price of 50 and a
+    // markup of 50, which the development server prices at 75.0000 TRY net:
+    // the figure is converted at the document's rate and shown with both
+    // currencies before it is taken, refused while the document has no rate,
+    // and taken as it stands when the answer states the document's own
+    // currency. The TRY figure never goes into the line as it stands.
+    void calculatedPriceTaken_data()
+    {
+        QTest::addColumn<QString>("document"); // "sale", "tkl-0043" or "new quote"
+        QTest::addColumn<QString>("rate"); // typed into the document's currency block
+        QTest::addColumn<QString>("stated"); // the currency the answer states
+        QTest::addColumn<QString>("card"); // the result card's amount
+        QTest::addColumn<QString>("taken"); // the line's price; "" refused
+        QTest::addColumn<QString>("heading"); // the banner's heading
+        QTest::addColumn<QString>("told"); // what the banner says
+        const QString noRate = QStringLiteral(
+            "Belgenin %1 kuru girilmedi; 75.0000 TRY fiyat %1 olarak alınamaz. Önce belgenin "
+            "kurunu girin ya da TCMB kurunu alın.");
+        const auto row = [](const char *tag, const char *document, const char *rate,
+                             const char *stated, const QString &card, const char *taken,
+                             const char *heading, const QString &told) {
+            QTest::newRow(tag) << QString::fromUtf8(document) << QString::fromUtf8(rate)
+                               << QString::fromUtf8(stated) << card << QString::fromUtf8(taken)
+                               << QString::fromUtf8(heading) << told;
+        };
+        row("EUR sale at 50", "sale", "50", "", "90,00 TL", "1.5000",
+            "Belgeye 1.5000 EUR olarak alınır",
+            "Kart fiyatı · KDV hariç: 75.0000 TRY → 1.5000 EUR · 1 EUR = 50 TRY");
+        row("EUR sale without its rate", "sale", "", "", "90,00 TL", "", "Fiyat belgeye alınamaz",
+            noRate.arg("EUR"));
+        row("EUR sale, the answer in EUR", "sale", "50", "EUR", QStringLiteral("90,00 \u20AC"),
+            "75.0000", "", "");
+        row("USD quote TKL-2026-0043", "tkl-0043", "", "", "90,00 TL", "2.0833",
+            "Belgeye 2.0833 USD olarak alınır",
+            "Kart fiyatı · KDV hariç: 75.0000 TRY → 2.0833 USD · 1 USD = 36.0000 TRY");
+        row("new USD quote without its rate", "new quote", "", "", "90,00 TL", "",
+            "Fiyat belgeye alınamaz", noRate.arg("USD"));
+    }
+    void calculatedPriceTaken()
+    {
+        QFETCH(QString, document);
+        QFETCH(QString, rate);
+        QFETCH(QString, stated);
+        QFETCH(QString, card);
+        QFETCH(QString, taken);
+        QFETCH(QString, heading);
+        QFETCH(QString, told);
+        const bool sale = document == QLatin1String("sale");
+        const QString line = sale ? QStringLiteral("sale") : QStringLiteral("quoteLine");
+        const char *calculatorName = sale ? "pricingCalculator" : "quoteLinePricingDialog";
+        const QString shotTag = QString::fromLatin1(QTest::currentDataTag())
+                                    .replace(QLatin1Char(' '), QLatin1Char('-'))
+                                    .remove(QLatin1Char(','));
+        QQuickItem *sales = m_client->page(12);
+        CommerceController *commerce = backend()->commerce();
+        leaveSale();
+        leaveQuote();
+
+        // The document and its line editor on a product.
+        if (sale) {
+            show(12);
+            QVERIFY(idle(backend()->business()));
+            QVERIFY(press(QStringLiteral("newSaleButton")));
+            QTRY_COMPARE(sales->property("step").toInt(), 1);
+            QVERIFY(choose(QStringLiteral("saleCustomerPicker"),
+                { { "id", "cus-anadolu" }, { "name", "Anadolu Yapı Market Ltd. Şti." } }));
+            closePopups();
+            // "Diğer bilgiler" stays ticked from one sale to the next.
+            if (!waitShown(QStringLiteral("saleMoreDetails"))->property("checked").toBool())
+                m_client->click(m_client->shownItem(QStringLiteral("formCheckBoxBox"),
+                    waitShown(QStringLiteral("saleMoreDetails"))));
+            QTRY_VERIFY(shown(QStringLiteral("saleMoreDetails"))->property("checked").toBool());
+            QVERIFY(pick(QStringLiteral("saleFxCurrency"), QStringLiteral("EUR · Euro")));
+            QVERIFY(fill(QStringLiteral("saleFxRate"), rate));
+            QVERIFY(press(QStringLiteral("openSaleLineEditor")));
+            QVERIFY(opened("saleLineEditorDialog"));
+            QVERIFY(choose(
+                QStringLiteral("saleProductPicker"), product(QStringLiteral("prd-priz-ak"))));
+        } else {
+            show(8);
+            QVERIFY(WalkSupport::commerceSectionShown(*m_client, m_client->page(8), 1));
+            QQuickItem *quotes = item(QStringLiteral("quotesPage"));
+            if (document == QLatin1String("new quote")) {
+                QVERIFY(press(QStringLiteral("newQuoteButton")));
+                QTRY_VERIFY(quotes->property("editing").toBool());
+                QVERIFY(pick(QStringLiteral("quoteFxCurrency"), QStringLiteral("USD · Dolar")));
+                QVERIFY(fill(QStringLiteral("quoteFxRate"), rate));
+                QVERIFY(press(QStringLiteral("openQuoteLineEditor")));
+                QVERIFY(opened("quoteLineEditorDialog"));
+                QVERIFY(
+                    choose(QStringLiteral("quoteProduct"), product(QStringLiteral("prd-priz-ak"))));
+            } else {
+                const QVariantList rows = commerce->quotes();
+                int index = -1;
+                for (int i = 0; i < rows.size(); ++i) {
+                    if (rows.at(i).toMap().value(QStringLiteral("id")).toString() == document)
+                        index = i;
+                }
+                QVERIFY(index >= 0);
+                QVERIFY(press(QStringLiteral("quoteTableOpen%1").arg(index)));
+                QVERIFY(idle(commerce));
+                QTRY_VERIFY(quotes->property("editing").toBool());
+                QCOMPARE(WalkSupport::shownText(*m_client, QStringLiteral("quoteHead")),
+                    QStringLiteral("TKL-2026-0043 / Sürüm 1 / SENT"));
+                QVERIFY(press(QStringLiteral("quoteLinesEdit0")));
+                QVERIFY(opened("quoteLineEditorDialog"));
+                // The line is edited in the quote's currency.
+                verifyText(QStringLiteral("quoteLinePrice"), QStringLiteral("425.0000"));
+            }
+        }
+        const QString productId = sale || document == QLatin1String("new quote")
+            ? QStringLiteral("prd-priz-ak")
+            : QStringLiteral("prd-om120");
+        QTRY_COMPARE(
+            backend()->catalogs()->property("prices").toMap().value("product_id").toString(),
+            productId);
+
+        // The calculator, as a person fills it in.
+        m_exampleCurrency = stated;
+        QVERIFY(press(sale ? QStringLiteral("saleLineCalculator")
+                           : QStringLiteral("quoteLinePricingCalculator")));
+        QVERIFY(opened(calculatorName));
+        QVERIFY(fill(QStringLiteral("ladderCatalogPrice"), QStringLiteral("50")));
+        QVERIFY(fill(QStringLiteral("ladderMarkup"), QStringLiteral("50")));
+        QVERIFY(press(QStringLiteral("ladderCalculate")));
+        QVERIFY(waitShown(QStringLiteral("ladderResult")));
+        m_exampleCurrency.clear();
+        QCOMPARE(backend()->catalogs()->property("example").toMap().value("card_price_net"),
+            QVariant(QStringLiteral("75.0000")));
+        QVERIFY2(textsOf(QStringLiteral("ladderResult")).contains(card),
+            qPrintable(textsOf(QStringLiteral("ladderResult"))));
+
+        // What is told before the price is taken.
+        const QString bannerName = taken.isEmpty() ? QStringLiteral("ladderOfferRefused")
+                                                   : QStringLiteral("ladderOffer");
+        if (told.isEmpty()) {
+            QVERIFY(!shown(QStringLiteral("ladderOffer")));
+            QVERIFY(!shown(QStringLiteral("ladderOfferRefused")));
+        } else {
+            QQuickItem *banner = waitShown(bannerName);
+            QVERIFY2(banner, "the calculator tells how the price goes into the line");
+            QVERIFY(WalkSupport::scrollToTop(banner));
+            m_client->settle();
+            const QStringList texts = textsOf(bannerName).split(QLatin1Char('|'));
+            QVERIFY2(texts.contains(heading) && texts.contains(told), qPrintable(texts.join('\n')));
+        }
+        shot(QStringLiteral("calculated-%1.png").arg(shotTag));
+        QQuickItem *use = waitShown(QStringLiteral("ladderUsePrices"));
+        QVERIFY(use);
+        QCOMPARE(use->isEnabled(), !taken.isEmpty());
+
+        if (taken.isEmpty()) {
+            QVERIFY(press(QStringLiteral("ladderClose")));
+            QVERIFY(closed(calculatorName));
+            verifyText(line + QStringLiteral("Price"), QString());
+        } else {
+            QVERIFY(press(QStringLiteral("ladderUsePrices")));
+            QVERIFY(closed(calculatorName));
+            verifyText(line + QStringLiteral("Price"), taken);
+            const QString note
+                = WalkSupport::shownText(*m_client, line + QStringLiteral("OfferNote"));
+            QCOMPARE(note,
+                told.isEmpty() ? QString()
+                               : QStringLiteral("Hesaplanan fiyattan çevrildi: ")
+                        + told.mid(told.indexOf(QLatin1String(": ")) + 2));
+            m_client->settle();
+            shot(QStringLiteral("taken-%1.png").arg(shotTag));
+            if (sale) {
+                QVERIFY(press(QStringLiteral("addSaleLineButton")));
+                QTRY_COMPARE(sales->property("lines").toList().size(), 1);
+                const QVariantMap input = sales->property("lines")
+                                              .toList()
+                                              .constFirst()
+                                              .toMap()
+                                              .value(QStringLiteral("input"))
+                                              .toMap();
+                QCOMPARE(input.value(QStringLiteral("unit_price_net")).toString(), taken);
+            } else {
+                QVERIFY(press(QStringLiteral("addQuoteLineButton")));
+                QVERIFY(closed("quoteLineEditorDialog"));
+                QCOMPARE(commerce->lines()
+                             .constFirst()
+                             .toMap()
+                             .value(QStringLiteral("unit_price_net"))
+                             .toString(),
+                    taken);
+            }
+        }
+
+        // Back to the lists, the drafts let go.
+        if (sale)
+            leaveSale();
+        else
+            leaveQuote();
     }
 
     // A quote line of the socket (AKS-PRZ-01, named by the socket's own name)

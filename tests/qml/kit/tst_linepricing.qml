@@ -50,6 +50,40 @@ Item {
             compare(part(pricing, "Price").placeholderText, "Fiyat (USD) *")
         }
 
+        // A price converted into the document's currency is taken as a
+        // typed price with no discount, the conversion told under it until
+        // the person changes the price; it never stays under another
+        // currency than the one it was converted into.
+        function test_offeredPrice() {
+            const pricing = make({ currency: "EUR", separatePaymentPrices: false })
+            choose(part(pricing, "DiscountPreset"), 2)
+            pricing.takeOffer({ amount: "1.5000", currency: "EUR", converted: true,
+                                note: "75.0000 TRY → 1.5000 EUR · 1 EUR = 50 TRY" })
+            compare(part(pricing, "Price").text, "1.5000")
+            compare(pricing.unitPrice, "1.5000")
+            compare(pricing.discountRate, "0")
+            compare(part(pricing, "OfferNote").visible, true)
+            compare(part(pricing, "OfferNote").text,
+                    "Hesaplanan fiyattan çevrildi: 75.0000 TRY → 1.5000 EUR · 1 EUR = 50 TRY")
+            typeInto(part(pricing, "Price"), "1.6")
+            compare(part(pricing, "OfferNote").visible, false)
+
+            pricing.takeOffer({ amount: "1.5000", currency: "EUR", converted: true, note: "75.0000 TRY → 1.5000 EUR" })
+            pricing.currency = "USD"
+            compare(part(pricing, "Price").text, "", "an EUR price never stands as USD")
+            compare(pricing.valid, false)
+            compare(part(pricing, "OfferNote").visible, false)
+            compare(pricing.validationMessage, "Belgenin para birimi değişti; hesaplanan fiyatı yeniden alın.")
+
+            // Already in the document's currency: taken with nothing to tell.
+            pricing.takeOffer({ amount: "425.0000", currency: "USD", converted: false, note: "" })
+            compare(pricing.unitPrice, "425.0000")
+            compare(part(pricing, "OfferNote").visible, false)
+            compare(pricing.validationMessage, "")
+            pricing.reset()
+            compare(pricing.offerCurrency, "")
+        }
+
         function test_labourLine() {
             const pricing = make({ labor: true, showPaymentSummary: false, currency: "TRY" })
             compare(part(pricing, "CardPrice").visible, true)

@@ -185,6 +185,72 @@ Item {
             tryCompare(dialog, "visible", false)
         }
 
+        // The card price a document's line takes is in the document's
+        // currency: a TRY answer goes into a foreign-currency document at the
+        // document's rate, both figures told before it is taken; without a
+        // usable rate it is refused; an answer stating the document's own
+        // currency is taken as it stands.
+        function test_offerInTheDocumentsCurrency_data() {
+            const eur50 = { currency: "EUR", rate: "50", rate_date: "2026-03-02", side: "SELL",
+                            source: "MANUAL", snapshot_id: null }
+            return [
+                { tag: "TRY document", document: null, stated: undefined, amount: "153.00",
+                  card: "183,60 TL", cardCurrency: "TRY", title: "", note: "", refused: "" },
+                { tag: "EUR document at 50", document: eur50, stated: undefined, amount: "3.0600",
+                  card: "183,60 TL", cardCurrency: "TRY", title: "Belgeye 3.0600 EUR olarak alınır",
+                  note: "Kart fiyatı · KDV hariç: 153.00 TRY → 3.0600 EUR · 1 EUR = 50 TRY", refused: "" },
+                { tag: "USD document without its rate", document: { currency: "USD", rate: "" },
+                  stated: undefined, amount: "", card: "183,60 TL", cardCurrency: "TRY", title: "", note: "",
+                  refused: "Belgenin USD kuru girilmedi; 153.00 TRY fiyat USD olarak alınamaz. Önce belgenin "
+                           + "kurunu girin ya da TCMB kurunu alın." },
+                { tag: "answer in the document's currency", document: eur50,
+                  stated: { currency: "EUR", rate: "50" }, amount: "153.00", card: "183,60 \u20AC",
+                  cardCurrency: "EUR", title: "", note: "", refused: "" },
+                { tag: "USD answer into a EUR document", document: { currency: "EUR", rate: "40" },
+                  stated: { currency: "USD", rate: "36" }, amount: "137.7000", card: "183,60 $",
+                  cardCurrency: "USD", title: "Belgeye 137.7000 EUR olarak alınır",
+                  note: "Kart fiyatı · KDV hariç: 153.00 USD → 137.7000 EUR · 1 USD = 36 TRY, 1 EUR = 40 TRY",
+                  refused: "" },
+                { tag: "answer whose currency cannot be read", document: eur50, stated: "EUR", amount: "",
+                  card: "183,60 TL", cardCurrency: "TRY", title: "", note: "",
+                  refused: "Hesaplanan fiyatın para birimi okunamadı; belgeye alınmadı." }
+            ]
+        }
+        function test_offerInTheDocumentsCurrency(data) {
+            open({ initialPrice: "100", documentFx: data.document })
+            typeInto("ladderMarkup", "50")
+            const answer = Object.assign({}, root.example)
+            if (data.stated !== undefined)
+                answer.fx = data.stated
+            backend.route("POST", root.examplePath, answer)
+            part("ladderCalculate").clicked()
+            tryVerify(() => part("ladderResult").visible)
+            compare(part("ladderResult").amount, data.card)
+            compare(part("ladderResult").currency, data.cardCurrency)
+            compare(part("ladderOffer").visible, data.title !== "")
+            compare(part("ladderOffer").title, data.title)
+            compare(part("ladderOffer").text, data.note)
+            compare(part("ladderOfferRefused").visible, data.refused !== "")
+            compare(part("ladderOfferRefused").text, data.refused)
+            compare(part("ladderUsePrices").enabled, data.amount !== "")
+
+            const chosen = []
+            dialog.pricesChosen.connect(result => chosen.push({ result: result, offer: dialog.chosenOffer }))
+            if (data.amount === "") {
+                dialog.choose()
+                compare(chosen.length, 0, "a refused price is not taken")
+                verify(dialog.visible)
+                return
+            }
+            part("ladderUsePrices").clicked()
+            compare(chosen.length, 1)
+            compare(chosen[0].result.card_price_net, "153.00")
+            compare(chosen[0].offer.amount, data.amount)
+            compare(chosen[0].offer.currency, data.document ? data.document.currency : "TRY")
+            compare(chosen[0].offer.note, data.note.replace("Kart fiyatı · KDV hariç: ", ""))
+            tryCompare(dialog, "visible", false)
+        }
+
         function test_withoutSelectionOnlyClose() {
             open({ allowSelection: false })
             verify(!part("ladderUsePrices").visible)
