@@ -101,7 +101,9 @@ Item {
             dialog.openFolder(folder)
             const list = find(dialog.contentItem, "objectName", "fileChooserList")
             tryCompare(list, "count", 1)
-            tryCompare(list.itemAtIndex(0), "fileName", file)
+            // The list makes its row when it next lays itself out.
+            tryVerify(() => list.itemAtIndex(0) !== null && list.itemAtIndex(0).fileName === file,
+                      5000, "the list shows " + file)
             const all = [dialog.title].concat(texts(dialog.contentItem), texts(dialog.footer))
             compare(all.filter((text, index) => all.indexOf(text) === index),
                     [chooser.title, "Klasör", FileChoice.localPath(folder), "Üst klasör", "Dosya adı", "Dosya türü",

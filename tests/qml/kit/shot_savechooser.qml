@@ -192,7 +192,7 @@ Item {
             dialog.openFolder(backend.makeFolder("Arşiv"))
             const list = part(dialog, "fileChooserList")
             tryCompare(list, "count", 1)
-            Clicks.at(this, list.itemAtIndex(0))
+            Clicks.at(this, Settle.row(this, list, 0))
             compare(part(dialog, "fileChooserName").text, "FTS-2026-0007.pdf")
             Clicks.press(test, part(dialog, "fileChooserAccept"))
             const question = dialog.overwriteQuestion

@@ -133,7 +133,7 @@ Rectangle {
 
         function test_2_viewer() {
             const grid = findChild(panel, "productPhotoGallery")
-            Clicks.at(this, grid.itemAtIndex(1))
+            Clicks.at(this, Settle.row(this, grid, 1))
             const viewer = findChild(panel, "productPhotoDialog")
             tryCompare(viewer, "opened", true)
             tryVerify(() => backend.photos.selectedImage !== "")

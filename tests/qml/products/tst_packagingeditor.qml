@@ -4,6 +4,7 @@ import QtTest
 import Yarnelit
 import YarnelitTest
 import "../support/Clicks.js" as Clicks
+import "../support/Settle.js" as Settle
 
 // The packaging editor in a small host over the real packaging and inventory
 // controllers and a fake server: the rows and their switches, the define
@@ -38,6 +39,7 @@ Item {
     }
 
     TestCase {
+        id: packagingTest
         name: "PackagingEditor"
         when: windowShown
 
@@ -61,7 +63,7 @@ Item {
             const list = part("packagingList")
             const out = []
             for (let i = 0; i < list.count; ++i)
-                out.push(list.itemAtIndex(i))
+                out.push(Settle.row(packagingTest, list, i))
             return out
         }
         function rowTexts() {

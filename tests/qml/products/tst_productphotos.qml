@@ -3,6 +3,7 @@ import QtTest
 import Yarnelit
 import YarnelitTest
 import "../support/Clicks.js" as Clicks
+import "../support/Settle.js" as Settle
 
 // The product photos panel in a small host, against the fake server: what a
 // reader and a writer see, the viewer's actions, the pager, the image search
@@ -327,16 +328,16 @@ Item {
             const add = findChild(body, "productPhotoSearchAdd")
             const results = findChild(body, "productPhotoSearchResults")
             verify(!rights.enabled)
-            Clicks.at(this, results.itemAtIndex(0))
+            Clicks.at(this, Settle.row(this, results, 0))
             compare(panel.candidateIndex, 0)
             compare(findChild(body, "productPhotoSearchChoice").text, "Matkap ucu · Ali · CC BY-SA 4.0")
             verify(!add.enabled)
             rights.checked = true
             verify(add.enabled)
-            Clicks.at(this, results.itemAtIndex(1))
+            Clicks.at(this, Settle.row(this, results, 1))
             verify(!rights.checked)
             verify(!add.enabled)
-            Clicks.at(this, results.itemAtIndex(0))
+            Clicks.at(this, Settle.row(this, results, 0))
             rights.checked = true
 
             backend.route("POST", "/api/v1/products/p-1/photos/from-search", { "kind": "REMOTE", "version": 6 })
@@ -354,7 +355,7 @@ Item {
             shown(photos(1))
             const dialog = openSearch()
             searched(dialog, [{ "title": "Matkap ucu" }])
-            Clicks.at(this, findChild(dialog.contentItem, "productPhotoSearchResults").itemAtIndex(0))
+            Clicks.at(this, Settle.row(this, findChild(dialog.contentItem, "productPhotoSearchResults"), 0))
             backend.route("POST", photosPath + "/ph-0/action", { "kind": "COVER", "version": 6 })
             backend.photos.action("ph-0", "COVER")
             tryCompare(backend.photos, "pending", false)
@@ -391,7 +392,7 @@ Item {
 
             const dialog = openSearch()
             searched(dialog, [{ "title": "Sonuç", "source_url": data.address }])
-            Clicks.at(this, findChild(dialog.contentItem, "productPhotoSearchResults").itemAtIndex(0))
+            Clicks.at(this, Settle.row(this, findChild(dialog.contentItem, "productPhotoSearchResults"), 0))
             compare(findChild(dialog.contentItem, "productPhotoSearchSource").visible, data.shown)
         }
 

@@ -3,6 +3,7 @@ import QtTest
 import Yarnelit
 import YarnelitTest
 import "../support/Clicks.js" as Clicks
+import "../support/Settle.js" as Settle
 
 // The report book over the real reports controller and a fake server: when
 // it loads and with which filters, the presets and the filter dialog, what it
@@ -430,7 +431,7 @@ Item {
             tryCompare(dialog, "opened", true)
             const list = dialogChild(dialog, "reportChartList")
             compare(list.count, 2)
-            const first = list.itemAtIndex(0)
+            const first = Settle.row(this, list, 0)
             compare(findChild(first, "reportChartText").text, "02.03.2026 · 17100.00 TRY")
             const bar = findChild(first, "reportChartBar")
             compare(findChild(first, "reportChartFill").width, bar.width * 0.625)

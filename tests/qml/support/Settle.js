@@ -33,3 +33,11 @@ function polish(item) {
         polish(children[i])
     item.ensurePolished()
 }
+
+// Row `index` of the list or grid `view`, once the view has made it: a view
+// makes its rows when it next lays itself out, which a busy machine may put
+// off by a frame after its count changed.
+function row(testCase, view, index) {
+    testCase.tryVerify(() => view.itemAtIndex(index) !== null, 5000, "row " + index + " is made")
+    return view.itemAtIndex(index)
+}
