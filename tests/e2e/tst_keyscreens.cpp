@@ -1,6 +1,7 @@
 #include "AppController.h"
 #include "AppSettings.h"
 #include "ClientWindow.h"
+#include "DevSampleFiles.h"
 #include "CommerceController.h"
 #include "FinanceController.h"
 #include "InventoryController.h"
@@ -406,14 +407,15 @@ private slots:
     // instead of claiming to load.
     void heldPhotoApplyLocksItsPages()
     {
-        const QString path = QStringLiteral("/api/v1/photo-import/zip-nym-0001/apply");
         QObject *photos = backend()->photos();
         show(1);
         QVERIFY(press(QStringLiteral("productBulkActions")));
         QVERIFY(press(QStringLiteral("productBulkPhotos")));
         QVERIFY(waitShown(QStringLiteral("photoZipChooseButton")));
-        const QUrl zip = file(
-            QStringLiteral("fotolar.zip"), QByteArray("PK\x03\x04", 4) + QByteArray(64, 'x'));
+        // 21 photos: two pages of the preview.
+        const QUrl zip = file(QStringLiteral("fotolar.zip"),
+            DevSampleFiles::photoArchive(
+                { { QStringLiteral("prd-cat6"), 10 }, { QStringLiteral("prd-ttr-2x1"), 11 } }));
         QVERIFY(!zip.isEmpty());
         QVERIFY(m_client->answerChooser(QStringLiteral("photoZipFileDialog"), zip));
         QVERIFY(press(QStringLiteral("photoZipChooseButton")));
@@ -424,6 +426,8 @@ private slots:
 
         QVERIFY(press(QStringLiteral("photoZipApplyButton")));
         QVERIFY(opened("photoZipApplyConfirm"));
+        const QString path = QStringLiteral("/api/v1/photo-import/%1/apply")
+                                 .arg(photos->property("batch").toMap().value("id").toString());
         m_server.server().hangUpOnce("POST", path);
         QVERIFY(m_client->press(inPopup("photoZipApplyConfirm", "photoZipApplyConfirmButton")));
         QTRY_VERIFY(photos->property("pending").toBool() && !photos->property("busy").toBool());
