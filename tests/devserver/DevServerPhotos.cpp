@@ -586,3 +586,30 @@ FakeResponse DevServerPhotos::applyBatch(const QString &id, const QJsonObject &b
         { QStringLiteral("added"), int(batch.photos.size()) },
         { QStringLiteral("product_count"), int(adding.size()) } });
 }
+
+int DevServerPhotos::roomFor(const QString &productId) const
+{
+    return qMax(0, kPhotosPerProduct - activePhotos(productId));
+}
+
+bool DevServerPhotos::isPicture(const QByteArray &bytes)
+{
+    return bytes.size() <= kPhotoBytes && !pictureFormat(bytes).isEmpty()
+        && !QImage::fromData(bytes, pictureFormat(bytes).constData()).isNull();
+}
+
+bool DevServerPhotos::addPicture(const QString &productId, const QString &filename,
+    const QByteArray &bytes, const QString &source)
+{
+    if (m_fixtures.row(kProducts, productId).isEmpty() || !isPicture(bytes)
+        || roomFor(productId) <= 0)
+        return false;
+    add(productId,
+        QJsonObject { { QStringLiteral("filename"), filename },
+            { QStringLiteral("source"), source },
+            { QStringLiteral("attribution"), QJsonValue::Null },
+            { QStringLiteral("license_name"), QJsonValue::Null },
+            { QStringLiteral("source_url"), QJsonValue::Null } },
+        bytes, source);
+    return true;
+}

@@ -34,6 +34,16 @@ public:
     // Answers `request` when it is one of this class's resources.
     bool answer(const FakeRequest &request, FakeResponse *response);
 
+    // How many more active photos the gallery of `productId` takes.
+    int roomFor(const QString &productId) const;
+    // Adds the picture `bytes` (JPEG, PNG or WebP) named `filename` to the
+    // gallery of `productId`, as an import of `source` adds it; false when
+    // it is no picture or the gallery is full.
+    bool addPicture(const QString &productId, const QString &filename, const QByteArray &bytes,
+        const QString &source);
+    // Whether `bytes` are a picture a gallery takes.
+    static bool isPicture(const QByteArray &bytes);
+
 private:
     QJsonObject gallery(const QString &productId) const;
     void keep(const QString &productId, QJsonObject gallery);

@@ -4,6 +4,10 @@
 #include "DevZip.h"
 
 #include <QBuffer>
+#include <QFontDatabase>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -77,6 +81,128 @@ private:
         for (const QJsonValue &row : rows)
             values << row.toObject().value(QLatin1String(key)).toVariant().toString();
         return values;
+    }
+
+
+    // The lines of the price list every PDF of the tests holds.
+    static QStringList priceLines()
+    {
+        return { QStringLiteral("NOAS 2026 Mart Fiyat Listesi"), QStringLiteral("Kod  Ürün  Fiyat"),
+            QStringLiteral("NS-LP6060-40  LED Panel 60x60 40W Beyaz Işık  ......  14,90 $"),
+            QStringLiteral("NS-LP3030-18  LED Panel 30x30 18W Günışığı  ......  7,85 $"),
+            QStringLiteral("NS-DL-12-RND  Downlight 12W Yuvarlak  ADET  1.250,50 USD"),
+            QStringLiteral("NS-PR-150-IP65  Projektör 150W IP65  ......  FİYAT SORUNUZ"),
+            QStringLiteral("Fiyatlar KDV hariçtir. Sayfa 1") };
+    }
+
+    // The price list as Qt's PDF writer makes it: text in a composite
+    // font drawn by a painter, a piece at a time.
+    static QByteArray qtPriceList()
+    {
+        QByteArray pdf;
+        QBuffer buffer(&pdf);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setResolution(72);
+        QPainter painter(&writer);
+        QFont font(QFontDatabase::applicationFontFamilies(QFontDatabase::addApplicationFont(
+                       QStringLiteral(":/fonts/GoogleSansFlex-Regular.ttf")))
+                       .value(0));
+        font.setPixelSize(10);
+        painter.setFont(font);
+        int y = 60;
+        for (const QString &line : priceLines()) {
+            // Each cell where a table puts it.
+            int x = 40;
+            for (const QString &cell : line.split(QStringLiteral("  "))) {
+                painter.drawText(x, y, cell);
+                x += painter.fontMetrics().horizontalAdvance(cell) + 30;
+            }
+            y += 16;
+        }
+        painter.end();
+        return pdf;
+    }
+
+    // The price list as an older office program writes it: a simple font
+    // with Windows' encoding and the Turkish letters among its
+    // differences, the cells placed by a text array.
+    static QByteArray simplePriceList()
+    {
+        QByteArray content = "BT /F1 10 Tf 14 TL 50 800 Td\n";
+        for (const QString &line : priceLines()) {
+            QByteArray cells;
+            for (const QString &cell : line.split(QStringLiteral("  "))) {
+                QByteArray bytes;
+                for (const QChar c : cell) {
+                    static const QString turkish = QStringLiteral("şİğıŞĞÜüÖöÇç");
+                    const qsizetype at = turkish.indexOf(c);
+                    if (at >= 0)
+                        bytes += "\\" + QByteArray::number(0200 + int(at), 8);
+                    else if (c == QLatin1Char('(') || c == QLatin1Char(')'))
+                        bytes += QByteArray("\\") + char(c.unicode());
+                    else
+                        bytes += char(c.unicode());
+                }
+                cells += (cells.isEmpty() ? "" : " -3000 ") + QByteArray("(") + bytes + ")";
+            }
+            content += "[" + cells + "] TJ T*\n";
+        }
+        content += "ET";
+        const QList<QByteArray> objects {
+            "<< /Type /Catalog /Pages 2 0 R >>",
+            "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 4 "
+            "0 R >> >> /Contents 5 0 R >>",
+            "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding << /Type /Encoding "
+            "/BaseEncoding /WinAnsiEncoding /Differences [128 /scedilla /Idotaccent /gbreve "
+            "/dotlessi /Scedilla /Gbreve /Udieresis /udieresis /Odieresis /odieresis /Ccedilla "
+            "/ccedilla] >> >>",
+            "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content
+                + "\nendstream",
+        };
+        QByteArray pdf("%PDF-1.4\n");
+        for (int i = 0; i < objects.size(); ++i)
+            pdf += QByteArray::number(i + 1) + " 0 obj\n" + objects.at(i) + "\nendobj\n";
+        return pdf + "trailer\n<< /Root 1 0 R /Size 6 >>\n%%EOF\n";
+    }
+
+    static Answer previewPdf(DevServerCalls &calls, const QByteArray &pdf,
+        const QString &manufacturer = QStringLiteral("NOAS"),
+        const QString &basis = QStringLiteral("NET"))
+    {
+        return calls.sendBytes("POST",
+            QStringLiteral("/api/v1/catalogs/imports/pdf?idempotency_key=%1&manufacturer_code=%2"
+                           "&filename=noas-mart.pdf&price_basis=%3")
+                .arg(QUuid::createUuid().toString(QUuid::WithoutBraces), manufacturer, basis),
+            pdf);
+    }
+
+    static Answer applyPlan(DevServerCalls &calls, const QString &prefix, const QJsonObject &plan)
+    {
+        return calls.send("POST",
+            QStringLiteral("/api/v1/catalogs/%1/%2/apply")
+                .arg(prefix, plan.value(QLatin1String("id")).toString()),
+            { { QStringLiteral("idempotency_key"),
+                  QUuid::createUuid().toString(QUuid::WithoutBraces) },
+                { QStringLiteral("expected_hash"), plan.value(QLatin1String("expected_hash")) } });
+    }
+
+    static QJsonArray rowsOf(DevServerCalls &calls, const QString &path)
+    {
+        return calls.get(path + QStringLiteral("?page_size=100"))
+            .object.value(QLatin1String("items"))
+            .toArray();
+    }
+
+    static QJsonObject withId(const QJsonArray &rows, const QString &key, const QString &value)
+    {
+        for (const QJsonValue &row : rows) {
+            if (row.toObject().value(key).toString() == value)
+                return row.toObject();
+        }
+        return {};
     }
 
 private slots:
@@ -231,6 +357,342 @@ private slots:
         QCOMPARE(column(second.object.value(QLatin1String("items")).toArray(), "filename"),
             QStringList({ "prd-ttr-2x1__10.jpg", "prd-ttr-2x1__11.jpg" }));
         QCOMPARE(calls.get(QStringLiteral("/api/v1/photo-import/zip-yok")).status, 404);
+    }
+
+    // A price list PDF is previewed from its own lines, whoever wrote it:
+    // each row's code, name, price and currency, compared with the
+    // manufacturer's catalog; other lines are headings.
+    void priceListPdfPreviewsItsRows_data()
+    {
+        QTest::addColumn<QByteArray>("pdf");
+        QTest::newRow("the server's own writer") << DevSampleFiles::priceList(priceLines());
+        QTest::newRow("Qt's PDF writer") << qtPriceList();
+        QTest::newRow("a simple font with differences") << simplePriceList();
+    }
+
+    void priceListPdfPreviewsItsRows()
+    {
+        QFETCH(QByteArray, pdf);
+        auto run = start();
+        QVERIFY(run);
+        const Answer preview = previewPdf(*run->calls, pdf);
+        QVERIFY2(preview.status == 200, preview.body.constData());
+        const QJsonObject plan = preview.object;
+        QCOMPARE(plan.value(QLatin1String("kind")).toString(), QStringLiteral("IMPORT"));
+        const QJsonObject parameters = plan.value(QLatin1String("parameters")).toObject();
+        QCOMPARE(parameters.value(QLatin1String("title")).toString(),
+            QStringLiteral("NOAS 2026 Mart Fiyat Listesi"));
+        const QJsonArray rows = plan.value(QLatin1String("items")).toArray();
+        QCOMPARE(column(rows, "manufacturer_code"),
+            QStringList({ "NS-LP6060-40", "NS-LP3030-18", "NS-DL-12-RND", "NS-PR-150-IP65" }));
+        QCOMPARE(column(rows, "name"),
+            QStringList({ "LED Panel 60x60 40W Beyaz Işık", "LED Panel 30x30 18W Günışığı",
+                "Downlight 12W Yuvarlak", "Projektör 150W IP65" }));
+        QCOMPARE(column(rows, "unit_price"), QStringList({ "14.9000", "7.8500", "1250.5000", "" }));
+        QVERIFY(rows.at(3).toObject().value(QLatin1String("unit_price")).isNull());
+        QCOMPARE(column(rows, "currency"), QStringList({ "USD", "USD", "USD", "TRY" }));
+        QCOMPARE(column(rows, "change"), QStringList({ "CHANGED", "SAME", "NEW", "NEW" }));
+        QCOMPARE(plan.value(QLatin1String("total")).toInt(), 4);
+        // Without a unit in the row or a default one, a row is to review.
+        QCOMPARE(plan.value(QLatin1String("review_count")).toInt(), 3);
+        const QJsonObject comparison = parameters.value(QLatin1String("comparison")).toObject();
+        QCOMPARE(comparison.value(QLatin1String("new")).toInt(), 2);
+        QCOMPARE(comparison.value(QLatin1String("changed")).toInt(), 1);
+        QCOMPARE(comparison.value(QLatin1String("absent")).toInt(), 4);
+        QCOMPARE(parameters.value(QLatin1String("new_products")).toInt(), 2);
+        QVERIFY(plan.value(QLatin1String("can_apply")).toBool());
+    }
+
+    // The apply keeps the list as a new catalog of the manufacturer beside
+    // the old one, links each code to the product it had, and opens a
+    // card awaiting review for each new code; nothing more, and once.
+    void priceListApplyKeepsWhatItPreviewed()
+    {
+        auto run = start();
+        QVERIFY(run);
+        DevServerCalls &calls = *run->calls;
+        const QString catalogs = QStringLiteral("/api/v1/catalogs");
+        const QJsonArray oldEntries = rowsOf(calls, catalogs + QStringLiteral("/cat-noas-2026/entries"));
+        const int products = rowsOf(calls, QStringLiteral("/api/v1/products")).size();
+        const QJsonObject plan = previewPdf(calls, DevSampleFiles::priceList(priceLines())).object;
+        // The preview changes nothing.
+        QCOMPARE(rowsOf(calls, QStringLiteral("/api/v1/products")).size(), products);
+        const Answer applied = applyPlan(calls, QStringLiteral("imports"), plan);
+        QCOMPARE(applied.status, 200);
+        QCOMPARE(applied.object.value(QLatin1String("created")).toInt(), 2);
+        const QString id = applied.object.value(QLatin1String("catalog_id")).toString();
+        const QJsonObject catalog = withId(rowsOf(calls, catalogs), QStringLiteral("id"), id);
+        QCOMPARE(catalog.value(QLatin1String("manufacturer_id")).toString(), QStringLiteral("man-noas"));
+        QCOMPARE(catalog.value(QLatin1String("filename")).toString(), QStringLiteral("noas-mart.pdf"));
+        QCOMPARE(catalog.value(QLatin1String("row_count")).toInt(), 4);
+        const QJsonArray entries = rowsOf(calls, catalogs + QLatin1Char('/') + id + QStringLiteral("/entries"));
+        QCOMPARE(column(entries, "manufacturer_code"), column(plan.value(QLatin1String("items")).toArray(), "manufacturer_code"));
+        QCOMPARE(column(entries, "unit_price"), QStringList({ "14.9000", "7.8500", "1250.5000", "" }));
+        // The panel keeps its product; the new codes have cards to review.
+        QCOMPARE(withId(entries, QStringLiteral("manufacturer_code"), QStringLiteral("NS-LP6060-40"))
+                     .value(QLatin1String("product_id"))
+                     .toString(),
+            QStringLiteral("prd-katalog-led"));
+        QVERIFY(withId(entries, QStringLiteral("manufacturer_code"), QStringLiteral("NS-LP3030-18"))
+                    .value(QLatin1String("product_id"))
+                    .isUndefined());
+        const QJsonArray after = rowsOf(calls, QStringLiteral("/api/v1/products"));
+        QCOMPARE(after.size(), products + 2);
+        const QJsonObject card = withId(after, QStringLiteral("sku"), QStringLiteral("NS-DL-12-RND"));
+        QCOMPARE(card.value(QLatin1String("name")).toString(), QStringLiteral("Downlight 12W Yuvarlak"));
+        QVERIFY(card.value(QLatin1String("catalog_pending")).toBool());
+        QCOMPARE(card.value(QLatin1String("unit_id")).toString(), QStringLiteral("unit-adet"));
+        QCOMPARE(withId(entries, QStringLiteral("manufacturer_code"), QStringLiteral("NS-DL-12-RND"))
+                     .value(QLatin1String("product_id"))
+                     .toString(),
+            card.value(QLatin1String("id")).toString());
+        // The old catalog stays as it was.
+        QCOMPARE(rowsOf(calls, catalogs + QStringLiteral("/cat-noas-2026/entries")), oldEntries);
+        QCOMPARE(applyPlan(calls, QStringLiteral("imports"), plan).status, 409);
+        QCOMPARE(rowsOf(calls, QStringLiteral("/api/v1/products")).size(), products + 2);
+        const Answer page = calls.get(QStringLiteral("/api/v1/catalogs/plans/%1")
+                                          .arg(plan.value(QLatin1String("id")).toString()));
+        QVERIFY(!page.object.value(QLatin1String("can_apply")).toBool());
+    }
+
+    // A catalog JSON file is previewed from its items the same way; what is
+    // not a catalog is refused with the field it lacks.
+    void catalogJsonPreviewsItsItems_data()
+    {
+        QTest::addColumn<QJsonObject>("file");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("field");
+        const QJsonArray items { DevSampleFiles::catalogItem(
+                                     QStringLiteral("NS-LP6060-40"), QStringLiteral("LED Panel 60x60 40W Beyaz Işık"), QStringLiteral("14.20")),
+            DevSampleFiles::catalogItem(QStringLiteral("NS-TR-48"), QStringLiteral("Ray spot 48W"),
+                QStringLiteral("22.50"), QStringLiteral("EUR")) };
+        QTest::newRow("a catalog") << DevSampleFiles::catalogJson(QStringLiteral("NOAS"), QStringLiteral("NOAS ek liste"), items) << 200 << QString();
+        QTest::newRow("no manufacturer")
+            << QJsonObject { { "items", items } } << 422 << "manufacturer_code";
+        QTest::newRow("an unknown manufacturer")
+            << DevSampleFiles::catalogJson(QStringLiteral("YOK"), QString(), items) << 422 << "manufacturer_code";
+        QTest::newRow("no items") << DevSampleFiles::catalogJson(QStringLiteral("NOAS"), QString(), {}) << 422 << "items";
+        QJsonArray badPrice = items;
+        QJsonObject bad = badPrice.at(1).toObject();
+        bad.insert(QStringLiteral("unit_price"), QStringLiteral("yirmi"));
+        badPrice.replace(1, bad);
+        QTest::newRow("a price that is no number")
+            << DevSampleFiles::catalogJson(QStringLiteral("NOAS"), QString(), badPrice) << 422 << "items.1.unit_price";
+    }
+
+    void catalogJsonPreviewsItsItems()
+    {
+        QFETCH(QJsonObject, file);
+        QFETCH(int, status);
+        QFETCH(QString, field);
+        auto run = start();
+        QVERIFY(run);
+        QJsonObject body = file;
+        body.insert(QStringLiteral("create_products"), true);
+        body.insert(QStringLiteral("idempotency_key"), QUuid::createUuid().toString(QUuid::WithoutBraces));
+        const Answer preview = run->calls->send("POST", QStringLiteral("/api/v1/catalogs/imports/preview"), body);
+        QCOMPARE(preview.status, status);
+        if (status != 200) {
+            QCOMPARE(preview.object.value(QLatin1String("error")).toObject().value(QLatin1String("fields")).toArray().first().toString(), field);
+            return;
+        }
+        const QJsonObject plan = preview.object;
+        QCOMPARE(plan.value(QLatin1String("parameters")).toObject().value(QLatin1String("title")).toString(), QStringLiteral("NOAS ek liste"));
+        QCOMPARE(column(plan.value(QLatin1String("items")).toArray(), "change"), QStringList({ "SAME", "NEW" }));
+        QCOMPARE(column(plan.value(QLatin1String("items")).toArray(), "currency"), QStringList({ "USD", "EUR" }));
+    }
+
+    // What is not a price list with text is refused whole.
+    void priceListRefusesWhatItCannotRead_data()
+    {
+        QTest::addColumn<QByteArray>("pdf");
+        QTest::addColumn<QString>("manufacturer");
+        QTest::addColumn<QString>("basis");
+        QTest::newRow("not a PDF") << picture(8, 8) << "NOAS" << "NET";
+        QTest::newRow("an empty file") << QByteArray() << "NOAS" << "NET";
+        QTest::newRow("a PDF without price rows")
+            << DevSampleFiles::priceList({ QStringLiteral("Genel koşullar"), QStringLiteral("Teslim süresi 3 gündür.") })
+            << "NOAS" << "NET";
+        QTest::newRow("no such manufacturer") << DevSampleFiles::priceList(priceLines()) << "YOK" << "NET";
+        QTest::newRow("another price basis") << DevSampleFiles::priceList(priceLines()) << "NOAS" << "BRUT";
+    }
+
+    void priceListRefusesWhatItCannotRead()
+    {
+        QFETCH(QByteArray, pdf);
+        QFETCH(QString, manufacturer);
+        QFETCH(QString, basis);
+        auto run = start();
+        QVERIFY(run);
+        const Answer preview = previewPdf(*run->calls, pdf, manufacturer, basis);
+        QCOMPARE(preview.status, 422);
+        QVERIFY(!preview.object.value(QLatin1String("error")).toObject().value(QLatin1String("message")).toString().isEmpty());
+    }
+
+    // A supplier workbook is previewed from its rows under the headings it
+    // has: a code the company stocks updates its product, a new one opens
+    // a card (only when the workbook may create products), a note asks for
+    // a review, and a row that cannot be taken says why. The apply keeps
+    // each supplier's rows as its catalog and opens the new cards; the same
+    // file again changes nothing.
+    void supplierWorkbookKeepsItsRows_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QStringList>("operations");
+        QTest::addColumn<int>("errors");
+        QTest::addColumn<int>("cards");
+        QTest::newRow("products and prices")
+            << "CATALOG" << QStringList { "UPDATE", "NEW", "REVIEW", "NEW", "NEW" } << 2 << 1;
+        QTest::newRow("prices only")
+            << "PRICES" << QStringList { "UPDATE", "NEW", "REVIEW", "NEW", "NEW" } << 3 << 0;
+    }
+
+    void supplierWorkbookKeepsItsRows()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QStringList, operations);
+        QFETCH(int, errors);
+        QFETCH(int, cards);
+        auto run = start();
+        QVERIFY(run);
+        DevServerCalls &calls = *run->calls;
+        const QByteArray workbook = DevSampleFiles::supplierWorkbook({
+            { "Tedarikçi", "Ürün kodu", "Ürün adı", "Kategori", "Fiyat", "Döviz", "Not" },
+            { "Marmara Kablo ve Elektrik Malz. Ltd. Şti.", "KBL-NYM-325", "NYM kablo 3x2,5 mm²",
+                "Kablo", "19,40", "TRY", "" },
+            { "Marmara Kablo ve Elektrik Malz. Ltd. Şti.", "KBL-NYM-416", "NYM kablo 4x16 mm²",
+                "Kablo > Enerji kabloları", "212.75", "TRY", "" },
+            { "Anadolu Elektrik Toptan A.Ş.", "FS-M8X40", "Fischer çelik dübel M8 x 40",
+                "Bağlantı elemanları", "2,75", "EUR", "Kutu içi adet teyit edilmeli." },
+            { "Anadolu Elektrik Toptan A.Ş.", "DX-450", "İç cephe boyası 2,5 L", "Boya", "", "TRY",
+                "" },
+            { "Bilinmeyen Tedarikçi", "ZZ-1", "Deneme", "", "10", "TRY", "" },
+        });
+        const int products = rowsOf(calls, QStringLiteral("/api/v1/products")).size();
+        const Answer preview = calls.sendBytes("POST",
+            QStringLiteral("/api/v1/catalogs/imports/xlsx?idempotency_key=%1&filename=tedarik.xlsx&mode=%2")
+                .arg(QUuid::createUuid().toString(QUuid::WithoutBraces), mode),
+            workbook);
+        QVERIFY2(preview.status == 200, preview.body.constData());
+        const QJsonObject plan = preview.object;
+        const QJsonArray rows = plan.value(QLatin1String("items")).toArray();
+        QCOMPARE(column(rows, "excel_row"), QStringList({ "2", "3", "4", "5", "6" }));
+        QCOMPARE(column(rows, "operation"), operations);
+        QCOMPARE(column(rows, "unit_price"), QStringList({ "19.4000", "212.7500", "2.7500", "", "10.0000" }));
+        QCOMPARE(plan.value(QLatin1String("error_count")).toInt(), errors);
+        QCOMPARE(plan.value(QLatin1String("review_count")).toInt(), 1);
+        const QJsonObject parameters = plan.value(QLatin1String("parameters")).toObject();
+        QCOMPARE(parameters.value(QLatin1String("filename")).toString(), QStringLiteral("tedarik.xlsx"));
+        QCOMPARE(parameters.value(QLatin1String("product_count")).toInt(), 5 - errors);
+        QCOMPARE(parameters.value(QLatin1String("new_count")).toInt(), cards);
+        QCOMPARE(parameters.value(QLatin1String("updated_count")).toInt(), 1);
+        QVERIFY(!withId(rows, QStringLiteral("manufacturer_code"), QStringLiteral("DX-450"))
+                     .value(QLatin1String("errors"))
+                     .toArray()
+                     .isEmpty());
+
+        const Answer applied = applyPlan(calls, QStringLiteral("imports/xlsx"), plan);
+        QCOMPARE(applied.status, 200);
+        QCOMPARE(applied.object.value(QLatin1String("already_imported")).toBool(), false);
+        QCOMPARE(applied.object.value(QLatin1String("review")).toInt(), 1);
+        QCOMPARE(applied.object.value(QLatin1String("products")).toInt(), 1 + cards);
+        const QJsonArray after = rowsOf(calls, QStringLiteral("/api/v1/products"));
+        QCOMPARE(after.size(), products + cards);
+        QCOMPARE(withId(after, QStringLiteral("sku"), QStringLiteral("KBL-NYM-416")).isEmpty(), cards == 0);
+        // The supplier's rows stand as its catalog, each at its price.
+        const QJsonObject catalog = withId(rowsOf(calls, QStringLiteral("/api/v1/catalogs")),
+            QStringLiteral("supplier_id"), QStringLiteral("sup-marmara-kablo"));
+        QVERIFY(!catalog.isEmpty());
+        const QJsonArray entries = rowsOf(calls,
+            QStringLiteral("/api/v1/catalogs/%1/entries").arg(catalog.value(QLatin1String("id")).toString()));
+        QCOMPARE(column(entries, "manufacturer_code"),
+            cards ? QStringList({ "KBL-NYM-325", "KBL-NYM-416" }) : QStringList({ "KBL-NYM-325" }));
+        QCOMPARE(entries.first().toObject().value(QLatin1String("product_id")).toString(), QStringLiteral("prd-nym-3x25"));
+
+        // The same workbook previewed and applied again changes nothing.
+        const QJsonObject again = calls.sendBytes("POST",
+            QStringLiteral("/api/v1/catalogs/imports/xlsx?idempotency_key=%1&filename=tedarik.xlsx&mode=%2")
+                .arg(QUuid::createUuid().toString(QUuid::WithoutBraces), mode),
+            workbook).object;
+        const int catalogCount = rowsOf(calls, QStringLiteral("/api/v1/catalogs")).size();
+        const Answer twice = applyPlan(calls, QStringLiteral("imports/xlsx"), again);
+        QCOMPARE(twice.status, 200);
+        QVERIFY(twice.object.value(QLatin1String("already_imported")).toBool());
+        QCOMPARE(rowsOf(calls, QStringLiteral("/api/v1/catalogs")).size(), catalogCount);
+        QCOMPARE(rowsOf(calls, QStringLiteral("/api/v1/products")).size(), products + cards);
+    }
+
+    // A workbook without the headings it needs, or no workbook at all, is
+    // refused whole.
+    void supplierWorkbookRefusesWhatItCannotRead_data()
+    {
+        QTest::addColumn<QByteArray>("workbook");
+        QTest::newRow("not a workbook") << DevZip::archive({ { "notlar.txt", "fiyat" } });
+        QTest::newRow("a picture") << picture(4, 4);
+        QTest::newRow("no price heading") << DevSampleFiles::supplierWorkbook(
+            { { "Tedarikçi", "Ürün kodu", "Ürün adı" }, { "Anadolu Elektrik Toptan A.Ş.", "A-1", "Bir" } });
+        QTest::newRow("an empty sheet") << DevSampleFiles::supplierWorkbook({});
+    }
+
+    void supplierWorkbookRefusesWhatItCannotRead()
+    {
+        QFETCH(QByteArray, workbook);
+        auto run = start();
+        QVERIFY(run);
+        const Answer preview = run->calls->sendBytes("POST",
+            QStringLiteral("/api/v1/catalogs/imports/xlsx?idempotency_key=%1&filename=a.xlsx&mode=CATALOG")
+                .arg(QUuid::createUuid().toString(QUuid::WithoutBraces)),
+            workbook);
+        QCOMPARE(preview.status, 422);
+        QVERIFY(!preview.object.value(QLatin1String("error")).toObject().value(QLatin1String("message")).toString().isEmpty());
+    }
+
+    // A catalog package is previewed catalog by catalog from its manifest,
+    // its photos matched to its codes; the apply keeps each catalog and
+    // puts each matched photo in its product's gallery.
+    void catalogPackageKeepsItsCatalogsAndPhotos()
+    {
+        auto run = start();
+        QVERIFY(run);
+        DevServerCalls &calls = *run->calls;
+        const QJsonArray catalogs {
+            DevSampleFiles::catalogJson(QStringLiteral("NOAS"), QStringLiteral("NOAS 2026 Nisan"),
+                { DevSampleFiles::catalogItem(QStringLiteral("NS-LP6060-40"), QStringLiteral("LED Panel 60x60 40W Beyaz Işık"), QStringLiteral("15.10")),
+                    DevSampleFiles::catalogItem(QStringLiteral("NS-TR-48"), QStringLiteral("Ray spot 48W"), QString()) }),
+            DevSampleFiles::catalogJson(QStringLiteral("VIKO"), QStringLiteral("Viko Karre 2026"),
+                { DevSampleFiles::catalogItem(QStringLiteral("VK-90101"), QStringLiteral("Karre anahtar beyaz"), QStringLiteral("41.20"), QStringLiteral("TRY")) }),
+        };
+        const QByteArray package = DevSampleFiles::catalogPackage(QStringLiteral("2026.04"), catalogs,
+            { { QStringLiteral("NOAS/NS-LP6060-40"), picture(60, 60) },
+                { QStringLiteral("NOAS/NS-YOK-1"), picture(60, 60) } });
+        const QJsonArray panelBefore = photosOf(calls, QStringLiteral("prd-katalog-led"));
+        const Answer preview = calls.sendBytes("POST",
+            QStringLiteral("/api/v1/catalogs/packages/preview?idempotency_key=%1")
+                .arg(QUuid::createUuid().toString(QUuid::WithoutBraces)),
+            package);
+        QVERIFY2(preview.status == 200, preview.body.constData());
+        const QJsonObject plan = preview.object;
+        QCOMPARE(plan.value(QLatin1String("kind")).toString(), QStringLiteral("CATALOG_PACKAGE"));
+        QCOMPARE(plan.value(QLatin1String("total")).toInt(), 2);
+        const QJsonObject parameters = plan.value(QLatin1String("parameters")).toObject();
+        QCOMPARE(parameters.value(QLatin1String("version")).toString(), QStringLiteral("2026.04"));
+        QCOMPARE(parameters.value(QLatin1String("products")).toInt(), 3);
+        QCOMPARE(parameters.value(QLatin1String("photos")).toInt(), 1);
+        const QJsonArray rows = plan.value(QLatin1String("items")).toArray();
+        QCOMPARE(column(rows, "name"), QStringList({ "NOAS Aydınlatma", "Viko" }));
+        QCOMPARE(column(rows, "products"), QStringList({ "2", "1" }));
+        QCOMPARE(column(rows, "title"), QStringList({ "NOAS 2026 Nisan", "Viko Karre 2026" }));
+        QCOMPARE(rows.at(0).toObject().value(QLatin1String("warnings")).toArray().size(), 2);
+
+        const Answer applied = applyPlan(calls, QStringLiteral("packages"), plan);
+        QCOMPARE(applied.status, 200);
+        QCOMPARE(applied.object.value(QLatin1String("catalogs")).toInt(), 2);
+        QCOMPARE(applied.object.value(QLatin1String("photos")).toInt(), 1);
+        QCOMPARE(photosOf(calls, QStringLiteral("prd-katalog-led")).size(), panelBefore.size() + 1);
+        const QJsonArray listed = rowsOf(calls, QStringLiteral("/api/v1/catalogs"));
+        for (const QJsonValue &id : applied.object.value(QLatin1String("catalog_ids")).toArray())
+            QVERIFY(!withId(listed, QStringLiteral("id"), id.toString()).isEmpty());
+        QCOMPARE(applyPlan(calls, QStringLiteral("packages"), plan).status, 409);
     }
 };
 

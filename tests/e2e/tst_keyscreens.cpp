@@ -455,16 +455,20 @@ private slots:
     // with the reason beside it.
     void heldPackageApplyLocksItsPages()
     {
-        const QString path = QStringLiteral("/api/v1/catalogs/packages/plan-package-0001/apply");
         QObject *catalogs = backend()->catalogs();
         show(23);
         QVERIFY(idle(catalogs));
-        const QUrl package = file(
-            QStringLiteral("katalog.ycat"), QByteArray("PK\x03\x04", 4) + QByteArray(64, 'y'));
+        const QUrl package = file(QStringLiteral("katalog.ycat"),
+            DevSampleFiles::catalogPackage(QStringLiteral("2026.04"),
+                { DevSampleFiles::catalogJson(QStringLiteral("NOAS"), QStringLiteral("NOAS 2026 Nisan"),
+                    { DevSampleFiles::catalogItem(QStringLiteral("NS-TR-48"),
+                        QStringLiteral("Ray spot 48W"), QStringLiteral("22.50")) }) }));
         QVERIFY(m_client->answerChooser(QStringLiteral("catalogPackageChooser"), package));
         QVERIFY(press(QStringLiteral("catalogPackageUpload")));
         QVERIFY(opened("catalogPackagePreview"));
         QVERIFY(idle(catalogs));
+        const QString path = QStringLiteral("/api/v1/catalogs/packages/%1/apply")
+                                 .arg(catalogs->property("plan").toMap().value("id").toString());
         m_server.server().hangUpOnce("POST", path);
         QVERIFY(m_client->press(inPopup("catalogPackagePreview", "catalogPackageApply")));
         QTRY_VERIFY(catalogs->property("pending").toBool() && !catalogs->property("busy").toBool());
