@@ -1,6 +1,8 @@
 #include "DevCatalogImports.h"
 
 #include "DevDecimal.h"
+#include "DevLedgers.h"
+#include "DevProductSections.h"
 #include "DevListQuery.h"
 #include "DevPdfReader.h"
 #include "DevServerPhotos.h"
@@ -666,10 +668,11 @@ FakeResponse DevCatalogImports::previewWorkbook(const FakeRequest &request)
         }
         QStringList errors;
         QStringList warnings;
-        if (supplier.isEmpty())
-            errors << (supplierName.isEmpty()
-                    ? QStringLiteral("Tedarikçi boş.")
-                    : QStringLiteral("%1 adlı tedarikçi kayıtlı değil.").arg(supplierName));
+        if (supplierName.isEmpty())
+            errors << QStringLiteral("Tedarikçi boş.");
+        else if (supplier.isEmpty())
+            warnings << QStringLiteral("%1 kayıtlı değil; kaydedilince yeni tedarikçi kartı açılır.")
+                            .arg(supplierName);
         if (code.isEmpty())
             errors << QStringLiteral("Ürün kodu boş.");
         if (name.isEmpty())
@@ -714,7 +717,7 @@ FakeResponse DevCatalogImports::previewWorkbook(const FakeRequest &request)
             operation = QStringLiteral("NEW");
         }
         if (errors.isEmpty()) {
-            suppliers.insert(text(supplier, QStringLiteral("id")));
+            suppliers.insert(folded(supplierName));
             if (!category.isEmpty())
                 categories.insert(folded(category));
             ++products;
@@ -855,7 +858,29 @@ QString DevCatalogImports::newProduct(const Row &row, const Source &source)
         { QStringLiteral("catalog_pending"), true },
         { QStringLiteral("price_version"), 0 },
     };
+    DevProductSections::notePriceChange(m_fixtures, QJsonObject(), product, QStringLiteral("CREATE"));
     m_fixtures.putRow(kProducts, product, false);
+    return id;
+}
+
+QString DevCatalogImports::newSupplier(const QString &name)
+{
+    const QString list = kApi + QStringLiteral("/suppliers");
+    const QString id = m_fixtures.claim(QStringLiteral("sup-"));
+    QJsonObject supplier;
+    // Every key a supplier's card has, empty but its name.
+    const QJsonArray rows = m_fixtures.rows(list);
+    const QJsonObject shape = rows.isEmpty() ? QJsonObject() : rows.first().toObject();
+    for (auto it = shape.begin(); it != shape.end(); ++it)
+        supplier.insert(it.key(), QJsonValue());
+    supplier.insert(QStringLiteral("id"), id);
+    supplier.insert(QStringLiteral("name"), name);
+    supplier.insert(QStringLiteral("type"), QStringLiteral("COMPANY"));
+    supplier.insert(QStringLiteral("is_active"), true);
+    supplier.insert(QStringLiteral("updated_at"), DevFixtures::now());
+    supplier.insert(QStringLiteral("finance_account_id"),
+        DevLedgers::openAccount(m_fixtures, name, QStringLiteral("SUPPLIER"), id));
+    m_fixtures.putRow(list, supplier, false);
     return id;
 }
 
@@ -989,7 +1014,9 @@ FakeResponse DevCatalogImports::apply(const QString &kind, const QString &id, co
         const bool catalogMode = text(plan.plan.value(QStringLiteral("parameters")).toObject(),
                                      QStringLiteral("mode"))
             == QLatin1String("CATALOG");
-        // Each supplier's rows as that supplier's catalog.
+        // Each supplier's rows as that supplier's catalog; a supplier the
+        // company has no card of gets one.
+        QHash<QString, QString> created; // name → new supplier
         QHash<QString, Source> bySupplier;
         QStringList order;
         int review = 0;
@@ -997,7 +1024,14 @@ FakeResponse DevCatalogImports::apply(const QString &kind, const QString &id, co
             const QJsonObject item = value.toObject();
             if (!item.value(QStringLiteral("errors")).toArray().isEmpty())
                 continue;
-            const QString supplierId = text(item, QStringLiteral("supplier_id"));
+            QString supplierId = text(item, QStringLiteral("supplier_id"));
+            const QString supplierName = text(item, QStringLiteral("supplier"));
+            if (supplierId.isEmpty())
+                supplierId = created.value(folded(supplierName));
+            if (supplierId.isEmpty()) {
+                supplierId = newSupplier(supplierName);
+                created.insert(folded(supplierName), supplierId);
+            }
             if (!bySupplier.contains(supplierId)) {
                 Source source;
                 const QJsonObject supplier = m_fixtures.row(kApi + QStringLiteral("/suppliers"), supplierId);

@@ -26,9 +26,10 @@ class DevServerPhotos;
 //   stock, awaiting its price and unit review; a package's photos join the
 //   galleries of the products their codes name;
 // - a supplier workbook keeps each supplier's rows as a catalog of that
-//   supplier; in "CATALOG" mode its new products open as cards awaiting
-//   review, in "PRICES" mode rows only update products that exist; the same
-//   file applied again changes nothing.
+//   supplier (a supplier without a card gets one); in "CATALOG" mode its
+//   new products open as cards awaiting review, in "PRICES" mode rows only
+//   update products that exist; the same file applied again changes
+//   nothing.
 // Nothing changes before the apply, and rows with errors are skipped.
 class DevCatalogImports
 {
@@ -106,6 +107,8 @@ private:
     // stock code; empty when none.
     QString linkedProduct(const QString &code, const QHash<QString, QString> &links) const;
     QString newProduct(const Row &row, const Source &source);
+    // A supplier card of `name`, with its current account; its id.
+    QString newSupplier(const QString &name);
     QString unitId(const QString &code) const;
     QString categoryId(const QString &name) const;
 

@@ -481,6 +481,10 @@ private:
                 continue;
             const int number = m_file.mid(p + 1, numberEnd - p).toInt();
             m_offsets.insert(number, at);
+            // What a stream holds is no object, whatever its bytes read.
+            const qsizetype end = m_file.indexOf("endobj", at);
+            if (end > at)
+                at = end + 6;
         }
         // Objects kept in object streams.
         const QList<int> ids = m_offsets.keys();
@@ -926,7 +930,7 @@ private:
             double end = row.front().x0;
             for (const Piece &piece : row) {
                 const double gap = piece.x0 - end;
-                if (!line.isEmpty() && gap > 1.5 * piece.size)
+                if (!line.isEmpty() && gap > 0.6 * piece.size)
                     line += QStringLiteral("  ");
                 else if (!line.isEmpty() && gap > 0.15 * piece.size && !line.endsWith(QLatin1Char(' '))
                     && !piece.text.startsWith(QLatin1Char(' ')))

@@ -7,7 +7,8 @@
 
 // The text of a PDF as a person reads it off the page, for the price
 // lists a client sends: each page's lines from top to bottom, the pieces
-// of a line from left to right with a space where the page leaves a gap.
+// of a line from left to right with a space where the page leaves a gap
+// between words, and two where it leaves a column's gap.
 // It reads the files that office programs, Qt and the server itself write:
 // objects plain or in object streams, contents deflated or not, and text
 // in simple fonts (with their encodings and differences) or in composite

@@ -541,8 +541,9 @@ private slots:
         QTest::addColumn<QStringList>("operations");
         QTest::addColumn<int>("errors");
         QTest::addColumn<int>("cards");
+        // The unknown supplier's row opens a supplier card when it is taken.
         QTest::newRow("products and prices")
-            << "CATALOG" << QStringList { "UPDATE", "NEW", "REVIEW", "NEW", "NEW" } << 2 << 1;
+            << "CATALOG" << QStringList { "UPDATE", "NEW", "REVIEW", "NEW", "NEW" } << 1 << 2;
         QTest::newRow("prices only")
             << "PRICES" << QStringList { "UPDATE", "NEW", "REVIEW", "NEW", "NEW" } << 3 << 0;
     }
@@ -599,6 +600,10 @@ private slots:
         const QJsonArray after = rowsOf(calls, QStringLiteral("/api/v1/products"));
         QCOMPARE(after.size(), products + cards);
         QCOMPARE(withId(after, QStringLiteral("sku"), QStringLiteral("KBL-NYM-416")).isEmpty(), cards == 0);
+        QCOMPARE(withId(rowsOf(calls, QStringLiteral("/api/v1/suppliers")), QStringLiteral("name"),
+                     QStringLiteral("Bilinmeyen Tedarikçi"))
+                     .isEmpty(),
+            cards == 0);
         // The supplier's rows stand as its catalog, each at its price.
         const QJsonObject catalog = withId(rowsOf(calls, QStringLiteral("/api/v1/catalogs")),
             QStringLiteral("supplier_id"), QStringLiteral("sup-marmara-kablo"));
