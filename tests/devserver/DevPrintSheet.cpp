@@ -204,23 +204,37 @@ QByteArray DevPrintSheet::pdf(const QString &footer) const
     return DevPdf::layout(m_lines, m_landscape, footer);
 }
 
+namespace {
+
+// A time as Turkey's clock shows it; one written without an offset is
+// Turkey's already.
+QDateTime turkeyTime(const QString &iso)
+{
+    QDateTime time = QDateTime::fromString(iso, Qt::ISODateWithMs);
+    if (!time.isValid())
+        return time;
+    if (time.timeSpec() == Qt::LocalTime) {
+        time.setOffsetFromUtc(kTurkeyOffset);
+        return time;
+    }
+    return time.toOffsetFromUtc(kTurkeyOffset);
+}
+
+} // namespace
+
 QString DevPrintSheet::date(const QString &iso)
 {
-    if (iso.size() > 10) {
-        const QDateTime time = QDateTime::fromString(iso, Qt::ISODateWithMs);
-        if (time.isValid())
-            return time.toOffsetFromUtc(kTurkeyOffset).date().toString(QStringLiteral("dd.MM.yyyy"));
-    }
+    if (iso.size() > 10 && turkeyTime(iso).isValid())
+        return turkeyTime(iso).date().toString(QStringLiteral("dd.MM.yyyy"));
     const QDate day = QDate::fromString(iso.left(10), Qt::ISODate);
     return day.isValid() ? day.toString(QStringLiteral("dd.MM.yyyy")) : iso;
 }
 
 QString DevPrintSheet::dateTime(const QString &iso)
 {
-    const QDateTime time = QDateTime::fromString(iso, Qt::ISODateWithMs);
-    if (!time.isValid() || iso.size() <= 10)
+    if (iso.size() <= 10 || !turkeyTime(iso).isValid())
         return date(iso);
-    return time.toOffsetFromUtc(kTurkeyOffset).toString(QStringLiteral("dd.MM.yyyy HH:mm"));
+    return turkeyTime(iso).toString(QStringLiteral("dd.MM.yyyy HH:mm"));
 }
 
 QString DevPrintSheet::money(const QString &amount, const QString &currency)
