@@ -56,7 +56,7 @@ packages="cmake ninja-build ccache g++ lld pkg-config
   qt6-translations-l10n python3-fonttools fonts-noto-core
   libzxing-dev zint libsecret-1-dev gnome-keyring dbus dbus-x11 libsecret-tools
   xvfb xauth openssl python3 iproute2 util-linux faketime
-  clang libclang-rt-14-dev"
+  clang libclang-rt-14-dev zlib1g-dev poppler-utils"
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi

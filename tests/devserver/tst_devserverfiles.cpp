@@ -1,4 +1,5 @@
 #include "DevServer.h"
+#include "DevPdf.h"
 #include "DevSampleFiles.h"
 #include "DevServerCalls.h"
 #include "DevZip.h"
@@ -8,6 +9,9 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -203,6 +207,39 @@ private:
                 return row.toObject();
         }
         return {};
+    }
+
+
+    static QJsonObject productLine(const char *id, const char *quantity, const char *price,
+        const char *discount = "0")
+    {
+        return { { "line_type", "PRODUCT" }, { "product_id", id }, { "quantity", quantity },
+            { "unit_price_net", price }, { "discount_rate", discount }, { "tax_rate_id", "tax-20" } };
+    }
+
+    // `body` saved at `path` as the client saves it: its calculation first,
+    // then the save with the calculation's token and a key of its own.
+    static QJsonObject saved(DevServerCalls &calls, const QString &path, QJsonObject body)
+    {
+        const bool purchase = path.contains(QLatin1String("purchase"));
+        const QJsonObject calculation
+            = calls.send("POST", path + QStringLiteral("/calculate"), body).object;
+        body.insert(purchase ? QStringLiteral("expected_calculation_hash") : QStringLiteral("expected_hash"),
+            calculation.value(purchase ? QLatin1String("calculation_hash") : QLatin1String("expected_hash")));
+        body.insert(QStringLiteral("idempotency_key"), QUuid::createUuid().toString(QUuid::WithoutBraces));
+        return calls.send("POST", path, body).object;
+    }
+
+    // The amounts of `text` that stand without their currency: a figure
+    // with two or four decimals not followed by one.
+    static QStringList bareAmounts(const QString &text)
+    {
+        static const QRegularExpression amount(
+            QStringLiteral("(?<![\\d.,%])-?\\d{1,3}(?:\\.\\d{3})*,\\d{2}(?:\\d{2})?(?![\\d,])(?! (?:TRY|USD|EUR|GBP)\\b)"));
+        QStringList bare;
+        for (auto it = amount.globalMatch(text); it.hasNext();)
+            bare << it.next().captured();
+        return bare;
     }
 
 private slots:
@@ -698,6 +735,189 @@ private slots:
         for (const QJsonValue &id : applied.object.value(QLatin1String("catalog_ids")).toArray())
             QVERIFY(!withId(listed, QStringLiteral("id"), id.toString()).isEmpty());
         QCOMPARE(applyPlan(calls, QStringLiteral("packages"), plan).status, 409);
+    }
+
+    // Each document's PDF read back as a person reads it: the column
+    // headings, each line's quantity × net unit price = its net amount
+    // with the KDV named where it is added, Turkish dates, the supplier's
+    // document number and the due date, and every amount with its
+    // currency; a foreign-currency document's lines in its currency and its
+    // totals again in TRY, named.
+    void documentPdfsReadAsAPersonReads_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QJsonObject>("body");
+        QTest::addColumn<QString>("pdf");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QStringList>("absent");
+        // 100 × 44.6329 = 4 463.29, KDV 20 % 892.658 → 892.66: 5 355.95.
+        QTest::newRow("purchase on term")
+            << "/api/v1/purchase-receipts"
+            << QJsonObject { { "supplier_id", "sup-ege-cam" }, { "warehouse_id", "wh-merkez" },
+                   { "reference_number", "EGE-A-60112" }, { "document_date", "2026-03-02" },
+                   { "fx", QJsonValue() }, { "note", QJsonValue() },
+                   { "payment_terms",
+                       QJsonObject { { "mode", "TERM" }, { "due_date", "2026-04-01" },
+                           { "method", "BANK" } } },
+                   { "lines", QJsonArray { productLine("prd-vc100", "100", "44.6329") } } }
+            << "/api/v1/documents/purchases/%1/pdf"
+            << QStringList { "Yarnelit Örnek Ticaret Ltd. Şti.", "Belge tarihi:  02.03.2026",
+                   "Tedarikçi:  Ege Cam ve Alüminyum San. A.Ş. · Bornova V.D. 3310987654",
+                   "Tedarikçi belge no:  EGE-A-60112", "Ödeme:  Vadeli · cari hesaptan ödenir",
+                   "Vade tarihi:  01.04.2026", "Para birimi:  TRY",
+                   "#  Ürün / hizmet  Kod  Miktar  Birim  Birim fiyat  Net tutar  KDV  KDV  Toplam",
+                   "KDV hariç  KDV hariç  oranı  tutarı  KDV dahil",
+                   "1  Vitrin camı 100x200 temperli  VC-100  100  Adet  44,6329 TRY  4.463,29 TRY  "
+                   "%20  892,66 TRY  5.355,95 TRY",
+                   "Tutar (KDV hariç):  4.463,29 TRY", "KDV:  892,66 TRY",
+                   "Genel toplam (KDV dahil):  5.355,95 TRY" }
+            << QStringList { "2026-03-02", "2026-04-01", "44.6329" };
+        // 2 × 2.10 USD = 4.20, 10 % off 0.42, KDV 0.756 → 0.76: 4.54 USD;
+        // in TRY 2.10 → 74.8484, 149.70 − 14.97 + 26.95 = 161.68.
+        QTest::newRow("sale in USD")
+            << "/api/v1/sales"
+            << QJsonObject { { "kind", "SALE" }, { "allow_negative_stock", true },
+                   { "customer_id", "cus-karadeniz" }, { "warehouse_id", "wh-merkez" },
+                   { "title", "Dövizli satış" },
+                   { "fx",
+                       QJsonObject { { "currency", "USD" }, { "rate", "35.6421" },
+                           { "rate_date", "2026-03-02" }, { "side", "SELL" }, { "source", "TCMB" },
+                           { "snapshot_id", QJsonValue() } } },
+                   { "payment_terms", QJsonObject { { "mode", "CASH" }, { "method", "CARD" } } },
+                   { "lines", QJsonArray { productLine("prd-priz-ak", "2", "2.1", "10") } } }
+            << "/api/v1/sales/%1/pdf"
+            << QStringList { "Müşteri:  Karadeniz Otel İşletmeleri Tic. Ltd. Şti. · Karadeniz V.D. 5280011223",
+                   "Ödeme:  Peşin · Kredi kartı / POS",
+                   "Para birimi:  USD · kur 1 USD = 35,6421 TRY (TCMB satış kuru, 02.03.2026)",
+                   "1  Topraklı priz beyaz  AKS-PRZ-01  2  Adet  2,10 USD  4,20 USD  -0,42 USD (%10)  "
+                   "3,78 USD  %20  0,76 USD  4,54 USD",
+                   "Genel toplam (KDV dahil):  4,54 USD", "TRY karşılığı · 1 USD = 35,6421 TRY",
+                   "Tutar (KDV hariç, TRY):  149,70 TRY", "İskonto:  -14,97 TRY",
+                   "Genel toplam (KDV dahil, TRY):  161,68 TRY" }
+            << QStringList { "74,8484", "2026-03-02" };
+        QTest::newRow("dispatch note")
+            << "/api/v1/documents/forms"
+            << QJsonObject { { "kind", "DISPATCH" }, { "source_sale_id", "sat-0043" },
+                   { "title", "Sevk" }, { "document_date", "2026-03-02" },
+                   { "shipment_at", "2026-03-02T09:00:00+03:00" },
+                   { "shipping_address", "Moda Cad. 12" }, { "plate", "34 YRN 128" },
+                   { "driver", "Mehmet Yıldız" }, { "receiver", "Serkan Aydın" },
+                   { "notes", QJsonValue() } }
+            << "/api/v1/documents/forms/%1/pdf"
+            << QStringList { "Kaynak belge:  SAT/2026/0043", "Sevk zamanı:  02.03.2026 09:00",
+                   "Plaka:  34 YRN 128", "#  Ürün  Kod  Miktar  Birim",
+                   "1  Mutfak dolabı modülü 80 cm  MD-080  3  Adet",
+                   "Sevk irsaliyesi fiyat içermez." }
+            << QStringList { "TRY", "Genel toplam" };
+        QTest::newRow("collection receipt")
+            << "/api/v1/documents/forms"
+            << QJsonObject { { "kind", "COLLECTION" }, { "customer_id", "cus-karadeniz" },
+                   { "title", "Tahsilat" }, { "document_date", "2026-03-02" },
+                   { "amount", "2500.50" }, { "payment_method", "BANK" }, { "reference", "EFT-1" },
+                   { "notes", QJsonValue() } }
+            << "/api/v1/documents/forms/%1/pdf"
+            << QStringList { "Cari:  Karadeniz Otel İşletmeleri Tic. Ltd. Şti. · Karadeniz V.D. 5280011223",
+                   "Ödeme şekli:  EFT / havale", "Referans:  EFT-1", "Tutar:  2.500,50 TRY" }
+            << QStringList { "2500.50", "KDV" };
+    }
+
+    void documentPdfsReadAsAPersonReads()
+    {
+        QFETCH(QString, path);
+        QFETCH(QJsonObject, body);
+        QFETCH(QString, pdf);
+        QFETCH(QStringList, shown);
+        QFETCH(QStringList, absent);
+        auto run = start();
+        QVERIFY(run);
+        DevServerCalls &calls = *run->calls;
+        const QJsonObject record = saved(calls, path, body);
+        QVERIFY2(record.contains(QLatin1String("id")), QJsonDocument(record).toJson().constData());
+        const Answer file = calls.get(pdf.arg(record.value(QLatin1String("id")).toString()));
+        QCOMPARE(file.status, 200);
+        const QString text = DevPdf::textOf(file.body);
+        QVERIFY(text.startsWith(QStringLiteral("Yarnelit Örnek Ticaret Ltd. Şti.")));
+        for (const QString &line : shown)
+            QVERIFY2(text.split(QLatin1Char('\n')).contains(line) || text.contains(line),
+                qPrintable(line + QStringLiteral("\n---\n") + text));
+        for (const QString &gone : absent)
+            QVERIFY2(!text.contains(gone), qPrintable(gone + QStringLiteral("\n---\n") + text));
+        QCOMPARE(bareAmounts(text), QStringList());
+    }
+
+    // Another reader than the server's own (poppler's pdftotext) reads the
+    // same headings, dates and sums off a fixture purchase.
+    void pdfsReadTheSameInAnotherReader()
+    {
+        const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+        QVERIFY2(!pdftotext.isEmpty(), "pdftotext is missing: scripts/yarnelit.sh installs poppler-utils");
+        auto run = start();
+        QVERIFY(run);
+        const QByteArray pdf = run->calls->get(QStringLiteral("/api/v1/documents/sales/sat-0042/pdf")).body;
+        QProcess reader;
+        reader.start(pdftotext, { QStringLiteral("-layout"), QStringLiteral("-"), QStringLiteral("-") });
+        QVERIFY(reader.waitForStarted());
+        reader.write(pdf);
+        reader.closeWriteChannel();
+        QVERIFY(reader.waitForFinished());
+        QCOMPARE(reader.exitCode(), 0);
+        QString text = QString::fromUtf8(reader.readAllStandardOutput());
+        static const QRegularExpression gaps(QStringLiteral(" {2,}"));
+        text.replace(gaps, QStringLiteral("  "));
+        for (const QString &line : { QStringLiteral("Yarnelit Örnek Ticaret Ltd. Şti."),
+                 QStringLiteral("Fatura FTR/2026/0042"), QStringLiteral("Belge tarihi:  28.02.2026"),
+                 QStringLiteral("Vade tarihi:  30.03.2026"), QStringLiteral("Kaynak satış:  SAT/2026/0041"),
+                 QStringLiteral("Birim fiyat  Tutar  İskonto  Net tutar  KDV  KDV  Toplam"),
+                 QStringLiteral("1  Mutfak dolabı modülü 80 cm  MD-080  3  Adet  4.500,00 TRY  13.500,00 TRY  "
+                                "-675,00 TRY (%5)  12.825,00 TRY  %20  2.565,00 TRY  15.390,00 TRY"),
+                 QStringLiteral("Genel toplam (KDV dahil):  18.432,50 TRY") })
+            QVERIFY2(text.contains(line), qPrintable(line + QStringLiteral("\n---\n") + text));
+    }
+
+    // One issuer: the company settings' name on the profile, on every
+    // fixture document and quote, and on a new document; a changed name
+    // is on the documents made after the change.
+    void documentsNameTheCompanyOfTheSettings()
+    {
+        auto run = start();
+        QVERIFY(run);
+        DevServerCalls &calls = *run->calls;
+        const QJsonObject settings = calls.get(QStringLiteral("/api/v1/company/settings")).object;
+        const QString name = settings.value(QLatin1String("profile")).toObject().value(QLatin1String("legal_name")).toString();
+        QCOMPARE(name, QStringLiteral("Yarnelit Örnek Ticaret Ltd. Şti."));
+        QCOMPARE(calls.get(QStringLiteral("/api/v1/company/profile")).object.value(QLatin1String("legal_name")).toString(), name);
+        int read = 0;
+        for (const QJsonValue &row : rowsOf(calls, QStringLiteral("/api/v1/documents"))) {
+            const QString family = row.toObject().value(QLatin1String("family")).toString();
+            const QString id = row.toObject().value(QLatin1String("id")).toString();
+            const QJsonObject document = calls.get(QStringLiteral("/api/v1/documents/%1/%2").arg(family, id)).object;
+            const QString issuer = family == QLatin1String("quotes")
+                ? document.value(QLatin1String("issuer_name")).toString()
+                : document.value(QLatin1String("snapshot")).toObject().value(QLatin1String("company")).toObject().value(QLatin1String("legal_name")).toString();
+            QVERIFY2(issuer == name, qPrintable(family + QLatin1Char('/') + id + QStringLiteral(": ") + issuer));
+            const QString printed = DevPdf::textOf(calls.get(QStringLiteral("/api/v1/documents/%1/%2/pdf").arg(family, id)).body);
+            QVERIFY2(printed.startsWith(name), qPrintable(family + QLatin1Char('/') + id));
+            ++read;
+        }
+        QVERIFY(read >= 10);
+
+        QJsonObject changed = settings;
+        QJsonObject profile = settings.value(QLatin1String("profile")).toObject();
+        profile.insert(QStringLiteral("legal_name"), QStringLiteral("Yarnelit Deneme A.Ş."));
+        changed.insert(QStringLiteral("profile"), profile);
+        changed.insert(QStringLiteral("expected_revision"), settings.value(QLatin1String("revision")));
+        QCOMPARE(calls.send("PUT", QStringLiteral("/api/v1/company/settings"), changed).status, 200);
+        QCOMPARE(calls.get(QStringLiteral("/api/v1/company/profile")).object.value(QLatin1String("legal_name")).toString(),
+            QStringLiteral("Yarnelit Deneme A.Ş."));
+        const QJsonObject sale = saved(calls, QStringLiteral("/api/v1/sales"),
+            { { "kind", "SALE" }, { "customer_id", "cus-anadolu" }, { "warehouse_id", "wh-merkez" },
+                { "allow_negative_stock", true },
+                { "payment_terms", QJsonObject { { "mode", "CASH" }, { "method", "CASH" } } },
+                { "lines", QJsonArray { productLine("prd-priz-ak", "1", "79.9") } } });
+        QCOMPARE(sale.value(QLatin1String("snapshot")).toObject().value(QLatin1String("company")).toObject().value(QLatin1String("legal_name")).toString(),
+            QStringLiteral("Yarnelit Deneme A.Ş."));
+        QVERIFY(DevPdf::textOf(calls.get(QStringLiteral("/api/v1/sales/%1/pdf").arg(sale.value(QLatin1String("id")).toString())).body)
+                    .startsWith(QStringLiteral("Yarnelit Deneme A.Ş.")));
     }
 };
 
