@@ -94,6 +94,13 @@ private slots:
 
     void cleanupTestCase() { m_client.reset(); }
 
+    // A step that failed leaves its dialog to no other test.
+    void cleanup()
+    {
+        shotIfFailed();
+        closePopups();
+    }
+
     // A ZIP of one photo of the cord and one of the data cable, chosen in
     // the product list's photo import: the preview lists those two files
     // and nothing else, the apply adds them, and each product's photos tab
