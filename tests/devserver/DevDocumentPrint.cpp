@@ -171,7 +171,9 @@ void pricedLines(DevPrintSheet *sheet, const QJsonObject &record)
                 DevPrintSheet::money(subtotal, in) }
         };
         if (DevDecimal::parse(discount) != 0) {
-            shown << qMakePair(QStringLiteral("İskonto"), DevPrintSheet::money(minus(discount), in))
+            shown << qMakePair(QStringLiteral("İskonto")
+                         + (suffix.isEmpty() ? QString() : QStringLiteral(" (") + suffix.mid(2) + QLatin1Char(')')),
+                         DevPrintSheet::money(minus(discount), in))
                   << qMakePair(QStringLiteral("Net tutar (KDV hariç") + suffix + QLatin1Char(')'),
                          DevPrintSheet::money(DevDecimal::format(DevDecimal::parse(subtotal)
                                                       - DevDecimal::parse(discount),

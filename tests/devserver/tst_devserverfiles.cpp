@@ -792,7 +792,7 @@ private slots:
                    "1  Topraklı priz beyaz  AKS-PRZ-01  2  Adet  2,10 USD  4,20 USD  -0,42 USD (%10)  "
                    "3,78 USD  %20  0,76 USD  4,54 USD",
                    "Genel toplam (KDV dahil):  4,54 USD", "TRY karşılığı · 1 USD = 35,6421 TRY",
-                   "Tutar (KDV hariç, TRY):  149,70 TRY", "İskonto:  -14,97 TRY",
+                   "Tutar (KDV hariç, TRY):  149,70 TRY", "İskonto (TRY):  -14,97 TRY",
                    "Genel toplam (KDV dahil, TRY):  161,68 TRY" }
             << QStringList { "74,8484", "2026-03-02" };
         QTest::newRow("dispatch note")
