@@ -32,13 +32,14 @@ private:
         const QString path = m_files.filePath(QStringLiteral("Tedarikçi şablonu.xlsx"));
         const bool written = TestSupport::writeFile(path,
             DevSampleFiles::supplierWorkbook({
-                { "Tedarikçi", "Ürün kodu", "Ürün", "Ortak kategori", "Kaynak fiyat", "Döviz", "Not" },
+                { "Tedarikçi", "Ürün kodu", "Ürün", "Ortak kategori", "Kaynak fiyat", "Döviz",
+                    "Not" },
                 { "Marmara Kablo ve Elektrik Malz. Ltd. Şti.", "KBL-NYM-325", "NYM kablo 3x2,5 mm²",
                     "Kablo", "19.40", "TRY", "" },
                 { "Marmara Kablo ve Elektrik Malz. Ltd. Şti.", "KBL-NYM-315", "NYM kablo 3x1,5 mm²",
                     "Kablo", "12.10", "TRY", "Makara boyu teyit edilmeli." },
-                { "Anadolu Elektrik Toptan A.Ş.", "BGL-DBL-8", "Dübel 8 mm", "Bağlantı elemanları", "",
-                    "TRY", "" },
+                { "Anadolu Elektrik Toptan A.Ş.", "BGL-DBL-8", "Dübel 8 mm", "Bağlantı elemanları",
+                    "", "TRY", "" },
             }));
         return written ? QUrl::fromLocalFile(path) : QUrl();
     }

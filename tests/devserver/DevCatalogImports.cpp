@@ -2,9 +2,9 @@
 
 #include "DevDecimal.h"
 #include "DevLedgers.h"
-#include "DevProductSections.h"
 #include "DevListQuery.h"
 #include "DevPdfReader.h"
+#include "DevProductSections.h"
 #include "DevServerPhotos.h"
 #include "DevXlsx.h"
 #include "DevZip.h"
@@ -141,8 +141,7 @@ QString DevCatalogImports::decimalOf(const QString &written)
     QString digits = written.trimmed();
     digits.remove(QLatin1Char(' '));
     digits.remove(QChar(0x00A0));
-    static const QRegularExpression thousands(
-        QStringLiteral("^-?[0-9]{1,3}(\\.[0-9]{3})+$"));
+    static const QRegularExpression thousands(QStringLiteral("^-?[0-9]{1,3}(\\.[0-9]{3})+$"));
     if (digits.contains(QLatin1Char(','))) {
         digits.remove(QLatin1Char('.'));
         digits.replace(QLatin1Char(','), QLatin1Char('.'));
@@ -160,9 +159,10 @@ QList<DevCatalogImports::Row> DevCatalogImports::priceRows(const QStringList &li
     // A code: letters, digits and joiners, with at least one digit.
     static const QRegularExpression code(
         QStringLiteral("^([\\p{L}0-9][\\p{L}0-9./_-]{2,})\\s+(.+)$"));
-    static const QRegularExpression price(QStringLiteral(
-        "(?:\\s|^)(?:(\\$|€|£|₺|TL|USD|EUR|GBP|TRY)\\s*)?([0-9]{1,3}(?:[. ][0-9]{3})*(?:,[0-9]{1,4})?"
-        "|[0-9]+(?:[.,][0-9]{1,4})?)\\s*(\\$|€|£|₺|TL|USD|EUR|GBP|TRY)?$"),
+    static const QRegularExpression price(
+        QStringLiteral("(?:\\s|^)(?:(\\$|€|£|₺|TL|USD|EUR|GBP|TRY)\\s*)?([0-9]{1,3}(?:[. "
+                       "][0-9]{3})*(?:,[0-9]{1,4})?"
+                       "|[0-9]+(?:[.,][0-9]{1,4})?)\\s*(\\$|€|£|₺|TL|USD|EUR|GBP|TRY)?$"),
         QRegularExpression::CaseInsensitiveOption);
     // Read on the text in small letters, the Turkish way.
     static const QRegularExpression ask(
@@ -251,8 +251,10 @@ QString DevCatalogImports::unitId(const QString &code) const
 QString DevCatalogImports::categoryId(const QString &name) const
 {
     const QString wanted = folded(name.section(QLatin1Char('>'), -1));
-    for (const QJsonValue &category : m_fixtures.rows(kApi + QStringLiteral("/lookups/categories"))) {
-        if (!wanted.isEmpty() && folded(text(category.toObject(), QStringLiteral("name"))) == wanted)
+    for (const QJsonValue &category :
+        m_fixtures.rows(kApi + QStringLiteral("/lookups/categories"))) {
+        if (!wanted.isEmpty()
+            && folded(text(category.toObject(), QStringLiteral("name"))) == wanted)
             return text(category.toObject(), QStringLiteral("id"));
     }
     return {};
@@ -272,13 +274,15 @@ bool DevCatalogImports::sourceOf(
             QStringLiteral("manufacturer_code"));
         return false;
     }
-    const QString currency = catalog.value(QStringLiteral("currency")).toString(QStringLiteral("TRY"));
+    const QString currency
+        = catalog.value(QStringLiteral("currency")).toString(QStringLiteral("TRY"));
     source->title = text(catalog, QStringLiteral("title"));
-    source->priceBasis = catalog.value(QStringLiteral("price_basis")).toString(QStringLiteral("UNKNOWN"));
+    source->priceBasis
+        = catalog.value(QStringLiteral("price_basis")).toString(QStringLiteral("UNKNOWN"));
     const QJsonArray items = catalog.value(QStringLiteral("items")).toArray();
     if (items.isEmpty()) {
-        *refusal = refused(QStringLiteral("Katalog dosyasında ürün satırı (items) yok."),
-            QStringLiteral("items"));
+        *refusal = refused(
+            QStringLiteral("Katalog dosyasında ürün satırı (items) yok."), QStringLiteral("items"));
         return false;
     }
     for (qsizetype i = 0; i < items.size(); ++i) {
@@ -294,15 +298,16 @@ bool DevCatalogImports::sourceOf(
         const QString field = QStringLiteral("items.%1.").arg(i);
         if (row.code.isEmpty() || row.name.isEmpty()) {
             *refusal = refused(QStringLiteral("%1. satırda ürün kodu veya adı boş.").arg(i + 1),
-                field + (row.code.isEmpty() ? QStringLiteral("manufacturer_code")
-                                            : QStringLiteral("name")));
+                field
+                    + (row.code.isEmpty() ? QStringLiteral("manufacturer_code")
+                                          : QStringLiteral("name")));
             return false;
         }
         if (item.value(QStringLiteral("unit_price")).isString()) {
             row.price = decimalOf(text(item, QStringLiteral("unit_price")));
             if (row.price.isEmpty()) {
-                *refusal = refused(
-                    QStringLiteral("%1. satırın fiyatı okunamadı.").arg(i + 1), field + "unit_price");
+                *refusal = refused(QStringLiteral("%1. satırın fiyatı okunamadı.").arg(i + 1),
+                    field + "unit_price");
                 return false;
             }
         }
@@ -329,7 +334,8 @@ FakeResponse DevCatalogImports::keepImport(Source source, const QJsonObject &bod
     for (const Row &row : std::as_const(source.rows)) {
         if (seen.contains(row.code)) {
             Row &first = rows[seen.value(row.code)];
-            const QString twice = QStringLiteral("Kod dosyada birden çok kez geçiyor; ilk satır alındı.");
+            const QString twice
+                = QStringLiteral("Kod dosyada birden çok kez geçiyor; ilk satır alındı.");
             if (!first.warnings.contains(twice))
                 first.warnings << twice;
             continue;
@@ -340,7 +346,8 @@ FakeResponse DevCatalogImports::keepImport(Source source, const QJsonObject &bod
     source.rows = rows;
     const QString manufacturerId = text(source.manufacturer, QStringLiteral("id"));
     QHash<QString, QJsonObject> current;
-    for (const QJsonValue &entry : entriesOf(text(currentCatalog(manufacturerId), QStringLiteral("id"))))
+    for (const QJsonValue &entry :
+        entriesOf(text(currentCatalog(manufacturerId), QStringLiteral("id"))))
         current.insert(text(entry.toObject(), QStringLiteral("manufacturer_code")).toUpper(),
             entry.toObject());
     QJsonArray items;
@@ -357,7 +364,8 @@ FakeResponse DevCatalogImports::keepImport(Source source, const QJsonObject &bod
                 row.warnings << QStringLiteral("Kaynakta para birimi yok; TRY kabul edildi.");
         }
         if (row.unitCode.isEmpty())
-            row.warnings << QStringLiteral("Kaynakta birim belirtilmemiş; koli mi adet mi kontrol edin.");
+            row.warnings << QStringLiteral(
+                "Kaynakta birim belirtilmemiş; koli mi adet mi kontrol edin.");
         if (source.priceBasis == QLatin1String("UNKNOWN"))
             row.warnings << QStringLiteral("Fiyatın KDV dahil mi hariç mi olduğu bilinmiyor.");
         QString change = QStringLiteral("SAME");
@@ -395,17 +403,19 @@ FakeResponse DevCatalogImports::keepImport(Source source, const QJsonObject &bod
         { QStringLiteral("items"), items }, { QStringLiteral("review_count"), review },
         { QStringLiteral("error_count"), 0 },
         { QStringLiteral("parameters"),
-            QJsonObject {
-                { QStringLiteral("title"),
-                    source.title.isEmpty() ? source.filename : source.title },
-                { QStringLiteral("manufacturer_code"), source.manufacturer.value(QStringLiteral("code")) },
-                { QStringLiteral("manufacturer_name"), source.manufacturer.value(QStringLiteral("name")) },
+            QJsonObject { { QStringLiteral("title"),
+                              source.title.isEmpty() ? source.filename : source.title },
+                { QStringLiteral("manufacturer_code"),
+                    source.manufacturer.value(QStringLiteral("code")) },
+                { QStringLiteral("manufacturer_name"),
+                    source.manufacturer.value(QStringLiteral("name")) },
                 { QStringLiteral("filename"), source.filename },
                 { QStringLiteral("price_basis"), source.priceBasis },
                 { QStringLiteral("new_products"), cards },
                 { QStringLiteral("comparison"),
                     QJsonObject { { QStringLiteral("new"), fresh },
-                        { QStringLiteral("changed"), changed }, { QStringLiteral("absent"), absent } } } } } };
+                        { QStringLiteral("changed"), changed },
+                        { QStringLiteral("absent"), absent } } } } } };
     plan.sources.append(source);
     const QJsonObject page = keep(plan, body, body.value(QStringLiteral("page_size")).toInt());
     return FakeResponse::json(page);
@@ -427,8 +437,8 @@ FakeResponse DevCatalogImports::previewPdf(const FakeRequest &request)
     Source source;
     source.manufacturer = manufacturer(request.queryValue(QStringLiteral("manufacturer_code")));
     if (source.manufacturer.isEmpty())
-        return refused(QStringLiteral("PDF'nin üreticisini seçin."),
-            QStringLiteral("manufacturer_code"));
+        return refused(
+            QStringLiteral("PDF'nin üreticisini seçin."), QStringLiteral("manufacturer_code"));
     source.priceBasis = request.queryValue(QStringLiteral("price_basis"));
     if (!QStringList { QStringLiteral("UNKNOWN"), QStringLiteral("NET"), QStringLiteral("GROSS") }
              .contains(source.priceBasis))
@@ -534,7 +544,8 @@ FakeResponse DevCatalogImports::previewPackage(const FakeRequest &request)
         if (strays > 0)
             warnings << QStringLiteral("%1 görsel hiçbir ürün koduyla eşleşmedi").arg(strays);
         products += int(source.rows.size());
-        items.append(QJsonObject { { QStringLiteral("name"), source.manufacturer.value(QStringLiteral("name")) },
+        items.append(QJsonObject {
+            { QStringLiteral("name"), source.manufacturer.value(QStringLiteral("name")) },
             { QStringLiteral("manufacturer_code"), code },
             { QStringLiteral("products"), int(source.rows.size()) },
             { QStringLiteral("title"), source.title },
@@ -547,7 +558,8 @@ FakeResponse DevCatalogImports::previewPackage(const FakeRequest &request)
         { QStringLiteral("parameters"),
             QJsonObject { { QStringLiteral("version"),
                               package.value(QStringLiteral("version")).toVariant().toString() },
-                { QStringLiteral("products"), products }, { QStringLiteral("photos"), matched } } } };
+                { QStringLiteral("products"), products },
+                { QStringLiteral("photos"), matched } } } };
     QJsonObject body { { QStringLiteral("file"), hashOf(request.body) } };
     return FakeResponse::json(keep(plan, body, 0));
 }
@@ -574,7 +586,8 @@ QHash<QString, int> columnsOf(const QStringList &headings)
             { QStringLiteral("fiyat"), QStringLiteral("kaynak fiyat"),
                 QStringLiteral("birim fiyat"), QStringLiteral("unit_price") } },
         { QStringLiteral("currency"),
-            { QStringLiteral("döviz"), QStringLiteral("para birimi"), QStringLiteral("currency") } },
+            { QStringLiteral("döviz"), QStringLiteral("para birimi"),
+                QStringLiteral("currency") } },
         { QStringLiteral("unit_code"), { QStringLiteral("birim"), QStringLiteral("unit_code") } },
         { QStringLiteral("source_record_key"),
             { QStringLiteral("kaynak anahtarı"), QStringLiteral("tekil anahtar"),
@@ -585,7 +598,8 @@ QHash<QString, int> columnsOf(const QStringList &headings)
             { QStringLiteral("koli adedi"), QStringLiteral("kutu adedi"),
                 QStringLiteral("box_count") } },
         { QStringLiteral("review_note"),
-            { QStringLiteral("not"), QStringLiteral("kaynak notu"), QStringLiteral("review_note") } },
+            { QStringLiteral("not"), QStringLiteral("kaynak notu"),
+                QStringLiteral("review_note") } },
     };
     QHash<QString, int> columns;
     for (int c = 0; c < headings.size(); ++c) {
@@ -606,8 +620,8 @@ FakeResponse DevCatalogImports::previewWorkbook(const FakeRequest &request)
 {
     const QString mode = request.queryValue(QStringLiteral("mode"));
     if (mode != QLatin1String("CATALOG") && mode != QLatin1String("PRICES"))
-        return refused(QStringLiteral("Aktarım türü CATALOG veya PRICES olmalı."),
-            QStringLiteral("mode"));
+        return refused(
+            QStringLiteral("Aktarım türü CATALOG veya PRICES olmalı."), QStringLiteral("mode"));
     QList<DevXlsx::Row> sheet;
     QString error;
     if (!DevXlsx::sheet(request.body, &sheet, &error))
@@ -627,7 +641,8 @@ FakeResponse DevCatalogImports::previewWorkbook(const FakeRequest &request)
     }
     if (!missing.isEmpty())
         return FakeResponse::error(422,
-            QStringLiteral("Excel'in ilk satırında %1 sütunu yok.").arg(missing.join(QStringLiteral(", "))),
+            QStringLiteral("Excel'in ilk satırında %1 sütunu yok.")
+                .arg(missing.join(QStringLiteral(", "))),
             { QStringLiteral("file") });
     if (sheet.size() - 1 > kWorkbookRows)
         return FakeResponse::error(422,
@@ -671,7 +686,8 @@ FakeResponse DevCatalogImports::previewWorkbook(const FakeRequest &request)
         if (supplierName.isEmpty())
             errors << QStringLiteral("Tedarikçi boş.");
         else if (supplier.isEmpty())
-            warnings << QStringLiteral("%1 kayıtlı değil; kaydedilince yeni tedarikçi kartı açılır.")
+            warnings << QStringLiteral(
+                "%1 kayıtlı değil; kaydedilince yeni tedarikçi kartı açılır.")
                             .arg(supplierName);
         if (code.isEmpty())
             errors << QStringLiteral("Ürün kodu boş.");
@@ -700,7 +716,8 @@ FakeResponse DevCatalogImports::previewWorkbook(const FakeRequest &request)
             key = duplicate ? code + QLatin1Char('#') + QString::number(line.number) : code;
         QString productId;
         for (const QJsonValue &value : m_fixtures.rows(kProducts)) {
-            if (text(value.toObject(), QStringLiteral("sku")).compare(code, Qt::CaseInsensitive) == 0
+            if (text(value.toObject(), QStringLiteral("sku")).compare(code, Qt::CaseInsensitive)
+                    == 0
                 && !code.isEmpty())
                 productId = text(value.toObject(), QStringLiteral("id"));
         }
@@ -712,7 +729,8 @@ FakeResponse DevCatalogImports::previewWorkbook(const FakeRequest &request)
             operation = QStringLiteral("UPDATE");
         } else if (mode == QLatin1String("PRICES")) {
             operation = QStringLiteral("NEW");
-            errors << QStringLiteral("Bu kodla ürün yok; yalnız fiyat güncellemesi yeni ürün açmaz.");
+            errors << QStringLiteral(
+                "Bu kodla ürün yok; yalnız fiyat güncellemesi yeni ürün açmaz.");
         } else {
             operation = QStringLiteral("NEW");
         }
@@ -735,14 +753,16 @@ FakeResponse DevCatalogImports::previewWorkbook(const FakeRequest &request)
             { QStringLiteral("unit_price"), priceValue(price) },
             { QStringLiteral("currency"), currency },
             { QStringLiteral("unit_code"), cell(line, QStringLiteral("unit_code")).toUpper() },
-            { QStringLiteral("source_record_key"), key }, { QStringLiteral("operation"), operation },
+            { QStringLiteral("source_record_key"), key },
+            { QStringLiteral("operation"), operation },
             { QStringLiteral("product_id"), productId.isEmpty() ? QJsonValue() : productId },
             { QStringLiteral("duplicate_code"), duplicate },
             { QStringLiteral("errors"), strings(errors) },
             { QStringLiteral("warnings"), strings(warnings) },
             { QStringLiteral("attributes"),
                 QJsonObject { { QStringLiteral("review_note"), note },
-                    { QStringLiteral("package_count"), cell(line, QStringLiteral("package_count")) },
+                    { QStringLiteral("package_count"),
+                        cell(line, QStringLiteral("package_count")) },
                     { QStringLiteral("box_count"), cell(line, QStringLiteral("box_count")) } } } });
     }
     Plan plan;
@@ -752,7 +772,8 @@ FakeResponse DevCatalogImports::previewWorkbook(const FakeRequest &request)
         { QStringLiteral("items"), items }, { QStringLiteral("error_count"), errorCount },
         { QStringLiteral("review_count"), review },
         { QStringLiteral("parameters"),
-            QJsonObject { { QStringLiteral("filename"), request.queryValue(QStringLiteral("filename")) },
+            QJsonObject {
+                { QStringLiteral("filename"), request.queryValue(QStringLiteral("filename")) },
                 { QStringLiteral("mode"), mode }, { QStringLiteral("product_count"), products },
                 { QStringLiteral("supplier_count"), int(suppliers.size()) },
                 { QStringLiteral("category_count"), int(categories.size()) },
@@ -842,9 +863,10 @@ QString DevCatalogImports::newProduct(const Row &row, const Source &source)
         { QStringLiteral("unit_id"), unit },
         { QStringLiteral("category_id"), category.isEmpty() ? QJsonValue() : category },
         { QStringLiteral("category_name"),
-            category.isEmpty() ? QJsonValue()
-                               : m_fixtures.row(kApi + QStringLiteral("/lookups/categories"), category)
-                                     .value(QStringLiteral("name")) },
+            category.isEmpty()
+                ? QJsonValue()
+                : m_fixtures.row(kApi + QStringLiteral("/lookups/categories"), category)
+                      .value(QStringLiteral("name")) },
         { QStringLiteral("purchase_price_net"), QStringLiteral("0.0000") },
         { QStringLiteral("sale_price_net"), QStringLiteral("0.0000") },
         { QStringLiteral("cash_sale_price_net"), QJsonValue() },
@@ -858,7 +880,8 @@ QString DevCatalogImports::newProduct(const Row &row, const Source &source)
         { QStringLiteral("catalog_pending"), true },
         { QStringLiteral("price_version"), 0 },
     };
-    DevProductSections::notePriceChange(m_fixtures, QJsonObject(), product, QStringLiteral("CREATE"));
+    DevProductSections::notePriceChange(
+        m_fixtures, QJsonObject(), product, QStringLiteral("CREATE"));
     m_fixtures.putRow(kProducts, product, false);
     return id;
 }
@@ -891,8 +914,7 @@ QJsonObject DevCatalogImports::store(const Source &source, const QString &suppli
     QHash<QString, QString> links;
     QSet<QString> known; // the codes the manufacturer's catalog had
     for (const QJsonValue &entry : entriesOf(text(previous, QStringLiteral("id")))) {
-        const QString code
-            = text(entry.toObject(), QStringLiteral("manufacturer_code")).toUpper();
+        const QString code = text(entry.toObject(), QStringLiteral("manufacturer_code")).toUpper();
         known.insert(code);
         if (!text(entry.toObject(), QStringLiteral("product_id")).isEmpty())
             links.insert(code, text(entry.toObject(), QStringLiteral("product_id")));
@@ -912,8 +934,8 @@ QJsonObject DevCatalogImports::store(const Source &source, const QString &suppli
             ++created;
         }
         QJsonObject entry { { QStringLiteral("id"), m_fixtures.claim(QStringLiteral("ent-imp-")) },
-            { QStringLiteral("manufacturer_code"), row.code },
-            { QStringLiteral("name"), row.name }, { QStringLiteral("category"), row.category },
+            { QStringLiteral("manufacturer_code"), row.code }, { QStringLiteral("name"), row.name },
+            { QStringLiteral("category"), row.category },
             { QStringLiteral("unit_price"), priceValue(row.price) },
             { QStringLiteral("currency"), row.currency }, { QStringLiteral("page"), row.page },
             { QStringLiteral("price_basis"), source.priceBasis },
@@ -924,7 +946,8 @@ QJsonObject DevCatalogImports::store(const Source &source, const QString &suppli
             const QJsonObject product = m_fixtures.row(kProducts, productId);
             entry.insert(QStringLiteral("product_id"), productId);
             entry.insert(QStringLiteral("product_name"), product.value(QStringLiteral("name")));
-            entry.insert(QStringLiteral("product_unit_id"), product.value(QStringLiteral("unit_id")));
+            entry.insert(
+                QStringLiteral("product_unit_id"), product.value(QStringLiteral("unit_id")));
             entry.insert(QStringLiteral("product_sku"), product.value(QStringLiteral("sku")));
             if (source.photos.contains(row.code) && m_photos
                 && m_photos->addPicture(productId, row.code.toLower() + QStringLiteral(".jpg"),
@@ -950,21 +973,22 @@ QJsonObject DevCatalogImports::store(const Source &source, const QString &suppli
         { QStringLiteral("default_discount_rate"),
             previous.value(QStringLiteral("default_discount_rate")) },
         { QStringLiteral("created_at"), DevFixtures::now() } };
-    const QString supplier = supplierId.isEmpty() ? text(previous, QStringLiteral("supplier_id"))
-                                                  : supplierId;
+    const QString supplier
+        = supplierId.isEmpty() ? text(previous, QStringLiteral("supplier_id")) : supplierId;
     if (!supplier.isEmpty())
         catalog.insert(QStringLiteral("supplier_id"), supplier);
-    m_fixtures.putRows(kCatalogs + QLatin1Char('/') + catalogId + QStringLiteral("/entries"), entries);
+    m_fixtures.putRows(
+        kCatalogs + QLatin1Char('/') + catalogId + QStringLiteral("/entries"), entries);
     m_fixtures.putRows(
         kCatalogs + QLatin1Char('/') + catalogId + QStringLiteral("/categories"), categoryRows);
     m_fixtures.putRow(kCatalogs, catalog);
     return QJsonObject { { QStringLiteral("catalog_id"), catalogId },
-        { QStringLiteral("entries"), int(entries.size()) },
-        { QStringLiteral("created"), created }, { QStringLiteral("linked"), linked },
-        { QStringLiteral("photos"), photos } };
+        { QStringLiteral("entries"), int(entries.size()) }, { QStringLiteral("created"), created },
+        { QStringLiteral("linked"), linked }, { QStringLiteral("photos"), photos } };
 }
 
-FakeResponse DevCatalogImports::apply(const QString &kind, const QString &id, const QJsonObject &body)
+FakeResponse DevCatalogImports::apply(
+    const QString &kind, const QString &id, const QJsonObject &body)
 {
     Plan &plan = m_plans[id];
     static const QHash<QString, QString> kinds {
@@ -977,7 +1001,8 @@ FakeResponse DevCatalogImports::apply(const QString &kind, const QString &id, co
         return FakeResponse::error(404, QStringLiteral("Plan bulunamadı."));
     if (plan.applied)
         return FakeResponse::error(409, QStringLiteral("Plan zaten uygulandı."));
-    if (text(body, QStringLiteral("expected_hash")) != text(plan.plan, QStringLiteral("expected_hash")))
+    if (text(body, QStringLiteral("expected_hash"))
+        != text(plan.plan, QStringLiteral("expected_hash")))
         return FakeResponse::error(409, QStringLiteral("Plan değişti; yeniden önizleyin."));
     if (!plan.plan.value(QStringLiteral("can_apply")).toBool())
         return FakeResponse::error(
@@ -1011,8 +1036,8 @@ FakeResponse DevCatalogImports::apply(const QString &kind, const QString &id, co
             result.insert(QStringLiteral("already_imported"), true);
             return FakeResponse::json(result);
         }
-        const bool catalogMode = text(plan.plan.value(QStringLiteral("parameters")).toObject(),
-                                     QStringLiteral("mode"))
+        const bool catalogMode
+            = text(plan.plan.value(QStringLiteral("parameters")).toObject(), QStringLiteral("mode"))
             == QLatin1String("CATALOG");
         // Each supplier's rows as that supplier's catalog; a supplier the
         // company has no card of gets one.
@@ -1034,7 +1059,8 @@ FakeResponse DevCatalogImports::apply(const QString &kind, const QString &id, co
             }
             if (!bySupplier.contains(supplierId)) {
                 Source source;
-                const QJsonObject supplier = m_fixtures.row(kApi + QStringLiteral("/suppliers"), supplierId);
+                const QJsonObject supplier
+                    = m_fixtures.row(kApi + QStringLiteral("/suppliers"), supplierId);
                 source.manufacturer = QJsonObject { { QStringLiteral("id"), QJsonValue() },
                     { QStringLiteral("name"), supplier.value(QStringLiteral("name")) } };
                 source.filename = text(plan.plan.value(QStringLiteral("parameters")).toObject(),
@@ -1052,7 +1078,8 @@ FakeResponse DevCatalogImports::apply(const QString &kind, const QString &id, co
             row.price = text(item, QStringLiteral("unit_price"));
             row.currency = text(item, QStringLiteral("currency"));
             row.unitCode = text(item, QStringLiteral("unit_code"));
-            row.evidence = QStringLiteral("Excel satırı %1").arg(item.value(QStringLiteral("excel_row")).toInt());
+            row.evidence = QStringLiteral("Excel satırı %1")
+                               .arg(item.value(QStringLiteral("excel_row")).toInt());
             for (const QJsonValue &warning : item.value(QStringLiteral("warnings")).toArray())
                 row.warnings << warning.toString();
             const QString operation = text(item, QStringLiteral("operation"));

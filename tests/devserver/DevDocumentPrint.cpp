@@ -57,8 +57,8 @@ QString partyText(const QJsonObject &party)
     const QString office = text(party, QStringLiteral("tax_office"));
     const QString number = text(party, QStringLiteral("tax_number"));
     if (!office.isEmpty() || !number.isEmpty())
-        shown += QStringLiteral(" · ") + (office.isEmpty() ? QString() : office + QStringLiteral(" V.D. "))
-            + number;
+        shown += QStringLiteral(" · ")
+            + (office.isEmpty() ? QString() : office + QStringLiteral(" V.D. ")) + number;
     return shown;
 }
 
@@ -99,7 +99,8 @@ void pricedLines(DevPrintSheet *sheet, const QJsonObject &record)
         row.taxRate = text(line, QStringLiteral("tax_rate_snapshot"));
         if (!foreign.isEmpty() && i < originals.size()) {
             const QJsonObject original = originals.at(i).toObject();
-            const DevDecimal::Value net = DevDecimal::parse(text(original, QStringLiteral("net_total")));
+            const DevDecimal::Value net
+                = DevDecimal::parse(text(original, QStringLiteral("net_total")));
             const DevDecimal::Value discount
                 = DevDecimal::parse(text(original, QStringLiteral("discount_total")));
             row.quantity = text(original, QStringLiteral("quantity"));
@@ -126,12 +127,12 @@ void pricedLines(DevPrintSheet *sheet, const QJsonObject &record)
         figures << row;
     }
     QList<Column> columns { { { QStringLiteral("#") }, Align::Right },
-        { { QStringLiteral("Ürün / hizmet") }, Align::Left, true },
-        { { QStringLiteral("Kod") } }, { { QStringLiteral("Miktar") }, Align::Right },
-        { { QStringLiteral("Birim") } },
+        { { QStringLiteral("Ürün / hizmet") }, Align::Left, true }, { { QStringLiteral("Kod") } },
+        { { QStringLiteral("Miktar") }, Align::Right }, { { QStringLiteral("Birim") } },
         { { QStringLiteral("Birim fiyat"), QStringLiteral("KDV hariç") }, Align::Right } };
     if (discounted)
-        columns << Column { { QStringLiteral("Tutar"), QStringLiteral("miktar × fiyat") }, Align::Right }
+        columns << Column { { QStringLiteral("Tutar"), QStringLiteral("miktar × fiyat") },
+            Align::Right }
                 << Column { { QStringLiteral("İskonto") }, Align::Right };
     columns << Column { { QStringLiteral("Net tutar"), QStringLiteral("KDV hariç") }, Align::Right }
             << Column { { QStringLiteral("KDV"), QStringLiteral("oranı") }, Align::Right }
@@ -144,20 +145,23 @@ void pricedLines(DevPrintSheet *sheet, const QJsonObject &record)
         QString sku = text(line, QStringLiteral("sku_snapshot"));
         if (sku.isEmpty())
             sku = text(line, QStringLiteral("sku"));
-        QStringList cells { QString::number(i + 1), text(line, QStringLiteral("description_snapshot")),
+        QStringList cells { QString::number(i + 1),
+            text(line, QStringLiteral("description_snapshot")),
             sku.isEmpty() ? QStringLiteral("—") : sku, DevPrintSheet::quantity(row.quantity),
-            text(line, QStringLiteral("unit_snapshot")), DevPrintSheet::price(row.price, currency) };
+            text(line, QStringLiteral("unit_snapshot")),
+            DevPrintSheet::price(row.price, currency) };
         if (discounted) {
             const QString rate = text(line, QStringLiteral("discount_rate"));
             cells << DevPrintSheet::money(row.amount, currency)
                   << (DevDecimal::parse(row.discount) == 0
-                          ? DevPrintSheet::money(row.discount, currency)
-                          : DevPrintSheet::money(minus(row.discount), currency)
-                              + QStringLiteral(" (") + DevPrintSheet::percent(rate)
-                              + QLatin1Char(')'));
+                             ? DevPrintSheet::money(row.discount, currency)
+                             : DevPrintSheet::money(minus(row.discount), currency)
+                                 + QStringLiteral(" (") + DevPrintSheet::percent(rate)
+                                 + QLatin1Char(')'));
         }
         cells << DevPrintSheet::money(row.net, currency) << DevPrintSheet::percent(row.taxRate)
-              << DevPrintSheet::money(row.tax, currency) << DevPrintSheet::money(row.total, currency);
+              << DevPrintSheet::money(row.tax, currency)
+              << DevPrintSheet::money(row.total, currency);
         rows << cells;
     }
     sheet->table(columns, rows);
@@ -166,22 +170,24 @@ void pricedLines(DevPrintSheet *sheet, const QJsonObject &record)
     const auto totals = [](const QJsonObject &from, const QString &in, const QString &suffix) {
         const QString subtotal = text(from, QStringLiteral("subtotal"));
         const QString discount = text(from, QStringLiteral("discount_total"));
-        QList<QPair<QString, QString>> shown {
-            { QStringLiteral("Tutar (KDV hariç") + suffix + QLatin1Char(')'),
-                DevPrintSheet::money(subtotal, in) }
-        };
+        QList<QPair<QString, QString>> shown { { QStringLiteral("Tutar (KDV hariç") + suffix
+                + QLatin1Char(')'),
+            DevPrintSheet::money(subtotal, in) } };
         if (DevDecimal::parse(discount) != 0) {
             shown << qMakePair(QStringLiteral("İskonto")
-                         + (suffix.isEmpty() ? QString() : QStringLiteral(" (") + suffix.mid(2) + QLatin1Char(')')),
-                         DevPrintSheet::money(minus(discount), in))
+                    + (suffix.isEmpty() ? QString()
+                                        : QStringLiteral(" (") + suffix.mid(2) + QLatin1Char(')')),
+                DevPrintSheet::money(minus(discount), in))
                   << qMakePair(QStringLiteral("Net tutar (KDV hariç") + suffix + QLatin1Char(')'),
-                         DevPrintSheet::money(DevDecimal::format(DevDecimal::parse(subtotal)
-                                                      - DevDecimal::parse(discount),
-                                                  2),
+                         DevPrintSheet::money(
+                             DevDecimal::format(
+                                 DevDecimal::parse(subtotal) - DevDecimal::parse(discount), 2),
                              in));
         }
-        shown << qMakePair(QStringLiteral("KDV") + (suffix.isEmpty() ? QString() : QStringLiteral(" (") + suffix.mid(2) + QLatin1Char(')')),
-                  DevPrintSheet::money(text(from, QStringLiteral("tax_total")), in))
+        shown << qMakePair(QStringLiteral("KDV")
+                + (suffix.isEmpty() ? QString()
+                                    : QStringLiteral(" (") + suffix.mid(2) + QLatin1Char(')')),
+            DevPrintSheet::money(text(from, QStringLiteral("tax_total")), in))
               << qMakePair(QStringLiteral("Genel toplam (KDV dahil") + suffix + QLatin1Char(')'),
                      DevPrintSheet::money(text(from, QStringLiteral("grand_total")), in));
         return shown;
@@ -193,7 +199,8 @@ void pricedLines(DevPrintSheet *sheet, const QJsonObject &record)
         sheet->totals(totals(own, QStringLiteral("TRY"), QString()));
         return;
     }
-    sheet->totals(totals(fx.value(QStringLiteral("original_totals")).toObject(), foreign, QString()));
+    sheet->totals(
+        totals(fx.value(QStringLiteral("original_totals")).toObject(), foreign, QString()));
     sheet->space(4);
     sheet->text(QStringLiteral("TRY karşılığı · 1 %1 = %2 TRY")
                     .arg(foreign, DevPrintSheet::rate(text(fx, QStringLiteral("rate")))),
@@ -220,7 +227,8 @@ Issuer issuerOf(const QJsonObject &profile)
     }
     QString town = text(profile, QStringLiteral("district"));
     if (!text(profile, QStringLiteral("city")).isEmpty())
-        town += (town.isEmpty() ? QString() : QStringLiteral(" / ")) + text(profile, QStringLiteral("city"));
+        town += (town.isEmpty() ? QString() : QStringLiteral(" / "))
+            + text(profile, QStringLiteral("city"));
     if (!town.isEmpty())
         place << town;
     QStringList details { place.join(QLatin1Char(' ')) };
@@ -230,7 +238,8 @@ Issuer issuerOf(const QJsonObject &profile)
         details << text(profile, QStringLiteral("tax_office")) + QStringLiteral(" V.D. ")
                 + text(profile, QStringLiteral("tax_number"));
     details.removeAll(QString());
-    return Issuer { text(profile, QStringLiteral("legal_name")), details.join(QStringLiteral(" · ")) };
+    return Issuer { text(profile, QStringLiteral("legal_name")),
+        details.join(QStringLiteral(" · ")) };
 }
 
 QByteArray pdf(const QJsonObject &record, const QString &heading, const Issuer &issuer)
@@ -243,7 +252,8 @@ QByteArray pdf(const QJsonObject &record, const QString &heading, const Issuer &
     QString name = text(record, QStringLiteral("issuer_name"));
     QString details = text(record, QStringLiteral("issuer_details"));
     if (name.isEmpty()) {
-        name = text(value(record, QStringLiteral("company")).toObject(), QStringLiteral("legal_name"));
+        name = text(
+            value(record, QStringLiteral("company")).toObject(), QStringLiteral("legal_name"));
         if (name.isEmpty())
             name = issuer.name;
         details = issuer.details;
@@ -277,40 +287,47 @@ QByteArray pdf(const QJsonObject &record, const QString &heading, const Issuer &
             ? QStringLiteral("elle girilen")
             : text(fx, QStringLiteral("source"));
         currency = QStringLiteral("%1 · kur 1 %1 = %2 TRY (%3 %4 kuru, %5)")
-                       .arg(foreign,
-                           DevPrintSheet::rate(text(fx, QStringLiteral("rate"))),
-                           source, side, DevPrintSheet::date(text(fx, QStringLiteral("rate_date"))));
+                       .arg(foreign, DevPrintSheet::rate(text(fx, QStringLiteral("rate"))), source,
+                           side, DevPrintSheet::date(text(fx, QStringLiteral("rate_date"))));
     }
     QList<QPair<QString, QString>> facts {
         { QStringLiteral("Belge tarihi"), DevPrintSheet::date(day) },
         { partyLabel, partyText(party) },
     };
     if (kind == QLatin1String("PURCHASE_RECEIPT"))
-        facts << qMakePair(QStringLiteral("Tedarikçi belge no"), valueText(record, QStringLiteral("reference_number")));
+        facts << qMakePair(QStringLiteral("Tedarikçi belge no"),
+            valueText(record, QStringLiteral("reference_number")));
     if (kind == QLatin1String("QUOTE"))
         facts << qMakePair(QStringLiteral("Geçerlilik tarihi"),
             DevPrintSheet::date(valueText(record, QStringLiteral("valid_until"))));
     if (kind == QLatin1String("INVOICE"))
-        facts << qMakePair(QStringLiteral("Kaynak satış"), valueText(record, QStringLiteral("source_number")));
+        facts << qMakePair(
+            QStringLiteral("Kaynak satış"), valueText(record, QStringLiteral("source_number")));
     if (kind == QLatin1String("DISPATCH")) {
-        facts << qMakePair(QStringLiteral("Kaynak belge"), valueText(record, QStringLiteral("source_number")))
+        facts << qMakePair(
+            QStringLiteral("Kaynak belge"), valueText(record, QStringLiteral("source_number")))
               << qMakePair(QStringLiteral("Sevk zamanı"),
                      DevPrintSheet::dateTime(valueText(record, QStringLiteral("shipment_at"))))
               << qMakePair(QStringLiteral("Plaka"), valueText(record, QStringLiteral("plate")))
               << qMakePair(QStringLiteral("Şoför"), valueText(record, QStringLiteral("driver")))
-              << qMakePair(QStringLiteral("Teslim alan"), valueText(record, QStringLiteral("receiver")))
-              << qMakePair(QStringLiteral("Sevk adresi"), valueText(record, QStringLiteral("shipping_address")));
+              << qMakePair(
+                     QStringLiteral("Teslim alan"), valueText(record, QStringLiteral("receiver")))
+              << qMakePair(QStringLiteral("Sevk adresi"),
+                     valueText(record, QStringLiteral("shipping_address")));
     }
     if (kind == QLatin1String("REVERSAL"))
-        facts << qMakePair(QStringLiteral("Ters kaydı yapılan"), valueText(record, QStringLiteral("reversal_of")))
+        facts << qMakePair(
+            QStringLiteral("Ters kaydı yapılan"), valueText(record, QStringLiteral("reversal_of")))
               << qMakePair(QStringLiteral("Gerekçe"), valueText(record, QStringLiteral("reason")));
     facts << qMakePair(QStringLiteral("Başlık"), valueText(record, QStringLiteral("title")))
           << qMakePair(QStringLiteral("Not"), valueText(record, QStringLiteral("note")))
           << qMakePair(QStringLiteral("Referans"), valueText(record, QStringLiteral("reference")))
           << qMakePair(QStringLiteral("Depo"), valueText(record, QStringLiteral("warehouse_name")));
     if (kind != QLatin1String("DISPATCH")) {
-        facts << qMakePair(receiptKind(kind) ? QStringLiteral("Ödeme şekli") : QStringLiteral("Ödeme"),
-            receiptKind(kind) ? methodName(text(terms, QStringLiteral("method"))) : termsText(terms));
+        facts << qMakePair(
+            receiptKind(kind) ? QStringLiteral("Ödeme şekli") : QStringLiteral("Ödeme"),
+            receiptKind(kind) ? methodName(text(terms, QStringLiteral("method")))
+                              : termsText(terms));
         if (text(terms, QStringLiteral("mode")) == QLatin1String("TERM"))
             facts << qMakePair(QStringLiteral("Vade tarihi"),
                 DevPrintSheet::date(text(terms, QStringLiteral("due_date"))));
@@ -332,15 +349,16 @@ QByteArray pdf(const QJsonObject &record, const QString &heading, const Issuer &
             QString sku = text(line, QStringLiteral("sku_snapshot"));
             if (sku.isEmpty())
                 sku = text(line, QStringLiteral("sku"));
-            rows << QStringList { QString::number(i + 1), text(line, QStringLiteral("description_snapshot")),
+            rows << QStringList { QString::number(i + 1),
+                text(line, QStringLiteral("description_snapshot")),
                 sku.isEmpty() ? QStringLiteral("—") : sku,
                 DevPrintSheet::quantity(text(line, QStringLiteral("quantity"))),
                 text(line, QStringLiteral("unit_snapshot")) };
         }
-        sheet.table({ { { QStringLiteral("#") }, Align::Right },
-                        { { QStringLiteral("Ürün") }, Align::Left, true },
-                        { { QStringLiteral("Kod") } }, { { QStringLiteral("Miktar") }, Align::Right },
-                        { { QStringLiteral("Birim") } } },
+        sheet.table(
+            { { { QStringLiteral("#") }, Align::Right },
+                { { QStringLiteral("Ürün") }, Align::Left, true }, { { QStringLiteral("Kod") } },
+                { { QStringLiteral("Miktar") }, Align::Right }, { { QStringLiteral("Birim") } } },
             rows);
         sheet.space(6);
         sheet.text(QStringLiteral("Sevk irsaliyesi fiyat içermez."), 8.5);

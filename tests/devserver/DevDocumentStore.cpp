@@ -198,7 +198,8 @@ QJsonObject DevDocumentStore::centreView(const QString &family, const QJsonObjec
                                   : QStringLiteral("customer_snapshot")) },
         { QStringLiteral("company"),
             QJsonObject { { QStringLiteral("legal_name"),
-                DevDocumentPrint::companyProfile(m_fixtures).value(QStringLiteral("legal_name")) } } },
+                DevDocumentPrint::companyProfile(m_fixtures)
+                    .value(QStringLiteral("legal_name")) } } },
         { QStringLiteral("stock_effect"),
             purchase ? record.value(QStringLiteral("stock_effect"))
                      : QJsonValue(QStringLiteral("Teklif stok değiştirmez.")) },

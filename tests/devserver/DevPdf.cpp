@@ -236,7 +236,8 @@ QList<QByteArray> fontObjects(DevPdf::Face which, int first, const QMap<quint16,
         = [&font](int units) { return QByteArray::number(units * 1000 / font.unitsPerEm); };
     QByteArray widths;
     for (auto it = used.cbegin(); it != used.cend(); ++it)
-        widths += QByteArray::number(it.key()) + " [" + scaled(font.advances.value(it.key())) + "] ";
+        widths
+            += QByteArray::number(it.key()) + " [" + scaled(font.advances.value(it.key())) + "] ";
     const auto ref = [first](int offset) { return QByteArray::number(first + offset) + " 0 R"; };
     return {
         "<< /Type /Font /Subtype /Type0 /BaseFont /" + name
@@ -246,9 +247,9 @@ QList<QByteArray> fontObjects(DevPdf::Face which, int first, const QMap<quint16,
             + " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>"
               " /FontDescriptor "
             + ref(2) + " /CIDToGIDMap /Identity /DW 500 /W [" + widths + "] >>",
-        "<< /Type /FontDescriptor /FontName /" + name + " /Flags 32 /FontBBox [" + scaled(font.box[0])
-            + ' ' + scaled(font.box[1]) + ' ' + scaled(font.box[2]) + ' ' + scaled(font.box[3])
-            + "] /ItalicAngle 0 /Ascent " + scaled(font.ascent) + " /Descent "
+        "<< /Type /FontDescriptor /FontName /" + name + " /Flags 32 /FontBBox ["
+            + scaled(font.box[0]) + ' ' + scaled(font.box[1]) + ' ' + scaled(font.box[2]) + ' '
+            + scaled(font.box[3]) + "] /ItalicAngle 0 /Ascent " + scaled(font.ascent) + " /Descent "
             + scaled(font.descent) + " /CapHeight " + scaled(font.ascent) + " /StemV "
             + (which == DevPdf::Face::Bold ? "140" : "80") + " /FontFile2 " + ref(3) + " >>",
         stream("/Filter /FlateDecode /Length1 " + QByteArray::number(font.file.size()),
@@ -333,16 +334,16 @@ QByteArray layout(const QList<Line> &lines, bool landscape, const QString &foote
     for (qsizetype p = 0; p < pages.size(); ++p) {
         QByteArray text = "BT\n";
         QByteArray rules;
-        const auto put = [&](const QString &shown, double x, double at, double size, Face which,
-                             Align align) {
-            if (shown.isEmpty())
-                return;
-            boldUsed = boldUsed || which == Face::Bold;
-            const double from = align == Align::Right ? x - width(shown, size, which) : x;
-            text += fontResource(which) + ' ' + number(size) + " Tf 1 0 0 1 " + number(from) + ' '
-                + number(at) + " Tm " + glyphString(face(which), shown, &used[int(which)])
-                + " Tj\n";
-        };
+        const auto put
+            = [&](const QString &shown, double x, double at, double size, Face which, Align align) {
+                  if (shown.isEmpty())
+                      return;
+                  boldUsed = boldUsed || which == Face::Bold;
+                  const double from = align == Align::Right ? x - width(shown, size, which) : x;
+                  text += fontResource(which) + ' ' + number(size) + " Tf 1 0 0 1 " + number(from)
+                      + ' ' + number(at) + " Tm "
+                      + glyphString(face(which), shown, &used[int(which)]) + " Tj\n";
+              };
         for (const Placed &placed : pages.at(p)) {
             for (const Cell &cell : placed.line->cells)
                 put(cell.text, cell.x, placed.y, placed.line->size, cell.face, cell.align);

@@ -102,8 +102,8 @@ public:
                 && !delimiter(m_data.at(m_at))) {
                 if (m_data.at(m_at) == '#' && m_at + 2 < m_data.size()
                     && hexDigit(m_data.at(m_at + 1)) >= 0 && hexDigit(m_data.at(m_at + 2)) >= 0) {
-                    value.bytes += char(hexDigit(m_data.at(m_at + 1)) * 16
-                        + hexDigit(m_data.at(m_at + 2)));
+                    value.bytes
+                        += char(hexDigit(m_data.at(m_at + 1)) * 16 + hexDigit(m_data.at(m_at + 2)));
                     m_at += 3;
                 } else {
                     value.bytes += m_data.at(m_at++);
@@ -271,11 +271,21 @@ private:
             } else if (c == '\\' && m_at < m_data.size()) {
                 c = m_data.at(m_at++);
                 switch (c) {
-                case 'n': c = '\n'; break;
-                case 'r': c = '\r'; break;
-                case 't': c = '\t'; break;
-                case 'b': c = '\b'; break;
-                case 'f': c = '\f'; break;
+                case 'n':
+                    c = '\n';
+                    break;
+                case 'r':
+                    c = '\r';
+                    break;
+                case 't':
+                    c = '\t';
+                    break;
+                case 'b':
+                    c = '\b';
+                    break;
+                case 'f':
+                    c = '\f';
+                    break;
                 case '\r':
                     if (m_at < m_data.size() && m_data.at(m_at) == '\n')
                         ++m_at;
@@ -333,22 +343,21 @@ QString glyphLetter(const QByteArray &name)
             const char *name;
             char16_t letter;
         } known[] = { { "space", u' ' }, { "exclam", u'!' }, { "quotedbl", u'"' },
-            { "numbersign", u'#' }, { "dollar", u'$' }, { "percent", u'%' },
-            { "ampersand", u'&' }, { "quotesingle", u'\'' }, { "parenleft", u'(' },
-            { "parenright", u')' }, { "asterisk", u'*' }, { "plus", u'+' }, { "comma", u',' },
-            { "hyphen", u'-' }, { "minus", u'-' }, { "period", u'.' }, { "slash", u'/' },
-            { "zero", u'0' }, { "one", u'1' }, { "two", u'2' }, { "three", u'3' },
-            { "four", u'4' }, { "five", u'5' }, { "six", u'6' }, { "seven", u'7' },
-            { "eight", u'8' }, { "nine", u'9' }, { "colon", u':' }, { "semicolon", u';' },
-            { "less", u'<' }, { "equal", u'=' }, { "greater", u'>' }, { "question", u'?' },
-            { "at", u'@' }, { "bracketleft", u'[' }, { "backslash", u'\\' },
-            { "bracketright", u']' }, { "underscore", u'_' }, { "braceleft", u'{' },
-            { "bar", u'|' }, { "braceright", u'}' }, { "Euro", u'€' }, { "sterling", u'£' },
-            { "degree", u'°' }, { "multiply", u'×' }, { "endash", u'–' }, { "emdash", u'—' },
-            { "bullet", u'•' }, { "ellipsis", u'…' }, { "periodcentered", u'·' },
-            { "scedilla", u'ş' }, { "Scedilla", u'Ş' }, { "gbreve", u'ğ' }, { "Gbreve", u'Ğ' },
-            { "dotlessi", u'ı' }, { "Idotaccent", u'İ' }, { "Idot", u'İ' },
-            { "odieresis", u'ö' }, { "Odieresis", u'Ö' }, { "udieresis", u'ü' },
+            { "numbersign", u'#' }, { "dollar", u'$' }, { "percent", u'%' }, { "ampersand", u'&' },
+            { "quotesingle", u'\'' }, { "parenleft", u'(' }, { "parenright", u')' },
+            { "asterisk", u'*' }, { "plus", u'+' }, { "comma", u',' }, { "hyphen", u'-' },
+            { "minus", u'-' }, { "period", u'.' }, { "slash", u'/' }, { "zero", u'0' },
+            { "one", u'1' }, { "two", u'2' }, { "three", u'3' }, { "four", u'4' }, { "five", u'5' },
+            { "six", u'6' }, { "seven", u'7' }, { "eight", u'8' }, { "nine", u'9' },
+            { "colon", u':' }, { "semicolon", u';' }, { "less", u'<' }, { "equal", u'=' },
+            { "greater", u'>' }, { "question", u'?' }, { "at", u'@' }, { "bracketleft", u'[' },
+            { "backslash", u'\\' }, { "bracketright", u']' }, { "underscore", u'_' },
+            { "braceleft", u'{' }, { "bar", u'|' }, { "braceright", u'}' }, { "Euro", u'€' },
+            { "sterling", u'£' }, { "degree", u'°' }, { "multiply", u'×' }, { "endash", u'–' },
+            { "emdash", u'—' }, { "bullet", u'•' }, { "ellipsis", u'…' },
+            { "periodcentered", u'·' }, { "scedilla", u'ş' }, { "Scedilla", u'Ş' },
+            { "gbreve", u'ğ' }, { "Gbreve", u'Ğ' }, { "dotlessi", u'ı' }, { "Idotaccent", u'İ' },
+            { "Idot", u'İ' }, { "odieresis", u'ö' }, { "Odieresis", u'Ö' }, { "udieresis", u'ü' },
             { "Udieresis", u'Ü' }, { "ccedilla", u'ç' }, { "Ccedilla", u'Ç' },
             { "twosuperior", u'²' }, { "threesuperior", u'³' }, { "quoteright", u'’' },
             { "quoteleft", u'‘' } };
@@ -373,8 +382,8 @@ QString glyphLetter(const QByteArray &name)
 char16_t windowsLetter(uchar code)
 {
     static const char16_t high[32] = { u'€', 0, u'‚', u'ƒ', u'„', u'…', u'†', u'‡', u'ˆ', u'‰',
-        u'Š', u'‹', u'Œ', 0, u'Ž', 0, 0, u'‘', u'’', u'“', u'”', u'•', u'–', u'—', u'˜', u'™',
-        u'š', u'›', u'œ', 0, u'ž', u'Ÿ' };
+        u'Š', u'‹', u'Œ', 0, u'Ž', 0, 0, u'‘', u'’', u'“', u'”', u'•', u'–', u'—', u'˜', u'™', u'š',
+        u'›', u'œ', 0, u'ž', u'Ÿ' };
     if (code >= 0x80 && code <= 0x9F)
         return high[code - 0x80] ? high[code - 0x80] : char16_t(0xFFFD);
     return char16_t(code);
@@ -553,10 +562,7 @@ private:
             return resolve(object(value.ref), depth + 1);
         return value;
     }
-    const Value *resolve(const Value *value)
-    {
-        return value ? &resolve(*value) : nullptr;
-    }
+    const Value *resolve(const Value *value) { return value ? &resolve(*value) : nullptr; }
 
     QByteArray raw(const Value &stream) const
     {
@@ -639,12 +645,12 @@ private:
         if (composite) {
             font.codeLength = 2;
             const Value *descendants = resolve(dict.at("DescendantFonts"));
-            const Value *descendant
-                = descendants && !descendants->items.empty() ? &resolve(descendants->items.front())
-                                                             : nullptr;
+            const Value *descendant = descendants && !descendants->items.empty()
+                ? &resolve(descendants->items.front())
+                : nullptr;
             if (descendant) {
-                font.defaultWidth = descendant->at("DW") ? number(resolve(descendant->at("DW")))
-                                                         : 1000;
+                font.defaultWidth
+                    = descendant->at("DW") ? number(resolve(descendant->at("DW"))) : 1000;
                 const Value *w = resolve(descendant->at("W"));
                 if (w) {
                     for (size_t i = 0; i + 1 < w->items.size();) {
@@ -730,7 +736,8 @@ private:
                 continue;
             }
             if (op == "endcodespacerange" && !operands.empty())
-                font->codeLength = int(qBound(qsizetype(1), operands.front().bytes.size(), qsizetype(4)));
+                font->codeLength
+                    = int(qBound(qsizetype(1), operands.front().bytes.size(), qsizetype(4)));
             else if (op == "endbfchar") {
                 for (size_t i = 0; i + 1 < operands.size(); i += 2) {
                     font->letters.insert(codeOf(operands[i].bytes), utf16(operands[i + 1].bytes));
@@ -809,7 +816,8 @@ private:
             const Matrix end = tm.times(state.ctm);
             const double height = std::abs(start.d) * state.size;
             if (!text.isEmpty())
-                pieces->push_back(Piece { start.e, end.e, start.f, height > 0 ? height : 10, text });
+                pieces->push_back(
+                    Piece { start.e, end.e, start.f, height > 0 ? height : 10, text });
         };
         while (!lexer.atEnd()) {
             Value token = lexer.next(false);
@@ -877,7 +885,8 @@ private:
                     if (item.is(Value::String))
                         show(item);
                     else
-                        tm = Matrix { 1, 0, 0, 1, -item.number / 1000 * state.size * state.scale, 0 }
+                        tm = Matrix { 1, 0, 0, 1, -item.number / 1000 * state.size * state.scale,
+                            0 }
                                  .times(tm);
                 }
             } else if (op == "ID") {
@@ -910,9 +919,8 @@ private:
         }
         run(content, resources, Matrix(), 0, &pieces);
         // Lines from the top, pieces from the left.
-        std::stable_sort(pieces.begin(), pieces.end(), [](const Piece &a, const Piece &b) {
-            return a.y > b.y;
-        });
+        std::stable_sort(
+            pieces.begin(), pieces.end(), [](const Piece &a, const Piece &b) { return a.y > b.y; });
         std::vector<std::vector<Piece>> rows;
         for (const Piece &piece : pieces) {
             if (!rows.empty()
@@ -924,16 +932,16 @@ private:
         }
         QStringList found;
         for (std::vector<Piece> &row : rows) {
-            std::stable_sort(row.begin(), row.end(),
-                [](const Piece &a, const Piece &b) { return a.x0 < b.x0; });
+            std::stable_sort(
+                row.begin(), row.end(), [](const Piece &a, const Piece &b) { return a.x0 < b.x0; });
             QString line;
             double end = row.front().x0;
             for (const Piece &piece : row) {
                 const double gap = piece.x0 - end;
                 if (!line.isEmpty() && gap > 0.6 * piece.size)
                     line += QStringLiteral("  ");
-                else if (!line.isEmpty() && gap > 0.15 * piece.size && !line.endsWith(QLatin1Char(' '))
-                    && !piece.text.startsWith(QLatin1Char(' ')))
+                else if (!line.isEmpty() && gap > 0.15 * piece.size
+                    && !line.endsWith(QLatin1Char(' ')) && !piece.text.startsWith(QLatin1Char(' ')))
                     line += QLatin1Char(' ');
                 line += piece.text;
                 end = std::max(end, piece.x1);

@@ -48,7 +48,8 @@ QString turkishNumber(const QString &amount, int minimum, int maximum)
             plain.chop(1);
     }
     const bool negative = plain.startsWith(QLatin1Char('-'));
-    QString whole = plain.mid(negative ? 1 : 0, (point < 0 ? plain.size() : point) - (negative ? 1 : 0));
+    QString whole
+        = plain.mid(negative ? 1 : 0, (point < 0 ? plain.size() : point) - (negative ? 1 : 0));
     const QString fraction = point < 0 || point >= plain.size() ? QString() : plain.mid(point + 1);
     for (qsizetype at = whole.size() - 3; at > 0; at -= 3)
         whole.insert(at, QLatin1Char('.'));
@@ -108,7 +109,8 @@ void DevPrintSheet::facts(const QList<QPair<QString, QString>> &facts)
             Line line;
             line.size = size;
             if (i == 0)
-                line.cells << Cell { label + QLatin1Char(':'), DevPdf::margin(), Align::Left, Face::Bold };
+                line.cells << Cell { label + QLatin1Char(':'), DevPdf::margin(), Align::Left,
+                    Face::Bold };
             line.cells << Cell { parts.at(i), valueX };
             add(line);
         }
@@ -135,8 +137,8 @@ void DevPrintSheet::table(const QList<Column> &columns, const QList<QStringList>
         widths << width;
     }
     if (wrapping >= 0) {
-        const double left = DevPdf::usableWidth(m_landscape) - fixed
-            - kColumnGap * double(columns.size() - 1);
+        const double left
+            = DevPdf::usableWidth(m_landscape) - fixed - kColumnGap * double(columns.size() - 1);
         widths[wrapping] = qMax(widths.at(wrapping), qMax(left, 80.0));
     }
     QList<double> xs;
@@ -156,7 +158,8 @@ void DevPrintSheet::table(const QList<Column> &columns, const QList<QStringList>
         line.heading = true;
         line.rule = h == headingLines - 1;
         for (int c = 0; c < columns.size(); ++c)
-            line.cells << Cell { columns.at(c).heading.value(h), xs.at(c), columns.at(c).align, Face::Bold };
+            line.cells << Cell { columns.at(c).heading.value(h), xs.at(c), columns.at(c).align,
+                Face::Bold };
         add(line);
     }
     for (qsizetype r = 0; r < rows.size(); ++r) {
@@ -193,7 +196,8 @@ void DevPrintSheet::totals(const QList<QPair<QString, QString>> &totals, bool st
         Line line;
         line.size = size;
         line.space = i == 0 ? 6 : 0;
-        line.cells = { Cell { totals.at(i).first + QLatin1Char(':'), right - values - 14, Align::Right, face },
+        line.cells = { Cell { totals.at(i).first + QLatin1Char(':'), right - values - 14,
+                           Align::Right, face },
             Cell { totals.at(i).second, right, Align::Right, face } };
         add(line);
     }

@@ -68,8 +68,8 @@ QByteArray pdf(const QJsonObject &report, const QString &issuer)
         sheet.text(issuer, 9, DevPdf::Face::Bold);
     sheet.title(text(report, QStringLiteral("title")), 14);
     QList<QPair<QString, QString>> facts {
-        { QStringLiteral("Dönem"), text(report, QStringLiteral("period_label"))
-                + QStringLiteral(" · Türkiye saati") },
+        { QStringLiteral("Dönem"),
+            text(report, QStringLiteral("period_label")) + QStringLiteral(" · Türkiye saati") },
     };
     for (const QJsonValue &card : report.value(QStringLiteral("summary")).toArray())
         facts << qMakePair(text(card.toObject(), QStringLiteral("label")),
@@ -87,7 +87,8 @@ QByteArray pdf(const QJsonObject &report, const QString &issuer)
             label += QStringLiteral(" TRY");
         const bool figure = kind != Kind::Text
             || text(column, QStringLiteral("key")).endsWith(QLatin1String("_count"));
-        heading << DevPrintSheet::Column { { label }, figure ? DevPdf::Align::Right : DevPdf::Align::Left,
+        heading << DevPrintSheet::Column { { label },
+            figure ? DevPdf::Align::Right : DevPdf::Align::Left,
             text(column, QStringLiteral("key")) == QLatin1String("product_name") };
         kinds << kind;
     }
@@ -95,7 +96,8 @@ QByteArray pdf(const QJsonObject &report, const QString &issuer)
     for (const QJsonValue &value : report.value(QStringLiteral("items")).toArray()) {
         QStringList cells;
         for (qsizetype c = 0; c < columns.size(); ++c)
-            cells << cellOf(value.toObject().value(text(columns.at(c).toObject(), QStringLiteral("key"))),
+            cells << cellOf(
+                value.toObject().value(text(columns.at(c).toObject(), QStringLiteral("key"))),
                 kinds.at(c));
         rows << cells;
     }

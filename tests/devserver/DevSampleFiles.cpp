@@ -28,7 +28,8 @@ QByteArray photoArchive(const QList<QPair<QString, int>> &products)
     QList<QPair<QByteArray, QByteArray>> files;
     for (const auto &[product, count] : products) {
         for (int n = 1; n <= count; ++n) {
-            const QByteArray suffix = n == 1 ? QByteArray(".jpg") : "__" + QByteArray::number(n) + ".jpg";
+            const QByteArray suffix
+                = n == 1 ? QByteArray(".jpg") : "__" + QByteArray::number(n) + ".jpg";
             files.append({ product.toUtf8() + suffix, picture(48 + n, 36 + n) });
         }
     }
@@ -51,7 +52,8 @@ QJsonObject catalogItem(
 {
     return { { QStringLiteral("manufacturer_code"), code }, { QStringLiteral("name"), name },
         { QStringLiteral("unit_price"), price.isEmpty() ? QJsonValue() : QJsonValue(price) },
-        { QStringLiteral("currency"), currency }, { QStringLiteral("unit_code"), QStringLiteral("ADET") } };
+        { QStringLiteral("currency"), currency },
+        { QStringLiteral("unit_code"), QStringLiteral("ADET") } };
 }
 
 QByteArray catalogPackage(const QString &version, const QJsonArray &catalogs,

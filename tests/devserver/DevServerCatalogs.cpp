@@ -63,10 +63,10 @@ void DevServerCatalogs::load(const DevFixtures &fixtures, DevServerStock *stock,
 QStringList DevServerCatalogs::fixedRoutes()
 {
     return QStringList { QStringLiteral("POST /api/v1/catalogs/stock/preview"),
-               QStringLiteral("POST /api/v1/catalogs/prices/preview"),
-               QStringLiteral("POST /api/v1/catalogs/manual-prices/preview"),
-               QStringLiteral("POST /api/v1/catalogs/prices/example") }
-        + DevCatalogImports::fixedRoutes();
+        QStringLiteral("POST /api/v1/catalogs/prices/preview"),
+        QStringLiteral("POST /api/v1/catalogs/manual-prices/preview"),
+        QStringLiteral("POST /api/v1/catalogs/prices/example") }
+    + DevCatalogImports::fixedRoutes();
 }
 
 DevServerCatalogs::Ladder DevServerCatalogs::ladder(

@@ -485,9 +485,9 @@ FakeResponse DevServerDocuments::pdfOf(const QJsonObject &document) const
 {
     const QString heading = DevDocumentStore::kindName(text(document, QStringLiteral("kind")))
         + QStringLiteral("  ") + text(document, QStringLiteral("document_no"));
-    return FakeResponse::text(DevDocumentPrint::pdf(document, heading,
-                                  DevDocumentPrint::issuerOf(
-                                      DevDocumentPrint::companyProfile(m_fixtures))),
+    return FakeResponse::text(
+        DevDocumentPrint::pdf(document, heading,
+            DevDocumentPrint::issuerOf(DevDocumentPrint::companyProfile(m_fixtures))),
         "application/pdf");
 }
 

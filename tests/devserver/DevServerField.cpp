@@ -1131,7 +1131,8 @@ FakeResponse DevServerField::report(const QJsonObject &work) const
     sheet.title(issuer.name, 14);
     sheet.text(issuer.details, 8.5);
     sheet.space(10);
-    const QString heading = QStringLiteral("Servis raporu  ") + text(work, QStringLiteral("work_no"));
+    const QString heading
+        = QStringLiteral("Servis raporu  ") + text(work, QStringLiteral("work_no"));
     sheet.title(heading, 13);
     sheet.text(text(work, QStringLiteral("title")), 10);
     sheet.space(4);
@@ -1182,17 +1183,18 @@ FakeResponse DevServerField::report(const QJsonObject &work) const
             DevPrintSheet::money(DevDecimal::format(total, 2), QStringLiteral("TRY")),
             entry.value(QStringLiteral("reversed")).toBool()
                 ? QStringLiteral("ters kayıtla düzeltildi")
-                : entry.value(QStringLiteral("billable")).toBool() ? QString()
-                                                                    : QStringLiteral("faturalanmaz") };
+                : entry.value(QStringLiteral("billable")).toBool()
+                ? QString()
+                : QStringLiteral("faturalanmaz") };
     }
-    sheet.table({ { { QStringLiteral("Kalem") }, DevPdf::Align::Left, true },
-                    { { QStringLiteral("Miktar") }, DevPdf::Align::Right },
-                    { { QStringLiteral("Birim") } },
-                    { { QStringLiteral("Tutar"), QStringLiteral("KDV hariç") }, DevPdf::Align::Right },
-                    { { QStringLiteral("Not") } } },
+    sheet.table(
+        { { { QStringLiteral("Kalem") }, DevPdf::Align::Left, true },
+            { { QStringLiteral("Miktar") }, DevPdf::Align::Right }, { { QStringLiteral("Birim") } },
+            { { QStringLiteral("Tutar"), QStringLiteral("KDV hariç") }, DevPdf::Align::Right },
+            { { QStringLiteral("Not") } } },
         entries);
     sheet.totals({ { QStringLiteral("Faturalanacak tutar (KDV hariç)"),
         DevPrintSheet::money(DevDecimal::format(billable, 2), QStringLiteral("TRY")) } });
-    return FakeResponse::text(sheet.pdf(heading.simplified() + QStringLiteral(" · ") + issuer.name),
-        "application/pdf");
+    return FakeResponse::text(
+        sheet.pdf(heading.simplified() + QStringLiteral(" · ") + issuer.name), "application/pdf");
 }

@@ -174,8 +174,7 @@ bool DevServerPhotos::answer(const FakeRequest &request, FakeResponse *response)
         *response = mapping(request.queryValue(QStringLiteral("search")));
         return true;
     }
-    if (request.method == "POST"
-        && request.path == QLatin1String("/api/v1/photo-import/preview")) {
+    if (request.method == "POST" && request.path == QLatin1String("/api/v1/photo-import/preview")) {
         *response = previewArchive(request);
         return true;
     }
@@ -187,8 +186,8 @@ bool DevServerPhotos::answer(const FakeRequest &request, FakeResponse *response)
         if (apply && request.method == "POST")
             *response = applyBatch(batch.captured(1), request.json().toObject());
         else if (!apply && request.method == "GET")
-            *response = batchPage(
-                batch.captured(1), request.queryValue(QStringLiteral("page")).toInt());
+            *response
+                = batchPage(batch.captured(1), request.queryValue(QStringLiteral("page")).toInt());
         else
             return false;
         return true;
@@ -475,7 +474,8 @@ FakeResponse DevServerPhotos::previewArchive(const FakeRequest &request)
             { QStringLiteral("width"), 0 }, { QStringLiteral("height"), 0 } };
         QString reason;
         QImage image;
-        const QString number = match.captured(2).isEmpty() ? QStringLiteral("1") : match.captured(2);
+        const QString number
+            = match.captured(2).isEmpty() ? QStringLiteral("1") : match.captured(2);
         if (!match.hasMatch()) {
             reason = QStringLiteral("Fotoğraf değil: JPEG, PNG veya WebP dosyası olmalı ve adı "
                                     "ürün kimliği olmalı (<ürün-ID>.jpg).");
@@ -522,12 +522,12 @@ FakeResponse DevServerPhotos::previewArchive(const FakeRequest &request)
     batch.head = QJsonObject { { QStringLiteral("id"), id },
         { QStringLiteral("can_apply"), errors.isEmpty() && !batch.photos.isEmpty() },
         { QStringLiteral("expected_hash"),
-            QString::fromLatin1(
-                QCryptographicHash::hash(request.body, QCryptographicHash::Sha256).toHex().left(16)) },
+            QString::fromLatin1(QCryptographicHash::hash(request.body, QCryptographicHash::Sha256)
+                                    .toHex()
+                                    .left(16)) },
         { QStringLiteral("product_count"), int(added.size()) },
         { QStringLiteral("photo_count"), int(batch.photos.size()) },
-        { QStringLiteral("errors"), errors },
-        { QStringLiteral("total"), int(batch.items.size()) },
+        { QStringLiteral("errors"), errors }, { QStringLiteral("total"), int(batch.items.size()) },
         { QStringLiteral("page_size"), kBatchPageSize } };
     m_batches.insert(id, batch);
     return batchPage(id, 1);

@@ -624,9 +624,8 @@ FakeResponse DevServerReports::exported(
         return FakeResponse::text(DevXlsx::workbook(kind, sheet),
             "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet");
     }
-    return FakeResponse::text(DevReportPrint::pdf(report,
-                                  DevDocumentPrint::issuerOf(
-                                      DevDocumentPrint::companyProfile(m_fixtures))
-                                      .name),
+    return FakeResponse::text(
+        DevReportPrint::pdf(
+            report, DevDocumentPrint::issuerOf(DevDocumentPrint::companyProfile(m_fixtures)).name),
         "application/pdf");
 }

@@ -67,7 +67,8 @@ QByteArray workbook(const QString &sheetName, const QList<QStringList> &rows)
                 + "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
                   "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/"
                   "relationships\"><sheets><sheet name=\""
-                + escaped(sheetName.left(31)) + "\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>" },
+                + escaped(sheetName.left(31))
+                + "\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>" },
         { "xl/_rels/workbook.xml.rels",
             xml
                 + "<Relationships "
@@ -144,7 +145,8 @@ bool sheet(const QByteArray &workbook, QList<Row> *rows, QString *error)
     rows->clear();
     QList<DevZip::Entry> entries;
     QString zipError;
-    const QString notWorkbook = QStringLiteral("Dosya okunabilen bir Excel çalışma kitabı (.xlsx) değil.");
+    const QString notWorkbook
+        = QStringLiteral("Dosya okunabilen bir Excel çalışma kitabı (.xlsx) değil.");
     if (!DevZip::read(workbook, &entries, &zipError)) {
         *error = notWorkbook;
         return false;
@@ -178,8 +180,8 @@ bool sheet(const QByteArray &workbook, QList<Row> *rows, QString *error)
                 target = xml.attributes().value(QLatin1String("Target")).toString();
         }
     }
-    const QString sheetPart = target.startsWith(QLatin1Char('/')) ? target.mid(1)
-                                                                  : QStringLiteral("xl/") + target;
+    const QString sheetPart
+        = target.startsWith(QLatin1Char('/')) ? target.mid(1) : QStringLiteral("xl/") + target;
     if (!parts.contains(sheetPart)) {
         *error = notWorkbook;
         return false;

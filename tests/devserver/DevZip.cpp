@@ -32,14 +32,12 @@ void put32(QByteArray *out, quint32 value)
 
 quint16 get16(const QByteArray &data, qsizetype at)
 {
-    return at >= 0 && at + 2 <= data.size() ? qFromLittleEndian<quint16>(data.constData() + at)
-                                            : 0;
+    return at >= 0 && at + 2 <= data.size() ? qFromLittleEndian<quint16>(data.constData() + at) : 0;
 }
 
 quint32 get32(const QByteArray &data, qsizetype at)
 {
-    return at >= 0 && at + 4 <= data.size() ? qFromLittleEndian<quint32>(data.constData() + at)
-                                            : 0;
+    return at >= 0 && at + 4 <= data.size() ? qFromLittleEndian<quint32>(data.constData() + at) : 0;
 }
 
 // `data` deflated raw, as a ZIP entry holds it.
@@ -162,7 +160,8 @@ bool read(const QByteArray &zip, QList<Entry> *entries, QString *error, qint64 e
     const qint64 directorySize = get32(zip, end + 12);
     const qint64 directoryStart = get32(zip, end + 16);
     if (count == 0xFFFF || directoryStart == 0xFFFFFFFF) {
-        fail(error, QStringLiteral("ZIP64 arşivleri okunmuyor; arşivi standart ZIP olarak oluşturun."));
+        fail(error,
+            QStringLiteral("ZIP64 arşivleri okunmuyor; arşivi standart ZIP olarak oluşturun."));
         return false;
     }
     if (directoryStart + directorySize > end) {
@@ -192,8 +191,8 @@ bool read(const QByteArray &zip, QList<Entry> *entries, QString *error, qint64 e
         at += 46 + nameLength + extraLength + commentLength;
         // Names are UTF-8 when the entry says so, else the archiver's code
         // page, of which the letters of a product id are the same.
-        const QString name = (flags & 0x0800) ? QString::fromUtf8(rawName)
-                                              : QString::fromLatin1(rawName);
+        const QString name
+            = (flags & 0x0800) ? QString::fromUtf8(rawName) : QString::fromLatin1(rawName);
         const QString base = baseName(name);
         if (name.endsWith(QLatin1Char('/')) || name.startsWith(QLatin1String("__MACOSX/"))
             || base.startsWith(QLatin1Char('.')) || base.isEmpty())
@@ -222,8 +221,8 @@ bool read(const QByteArray &zip, QList<Entry> *entries, QString *error, qint64 e
             fail(error, QStringLiteral("ZIP arşivi eksik veya bozuk; dosyayı yeniden oluşturun."));
             return false;
         }
-        const qint64 dataStart = local + 30 + get16(zip, qsizetype(local) + 26)
-            + get16(zip, qsizetype(local) + 28);
+        const qint64 dataStart
+            = local + 30 + get16(zip, qsizetype(local) + 26) + get16(zip, qsizetype(local) + 28);
         if (dataStart + packedSize > end) {
             fail(error, QStringLiteral("%1: ZIP içindeki dosya eksik.").arg(name));
             return false;

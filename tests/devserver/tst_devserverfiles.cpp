@@ -1,21 +1,21 @@
-#include "DevServer.h"
 #include "DevPdf.h"
 #include "DevSampleFiles.h"
+#include "DevServer.h"
 #include "DevServerCalls.h"
 #include "DevZip.h"
 
 #include <QBuffer>
 #include <QFontDatabase>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
-#include <QImage>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QTest>
 #include <QUuid>
 
@@ -87,7 +87,6 @@ private:
         return values;
     }
 
-
     // The lines of the price list every PDF of the tests holds.
     static QStringList priceLines()
     {
@@ -110,8 +109,8 @@ private:
         writer.setPageSize(QPageSize(QPageSize::A4));
         writer.setResolution(72);
         QPainter painter(&writer);
-        QFont font(QFontDatabase::applicationFontFamilies(QFontDatabase::addApplicationFont(
-                       QStringLiteral(":/fonts/GoogleSansFlex-Regular.ttf")))
+        QFont font(QFontDatabase::applicationFontFamilies(
+            QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/GoogleSansFlex-Regular.ttf")))
                        .value(0));
         font.setPixelSize(10);
         painter.setFont(font);
@@ -209,12 +208,12 @@ private:
         return {};
     }
 
-
-    static QJsonObject productLine(const char *id, const char *quantity, const char *price,
-        const char *discount = "0")
+    static QJsonObject productLine(
+        const char *id, const char *quantity, const char *price, const char *discount = "0")
     {
         return { { "line_type", "PRODUCT" }, { "product_id", id }, { "quantity", quantity },
-            { "unit_price_net", price }, { "discount_rate", discount }, { "tax_rate_id", "tax-20" } };
+            { "unit_price_net", price }, { "discount_rate", discount },
+            { "tax_rate_id", "tax-20" } };
     }
 
     // `body` saved at `path` as the client saves it: its calculation first,
@@ -224,9 +223,12 @@ private:
         const bool purchase = path.contains(QLatin1String("purchase"));
         const QJsonObject calculation
             = calls.send("POST", path + QStringLiteral("/calculate"), body).object;
-        body.insert(purchase ? QStringLiteral("expected_calculation_hash") : QStringLiteral("expected_hash"),
-            calculation.value(purchase ? QLatin1String("calculation_hash") : QLatin1String("expected_hash")));
-        body.insert(QStringLiteral("idempotency_key"), QUuid::createUuid().toString(QUuid::WithoutBraces));
+        body.insert(purchase ? QStringLiteral("expected_calculation_hash")
+                             : QStringLiteral("expected_hash"),
+            calculation.value(
+                purchase ? QLatin1String("calculation_hash") : QLatin1String("expected_hash")));
+        body.insert(
+            QStringLiteral("idempotency_key"), QUuid::createUuid().toString(QUuid::WithoutBraces));
         return calls.send("POST", path, body).object;
     }
 
@@ -235,7 +237,8 @@ private:
     static QStringList bareAmounts(const QString &text)
     {
         static const QRegularExpression amount(
-            QStringLiteral("(?<![\\d.,%])-?\\d{1,3}(?:\\.\\d{3})*,\\d{2}(?:\\d{2})?(?![\\d,])(?! (?:TRY|USD|EUR|GBP)\\b)"));
+            QStringLiteral("(?<![\\d.,%])-?\\d{1,3}(?:\\.\\d{3})*,\\d{2}(?:\\d{2})?(?![\\d,])(?! "
+                           "(?:TRY|USD|EUR|GBP)\\b)"));
         QStringList bare;
         for (auto it = amount.globalMatch(text); it.hasNext();)
             bare << it.next().captured();
@@ -277,9 +280,10 @@ private slots:
         const QJsonArray rows = batch.value(QLatin1String("items")).toArray();
         QCOMPARE(column(rows, "filename"),
             QStringList({ "fotolar/prd-cat6.jpg", "fotolar/prd-cat6__2.png", "prd-ttr-2x1.JPG" }));
-        QCOMPARE(column(rows, "product_id"),
-            QStringList({ "prd-cat6", "prd-cat6", "prd-ttr-2x1" }));
-        QCOMPARE(column(rows, "sku"), QStringList({ "KBL-CAT6-305", "KBL-CAT6-305", "KBL-TTR-21" }));
+        QCOMPARE(
+            column(rows, "product_id"), QStringList({ "prd-cat6", "prd-cat6", "prd-ttr-2x1" }));
+        QCOMPARE(
+            column(rows, "sku"), QStringList({ "KBL-CAT6-305", "KBL-CAT6-305", "KBL-TTR-21" }));
         QCOMPARE(column(rows, "status"), QStringList({ "READY", "READY", "READY" }));
         QCOMPARE(column(rows, "width"), QStringList({ "320", "100", "64" }));
         QCOMPARE(column(rows, "height"), QStringList({ "240", "80", "64" }));
@@ -318,19 +322,21 @@ private slots:
         QTest::addColumn<QString>("refused");
         const QByteArray photo = picture(40, 30);
         QTest::newRow("not a ZIP") << picture(10, 10) << 422 << QString();
-        QTest::newRow("a ZIP cut short") << DevZip::archive({ { "prd-cat6.jpg", photo } }).left(60)
-                                         << 422 << QString();
+        QTest::newRow("a ZIP cut short")
+            << DevZip::archive({ { "prd-cat6.jpg", photo } }).left(60) << 422 << QString();
         QTest::newRow("an empty ZIP") << DevZip::archive({}) << 422 << QString();
-        QTest::newRow("a text file") << DevZip::archive(
-            { { "prd-cat6.jpg", photo }, { "notlar.txt", "fiyatlar" } }) << 200 << "notlar.txt";
-        QTest::newRow("no such product") << DevZip::archive(
-            { { "prd-cat6.jpg", photo }, { "prd-yok.jpg", photo } }) << 200 << "prd-yok.jpg";
+        QTest::newRow("a text file")
+            << DevZip::archive({ { "prd-cat6.jpg", photo }, { "notlar.txt", "fiyatlar" } }) << 200
+            << "notlar.txt";
+        QTest::newRow("no such product")
+            << DevZip::archive({ { "prd-cat6.jpg", photo }, { "prd-yok.jpg", photo } }) << 200
+            << "prd-yok.jpg";
         QTest::newRow("text named as a picture")
             << DevZip::archive({ { "prd-cat6.jpg", photo }, { "prd-ttr-2x1.jpg", "JFIF değil" } })
             << 200 << "prd-ttr-2x1.jpg";
         QTest::newRow("the same photo twice")
-            << DevZip::archive({ { "prd-cat6.jpg", photo }, { "eski/prd-cat6.jpg", photo } })
-            << 200 << "eski/prd-cat6.jpg";
+            << DevZip::archive({ { "prd-cat6.jpg", photo }, { "eski/prd-cat6.jpg", photo } }) << 200
+            << "eski/prd-cat6.jpg";
         // The cable has one photo already.
         QList<QPair<QByteArray, QByteArray>> twelve;
         for (int i = 1; i <= 12; ++i)
@@ -382,9 +388,9 @@ private slots:
         QVERIFY(run);
         DevServerCalls &calls = *run->calls;
         const QJsonObject batch = previewPhotos(calls,
-            DevSampleFiles::photoArchive(
-                { { QStringLiteral("prd-cat6"), 11 }, { QStringLiteral("prd-ttr-2x1"), 11 } }))
-                                      .object;
+            DevSampleFiles::photoArchive({ { QStringLiteral("prd-cat6"), 11 },
+                { QStringLiteral("prd-ttr-2x1"),
+                    11 } })).object;
         QCOMPARE(batch.value(QLatin1String("total")).toInt(), 22);
         QCOMPARE(batch.value(QLatin1String("items")).toArray().size(), 20);
         const Answer second = calls.get(QStringLiteral("/api/v1/photo-import/%1?page=2")
@@ -449,7 +455,8 @@ private slots:
         QVERIFY(run);
         DevServerCalls &calls = *run->calls;
         const QString catalogs = QStringLiteral("/api/v1/catalogs");
-        const QJsonArray oldEntries = rowsOf(calls, catalogs + QStringLiteral("/cat-noas-2026/entries"));
+        const QJsonArray oldEntries
+            = rowsOf(calls, catalogs + QStringLiteral("/cat-noas-2026/entries"));
         const int products = rowsOf(calls, QStringLiteral("/api/v1/products")).size();
         const QJsonObject plan = previewPdf(calls, DevSampleFiles::priceList(priceLines())).object;
         // The preview changes nothing.
@@ -459,29 +466,38 @@ private slots:
         QCOMPARE(applied.object.value(QLatin1String("created")).toInt(), 2);
         const QString id = applied.object.value(QLatin1String("catalog_id")).toString();
         const QJsonObject catalog = withId(rowsOf(calls, catalogs), QStringLiteral("id"), id);
-        QCOMPARE(catalog.value(QLatin1String("manufacturer_id")).toString(), QStringLiteral("man-noas"));
-        QCOMPARE(catalog.value(QLatin1String("filename")).toString(), QStringLiteral("noas-mart.pdf"));
+        QCOMPARE(
+            catalog.value(QLatin1String("manufacturer_id")).toString(), QStringLiteral("man-noas"));
+        QCOMPARE(
+            catalog.value(QLatin1String("filename")).toString(), QStringLiteral("noas-mart.pdf"));
         QCOMPARE(catalog.value(QLatin1String("row_count")).toInt(), 4);
-        const QJsonArray entries = rowsOf(calls, catalogs + QLatin1Char('/') + id + QStringLiteral("/entries"));
-        QCOMPARE(column(entries, "manufacturer_code"), column(plan.value(QLatin1String("items")).toArray(), "manufacturer_code"));
-        QCOMPARE(column(entries, "unit_price"), QStringList({ "14.9000", "7.8500", "1250.5000", "" }));
+        const QJsonArray entries
+            = rowsOf(calls, catalogs + QLatin1Char('/') + id + QStringLiteral("/entries"));
+        QCOMPARE(column(entries, "manufacturer_code"),
+            column(plan.value(QLatin1String("items")).toArray(), "manufacturer_code"));
+        QCOMPARE(
+            column(entries, "unit_price"), QStringList({ "14.9000", "7.8500", "1250.5000", "" }));
         // The panel keeps its product; the new codes have cards to review.
-        QCOMPARE(withId(entries, QStringLiteral("manufacturer_code"), QStringLiteral("NS-LP6060-40"))
-                     .value(QLatin1String("product_id"))
-                     .toString(),
+        QCOMPARE(
+            withId(entries, QStringLiteral("manufacturer_code"), QStringLiteral("NS-LP6060-40"))
+                .value(QLatin1String("product_id"))
+                .toString(),
             QStringLiteral("prd-katalog-led"));
         QVERIFY(withId(entries, QStringLiteral("manufacturer_code"), QStringLiteral("NS-LP3030-18"))
                     .value(QLatin1String("product_id"))
                     .isUndefined());
         const QJsonArray after = rowsOf(calls, QStringLiteral("/api/v1/products"));
         QCOMPARE(after.size(), products + 2);
-        const QJsonObject card = withId(after, QStringLiteral("sku"), QStringLiteral("NS-DL-12-RND"));
-        QCOMPARE(card.value(QLatin1String("name")).toString(), QStringLiteral("Downlight 12W Yuvarlak"));
+        const QJsonObject card
+            = withId(after, QStringLiteral("sku"), QStringLiteral("NS-DL-12-RND"));
+        QCOMPARE(
+            card.value(QLatin1String("name")).toString(), QStringLiteral("Downlight 12W Yuvarlak"));
         QVERIFY(card.value(QLatin1String("catalog_pending")).toBool());
         QCOMPARE(card.value(QLatin1String("unit_id")).toString(), QStringLiteral("unit-adet"));
-        QCOMPARE(withId(entries, QStringLiteral("manufacturer_code"), QStringLiteral("NS-DL-12-RND"))
-                     .value(QLatin1String("product_id"))
-                     .toString(),
+        QCOMPARE(
+            withId(entries, QStringLiteral("manufacturer_code"), QStringLiteral("NS-DL-12-RND"))
+                .value(QLatin1String("product_id"))
+                .toString(),
             card.value(QLatin1String("id")).toString());
         // The old catalog stays as it was.
         QCOMPARE(rowsOf(calls, catalogs + QStringLiteral("/cat-noas-2026/entries")), oldEntries);
@@ -499,22 +515,28 @@ private slots:
         QTest::addColumn<QJsonObject>("file");
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("field");
-        const QJsonArray items { DevSampleFiles::catalogItem(
-                                     QStringLiteral("NS-LP6060-40"), QStringLiteral("LED Panel 60x60 40W Beyaz Işık"), QStringLiteral("14.20")),
+        const QJsonArray items { DevSampleFiles::catalogItem(QStringLiteral("NS-LP6060-40"),
+                                     QStringLiteral("LED Panel 60x60 40W Beyaz Işık"),
+                                     QStringLiteral("14.20")),
             DevSampleFiles::catalogItem(QStringLiteral("NS-TR-48"), QStringLiteral("Ray spot 48W"),
                 QStringLiteral("22.50"), QStringLiteral("EUR")) };
-        QTest::newRow("a catalog") << DevSampleFiles::catalogJson(QStringLiteral("NOAS"), QStringLiteral("NOAS ek liste"), items) << 200 << QString();
+        QTest::newRow("a catalog") << DevSampleFiles::catalogJson(
+            QStringLiteral("NOAS"), QStringLiteral("NOAS ek liste"), items)
+                                   << 200 << QString();
         QTest::newRow("no manufacturer")
             << QJsonObject { { "items", items } } << 422 << "manufacturer_code";
         QTest::newRow("an unknown manufacturer")
-            << DevSampleFiles::catalogJson(QStringLiteral("YOK"), QString(), items) << 422 << "manufacturer_code";
-        QTest::newRow("no items") << DevSampleFiles::catalogJson(QStringLiteral("NOAS"), QString(), {}) << 422 << "items";
+            << DevSampleFiles::catalogJson(QStringLiteral("YOK"), QString(), items) << 422
+            << "manufacturer_code";
+        QTest::newRow("no items") << DevSampleFiles::catalogJson(QStringLiteral("NOAS"), QString(),
+            {}) << 422 << "items";
         QJsonArray badPrice = items;
         QJsonObject bad = badPrice.at(1).toObject();
         bad.insert(QStringLiteral("unit_price"), QStringLiteral("yirmi"));
         badPrice.replace(1, bad);
         QTest::newRow("a price that is no number")
-            << DevSampleFiles::catalogJson(QStringLiteral("NOAS"), QString(), badPrice) << 422 << "items.1.unit_price";
+            << DevSampleFiles::catalogJson(QStringLiteral("NOAS"), QString(), badPrice) << 422
+            << "items.1.unit_price";
     }
 
     void catalogJsonPreviewsItsItems()
@@ -526,17 +548,31 @@ private slots:
         QVERIFY(run);
         QJsonObject body = file;
         body.insert(QStringLiteral("create_products"), true);
-        body.insert(QStringLiteral("idempotency_key"), QUuid::createUuid().toString(QUuid::WithoutBraces));
-        const Answer preview = run->calls->send("POST", QStringLiteral("/api/v1/catalogs/imports/preview"), body);
+        body.insert(
+            QStringLiteral("idempotency_key"), QUuid::createUuid().toString(QUuid::WithoutBraces));
+        const Answer preview
+            = run->calls->send("POST", QStringLiteral("/api/v1/catalogs/imports/preview"), body);
         QCOMPARE(preview.status, status);
         if (status != 200) {
-            QCOMPARE(preview.object.value(QLatin1String("error")).toObject().value(QLatin1String("fields")).toArray().first().toString(), field);
+            QCOMPARE(preview.object.value(QLatin1String("error"))
+                         .toObject()
+                         .value(QLatin1String("fields"))
+                         .toArray()
+                         .first()
+                         .toString(),
+                field);
             return;
         }
         const QJsonObject plan = preview.object;
-        QCOMPARE(plan.value(QLatin1String("parameters")).toObject().value(QLatin1String("title")).toString(), QStringLiteral("NOAS ek liste"));
-        QCOMPARE(column(plan.value(QLatin1String("items")).toArray(), "change"), QStringList({ "SAME", "NEW" }));
-        QCOMPARE(column(plan.value(QLatin1String("items")).toArray(), "currency"), QStringList({ "USD", "EUR" }));
+        QCOMPARE(plan.value(QLatin1String("parameters"))
+                     .toObject()
+                     .value(QLatin1String("title"))
+                     .toString(),
+            QStringLiteral("NOAS ek liste"));
+        QCOMPARE(column(plan.value(QLatin1String("items")).toArray(), "change"),
+            QStringList({ "SAME", "NEW" }));
+        QCOMPARE(column(plan.value(QLatin1String("items")).toArray(), "currency"),
+            QStringList({ "USD", "EUR" }));
     }
 
     // What is not a price list with text is refused whole.
@@ -545,13 +581,18 @@ private slots:
         QTest::addColumn<QByteArray>("pdf");
         QTest::addColumn<QString>("manufacturer");
         QTest::addColumn<QString>("basis");
-        QTest::newRow("not a PDF") << picture(8, 8) << "NOAS" << "NET";
-        QTest::newRow("an empty file") << QByteArray() << "NOAS" << "NET";
-        QTest::newRow("a PDF without price rows")
-            << DevSampleFiles::priceList({ QStringLiteral("Genel koşullar"), QStringLiteral("Teslim süresi 3 gündür.") })
-            << "NOAS" << "NET";
-        QTest::newRow("no such manufacturer") << DevSampleFiles::priceList(priceLines()) << "YOK" << "NET";
-        QTest::newRow("another price basis") << DevSampleFiles::priceList(priceLines()) << "NOAS" << "BRUT";
+        QTest::newRow("not a PDF") << picture(8, 8) << "NOAS"
+                                   << "NET";
+        QTest::newRow("an empty file") << QByteArray() << "NOAS"
+                                       << "NET";
+        QTest::newRow("a PDF without price rows") << DevSampleFiles::priceList(
+            { QStringLiteral("Genel koşullar"), QStringLiteral("Teslim süresi 3 gündür.") })
+                                                  << "NOAS"
+                                                  << "NET";
+        QTest::newRow("no such manufacturer") << DevSampleFiles::priceList(priceLines()) << "YOK"
+                                              << "NET";
+        QTest::newRow("another price basis") << DevSampleFiles::priceList(priceLines()) << "NOAS"
+                                             << "BRUT";
     }
 
     void priceListRefusesWhatItCannotRead()
@@ -563,7 +604,11 @@ private slots:
         QVERIFY(run);
         const Answer preview = previewPdf(*run->calls, pdf, manufacturer, basis);
         QCOMPARE(preview.status, 422);
-        QVERIFY(!preview.object.value(QLatin1String("error")).toObject().value(QLatin1String("message")).toString().isEmpty());
+        QVERIFY(!preview.object.value(QLatin1String("error"))
+                     .toObject()
+                     .value(QLatin1String("message"))
+                     .toString()
+                     .isEmpty());
     }
 
     // A supplier workbook is previewed from its rows under the headings it
@@ -608,7 +653,8 @@ private slots:
         });
         const int products = rowsOf(calls, QStringLiteral("/api/v1/products")).size();
         const Answer preview = calls.sendBytes("POST",
-            QStringLiteral("/api/v1/catalogs/imports/xlsx?idempotency_key=%1&filename=tedarik.xlsx&mode=%2")
+            QStringLiteral(
+                "/api/v1/catalogs/imports/xlsx?idempotency_key=%1&filename=tedarik.xlsx&mode=%2")
                 .arg(QUuid::createUuid().toString(QUuid::WithoutBraces), mode),
             workbook);
         QVERIFY2(preview.status == 200, preview.body.constData());
@@ -616,11 +662,13 @@ private slots:
         const QJsonArray rows = plan.value(QLatin1String("items")).toArray();
         QCOMPARE(column(rows, "excel_row"), QStringList({ "2", "3", "4", "5", "6" }));
         QCOMPARE(column(rows, "operation"), operations);
-        QCOMPARE(column(rows, "unit_price"), QStringList({ "19.4000", "212.7500", "2.7500", "", "10.0000" }));
+        QCOMPARE(column(rows, "unit_price"),
+            QStringList({ "19.4000", "212.7500", "2.7500", "", "10.0000" }));
         QCOMPARE(plan.value(QLatin1String("error_count")).toInt(), errors);
         QCOMPARE(plan.value(QLatin1String("review_count")).toInt(), 1);
         const QJsonObject parameters = plan.value(QLatin1String("parameters")).toObject();
-        QCOMPARE(parameters.value(QLatin1String("filename")).toString(), QStringLiteral("tedarik.xlsx"));
+        QCOMPARE(
+            parameters.value(QLatin1String("filename")).toString(), QStringLiteral("tedarik.xlsx"));
         QCOMPARE(parameters.value(QLatin1String("product_count")).toInt(), 5 - errors);
         QCOMPARE(parameters.value(QLatin1String("new_count")).toInt(), cards);
         QCOMPARE(parameters.value(QLatin1String("updated_count")).toInt(), 1);
@@ -636,7 +684,8 @@ private slots:
         QCOMPARE(applied.object.value(QLatin1String("products")).toInt(), 1 + cards);
         const QJsonArray after = rowsOf(calls, QStringLiteral("/api/v1/products"));
         QCOMPARE(after.size(), products + cards);
-        QCOMPARE(withId(after, QStringLiteral("sku"), QStringLiteral("KBL-NYM-416")).isEmpty(), cards == 0);
+        QCOMPARE(withId(after, QStringLiteral("sku"), QStringLiteral("KBL-NYM-416")).isEmpty(),
+            cards == 0);
         QCOMPARE(withId(rowsOf(calls, QStringLiteral("/api/v1/suppliers")), QStringLiteral("name"),
                      QStringLiteral("Bilinmeyen Tedarikçi"))
                      .isEmpty(),
@@ -646,16 +695,22 @@ private slots:
             QStringLiteral("supplier_id"), QStringLiteral("sup-marmara-kablo"));
         QVERIFY(!catalog.isEmpty());
         const QJsonArray entries = rowsOf(calls,
-            QStringLiteral("/api/v1/catalogs/%1/entries").arg(catalog.value(QLatin1String("id")).toString()));
+            QStringLiteral("/api/v1/catalogs/%1/entries")
+                .arg(catalog.value(QLatin1String("id")).toString()));
         QCOMPARE(column(entries, "manufacturer_code"),
             cards ? QStringList({ "KBL-NYM-325", "KBL-NYM-416" }) : QStringList({ "KBL-NYM-325" }));
-        QCOMPARE(entries.first().toObject().value(QLatin1String("product_id")).toString(), QStringLiteral("prd-nym-3x25"));
+        QCOMPARE(entries.first().toObject().value(QLatin1String("product_id")).toString(),
+            QStringLiteral("prd-nym-3x25"));
 
         // The same workbook previewed and applied again changes nothing.
-        const QJsonObject again = calls.sendBytes("POST",
-            QStringLiteral("/api/v1/catalogs/imports/xlsx?idempotency_key=%1&filename=tedarik.xlsx&mode=%2")
-                .arg(QUuid::createUuid().toString(QUuid::WithoutBraces), mode),
-            workbook).object;
+        const QJsonObject again
+            = calls
+                  .sendBytes("POST",
+                      QStringLiteral("/api/v1/catalogs/imports/"
+                                     "xlsx?idempotency_key=%1&filename=tedarik.xlsx&mode=%2")
+                          .arg(QUuid::createUuid().toString(QUuid::WithoutBraces), mode),
+                      workbook)
+                  .object;
         const int catalogCount = rowsOf(calls, QStringLiteral("/api/v1/catalogs")).size();
         const Answer twice = applyPlan(calls, QStringLiteral("imports/xlsx"), again);
         QCOMPARE(twice.status, 200);
@@ -671,8 +726,9 @@ private slots:
         QTest::addColumn<QByteArray>("workbook");
         QTest::newRow("not a workbook") << DevZip::archive({ { "notlar.txt", "fiyat" } });
         QTest::newRow("a picture") << picture(4, 4);
-        QTest::newRow("no price heading") << DevSampleFiles::supplierWorkbook(
-            { { "Tedarikçi", "Ürün kodu", "Ürün adı" }, { "Anadolu Elektrik Toptan A.Ş.", "A-1", "Bir" } });
+        QTest::newRow("no price heading")
+            << DevSampleFiles::supplierWorkbook({ { "Tedarikçi", "Ürün kodu", "Ürün adı" },
+                   { "Anadolu Elektrik Toptan A.Ş.", "A-1", "Bir" } });
         QTest::newRow("an empty sheet") << DevSampleFiles::supplierWorkbook({});
     }
 
@@ -682,11 +738,16 @@ private slots:
         auto run = start();
         QVERIFY(run);
         const Answer preview = run->calls->sendBytes("POST",
-            QStringLiteral("/api/v1/catalogs/imports/xlsx?idempotency_key=%1&filename=a.xlsx&mode=CATALOG")
+            QStringLiteral(
+                "/api/v1/catalogs/imports/xlsx?idempotency_key=%1&filename=a.xlsx&mode=CATALOG")
                 .arg(QUuid::createUuid().toString(QUuid::WithoutBraces)),
             workbook);
         QCOMPARE(preview.status, 422);
-        QVERIFY(!preview.object.value(QLatin1String("error")).toObject().value(QLatin1String("message")).toString().isEmpty());
+        QVERIFY(!preview.object.value(QLatin1String("error"))
+                     .toObject()
+                     .value(QLatin1String("message"))
+                     .toString()
+                     .isEmpty());
     }
 
     // A catalog package is previewed catalog by catalog from its manifest,
@@ -699,14 +760,19 @@ private slots:
         DevServerCalls &calls = *run->calls;
         const QJsonArray catalogs {
             DevSampleFiles::catalogJson(QStringLiteral("NOAS"), QStringLiteral("NOAS 2026 Nisan"),
-                { DevSampleFiles::catalogItem(QStringLiteral("NS-LP6060-40"), QStringLiteral("LED Panel 60x60 40W Beyaz Işık"), QStringLiteral("15.10")),
-                    DevSampleFiles::catalogItem(QStringLiteral("NS-TR-48"), QStringLiteral("Ray spot 48W"), QString()) }),
+                { DevSampleFiles::catalogItem(QStringLiteral("NS-LP6060-40"),
+                      QStringLiteral("LED Panel 60x60 40W Beyaz Işık"), QStringLiteral("15.10")),
+                    DevSampleFiles::catalogItem(
+                        QStringLiteral("NS-TR-48"), QStringLiteral("Ray spot 48W"), QString()) }),
             DevSampleFiles::catalogJson(QStringLiteral("VIKO"), QStringLiteral("Viko Karre 2026"),
-                { DevSampleFiles::catalogItem(QStringLiteral("VK-90101"), QStringLiteral("Karre anahtar beyaz"), QStringLiteral("41.20"), QStringLiteral("TRY")) }),
+                { DevSampleFiles::catalogItem(QStringLiteral("VK-90101"),
+                    QStringLiteral("Karre anahtar beyaz"), QStringLiteral("41.20"),
+                    QStringLiteral("TRY")) }),
         };
-        const QByteArray package = DevSampleFiles::catalogPackage(QStringLiteral("2026.04"), catalogs,
-            { { QStringLiteral("NOAS/NS-LP6060-40"), picture(60, 60) },
-                { QStringLiteral("NOAS/NS-YOK-1"), picture(60, 60) } });
+        const QByteArray package
+            = DevSampleFiles::catalogPackage(QStringLiteral("2026.04"), catalogs,
+                { { QStringLiteral("NOAS/NS-LP6060-40"), picture(60, 60) },
+                    { QStringLiteral("NOAS/NS-YOK-1"), picture(60, 60) } });
         const QJsonArray panelBefore = photosOf(calls, QStringLiteral("prd-katalog-led"));
         const Answer preview = calls.sendBytes("POST",
             QStringLiteral("/api/v1/catalogs/packages/preview?idempotency_key=%1")
@@ -786,10 +852,12 @@ private slots:
                    { "payment_terms", QJsonObject { { "mode", "CASH" }, { "method", "CARD" } } },
                    { "lines", QJsonArray { productLine("prd-priz-ak", "2", "2.1", "10") } } }
             << "/api/v1/sales/%1/pdf"
-            << QStringList { "Müşteri:  Karadeniz Otel İşletmeleri Tic. Ltd. Şti. · Karadeniz V.D. 5280011223",
+            << QStringList { "Müşteri:  Karadeniz Otel İşletmeleri Tic. Ltd. Şti. · Karadeniz V.D. "
+                             "5280011223",
                    "Ödeme:  Peşin · Kredi kartı / POS",
                    "Para birimi:  USD · kur 1 USD = 35,6421 TRY (TCMB satış kuru, 02.03.2026)",
-                   "1  Topraklı priz beyaz  AKS-PRZ-01  2  Adet  2,10 USD  4,20 USD  -0,42 USD (%10)  "
+                   "1  Topraklı priz beyaz  AKS-PRZ-01  2  Adet  2,10 USD  4,20 USD  -0,42 USD "
+                   "(%10)  "
                    "3,78 USD  %20  0,76 USD  4,54 USD",
                    "Genel toplam (KDV dahil):  4,54 USD", "TRY karşılığı · 1 USD = 35,6421 TRY",
                    "Tutar (KDV hariç, TRY):  149,70 TRY", "İskonto (TRY):  -14,97 TRY",
@@ -816,7 +884,8 @@ private slots:
                    { "amount", "2500.50" }, { "payment_method", "BANK" }, { "reference", "EFT-1" },
                    { "notes", QJsonValue() } }
             << "/api/v1/documents/forms/%1/pdf"
-            << QStringList { "Cari:  Karadeniz Otel İşletmeleri Tic. Ltd. Şti. · Karadeniz V.D. 5280011223",
+            << QStringList { "Cari:  Karadeniz Otel İşletmeleri Tic. Ltd. Şti. · Karadeniz V.D. "
+                             "5280011223",
                    "Ödeme şekli:  EFT / havale", "Referans:  EFT-1", "Tutar:  2.500,50 TRY" }
             << QStringList { "2500.50", "KDV" };
     }
@@ -850,12 +919,15 @@ private slots:
     void pdfsReadTheSameInAnotherReader()
     {
         const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-        QVERIFY2(!pdftotext.isEmpty(), "pdftotext is missing: scripts/yarnelit.sh installs poppler-utils");
+        QVERIFY2(!pdftotext.isEmpty(),
+            "pdftotext is missing: scripts/yarnelit.sh installs poppler-utils");
         auto run = start();
         QVERIFY(run);
-        const QByteArray pdf = run->calls->get(QStringLiteral("/api/v1/documents/sales/sat-0042/pdf")).body;
+        const QByteArray pdf
+            = run->calls->get(QStringLiteral("/api/v1/documents/sales/sat-0042/pdf")).body;
         QProcess reader;
-        reader.start(pdftotext, { QStringLiteral("-layout"), QStringLiteral("-"), QStringLiteral("-") });
+        reader.start(
+            pdftotext, { QStringLiteral("-layout"), QStringLiteral("-"), QStringLiteral("-") });
         QVERIFY(reader.waitForStarted());
         reader.write(pdf);
         reader.closeWriteChannel();
@@ -864,13 +936,16 @@ private slots:
         QString text = QString::fromUtf8(reader.readAllStandardOutput());
         static const QRegularExpression gaps(QStringLiteral(" {2,}"));
         text.replace(gaps, QStringLiteral("  "));
-        for (const QString &line : { QStringLiteral("Yarnelit Örnek Ticaret Ltd. Şti."),
-                 QStringLiteral("Fatura FTR/2026/0042"), QStringLiteral("Belge tarihi:  28.02.2026"),
-                 QStringLiteral("Vade tarihi:  30.03.2026"), QStringLiteral("Kaynak satış:  SAT/2026/0041"),
-                 QStringLiteral("Birim fiyat  Tutar  İskonto  Net tutar  KDV  KDV  Toplam"),
-                 QStringLiteral("1  Mutfak dolabı modülü 80 cm  MD-080  3  Adet  4.500,00 TRY  13.500,00 TRY  "
-                                "-675,00 TRY (%5)  12.825,00 TRY  %20  2.565,00 TRY  15.390,00 TRY"),
-                 QStringLiteral("Genel toplam (KDV dahil):  18.432,50 TRY") })
+        for (const QString &line :
+            { QStringLiteral("Yarnelit Örnek Ticaret Ltd. Şti."),
+                QStringLiteral("Fatura FTR/2026/0042"), QStringLiteral("Belge tarihi:  28.02.2026"),
+                QStringLiteral("Vade tarihi:  30.03.2026"),
+                QStringLiteral("Kaynak satış:  SAT/2026/0041"),
+                QStringLiteral("Birim fiyat  Tutar  İskonto  Net tutar  KDV  KDV  Toplam"),
+                QStringLiteral(
+                    "1  Mutfak dolabı modülü 80 cm  MD-080  3  Adet  4.500,00 TRY  13.500,00 TRY  "
+                    "-675,00 TRY (%5)  12.825,00 TRY  %20  2.565,00 TRY  15.390,00 TRY"),
+                QStringLiteral("Genel toplam (KDV dahil):  18.432,50 TRY") })
             QVERIFY2(text.contains(line), qPrintable(line + QStringLiteral("\n---\n") + text));
     }
 
@@ -883,19 +958,33 @@ private slots:
         QVERIFY(run);
         DevServerCalls &calls = *run->calls;
         const QJsonObject settings = calls.get(QStringLiteral("/api/v1/company/settings")).object;
-        const QString name = settings.value(QLatin1String("profile")).toObject().value(QLatin1String("legal_name")).toString();
+        const QString name = settings.value(QLatin1String("profile"))
+                                 .toObject()
+                                 .value(QLatin1String("legal_name"))
+                                 .toString();
         QCOMPARE(name, QStringLiteral("Yarnelit Örnek Ticaret Ltd. Şti."));
-        QCOMPARE(calls.get(QStringLiteral("/api/v1/company/profile")).object.value(QLatin1String("legal_name")).toString(), name);
+        QCOMPARE(calls.get(QStringLiteral("/api/v1/company/profile"))
+                     .object.value(QLatin1String("legal_name"))
+                     .toString(),
+            name);
         int read = 0;
         for (const QJsonValue &row : rowsOf(calls, QStringLiteral("/api/v1/documents"))) {
             const QString family = row.toObject().value(QLatin1String("family")).toString();
             const QString id = row.toObject().value(QLatin1String("id")).toString();
-            const QJsonObject document = calls.get(QStringLiteral("/api/v1/documents/%1/%2").arg(family, id)).object;
+            const QJsonObject document
+                = calls.get(QStringLiteral("/api/v1/documents/%1/%2").arg(family, id)).object;
             const QString issuer = family == QLatin1String("quotes")
                 ? document.value(QLatin1String("issuer_name")).toString()
-                : document.value(QLatin1String("snapshot")).toObject().value(QLatin1String("company")).toObject().value(QLatin1String("legal_name")).toString();
-            QVERIFY2(issuer == name, qPrintable(family + QLatin1Char('/') + id + QStringLiteral(": ") + issuer));
-            const QString printed = DevPdf::textOf(calls.get(QStringLiteral("/api/v1/documents/%1/%2/pdf").arg(family, id)).body);
+                : document.value(QLatin1String("snapshot"))
+                      .toObject()
+                      .value(QLatin1String("company"))
+                      .toObject()
+                      .value(QLatin1String("legal_name"))
+                      .toString();
+            QVERIFY2(issuer == name,
+                qPrintable(family + QLatin1Char('/') + id + QStringLiteral(": ") + issuer));
+            const QString printed = DevPdf::textOf(
+                calls.get(QStringLiteral("/api/v1/documents/%1/%2/pdf").arg(family, id)).body);
             QVERIFY2(printed.startsWith(name), qPrintable(family + QLatin1Char('/') + id));
             ++read;
         }
@@ -905,18 +994,30 @@ private slots:
         QJsonObject profile = settings.value(QLatin1String("profile")).toObject();
         profile.insert(QStringLiteral("legal_name"), QStringLiteral("Yarnelit Deneme A.Ş."));
         changed.insert(QStringLiteral("profile"), profile);
-        changed.insert(QStringLiteral("expected_revision"), settings.value(QLatin1String("revision")));
-        QCOMPARE(calls.send("PUT", QStringLiteral("/api/v1/company/settings"), changed).status, 200);
-        QCOMPARE(calls.get(QStringLiteral("/api/v1/company/profile")).object.value(QLatin1String("legal_name")).toString(),
+        changed.insert(
+            QStringLiteral("expected_revision"), settings.value(QLatin1String("revision")));
+        QCOMPARE(
+            calls.send("PUT", QStringLiteral("/api/v1/company/settings"), changed).status, 200);
+        QCOMPARE(calls.get(QStringLiteral("/api/v1/company/profile"))
+                     .object.value(QLatin1String("legal_name"))
+                     .toString(),
             QStringLiteral("Yarnelit Deneme A.Ş."));
         const QJsonObject sale = saved(calls, QStringLiteral("/api/v1/sales"),
             { { "kind", "SALE" }, { "customer_id", "cus-anadolu" }, { "warehouse_id", "wh-merkez" },
                 { "allow_negative_stock", true },
                 { "payment_terms", QJsonObject { { "mode", "CASH" }, { "method", "CASH" } } },
                 { "lines", QJsonArray { productLine("prd-priz-ak", "1", "79.9") } } });
-        QCOMPARE(sale.value(QLatin1String("snapshot")).toObject().value(QLatin1String("company")).toObject().value(QLatin1String("legal_name")).toString(),
+        QCOMPARE(sale.value(QLatin1String("snapshot"))
+                     .toObject()
+                     .value(QLatin1String("company"))
+                     .toObject()
+                     .value(QLatin1String("legal_name"))
+                     .toString(),
             QStringLiteral("Yarnelit Deneme A.Ş."));
-        QVERIFY(DevPdf::textOf(calls.get(QStringLiteral("/api/v1/sales/%1/pdf").arg(sale.value(QLatin1String("id")).toString())).body)
+        QVERIFY(DevPdf::textOf(calls
+                                   .get(QStringLiteral("/api/v1/sales/%1/pdf")
+                                            .arg(sale.value(QLatin1String("id")).toString()))
+                                   .body)
                     .startsWith(QStringLiteral("Yarnelit Deneme A.Ş.")));
     }
 };

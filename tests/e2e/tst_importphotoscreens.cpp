@@ -130,7 +130,8 @@ private slots:
         QCOMPARE(shown(QStringLiteral("photoZipSummary"))->property("text").toString(),
             QStringLiteral("2 ürün · 2 fotoğraf · 0 hata"));
         const QStringList texts = shownTexts();
-        for (const QString &name : { QStringLiteral("prd-ttr-2x1.jpg"), QStringLiteral("prd-cat6.jpg") })
+        for (const QString &name :
+            { QStringLiteral("prd-ttr-2x1.jpg"), QStringLiteral("prd-cat6.jpg") })
             QVERIFY2(texts.contains(name), qPrintable(texts.join(QLatin1String(" | "))));
         QVERIFY2(!texts.contains(QStringLiteral("prd-nym-3x25.jpg")),
             "the preview lists a photo that the archive does not hold");
@@ -138,8 +139,10 @@ private slots:
 
         QVERIFY(press(QStringLiteral("photoZipApplyButton")));
         QVERIFY(opened("photoZipApplyConfirm"));
-        QCOMPARE(inPopup("photoZipApplyConfirm", "photoZipApplyQuestion")->property("text").toString(),
-            QStringLiteral("2 fotoğraf 2 ürünün galerisine eklenecek. Eşleştirmeyi kontrol ettiniz mi?"));
+        QCOMPARE(
+            inPopup("photoZipApplyConfirm", "photoZipApplyQuestion")->property("text").toString(),
+            QStringLiteral(
+                "2 fotoğraf 2 ürünün galerisine eklenecek. Eşleştirmeyi kontrol ettiniz mi?"));
         QVERIFY(m_client->press(inPopup("photoZipApplyConfirm", "photoZipApplyConfirmButton")));
         QVERIFY(photosIdle());
         QTRY_COMPARE(banner("photoImportBanner"), QStringLiteral("2 fotoğraf, 2 ürüne eklendi."));
@@ -222,10 +225,13 @@ private slots:
                                        .toArray()
                                        .first()
                                        .toObject();
-        QCOMPARE(newest.value(QLatin1String("manufacturer_id")).toString(), QStringLiteral("man-noas"));
-        QCOMPARE(newest.value(QLatin1String("filename")).toString(), QStringLiteral("noas-nisan.pdf"));
-        const QJsonArray entries = calls.get(QStringLiteral("/api/v1/catalogs/%1/entries")
-                                                 .arg(newest.value(QLatin1String("id")).toString()))
+        QCOMPARE(
+            newest.value(QLatin1String("manufacturer_id")).toString(), QStringLiteral("man-noas"));
+        QCOMPARE(
+            newest.value(QLatin1String("filename")).toString(), QStringLiteral("noas-nisan.pdf"));
+        const QJsonArray entries = calls
+                                       .get(QStringLiteral("/api/v1/catalogs/%1/entries")
+                                                .arg(newest.value(QLatin1String("id")).toString()))
                                        .object.value(QLatin1String("items"))
                                        .toArray();
         QCOMPARE(entries.size(), 2);

@@ -1,8 +1,8 @@
 #include "AppController.h"
 #include "AppSettings.h"
 #include "ClientWindow.h"
-#include "DevSampleFiles.h"
 #include "CommerceController.h"
+#include "DevSampleFiles.h"
 #include "FinanceController.h"
 #include "InventoryController.h"
 #include "WalkSupport.h"
@@ -460,7 +460,8 @@ private slots:
         QVERIFY(idle(catalogs));
         const QUrl package = file(QStringLiteral("katalog.ycat"),
             DevSampleFiles::catalogPackage(QStringLiteral("2026.04"),
-                { DevSampleFiles::catalogJson(QStringLiteral("NOAS"), QStringLiteral("NOAS 2026 Nisan"),
+                { DevSampleFiles::catalogJson(QStringLiteral("NOAS"),
+                    QStringLiteral("NOAS 2026 Nisan"),
                     { DevSampleFiles::catalogItem(QStringLiteral("NS-TR-48"),
                         QStringLiteral("Ray spot 48W"), QStringLiteral("22.50")) }) }));
         QVERIFY(m_client->answerChooser(QStringLiteral("catalogPackageChooser"), package));
