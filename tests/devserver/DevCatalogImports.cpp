@@ -19,6 +19,7 @@ const QString kApi = QStringLiteral("/api/v1");
 const QString kCatalogs = QStringLiteral("/api/v1/catalogs");
 const QString kProducts = QStringLiteral("/api/v1/products");
 const int kWorkbookRows = 5000;
+const int kKeptPlans = 20;
 
 const auto text = &DevFixtures::text;
 const auto refused = &DevFixtures::refused;
@@ -94,6 +95,7 @@ void DevCatalogImports::load(const DevFixtures &fixtures, DevServerPhotos *photo
     m_fixtures = fixtures;
     m_photos = photos;
     m_plans.clear();
+    m_order.clear();
     m_importedFiles.clear();
 }
 
@@ -809,6 +811,10 @@ QJsonObject DevCatalogImports::keep(Plan plan, const QJsonObject &body, int page
         hashOf(QJsonDocument(hashed).toJson(QJsonDocument::Compact)));
     plan.plan.insert(QStringLiteral("created_at"), DevFixtures::now());
     m_plans.insert(id, plan);
+    // A long run keeps its newest plans only: an older one is previewed again.
+    m_order.append(id);
+    while (m_order.size() > kKeptPlans)
+        m_plans.remove(m_order.takeFirst());
     return QJsonDocument::fromJson(planPage(id, 1, pageSize).body).object();
 }
 
@@ -1086,8 +1092,10 @@ FakeResponse DevCatalogImports::apply(
             if (operation == QLatin1String("REVIEW")) {
                 ++review;
                 row.warnings << QStringLiteral("Teyit kuyruğunda; ürün açılmadı.");
-            } else if (operation == QLatin1String("NEW") && catalogMode) {
-                // A new product of the workbook opens as a card to review.
+            } else if (operation == QLatin1String("NEW") && catalogMode
+                && linkedProduct(row.code, {}).isEmpty()) {
+                // A new product of the workbook opens as a card to review;
+                // a variant that shares its code takes the same card.
                 Source &source = bySupplier[supplierId];
                 source.createProducts = true;
                 newProduct(row, source);

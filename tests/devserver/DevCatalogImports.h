@@ -115,5 +115,6 @@ private:
     DevFixtures m_fixtures;
     DevServerPhotos *m_photos = nullptr;
     QHash<QString, Plan> m_plans;
+    QStringList m_order; // the plans' ids, oldest first
     QSet<QString> m_importedFiles; // hashes of the workbooks applied
 };

@@ -13,8 +13,10 @@
 
 namespace {
 
-// No stream of a price list unpacks to more than this.
+// No stream of a price list unpacks to more than this, nor all of its
+// streams together to more than the second.
 const qint64 kStreamLimit = 64 * 1024 * 1024;
+const qint64 kDocumentLimit = 512 * 1024 * 1024;
 const int kDepthLimit = 32;
 
 // One value of the file: a number, a string, a name, an array, a
@@ -582,7 +584,7 @@ private:
             filters.push_back(item.bytes);
         for (const QByteArray &name : filters) {
             if (name == "FlateDecode" || name == "Fl")
-                data = inflated(data);
+                data = inflated(data, qMin(kStreamLimit, m_budget));
             else if (name == "ASCIIHexDecode" || name == "AHx")
                 data = QByteArray::fromHex(data.left(data.indexOf('>')));
             else
@@ -591,8 +593,12 @@ private:
         return data;
     }
 
-    static QByteArray inflated(const QByteArray &packed)
+    // `packed` unpacked, at most `limit` bytes of it; what it takes is taken
+    // from the document's budget.
+    QByteArray inflated(const QByteArray &packed, qint64 limit)
     {
+        if (limit <= 0)
+            return {};
         z_stream stream {};
         if (inflateInit2(&stream, 15 + 32) != Z_OK)
             return {};
@@ -601,7 +607,7 @@ private:
         stream.avail_in = uInt(packed.size());
         char chunk[65536];
         int done = Z_OK;
-        while (done == Z_OK && out.size() < kStreamLimit) {
+        while (done == Z_OK && out.size() < limit) {
             stream.next_out = reinterpret_cast<Bytef *>(chunk);
             stream.avail_out = sizeof(chunk);
             done = inflate(&stream, Z_NO_FLUSH);
@@ -610,6 +616,7 @@ private:
                 break;
         }
         inflateEnd(&stream);
+        m_budget -= out.size();
         // What was unpacked before damage is still the page's text.
         return out;
     }
@@ -959,6 +966,7 @@ private:
     QHash<int, std::shared_ptr<Value>> m_objects;
     QHash<int, QByteArray> m_streams;
     QHash<QByteArray, std::shared_ptr<Font>> m_fonts;
+    qint64 m_budget = kDocumentLimit;
 };
 
 } // namespace

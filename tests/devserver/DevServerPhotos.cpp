@@ -37,6 +37,7 @@ const int kPhotosPerArchive = 100;
 const int kPhotosPerProduct = 12;
 const qint64 kPhotoBytes = 5 * 1024 * 1024;
 const int kBatchPageSize = 20;
+const int kKeptBatches = 20;
 
 // The picture formats a photo may come in, by what the bytes are.
 QByteArray pictureFormat(const QByteArray &bytes)
@@ -78,6 +79,7 @@ void DevServerPhotos::load(const DevFixtures &fixtures)
     m_files.clear();
     m_searches.clear();
     m_batches.clear();
+    m_batchOrder.clear();
     m_last = 0;
 }
 
@@ -530,6 +532,10 @@ FakeResponse DevServerPhotos::previewArchive(const FakeRequest &request)
         { QStringLiteral("errors"), errors }, { QStringLiteral("total"), int(batch.items.size()) },
         { QStringLiteral("page_size"), kBatchPageSize } };
     m_batches.insert(id, batch);
+    // A long run keeps its newest batches only: an older one is chosen again.
+    m_batchOrder.append(id);
+    while (m_batchOrder.size() > kKeptBatches)
+        m_batches.remove(m_batchOrder.takeFirst());
     return batchPage(id, 1);
 }
 

@@ -81,6 +81,7 @@ private:
 
     DevFixtures m_fixtures;
     QHash<QString, Batch> m_batches;
+    QStringList m_batchOrder; // the batches' ids, oldest first
     QHash<QString, QJsonObject> m_galleries; // product → its gallery as written
     QHash<QString, QByteArray> m_files; // "product/photo" → the picture's bytes
     QHash<QString, QJsonObject> m_searches; // search id → the search and its product

@@ -130,7 +130,8 @@ QByteArray archive(const QList<QPair<QByteArray, QByteArray>> &files, bool defla
 
 QString baseName(const QString &name)
 {
-    return name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);
+    // Some archivers of Windows write their folders with backslashes.
+    return name.mid(qMax(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\'))) + 1);
 }
 
 bool read(const QByteArray &zip, QList<Entry> *entries, QString *error, qint64 entryLimit,
@@ -194,7 +195,8 @@ bool read(const QByteArray &zip, QList<Entry> *entries, QString *error, qint64 e
         const QString name
             = (flags & 0x0800) ? QString::fromUtf8(rawName) : QString::fromLatin1(rawName);
         const QString base = baseName(name);
-        if (name.endsWith(QLatin1Char('/')) || name.startsWith(QLatin1String("__MACOSX/"))
+        if (name.endsWith(QLatin1Char('/')) || name.endsWith(QLatin1Char('\\'))
+            || name.startsWith(QLatin1String("__MACOSX/"))
             || base.startsWith(QLatin1Char('.')) || base.isEmpty())
             continue;
         if (flags & 0x0001) {

@@ -325,6 +325,10 @@ private slots:
         QTest::newRow("a ZIP cut short")
             << DevZip::archive({ { "prd-cat6.jpg", photo } }).left(60) << 422 << QString();
         QTest::newRow("an empty ZIP") << DevZip::archive({}) << 422 << QString();
+        // 24 MiB of zeros pack to a few KiB; a photo never unpacks that far.
+        QTest::newRow("an entry that unpacks past any photo")
+            << DevZip::archive({ { "prd-cat6.jpg", QByteArray(24 * 1024 * 1024, '\0') } }, true)
+            << 422 << QString();
         QTest::newRow("a text file")
             << DevZip::archive({ { "prd-cat6.jpg", photo }, { "notlar.txt", "fiyatlar" } }) << 200
             << "notlar.txt";
@@ -1019,6 +1023,39 @@ private slots:
                                             .arg(sale.value(QLatin1String("id")).toString()))
                                    .body)
                     .startsWith(QStringLiteral("Yarnelit Deneme A.Ş.")));
+    }
+
+    // Two variants of one new code in a workbook open one product card,
+    // which both rows' entries name.
+    void variantsOfOneCodeOpenOneCard()
+    {
+        auto run = start();
+        QVERIFY(run);
+        DevServerCalls &calls = *run->calls;
+        const int products = rowsOf(calls, QStringLiteral("/api/v1/products")).size();
+        const QByteArray workbook = DevSampleFiles::supplierWorkbook({
+            { "Tedarikçi", "Ürün kodu", "Ürün adı", "Fiyat", "Döviz" },
+            { "Anadolu Elektrik Toptan A.Ş.", "KL-68", "Silindir kilit 68 mm nikel", "12.40", "USD" },
+            { "Anadolu Elektrik Toptan A.Ş.", "KL-68", "Silindir kilit 68 mm pirinç", "13.10", "USD" },
+        });
+        const QJsonObject plan = calls.sendBytes("POST",
+            QStringLiteral("/api/v1/catalogs/imports/xlsx?idempotency_key=%1&filename=kilit.xlsx&mode=CATALOG")
+                .arg(QUuid::createUuid().toString(QUuid::WithoutBraces)),
+            workbook).object;
+        const QJsonArray rows = plan.value(QLatin1String("items")).toArray();
+        QCOMPARE(column(rows, "duplicate_code"), QStringList({ "true", "true" }));
+        QCOMPARE(column(rows, "source_record_key"), QStringList({ "KL-68#2", "KL-68#3" }));
+        QCOMPARE(applyPlan(calls, QStringLiteral("imports/xlsx"), plan).status, 200);
+        const QJsonArray after = rowsOf(calls, QStringLiteral("/api/v1/products"));
+        QCOMPARE(after.size(), products + 1);
+        const QString card = withId(after, QStringLiteral("sku"), QStringLiteral("KL-68"))
+                                 .value(QLatin1String("id"))
+                                 .toString();
+        const QJsonObject catalog = withId(rowsOf(calls, QStringLiteral("/api/v1/catalogs")),
+            QStringLiteral("filename"), QStringLiteral("kilit.xlsx"));
+        const QJsonArray entries = rowsOf(calls,
+            QStringLiteral("/api/v1/catalogs/%1/entries").arg(catalog.value(QLatin1String("id")).toString()));
+        QCOMPARE(column(entries, "product_id"), QStringList({ card, card }));
     }
 };
 
