@@ -131,7 +131,8 @@ QByteArray archive(const QList<QPair<QByteArray, QByteArray>> &files, bool defla
 QString baseName(const QString &name)
 {
     // Some archivers of Windows write their folders with backslashes.
-    return name.mid(qMax(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\'))) + 1);
+    return name.mid(
+        qMax(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\'))) + 1);
 }
 
 bool read(const QByteArray &zip, QList<Entry> *entries, QString *error, qint64 entryLimit,
@@ -196,8 +197,8 @@ bool read(const QByteArray &zip, QList<Entry> *entries, QString *error, qint64 e
             = (flags & 0x0800) ? QString::fromUtf8(rawName) : QString::fromLatin1(rawName);
         const QString base = baseName(name);
         if (name.endsWith(QLatin1Char('/')) || name.endsWith(QLatin1Char('\\'))
-            || name.startsWith(QLatin1String("__MACOSX/"))
-            || base.startsWith(QLatin1Char('.')) || base.isEmpty())
+            || name.startsWith(QLatin1String("__MACOSX/")) || base.startsWith(QLatin1Char('.'))
+            || base.isEmpty())
             continue;
         if (flags & 0x0001) {
             fail(error,

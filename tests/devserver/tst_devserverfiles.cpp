@@ -1035,13 +1035,19 @@ private slots:
         const int products = rowsOf(calls, QStringLiteral("/api/v1/products")).size();
         const QByteArray workbook = DevSampleFiles::supplierWorkbook({
             { "Tedarikçi", "Ürün kodu", "Ürün adı", "Fiyat", "Döviz" },
-            { "Anadolu Elektrik Toptan A.Ş.", "KL-68", "Silindir kilit 68 mm nikel", "12.40", "USD" },
-            { "Anadolu Elektrik Toptan A.Ş.", "KL-68", "Silindir kilit 68 mm pirinç", "13.10", "USD" },
+            { "Anadolu Elektrik Toptan A.Ş.", "KL-68", "Silindir kilit 68 mm nikel", "12.40",
+                "USD" },
+            { "Anadolu Elektrik Toptan A.Ş.", "KL-68", "Silindir kilit 68 mm pirinç", "13.10",
+                "USD" },
         });
-        const QJsonObject plan = calls.sendBytes("POST",
-            QStringLiteral("/api/v1/catalogs/imports/xlsx?idempotency_key=%1&filename=kilit.xlsx&mode=CATALOG")
-                .arg(QUuid::createUuid().toString(QUuid::WithoutBraces)),
-            workbook).object;
+        const QJsonObject plan
+            = calls
+                  .sendBytes("POST",
+                      QStringLiteral("/api/v1/catalogs/imports/"
+                                     "xlsx?idempotency_key=%1&filename=kilit.xlsx&mode=CATALOG")
+                          .arg(QUuid::createUuid().toString(QUuid::WithoutBraces)),
+                      workbook)
+                  .object;
         const QJsonArray rows = plan.value(QLatin1String("items")).toArray();
         QCOMPARE(column(rows, "duplicate_code"), QStringList({ "true", "true" }));
         QCOMPARE(column(rows, "source_record_key"), QStringList({ "KL-68#2", "KL-68#3" }));
@@ -1054,7 +1060,8 @@ private slots:
         const QJsonObject catalog = withId(rowsOf(calls, QStringLiteral("/api/v1/catalogs")),
             QStringLiteral("filename"), QStringLiteral("kilit.xlsx"));
         const QJsonArray entries = rowsOf(calls,
-            QStringLiteral("/api/v1/catalogs/%1/entries").arg(catalog.value(QLatin1String("id")).toString()));
+            QStringLiteral("/api/v1/catalogs/%1/entries")
+                .arg(catalog.value(QLatin1String("id")).toString()));
         QCOMPARE(column(entries, "product_id"), QStringList({ card, card }));
     }
 };
