@@ -1,8 +1,13 @@
 #!/bin/sh
 # Runs a command beside the development server, both with only the loopback
-# interface and with throw-away settings (XDG_CONFIG_HOME and HOME in a
-# temporary folder, removed afterwards). The command finds the server's
-# address in YARNELIT_SERVER_URL; the server stops when the command ends.
+# interface and with throw-away settings: XDG_CONFIG_HOME, XDG_DATA_HOME,
+# XDG_CACHE_HOME and XDG_STATE_HOME in a temporary folder, removed
+# afterwards. HOME stays the person's own, and so do the folders a desktop
+# names in its user-dirs.dirs (Documents and the like): a file saved from the
+# command goes where the person chose and outlives the run. Should anything
+# else land in the temporary folder, its names are printed before the folder
+# is removed. The command finds the server's address in YARNELIT_SERVER_URL;
+# the server stops when the command ends.
 #
 #   scripts/with-devserver.sh [--build DIR] [--log FILE] [--choose-server] [--business-clock] [--hostile] [--wrong-types] [--oversized ROWS] -- COMMAND [ARGUMENTS…]
 #
@@ -59,8 +64,8 @@ if [ "$inside" -eq 0 ]; then
   exec sh "$here/loopback.sh" sh "$0" "$@"
 fi
 
-# A display reached through its file socket works inside the namespace; its
-# cookie file usually sits in the home folder that is about to be replaced.
+# A display reached through its file socket works inside the namespace, with
+# the cookie file of the person's home.
 if [ -z "${XAUTHORITY:-}" ] && [ -f "${HOME:-/nonexistent}/.Xauthority" ]; then
   export XAUTHORITY="$HOME/.Xauthority"
 fi
@@ -72,12 +77,30 @@ cleanup() {
     kill "$server_pid" 2>/dev/null || true
     wait "$server_pid" 2>/dev/null || true
   fi
+  # The throw-away settings, the server's log and its port are the run's
+  # own; anything else was saved here by someone, and is named first.
+  others=$(cd "$work" && find . -type f ! -path './config/*' ! -path './data/*' \
+    ! -path './cache/*' ! -path './state/*' ! -path './runtime/*' ! -name devserver.log \
+    ! -name port 2>/dev/null | sed 's|^\./||')
+  if [ -n "$others" ]; then
+    echo "These files were saved in the run's temporary folder $work and are deleted now:" >&2
+    printf '%s\n' "$others" | sed 's|^|  |' >&2
+  fi
   rm -rf "$work"
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
-mkdir -p "$work/config" "$work/home"
-export XDG_CONFIG_HOME="$work/config" HOME="$work/home"
+# The desktop's own folders (Documents, Downloads, …) are read from the
+# person's user-dirs.dirs, which the throw-away settings folder would hide.
+real_config=${XDG_CONFIG_HOME:-${HOME:-/nonexistent}/.config}
+mkdir -p "$work/config" "$work/data" "$work/cache" "$work/state"
+for file in user-dirs.dirs user-dirs.locale; do
+  if [ -f "$real_config/$file" ]; then
+    cp "$real_config/$file" "$work/config/$file"
+  fi
+done
+export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
+  XDG_CACHE_HOME="$work/cache" XDG_STATE_HOME="$work/state"
 if [ -z "${XDG_RUNTIME_DIR:-}" ] || [ ! -d "$XDG_RUNTIME_DIR" ]; then
   mkdir -p "$work/runtime"
   chmod 700 "$work/runtime"

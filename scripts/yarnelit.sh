@@ -20,10 +20,11 @@
 # starts the client on the machine's own network, where it finds the
 # servers of the local network, as a person runs it.
 #
-# demo keeps nothing: its settings live in a temporary folder, and closing
-# the client stops the development server. The client's clock starts on the
-# development server's business day (faketime), so that the dates it
-# proposes are those of the demo's records.
+# demo keeps no settings: they live in a temporary folder, and closing the
+# client stops the development server. What the person saves from the client
+# (a PDF, a workbook) goes where they choose, in their own home folder, and
+# stays. The client's clock starts on the development server's business day
+# (faketime), so that the dates it proposes are those of the demo's records.
 #   --build DIR  use this build tree, as it is, instead of build-release/:
 #                nothing is built there
 #   --walk DIR   no person at the window: the screen walk signs in through
@@ -56,7 +57,7 @@ packages="cmake ninja-build ccache g++ lld pkg-config
   qt6-translations-l10n python3-fonttools fonts-noto-core
   libzxing-dev zint libsecret-1-dev gnome-keyring dbus dbus-x11 libsecret-tools
   xvfb xauth openssl python3 iproute2 util-linux faketime
-  clang libclang-rt-14-dev"
+  clang libclang-rt-14-dev zlib1g-dev poppler-utils"
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
@@ -162,7 +163,8 @@ case "$command" in
                  --password yarnelit-gelistirme --expect-day "$2" --out "$1"' \
         "$dir/tests/e2e/yarnelit-e2e-screens" "$walk" "$day"
     fi
-    echo "Closing the client stops the development server."
+    echo "Closing the client stops the development server. Files you save stay where you save them;"
+    echo "only the demo's own settings are thrown away."
     exec sh "$root/scripts/with-devserver.sh" --build "$dir" --choose-server --business-clock \
       -- "$dir/yarnelit"
     ;;

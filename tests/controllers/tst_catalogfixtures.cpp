@@ -1,8 +1,10 @@
 #include "CatalogController.h"
+#include "DevSampleFiles.h"
 #include "DevServer.h"
 #include "SessionRig.h"
 #include "TestSupport.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -23,11 +25,26 @@ private:
         return TestSupport::waitUntil([&catalogs] { return !catalogs.busy(); }) && m_rig->drained();
     }
 
-    static QUrl workbook()
+    // A supplier workbook with a row of a stocked product, one to review
+    // and one without a price.
+    QUrl workbook()
     {
-        return QUrl::fromLocalFile(
-            TestSupport::fixturePath(QStringLiteral("catalogs/Tedarikçi şablonu.xlsx")));
+        const QString path = m_files.filePath(QStringLiteral("Tedarikçi şablonu.xlsx"));
+        const bool written = TestSupport::writeFile(path,
+            DevSampleFiles::supplierWorkbook({
+                { "Tedarikçi", "Ürün kodu", "Ürün", "Ortak kategori", "Kaynak fiyat", "Döviz",
+                    "Not" },
+                { "Marmara Kablo ve Elektrik Malz. Ltd. Şti.", "KBL-NYM-325", "NYM kablo 3x2,5 mm²",
+                    "Kablo", "19.40", "TRY", "" },
+                { "Marmara Kablo ve Elektrik Malz. Ltd. Şti.", "KBL-NYM-315", "NYM kablo 3x1,5 mm²",
+                    "Kablo", "12.10", "TRY", "Makara boyu teyit edilmeli." },
+                { "Anadolu Elektrik Toptan A.Ş.", "BGL-DBL-8", "Dübel 8 mm", "Bağlantı elemanları",
+                    "", "TRY", "" },
+            }));
+        return written ? QUrl::fromLocalFile(path) : QUrl();
     }
+
+    QTemporaryDir m_files;
 
 private slots:
     void initTestCase()

@@ -1,5 +1,7 @@
 #include "DevDocumentStore.h"
 
+#include "DevDocumentPrint.h"
+
 #include <algorithm>
 
 namespace {
@@ -196,7 +198,7 @@ QJsonObject DevDocumentStore::centreView(const QString &family, const QJsonObjec
                                   : QStringLiteral("customer_snapshot")) },
         { QStringLiteral("company"),
             QJsonObject { { QStringLiteral("legal_name"),
-                m_fixtures.object(kApi + QStringLiteral("/company/profile"))
+                DevDocumentPrint::companyProfile(m_fixtures)
                     .value(QStringLiteral("legal_name")) } } },
         { QStringLiteral("stock_effect"),
             purchase ? record.value(QStringLiteral("stock_effect"))

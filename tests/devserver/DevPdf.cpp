@@ -1,5 +1,7 @@
 #include "DevPdf.h"
 
+#include "DevPdfReader.h"
+
 #include <QFile>
 #include <QHash>
 #include <QList>
@@ -9,13 +11,14 @@
 
 namespace {
 
-// The client's regular face, as the program carries it.
-const QString kFontFile = QStringLiteral(":/fonts/GoogleSansFlex-Regular.ttf");
-const int kFontSize = 10;
-const int kLeading = 14;
-// The usable height of an A4 page upright and across, in points.
-const int kUprightTop = 800;
-const int kAcrossTop = 553;
+// The client's faces, as the program carries them.
+const QString kRegularFile = QStringLiteral(":/fonts/GoogleSansFlex-Regular.ttf");
+const QString kBoldFile = QStringLiteral(":/fonts/GoogleSansFlex-Bold.ttf");
+// An A4 page and its margins, in points.
+const double kShortSide = 595;
+const double kLongSide = 842;
+const double kMargin = 40;
+const double kFooterSize = 8;
 
 // What a page needs of a TrueType file: its glyph for each character, the
 // advance of each glyph, and the figures of its descriptor.
@@ -110,37 +113,35 @@ void readCharacters(const QByteArray &cmap, Face *face)
     }
 }
 
-const Face &face()
+Face loadFace(const QString &fileName)
 {
-    static const Face loaded = [] {
-        Face face;
-        QFile in(kFontFile);
-        if (!in.open(QIODevice::ReadOnly))
-            return face;
-        face.file = in.readAll();
-        const QHash<QByteArray, QByteArray> table = tables(face.file);
-        const QByteArray head = table.value("head");
-        face.unitsPerEm = qMax(16, int(u16(head, 18)));
-        for (int i = 0; i < 4; ++i)
-            face.box[i] = s16(head, 36 + 2 * i);
-        const QByteArray hhea = table.value("hhea");
-        face.ascent = s16(hhea, 4);
-        face.descent = s16(hhea, 6);
-        const int metrics = u16(hhea, 34);
-        const QByteArray hmtx = table.value("hmtx");
-        const int glyphCount = u16(table.value("maxp"), 4);
-        for (int g = 0; g < glyphCount; ++g)
-            face.advances.append(u16(hmtx, 4 * qMin(g, metrics - 1)));
-        readCharacters(table.value("cmap"), &face);
+    Face face;
+    QFile in(fileName);
+    if (!in.open(QIODevice::ReadOnly))
         return face;
-    }();
-    return loaded;
+    face.file = in.readAll();
+    const QHash<QByteArray, QByteArray> table = tables(face.file);
+    const QByteArray head = table.value("head");
+    face.unitsPerEm = qMax(16, int(u16(head, 18)));
+    for (int i = 0; i < 4; ++i)
+        face.box[i] = s16(head, 36 + 2 * i);
+    const QByteArray hhea = table.value("hhea");
+    face.ascent = s16(hhea, 4);
+    face.descent = s16(hhea, 6);
+    const int metrics = u16(hhea, 34);
+    const QByteArray hmtx = table.value("hmtx");
+    const int glyphCount = u16(table.value("maxp"), 4);
+    for (int g = 0; g < glyphCount; ++g)
+        face.advances.append(u16(hmtx, 4 * qMin(g, metrics - 1)));
+    readCharacters(table.value("cmap"), &face);
+    return face;
 }
 
-// A length in the PDF's thousandths of the text size.
-int scaled(int units)
+const Face &face(DevPdf::Face which)
 {
-    return units * 1000 / face().unitsPerEm;
+    static const Face regular = loadFace(kRegularFile);
+    static const Face bold = loadFace(kBoldFile);
+    return which == DevPdf::Face::Bold ? bold : regular;
 }
 
 QByteArray hex4(uint value)
@@ -148,17 +149,27 @@ QByteArray hex4(uint value)
     return QByteArray::number(value, 16).rightJustified(4, '0').toUpper();
 }
 
-// A line as a string of glyph numbers; the characters it uses are noted
+QByteArray number(double value)
+{
+    return QByteArray::number(value, 'f', 2);
+}
+
+// The glyph that shows character `c` in `font`: its own, else "?".
+quint16 glyphOf(const Face &font, uint c)
+{
+    const quint16 glyph = font.glyphs.value(c, 0);
+    return glyph == 0 && c != ' ' ? font.glyphs.value('?', 0) : glyph;
+}
+
+// A text as a string of glyph numbers; the characters it uses are noted
 // with their glyphs.
-QByteArray glyphString(const QString &line, QMap<quint16, uint> *used)
+QByteArray glyphString(const Face &font, const QString &text, QMap<quint16, uint> *used)
 {
     QByteArray out("<");
-    for (const uint c : line.toUcs4()) {
-        quint16 glyph = face().glyphs.value(c, 0);
-        if (glyph == 0 && c != ' ')
-            glyph = face().glyphs.value('?', 0);
+    for (const uint c : text.toUcs4()) {
+        const quint16 glyph = glyphOf(font, c);
         if (!used->contains(glyph))
-            used->insert(glyph, glyph == face().glyphs.value('?', 0) && c != '?' ? '?' : c);
+            used->insert(glyph, glyph == font.glyphs.value('?', 0) && c != '?' ? '?' : c);
         out += hex4(glyph);
     }
     return out + '>';
@@ -202,75 +213,177 @@ QByteArray deflated(const QByteArray &data)
     return qCompress(data, 9).mid(4);
 }
 
-// The font file as every PDF embeds it, packed once.
-const QByteArray &packedFont()
+// A face's file as every PDF embeds it, packed once.
+const QByteArray &packedFont(DevPdf::Face which)
 {
-    static const QByteArray packed = deflated(face().file);
-    return packed;
+    static const QByteArray regular = deflated(face(DevPdf::Face::Regular).file);
+    static const QByteArray bold = deflated(face(DevPdf::Face::Bold).file);
+    return which == DevPdf::Face::Bold ? bold : regular;
+}
+
+QByteArray fontResource(DevPdf::Face which)
+{
+    return which == DevPdf::Face::Bold ? QByteArrayLiteral("/F2") : QByteArrayLiteral("/F1");
+}
+
+// The five objects of an embedded face, the first at `first`: the font,
+// its glyphs' font, their descriptor, the file and the map back to letters.
+QList<QByteArray> fontObjects(DevPdf::Face which, int first, const QMap<quint16, uint> &used)
+{
+    const Face &font = face(which);
+    const QByteArray name = DevPdf::fontName(which);
+    const auto scaled
+        = [&font](int units) { return QByteArray::number(units * 1000 / font.unitsPerEm); };
+    QByteArray widths;
+    for (auto it = used.cbegin(); it != used.cend(); ++it)
+        widths
+            += QByteArray::number(it.key()) + " [" + scaled(font.advances.value(it.key())) + "] ";
+    const auto ref = [first](int offset) { return QByteArray::number(first + offset) + " 0 R"; };
+    return {
+        "<< /Type /Font /Subtype /Type0 /BaseFont /" + name
+            + " /Encoding /Identity-H /DescendantFonts [" + ref(1) + "] /ToUnicode " + ref(4)
+            + " >>",
+        "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /" + name
+            + " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>"
+              " /FontDescriptor "
+            + ref(2) + " /CIDToGIDMap /Identity /DW 500 /W [" + widths + "] >>",
+        "<< /Type /FontDescriptor /FontName /" + name + " /Flags 32 /FontBBox ["
+            + scaled(font.box[0]) + ' ' + scaled(font.box[1]) + ' ' + scaled(font.box[2]) + ' '
+            + scaled(font.box[3]) + "] /ItalicAngle 0 /Ascent " + scaled(font.ascent) + " /Descent "
+            + scaled(font.descent) + " /CapHeight " + scaled(font.ascent) + " /StemV "
+            + (which == DevPdf::Face::Bold ? "140" : "80") + " /FontFile2 " + ref(3) + " >>",
+        stream("/Filter /FlateDecode /Length1 " + QByteArray::number(font.file.size()),
+            packedFont(which)),
+        stream(QByteArray(), toUnicode(used)),
+    };
 }
 
 } // namespace
 
 namespace DevPdf {
 
-QByteArray fontName()
+QByteArray fontName(Face which)
 {
-    return QByteArrayLiteral("GoogleSansFlex-Regular");
+    return which == Face::Bold ? QByteArrayLiteral("GoogleSansFlex-Bold")
+                               : QByteArrayLiteral("GoogleSansFlex-Regular");
 }
 
-QByteArray textPage(const QStringList &lines, bool landscape)
+double width(const QString &text, double size, Face which)
 {
-    const int top = landscape ? kAcrossTop : kUprightTop;
-    const int perPage = (top - 40) / kLeading;
-    QMap<quint16, uint> used { { 0, 0xFFFD } };
-    QList<QByteArray> contents;
-    for (qsizetype first = 0; first < qMax<qsizetype>(lines.size(), 1); first += perPage) {
-        QByteArray content = "BT /F1 " + QByteArray::number(kFontSize) + " Tf 48 "
-            + QByteArray::number(top) + " Td " + QByteArray::number(kLeading) + " TL\n";
-        for (const QString &line : lines.mid(first, perPage))
-            content += glyphString(line, &used) + " Tj T*\n";
-        contents.append(content + "ET\n");
-    }
-    used.remove(0);
+    const ::Face &font = face(which);
+    qint64 units = 0;
+    for (const uint c : text.toUcs4())
+        units += font.advances.value(glyphOf(font, c));
+    return double(units) * size / font.unitsPerEm;
+}
 
-    // Objects 1 and 2 are the catalog and the page tree, 3 to 7 the font;
-    // each page and its content follow.
-    const int pages = int(contents.size());
+double margin()
+{
+    return kMargin;
+}
+
+double usableWidth(bool landscape)
+{
+    return (landscape ? kLongSide : kShortSide) - 2 * kMargin;
+}
+
+QByteArray layout(const QList<Line> &lines, bool landscape, const QString &footer)
+{
+    const double pageWidth = landscape ? kLongSide : kShortSide;
+    const double pageHeight = landscape ? kShortSide : kLongSide;
+    const double top = pageHeight - kMargin;
+    const double bottom = kMargin;
+    // Pages of lines, each line at its baseline; a table's heading comes
+    // again at the top of every page its rows go on to.
+    struct Placed
+    {
+        const Line *line;
+        double y;
+    };
+    QList<QList<Placed>> pages { {} };
+    QList<const Line *> heading;
+    int headingTable = 0;
+    double y = top;
+    const auto advance = [](const Line &line) { return line.space + line.size * 1.45; };
+    for (const Line &line : lines) {
+        if (line.heading) {
+            if (headingTable != line.table)
+                heading.clear();
+            headingTable = line.table;
+            heading.append(&line);
+        }
+        if (y - advance(line) < bottom && !pages.last().isEmpty()) {
+            pages.append(QList<Placed>());
+            y = top;
+            if (!line.heading && line.table != 0 && line.table == headingTable) {
+                for (const Line *repeated : std::as_const(heading)) {
+                    y -= repeated->size * 1.45;
+                    pages.last().append(Placed { repeated, y });
+                }
+            }
+        }
+        y -= advance(line);
+        pages.last().append(Placed { &line, y });
+    }
+
+    QMap<quint16, uint> used[2];
+    used[0].insert(0, 0xFFFD);
+    used[1].insert(0, 0xFFFD);
+    bool boldUsed = false;
+    QList<QByteArray> contents;
+    for (qsizetype p = 0; p < pages.size(); ++p) {
+        QByteArray text = "BT\n";
+        QByteArray rules;
+        const auto put
+            = [&](const QString &shown, double x, double at, double size, Face which, Align align) {
+                  if (shown.isEmpty())
+                      return;
+                  boldUsed = boldUsed || which == Face::Bold;
+                  const double from = align == Align::Right ? x - width(shown, size, which) : x;
+                  text += fontResource(which) + ' ' + number(size) + " Tf 1 0 0 1 " + number(from)
+                      + ' ' + number(at) + " Tm "
+                      + glyphString(face(which), shown, &used[int(which)]) + " Tj\n";
+              };
+        for (const Placed &placed : pages.at(p)) {
+            for (const Cell &cell : placed.line->cells)
+                put(cell.text, cell.x, placed.y, placed.line->size, cell.face, cell.align);
+            if (placed.line->rule)
+                rules += "0.5 w " + number(kMargin) + ' ' + number(placed.y - 4) + " m "
+                    + number(pageWidth - kMargin) + ' ' + number(placed.y - 4) + " l S\n";
+        }
+        if (pages.size() > 1 || !footer.isEmpty()) {
+            put(footer, kMargin, kMargin / 2, kFooterSize, Face::Regular, Align::Left);
+            put(QStringLiteral("Sayfa %1 / %2").arg(p + 1).arg(pages.size()), pageWidth - kMargin,
+                kMargin / 2, kFooterSize, Face::Regular, Align::Right);
+        }
+        contents.append(rules + text + "ET\n");
+    }
+    used[0].remove(0);
+    used[1].remove(0);
+
+    // Objects 1 and 2 are the catalog and the page tree, 3 to 7 the regular
+    // face, 8 to 12 the bold one when a page uses it; each page and its
+    // content follow.
+    const int firstPage = boldUsed ? 13 : 8;
+    const int pageCount = int(contents.size());
     QByteArray kids;
-    for (int p = 0; p < pages; ++p)
-        kids += QByteArray::number(8 + 2 * p) + " 0 R ";
-    QByteArray widths;
-    for (auto it = used.cbegin(); it != used.cend(); ++it)
-        widths += QByteArray::number(it.key()) + " ["
-            + QByteArray::number(scaled(face().advances.value(it.key()))) + "] ";
-    const Face &font = face();
+    for (int p = 0; p < pageCount; ++p)
+        kids += QByteArray::number(firstPage + 2 * p) + " 0 R ";
     QList<QByteArray> objects {
         "<< /Type /Catalog /Pages 2 0 R >>",
-        "<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(pages) + " >>",
-        "<< /Type /Font /Subtype /Type0 /BaseFont /" + fontName()
-            + " /Encoding /Identity-H /DescendantFonts [4 0 R] /ToUnicode 7 0 R >>",
-        "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /" + fontName()
-            + " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>"
-              " /FontDescriptor 5 0 R /CIDToGIDMap /Identity /DW 500 /W ["
-            + widths + "] >>",
-        "<< /Type /FontDescriptor /FontName /" + fontName() + " /Flags 32 /FontBBox ["
-            + QByteArray::number(scaled(font.box[0])) + ' '
-            + QByteArray::number(scaled(font.box[1])) + ' '
-            + QByteArray::number(scaled(font.box[2])) + ' '
-            + QByteArray::number(scaled(font.box[3])) + "] /ItalicAngle 0 /Ascent "
-            + QByteArray::number(scaled(font.ascent)) + " /Descent "
-            + QByteArray::number(scaled(font.descent)) + " /CapHeight "
-            + QByteArray::number(scaled(font.ascent)) + " /StemV 80 /FontFile2 6 0 R >>",
-        stream("/Filter /FlateDecode /Length1 " + QByteArray::number(font.file.size()),
-            packedFont()),
-        stream(QByteArray(), toUnicode(used)),
+        "<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(pageCount) + " >>",
     };
-    for (int p = 0; p < pages; ++p) {
-        objects.append(QByteArray("<< /Type /Page /Parent 2 0 R /MediaBox ")
-            + (landscape ? "[0 0 842 595]" : "[0 0 595 842]")
-            + " /Resources << /Font << /F1 3 0 R >> >> /Contents "
-            + QByteArray::number(9 + 2 * p) + " 0 R >>");
-        objects.append(stream(QByteArray(), contents.at(p)));
+    objects += fontObjects(Face::Regular, 3, used[0]);
+    QByteArray fonts = "/F1 3 0 R";
+    if (boldUsed) {
+        objects += fontObjects(Face::Bold, 8, used[1]);
+        fonts += " /F2 8 0 R";
+    }
+    for (int p = 0; p < pageCount; ++p) {
+        objects.append("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + number(pageWidth) + ' '
+            + number(pageHeight) + "] /Resources << /Font << " + fonts + " >> >> /Contents "
+            + QByteArray::number(firstPage + 1 + 2 * p) + " 0 R >>");
+        objects.append(stream("/Filter /FlateDecode", deflated(contents.at(p))));
     }
 
     QByteArray pdf("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
@@ -288,28 +401,27 @@ QByteArray textPage(const QStringList &lines, bool landscape)
     return pdf;
 }
 
+QByteArray textPage(const QStringList &lines, bool landscape)
+{
+    QList<Line> placed;
+    for (const QString &text : lines) {
+        Line line;
+        line.size = 10;
+        line.cells = { Cell { text, kMargin } };
+        placed.append(line);
+    }
+    return layout(placed, landscape);
+}
+
 QString textOf(const QByteArray &pdf)
 {
-    const QString source = QString::fromLatin1(pdf);
-    QHash<QString, QString> letters;
-    static const QRegularExpression entry(QStringLiteral("<([0-9A-F]{4})> <([0-9A-F]+)>"));
-    for (auto it = entry.globalMatch(source); it.hasNext();) {
-        const QRegularExpressionMatch match = it.next();
-        QString text;
-        const QString units = match.captured(2);
-        for (qsizetype i = 0; i + 4 <= units.size(); i += 4)
-            text += QChar(units.mid(i, 4).toUShort(nullptr, 16));
-        letters.insert(match.captured(1), text);
-    }
+    QList<QStringList> pages;
+    QString error;
+    if (!DevPdfReader::pages(pdf, &pages, &error))
+        return {};
     QStringList lines;
-    static const QRegularExpression shown(QStringLiteral("<([0-9A-F]*)> Tj"));
-    for (auto it = shown.globalMatch(source); it.hasNext();) {
-        const QString glyphs = it.next().captured(1);
-        QString line;
-        for (qsizetype i = 0; i + 4 <= glyphs.size(); i += 4)
-            line += letters.value(glyphs.mid(i, 4), QString(QChar(0xFFFD)));
-        lines << line;
-    }
+    for (const QStringList &page : std::as_const(pages))
+        lines += page;
     return lines.join(QLatin1Char('\n'));
 }
 

@@ -144,7 +144,7 @@ bool DevServer::load(const QString &fixturesDir, QString *error)
     m_lists.load(m_fixtures);
     m_hr.load(m_fixtures);
     m_finance.load(m_fixtures);
-    m_catalogs.load(m_fixtures, &m_stock, &m_counts);
+    m_catalogs.load(m_fixtures, &m_stock, &m_counts, &m_photos);
     m_labels.load(m_fixtures);
     m_field.load(m_fixtures, &m_documents);
     m_photos.load(m_fixtures);

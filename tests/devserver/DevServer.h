@@ -50,8 +50,9 @@
 // references and repricing by a rate (DevServerProducts), stock counts
 // (DevServerCounts), HR postings (DevServerHr), finance and treasury
 // operations (DevServerFinance, DevFinanceOperation), catalog links, rules,
-// discounts and plans (DevServerCatalogs), labels (DevServerLabels), field work
-// (DevServerField) and product photos (DevServerPhotos). What a write
+// discounts and plans (DevServerCatalogs), the catalog files sent for import
+// (DevCatalogImports), labels (DevServerLabels), field work (DevServerField)
+// and product photos with their ZIP import (DevServerPhotos). What a write
 // changes is kept in the fixtures' record of the run (DevFixtures), so the
 // lists and records read afterwards show it; directory and settings writes
 // are kept the same way (DevServerLists), a reference record in every list
@@ -60,8 +61,11 @@
 // asked, its search, filters, period and page, through one list query
 // (DevListQuery), whether its rows come from a file or from records.
 // Computed answers come before the files'; a file stays only for what no
-// record can give (an imported file's plan, an internet search, a
-// document's picture). No figure is kept beside the records it describes:
+// record can give (an internet search, a product's picture). A file a
+// client sends (a photo archive, a price list, a workbook, a package) is
+// read for what it holds (DevZip, DevXlsx, DevPdfReader), and every PDF the
+// server answers is printed from its records (DevDocumentPrint,
+// DevReportPrint). No figure is kept beside the records it describes:
 // balances, ledgers, dues and counts are worked out from the store when
 // they are read (DevLedgers, DevBookings), and every new id or number comes
 // from the store's one counter of its kind.

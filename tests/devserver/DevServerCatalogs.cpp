@@ -44,10 +44,11 @@ Value unraised(Value value, Value percent)
 
 } // namespace
 
-void DevServerCatalogs::load(
-    const DevFixtures &fixtures, DevServerStock *stock, DevServerCounts *counts)
+void DevServerCatalogs::load(const DevFixtures &fixtures, DevServerStock *stock,
+    DevServerCounts *counts, DevServerPhotos *photos)
 {
     m_fixtures = fixtures;
+    m_imports.load(fixtures, photos);
     m_stock = stock;
     m_counts = counts;
     m_discounts.clear();
@@ -61,10 +62,11 @@ void DevServerCatalogs::load(
 
 QStringList DevServerCatalogs::fixedRoutes()
 {
-    return { QStringLiteral("POST /api/v1/catalogs/stock/preview"),
+    return QStringList { QStringLiteral("POST /api/v1/catalogs/stock/preview"),
         QStringLiteral("POST /api/v1/catalogs/prices/preview"),
         QStringLiteral("POST /api/v1/catalogs/manual-prices/preview"),
-        QStringLiteral("POST /api/v1/catalogs/prices/example") };
+        QStringLiteral("POST /api/v1/catalogs/prices/example") }
+    + DevCatalogImports::fixedRoutes();
 }
 
 DevServerCatalogs::Ladder DevServerCatalogs::ladder(
@@ -147,6 +149,8 @@ bool DevServerCatalogs::answer(const FakeRequest &request, FakeResponse *respons
     static const QRegularExpression planPath(QStringLiteral("^/api/v1/catalogs/plans/([^/]+)$"));
     static const QRegularExpression applyPath(
         QStringLiteral("^/api/v1/catalogs/(stock|prices|manual-prices)/([^/]+)/apply$"));
+    if (m_imports.answer(request, response))
+        return true;
     const QJsonObject body = request.json().toObject();
     const bool post = request.method == "POST";
     const bool get = request.method == "GET";

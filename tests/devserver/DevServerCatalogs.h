@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DevCatalogImports.h"
 #include "DevDecimal.h"
 #include "DevFixtures.h"
 #include "FakeServer.h"
@@ -11,6 +12,7 @@
 #include <QStringList>
 
 class DevServerCounts;
+class DevServerPhotos;
 class DevServerStock;
 
 // The catalog writes of the development server, computed from each
@@ -21,13 +23,15 @@ class DevServerStock;
 // applied price plan changes the products' prices and an applied shelf
 // count their stock. The worksheets and rules read afterwards show what
 // was written: the discount, the markups, the prices and the stock. The
-// plans of imported files (which no record can give) stay the fixtures'.
+// plans of imported files are read from the files (DevCatalogImports).
 class DevServerCatalogs
 {
 public:
-    // `stock` holds the balances of the run, and `counts` numbers the counts
-    // a shelf count is booked as; both outlive this object.
-    void load(const DevFixtures &fixtures, DevServerStock *stock, DevServerCounts *counts);
+    // `stock` holds the balances of the run, `counts` numbers the counts a
+    // shelf count is booked as, and `photos` takes a catalog package's
+    // pictures; they outlive this object.
+    void load(const DevFixtures &fixtures, DevServerStock *stock, DevServerCounts *counts,
+        DevServerPhotos *photos = nullptr);
 
     // "METHOD /path" of the fixed paths answered here, in place of fixtures.
     static QStringList fixedRoutes();
@@ -81,6 +85,7 @@ private:
     void setProductPrices(const QString &productId, const Ladder &prices, const QString &saleTaxId);
 
     DevFixtures m_fixtures;
+    DevCatalogImports m_imports;
     DevServerStock *m_stock = nullptr;
     DevServerCounts *m_counts = nullptr;
     QHash<QString, QJsonObject> m_discounts; // supplier → discount answer

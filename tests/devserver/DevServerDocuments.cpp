@@ -106,14 +106,13 @@ QStringList DevServerDocuments::fixedRoutes()
         QStringLiteral("POST /api/v1/purchase-receipts/calculate"),
         QStringLiteral("POST /api/v1/purchase-receipts"),
         QStringLiteral("GET /api/v1/purchase-receipts"),
+        QStringLiteral("GET /api/v1/company/profile"),
     };
 }
 
 QString DevServerDocuments::company() const
 {
-    return m_fixtures.object(kApi + QStringLiteral("/company/profile"))
-        .value(QStringLiteral("legal_name"))
-        .toString();
+    return DevDocumentPrint::issuerOf(DevDocumentPrint::companyProfile(m_fixtures)).name;
 }
 
 QString DevServerDocuments::claimNumber(const QString &kind, QString *id) const
@@ -487,7 +486,9 @@ FakeResponse DevServerDocuments::pdfOf(const QJsonObject &document) const
     const QString heading = DevDocumentStore::kindName(text(document, QStringLiteral("kind")))
         + QStringLiteral("  ") + text(document, QStringLiteral("document_no"));
     return FakeResponse::text(
-        DevDocumentPrint::pdf(document, heading, company()), "application/pdf");
+        DevDocumentPrint::pdf(document, heading,
+            DevDocumentPrint::issuerOf(DevDocumentPrint::companyProfile(m_fixtures))),
+        "application/pdf");
 }
 
 // A draft sent to `path`, of `kind`: checked, priced, and answered with its
@@ -573,6 +574,12 @@ bool DevServerDocuments::answer(const FakeRequest &request, FakeResponse *respon
         const QString kind = drafts.value(path).isEmpty() ? text(body, QStringLiteral("kind"))
                                                           : drafts.value(path);
         *response = priced(path, body, kind);
+        return true;
+    }
+    // The company's profile is the one its settings keep, so the name on
+    // every document is the one the settings show.
+    if (get && path == QLatin1String("/api/v1/company/profile")) {
+        *response = FakeResponse::json(DevDocumentPrint::companyProfile(m_fixtures));
         return true;
     }
     if (get

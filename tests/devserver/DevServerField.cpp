@@ -1,7 +1,8 @@
 #include "DevServerField.h"
 
+#include "DevDocumentPrint.h"
 #include "DevListQuery.h"
-#include "DevPdf.h"
+#include "DevPrintSheet.h"
 #include "DevServerDocuments.h"
 #include "DevServerKeys.h"
 #include "DevServerReferences.h"
@@ -1122,56 +1123,78 @@ FakeResponse DevServerField::report(const QJsonObject &work) const
         { QStringLiteral("CANCELLED"), QStringLiteral("İptal") },
     };
     const auto day = [](const QString &iso) {
-        const QDate date = QDate::fromString(iso, Qt::ISODate);
-        return date.isValid() ? date.toString(QStringLiteral("dd.MM.yyyy")) : QStringLiteral("—");
+        return iso.isEmpty() ? QStringLiteral("—") : DevPrintSheet::date(iso);
     };
-    QStringList lines { QStringLiteral("Servis raporu · ") + text(work, QStringLiteral("work_no")),
-        text(work, QStringLiteral("title")),
-        QStringLiteral("Müşteri: ") + text(work, QStringLiteral("customer_name")),
-        QStringLiteral("Adres: ") + text(work, QStringLiteral("address")),
-        QStringLiteral("Durum: ")
-            + statuses.value(text(work, QStringLiteral("status")), text(work, "status")),
-        QStringLiteral("Dönem: ") + day(text(work, QStringLiteral("start_date")))
-            + QStringLiteral(" – ") + day(text(work, QStringLiteral("end_date"))) };
-    if (!text(work, QStringLiteral("equipment")).isEmpty())
-        lines << QStringLiteral("Cihaz: ") + text(work, QStringLiteral("equipment"));
-    if (!text(work, QStringLiteral("description")).isEmpty())
-        lines << QStringLiteral("Talep: ") + text(work, QStringLiteral("description"));
-    if (!text(work, QStringLiteral("resolution")).isEmpty())
-        lines << QStringLiteral("Çözüm: ") + text(work, QStringLiteral("resolution"));
-    lines << QString()
-          << QStringLiteral("Ziyaretler: %1")
-                 .arg(figures.value(QStringLiteral("visits"))
-                          .toObject()
-                          .value(QStringLiteral("total"))
-                          .toInt());
+    const DevDocumentPrint::Issuer issuer
+        = DevDocumentPrint::issuerOf(DevDocumentPrint::companyProfile(m_fixtures));
+    DevPrintSheet sheet;
+    sheet.title(issuer.name, 14);
+    sheet.text(issuer.details, 8.5);
+    sheet.space(10);
+    const QString heading
+        = QStringLiteral("Servis raporu  ") + text(work, QStringLiteral("work_no"));
+    sheet.title(heading, 13);
+    sheet.text(text(work, QStringLiteral("title")), 10);
+    sheet.space(4);
+    sheet.facts({ { QStringLiteral("Müşteri"), text(work, QStringLiteral("customer_name")) },
+        { QStringLiteral("Adres"), text(work, QStringLiteral("address")) },
+        { QStringLiteral("Durum"),
+            statuses.value(text(work, QStringLiteral("status")), text(work, "status")) },
+        { QStringLiteral("Dönem"),
+            day(text(work, QStringLiteral("start_date"))) + QStringLiteral(" – ")
+                + day(text(work, QStringLiteral("end_date"))) },
+        { QStringLiteral("Cihaz"), text(work, QStringLiteral("equipment")) },
+        { QStringLiteral("Talep"), text(work, QStringLiteral("description")) },
+        { QStringLiteral("Çözüm"), text(work, QStringLiteral("resolution")) } });
+
+    sheet.space(6);
+    sheet.text(QStringLiteral("Ziyaretler: %1")
+                   .arg(figures.value(QStringLiteral("visits"))
+                            .toObject()
+                            .value(QStringLiteral("total"))
+                            .toInt()),
+        10, DevPdf::Face::Bold);
+    QList<QStringList> visits;
     for (const QJsonValue &value : m_fixtures.rows(base + QStringLiteral("/visits"))) {
         const QJsonObject visit = value.toObject();
-        lines << QStringLiteral("  %1 · %2 · %3 · %4")
-                     .arg(text(visit, QStringLiteral("dispatch_no")),
-                         text(visit, QStringLiteral("period")),
-                         text(visit, QStringLiteral("team_name")),
-                         text(visit, QStringLiteral("plate")));
+        visits << QStringList { text(visit, QStringLiteral("dispatch_no")),
+            text(visit, QStringLiteral("period")), text(visit, QStringLiteral("team_name")),
+            text(visit, QStringLiteral("plate")) };
     }
-    lines << QString() << QStringLiteral("Malzeme ve işçilik:");
+    if (!visits.isEmpty())
+        sheet.table({ { { QStringLiteral("Sevk no") } }, { { QStringLiteral("Zaman") } },
+                        { { QStringLiteral("Ekip") }, DevPdf::Align::Left, true },
+                        { { QStringLiteral("Araç") } } },
+            visits);
+
+    sheet.space(8);
+    sheet.text(QStringLiteral("Malzeme ve işçilik"), 10, DevPdf::Face::Bold);
     Value billable = 0;
+    QList<QStringList> entries;
     for (const QJsonValue &value : m_fixtures.rows(base + QStringLiteral("/entries"))) {
         const QJsonObject entry = value.toObject();
         const Value total = DevDecimal::parse(text(entry, QStringLiteral("total")));
         if (entry.value(QStringLiteral("billable")).toBool()
             && !entry.value(QStringLiteral("reversed")).toBool() && total > 0)
             billable += total;
-        lines << QStringLiteral("  %1 · %2 %3 · %4 TRY%5")
-                     .arg(text(entry, QStringLiteral("label")),
-                         DevPricing::turkishQuantity(
-                             DevDecimal::parse(text(entry, QStringLiteral("quantity")))),
-                         text(entry, QStringLiteral("unit")), DevPricing::turkishAmount(total),
-                         entry.value(QStringLiteral("reversed")).toBool()
-                             ? QStringLiteral(" · ters kayıtla düzeltildi")
-                             : QString());
+        entries << QStringList { text(entry, QStringLiteral("label")),
+            DevPrintSheet::quantity(text(entry, QStringLiteral("quantity"))),
+            text(entry, QStringLiteral("unit")),
+            DevPrintSheet::money(DevDecimal::format(total, 2), QStringLiteral("TRY")),
+            entry.value(QStringLiteral("reversed")).toBool()
+                ? QStringLiteral("ters kayıtla düzeltildi")
+                : entry.value(QStringLiteral("billable")).toBool()
+                ? QString()
+                : QStringLiteral("faturalanmaz") };
     }
-    lines << QString()
-          << QStringLiteral("Faturalanacak tutar (KDV hariç): %1 TRY")
-                 .arg(DevPricing::turkishAmount(billable));
-    return FakeResponse::text(DevPdf::textPage(lines), "application/pdf");
+    sheet.table(
+        { { { QStringLiteral("Kalem") }, DevPdf::Align::Left, true },
+            { { QStringLiteral("Miktar") }, DevPdf::Align::Right }, { { QStringLiteral("Birim") } },
+            { { QStringLiteral("Tutar"), QStringLiteral("KDV hariç") }, DevPdf::Align::Right },
+            { { QStringLiteral("Not") } } },
+        entries);
+    sheet.totals({ { QStringLiteral("Faturalanacak tutar (KDV hariç)"),
+        DevPrintSheet::money(DevDecimal::format(billable, 2), QStringLiteral("TRY")) } });
+    return FakeResponse::text(
+        sheet.pdf(heading.simplified() + QStringLiteral(" · ") + issuer.name), "application/pdf");
 }

@@ -111,7 +111,8 @@ QString DevServerLabels::priceText(const QJsonObject &product) const
         + QStringLiteral(" TRY / ")
         + text(m_fixtures.row(QStringLiteral("/api/v1/lookups/units"),
                    text(product, QStringLiteral("unit_id"))),
-            QStringLiteral("code"));
+            QStringLiteral("code"))
+        + QStringLiteral(" (KDV hariç)");
 }
 
 // The label at ten pixels a millimetre: the code on the left (a QR code)

@@ -1,14 +1,21 @@
 #include "DevServerPhotos.h"
 
 #include "DevListQuery.h"
+#include "DevServerKeys.h"
 #include "DevXlsx.h"
+#include "DevZip.h"
 
+#include <QBuffer>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QPainter>
 #include <QRegularExpression>
+#include <QSet>
 
 namespace {
 
@@ -25,6 +32,44 @@ QByteArray readFile(const QString &path)
     return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
 }
 
+// The rules of a photo archive, as the import dialog gives them.
+const int kPhotosPerArchive = 100;
+const int kPhotosPerProduct = 12;
+const qint64 kPhotoBytes = 5 * 1024 * 1024;
+const int kBatchPageSize = 20;
+const int kKeptBatches = 20;
+
+// The picture formats a photo may come in, by what the bytes are.
+QByteArray pictureFormat(const QByteArray &bytes)
+{
+    if (bytes.startsWith(QByteArrayLiteral("\xFF\xD8\xFF")))
+        return QByteArrayLiteral("jpeg");
+    if (bytes.startsWith(QByteArrayLiteral("\x89PNG\r\n\x1A\n")))
+        return QByteArrayLiteral("png");
+    if (bytes.startsWith(QByteArrayLiteral("RIFF")) && bytes.mid(8, 4) == "WEBP")
+        return QByteArrayLiteral("webp");
+    return {};
+}
+
+// A photo as the gallery keeps it: JPEG bytes as they came, any other
+// picture drawn on white (a transparent PNG has no black background) and
+// written as JPEG.
+QByteArray asJpeg(const QByteArray &bytes, const QImage &image)
+{
+    if (pictureFormat(bytes) == "jpeg")
+        return bytes;
+    QImage flat(image.size(), QImage::Format_RGB32);
+    flat.fill(Qt::white);
+    QPainter painter(&flat);
+    painter.drawImage(0, 0, image);
+    painter.end();
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    flat.save(&buffer, "JPEG", 90);
+    return jpeg;
+}
+
 } // namespace
 
 void DevServerPhotos::load(const DevFixtures &fixtures)
@@ -33,6 +78,8 @@ void DevServerPhotos::load(const DevFixtures &fixtures)
     m_galleries.clear();
     m_files.clear();
     m_searches.clear();
+    m_batches.clear();
+    m_batchOrder.clear();
     m_last = 0;
 }
 
@@ -101,7 +148,8 @@ FakeResponse DevServerPhotos::versionCheck(const QJsonObject &gallery, qint64 ex
 
 QStringList DevServerPhotos::fixedRoutes()
 {
-    return { QStringLiteral("GET /api/v1/photo-import/mapping.xlsx") };
+    return { QStringLiteral("GET /api/v1/photo-import/mapping.xlsx"),
+        QStringLiteral("POST /api/v1/photo-import/preview") };
 }
 
 FakeResponse DevServerPhotos::mapping(const QString &search) const
@@ -126,6 +174,24 @@ bool DevServerPhotos::answer(const FakeRequest &request, FakeResponse *response)
     if (request.method == "GET"
         && request.path == QLatin1String("/api/v1/photo-import/mapping.xlsx")) {
         *response = mapping(request.queryValue(QStringLiteral("search")));
+        return true;
+    }
+    if (request.method == "POST" && request.path == QLatin1String("/api/v1/photo-import/preview")) {
+        *response = previewArchive(request);
+        return true;
+    }
+    static const QRegularExpression batchPath(
+        QStringLiteral("^/api/v1/photo-import/([^/]+)(/apply)?$"));
+    const QRegularExpressionMatch batch = batchPath.match(request.path);
+    if (batch.hasMatch()) {
+        const bool apply = !batch.captured(2).isEmpty();
+        if (apply && request.method == "POST")
+            *response = applyBatch(batch.captured(1), request.json().toObject());
+        else if (!apply && request.method == "GET")
+            *response
+                = batchPage(batch.captured(1), request.queryValue(QStringLiteral("page")).toInt());
+        else
+            return false;
         return true;
     }
     if (request.method == "PUT" && request.path == QLatin1String("/api/v1/photo-search/settings")) {
@@ -240,7 +306,7 @@ FakeResponse DevServerPhotos::add(
     photo.insert(QStringLiteral("archived"), false);
     items.append(photo);
     current.insert(QStringLiteral("items"), items);
-    m_files.insert(productId + QLatin1Char('/') + id, bytes);
+    m_files.insert(productId + QLatin1Char('/') + id, asJpeg(bytes, image));
     keep(productId, current);
     return FakeResponse::json(
         QJsonObject { { QStringLiteral("kind"), kind }, { QStringLiteral("product_id"), productId },
@@ -356,4 +422,200 @@ FakeResponse DevServerPhotos::takeOver(const QString &productId, const QJsonObje
             { QStringLiteral("license_name"), candidate.value(QStringLiteral("license_name")) },
             { QStringLiteral("source_url"), candidate.value(QStringLiteral("source_url")) } },
         bytes, QStringLiteral("REMOTE"));
+}
+
+// ---------------------------------------------------------------------------
+// ZIP photo import
+
+int DevServerPhotos::activePhotos(const QString &productId) const
+{
+    int active = 0;
+    for (const QJsonValue &photo : gallery(productId).value(QStringLiteral("items")).toArray())
+        active += !photo.toObject().value(QStringLiteral("archived")).toBool();
+    return active;
+}
+
+FakeResponse DevServerPhotos::previewArchive(const FakeRequest &request)
+{
+    QList<DevZip::Entry> entries;
+    QString error;
+    // A photo may unpack to a little more than its limit before it is
+    // named too large; the whole archive no further than its photos allow.
+    if (!DevZip::read(request.body, &entries, &error, kPhotoBytes * 4, 1000,
+            kPhotoBytes * 4 * kPhotosPerArchive))
+        return FakeResponse::error(422, error, { QStringLiteral("file") });
+    if (entries.isEmpty())
+        return FakeResponse::error(
+            422, QStringLiteral("ZIP arşivinde dosya yok."), { QStringLiteral("file") });
+    if (entries.size() > kPhotosPerArchive)
+        return FakeResponse::error(422,
+            QStringLiteral("Bir ZIP içinde en fazla %1 fotoğraf olabilir; bu arşivde %2 dosya var.")
+                .arg(kPhotosPerArchive)
+                .arg(entries.size()),
+            { QStringLiteral("file") });
+
+    // "<product id>" or "<product id>__<n>" before the extension.
+    static const QRegularExpression named(
+        QStringLiteral("^(.+?)(?:__([0-9]+))?\\.(jpe?g|png|webp)$"),
+        QRegularExpression::CaseInsensitiveOption);
+    Batch batch;
+    QJsonArray errors;
+    QHash<QString, int> added; // product → photos of this archive
+    QSet<QString> names; // product and number, to find a photo named twice
+    QList<int> rowOfPhoto;
+    for (const DevZip::Entry &entry : entries) {
+        const QString base = DevZip::baseName(entry.name);
+        const QRegularExpressionMatch match = named.match(base);
+        const QString productId = match.hasMatch() ? match.captured(1) : QString();
+        const QJsonObject product
+            = productId.isEmpty() ? QJsonObject() : m_fixtures.row(kProducts, productId);
+        QJsonObject row { { QStringLiteral("filename"), entry.name },
+            { QStringLiteral("product_id"), product.isEmpty() ? QJsonValue() : productId },
+            { QStringLiteral("sku"), product.value(QStringLiteral("sku")) },
+            { QStringLiteral("name"), product.value(QStringLiteral("name")) },
+            { QStringLiteral("width"), 0 }, { QStringLiteral("height"), 0 } };
+        QString reason;
+        QImage image;
+        const QString number
+            = match.captured(2).isEmpty() ? QStringLiteral("1") : match.captured(2);
+        if (!match.hasMatch()) {
+            reason = QStringLiteral("Fotoğraf değil: JPEG, PNG veya WebP dosyası olmalı ve adı "
+                                    "ürün kimliği olmalı (<ürün-ID>.jpg).");
+        } else if (product.isEmpty()) {
+            reason = QStringLiteral("%1 kimlikli ürün yok; dosya adı Excel listesindeki "
+                                    "product_id olmalı.")
+                         .arg(productId);
+        } else if (entry.data.size() > kPhotoBytes) {
+            reason = QStringLiteral("Fotoğraf 5 MB sınırını aşıyor.");
+        } else if (pictureFormat(entry.data).isEmpty()
+            || (image = QImage::fromData(entry.data, pictureFormat(entry.data).constData()))
+                   .isNull()) {
+            reason = QStringLiteral("Dosya okunabilen bir JPEG, PNG veya WebP resmi değil.");
+        } else if (names.contains(productId + QLatin1Char('|') + QString::number(number.toInt()))) {
+            reason = QStringLiteral("Aynı ürün ve sıra numarası ZIP içinde iki kez geçiyor.");
+        } else if (activePhotos(productId) + added.value(productId) + 1 > kPhotosPerProduct) {
+            reason = QStringLiteral("Ürünün en fazla %1 etkin fotoğrafı olabilir; galeride %2 var.")
+                         .arg(kPhotosPerProduct)
+                         .arg(activePhotos(productId));
+        }
+        if (reason.isEmpty()) {
+            names.insert(productId + QLatin1Char('|') + QString::number(number.toInt()));
+            added[productId] += 1;
+            row.insert(QStringLiteral("status"), QStringLiteral("READY"));
+            row.insert(QStringLiteral("error"), QJsonValue());
+            row.insert(QStringLiteral("width"), image.width());
+            row.insert(QStringLiteral("height"), image.height());
+            batch.photos.append({ productId,
+                QJsonObject { { QStringLiteral("filename"), base },
+                    { QStringLiteral("source"), QStringLiteral("ZIP") },
+                    { QStringLiteral("attribution"), QJsonValue::Null },
+                    { QStringLiteral("license_name"), QJsonValue::Null },
+                    { QStringLiteral("source_url"), QJsonValue::Null } } });
+            batch.files.append(asJpeg(entry.data, image));
+        } else {
+            row.insert(QStringLiteral("status"), QStringLiteral("ERROR"));
+            row.insert(QStringLiteral("error"), reason);
+            errors.append(QJsonObject { { QStringLiteral("filename"), entry.name },
+                { QStringLiteral("message"), reason } });
+        }
+        batch.items.append(row);
+    }
+    const QString id = m_fixtures.claim(QStringLiteral("zip-"));
+    batch.head = QJsonObject { { QStringLiteral("id"), id },
+        { QStringLiteral("can_apply"), errors.isEmpty() && !batch.photos.isEmpty() },
+        { QStringLiteral("expected_hash"),
+            QString::fromLatin1(QCryptographicHash::hash(request.body, QCryptographicHash::Sha256)
+                                    .toHex()
+                                    .left(16)) },
+        { QStringLiteral("product_count"), int(added.size()) },
+        { QStringLiteral("photo_count"), int(batch.photos.size()) },
+        { QStringLiteral("errors"), errors }, { QStringLiteral("total"), int(batch.items.size()) },
+        { QStringLiteral("page_size"), kBatchPageSize } };
+    m_batches.insert(id, batch);
+    // A long run keeps its newest batches only: an older one is chosen again.
+    m_batchOrder.append(id);
+    while (m_batchOrder.size() > kKeptBatches)
+        m_batches.remove(m_batchOrder.takeFirst());
+    return batchPage(id, 1);
+}
+
+FakeResponse DevServerPhotos::batchPage(const QString &id, int page) const
+{
+    if (!m_batches.contains(id))
+        return FakeResponse::error(
+            404, QStringLiteral("Fotoğraf aktarımı bulunamadı; ZIP dosyasını yeniden seçin."));
+    const Batch batch = m_batches.value(id);
+    QJsonObject answer = batch.head;
+    page = qMax(1, page);
+    answer.insert(QStringLiteral("page"), page);
+    answer.insert(QStringLiteral("items"), DevFixtures::page(batch.items, page, kBatchPageSize));
+    if (batch.applied)
+        answer.insert(QStringLiteral("can_apply"), false);
+    return FakeResponse::json(answer);
+}
+
+FakeResponse DevServerPhotos::applyBatch(const QString &id, const QJsonObject &body)
+{
+    if (!m_batches.contains(id))
+        return FakeResponse::error(
+            404, QStringLiteral("Fotoğraf aktarımı bulunamadı; ZIP dosyasını yeniden seçin."));
+    Batch &batch = m_batches[id];
+    if (batch.applied)
+        return FakeResponse::error(409, QStringLiteral("Bu ZIP aktarımı zaten uygulandı."));
+    if (text(body, QStringLiteral("expected_hash"))
+        != text(batch.head, QStringLiteral("expected_hash")))
+        return FakeResponse::error(
+            409, QStringLiteral("Önizlenen ZIP bu değil; ZIP dosyasını yeniden seçin."));
+    if (!batch.head.value(QStringLiteral("can_apply")).toBool())
+        return FakeResponse::error(409,
+            QStringLiteral("Hatalı dosyalar düzeltilmeden ZIP uygulanmaz; ZIP dosyasını "
+                           "düzeltip yeniden seçin."));
+    // The galleries may have changed since the preview.
+    QHash<QString, int> adding;
+    for (const auto &[productId, photo] : batch.photos)
+        adding[productId] += 1;
+    for (auto it = adding.cbegin(); it != adding.cend(); ++it) {
+        if (activePhotos(it.key()) + it.value() > kPhotosPerProduct)
+            return FakeResponse::error(409,
+                QStringLiteral("%1 ürününün galerisi önizlemeden sonra değişti; en fazla %2 etkin "
+                               "fotoğraf olabilir. ZIP dosyasını yeniden seçin.")
+                    .arg(text(m_fixtures.row(kProducts, it.key()), QStringLiteral("sku")))
+                    .arg(kPhotosPerProduct));
+    }
+    for (qsizetype i = 0; i < batch.photos.size(); ++i)
+        add(batch.photos.at(i).first, batch.photos.at(i).second, batch.files.at(i),
+            QStringLiteral("ZIP"));
+    batch.applied = true;
+    // What was added stays in the galleries; the batch keeps only its rows.
+    batch.files.clear();
+    return FakeResponse::json(QJsonObject { { QStringLiteral("batch_id"), id },
+        { QStringLiteral("added"), int(batch.photos.size()) },
+        { QStringLiteral("product_count"), int(adding.size()) } });
+}
+
+int DevServerPhotos::roomFor(const QString &productId) const
+{
+    return qMax(0, kPhotosPerProduct - activePhotos(productId));
+}
+
+bool DevServerPhotos::isPicture(const QByteArray &bytes)
+{
+    return bytes.size() <= kPhotoBytes && !pictureFormat(bytes).isEmpty()
+        && !QImage::fromData(bytes, pictureFormat(bytes).constData()).isNull();
+}
+
+bool DevServerPhotos::addPicture(const QString &productId, const QString &filename,
+    const QByteArray &bytes, const QString &source)
+{
+    if (m_fixtures.row(kProducts, productId).isEmpty() || !isPicture(bytes)
+        || roomFor(productId) <= 0)
+        return false;
+    add(productId,
+        QJsonObject { { QStringLiteral("filename"), filename },
+            { QStringLiteral("source"), source },
+            { QStringLiteral("attribution"), QJsonValue::Null },
+            { QStringLiteral("license_name"), QJsonValue::Null },
+            { QStringLiteral("source_url"), QJsonValue::Null } },
+        bytes, source);
+    return true;
 }

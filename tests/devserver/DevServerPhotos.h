@@ -16,6 +16,14 @@
 // its files and the product's cover read afterwards show it. The search
 // results (which come from the internet) are the fixtures' one search,
 // asked with the query sent.
+//
+// A ZIP of photos is read whole: each picture is matched to the product
+// its name gives ("<product id>.jpg", more as "<product id>__2.jpg"), and
+// the preview lists what the archive holds, with a reason for every file
+// that cannot be taken (not a picture, no such product, too large, too
+// many photos for the product). A batch with a single error applies
+// nothing; one without adds every photo of the preview, as JPEG, to its
+// product's gallery, once.
 class DevServerPhotos
 {
 public:
@@ -25,6 +33,16 @@ public:
     static QStringList fixedRoutes();
     // Answers `request` when it is one of this class's resources.
     bool answer(const FakeRequest &request, FakeResponse *response);
+
+    // How many more active photos the gallery of `productId` takes.
+    int roomFor(const QString &productId) const;
+    // Adds the picture `bytes` (JPEG, PNG or WebP) named `filename` to the
+    // gallery of `productId`, as an import of `source` adds it; false when
+    // it is no picture or the gallery is full.
+    bool addPicture(const QString &productId, const QString &filename, const QByteArray &bytes,
+        const QString &source);
+    // Whether `bytes` are a picture a gallery takes.
+    static bool isPicture(const QByteArray &bytes);
 
 private:
     QJsonObject gallery(const QString &productId) const;
@@ -46,7 +64,24 @@ private:
     // response with status 0.
     FakeResponse versionCheck(const QJsonObject &gallery, qint64 expected) const;
 
+    // A previewed ZIP: its rows, its refusals and the photos it adds.
+    struct Batch
+    {
+        QJsonObject head; // id, can_apply, expected_hash, counts, errors
+        QJsonArray items;
+        QList<QPair<QString, QJsonObject>> photos; // product → photo record
+        QList<QByteArray> files; // each photo's JPEG, in the order of `photos`
+        bool applied = false;
+    };
+    FakeResponse previewArchive(const FakeRequest &request);
+    FakeResponse batchPage(const QString &id, int page) const;
+    FakeResponse applyBatch(const QString &id, const QJsonObject &body);
+    // The photos of `productId` that are not archived.
+    int activePhotos(const QString &productId) const;
+
     DevFixtures m_fixtures;
+    QHash<QString, Batch> m_batches;
+    QStringList m_batchOrder; // the batches' ids, oldest first
     QHash<QString, QJsonObject> m_galleries; // product → its gallery as written
     QHash<QString, QByteArray> m_files; // "product/photo" → the picture's bytes
     QHash<QString, QJsonObject> m_searches; // search id → the search and its product

@@ -253,10 +253,9 @@ FakeResponse DevServerQuotes::read(
         return FakeResponse::json(revisions(id));
     const QString heading = QStringLiteral("Teklif  ") + text(current, QStringLiteral("quote_no"))
         + QStringLiteral("  (revizyon %1)").arg(current.value(QStringLiteral("revision")).toInt());
-    return FakeResponse::text(DevDocumentPrint::pdf(current, heading,
-                                  m_fixtures.object(kApi + QStringLiteral("/company/profile"))
-                                      .value(QStringLiteral("legal_name"))
-                                      .toString()),
+    return FakeResponse::text(
+        DevDocumentPrint::pdf(current, heading,
+            DevDocumentPrint::issuerOf(DevDocumentPrint::companyProfile(m_fixtures))),
         "application/pdf");
 }
 

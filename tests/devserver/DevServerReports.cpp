@@ -1,8 +1,9 @@
 #include "DevServerReports.h"
 
+#include "DevDocumentPrint.h"
 #include "DevListQuery.h"
-#include "DevPdf.h"
 #include "DevPricing.h"
+#include "DevReportPrint.h"
 #include "DevServerStock.h"
 #include "DevXlsx.h"
 
@@ -588,7 +589,8 @@ bool DevServerReports::movementReport(
 }
 
 // The report as a file: its title and period, its summary, then a header
-// of its columns and one line a row, with every filtered row.
+// of its columns and one line a row, with every filtered row; the PDF as
+// DevReportPrint prints it.
 FakeResponse DevServerReports::exported(
     const QString &kind, const QString &format, const QJsonObject &report) const
 {
@@ -622,9 +624,8 @@ FakeResponse DevServerReports::exported(
         return FakeResponse::text(DevXlsx::workbook(kind, sheet),
             "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet");
     }
-    QStringList lines = heading;
-    lines << QString();
-    for (const QStringList &cells : table)
-        lines << cells.join(QStringLiteral(" | "));
-    return FakeResponse::text(DevPdf::textPage(lines, true), "application/pdf");
+    return FakeResponse::text(
+        DevReportPrint::pdf(
+            report, DevDocumentPrint::issuerOf(DevDocumentPrint::companyProfile(m_fixtures)).name),
+        "application/pdf");
 }

@@ -1,86 +1,12 @@
 #include "DevXlsx.h"
 
-#include <QtEndian>
+#include "DevZip.h"
 
-#include <array>
+#include <QHash>
+#include <QRegularExpression>
+#include <QXmlStreamReader>
 
 namespace {
-
-quint32 crc32(const QByteArray &data)
-{
-    static const auto table = [] {
-        std::array<quint32, 256> made {};
-        for (quint32 n = 0; n < 256; ++n) {
-            quint32 c = n;
-            for (int k = 0; k < 8; ++k)
-                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            made[n] = c;
-        }
-        return made;
-    }();
-    quint32 crc = 0xFFFFFFFFu;
-    for (const char byte : data)
-        crc = table[(crc ^ quint8(byte)) & 0xFF] ^ (crc >> 8);
-    return crc ^ 0xFFFFFFFFu;
-}
-
-void put16(QByteArray *out, quint16 value)
-{
-    char bytes[2];
-    qToLittleEndian(value, bytes);
-    out->append(bytes, 2);
-}
-
-void put32(QByteArray *out, quint32 value)
-{
-    char bytes[4];
-    qToLittleEndian(value, bytes);
-    out->append(bytes, 4);
-}
-
-// A ZIP archive of `files` (name, bytes), stored without compression.
-QByteArray archive(const QList<QPair<QByteArray, QByteArray>> &files)
-{
-    QByteArray out;
-    QByteArray directory;
-    for (const auto &[name, data] : files) {
-        const quint32 offset = quint32(out.size());
-        const quint32 crc = crc32(data);
-        QByteArray header;
-        put16(&header, 20); // version needed
-        put16(&header, 0x0800); // names in UTF-8
-        put16(&header, 0); // stored
-        put16(&header, 0); // time
-        put16(&header, 0x5C21); // 1 January 2026
-        put32(&header, crc);
-        put32(&header, quint32(data.size()));
-        put32(&header, quint32(data.size()));
-        put16(&header, quint16(name.size()));
-        put16(&header, 0); // no extra field
-        put32(&out, 0x04034B50);
-        out += header + name + data;
-        put32(&directory, 0x02014B50);
-        put16(&directory, 20); // made by
-        directory += header;
-        put16(&directory, 0); // no comment
-        put16(&directory, 0); // disk
-        put16(&directory, 0); // internal attributes
-        put32(&directory, 0); // external attributes
-        put32(&directory, offset);
-        directory += name;
-    }
-    const quint32 start = quint32(out.size());
-    out += directory;
-    put32(&out, 0x06054B50);
-    put16(&out, 0);
-    put16(&out, 0);
-    put16(&out, quint16(files.size()));
-    put16(&out, quint16(files.size()));
-    put32(&out, quint32(directory.size()));
-    put32(&out, start);
-    put16(&out, 0);
-    return out;
-}
 
 QByteArray escaped(const QString &text)
 {
@@ -118,7 +44,7 @@ QByteArray workbook(const QString &sheetName, const QList<QStringList> &rows)
         sheet += "</row>";
     }
     sheet += "</sheetData></worksheet>";
-    return archive({
+    return DevZip::archive({
         { "[Content_Types].xml",
             xml
                 + "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
@@ -141,7 +67,8 @@ QByteArray workbook(const QString &sheetName, const QList<QStringList> &rows)
                 + "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
                   "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/"
                   "relationships\"><sheets><sheet name=\""
-                + escaped(sheetName.left(31)) + "\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>" },
+                + escaped(sheetName.left(31))
+                + "\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>" },
         { "xl/_rels/workbook.xml.rels",
             xml
                 + "<Relationships "
@@ -151,6 +78,180 @@ QByteArray workbook(const QString &sheetName, const QList<QStringList> &rows)
                   "Target=\"worksheets/sheet1.xml\"/></Relationships>" },
         { "xl/worksheets/sheet1.xml", sheet },
     });
+}
+
+} // namespace DevXlsx
+
+namespace {
+
+// From 0: the column of a cell reference ("C7" is 2), or -1.
+int columnOf(QStringView reference)
+{
+    int index = 0;
+    qsizetype letters = 0;
+    while (letters < reference.size() && reference.at(letters).isLetter()) {
+        index = index * 26 + (reference.at(letters).toUpper().unicode() - 'A' + 1);
+        ++letters;
+    }
+    return letters == 0 || letters > 3 ? -1 : index - 1;
+}
+
+// A number cell as a person reads it: "12.4", not "12.4000000000000004" or
+// "1.24E1".
+QString numberText(const QString &stored)
+{
+    static const QRegularExpression plain(QStringLiteral("^-?[0-9]+(\\.[0-9]{1,6})?$"));
+    if (plain.match(stored).hasMatch())
+        return stored;
+    bool ok = false;
+    const double value = stored.toDouble(&ok);
+    if (!ok)
+        return stored;
+    QString shown = QString::number(value, 'f', 6);
+    while (shown.endsWith(QLatin1Char('0')))
+        shown.chop(1);
+    if (shown.endsWith(QLatin1Char('.')))
+        shown.chop(1);
+    return shown == QLatin1String("-0") ? QStringLiteral("0") : shown;
+}
+
+// The texts of the <t> elements inside the element the reader stands on,
+// up to its end; phonetic runs left out.
+QString innerText(QXmlStreamReader &xml)
+{
+    const QString element = xml.name().toString();
+    QString text;
+    int phonetic = 0;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == QLatin1String("rPh"))
+            ++phonetic;
+        else if (xml.isEndElement() && xml.name() == QLatin1String("rPh"))
+            --phonetic;
+        else if (xml.isStartElement() && xml.name() == QLatin1String("t") && phonetic == 0)
+            text += xml.readElementText(QXmlStreamReader::IncludeChildElements);
+        else if (xml.isEndElement() && xml.name() == element)
+            break;
+    }
+    return text;
+}
+
+} // namespace
+
+namespace DevXlsx {
+
+bool sheet(const QByteArray &workbook, QList<Row> *rows, QString *error)
+{
+    rows->clear();
+    QList<DevZip::Entry> entries;
+    QString zipError;
+    const QString notWorkbook
+        = QStringLiteral("Dosya okunabilen bir Excel çalışma kitabı (.xlsx) değil.");
+    if (!DevZip::read(workbook, &entries, &zipError)) {
+        *error = notWorkbook;
+        return false;
+    }
+    QHash<QString, QByteArray> parts;
+    for (const DevZip::Entry &entry : entries)
+        parts.insert(entry.name, entry.data);
+    if (!parts.contains(QStringLiteral("xl/workbook.xml"))) {
+        *error = notWorkbook;
+        return false;
+    }
+    // The first sheet of the workbook, by its relation.
+    QString relation;
+    {
+        QXmlStreamReader xml(parts.value(QStringLiteral("xl/workbook.xml")));
+        while (!xml.atEnd() && relation.isEmpty()) {
+            if (xml.readNextStartElement() && xml.name() == QLatin1String("sheet")) {
+                for (const QXmlStreamAttribute &attribute : xml.attributes()) {
+                    if (attribute.name() == QLatin1String("id"))
+                        relation = attribute.value().toString();
+                }
+            }
+        }
+    }
+    QString target = QStringLiteral("worksheets/sheet1.xml");
+    {
+        QXmlStreamReader xml(parts.value(QStringLiteral("xl/_rels/workbook.xml.rels")));
+        while (!xml.atEnd()) {
+            if (xml.readNextStartElement() && xml.name() == QLatin1String("Relationship")
+                && xml.attributes().value(QLatin1String("Id")) == relation)
+                target = xml.attributes().value(QLatin1String("Target")).toString();
+        }
+    }
+    const QString sheetPart
+        = target.startsWith(QLatin1Char('/')) ? target.mid(1) : QStringLiteral("xl/") + target;
+    if (!parts.contains(sheetPart)) {
+        *error = notWorkbook;
+        return false;
+    }
+    QStringList shared;
+    {
+        QXmlStreamReader xml(parts.value(QStringLiteral("xl/sharedStrings.xml")));
+        while (!xml.atEnd()) {
+            if (xml.readNextStartElement() && xml.name() == QLatin1String("si"))
+                shared << innerText(xml);
+        }
+    }
+    QXmlStreamReader xml(parts.value(sheetPart));
+    Row row;
+    int column = -1;
+    QString type;
+    const auto keep = [&rows](Row &done) {
+        while (!done.cells.isEmpty() && done.cells.constLast().trimmed().isEmpty())
+            done.cells.removeLast();
+        if (!done.cells.isEmpty())
+            rows->append(done);
+        done = Row();
+    };
+    int rowCount = 0;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == QLatin1String("row")) {
+            ++rowCount;
+            row = Row();
+            const int number = xml.attributes().value(QLatin1String("r")).toInt();
+            row.number = number > 0 ? number : rowCount;
+            rowCount = row.number;
+            column = -1;
+        } else if (xml.isEndElement() && xml.name() == QLatin1String("row")) {
+            keep(row);
+        } else if (xml.isStartElement() && xml.name() == QLatin1String("c")) {
+            const QStringView reference = xml.attributes().value(QLatin1String("r"));
+            column = reference.isEmpty() ? column + 1 : columnOf(reference);
+            type = xml.attributes().value(QLatin1String("t")).toString();
+            QString value;
+            QString stored;
+            while (!xml.atEnd()) {
+                xml.readNext();
+                if (xml.isStartElement() && xml.name() == QLatin1String("v"))
+                    stored = xml.readElementText();
+                else if (xml.isStartElement() && xml.name() == QLatin1String("is"))
+                    value = innerText(xml);
+                else if (xml.isEndElement() && xml.name() == QLatin1String("c"))
+                    break;
+            }
+            if (type == QLatin1String("s"))
+                value = shared.value(stored.toInt());
+            else if (type == QLatin1String("str") || type == QLatin1String("e")
+                || type == QLatin1String("b"))
+                value = stored;
+            else if (type != QLatin1String("inlineStr"))
+                value = stored.isEmpty() ? QString() : numberText(stored);
+            if (column < 0 || column > 16383)
+                continue;
+            while (row.cells.size() <= column)
+                row.cells << QString();
+            row.cells[column] = value;
+        }
+    }
+    if (xml.hasError()) {
+        rows->clear();
+        *error = notWorkbook;
+        return false;
+    }
+    return true;
 }
 
 } // namespace DevXlsx

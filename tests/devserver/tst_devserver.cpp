@@ -65,6 +65,22 @@ private:
         return m_calls.token();
     }
 
+    // `text` as the file `name` of a fixture folder in `dir`, which then
+    // also holds the one account "yonetici".
+    static bool writeFixture(const QTemporaryDir &dir, const QString &name, const QByteArray &text)
+    {
+        const auto write = [&dir](const QString &file, const QByteArray &bytes) {
+            const QString path = dir.filePath(file);
+            QDir().mkpath(QFileInfo(path).path());
+            QFile out(path);
+            return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size();
+        };
+        return write(QStringLiteral("accounts.json"),
+                   R"([{"username":"yonetici","password":"yarnelit-gelistirme",)"
+                   R"("profile":{"id":"1","username":"yonetici","role":"MASTER"}}])")
+            && write(name, text);
+    }
+
     DevServer m_server;
     DevServerCalls m_calls { m_server };
     QNetworkAccessManager m_network;
@@ -979,26 +995,34 @@ private slots:
     {
         QTest::addColumn<QString>("target");
         QTest::addColumn<int>("page");
-        QTest::newRow("page 2") << "/api/v1/photo-import/zip-nym-0001?page=2" << 2;
-        QTest::newRow("page 1") << "/api/v1/photo-import/zip-nym-0001?page=1" << 1;
-        QTest::newRow("no query") << "/api/v1/photo-import/zip-nym-0001" << 1;
-        QTest::newRow("another item") << "/api/v1/photo-import/zip-nym-0001?sayfa=2" << 1;
+        QTest::newRow("page 2") << "/api/v1/batches/b-1?page=2" << 2;
+        QTest::newRow("page 1") << "/api/v1/batches/b-1?page=1" << 1;
+        QTest::newRow("no query") << "/api/v1/batches/b-1" << 1;
+        QTest::newRow("another item") << "/api/v1/batches/b-1?sayfa=2" << 1;
     }
 
     void queryVariantsAnswerTheirPage()
     {
         QFETCH(QString, target);
         QFETCH(int, page);
-        QVERIFY(m_server.resources().contains(
-            QStringLiteral("GET /api/v1/photo-import/zip-nym-0001?page=2")));
-        const QByteArray token
-            = signIn(QStringLiteral("yonetici"), QStringLiteral("yarnelit-gelistirme"));
-        QCOMPARE(send("GET", target).status, 401);
-        const Answer answer = send("GET", target, {}, token);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(writeFixture(dir, QStringLiteral("resources/GET/api/v1/batches/b-1.json"),
+            R"({"id":"b-1","page":1})"));
+        QVERIFY(writeFixture(dir, QStringLiteral("resources/GET/api/v1/batches/b-1~page=2.json"),
+            R"({"id":"b-1","page":2})"));
+        DevServer server;
+        QString error;
+        QVERIFY2(server.load(dir.path(), &error), qPrintable(error));
+        QVERIFY(server.resources().contains(QStringLiteral("GET /api/v1/batches/b-1?page=2")));
+        QVERIFY(server.listen());
+        DevServerCalls calls(server);
+        QCOMPARE(calls.send("GET", target).status, 401);
+        QVERIFY(calls.signIn());
+        const Answer answer = calls.send("GET", target);
         QCOMPARE(answer.status, 200);
         QCOMPARE(answer.object.value(QLatin1String("page")).toInt(), page);
-        QCOMPARE(
-            answer.object.value(QLatin1String("id")).toString(), QStringLiteral("zip-nym-0001"));
+        QCOMPARE(answer.object.value(QLatin1String("id")).toString(), QStringLiteral("b-1"));
     }
 
     // A fixture named with "~key=value" also answers a request whose JSON
@@ -1019,18 +1043,10 @@ private slots:
         QFETCH(bool, canSave);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        const auto write = [&dir](const QString &name, const QByteArray &text) {
-            const QString path = dir.filePath(name);
-            QDir().mkpath(QFileInfo(path).path());
-            QFile file(path);
-            return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
-        };
-        QVERIFY(write(QStringLiteral("accounts.json"),
-            R"([{"username":"yonetici","password":"yarnelit-gelistirme",)"
-            R"("profile":{"id":"1","username":"yonetici","role":"MASTER"}}])"));
-        QVERIFY(write(
-            QStringLiteral("resources/POST/api/v1/plans/preview.json"), R"({"can_save":false})"));
-        QVERIFY(write(QStringLiteral("resources/POST/api/v1/plans/preview~team_id=team-2.json"),
+        QVERIFY(writeFixture(dir, QStringLiteral("resources/POST/api/v1/plans/preview.json"),
+            R"({"can_save":false})"));
+        QVERIFY(writeFixture(dir,
+            QStringLiteral("resources/POST/api/v1/plans/preview~team_id=team-2.json"),
             R"({"can_save":true})"));
         DevServer server;
         QString error;

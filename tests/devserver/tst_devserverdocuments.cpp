@@ -341,8 +341,8 @@ private slots:
             << QStringList { "prd-bant-19 wh-merkez -3.000", "prd-nym-3x25 wh-merkez -2.500",
                    "prd-priz-ak wh-merkez -1.000" }
             << "/api/v1/sales/%1/pdf"
-            << QStringList { "1.20", "83.70", "51.96", "Ara toplam: 120.24 TRY", "KDV: 22.81 TRY",
-                   "Genel toplam: 136.86 TRY", "Priz + kablo" };
+            << QStringList { "1,20 TRY", "83,70 TRY", "51,96 TRY", "Tutar (KDV hariç):  120,24 TRY",
+                   "KDV:  22,81 TRY", "Genel toplam (KDV dahil):  136,86 TRY", "Priz + kablo" };
 
         // In USD at 35.6421: 1.25 → 44.5526 TRY (4 decimals); 10 × 44.5526
         // = 445.526 → 445.53, tax 89.11: 534.64 (12.50 + 2.50 = 15.00 USD).
@@ -379,8 +379,8 @@ private slots:
             << salesReads
             << QStringList { "prd-nym-3x25 wh-merkez -10.000", "prd-priz-ak wh-merkez -2.000" }
             << "/api/v1/sales/%1/pdf"
-            << QStringList { "534.64", "161.68", "Genel toplam: 696.32 TRY", "35.6421",
-                   "19.54 USD" };
+            << QStringList { "15,00 USD", "4,54 USD", "Genel toplam (KDV dahil):  19,54 USD",
+                   "Genel toplam (KDV dahil, TRY):  696,32 TRY", "1 USD = 35,6421 TRY" };
 
         // 2.8 × 4400 = 12 320.00, tax 2 464.00: 14 784.00. 1 × 15 300 (card),
         // 5 % off 765.00, net 14 535.00, tax 10 % 1 453.50: 15 988.50.
@@ -399,7 +399,8 @@ private slots:
                    "discount_total=765.00", "tax_total=3917.50", "grand_total=30772.50",
                    "warehouse_id=null", "snapshot.stock_effect=Proforma stok değiştirmez." }
             << salesReads << QStringList() << "/api/v1/sales/%1/pdf"
-            << QStringList { "14784.00", "15988.50", "Genel toplam: 30772.50 TRY" };
+            << QStringList { "14.784,00 TRY", "15.988,50 TRY",
+                   "Genel toplam (KDV dahil):  30.772,50 TRY" };
 
         // The document centre's invoice: 2.5 × 27.90 = 69.75, tax 13.95:
         // 83.70; labour 1 × 450, tax 90: 540.00. Only the cable leaves.
@@ -420,7 +421,7 @@ private slots:
                    "snapshot.stock_effect=Kayıtta 1 kalem Merkez depo stoktan düşülür." }
             << salesReads << QStringList { "prd-nym-3x25 wh-merkez -2.500" }
             << "/api/v1/documents/sales/%1/pdf"
-            << QStringList { "83.70", "540.00", "Genel toplam: 623.70 TRY" };
+            << QStringList { "83,70 TRY", "540,00 TRY", "Genel toplam (KDV dahil):  623,70 TRY" };
 
         // The invoice draft of a sale carries the sale's figures and moves
         // no stock again.
@@ -431,7 +432,8 @@ private slots:
                    "lines.0.grand_total=15390.00", "lines.1.grand_total=3042.50",
                    "snapshot.source_number=SAT/2026/0041" }
             << salesReads << QStringList() << "/api/v1/sales/%1/pdf"
-            << QStringList { "15390.00", "3042.50", "Genel toplam: 18432.50 TRY" };
+            << QStringList { "15.390,00 TRY", "3.042,50 TRY",
+                   "Genel toplam (KDV dahil):  18.432,50 TRY" };
 
         // 2 × 4 390 (card) = 8 780, tax 1 756: 10 536.00; labour 1.5 × 600 =
         // 900, tax 180: 1 080.00.
@@ -451,7 +453,8 @@ private slots:
                    "lines.1.description_snapshot=Kurulum + test", "subtotal=9680.00",
                    "tax_total=1936.00", "grand_total=11616.00" }
             << formReads << QStringList() << "/api/v1/documents/forms/%1/pdf"
-            << QStringList { "10536.00", "1080.00", "Genel toplam: 11616.00 TRY" };
+            << QStringList { "10.536,00 TRY", "1.080,00 TRY",
+                   "Genel toplam (KDV dahil):  11.616,00 TRY" };
 
         QTest::newRow("collection")
             << "/api/v1/documents/forms"
@@ -465,7 +468,7 @@ private slots:
                    "snapshot.stock_effect=Stok değişmez; cari hesaba 2.500,50 TRY alacak "
                    "işlenir." }
             << formReads << QStringList() << "/api/v1/documents/forms/%1/pdf"
-            << QStringList { "Genel toplam: 2500.50 TRY" };
+            << QStringList { "Tutar:  2.500,50 TRY" };
 
         // A dispatch note ships the material of its sale, at no price, and
         // moves nothing: the sale did.
@@ -514,7 +517,7 @@ private slots:
                    "items.0.party_name=Anadolu Yapı Market Ltd. Şti. | "
                    "items.0.document_no~^TRK/2026/\\d{4}$" }
             << QStringList() << "/api/v1/documents/forms/%1/pdf"
-            << QStringList { "Genel toplam: 12500.00 TRY" };
+            << QStringList { "Tutar:  12.500,00 TRY" };
 
         // 500 × 18.40 = 9 200, tax 1 840: 11 040.00. 120 × 9.995 = 1 199.40,
         // 2.5 % off 29.985 → 29.99, net 1 169.41, tax 233.882 → 233.88:
@@ -545,7 +548,8 @@ private slots:
             << purchaseReads
             << QStringList { "prd-kanal-40 wh-sube 120.000", "prd-nym-3x25 wh-sube 500.000" }
             << "/api/v1/documents/purchases/%1/pdf"
-            << QStringList { "11040.00", "1403.29", "Genel toplam: 12443.29 TRY" };
+            << QStringList { "11.040,00 TRY", "1.403,29 TRY",
+                   "Genel toplam (KDV dahil):  12.443,29 TRY" };
 
         // 10 × 1.25 USD at 35.6421, no tax: 1.25 → 44.5526 TRY, 10 × 44.5526
         // = 445.526 → 445.53 TRY (12.50 USD), not 12.50 TRY.
@@ -566,7 +570,8 @@ private slots:
                    "fx_snapshot.original_totals.grand_total=12.50" }
             << purchaseReads << QStringList { "prd-nym-3x25 wh-merkez 10.000" }
             << "/api/v1/documents/purchases/%1/pdf"
-            << QStringList { "445.53", "Genel toplam: 445.53 TRY", "12.50 USD" };
+            << QStringList { "1,25 USD", "Genel toplam (KDV dahil):  12,50 USD",
+                   "Genel toplam (KDV dahil, TRY):  445,53 TRY" };
 
         // In EUR at 37.5: 100 → 3 750.0000 TRY; 3 × 3 750 = 11 250, 10 % off
         // 1 125, tax 2 025: 12 150.00 (324.00 EUR). Labour 45.5 → 1 706.2500;
@@ -603,7 +608,8 @@ private slots:
                    "/api/v1/quotes?search=&page=1&is_archived=false",
                    "/api/v1/documents?search=&kind=&page=1&page_size=100" }
             << QStringList() << "/api/v1/quotes/%1/pdf?revision=1"
-            << QStringList { "12150.00", "4095.00", "Genel toplam: 16245.00 TRY", "433.20 EUR" };
+            << QStringList { "324,00 EUR", "109,20 EUR", "Genel toplam (KDV dahil):  433,20 EUR",
+                   "Genel toplam (KDV dahil, TRY):  16.245,00 TRY" };
 
         // An accepted quote delivered: its glass leaves the warehouse, its
         // labour does not.

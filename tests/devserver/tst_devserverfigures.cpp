@@ -650,9 +650,9 @@ private slots:
         const QString pdf = pdfText(calls.get("/api/v1/reports/movements/export/pdf" + march).body);
         for (const char *number : { "SF-2026-000318", "AL-2026-000077" })
             QVERIFY2(pdf.contains(QLatin1String(number)), number);
-        QVERIFY(pdf.contains(QStringLiteral("Dönem: 01.03.2026 - 31.03.2026")));
-        QVERIFY(pdf.contains(QStringLiteral("Hareket sayısı: 12")));
-        QCOMPARE(pdf.count(QStringLiteral(" | -6.000 | ")), 2);
+        QVERIFY(pdf.contains(QStringLiteral("Dönem:  01.03.2026 - 31.03.2026")));
+        QVERIFY(pdf.contains(QStringLiteral("Hareket sayısı:  12")));
+        QCOMPARE(pdf.count(QStringLiteral("Topraklı priz beyaz  -6  48,00 TRY")), 2);
 
         const DevServerCalls::Answer workbook
             = calls.get("/api/v1/reports/stock/export/xlsx" + march);

@@ -2,6 +2,7 @@
 #include "ClientWindow.h"
 #include "DevDecimal.h"
 #include "DevPdf.h"
+#include "DevSampleFiles.h"
 #include "DevServer.h"
 #include "DevServerCalls.h"
 #include "FitCheck.h"
@@ -802,7 +803,7 @@ private slots:
         QVERIFY(printed.startsWith("%PDF-"));
         const QString shown = DevPdf::textOf(printed);
         QVERIFY2(shown.contains(QStringLiteral("revizyon 1"))
-                && shown.contains(QStringLiteral("16740.00")),
+                && shown.contains(QStringLiteral("16.740,00 TRY")),
             qPrintable(shown));
         shot(QStringLiteral("quote-older-revision.png"));
 
@@ -1835,7 +1836,7 @@ private slots:
 
         const QString text = quotePdfText(QStringLiteral("quote-0039.pdf"));
         QVERIFY2(
-            text.contains(QStringLiteral("3.000 Adet  Topraklı priz beyaz  AKS-PRZ-01  79.9000  ")),
+            text.contains(QStringLiteral("Topraklı priz beyaz  AKS-PRZ-01  3  Adet  79,90 TRY")),
             qPrintable(text));
         QVERIFY2(!text.contains(QStringLiteral("Banyo dolabı 60 cm")), qPrintable(text));
         QVERIFY(press(QStringLiteral("showQuoteListButton")));
@@ -2013,7 +2014,8 @@ private slots:
         QVERIFY(QMetaObject::invokeMethod(photos, "saveMapping",
             Q_ARG(QUrl, saveTarget("fotolar.xlsx")), Q_ARG(QString, QStringLiteral("kablo"))));
         QVERIFY(idle(photos));
-        QVERIFY(TestSupport::writeFile(m_files.filePath("fotolar.zip"), "PK\x03\x04 arşiv"));
+        QVERIFY(TestSupport::writeFile(m_files.filePath("fotolar.zip"),
+            DevSampleFiles::photoArchive({ { QStringLiteral("prd-nym-3x25"), 1 } })));
         QVERIFY(QMetaObject::invokeMethod(
             photos, "previewZip", Q_ARG(QUrl, saveTarget("fotolar.zip"))));
         QVERIFY(idle(photos));

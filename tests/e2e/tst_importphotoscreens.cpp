@@ -1,22 +1,29 @@
 #include "AppController.h"
+#include "CatalogController.h"
 #include "ClientWindow.h"
+#include "DevSampleFiles.h"
 #include "DevServer.h"
+#include "DevServerCalls.h"
 #include "PhotoController.h"
 #include "ProductDetailsController.h"
 #include "TestSupport.h"
 #include "WalkSupport.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTest>
 
-// What stays on screen after a step that shows nothing new, in a real window
-// against the development server: a workbook refused by the Excel import
-// leaves no review of an earlier preview under its error, and the product
-// card's photo archive leaves the card's cover as it is and says why it
-// shows no picture of an archived photo. The pictures go to
+// Imports and photos in a real window against the development server, as a
+// person goes through their dialogs: a ZIP of two photos and a
+// manufacturer's price list are previewed as what the files hold and
+// applied as previewed; a workbook refused by the Excel import leaves no
+// review of an earlier preview under its error, and the product card's
+// photo archive leaves the card's cover as it is and says why it shows no
+// picture of an archived photo. The pictures go to
 // test-artifacts/import-photos/.
 class TestImportPhotoScreens : public QObject, protected WalkSupport::WindowFixture
 {
@@ -29,7 +36,9 @@ public:
     }
 
 private:
+    static constexpr int ProductList = 1;
     static constexpr int ExcelImport = 6;
+    static constexpr int Catalogs = 23;
     static constexpr int ProductCard = 17;
     QTemporaryDir m_files;
 
@@ -84,6 +93,153 @@ private slots:
     }
 
     void cleanupTestCase() { m_client.reset(); }
+
+    // A step that failed leaves its dialog to no other test.
+    void cleanup()
+    {
+        shotIfFailed();
+        closePopups();
+    }
+
+    // A ZIP of one photo of the cord and one of the data cable, chosen in
+    // the product list's photo import: the preview lists those two files
+    // and nothing else, the apply adds them, and each product's photos tab
+    // shows its new photo.
+    void photoArchiveAddsItsTwoPhotos()
+    {
+        PhotoController *photos = backend()->photos();
+        const int cableBefore = [this] {
+            DevServerCalls calls(m_server);
+            return calls.signIn() ? calls.get(QStringLiteral("/api/v1/products/prd-cat6/photos"))
+                                        .object.value(QLatin1String("total"))
+                                        .toInt()
+                                  : -1;
+        }();
+        show(ProductList);
+        QVERIFY(press(QStringLiteral("productBulkActions")));
+        QVERIFY(press(QStringLiteral("productBulkPhotos")));
+        QVERIFY(waitShown(QStringLiteral("photoZipChooseButton")));
+        const QUrl zip = file(QStringLiteral("iki foto.zip"),
+            DevSampleFiles::photoArchive(
+                { { QStringLiteral("prd-ttr-2x1"), 1 }, { QStringLiteral("prd-cat6"), 1 } }));
+        QVERIFY(m_client->answerChooser(QStringLiteral("photoZipFileDialog"), zip));
+        QVERIFY(press(QStringLiteral("photoZipChooseButton")));
+        QVERIFY(photosIdle());
+        QTRY_VERIFY(shown(QStringLiteral("photoZipPreviewTable")));
+        m_client->settle();
+        QCOMPARE(shown(QStringLiteral("photoZipSummary"))->property("text").toString(),
+            QStringLiteral("2 ürün · 2 fotoğraf · 0 hata"));
+        const QStringList texts = shownTexts();
+        for (const QString &name :
+            { QStringLiteral("prd-ttr-2x1.jpg"), QStringLiteral("prd-cat6.jpg") })
+            QVERIFY2(texts.contains(name), qPrintable(texts.join(QLatin1String(" | "))));
+        QVERIFY2(!texts.contains(QStringLiteral("prd-nym-3x25.jpg")),
+            "the preview lists a photo that the archive does not hold");
+        shot(QStringLiteral("zip previewed.png"));
+
+        QVERIFY(press(QStringLiteral("photoZipApplyButton")));
+        QVERIFY(opened("photoZipApplyConfirm"));
+        QCOMPARE(
+            inPopup("photoZipApplyConfirm", "photoZipApplyQuestion")->property("text").toString(),
+            QStringLiteral(
+                "2 fotoğraf 2 ürünün galerisine eklenecek. Eşleştirmeyi kontrol ettiniz mi?"));
+        QVERIFY(m_client->press(inPopup("photoZipApplyConfirm", "photoZipApplyConfirmButton")));
+        QVERIFY(photosIdle());
+        QTRY_COMPARE(banner("photoImportBanner"), QStringLiteral("2 fotoğraf, 2 ürüne eklendi."));
+        QVERIFY(waitShown(QStringLiteral("photoZipOutcome")));
+        m_client->settle();
+        shot(QStringLiteral("zip applied.png"));
+        QVERIFY(press(QStringLiteral("photoImportClose")));
+
+        // The cord had no photo: its tab shows the one added.
+        const QVariant cord = QVariantMap { { "id", "prd-ttr-2x1" } };
+        QVERIFY(QMetaObject::invokeMethod(
+            m_client->window(), "openProductCard", Q_ARG(QVariant, cord)));
+        QVERIFY(WalkSupport::productCardShown(backend()));
+        QVERIFY(m_client->press(QStringLiteral("productDetailsTab4")));
+        QVERIFY(photosIdle());
+        QTRY_COMPARE(photos->gallery().value(QStringLiteral("total")).toInt(), 1);
+        QTRY_VERIFY(shown(QStringLiteral("productPhotoTile0")));
+        QCOMPARE(photos->gallery()
+                     .value(QStringLiteral("items"))
+                     .toList()
+                     .first()
+                     .toMap()
+                     .value(QStringLiteral("filename"))
+                     .toString(),
+            QStringLiteral("prd-ttr-2x1.jpg"));
+        m_client->settle();
+        shot(QStringLiteral("cord photos.png"));
+        DevServerCalls calls(m_server);
+        QVERIFY(calls.signIn());
+        QCOMPARE(calls.get(QStringLiteral("/api/v1/products/prd-cat6/photos"))
+                     .object.value(QLatin1String("total"))
+                     .toInt(),
+            cableBefore + 1);
+    }
+
+    // A price list of the manufacturer NOAS chosen in the catalogs page's
+    // update: the preview shows the list's title and its two rows, and the
+    // apply keeps them as the manufacturer's new catalog.
+    void priceListPreviewsWhatItHolds()
+    {
+        CatalogController *catalogs = backend()->catalogs();
+        show(Catalogs);
+        QVERIFY(idle(catalogs));
+        QVERIFY(press(QStringLiteral("catalogUpdate")));
+        QVERIFY(opened("catalogUpdateSetup"));
+        QVERIFY(press(QStringLiteral("catalogUpdateManufacturerOpen")));
+        QVERIFY(fill(QStringLiteral("catalogUpdateManufacturerSearch"), QStringLiteral("NOAS")));
+        QVERIFY(waitShown(QStringLiteral("catalogUpdateManufacturerRow0")));
+        QVERIFY(press(QStringLiteral("catalogUpdateManufacturerRow0")));
+        const QUrl pdf = file(QStringLiteral("noas-nisan.pdf"),
+            DevSampleFiles::priceList({ QStringLiteral("NOAS 2026 Nisan Fiyat Listesi"),
+                QStringLiteral("NS-LP6060-40  LED Panel 60x60 40W Beyaz Işık  ......  15,20 $"),
+                QStringLiteral("NS-TR-48  Ray spot 48W  ADET  22,50 €") }));
+        QVERIFY(m_client->answerChooser(QStringLiteral("catalogUpdateChooser"), pdf));
+        QVERIFY(press(QStringLiteral("catalogUpdateChoose")));
+        QVERIFY(opened("catalogUpdatePreview"));
+        QVERIFY(idle(catalogs));
+        m_client->settle();
+        const QStringList texts = shownTexts();
+        for (const QString &expected : { QStringLiteral("NOAS 2026 Nisan Fiyat Listesi"),
+                 QStringLiteral("NS-LP6060-40 · LED Panel 60x60 40W Beyaz Işık"),
+                 QStringLiteral("NS-TR-48 · Ray spot 48W") })
+            QVERIFY2(texts.contains(expected), qPrintable(texts.join(QLatin1String(" | "))));
+        QVERIFY2(!texts.contains(QStringLiteral("NOAS 2026 Mart fiyat listesi")),
+            "the preview shows another file's title");
+        QCOMPARE(catalogs->plan().value(QStringLiteral("total")).toInt(), 2);
+        shot(QStringLiteral("price list previewed.png"));
+
+        QVERIFY(m_client->press(inPopup("catalogUpdatePreview", "catalogUpdateApply")));
+        QVERIFY(idle(catalogs));
+        QTRY_COMPARE(banner("catalogUpdateBanner"), QStringLiteral("İşlem kaydedildi."));
+        m_client->settle();
+        shot(QStringLiteral("price list applied.png"));
+        closePopups();
+
+        DevServerCalls calls(m_server);
+        QVERIFY(calls.signIn());
+        const QJsonObject newest = calls.get(QStringLiteral("/api/v1/catalogs"))
+                                       .object.value(QLatin1String("items"))
+                                       .toArray()
+                                       .first()
+                                       .toObject();
+        QCOMPARE(
+            newest.value(QLatin1String("manufacturer_id")).toString(), QStringLiteral("man-noas"));
+        QCOMPARE(
+            newest.value(QLatin1String("filename")).toString(), QStringLiteral("noas-nisan.pdf"));
+        const QJsonArray entries = calls
+                                       .get(QStringLiteral("/api/v1/catalogs/%1/entries")
+                                                .arg(newest.value(QLatin1String("id")).toString()))
+                                       .object.value(QLatin1String("items"))
+                                       .toArray();
+        QCOMPARE(entries.size(), 2);
+        QCOMPARE(entries.at(1).toObject().value(QLatin1String("unit_price")).toString(),
+            QStringLiteral("22.5000"));
+        QCOMPARE(entries.at(1).toObject().value(QLatin1String("currency")).toString(),
+            QStringLiteral("EUR"));
+    }
 
     void refusedWorkbookLeavesNoEarlierReview_data()
     {

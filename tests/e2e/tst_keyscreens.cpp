@@ -2,6 +2,7 @@
 #include "AppSettings.h"
 #include "ClientWindow.h"
 #include "CommerceController.h"
+#include "DevSampleFiles.h"
 #include "FinanceController.h"
 #include "InventoryController.h"
 #include "WalkSupport.h"
@@ -406,14 +407,15 @@ private slots:
     // instead of claiming to load.
     void heldPhotoApplyLocksItsPages()
     {
-        const QString path = QStringLiteral("/api/v1/photo-import/zip-nym-0001/apply");
         QObject *photos = backend()->photos();
         show(1);
         QVERIFY(press(QStringLiteral("productBulkActions")));
         QVERIFY(press(QStringLiteral("productBulkPhotos")));
         QVERIFY(waitShown(QStringLiteral("photoZipChooseButton")));
-        const QUrl zip = file(
-            QStringLiteral("fotolar.zip"), QByteArray("PK\x03\x04", 4) + QByteArray(64, 'x'));
+        // 21 photos: two pages of the preview.
+        const QUrl zip = file(QStringLiteral("fotolar.zip"),
+            DevSampleFiles::photoArchive(
+                { { QStringLiteral("prd-cat6"), 10 }, { QStringLiteral("prd-ttr-2x1"), 11 } }));
         QVERIFY(!zip.isEmpty());
         QVERIFY(m_client->answerChooser(QStringLiteral("photoZipFileDialog"), zip));
         QVERIFY(press(QStringLiteral("photoZipChooseButton")));
@@ -424,6 +426,8 @@ private slots:
 
         QVERIFY(press(QStringLiteral("photoZipApplyButton")));
         QVERIFY(opened("photoZipApplyConfirm"));
+        const QString path = QStringLiteral("/api/v1/photo-import/%1/apply")
+                                 .arg(photos->property("batch").toMap().value("id").toString());
         m_server.server().hangUpOnce("POST", path);
         QVERIFY(m_client->press(inPopup("photoZipApplyConfirm", "photoZipApplyConfirmButton")));
         QTRY_VERIFY(photos->property("pending").toBool() && !photos->property("busy").toBool());
@@ -451,16 +455,21 @@ private slots:
     // with the reason beside it.
     void heldPackageApplyLocksItsPages()
     {
-        const QString path = QStringLiteral("/api/v1/catalogs/packages/plan-package-0001/apply");
         QObject *catalogs = backend()->catalogs();
         show(23);
         QVERIFY(idle(catalogs));
-        const QUrl package = file(
-            QStringLiteral("katalog.ycat"), QByteArray("PK\x03\x04", 4) + QByteArray(64, 'y'));
+        const QUrl package = file(QStringLiteral("katalog.ycat"),
+            DevSampleFiles::catalogPackage(QStringLiteral("2026.04"),
+                { DevSampleFiles::catalogJson(QStringLiteral("NOAS"),
+                    QStringLiteral("NOAS 2026 Nisan"),
+                    { DevSampleFiles::catalogItem(QStringLiteral("NS-TR-48"),
+                        QStringLiteral("Ray spot 48W"), QStringLiteral("22.50")) }) }));
         QVERIFY(m_client->answerChooser(QStringLiteral("catalogPackageChooser"), package));
         QVERIFY(press(QStringLiteral("catalogPackageUpload")));
         QVERIFY(opened("catalogPackagePreview"));
         QVERIFY(idle(catalogs));
+        const QString path = QStringLiteral("/api/v1/catalogs/packages/%1/apply")
+                                 .arg(catalogs->property("plan").toMap().value("id").toString());
         m_server.server().hangUpOnce("POST", path);
         QVERIFY(m_client->press(inPopup("catalogPackagePreview", "catalogPackageApply")));
         QTRY_VERIFY(catalogs->property("pending").toBool() && !catalogs->property("busy").toBool());

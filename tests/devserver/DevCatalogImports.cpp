@@ -1,0 +1,1119 @@
+#include "DevCatalogImports.h"
+
+#include "DevDecimal.h"
+#include "DevLedgers.h"
+#include "DevListQuery.h"
+#include "DevPdfReader.h"
+#include "DevProductSections.h"
+#include "DevServerPhotos.h"
+#include "DevXlsx.h"
+#include "DevZip.h"
+
+#include <QCryptographicHash>
+#include <QJsonDocument>
+#include <QRegularExpression>
+
+namespace {
+
+const QString kApi = QStringLiteral("/api/v1");
+const QString kCatalogs = QStringLiteral("/api/v1/catalogs");
+const QString kProducts = QStringLiteral("/api/v1/products");
+const int kWorkbookRows = 5000;
+const int kKeptPlans = 20;
+
+const auto text = &DevFixtures::text;
+const auto refused = &DevFixtures::refused;
+
+QString hashOf(const QByteArray &bytes)
+{
+    return QString::fromLatin1(
+        QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().left(16));
+}
+
+// A name compared as a person reads it: case and Turkish dots aside.
+QString folded(const QString &name)
+{
+    return DevListQuery::lower(name.simplified());
+}
+
+// The currency a price list writes: "$", "USD", "€", "TL", …
+QString currencyOf(const QString &written)
+{
+    static const QHash<QString, QString> currencies {
+        { QStringLiteral("$"), QStringLiteral("USD") },
+        { QStringLiteral("usd"), QStringLiteral("USD") },
+        { QStringLiteral("€"), QStringLiteral("EUR") },
+        { QStringLiteral("eur"), QStringLiteral("EUR") },
+        { QStringLiteral("euro"), QStringLiteral("EUR") },
+        { QStringLiteral("£"), QStringLiteral("GBP") },
+        { QStringLiteral("gbp"), QStringLiteral("GBP") },
+        { QStringLiteral("tl"), QStringLiteral("TRY") },
+        { QStringLiteral("₺"), QStringLiteral("TRY") },
+        { QStringLiteral("try"), QStringLiteral("TRY") },
+    };
+    return currencies.value(folded(written));
+}
+
+QStringList currencies()
+{
+    return { QStringLiteral("TRY"), QStringLiteral("USD"), QStringLiteral("EUR"),
+        QStringLiteral("GBP") };
+}
+
+// The unit codes a price list writes in its own column.
+QString unitOf(const QString &written)
+{
+    static const QHash<QString, QString> units {
+        { QStringLiteral("adet"), QStringLiteral("ADET") },
+        { QStringLiteral("ad"), QStringLiteral("ADET") },
+        { QStringLiteral("ad."), QStringLiteral("ADET") },
+        { QStringLiteral("mt"), QStringLiteral("MT") },
+        { QStringLiteral("m"), QStringLiteral("MT") },
+        { QStringLiteral("metre"), QStringLiteral("MT") },
+        { QStringLiteral("kg"), QStringLiteral("KG") },
+        { QStringLiteral("kutu"), QStringLiteral("KUTU") },
+        { QStringLiteral("rulo"), QStringLiteral("RULO") },
+        { QStringLiteral("lt"), QStringLiteral("LT") },
+    };
+    return units.value(folded(written));
+}
+
+QJsonValue priceValue(const QString &price)
+{
+    return price.isEmpty() ? QJsonValue() : QJsonValue(price);
+}
+
+QJsonArray strings(const QStringList &list)
+{
+    return QJsonArray::fromStringList(list);
+}
+
+} // namespace
+
+void DevCatalogImports::load(const DevFixtures &fixtures, DevServerPhotos *photos)
+{
+    m_fixtures = fixtures;
+    m_photos = photos;
+    m_plans.clear();
+    m_order.clear();
+    m_importedFiles.clear();
+}
+
+QStringList DevCatalogImports::fixedRoutes()
+{
+    return { QStringLiteral("POST /api/v1/catalogs/imports/preview"),
+        QStringLiteral("POST /api/v1/catalogs/imports/pdf"),
+        QStringLiteral("POST /api/v1/catalogs/imports/xlsx"),
+        QStringLiteral("POST /api/v1/catalogs/packages/preview") };
+}
+
+bool DevCatalogImports::answer(const FakeRequest &request, FakeResponse *response)
+{
+    static const QRegularExpression planPath(QStringLiteral("^/api/v1/catalogs/plans/([^/]+)$"));
+    static const QRegularExpression applyPath(
+        QStringLiteral("^/api/v1/catalogs/(imports|imports/xlsx|packages)/([^/]+)/apply$"));
+    const bool post = request.method == "POST";
+    QRegularExpressionMatch match;
+    if (post && request.path == kCatalogs + QStringLiteral("/imports/preview")) {
+        *response = previewJson(request.json().toObject());
+    } else if (post && request.path == kCatalogs + QStringLiteral("/imports/pdf")) {
+        *response = previewPdf(request);
+    } else if (post && request.path == kCatalogs + QStringLiteral("/imports/xlsx")) {
+        *response = previewWorkbook(request);
+    } else if (post && request.path == kCatalogs + QStringLiteral("/packages/preview")) {
+        *response = previewPackage(request);
+    } else if (request.method == "GET" && (match = planPath.match(request.path)).hasMatch()
+        && m_plans.contains(match.captured(1))) {
+        *response = planPage(match.captured(1), request.queryValue(QStringLiteral("page")).toInt(),
+            request.queryValue(QStringLiteral("page_size")).toInt());
+    } else if (post && (match = applyPath.match(request.path)).hasMatch()
+        && m_plans.contains(match.captured(2))) {
+        *response = apply(match.captured(1), match.captured(2), request.json().toObject());
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Reading price lists
+
+QString DevCatalogImports::decimalOf(const QString &written)
+{
+    QString digits = written.trimmed();
+    digits.remove(QLatin1Char(' '));
+    digits.remove(QChar(0x00A0));
+    static const QRegularExpression thousands(QStringLiteral("^-?[0-9]{1,3}(\\.[0-9]{3})+$"));
+    if (digits.contains(QLatin1Char(','))) {
+        digits.remove(QLatin1Char('.'));
+        digits.replace(QLatin1Char(','), QLatin1Char('.'));
+    } else if (thousands.match(digits).hasMatch()) {
+        digits.remove(QLatin1Char('.'));
+    }
+    DevDecimal::Value value = 0;
+    if (!DevDecimal::read(digits, &value, DevDecimal::kAmount) || value < 0)
+        return {};
+    return DevDecimal::format(value, 4);
+}
+
+QList<DevCatalogImports::Row> DevCatalogImports::priceRows(const QStringList &lines, int page)
+{
+    // A code: letters, digits and joiners, with at least one digit.
+    static const QRegularExpression code(
+        QStringLiteral("^([\\p{L}0-9][\\p{L}0-9./_-]{2,})\\s+(.+)$"));
+    static const QRegularExpression price(
+        QStringLiteral("(?:\\s|^)(?:(\\$|€|£|₺|TL|USD|EUR|GBP|TRY)\\s*)?([0-9]{1,3}(?:[. "
+                       "][0-9]{3})*(?:,[0-9]{1,4})?"
+                       "|[0-9]+(?:[.,][0-9]{1,4})?)\\s*(\\$|€|£|₺|TL|USD|EUR|GBP|TRY)?$"),
+        QRegularExpression::CaseInsensitiveOption);
+    // Read on the text in small letters, the Turkish way.
+    static const QRegularExpression ask(
+        QStringLiteral("\\s*(fiyat sorunuz|sorunuz|teklif isteyiniz|-+)$"));
+    static const QRegularExpression leaders(QStringLiteral("\\s*(?:\\.{3,}|…+)\\s*"));
+    static const QRegularExpression digit(QStringLiteral("[0-9]"));
+    QList<Row> rows;
+    for (const QString &line : lines) {
+        const QRegularExpressionMatch coded = code.match(line.simplified());
+        if (!coded.hasMatch() || !coded.captured(1).contains(digit))
+            continue;
+        QString rest = coded.captured(2);
+        rest.replace(leaders, QStringLiteral(" "));
+        rest = rest.trimmed();
+        Row row;
+        row.code = coded.captured(1).toUpper();
+        row.page = page;
+        row.evidence = line.simplified();
+        const QRegularExpressionMatch priced = price.match(rest);
+        const QRegularExpressionMatch asked = ask.match(DevListQuery::lower(rest));
+        if (priced.hasMatch() && (!priced.captured(1).isEmpty() || !priced.captured(3).isEmpty())) {
+            row.price = decimalOf(priced.captured(2));
+            row.currency = currencyOf(
+                priced.captured(1).isEmpty() ? priced.captured(3) : priced.captured(1));
+            rest = rest.left(priced.capturedStart()).trimmed();
+        } else if (asked.hasMatch()) {
+            rest = rest.left(asked.capturedStart()).trimmed();
+        } else if (priced.hasMatch()) {
+            // A price without a currency.
+            row.price = decimalOf(priced.captured(2));
+            rest = rest.left(priced.capturedStart()).trimmed();
+        } else {
+            // No price, no sentence in its place: a heading or a note.
+            continue;
+        }
+        const qsizetype space = rest.lastIndexOf(QLatin1Char(' '));
+        if (space > 0 && !unitOf(rest.mid(space + 1)).isEmpty()) {
+            row.unitCode = unitOf(rest.mid(space + 1));
+            rest = rest.left(space).trimmed();
+        }
+        row.name = rest.simplified();
+        if (row.name.isEmpty())
+            continue;
+        rows.append(row);
+    }
+    return rows;
+}
+
+QJsonObject DevCatalogImports::manufacturer(const QString &code) const
+{
+    for (const QJsonValue &value : m_fixtures.rows(kCatalogs + QStringLiteral("/manufacturers"))) {
+        if (text(value.toObject(), QStringLiteral("code")).compare(code, Qt::CaseInsensitive) == 0
+            && !code.isEmpty())
+            return value.toObject();
+    }
+    return {};
+}
+
+QJsonObject DevCatalogImports::currentCatalog(const QString &manufacturerId) const
+{
+    // The list holds the newest first.
+    for (const QJsonValue &value : m_fixtures.rows(kCatalogs)) {
+        if (text(value.toObject(), QStringLiteral("manufacturer_id")) == manufacturerId
+            && !manufacturerId.isEmpty())
+            return value.toObject();
+    }
+    return {};
+}
+
+QJsonArray DevCatalogImports::entriesOf(const QString &catalogId) const
+{
+    return catalogId.isEmpty()
+        ? QJsonArray()
+        : m_fixtures.rows(kCatalogs + QLatin1Char('/') + catalogId + QStringLiteral("/entries"));
+}
+
+QString DevCatalogImports::unitId(const QString &code) const
+{
+    for (const QJsonValue &unit : m_fixtures.rows(kApi + QStringLiteral("/units"))) {
+        if (text(unit.toObject(), QStringLiteral("code")).compare(code, Qt::CaseInsensitive) == 0)
+            return text(unit.toObject(), QStringLiteral("id"));
+    }
+    return {};
+}
+
+QString DevCatalogImports::categoryId(const QString &name) const
+{
+    const QString wanted = folded(name.section(QLatin1Char('>'), -1));
+    for (const QJsonValue &category :
+        m_fixtures.rows(kApi + QStringLiteral("/lookups/categories"))) {
+        if (!wanted.isEmpty()
+            && folded(text(category.toObject(), QStringLiteral("name"))) == wanted)
+            return text(category.toObject(), QStringLiteral("id"));
+    }
+    return {};
+}
+
+// The rows of a catalog JSON file: its manufacturer, its title, and its
+// "items" with their codes, names and prices as text.
+bool DevCatalogImports::sourceOf(
+    const QJsonObject &catalog, Source *source, FakeResponse *refusal) const
+{
+    source->manufacturer = manufacturer(text(catalog, QStringLiteral("manufacturer_code")));
+    if (source->manufacturer.isEmpty()) {
+        *refusal = refused(text(catalog, QStringLiteral("manufacturer_code")).isEmpty()
+                ? QStringLiteral("Katalog dosyasında üretici kodu (manufacturer_code) yok.")
+                : QStringLiteral("%1 kodlu üretici tanımlı değil; önce üreticiyi ekleyin.")
+                      .arg(text(catalog, QStringLiteral("manufacturer_code"))),
+            QStringLiteral("manufacturer_code"));
+        return false;
+    }
+    const QString currency
+        = catalog.value(QStringLiteral("currency")).toString(QStringLiteral("TRY"));
+    source->title = text(catalog, QStringLiteral("title"));
+    source->priceBasis
+        = catalog.value(QStringLiteral("price_basis")).toString(QStringLiteral("UNKNOWN"));
+    const QJsonArray items = catalog.value(QStringLiteral("items")).toArray();
+    if (items.isEmpty()) {
+        *refusal = refused(
+            QStringLiteral("Katalog dosyasında ürün satırı (items) yok."), QStringLiteral("items"));
+        return false;
+    }
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const QJsonObject item = items.at(i).toObject();
+        Row row;
+        row.code = text(item, QStringLiteral("manufacturer_code")).trimmed().toUpper();
+        row.name = text(item, QStringLiteral("name")).simplified();
+        row.category = text(item, QStringLiteral("category")).simplified();
+        row.currency = item.value(QStringLiteral("currency")).toString(currency);
+        row.unitCode = text(item, QStringLiteral("unit_code")).toUpper();
+        row.page = item.value(QStringLiteral("page")).toInt();
+        row.evidence = QStringLiteral("JSON satırı %1").arg(i + 1);
+        const QString field = QStringLiteral("items.%1.").arg(i);
+        if (row.code.isEmpty() || row.name.isEmpty()) {
+            *refusal = refused(QStringLiteral("%1. satırda ürün kodu veya adı boş.").arg(i + 1),
+                field
+                    + (row.code.isEmpty() ? QStringLiteral("manufacturer_code")
+                                          : QStringLiteral("name")));
+            return false;
+        }
+        if (item.value(QStringLiteral("unit_price")).isString()) {
+            row.price = decimalOf(text(item, QStringLiteral("unit_price")));
+            if (row.price.isEmpty()) {
+                *refusal = refused(QStringLiteral("%1. satırın fiyatı okunamadı.").arg(i + 1),
+                    field + "unit_price");
+                return false;
+            }
+        }
+        if (!currencies().contains(row.currency)) {
+            *refusal = refused(QStringLiteral("%1. satırın para birimi geçersiz.").arg(i + 1),
+                field + QStringLiteral("currency"));
+            return false;
+        }
+        source->rows.append(row);
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Previews
+
+// The plan of a manufacturer's price list: its rows compared with the
+// manufacturer's current catalog.
+FakeResponse DevCatalogImports::keepImport(Source source, const QJsonObject &body)
+{
+    // A code twice: the first row is kept, and says so.
+    QHash<QString, int> seen;
+    QList<Row> rows;
+    for (const Row &row : std::as_const(source.rows)) {
+        if (seen.contains(row.code)) {
+            Row &first = rows[seen.value(row.code)];
+            const QString twice
+                = QStringLiteral("Kod dosyada birden çok kez geçiyor; ilk satır alındı.");
+            if (!first.warnings.contains(twice))
+                first.warnings << twice;
+            continue;
+        }
+        seen.insert(row.code, int(rows.size()));
+        rows.append(row);
+    }
+    source.rows = rows;
+    const QString manufacturerId = text(source.manufacturer, QStringLiteral("id"));
+    QHash<QString, QJsonObject> current;
+    for (const QJsonValue &entry :
+        entriesOf(text(currentCatalog(manufacturerId), QStringLiteral("id"))))
+        current.insert(text(entry.toObject(), QStringLiteral("manufacturer_code")).toUpper(),
+            entry.toObject());
+    QJsonArray items;
+    int fresh = 0;
+    int changed = 0;
+    int cards = 0;
+    int review = 0;
+    for (Row &row : source.rows) {
+        if (row.price.isEmpty())
+            row.warnings << QStringLiteral("Kaynakta fiyat yok.");
+        if (row.currency.isEmpty()) {
+            row.currency = QStringLiteral("TRY");
+            if (!row.price.isEmpty())
+                row.warnings << QStringLiteral("Kaynakta para birimi yok; TRY kabul edildi.");
+        }
+        if (row.unitCode.isEmpty())
+            row.warnings << QStringLiteral(
+                "Kaynakta birim belirtilmemiş; koli mi adet mi kontrol edin.");
+        if (source.priceBasis == QLatin1String("UNKNOWN"))
+            row.warnings << QStringLiteral("Fiyatın KDV dahil mi hariç mi olduğu bilinmiyor.");
+        QString change = QStringLiteral("SAME");
+        if (!current.contains(row.code)) {
+            change = QStringLiteral("NEW");
+            ++fresh;
+            if (source.createProducts && linkedProduct(row.code, {}).isEmpty())
+                ++cards;
+        } else {
+            const QJsonObject old = current.value(row.code);
+            const QString oldPrice = old.value(QStringLiteral("unit_price")).isString()
+                ? DevDecimal::format(DevDecimal::parse(text(old, QStringLiteral("unit_price"))), 4)
+                : QString();
+            if (oldPrice != row.price || text(old, QStringLiteral("currency")) != row.currency
+                || folded(text(old, QStringLiteral("name"))) != folded(row.name)) {
+                change = QStringLiteral("CHANGED");
+                ++changed;
+            }
+        }
+        review += !row.warnings.isEmpty();
+        items.append(QJsonObject { { QStringLiteral("manufacturer_code"), row.code },
+            { QStringLiteral("name"), row.name }, { QStringLiteral("category"), row.category },
+            { QStringLiteral("unit_price"), priceValue(row.price) },
+            { QStringLiteral("currency"), row.currency },
+            { QStringLiteral("unit_code"),
+                row.unitCode.isEmpty() ? QJsonValue() : QJsonValue(row.unitCode) },
+            { QStringLiteral("page"), row.page }, { QStringLiteral("change"), change },
+            { QStringLiteral("warnings"), strings(row.warnings) } });
+    }
+    int absent = 0;
+    for (auto it = current.cbegin(); it != current.cend(); ++it)
+        absent += !seen.contains(it.key());
+    Plan plan;
+    plan.plan = QJsonObject { { QStringLiteral("kind"), QStringLiteral("IMPORT") },
+        { QStringLiteral("items"), items }, { QStringLiteral("review_count"), review },
+        { QStringLiteral("error_count"), 0 },
+        { QStringLiteral("parameters"),
+            QJsonObject { { QStringLiteral("title"),
+                              source.title.isEmpty() ? source.filename : source.title },
+                { QStringLiteral("manufacturer_code"),
+                    source.manufacturer.value(QStringLiteral("code")) },
+                { QStringLiteral("manufacturer_name"),
+                    source.manufacturer.value(QStringLiteral("name")) },
+                { QStringLiteral("filename"), source.filename },
+                { QStringLiteral("price_basis"), source.priceBasis },
+                { QStringLiteral("new_products"), cards },
+                { QStringLiteral("comparison"),
+                    QJsonObject { { QStringLiteral("new"), fresh },
+                        { QStringLiteral("changed"), changed },
+                        { QStringLiteral("absent"), absent } } } } } };
+    plan.sources.append(source);
+    const QJsonObject page = keep(plan, body, body.value(QStringLiteral("page_size")).toInt());
+    return FakeResponse::json(page);
+}
+
+FakeResponse DevCatalogImports::previewJson(const QJsonObject &body)
+{
+    Source source;
+    FakeResponse refusal;
+    if (!sourceOf(body, &source, &refusal))
+        return refusal;
+    source.filename = source.title;
+    source.createProducts = body.value(QStringLiteral("create_products")).toBool(true);
+    return keepImport(source, body);
+}
+
+FakeResponse DevCatalogImports::previewPdf(const FakeRequest &request)
+{
+    Source source;
+    source.manufacturer = manufacturer(request.queryValue(QStringLiteral("manufacturer_code")));
+    if (source.manufacturer.isEmpty())
+        return refused(
+            QStringLiteral("PDF'nin üreticisini seçin."), QStringLiteral("manufacturer_code"));
+    source.priceBasis = request.queryValue(QStringLiteral("price_basis"));
+    if (!QStringList { QStringLiteral("UNKNOWN"), QStringLiteral("NET"), QStringLiteral("GROSS") }
+             .contains(source.priceBasis))
+        return refused(QStringLiteral("Fiyat tabanı UNKNOWN, NET veya GROSS olmalı."),
+            QStringLiteral("price_basis"));
+    const QString unit = request.queryValue(QStringLiteral("default_unit_code"));
+    if (!unit.isEmpty() && unitId(unit).isEmpty())
+        return refused(QStringLiteral("%1 kodlu birim tanımlı değil.").arg(unit),
+            QStringLiteral("default_unit_code"));
+    source.filename = request.queryValue(QStringLiteral("filename"));
+    QList<QStringList> pages;
+    QString error;
+    if (!DevPdfReader::pages(request.body, &pages, &error))
+        return FakeResponse::error(422, error, { QStringLiteral("file") });
+    for (int p = 0; p < pages.size(); ++p) {
+        QList<Row> rows = priceRows(pages.at(p), p + 1);
+        for (Row &row : rows) {
+            if (row.unitCode.isEmpty())
+                row.unitCode = unit.toUpper();
+        }
+        source.rows += rows;
+        // The title: the first line of the first page that is no row.
+        for (const QString &line : pages.at(p)) {
+            if (!source.title.isEmpty() || p > 0)
+                break;
+            bool isRow = false;
+            for (const Row &row : std::as_const(rows))
+                isRow = isRow || row.evidence == line.simplified();
+            if (!isRow)
+                source.title = line.simplified();
+        }
+    }
+    if (source.rows.isEmpty())
+        return FakeResponse::error(422,
+            QStringLiteral("PDF'de okunabilen fiyat satırı yok. Metinli PDF gerekir; taranmış "
+                           "sayfalar okunmaz."),
+            { QStringLiteral("file") });
+    QJsonObject body;
+    body.insert(QStringLiteral("file"), hashOf(request.body));
+    for (const auto &[key, value] : request.query.queryItems(QUrl::FullyDecoded))
+        body.insert(key, value);
+    return keepImport(source, body);
+}
+
+FakeResponse DevCatalogImports::previewPackage(const FakeRequest &request)
+{
+    QList<DevZip::Entry> entries;
+    QString error;
+    if (!DevZip::read(request.body, &entries, &error))
+        return FakeResponse::error(422, error, { QStringLiteral("file") });
+    QByteArray manifest;
+    QHash<QString, QByteArray> pictures; // "MANUFACTURER/CODE" → picture
+    for (const DevZip::Entry &entry : std::as_const(entries)) {
+        if (entry.name == QLatin1String("catalog.json"))
+            manifest = entry.data;
+        const QStringList parts = entry.name.split(QLatin1Char('/'));
+        if (parts.size() == 3 && parts.at(0) == QLatin1String("photos"))
+            pictures.insert(parts.at(1).toUpper() + QLatin1Char('/')
+                    + parts.at(2).section(QLatin1Char('.'), 0, -2).toUpper(),
+                entry.data);
+    }
+    QJsonParseError parse {};
+    const QJsonObject package = QJsonDocument::fromJson(manifest, &parse).object();
+    const QJsonArray catalogs = package.value(QStringLiteral("catalogs")).toArray();
+    if (manifest.isEmpty() || parse.error != QJsonParseError::NoError || catalogs.isEmpty())
+        return FakeResponse::error(422,
+            QStringLiteral("Katalog paketinde catalog.json veya içinde katalog yok."),
+            { QStringLiteral("file") });
+    Plan plan;
+    QJsonArray items;
+    int products = 0;
+    int matched = 0;
+    for (qsizetype i = 0; i < catalogs.size(); ++i) {
+        Source source;
+        FakeResponse refusal;
+        if (!sourceOf(catalogs.at(i).toObject(), &source, &refusal))
+            return refusal;
+        source.filename = request.queryValue(QStringLiteral("filename"));
+        if (source.filename.isEmpty())
+            source.filename = source.title;
+        const QString code = text(source.manufacturer, QStringLiteral("code")).toUpper();
+        QStringList warnings;
+        int awaiting = 0;
+        QSet<QString> codes;
+        for (const Row &row : std::as_const(source.rows)) {
+            awaiting += row.price.isEmpty();
+            codes.insert(row.code);
+        }
+        if (awaiting > 0)
+            warnings << QStringLiteral("%1 satır fiyat bekliyor").arg(awaiting);
+        int strays = 0;
+        for (auto it = pictures.cbegin(); it != pictures.cend(); ++it) {
+            if (!it.key().startsWith(code + QLatin1Char('/')))
+                continue;
+            const QString photoCode = it.key().mid(code.size() + 1);
+            if (codes.contains(photoCode) && DevServerPhotos::isPicture(it.value())) {
+                source.photos.insert(photoCode, it.value());
+                ++matched;
+            } else {
+                ++strays;
+            }
+        }
+        if (strays > 0)
+            warnings << QStringLiteral("%1 görsel hiçbir ürün koduyla eşleşmedi").arg(strays);
+        products += int(source.rows.size());
+        items.append(QJsonObject {
+            { QStringLiteral("name"), source.manufacturer.value(QStringLiteral("name")) },
+            { QStringLiteral("manufacturer_code"), code },
+            { QStringLiteral("products"), int(source.rows.size()) },
+            { QStringLiteral("title"), source.title },
+            { QStringLiteral("warnings"), strings(warnings) } });
+        plan.sources.append(source);
+    }
+    plan.plan = QJsonObject { { QStringLiteral("kind"), QStringLiteral("CATALOG_PACKAGE") },
+        { QStringLiteral("items"), items }, { QStringLiteral("error_count"), 0 },
+        { QStringLiteral("review_count"), 0 },
+        { QStringLiteral("parameters"),
+            QJsonObject { { QStringLiteral("version"),
+                              package.value(QStringLiteral("version")).toVariant().toString() },
+                { QStringLiteral("products"), products },
+                { QStringLiteral("photos"), matched } } } };
+    QJsonObject body { { QStringLiteral("file"), hashOf(request.body) } };
+    return FakeResponse::json(keep(plan, body, 0));
+}
+
+// ---------------------------------------------------------------------------
+// Supplier workbooks
+
+namespace {
+
+// The column of each key, found by the headings of the first row.
+QHash<QString, int> columnsOf(const QStringList &headings)
+{
+    static const QList<QPair<QString, QStringList>> names {
+        { QStringLiteral("supplier"), { QStringLiteral("tedarikçi"), QStringLiteral("supplier") } },
+        { QStringLiteral("manufacturer_code"),
+            { QStringLiteral("ürün kodu"), QStringLiteral("üretici kodu"), QStringLiteral("kod"),
+                QStringLiteral("manufacturer_code") } },
+        { QStringLiteral("name"),
+            { QStringLiteral("ürün adı"), QStringLiteral("ürün"), QStringLiteral("name") } },
+        { QStringLiteral("category"),
+            { QStringLiteral("kategori"), QStringLiteral("ortak kategori"),
+                QStringLiteral("category") } },
+        { QStringLiteral("unit_price"),
+            { QStringLiteral("fiyat"), QStringLiteral("kaynak fiyat"),
+                QStringLiteral("birim fiyat"), QStringLiteral("unit_price") } },
+        { QStringLiteral("currency"),
+            { QStringLiteral("döviz"), QStringLiteral("para birimi"),
+                QStringLiteral("currency") } },
+        { QStringLiteral("unit_code"), { QStringLiteral("birim"), QStringLiteral("unit_code") } },
+        { QStringLiteral("source_record_key"),
+            { QStringLiteral("kaynak anahtarı"), QStringLiteral("tekil anahtar"),
+                QStringLiteral("source_record_key") } },
+        { QStringLiteral("package_count"),
+            { QStringLiteral("paket adedi"), QStringLiteral("package_count") } },
+        { QStringLiteral("box_count"),
+            { QStringLiteral("koli adedi"), QStringLiteral("kutu adedi"),
+                QStringLiteral("box_count") } },
+        { QStringLiteral("review_note"),
+            { QStringLiteral("not"), QStringLiteral("kaynak notu"),
+                QStringLiteral("review_note") } },
+    };
+    QHash<QString, int> columns;
+    for (int c = 0; c < headings.size(); ++c) {
+        const QString heading = folded(headings.at(c));
+        for (const auto &[key, accepted] : names) {
+            for (const QString &name : accepted) {
+                if (heading == folded(name) && !columns.contains(key))
+                    columns.insert(key, c);
+            }
+        }
+    }
+    return columns;
+}
+
+} // namespace
+
+FakeResponse DevCatalogImports::previewWorkbook(const FakeRequest &request)
+{
+    const QString mode = request.queryValue(QStringLiteral("mode"));
+    if (mode != QLatin1String("CATALOG") && mode != QLatin1String("PRICES"))
+        return refused(
+            QStringLiteral("Aktarım türü CATALOG veya PRICES olmalı."), QStringLiteral("mode"));
+    QList<DevXlsx::Row> sheet;
+    QString error;
+    if (!DevXlsx::sheet(request.body, &sheet, &error))
+        return FakeResponse::error(422, error, { QStringLiteral("file") });
+    if (sheet.isEmpty())
+        return FakeResponse::error(
+            422, QStringLiteral("Excel dosyası boş."), { QStringLiteral("file") });
+    const QHash<QString, int> columns = columnsOf(sheet.first().cells);
+    QStringList missing;
+    for (const auto &[key, heading] : QList<QPair<QString, QString>> {
+             { QStringLiteral("supplier"), QStringLiteral("Tedarikçi") },
+             { QStringLiteral("manufacturer_code"), QStringLiteral("Ürün kodu") },
+             { QStringLiteral("name"), QStringLiteral("Ürün adı") },
+             { QStringLiteral("unit_price"), QStringLiteral("Fiyat") } }) {
+        if (!columns.contains(key))
+            missing << QStringLiteral("“%1”").arg(heading);
+    }
+    if (!missing.isEmpty())
+        return FakeResponse::error(422,
+            QStringLiteral("Excel'in ilk satırında %1 sütunu yok.")
+                .arg(missing.join(QStringLiteral(", "))),
+            { QStringLiteral("file") });
+    if (sheet.size() - 1 > kWorkbookRows)
+        return FakeResponse::error(422,
+            QStringLiteral("Excel'de en fazla %1 kaynak satırı olabilir.").arg(kWorkbookRows),
+            { QStringLiteral("file") });
+    const auto cell = [&columns](const DevXlsx::Row &row, const QString &key) {
+        return columns.contains(key) ? row.cells.value(columns.value(key)).trimmed() : QString();
+    };
+    // Where each code stands, to name the rows that share one.
+    QHash<QString, QList<int>> codeRows;
+    for (qsizetype i = 1; i < sheet.size(); ++i) {
+        const QString code = cell(sheet.at(i), QStringLiteral("manufacturer_code")).toUpper();
+        if (!code.isEmpty())
+            codeRows[code].append(sheet.at(i).number);
+    }
+    QJsonArray items;
+    QSet<QString> suppliers;
+    QSet<QString> categories;
+    int newCount = 0;
+    int updated = 0;
+    int products = 0;
+    int errorCount = 0;
+    int review = 0;
+    for (qsizetype i = 1; i < sheet.size(); ++i) {
+        const DevXlsx::Row &line = sheet.at(i);
+        const QString supplierName = cell(line, QStringLiteral("supplier"));
+        const QString code = cell(line, QStringLiteral("manufacturer_code")).toUpper();
+        const QString name = cell(line, QStringLiteral("name")).simplified();
+        const QString category = cell(line, QStringLiteral("category")).simplified();
+        const QString written = cell(line, QStringLiteral("unit_price"));
+        QString currency = cell(line, QStringLiteral("currency")).toUpper();
+        const QString note = cell(line, QStringLiteral("review_note"));
+        QJsonObject supplier;
+        for (const QJsonValue &value : m_fixtures.rows(kApi + QStringLiteral("/suppliers"))) {
+            if (folded(text(value.toObject(), QStringLiteral("name"))) == folded(supplierName)
+                && !supplierName.isEmpty())
+                supplier = value.toObject();
+        }
+        QStringList errors;
+        QStringList warnings;
+        if (supplierName.isEmpty())
+            errors << QStringLiteral("Tedarikçi boş.");
+        else if (supplier.isEmpty())
+            warnings << QStringLiteral(
+                "%1 kayıtlı değil; kaydedilince yeni tedarikçi kartı açılır.")
+                            .arg(supplierName);
+        if (code.isEmpty())
+            errors << QStringLiteral("Ürün kodu boş.");
+        if (name.isEmpty())
+            errors << QStringLiteral("Ürün adı boş.");
+        const QString price = decimalOf(written);
+        if (written.isEmpty())
+            errors << QStringLiteral("Kaynak fiyat boş; satır aktarılmaz.");
+        else if (price.isEmpty())
+            errors << QStringLiteral("Kaynak fiyat okunamadı: %1").arg(written);
+        if (currency.isEmpty())
+            currency = QStringLiteral("TRY");
+        else if (!currencyOf(currency).isEmpty())
+            currency = currencyOf(currency);
+        if (!currencies().contains(currency))
+            errors << QStringLiteral("Para birimi geçersiz: %1").arg(currency);
+        const QList<int> sharing = codeRows.value(code);
+        const bool duplicate = sharing.size() > 1;
+        for (const int other : sharing) {
+            if (other != line.number)
+                warnings << QStringLiteral("Aynı kod %1. satırda başka bir varyantla geçiyor.")
+                                .arg(other);
+        }
+        QString key = cell(line, QStringLiteral("source_record_key"));
+        if (key.isEmpty())
+            key = duplicate ? code + QLatin1Char('#') + QString::number(line.number) : code;
+        QString productId;
+        for (const QJsonValue &value : m_fixtures.rows(kProducts)) {
+            if (text(value.toObject(), QStringLiteral("sku")).compare(code, Qt::CaseInsensitive)
+                    == 0
+                && !code.isEmpty())
+                productId = text(value.toObject(), QStringLiteral("id"));
+        }
+        QString operation;
+        if (!note.isEmpty() && !duplicate) {
+            operation = QStringLiteral("REVIEW");
+            warnings << note;
+        } else if (!productId.isEmpty()) {
+            operation = QStringLiteral("UPDATE");
+        } else if (mode == QLatin1String("PRICES")) {
+            operation = QStringLiteral("NEW");
+            errors << QStringLiteral(
+                "Bu kodla ürün yok; yalnız fiyat güncellemesi yeni ürün açmaz.");
+        } else {
+            operation = QStringLiteral("NEW");
+        }
+        if (errors.isEmpty()) {
+            suppliers.insert(folded(supplierName));
+            if (!category.isEmpty())
+                categories.insert(folded(category));
+            ++products;
+            newCount += operation == QLatin1String("NEW");
+            updated += operation == QLatin1String("UPDATE");
+            review += operation == QLatin1String("REVIEW");
+        } else {
+            ++errorCount;
+        }
+        items.append(QJsonObject { { QStringLiteral("excel_row"), line.number },
+            { QStringLiteral("supplier"), supplierName },
+            { QStringLiteral("supplier_id"), supplier.value(QStringLiteral("id")) },
+            { QStringLiteral("manufacturer_code"), code }, { QStringLiteral("name"), name },
+            { QStringLiteral("category"), category },
+            { QStringLiteral("unit_price"), priceValue(price) },
+            { QStringLiteral("currency"), currency },
+            { QStringLiteral("unit_code"), cell(line, QStringLiteral("unit_code")).toUpper() },
+            { QStringLiteral("source_record_key"), key },
+            { QStringLiteral("operation"), operation },
+            { QStringLiteral("product_id"), productId.isEmpty() ? QJsonValue() : productId },
+            { QStringLiteral("duplicate_code"), duplicate },
+            { QStringLiteral("errors"), strings(errors) },
+            { QStringLiteral("warnings"), strings(warnings) },
+            { QStringLiteral("attributes"),
+                QJsonObject { { QStringLiteral("review_note"), note },
+                    { QStringLiteral("package_count"),
+                        cell(line, QStringLiteral("package_count")) },
+                    { QStringLiteral("box_count"), cell(line, QStringLiteral("box_count")) } } } });
+    }
+    Plan plan;
+    plan.fileHash = hashOf(request.body) + mode;
+    plan.workbookRows = items;
+    plan.plan = QJsonObject { { QStringLiteral("kind"), QStringLiteral("SUPPLIER_XLSX") },
+        { QStringLiteral("items"), items }, { QStringLiteral("error_count"), errorCount },
+        { QStringLiteral("review_count"), review },
+        { QStringLiteral("parameters"),
+            QJsonObject {
+                { QStringLiteral("filename"), request.queryValue(QStringLiteral("filename")) },
+                { QStringLiteral("mode"), mode }, { QStringLiteral("product_count"), products },
+                { QStringLiteral("supplier_count"), int(suppliers.size()) },
+                { QStringLiteral("category_count"), int(categories.size()) },
+                { QStringLiteral("photo_count"), 0 }, { QStringLiteral("new_count"), newCount },
+                { QStringLiteral("updated_count"), updated } } } };
+    const QJsonObject body { { QStringLiteral("file"), plan.fileHash },
+        { QStringLiteral("filename"), request.queryValue(QStringLiteral("filename")) } };
+    return FakeResponse::json(keep(plan, body, 0));
+}
+
+// ---------------------------------------------------------------------------
+// Plans
+
+QJsonObject DevCatalogImports::keep(Plan plan, const QJsonObject &body, int pageSize)
+{
+    const QString kind = text(plan.plan, QStringLiteral("kind"));
+    static const QHash<QString, QString> prefixes {
+        { QStringLiteral("IMPORT"), QStringLiteral("plan-import-") },
+        { QStringLiteral("SUPPLIER_XLSX"), QStringLiteral("plan-xlsx-") },
+        { QStringLiteral("CATALOG_PACKAGE"), QStringLiteral("plan-package-") },
+    };
+    const QString id = m_fixtures.claim(prefixes.value(kind));
+    const QJsonArray items = plan.plan.value(QStringLiteral("items")).toArray();
+    int usable = 0;
+    for (const QJsonValue &item : items)
+        usable += item.toObject().value(QStringLiteral("errors")).toArray().isEmpty();
+    plan.plan.insert(QStringLiteral("id"), id);
+    plan.plan.insert(QStringLiteral("total"), int(items.size()));
+    plan.plan.insert(QStringLiteral("can_apply"), usable > 0);
+    QJsonObject hashed = body;
+    hashed.insert(QStringLiteral("plan"), plan.plan.value(QStringLiteral("items")));
+    plan.plan.insert(QStringLiteral("expected_hash"),
+        hashOf(QJsonDocument(hashed).toJson(QJsonDocument::Compact)));
+    plan.plan.insert(QStringLiteral("created_at"), DevFixtures::now());
+    m_plans.insert(id, plan);
+    // A long run keeps its newest plans only: an older one is previewed again.
+    m_order.append(id);
+    while (m_order.size() > kKeptPlans)
+        m_plans.remove(m_order.takeFirst());
+    return QJsonDocument::fromJson(planPage(id, 1, pageSize).body).object();
+}
+
+FakeResponse DevCatalogImports::planPage(const QString &id, int page, int size) const
+{
+    const Plan plan = m_plans.value(id);
+    QJsonObject answer = plan.plan;
+    size = size > 0 ? qMin(size, 100) : 20;
+    page = qMax(1, page);
+    answer.insert(QStringLiteral("items"),
+        DevFixtures::page(plan.plan.value(QStringLiteral("items")).toArray(), page, size));
+    answer.insert(QStringLiteral("page"), page);
+    answer.insert(QStringLiteral("page_size"), size);
+    if (plan.applied)
+        answer.insert(QStringLiteral("can_apply"), false);
+    return FakeResponse::json(answer);
+}
+
+QString DevCatalogImports::linkedProduct(
+    const QString &code, const QHash<QString, QString> &links) const
+{
+    if (links.contains(code) && !m_fixtures.row(kProducts, links.value(code)).isEmpty())
+        return links.value(code);
+    for (const QJsonValue &value : m_fixtures.rows(kProducts)) {
+        if (text(value.toObject(), QStringLiteral("sku")).compare(code, Qt::CaseInsensitive) == 0)
+            return text(value.toObject(), QStringLiteral("id"));
+    }
+    return {};
+}
+
+// A product card for a code new to the company: no stock, no price yet,
+// waiting for its price and unit to be reviewed.
+QString DevCatalogImports::newProduct(const Row &row, const Source &source)
+{
+    const QString id = m_fixtures.claim(QStringLiteral("prd-kat-"));
+    QString unit = unitId(row.unitCode);
+    if (unit.isEmpty())
+        unit = unitId(QStringLiteral("ADET"));
+    const QString category = categoryId(row.category);
+    QString tax;
+    for (const QJsonValue &rate : m_fixtures.rows(kApi + QStringLiteral("/tax-rates"))) {
+        if (tax.isEmpty()
+            || DevDecimal::parse(text(rate.toObject(), QStringLiteral("rate_percent")))
+                == DevDecimal::units(20))
+            tax = text(rate.toObject(), QStringLiteral("id"));
+    }
+    const QJsonObject product {
+        { QStringLiteral("id"), id },
+        { QStringLiteral("sku"), row.code },
+        { QStringLiteral("name"), row.name },
+        { QStringLiteral("barcode"), QJsonValue() },
+        { QStringLiteral("unit_id"), unit },
+        { QStringLiteral("category_id"), category.isEmpty() ? QJsonValue() : category },
+        { QStringLiteral("category_name"),
+            category.isEmpty()
+                ? QJsonValue()
+                : m_fixtures.row(kApi + QStringLiteral("/lookups/categories"), category)
+                      .value(QStringLiteral("name")) },
+        { QStringLiteral("purchase_price_net"), QStringLiteral("0.0000") },
+        { QStringLiteral("sale_price_net"), QStringLiteral("0.0000") },
+        { QStringLiteral("cash_sale_price_net"), QJsonValue() },
+        { QStringLiteral("purchase_tax_rate_id"), tax },
+        { QStringLiteral("sale_tax_rate_id"), tax },
+        { QStringLiteral("min_stock"), QStringLiteral("0.000") },
+        { QStringLiteral("brand"), source.manufacturer.value(QStringLiteral("name")) },
+        { QStringLiteral("model"), row.code },
+        { QStringLiteral("description"), QJsonValue() },
+        { QStringLiteral("is_active"), true },
+        { QStringLiteral("catalog_pending"), true },
+        { QStringLiteral("price_version"), 0 },
+    };
+    DevProductSections::notePriceChange(
+        m_fixtures, QJsonObject(), product, QStringLiteral("CREATE"));
+    m_fixtures.putRow(kProducts, product, false);
+    return id;
+}
+
+QString DevCatalogImports::newSupplier(const QString &name)
+{
+    const QString list = kApi + QStringLiteral("/suppliers");
+    const QString id = m_fixtures.claim(QStringLiteral("sup-"));
+    QJsonObject supplier;
+    // Every key a supplier's card has, empty but its name.
+    const QJsonArray rows = m_fixtures.rows(list);
+    const QJsonObject shape = rows.isEmpty() ? QJsonObject() : rows.first().toObject();
+    for (auto it = shape.begin(); it != shape.end(); ++it)
+        supplier.insert(it.key(), QJsonValue());
+    supplier.insert(QStringLiteral("id"), id);
+    supplier.insert(QStringLiteral("name"), name);
+    supplier.insert(QStringLiteral("type"), QStringLiteral("COMPANY"));
+    supplier.insert(QStringLiteral("is_active"), true);
+    supplier.insert(QStringLiteral("updated_at"), DevFixtures::now());
+    supplier.insert(QStringLiteral("finance_account_id"),
+        DevLedgers::openAccount(m_fixtures, name, QStringLiteral("SUPPLIER"), id));
+    m_fixtures.putRow(list, supplier, false);
+    return id;
+}
+
+QJsonObject DevCatalogImports::store(const Source &source, const QString &supplierId)
+{
+    const QString manufacturerId = text(source.manufacturer, QStringLiteral("id"));
+    const QJsonObject previous = currentCatalog(manufacturerId);
+    QHash<QString, QString> links;
+    QSet<QString> known; // the codes the manufacturer's catalog had
+    for (const QJsonValue &entry : entriesOf(text(previous, QStringLiteral("id")))) {
+        const QString code = text(entry.toObject(), QStringLiteral("manufacturer_code")).toUpper();
+        known.insert(code);
+        if (!text(entry.toObject(), QStringLiteral("product_id")).isEmpty())
+            links.insert(code, text(entry.toObject(), QStringLiteral("product_id")));
+    }
+    const QString catalogId = m_fixtures.claim(QStringLiteral("cat-imp-"));
+    QJsonArray entries;
+    QStringList categories;
+    int created = 0;
+    int linked = 0;
+    int photos = 0;
+    for (const Row &row : source.rows) {
+        QString productId = linkedProduct(row.code, links);
+        if (!productId.isEmpty())
+            ++linked;
+        else if (source.createProducts && !known.contains(row.code)) {
+            productId = newProduct(row, source);
+            ++created;
+        }
+        QJsonObject entry { { QStringLiteral("id"), m_fixtures.claim(QStringLiteral("ent-imp-")) },
+            { QStringLiteral("manufacturer_code"), row.code }, { QStringLiteral("name"), row.name },
+            { QStringLiteral("category"), row.category },
+            { QStringLiteral("unit_price"), priceValue(row.price) },
+            { QStringLiteral("currency"), row.currency }, { QStringLiteral("page"), row.page },
+            { QStringLiteral("price_basis"), source.priceBasis },
+            { QStringLiteral("evidence"), row.evidence },
+            { QStringLiteral("warnings"), strings(row.warnings) },
+            { QStringLiteral("link_revision"), 1 } };
+        if (!productId.isEmpty()) {
+            const QJsonObject product = m_fixtures.row(kProducts, productId);
+            entry.insert(QStringLiteral("product_id"), productId);
+            entry.insert(QStringLiteral("product_name"), product.value(QStringLiteral("name")));
+            entry.insert(
+                QStringLiteral("product_unit_id"), product.value(QStringLiteral("unit_id")));
+            entry.insert(QStringLiteral("product_sku"), product.value(QStringLiteral("sku")));
+            if (source.photos.contains(row.code) && m_photos
+                && m_photos->addPicture(productId, row.code.toLower() + QStringLiteral(".jpg"),
+                    source.photos.value(row.code), QStringLiteral("CATALOG")))
+                ++photos;
+        }
+        if (!row.category.isEmpty() && !categories.contains(row.category))
+            categories << row.category;
+        entries.append(entry);
+    }
+    QJsonArray categoryRows;
+    for (qsizetype i = 0; i < categories.size(); ++i)
+        categoryRows.append(QJsonObject {
+            { QStringLiteral("id"), QStringLiteral("%1-kat-%2").arg(catalogId).arg(i + 1) },
+            { QStringLiteral("name"), categories.at(i) } });
+    QJsonObject catalog { { QStringLiteral("id"), catalogId },
+        { QStringLiteral("manufacturer_id"),
+            manufacturerId.isEmpty() ? QJsonValue() : QJsonValue(manufacturerId) },
+        { QStringLiteral("manufacturer_name"), source.manufacturer.value(QStringLiteral("name")) },
+        { QStringLiteral("filename"), source.filename }, { QStringLiteral("title"), source.title },
+        { QStringLiteral("row_count"), int(entries.size()) },
+        { QStringLiteral("categories"), categories.join(QStringLiteral(", ")) },
+        { QStringLiteral("default_discount_rate"),
+            previous.value(QStringLiteral("default_discount_rate")) },
+        { QStringLiteral("created_at"), DevFixtures::now() } };
+    const QString supplier
+        = supplierId.isEmpty() ? text(previous, QStringLiteral("supplier_id")) : supplierId;
+    if (!supplier.isEmpty())
+        catalog.insert(QStringLiteral("supplier_id"), supplier);
+    m_fixtures.putRows(
+        kCatalogs + QLatin1Char('/') + catalogId + QStringLiteral("/entries"), entries);
+    m_fixtures.putRows(
+        kCatalogs + QLatin1Char('/') + catalogId + QStringLiteral("/categories"), categoryRows);
+    m_fixtures.putRow(kCatalogs, catalog);
+    return QJsonObject { { QStringLiteral("catalog_id"), catalogId },
+        { QStringLiteral("entries"), int(entries.size()) }, { QStringLiteral("created"), created },
+        { QStringLiteral("linked"), linked }, { QStringLiteral("photos"), photos } };
+}
+
+FakeResponse DevCatalogImports::apply(
+    const QString &kind, const QString &id, const QJsonObject &body)
+{
+    Plan &plan = m_plans[id];
+    static const QHash<QString, QString> kinds {
+        { QStringLiteral("imports"), QStringLiteral("IMPORT") },
+        { QStringLiteral("imports/xlsx"), QStringLiteral("SUPPLIER_XLSX") },
+        { QStringLiteral("packages"), QStringLiteral("CATALOG_PACKAGE") },
+    };
+    const QString planKind = text(plan.plan, QStringLiteral("kind"));
+    if (planKind != kinds.value(kind))
+        return FakeResponse::error(404, QStringLiteral("Plan bulunamadı."));
+    if (plan.applied)
+        return FakeResponse::error(409, QStringLiteral("Plan zaten uygulandı."));
+    if (text(body, QStringLiteral("expected_hash"))
+        != text(plan.plan, QStringLiteral("expected_hash")))
+        return FakeResponse::error(409, QStringLiteral("Plan değişti; yeniden önizleyin."));
+    if (!plan.plan.value(QStringLiteral("can_apply")).toBool())
+        return FakeResponse::error(
+            409, QStringLiteral("Plandaki hatalar düzeltilmeden uygulanamaz."));
+    QJsonObject result { { QStringLiteral("kind"), planKind }, { QStringLiteral("plan_id"), id } };
+    if (planKind == QLatin1String("IMPORT")) {
+        const QJsonObject stored = store(plan.sources.first());
+        for (auto it = stored.begin(); it != stored.end(); ++it)
+            result.insert(it.key(), it.value());
+        result.insert(QStringLiteral("updated"), stored.value(QStringLiteral("linked")));
+    } else if (planKind == QLatin1String("CATALOG_PACKAGE")) {
+        int products = 0;
+        int photos = 0;
+        QJsonArray catalogs;
+        for (const Source &source : std::as_const(plan.sources)) {
+            const QJsonObject stored = store(source);
+            products += stored.value(QStringLiteral("entries")).toInt();
+            photos += stored.value(QStringLiteral("photos")).toInt();
+            catalogs.append(stored.value(QStringLiteral("catalog_id")));
+        }
+        result.insert(QStringLiteral("catalogs"), int(catalogs.size()));
+        result.insert(QStringLiteral("catalog_ids"), catalogs);
+        result.insert(QStringLiteral("products"), products);
+        result.insert(QStringLiteral("photos"), photos);
+    } else {
+        if (m_importedFiles.contains(plan.fileHash)) {
+            plan.applied = true;
+            result.insert(QStringLiteral("products"), 0);
+            result.insert(QStringLiteral("suppliers"), 0);
+            result.insert(QStringLiteral("review"), 0);
+            result.insert(QStringLiteral("already_imported"), true);
+            return FakeResponse::json(result);
+        }
+        const bool catalogMode
+            = text(plan.plan.value(QStringLiteral("parameters")).toObject(), QStringLiteral("mode"))
+            == QLatin1String("CATALOG");
+        // Each supplier's rows as that supplier's catalog; a supplier the
+        // company has no card of gets one.
+        QHash<QString, QString> created; // name → new supplier
+        QHash<QString, Source> bySupplier;
+        QStringList order;
+        int review = 0;
+        for (const QJsonValue &value : std::as_const(plan.workbookRows)) {
+            const QJsonObject item = value.toObject();
+            if (!item.value(QStringLiteral("errors")).toArray().isEmpty())
+                continue;
+            QString supplierId = text(item, QStringLiteral("supplier_id"));
+            const QString supplierName = text(item, QStringLiteral("supplier"));
+            if (supplierId.isEmpty())
+                supplierId = created.value(folded(supplierName));
+            if (supplierId.isEmpty()) {
+                supplierId = newSupplier(supplierName);
+                created.insert(folded(supplierName), supplierId);
+            }
+            if (!bySupplier.contains(supplierId)) {
+                Source source;
+                const QJsonObject supplier
+                    = m_fixtures.row(kApi + QStringLiteral("/suppliers"), supplierId);
+                source.manufacturer = QJsonObject { { QStringLiteral("id"), QJsonValue() },
+                    { QStringLiteral("name"), supplier.value(QStringLiteral("name")) } };
+                source.filename = text(plan.plan.value(QStringLiteral("parameters")).toObject(),
+                    QStringLiteral("filename"));
+                source.title = source.filename;
+                source.priceBasis = QStringLiteral("NET");
+                source.createProducts = false;
+                bySupplier.insert(supplierId, source);
+                order << supplierId;
+            }
+            Row row;
+            row.code = text(item, QStringLiteral("manufacturer_code"));
+            row.name = text(item, QStringLiteral("name"));
+            row.category = text(item, QStringLiteral("category"));
+            row.price = text(item, QStringLiteral("unit_price"));
+            row.currency = text(item, QStringLiteral("currency"));
+            row.unitCode = text(item, QStringLiteral("unit_code"));
+            row.evidence = QStringLiteral("Excel satırı %1")
+                               .arg(item.value(QStringLiteral("excel_row")).toInt());
+            for (const QJsonValue &warning : item.value(QStringLiteral("warnings")).toArray())
+                row.warnings << warning.toString();
+            const QString operation = text(item, QStringLiteral("operation"));
+            if (operation == QLatin1String("REVIEW")) {
+                ++review;
+                row.warnings << QStringLiteral("Teyit kuyruğunda; ürün açılmadı.");
+            } else if (operation == QLatin1String("NEW") && catalogMode
+                && linkedProduct(row.code, {}).isEmpty()) {
+                // A new product of the workbook opens as a card to review;
+                // a variant that shares its code takes the same card.
+                Source &source = bySupplier[supplierId];
+                source.createProducts = true;
+                newProduct(row, source);
+                source.createProducts = false;
+            }
+            bySupplier[supplierId].rows.append(row);
+        }
+        int products = 0;
+        for (const QString &supplierId : std::as_const(order)) {
+            const QJsonObject stored = store(bySupplier.value(supplierId), supplierId);
+            products += stored.value(QStringLiteral("linked")).toInt();
+        }
+        m_importedFiles.insert(plan.fileHash);
+        result.insert(QStringLiteral("products"), products);
+        result.insert(QStringLiteral("suppliers"), int(order.size()));
+        result.insert(QStringLiteral("review"), review);
+        result.insert(QStringLiteral("already_imported"), false);
+    }
+    plan.applied = true;
+    return FakeResponse::json(result);
+}

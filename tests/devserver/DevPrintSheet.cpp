@@ -1,0 +1,274 @@
+#include "DevPrintSheet.h"
+
+#include "DevDecimal.h"
+
+#include <QDateTime>
+
+namespace {
+
+const double kColumnGap = 10;
+const int kTurkeyOffset = 3 * 60 * 60;
+
+using DevPdf::Align;
+using DevPdf::Cell;
+using DevPdf::Face;
+using DevPdf::Line;
+
+// `text` in lines no wider than `width` at `size`, broken between words.
+QStringList wrapped(const QString &text, double width, double size, Face face = Face::Regular)
+{
+    QStringList lines;
+    QString current;
+    for (const QString &word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QString longer = current.isEmpty() ? word : current + QLatin1Char(' ') + word;
+        if (!current.isEmpty() && DevPdf::width(longer, size, face) > width) {
+            lines << current;
+            current = word;
+        } else {
+            current = longer;
+        }
+    }
+    if (!current.isEmpty() || lines.isEmpty())
+        lines << current;
+    return lines;
+}
+
+// "1234567.8900" as "1.234.567,89" with `minimum` to `maximum` decimals.
+QString turkishNumber(const QString &amount, int minimum, int maximum)
+{
+    DevDecimal::Value value = 0;
+    if (!DevDecimal::read(amount, &value))
+        return amount;
+    QString plain = DevDecimal::format(value, maximum);
+    const qsizetype point = plain.indexOf(QLatin1Char('.'));
+    if (point >= 0) {
+        while (plain.size() - point - 1 > minimum && plain.endsWith(QLatin1Char('0')))
+            plain.chop(1);
+        if (plain.endsWith(QLatin1Char('.')))
+            plain.chop(1);
+    }
+    const bool negative = plain.startsWith(QLatin1Char('-'));
+    QString whole
+        = plain.mid(negative ? 1 : 0, (point < 0 ? plain.size() : point) - (negative ? 1 : 0));
+    const QString fraction = point < 0 || point >= plain.size() ? QString() : plain.mid(point + 1);
+    for (qsizetype at = whole.size() - 3; at > 0; at -= 3)
+        whole.insert(at, QLatin1Char('.'));
+    return (negative ? QStringLiteral("-") : QString()) + whole
+        + (fraction.isEmpty() ? QString() : QLatin1Char(',') + fraction);
+}
+
+} // namespace
+
+DevPrintSheet::DevPrintSheet(bool landscape)
+    : m_landscape(landscape)
+{
+}
+
+void DevPrintSheet::title(const QString &text, double size)
+{
+    Line line;
+    line.size = size;
+    line.space = m_lines.isEmpty() ? 0 : 4;
+    line.cells = { Cell { text, DevPdf::margin(), Align::Left, Face::Bold } };
+    add(line);
+}
+
+void DevPrintSheet::text(const QString &text, double size, DevPdf::Face face)
+{
+    for (const QString &part : wrapped(text, DevPdf::usableWidth(m_landscape), size, face)) {
+        Line line;
+        line.size = size;
+        line.cells = { Cell { part, DevPdf::margin(), Align::Left, face } };
+        add(line);
+    }
+}
+
+void DevPrintSheet::space(double points)
+{
+    Line line;
+    line.size = 0;
+    line.space = points;
+    add(line);
+}
+
+void DevPrintSheet::facts(const QList<QPair<QString, QString>> &facts)
+{
+    const double size = 9;
+    double labels = 0;
+    for (const auto &[label, value] : facts) {
+        if (!value.trimmed().isEmpty())
+            labels = qMax(labels, DevPdf::width(label + QLatin1Char(':'), size, Face::Bold));
+    }
+    const double valueX = DevPdf::margin() + labels + 8;
+    const double valueWidth = DevPdf::usableWidth(m_landscape) - labels - 8;
+    for (const auto &[label, value] : facts) {
+        if (value.trimmed().isEmpty())
+            continue;
+        const QStringList parts = wrapped(value.simplified(), valueWidth, size);
+        for (qsizetype i = 0; i < parts.size(); ++i) {
+            Line line;
+            line.size = size;
+            if (i == 0)
+                line.cells << Cell { label + QLatin1Char(':'), DevPdf::margin(), Align::Left,
+                    Face::Bold };
+            line.cells << Cell { parts.at(i), valueX };
+            add(line);
+        }
+    }
+}
+
+void DevPrintSheet::table(const QList<Column> &columns, const QList<QStringList> &rows, double size)
+{
+    const int table = ++m_tables;
+    QList<double> widths;
+    double fixed = 0;
+    int wrapping = -1;
+    for (int c = 0; c < columns.size(); ++c) {
+        double width = 0;
+        for (const QString &heading : columns.at(c).heading)
+            width = qMax(width, DevPdf::width(heading, size, Face::Bold));
+        if (columns.at(c).wraps) {
+            wrapping = c;
+        } else {
+            for (const QStringList &row : rows)
+                width = qMax(width, DevPdf::width(row.value(c), size));
+            fixed += width;
+        }
+        widths << width;
+    }
+    if (wrapping >= 0) {
+        const double left
+            = DevPdf::usableWidth(m_landscape) - fixed - kColumnGap * double(columns.size() - 1);
+        widths[wrapping] = qMax(widths.at(wrapping), qMax(left, 80.0));
+    }
+    QList<double> xs;
+    double x = DevPdf::margin();
+    for (int c = 0; c < columns.size(); ++c) {
+        xs << (columns.at(c).align == Align::Right ? x + widths.at(c) : x);
+        x += widths.at(c) + kColumnGap;
+    }
+    int headingLines = 0;
+    for (const Column &column : columns)
+        headingLines = qMax(headingLines, int(column.heading.size()));
+    for (int h = 0; h < headingLines; ++h) {
+        Line line;
+        line.size = size;
+        line.space = h == 0 ? 6 : 0;
+        line.table = table;
+        line.heading = true;
+        line.rule = h == headingLines - 1;
+        for (int c = 0; c < columns.size(); ++c)
+            line.cells << Cell { columns.at(c).heading.value(h), xs.at(c), columns.at(c).align,
+                Face::Bold };
+        add(line);
+    }
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        const QStringList &row = rows.at(r);
+        const QStringList parts = wrapping >= 0
+            ? wrapped(row.value(wrapping), widths.at(wrapping), size)
+            : QStringList { QString() };
+        for (qsizetype p = 0; p < parts.size(); ++p) {
+            Line line;
+            line.size = size;
+            line.space = p == 0 ? 2 : 0;
+            line.table = table;
+            line.rule = r == rows.size() - 1 && p == parts.size() - 1;
+            for (int c = 0; c < columns.size(); ++c) {
+                if (c == wrapping)
+                    line.cells << Cell { parts.at(p), xs.at(c), columns.at(c).align };
+                else if (p == 0)
+                    line.cells << Cell { row.value(c), xs.at(c), columns.at(c).align };
+            }
+            add(line);
+        }
+    }
+}
+
+void DevPrintSheet::totals(const QList<QPair<QString, QString>> &totals, bool strongLast)
+{
+    const double size = 9;
+    const double right = DevPdf::margin() + DevPdf::usableWidth(m_landscape);
+    double values = 0;
+    for (const auto &[label, value] : totals)
+        values = qMax(values, DevPdf::width(value, size, Face::Bold));
+    for (qsizetype i = 0; i < totals.size(); ++i) {
+        const Face face = strongLast && i == totals.size() - 1 ? Face::Bold : Face::Regular;
+        Line line;
+        line.size = size;
+        line.space = i == 0 ? 6 : 0;
+        line.cells = { Cell { totals.at(i).first + QLatin1Char(':'), right - values - 14,
+                           Align::Right, face },
+            Cell { totals.at(i).second, right, Align::Right, face } };
+        add(line);
+    }
+}
+
+QByteArray DevPrintSheet::pdf(const QString &footer) const
+{
+    return DevPdf::layout(m_lines, m_landscape, footer);
+}
+
+namespace {
+
+// A time as Turkey's clock shows it; one written without an offset is
+// Turkey's already.
+QDateTime turkeyTime(const QString &iso)
+{
+    QDateTime time = QDateTime::fromString(iso, Qt::ISODateWithMs);
+    if (!time.isValid())
+        return time;
+    if (time.timeSpec() == Qt::LocalTime) {
+        time.setOffsetFromUtc(kTurkeyOffset);
+        return time;
+    }
+    return time.toOffsetFromUtc(kTurkeyOffset);
+}
+
+} // namespace
+
+QString DevPrintSheet::date(const QString &iso)
+{
+    if (iso.size() > 10 && turkeyTime(iso).isValid())
+        return turkeyTime(iso).date().toString(QStringLiteral("dd.MM.yyyy"));
+    const QDate day = QDate::fromString(iso.left(10), Qt::ISODate);
+    return day.isValid() ? day.toString(QStringLiteral("dd.MM.yyyy")) : iso;
+}
+
+QString DevPrintSheet::dateTime(const QString &iso)
+{
+    if (iso.size() <= 10 || !turkeyTime(iso).isValid())
+        return date(iso);
+    return turkeyTime(iso).toString(QStringLiteral("dd.MM.yyyy HH:mm"));
+}
+
+QString DevPrintSheet::money(const QString &amount, const QString &currency)
+{
+    if (amount.trimmed().isEmpty())
+        return QStringLiteral("—");
+    const QString shown = turkishNumber(amount, 2, 2);
+    return currency.isEmpty() ? shown : shown + QLatin1Char(' ') + currency;
+}
+
+QString DevPrintSheet::price(const QString &amount, const QString &currency)
+{
+    if (amount.trimmed().isEmpty())
+        return QStringLiteral("—");
+    const QString shown = turkishNumber(amount, 2, 4);
+    return currency.isEmpty() ? shown : shown + QLatin1Char(' ') + currency;
+}
+
+QString DevPrintSheet::quantity(const QString &amount)
+{
+    return amount.trimmed().isEmpty() ? QStringLiteral("—") : turkishNumber(amount, 0, 3);
+}
+
+QString DevPrintSheet::percent(const QString &rate)
+{
+    return rate.trimmed().isEmpty() ? QStringLiteral("—")
+                                    : QLatin1Char('%') + turkishNumber(rate, 0, 4);
+}
+
+QString DevPrintSheet::rate(const QString &rate)
+{
+    return rate.trimmed().isEmpty() ? QStringLiteral("—") : turkishNumber(rate, 4, 4);
+}
