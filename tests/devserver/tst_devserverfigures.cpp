@@ -112,8 +112,17 @@ private slots:
     // out by hand from the fixtures: NYM 3x2,5 holds 1250,5 m in Merkez
     // depo and 180 m in the branch; NYM 3x1,5 720 m in Merkez depo (320
     // opened, 400 received in February) and 300 m in the branch; Merkez
-    // depo has 27 movements, the branch 6; 19 products are active, and 6 of
-    // them are below their minimum in Merkez depo.
+    // depo has 27 movements, the branch 6; 19 products are active, and 7 of
+    // them are critical in Merkez depo: 6 below their minimum and the
+    // kitchen module below zero.
+    // The costs, by the moving weighted average of each warehouse: NYM 3x2,5
+    // in Merkez depo opened 925,5 m at 18,40 (17 029,20) and received
+    // 500 m at 66,00 (33 000,00): 50 029,20 / 1 425,5 = 35,0959 a metre,
+    // which SAT/2026/0043 (25 m, 877,40) and SAT/2026/0044 (150 m,
+    // 5 264,39) left unchanged: 1 250,5 m worth 43 887,41. NYM 3x1,5 there
+    // opened 320 m at 12,10 (3 872,00) and received 400 m at 18,20
+    // (7 280,00): 11 152,00 / 720 = 15,4889. In the branch NYM 3x2,5 is
+    // 430 m at 18,40, less 250 m invoiced: 18,40.
     void writesShowEverywhere_data()
     {
         QTest::addColumn<QString>("write");
@@ -131,18 +140,19 @@ private slots:
                    "/api/v1/products/prd-nym-3x25/overview | total_stock=1437.500; "
                    "movement_count=7; stocked_warehouses=2",
                    "/api/v1/stock/summary?warehouse_id=wh-merkez | movement_count=28; "
-                   "active_products=19; critical_products=6",
+                   "active_products=19; critical_products=7",
                    "/api/v1/stock/movements?warehouse_id=wh-merkez&product_id=prd-nym-3x25"
                    "&page_size=20&page=1 | total=5; items.0.quantity_delta=7.000; "
                    "items.0.balance_before=1250.500; items.0.balance_after=1257.500",
+                   // 43 887,41 + 7 × 18,40 = 44 016,21.
                    "/api/v1/reports/stock?" + march
                        + "&warehouse_id=wh-merkez&product_id=prd-nym-3x25 | total=1; "
                          "items.0.quantity=1257.500; items.0.stock_state=OK; "
-                         "items.0.stock_value_net=23138.00",
+                         "items.0.stock_value_net=44016.21",
                    "/api/v1/reports/movements?" + today
                        + "&product_id=prd-nym-3x25 | total=3; items.0.movement_type=RECEIPT; "
                          "items.0.quantity_delta=7.000; items.0.total_cost_net=128.80; "
-                         "items.1.document_no=SF-2026-000318; "
+                         "items.1.document_no=SAT/2026/0044; "
                          "items.2.document_no=SAT/2026/0043; "
                          "summary.0.value=128,80 TRY; summary.2.value=3",
                };
@@ -152,15 +162,16 @@ private slots:
                    "/api/v1/stock/balances?warehouse_id=wh-merkez&product_ids=prd-nym-3x15 | "
                    "items.0.quantity=717.500",
                    "/api/v1/stock/summary?warehouse_id=wh-merkez | movement_count=28; "
-                   "critical_products=6",
+                   "critical_products=7",
                    "/api/v1/reports/stock?" + march
                        + "&warehouse_id=wh-merkez&product_id=prd-nym-3x15 | "
                          "items.0.quantity=717.500; items.0.stock_state=OK",
+                   // At the average, 2,5 × 15,4889 = 38,72.
                    "/api/v1/reports/movements?" + today
                        + "&product_id=prd-nym-3x15 | total=1; items.0.movement_type=ISSUE; "
-                         "items.0.quantity_delta=-2.500; items.0.unit_cost_net=12.1000; "
-                         "items.0.total_cost_net=-30.25; summary.1.value=30,25 TRY; "
-                         "summary.3.value=-30,25 TRY",
+                         "items.0.quantity_delta=-2.500; items.0.unit_cost_net=15.4889; "
+                         "items.0.total_cost_net=-38.72; summary.1.value=38,72 TRY; "
+                         "summary.3.value=-38,72 TRY",
                };
         QTest::newRow("count applied in the branch")
             << "count"
@@ -180,29 +191,33 @@ private slots:
                };
         // 40 m at the card's 27,90: 1116,00 net, 223,20 tax, 1339,20; the
         // day already holds SAT/2026/0043 of Anadolu Yapı (13522,50 net,
-        // 16227,00), March also FTS/2026/0007 of the same customer (9348,00).
+        // 16227,00) and SAT/2026/0044 of Ege Cam (150 m: 4185,00 net,
+        // 5022,00), March also FTS/2026/0007 of Anadolu Yapı (9348,00). The
+        // 40 m leave at the average, 40 × 35,0959 = 1403,84.
         QTest::newRow("sale of 40 m to another customer")
             << "sale"
             << QStringList {
                    "/api/v1/stock/balances?warehouse_id=wh-merkez&product_ids=prd-nym-3x25 | "
                    "items.0.quantity=1210.500",
                    "/api/v1/stock/summary?warehouse_id=wh-merkez | movement_count=28",
-                   "/api/v1/products/prd-nym-3x25/sales?page=1 | total=3; "
+                   "/api/v1/products/prd-nym-3x25/sales?page=1 | total=4; "
                    "items.0.quantity=40.000; items.0.unit_price_net=27.9000; "
                    "items.0.net_total=1116.00; items.0.grand_total=1339.20; "
                    "items.0.customer_name=Karadeniz Otel İşletmeleri Tic. Ltd. Şti.",
                    "/api/v1/reports/sales?" + today
-                       + " | total=1; items.0.document_count=2; items.0.customer_count=2; "
-                         "items.0.net_total=14638.50; items.0.grand_total=17566.20; "
-                         "items.0.bar_percent=100; summary.2.value=2",
+                       + " | total=1; items.0.document_count=3; items.0.customer_count=3; "
+                         "items.0.net_total=18823.50; items.0.grand_total=22588.20; "
+                         "items.0.bar_percent=100; summary.2.value=3",
                    "/api/v1/reports/sales?" + march
-                       + "&group_by=MONTH | total=1; items.0.document_count=3; "
-                         "items.0.customer_count=2; items.0.grand_total=26914.20",
+                       + "&group_by=MONTH | total=1; items.0.document_count=4; "
+                         "items.0.customer_count=3; items.0.grand_total=31936.20",
+                   // The cable's lines of the day: 697,50 + 4185,00 + 1116,00.
                    "/api/v1/reports/sales?" + march
-                       + "&product_id=prd-nym-3x25 | total=2; items.0.net_total=1813.50",
+                       + "&product_id=prd-nym-3x25 | total=2; items.0.net_total=5998.50",
                    "/api/v1/reports/movements?" + today
                        + "&product_id=prd-nym-3x25 | total=3; items.0.movement_type=SALE; "
-                         "items.0.quantity_delta=-40.000; items.0.total_cost_net=-736.00",
+                         "items.0.quantity_delta=-40.000; items.0.unit_cost_net=35.0959; "
+                         "items.0.total_cost_net=-1403.84",
                };
     }
 
@@ -311,7 +326,7 @@ private slots:
                          "/api/v1/products/prd-nym-3x25/overview | total_stock=1430.500; "
                          "movement_count=6",
                          "/api/v1/stock/summary?warehouse_id=wh-merkez | active_products=19; "
-                         "critical_products=6; movement_count=27",
+                         "critical_products=7; movement_count=27",
                          // The kitchen module: 5, less 3 sold twice.
                          "/api/v1/stock/balances?warehouse_id=wh-merkez&product_ids=prd-md080"
                          "&product_ids=prd-vc100 | items.0.quantity=-1.000; "
@@ -347,8 +362,12 @@ private slots:
     // The sales report counts the sales and invoices of the store (an
     // invoice made from a sale, a proforma, are no second sale): March holds
     // FTS/2026/0007 on the 1st (7790,00 net, 9348,00) and SAT/2026/0043 on
-    // the 2nd (13522,50 net, 16227,00), both of Anadolu Yapı; February
-    // SAT/2026/0041 on the 27th (15360,42 net, 18432,50).
+    // the 2nd (13522,50 net, 16227,00), both of Anadolu Yapı, and
+    // SAT/2026/0044 of Ege Cam on the 2nd (4185,00 net, 5022,00); February
+    // SAT/2026/0041 on the 27th (15360,42 net, 18432,50). The 2nd makes
+    // 17707,50 net and 21249,00, the 1st 9348 / 21249 = 44,0 % of it;
+    // March 25497,50 net, 30597,00, a basket of 25497,50 / 3 = 8499,17; the
+    // 31 days before it 15360,42 net: 10137,08 more, 65,99 %.
     void salesReportFollowsTheDocuments()
     {
         const auto run = start();
@@ -356,28 +375,30 @@ private slots:
         const QString march = QStringLiteral("start_date=2026-03-01&end_date=2026-03-31");
         verifyAll(*run->calls,
             { "/api/v1/reports/sales?" + march
-                    + " | total=2; items.0.period=2026-03-02; items.0.grand_total=16227.00; "
+                    + " | total=2; items.0.period=2026-03-02; items.0.grand_total=21249.00; "
                       "items.0.bar_percent=100; items.1.period=2026-03-01; "
-                      "items.1.customer_count=1; items.1.bar_percent=57.6; "
-                      "summary.0.value=21.312,50 TRY; summary.1.value=25.575,00 TRY; "
-                      "summary.2.value=2; summary.3.value=10.656,25 TRY; "
-                      "comparison.change_net=5952.08; comparison.change_percent=38.75",
-                // Two documents of one customer: one customer in the month.
+                      "items.1.customer_count=1; items.1.bar_percent=44; "
+                      "summary.0.value=25.497,50 TRY; summary.1.value=30.597,00 TRY; "
+                      "summary.2.value=3; summary.3.value=8.499,17 TRY; "
+                      "comparison.change_net=10137.08; comparison.change_percent=65.99",
+                // Three documents of two customers in the month; February's
+                // 18432,50 is 60,2 % of March's 30597,00.
                 "/api/v1/reports/sales?start_date=2026-02-01&end_date=2026-03-31&group_by=MONTH"
-                " | total=2; items.0.period=2026-03; items.0.document_count=2; "
-                "items.0.customer_count=1; items.0.grand_total=25575.00; "
+                " | total=2; items.0.period=2026-03; items.0.document_count=3; "
+                "items.0.customer_count=2; items.0.grand_total=30597.00; "
                 "items.0.bar_percent=100; items.1.period=2026-02; items.1.document_count=1; "
-                "items.1.bar_percent=72.1; title=Aylık satış satırı",
+                "items.1.bar_percent=60.2; title=Aylık satış satırı",
                 "/api/v1/reports/sales?" + march + "&customer_id=cus-karadeniz | total=0",
                 // Only the switch's line of the invoice.
                 "/api/v1/reports/sales?" + march
                     + "&product_id=prd-anahtar | total=1; items.0.period=2026-03-01; "
                       "items.0.net_total=815.00; items.0.grand_total=978.00",
                 "/api/v1/reports/sales?" + march + "&search=FTS/2026/0007 | total=1",
-                "/api/v1/products/prd-nym-3x25/sales?page=1 | total=2; "
-                "items.0.document_no=SAT/2026/0043; items.1.document_no=FTS/2026/0007",
-                "/api/v1/products/prd-nym-3x25/sales?page=2&page_size=1 | total=2; "
-                "items.0.document_no=FTS/2026/0007",
+                "/api/v1/products/prd-nym-3x25/sales?page=1 | total=3; "
+                "items.0.document_no=SAT/2026/0044; items.1.document_no=SAT/2026/0043; "
+                "items.2.document_no=FTS/2026/0007",
+                "/api/v1/products/prd-nym-3x25/sales?page=2&page_size=1 | total=3; "
+                "items.0.document_no=SAT/2026/0043",
                 "/api/v1/products/prd-md080/analysis?page=1&grain=year | total=1; "
                 "items.0.label=2026; items.0.sale_quantity=6.000",
                 "/api/v1/products/prd-md080/analysis?page=1&grain=month | total=2; "
@@ -386,8 +407,8 @@ private slots:
                                         ->get("/api/v1/reports/sales/export/xlsx?" + march
                                             + "&page=1&page_size=20")
                                         .body;
-        for (const char *text : { "2026-03-02", "16227.00", "2026-03-01", "9348.00",
-                 "Net satış: 21.312,50 TRY" })
+        for (const char *text : { "2026-03-02", "21249.00", "2026-03-01", "9348.00",
+                 "Net satış: 25.497,50 TRY" })
             QVERIFY2(workbook.contains(QByteArray(text)), text);
     }
 
@@ -648,7 +669,7 @@ private slots:
         DevServerCalls &calls = *run->calls;
         const QString march = QStringLiteral("?start_date=2026-03-01&end_date=2026-03-31&page=1&page_size=20");
         const QString pdf = pdfText(calls.get("/api/v1/reports/movements/export/pdf" + march).body);
-        for (const char *number : { "SF-2026-000318", "AL-2026-000077" })
+        for (const char *number : { "SAT/2026/0044", "ALS-2026-0143" })
             QVERIFY2(pdf.contains(QLatin1String(number)), number);
         QVERIFY(pdf.contains(QStringLiteral("Dönem: 01.03.2026 - 31.03.2026")));
         QVERIFY(pdf.contains(QStringLiteral("Hareket sayısı: 12")));
