@@ -78,6 +78,18 @@ QString movementLabel(const QString &kind)
     return labels.value(kind, kind);
 }
 
+// The document of a movement as its detail names it: its number, else what
+// the movement is without one.
+QString documentLabel(const QJsonObject &movement)
+{
+    const QString number = text(movement, QStringLiteral("reference_number"));
+    if (!number.isEmpty())
+        return number;
+    const QString reversed = text(movement, QStringLiteral("reverses_movement_id"));
+    return reversed.isEmpty() ? QStringLiteral("Elle girilen stok fişi")
+                              : QStringLiteral("%1 hareketinin ters kaydı").arg(reversed);
+}
+
 QString stockLabel(const QString &state)
 {
     static const QHash<QString, QString> labels {
@@ -600,6 +612,7 @@ bool DevServerReports::movementReport(
             { QStringLiteral("movement_type"), kind },
             { QStringLiteral("movement_label"), movementLabel(kind) },
             { QStringLiteral("document_no"), movement.value(QStringLiteral("reference_number")) },
+            { QStringLiteral("document_label"), documentLabel(movement) },
             { QStringLiteral("product_name"), movement.value(QStringLiteral("product_name")) },
             { QStringLiteral("product_id"), productId },
             { QStringLiteral("category_id"), product.value(QStringLiteral("category_id")) },

@@ -198,7 +198,8 @@ private slots:
     }
 
     // A dispatch note made from an invoice carries no prices: its lines say
-    // nothing is missing a calculation.
+    // nothing is missing a calculation. FTS/2026/0007 is an invoice of its
+    // own that no note shipped yet.
     void dispatchNoteLines()
     {
         show(18);
@@ -206,7 +207,7 @@ private slots:
         QObject *documents = backend()->documents();
         QVERIFY(idle(documents));
         QVERIFY(QMetaObject::invokeMethod(page, "openRecord",
-            Q_ARG(QVariant, QStringLiteral("sales")), Q_ARG(QVariant, QStringLiteral("sat-0042"))));
+            Q_ARG(QVariant, QStringLiteral("sales")), Q_ARG(QVariant, QStringLiteral("fat-0007"))));
         QVERIFY(idle(documents));
         QVERIFY(press(QStringLiteral("accountingCreateDispatch")));
         QTRY_COMPARE(page->property("mode").toString(), QStringLiteral("create"));
