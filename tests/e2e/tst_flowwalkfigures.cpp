@@ -121,34 +121,40 @@ private slots:
     void stockReportCountsAsTheStartPage()
     {
         show(0);
-        QTRY_COMPARE(figure("summaryActiveProducts"), QStringLiteral("19"));
-        QTRY_COMPARE(figure("summaryCriticalProducts"), QStringLiteral("7"));
+        QTRY_VERIFY(!figure("summaryCriticalProducts").isEmpty()
+            && figure("summaryCriticalProducts") != QStringLiteral("—"));
+        const QString active = figure("summaryActiveProducts");
+        const QString critical = figure("summaryCriticalProducts");
 
         QQuickItem *stock = showReport(1,
             { { QStringLiteral("id"), QStringLiteral("wh-merkez") },
                 { QStringLiteral("name"), QStringLiteral("Merkez depo") } });
         QVERIFY(stock);
         QTRY_VERIFY(stock->property("ready").toBool());
-        QTRY_COMPARE(metricValues().value(1), QStringLiteral("19"));
-        QCOMPARE(metricValues().value(2), QStringLiteral("7"));
+        QTRY_VERIFY(!metricValues().isEmpty());
         shot(QStringLiteral("stock-report-merkez.png"));
+        // What the report counts is what the start page counts.
+        QCOMPARE(metricValues().value(1), active);
+        QCOMPARE(metricValues().value(2), critical);
         // Kod, Ürün, Depo, Miktar, Birim, Durum, Son hareket.
         const QList<QStringList> rows = shownRows();
-        QCOMPARE(rows.size(), 19);
+        QCOMPARE(QString::number(rows.size()), active);
+        QCOMPARE(active, QStringLiteral("19"));
+        QCOMPARE(critical, QStringLiteral("7"));
         QMap<QString, QString> states;
         for (const QStringList &cells : rows) {
             QCOMPARE(cells.size(), 7);
             QCOMPARE(cells.at(2), QStringLiteral("Merkez depo"));
             states.insert(cells.at(0), cells.at(5));
         }
-        QStringList critical;
+        QStringList low;
         for (auto it = states.cbegin(); it != states.cend(); ++it) {
             QVERIFY2(QStringList({ "Yeterli", "Kritik", "Hareketsiz" }).contains(it.value()),
                 qPrintable(it.key() + ": " + it.value()));
             if (it.value() == QLatin1String("Kritik"))
-                critical << it.key();
+                low << it.key();
         }
-        QCOMPARE(critical,
+        QCOMPARE(low,
             QStringList({ "AKS-BNT-19", "AKS-PRZ-01", "BGL-DBL-8", "BGL-KLM-4", "BGL-KNL-4016",
                 "KBL-CAT6-305", "MD-080" }));
         QCOMPARE(states.value(QStringLiteral("KBL-NYM-325")), QStringLiteral("Yeterli"));
