@@ -37,8 +37,8 @@ Clock &businessClock()
 
 QDateTime businessDay(const QTime &time)
 {
-    return QDateTime(QDate::fromString(DevFixtures::today(), Qt::ISODate), time,
-        Qt::OffsetFromUTC, kTurkeyOffset);
+    return QDateTime(QDate::fromString(DevFixtures::today(), Qt::ISODate), time, Qt::OffsetFromUTC,
+        kTurkeyOffset);
 }
 
 // Starts the clock at `time` on the business day, or just after the newest
@@ -78,7 +78,8 @@ QString DevFixtures::now()
     if (!businessClock().start.isValid())
         startClock(wallTime());
     const QDateTime end = businessDay(QTime(23, 59, 59));
-    const QDateTime at = qMin(businessClock().start.addSecs(businessClock().elapsed.elapsed() / 1000), end);
+    const QDateTime at
+        = qMin(businessClock().start.addSecs(businessClock().elapsed.elapsed() / 1000), end);
     return at.toOffsetFromUtc(kTurkeyOffset).toString(Qt::ISODate);
 }
 

@@ -34,8 +34,8 @@ public:
     // numbered `number`, in the warehouse, with a line for each product of
     // `counted` ({"product_id", "counted_quantity"}) against its balance
     // now, before the count moves it; its id, which its movements name.
-    QString recordApplied(const QString &number, const QString &warehouseId,
-        const QString &title, const QJsonArray &counted);
+    QString recordApplied(const QString &number, const QString &warehouseId, const QString &title,
+        const QJsonArray &counted);
 
 private:
     QJsonObject document(const QString &id) const;

@@ -22,8 +22,8 @@ class DevServerStock;
 // their material lines out of the warehouse, a purchase receipt brings them
 // in (DevServerStock); an invoice made from a sale refers to it and moves
 // nothing again. The goods of a sale (or of its invoice) or of a quote's
-// delivery ship on one dispatch note: a second one is refused. A collection or payment receipt is reversed by a record of
-// its own. Every answer depends only on the records and the requests.
+// delivery ship on one dispatch note: a second one is refused. A collection or payment receipt is
+// reversed by a record of its own. Every answer depends only on the records and the requests.
 class DevServerDocuments
 {
 public:

@@ -462,7 +462,8 @@ FakeResponse DevServerField::visitStatus(const QString &id, const QJsonObject &b
         return refused(QStringLiteral("Durum gerekçesi gerekli."), QStringLiteral("reason"));
     QJsonArray events = visit.value(QStringLiteral("events")).toArray();
     events.append(QJsonObject { { QStringLiteral("to_status"), to },
-        { QStringLiteral("created_at"), DevFixtures::now() }, { QStringLiteral("reason"), reason } });
+        { QStringLiteral("created_at"), DevFixtures::now() },
+        { QStringLiteral("reason"), reason } });
     visit.insert(QStringLiteral("events"), events);
     visit.insert(QStringLiteral("status"), to);
     visit.insert(QStringLiteral("revision"), visit.value(QStringLiteral("revision")).toInt() + 1);

@@ -41,8 +41,9 @@ QDate dayOf(const QString &value)
 QString timeLabel(const QString &time)
 {
     const QDateTime at = DevFixtures::instant(time);
-    return at.isValid() ? at.toOffsetFromUtc(kTurkeyOffset).toString(QStringLiteral("dd.MM.yyyy HH:mm"))
-                        : QString();
+    return at.isValid()
+        ? at.toOffsetFromUtc(kTurkeyOffset).toString(QStringLiteral("dd.MM.yyyy HH:mm"))
+        : QString();
 }
 
 // What a movement is in the cost report: the kind of the document that made
@@ -553,10 +554,9 @@ bool DevServerReports::stockReport(
                     lastMoved.contains(key) ? QJsonValue(timeLabel(lastMoved.value(key)))
                                             : QJsonValue() },
                 { QStringLiteral("unit_cost_net"),
-                    lastMoved.contains(key)
-                        ? QJsonValue(
-                            DevDecimal::format(costs.holding(productId, warehouseId).average, 4))
-                        : QJsonValue() },
+                    lastMoved.contains(key) ? QJsonValue(
+                        DevDecimal::format(costs.holding(productId, warehouseId).average, 4))
+                                            : QJsonValue() },
                 { QStringLiteral("stock_value_net"),
                     DevDecimal::format(costs.holding(productId, warehouseId).value, 2) },
             };
@@ -608,7 +608,8 @@ bool DevServerReports::movementReport(
         const QJsonObject row {
             { QStringLiteral("id"), movement.value(QStringLiteral("id")) },
             { QStringLiteral("created_at"), movement.value(QStringLiteral("created_at")) },
-            { QStringLiteral("time_label"), timeLabel(text(movement, QStringLiteral("created_at"))) },
+            { QStringLiteral("time_label"),
+                timeLabel(text(movement, QStringLiteral("created_at"))) },
             { QStringLiteral("movement_type"), kind },
             { QStringLiteral("movement_label"), movementLabel(kind) },
             { QStringLiteral("document_no"), movement.value(QStringLiteral("reference_number")) },

@@ -30,10 +30,11 @@ QList<QJsonObject> DevStockCosts::oldestFirst(const QJsonArray &movements)
     QList<QJsonObject> ordered;
     for (qsizetype i = movements.size() - 1; i >= 0; --i)
         ordered.append(movements.at(i).toObject());
-    std::stable_sort(ordered.begin(), ordered.end(), [](const QJsonObject &a, const QJsonObject &b) {
-        return DevFixtures::instant(text(a, QStringLiteral("created_at")))
-            < DevFixtures::instant(text(b, QStringLiteral("created_at")));
-    });
+    std::stable_sort(
+        ordered.begin(), ordered.end(), [](const QJsonObject &a, const QJsonObject &b) {
+            return DevFixtures::instant(text(a, QStringLiteral("created_at")))
+                < DevFixtures::instant(text(b, QStringLiteral("created_at")));
+        });
     return ordered;
 }
 
@@ -89,16 +90,16 @@ DevStockCosts::DevStockCosts(const DevFixtures &fixtures, const QJsonArray &move
         if (held.quantity > 0)
             average = DevDecimal::divide(held.value, held.quantity);
         if (average == 0)
-            average = DevDecimal::parse(text(
-                m_fixtures.row(kApi + QStringLiteral("/products"), productId),
-                QStringLiteral("purchase_price_net")));
+            average = DevDecimal::parse(
+                text(m_fixtures.row(kApi + QStringLiteral("/products"), productId),
+                    QStringLiteral("purchase_price_net")));
 
         Cost cost;
         const QString reversed = text(movement, QStringLiteral("reverses_movement_id"));
         const QString own = text(movement, QStringLiteral("unit_cost_net"));
         Value ownCost = 0;
-        const QString lineKey = text(movement, QStringLiteral("reference_id")) + QLatin1Char('/')
-            + productId;
+        const QString lineKey
+            = text(movement, QStringLiteral("reference_id")) + QLatin1Char('/') + productId;
         if (!reversed.isEmpty() && m_costs.contains(reversed)) {
             // The whole of a movement goes back at its whole cost.
             const Cost undone = m_costs.value(reversed);

@@ -130,7 +130,8 @@ private:
     // the calculation's token (under `token`); the saved record, or the
     // refusal.
     static DevServerCalls::Answer saved(DevServerCalls &calls, const QString &preview,
-        const QString &path, QJsonObject body, const QString &token = QStringLiteral("expected_hash"))
+        const QString &path, QJsonObject body,
+        const QString &token = QStringLiteral("expected_hash"))
     {
         const DevServerCalls::Answer priced = post(calls, preview, body);
         if (priced.status != 200)
@@ -156,10 +157,10 @@ private:
     static QString written(DevServerCalls &calls, const QString &write)
     {
         const auto expect = [](const DevServerCalls::Answer &answer, int status) {
-            return answer.status == status
-                ? QString()
-                : QStringLiteral("status %1: %2").arg(answer.status).arg(
-                    QString::fromUtf8(answer.body));
+            return answer.status == status ? QString()
+                                           : QStringLiteral("status %1: %2")
+                                                 .arg(answer.status)
+                                                 .arg(QString::fromUtf8(answer.body));
         };
         const auto receipt = [&](const char *product, const char *quantity, const char *cost) {
             QJsonObject body { { "product_id", product }, { "warehouse_id", "wh-merkez" },
@@ -228,24 +229,20 @@ private:
             const QJsonObject usd { { "currency", "USD" }, { "rate", "36.1578" },
                 { "rate_date", "2026-03-02" }, { "side", "SELL" }, { "source", "TCMB" },
                 { "snapshot_id", "fx-snap-20260302" } };
-            return expect(saved(calls, "/api/v1/purchase-receipts/calculate",
-                              "/api/v1/purchase-receipts",
-                              { { "supplier_id", "sup-marmara-kablo" },
-                                  { "warehouse_id", "wh-merkez" },
-                                  { "reference_number", "MKE-2026-USD-7" },
-                                  { "document_date", "2026-03-02" }, { "fx", usd },
-                                  { "note", QJsonValue() }, { "payment_terms", cash },
-                                  { "lines",
-                                      QJsonArray { line("prd-nym-3x25", "100", "1.25") } } },
-                              QStringLiteral("expected_calculation_hash")),
+            return expect(
+                saved(calls, "/api/v1/purchase-receipts/calculate", "/api/v1/purchase-receipts",
+                    { { "supplier_id", "sup-marmara-kablo" }, { "warehouse_id", "wh-merkez" },
+                        { "reference_number", "MKE-2026-USD-7" }, { "document_date", "2026-03-02" },
+                        { "fx", usd }, { "note", QJsonValue() }, { "payment_terms", cash },
+                        { "lines", QJsonArray { line("prd-nym-3x25", "100", "1.25") } } },
+                    QStringLiteral("expected_calculation_hash")),
                 201);
         }
         if (write == QLatin1String("quote delivery")) {
             return expect(post(calls, "/api/v1/quotes/tkl-0040/delivery",
                               { { "allow_negative_stock", true }, { "warehouse_id", "wh-merkez" },
                                   { "expected_revision", 1 }, { "payment_terms", QJsonObject() },
-                                  { "reference_number", QJsonValue() },
-                                  { "note", QJsonValue() } }),
+                                  { "reference_number", QJsonValue() }, { "note", QJsonValue() } }),
                 201);
         }
         if (write == QLatin1String("shelf count")) {
@@ -257,10 +254,10 @@ private:
                             { "unit_id", "unit-rulo" }, { "counted_quantity", "5" } } } } });
             if (plan.status != 200)
                 return expect(plan, 200);
-            return expect(post(calls,
-                              "/api/v1/catalogs/stock/" + plan.object.value("id").toString()
-                                  + "/apply",
-                              { { "expected_hash", plan.object.value("expected_hash") } }),
+            return expect(
+                post(calls,
+                    "/api/v1/catalogs/stock/" + plan.object.value("id").toString() + "/apply",
+                    { { "expected_hash", plan.object.value("expected_hash") } }),
                 200);
         }
         return QStringLiteral("no write named ") + write;
@@ -503,41 +500,41 @@ private slots:
         QCOMPARE(wrong, QStringList());
 
         verifyAll(calls,
-                     { "/api/v1/stock/balances?warehouse_id=wh-merkez&product_ids=prd-nym-3x25"
-                       "&product_ids=prd-nym-3x15&product_ids=prd-ttr-2x1&product_ids=prd-cat6"
-                       "&product_ids=prd-rekor-m20&product_ids=prd-klemens-4"
-                       "&product_ids=prd-dubel-8&product_ids=prd-spiral-16"
-                       "&product_ids=prd-priz-ak&product_ids=prd-bant-19"
-                       "&product_ids=prd-kanal-40&product_ids=prd-iplik-pamuk | "
-                       "items.0.quantity=1250.500; items.1.quantity=720.000; "
-                       "items.2.quantity=14.000; items.3.quantity=3.000; "
-                       "items.4.quantity=42.000; items.5.quantity=18.000; "
-                       "items.6.quantity=0.000; items.7.quantity=2400.000; "
-                       "items.8.quantity=-2.000; items.9.quantity=96.000; "
-                       "items.10.quantity=185.250; items.11.quantity=412.750",
-                         "/api/v1/stock/balances?warehouse_id=wh-sube&product_ids=prd-nym-3x25 | "
-                         "items.0.quantity=180.000",
-                         // The card of the cable: both warehouses, its two openings,
-                         // the receipt, the sale, the invoice and the issue.
-                         "/api/v1/products/prd-nym-3x25/overview | total_stock=1430.500; "
-                         "movement_count=6",
-                         "/api/v1/stock/summary?warehouse_id=wh-merkez | active_products=19; "
-                         "critical_products=7; movement_count=27",
-                         // The kitchen module: 5, less 3 sold twice.
-                         "/api/v1/stock/balances?warehouse_id=wh-merkez&product_ids=prd-md080"
-                         "&product_ids=prd-vc100 | items.0.quantity=-1.000; "
-                         "items.1.quantity=40.000",
-                         // NYM 3x1,5 stands at what its balance says; the Cat6
-                         // cable is listed.
-                         "/api/v1/reports/stock?start_date=2026-03-01&end_date=2026-03-31"
-                         "&warehouse_id=wh-merkez&product_id=prd-nym-3x15 | total=1; "
-                         "items.0.quantity=720.000",
-                         "/api/v1/reports/stock?start_date=2026-03-01&end_date=2026-03-31"
-                         "&product_id=prd-cat6 | total=1; items.0.quantity=3.000; "
-                         "items.0.stock_state=LOW",
-                         // March holds twelve movements, and so does its report.
-                         "/api/v1/reports/movements?start_date=2026-03-01&end_date=2026-03-31"
-                         " | total=12; summary.2.value=12" });
+            { "/api/v1/stock/balances?warehouse_id=wh-merkez&product_ids=prd-nym-3x25"
+              "&product_ids=prd-nym-3x15&product_ids=prd-ttr-2x1&product_ids=prd-cat6"
+              "&product_ids=prd-rekor-m20&product_ids=prd-klemens-4"
+              "&product_ids=prd-dubel-8&product_ids=prd-spiral-16"
+              "&product_ids=prd-priz-ak&product_ids=prd-bant-19"
+              "&product_ids=prd-kanal-40&product_ids=prd-iplik-pamuk | "
+              "items.0.quantity=1250.500; items.1.quantity=720.000; "
+              "items.2.quantity=14.000; items.3.quantity=3.000; "
+              "items.4.quantity=42.000; items.5.quantity=18.000; "
+              "items.6.quantity=0.000; items.7.quantity=2400.000; "
+              "items.8.quantity=-2.000; items.9.quantity=96.000; "
+              "items.10.quantity=185.250; items.11.quantity=412.750",
+                "/api/v1/stock/balances?warehouse_id=wh-sube&product_ids=prd-nym-3x25 | "
+                "items.0.quantity=180.000",
+                // The card of the cable: both warehouses, its two openings,
+                // the receipt, the sale, the invoice and the issue.
+                "/api/v1/products/prd-nym-3x25/overview | total_stock=1430.500; "
+                "movement_count=6",
+                "/api/v1/stock/summary?warehouse_id=wh-merkez | active_products=19; "
+                "critical_products=7; movement_count=27",
+                // The kitchen module: 5, less 3 sold twice.
+                "/api/v1/stock/balances?warehouse_id=wh-merkez&product_ids=prd-md080"
+                "&product_ids=prd-vc100 | items.0.quantity=-1.000; "
+                "items.1.quantity=40.000",
+                // NYM 3x1,5 stands at what its balance says; the Cat6
+                // cable is listed.
+                "/api/v1/reports/stock?start_date=2026-03-01&end_date=2026-03-31"
+                "&warehouse_id=wh-merkez&product_id=prd-nym-3x15 | total=1; "
+                "items.0.quantity=720.000",
+                "/api/v1/reports/stock?start_date=2026-03-01&end_date=2026-03-31"
+                "&product_id=prd-cat6 | total=1; items.0.quantity=3.000; "
+                "items.0.stock_state=LOW",
+                // March holds twelve movements, and so does its report.
+                "/api/v1/reports/movements?start_date=2026-03-01&end_date=2026-03-31"
+                " | total=12; summary.2.value=12" });
 
         // Every row of the stock report is a balance of the store.
         const QJsonArray stock = calls.get("/api/v1/reports/stock?start_date=2026-03-01"
@@ -564,10 +561,9 @@ private slots:
     {
         QTest::addColumn<QString>("warehouse");
         QTest::addColumn<QStringList>("critical");
-        QTest::newRow("Merkez depo")
-            << "wh-merkez"
-            << QStringList { "KBL-CAT6-305", "BGL-KLM-4", "BGL-DBL-8", "AKS-PRZ-01",
-                   "AKS-BNT-19", "BGL-KNL-4016", "MD-080" };
+        QTest::newRow("Merkez depo") << "wh-merkez"
+                                     << QStringList { "KBL-CAT6-305", "BGL-KLM-4", "BGL-DBL-8",
+                                            "AKS-PRZ-01", "AKS-BNT-19", "BGL-KNL-4016", "MD-080" };
         QTest::newRow("the branch")
             << "wh-sube"
             << QStringList { "KBL-NYM-325", "KBL-NYM-315", "KBL-TTR-21", "KBL-CAT6-305",
@@ -619,9 +615,11 @@ private slots:
             const char *code;
         } reports[] = { { "movements", "movement_type" }, { "stock", "stock_state" } };
         for (const auto &report : reports) {
-            const QJsonObject answer = calls.get(QStringLiteral("/api/v1/reports/%1?%2&page_size=100")
-                                                     .arg(QLatin1String(report.kind), march))
-                                           .object;
+            const QJsonObject answer
+                = calls
+                      .get(QStringLiteral("/api/v1/reports/%1?%2&page_size=100")
+                               .arg(QLatin1String(report.kind), march))
+                      .object;
             QJsonObject labels;
             for (const QJsonValue &column : answer.value("columns").toArray()) {
                 if (column.toObject().value("key") == QLatin1String(report.code))
@@ -682,8 +680,9 @@ private slots:
         }
         // The deliveries of the quotes, by their ids.
         QHash<QString, QJsonObject> deliveries;
-        for (const QJsonValue &row :
-            calls.get("/api/v1/quotes?search=&page=1&page_size=100").object.value("items").toArray()) {
+        for (const QJsonValue &row : calls.get("/api/v1/quotes?search=&page=1&page_size=100")
+                                         .object.value("items")
+                                         .toArray()) {
             const QJsonObject quote
                 = calls.get("/api/v1/quotes/" + row.toObject().value("id").toString()).object;
             const QJsonObject delivery = quote.value("delivery").toObject();
@@ -716,7 +715,8 @@ private slots:
             QString shown;
             if (kind == QLatin1String("SALE") || kind == QLatin1String("INVOICE")) {
                 const DevServerCalls::Answer sale = calls.get("/api/v1/sales/" + document);
-                shown = sale.status == 200 ? sale.object.value("document_no").toString() : QString();
+                shown
+                    = sale.status == 200 ? sale.object.value("document_no").toString() : QString();
             } else if (kind == QLatin1String("PURCHASE_RECEIPT")) {
                 shown = calls.get("/api/v1/purchase-receipts/" + document)
                             .object.value("receipt_no")
@@ -746,14 +746,21 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("source");
         QTest::addColumn<QString>("shippedBy");
-        QTest::newRow("the sale of the fixture's note") << "source_sale_id" << "sat-0041"
+        QTest::newRow("the sale of the fixture's note") << "source_sale_id"
+                                                        << "sat-0041"
                                                         << "IRS/2026/0001";
-        QTest::newRow("its invoice") << "source_sale_id" << "sat-0042" << "IRS/2026/0001";
-        QTest::newRow("a sale shipped in the run") << "source_sale_id" << "sat-0043" << "";
-        QTest::newRow("an invoice of its own shipped in the run")
-            << "source_sale_id" << "fat-0007" << "";
-        QTest::newRow("a delivery shipped in the run")
-            << "source_delivery_id" << "tsl-0012" << "";
+        QTest::newRow("its invoice") << "source_sale_id"
+                                     << "sat-0042"
+                                     << "IRS/2026/0001";
+        QTest::newRow("a sale shipped in the run") << "source_sale_id"
+                                                   << "sat-0043"
+                                                   << "";
+        QTest::newRow("an invoice of its own shipped in the run") << "source_sale_id"
+                                                                  << "fat-0007"
+                                                                  << "";
+        QTest::newRow("a delivery shipped in the run") << "source_delivery_id"
+                                                       << "tsl-0012"
+                                                       << "";
     }
 
     void dispatchShipsOnce()
@@ -778,8 +785,8 @@ private slots:
         };
         if (shippedBy.isEmpty()) {
             QVERIFY(offered().contains(source));
-            const DevServerCalls::Answer first
-                = saved(calls, "/api/v1/documents/forms/calculate", "/api/v1/documents/forms", note);
+            const DevServerCalls::Answer first = saved(
+                calls, "/api/v1/documents/forms/calculate", "/api/v1/documents/forms", note);
             QVERIFY2(first.status == 201, first.body.constData());
             shippedBy = first.object.value("document_no").toString();
         }
@@ -794,12 +801,12 @@ private slots:
         QCOMPARE(post(calls, "/api/v1/documents/forms", note).status, 422);
         // Nothing more was written: the notes of the store are those there were.
         int notes = 0;
-        for (const QJsonValue &row :
-            calls.get("/api/v1/documents?kind=DISPATCH&page_size=100").object.value("items").toArray())
+        for (const QJsonValue &row : calls.get("/api/v1/documents?kind=DISPATCH&page_size=100")
+                                         .object.value("items")
+                                         .toArray())
             notes += row.toObject().value("kind") == QStringLiteral("DISPATCH");
-        QCOMPARE(notes, source == QLatin1String("sat-0041") || source == QLatin1String("sat-0042")
-                ? 1
-                : 2);
+        QCOMPARE(notes,
+            source == QLatin1String("sat-0041") || source == QLatin1String("sat-0042") ? 1 : 2);
     }
 
     // A catalog's product count is the number of its entries, in the list
@@ -812,7 +819,8 @@ private slots:
         const QHash<QString, int> expected { { "cat-noas-2026", 6 }, { "cat-viko-2026", 5 },
             { "cat-oznur-2026", 4 }, { "cat-cetsan-2025", 3 }, { "cat-oztas-2026", 6 } };
         QHash<QString, int> counted;
-        for (const QJsonValue &value : calls.get("/api/v1/catalogs?page=1").object.value("items").toArray()) {
+        for (const QJsonValue &value :
+            calls.get("/api/v1/catalogs?page=1").object.value("items").toArray()) {
             const QJsonObject catalog = value.toObject();
             const QString id = catalog.value("id").toString();
             counted.insert(id, catalog.value("row_count").toInt(-1));
@@ -909,8 +917,10 @@ private slots:
             QVERIFY2(stamp.endsWith(QLatin1String("+03:00")), qPrintable(stamp));
         }
         QVERIFY(stamps.at(0) >= stamps.at(1));
-        QCOMPARE(newest.at(0).toObject().value("reference_type").toString(), QStringLiteral("SALE"));
-        QCOMPARE(newest.at(1).toObject().value("unit_cost_net").toString(), QStringLiteral("18.4000"));
+        QCOMPARE(
+            newest.at(0).toObject().value("reference_type").toString(), QStringLiteral("SALE"));
+        QCOMPARE(
+            newest.at(1).toObject().value("unit_cost_net").toString(), QStringLiteral("18.4000"));
         QCOMPARE(newest.at(2).toObject().value("id").toString(), receipt);
         const QJsonObject sale
             = calls.get("/api/v1/sales?page=1&page_size=1").object.value("items")[0].toObject();
@@ -965,8 +975,8 @@ private slots:
                                         ->get("/api/v1/reports/sales/export/xlsx?" + march
                                             + "&page=1&page_size=20")
                                         .body;
-        for (const char *text : { "2026-03-02", "21249.00", "2026-03-01", "9348.00",
-                 "Net satış: 25.497,50 TRY" })
+        for (const char *text :
+            { "2026-03-02", "21249.00", "2026-03-01", "9348.00", "Net satış: 25.497,50 TRY" })
             QVERIFY2(workbook.contains(QByteArray(text)), text);
     }
 

@@ -318,8 +318,8 @@ private slots:
         // for no minimum).
         row("low stock report", "/api/v1/reports/stock?stock_filter=LOW&page=1",
             { "product_code=KBL-NYM-315", "product_code=KBL-NYM-325", "product_code=KBL-CAT6-305",
-                "product_code=BGL-KLM-4", "product_code=AKS-PRZ-01",
-                "product_code=AKS-BNT-19", "product_code=BGL-KNL-4016", "product_code=MD-080" });
+                "product_code=BGL-KLM-4", "product_code=AKS-PRZ-01", "product_code=AKS-BNT-19",
+                "product_code=BGL-KNL-4016", "product_code=MD-080" });
         row("stock report of a warehouse",
             "/api/v1/reports/stock?stock_filter=ALL&page=1&warehouse_id=wh-sube",
             // Every active product, as the start page counts them: those that
@@ -327,18 +327,18 @@ private slots:
             { "product_code=KBL-NYM-325", "product_code=KBL-NYM-315", "product_code=KBL-TTR-21",
                 "product_code=KBL-CAT6-305", "product_code=BGL-REK-M20", "product_code=BGL-KLM-4",
                 "product_code=BGL-DBL-8", "product_code=BGL-SPR-16", "product_code=AKS-PRZ-01",
-                "product_code=AKS-BNT-19", "product_code=AKS-LED-10W",
-                "product_code=BGL-KNL-4016", "product_code=IPL-PMK-30", "product_code=MD-080",
-                "product_code=BD-060", "product_code=VC-100", "product_code=CC-200",
-                "product_code=OM-120", "product_code=ANH-SA-01" });
+                "product_code=AKS-BNT-19", "product_code=AKS-LED-10W", "product_code=BGL-KNL-4016",
+                "product_code=IPL-PMK-30", "product_code=MD-080", "product_code=BD-060",
+                "product_code=VC-100", "product_code=CC-200", "product_code=OM-120",
+                "product_code=ANH-SA-01" });
         row("stock report of a product",
             "/api/v1/reports/stock?stock_filter=ALL&page=1&product_id=prd-nym-3x15",
             { "warehouse_id=wh-merkez", "warehouse_id=wh-sube" });
         row("movements of a category",
             "/api/v1/reports/movements?end_date=2026-03-31&start_date=2026-03-01&page=1"
             "&category_id=cat-kablo",
-            { "document_no=SAT/2026/0044", "document_no=ALS-2026-0143",
-                "document_no=FTS/2026/0007", "document_no=SAT/2026/0043" });
+            { "document_no=SAT/2026/0044", "document_no=ALS-2026-0143", "document_no=FTS/2026/0007",
+                "document_no=SAT/2026/0043" });
         row("movements of a product in another warehouse",
             "/api/v1/reports/movements?end_date=2026-03-31&start_date=2026-03-01&page=1"
             "&product_id=prd-nym-3x25&warehouse_id=wh-sube",

@@ -96,7 +96,8 @@ private:
     {
         QStringList values;
         QQuickItem *metrics = shown(QStringLiteral("reportMetrics"));
-        for (QQuickItem *item : metrics ? ClientWindow::itemsBelow(metrics) : QList<QQuickItem *>()) {
+        for (QQuickItem *item :
+            metrics ? ClientWindow::itemsBelow(metrics) : QList<QQuickItem *>()) {
             if (item->objectName() == QLatin1String("reportMetricValue"))
                 values << item->property("text").toString();
         }
@@ -177,12 +178,14 @@ private slots:
         QDateTime before;
         int reversal = -1;
         for (int i = 0; i < rows.size(); ++i) {
-            const QDateTime at = QDateTime::fromString(rows.at(i).at(0), QStringLiteral("dd.MM.yyyy HH:mm"));
+            const QDateTime at
+                = QDateTime::fromString(rows.at(i).at(0), QStringLiteral("dd.MM.yyyy HH:mm"));
             QVERIFY2(at.isValid(), qPrintable(rows.at(i).at(0)));
-            QVERIFY2(!before.isValid() || at <= before, qPrintable(rows.at(i).join(QLatin1String(" | "))));
+            QVERIFY2(!before.isValid() || at <= before,
+                qPrintable(rows.at(i).join(QLatin1String(" | "))));
             before = at;
             QVERIFY2(QStringList({ "Giriş", "Çıkış", "Satış", "Fatura", "Alış", "Sayım",
-                         "Teklif teslimi", "Ters kayıt" })
+                                     "Teklif teslimi", "Ters kayıt" })
                          .contains(rows.at(i).at(1)),
                 qPrintable(rows.at(i).join(QLatin1String(" | "))));
             if (rows.at(i).at(1) == QStringLiteral("Ters kayıt"))
@@ -200,7 +203,8 @@ private slots:
         QVERIFY(press(QStringLiteral("reportTableOpen") + QString::number(reversal)));
         QVERIFY(opened("reportDetailDialog"));
         const QStringList texts = shownTexts();
-        QVERIFY2(texts.contains(QStringLiteral("Ters kayıt")), qPrintable(texts.join(QLatin1String(" | "))));
+        QVERIFY2(texts.contains(QStringLiteral("Ters kayıt")),
+            qPrintable(texts.join(QLatin1String(" | "))));
         QVERIFY(texts.contains(QStringLiteral("02.03.2026 08:00")));
         QVERIFY(texts.contains(QStringLiteral("mov-0402 hareketinin ters kaydı")));
         QVERIFY(!texts.join(QLatin1Char('\n')).contains(QStringLiteral("REVERSAL")));

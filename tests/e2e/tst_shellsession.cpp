@@ -103,7 +103,8 @@ private slots:
         QCOMPARE(figure("summaryActiveProducts"), QStringLiteral("19"));
         QCOMPARE(figure("summaryCriticalProducts"), QStringLiteral("7"));
         QCOMPARE(figure("summaryMovementCount"), QStringLiteral("27"));
-        QCOMPARE(item("currencyRatesTitle")->property("text").toString(), QStringLiteral("TCMB · 02.03.2026"));
+        QCOMPARE(item("currencyRatesTitle")->property("text").toString(),
+            QStringLiteral("TCMB · 02.03.2026"));
         QCOMPARE(backend->inventory()->warehouseId(), QStringLiteral("wh-merkez"));
         QVERIFY(backend->inventory()->notification().isEmpty());
     }
