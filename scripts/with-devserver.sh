@@ -17,7 +17,9 @@
 #                  the client starts with it chosen on its sign-in page
 # --business-clock run COMMAND with its clock on the development server's
 #                  business day (faketime, from 09:00 that day on), so that
-#                  the dates the client proposes are those of the records
+#                  the dates the client proposes are those of the records;
+#                  the server's own clock, which stamps what it writes, starts
+#                  at 09:00 too
 # --hostile        serve the hostile fixture set (long names with "&", markup
 #                  and right-to-left marks, 15-digit figures)
 # --wrong-types    answer every write as a proxy that types every value
@@ -108,7 +110,11 @@ if [ -z "${XDG_RUNTIME_DIR:-}" ] || [ ! -d "$XDG_RUNTIME_DIR" ]; then
 fi
 [ -n "$log" ] || log="$work/devserver.log"
 
-"$devserver" --port-file "$work/port" $hostile $wrongtypes $oversized >"$log" 2>&1 &
+# With the business clock the server stamps its writes with the client's
+# time of day, from 09:00 on.
+servedclock=""
+[ "$clock" -eq 1 ] && servedclock="--clock 09:00"
+"$devserver" --port-file "$work/port" $hostile $wrongtypes $oversized $servedclock >"$log" 2>&1 &
 server_pid=$!
 tries=0
 while [ ! -s "$work/port" ]; do

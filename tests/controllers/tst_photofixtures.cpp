@@ -1,4 +1,6 @@
+#include "DevSampleFiles.h"
 #include "DevServerSession.h"
+#include "DevZip.h"
 #include "FileSaver.h"
 #include "PhotoController.h"
 #include "SessionRig.h"
@@ -154,7 +156,18 @@ private slots:
         QVERIFY2(!m_photos->failed(), qPrintable(m_photos->message()));
         QVERIFY(TestSupport::contentsOf(dir.filePath("liste.xlsx")).startsWith("PK"));
 
-        QVERIFY(TestSupport::writeFile(dir.filePath("fotolar.zip"), "PK\x03\x04 arşiv"));
+        // 23 photos of 14 products: two each for the first nine, one each
+        // for the other five; the preview lists them on two pages.
+        const QStringList products { "prd-nym-3x25", "prd-nym-3x15", "prd-ttr-2x1", "prd-cat6",
+            "prd-rekor-m20", "prd-klemens-4", "prd-dubel-8", "prd-spiral-16", "prd-priz-ak",
+            "prd-bant-19", "prd-kanal-40", "prd-md080", "prd-bd060", "prd-vc100" };
+        QList<QPair<QByteArray, QByteArray>> entries;
+        for (qsizetype i = 0; i < products.size(); ++i) {
+            entries.append({ (products.at(i) + ".jpg").toUtf8(), DevSampleFiles::picture(40, 30) });
+            if (i < 9)
+                entries.append({ (products.at(i) + "__2.jpg").toUtf8(), DevSampleFiles::picture(30, 40) });
+        }
+        QVERIFY(TestSupport::writeFile(dir.filePath("fotolar.zip"), DevZip::archive(entries)));
         m_photos->previewZip(QUrl::fromLocalFile(dir.filePath("fotolar.zip")));
         QVERIFY(idle());
         QVERIFY2(!m_photos->failed(), qPrintable(m_photos->message()));

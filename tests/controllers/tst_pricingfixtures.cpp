@@ -87,8 +87,20 @@ private slots:
             erroneous |= !row.value("errors").toList().isEmpty();
             counted |= !row.value("observed_quantity").toString().isEmpty();
         }
-        QVERIFY(unlinked && pending && erroneous && counted);
+        // Without a warehouse no stock is shown.
+        QVERIFY(unlinked && pending && erroneous && !counted);
         QVERIFY(TestSupport::waitUntil([this] { return m_catalogs->thumbnails().size() == 4; }));
+
+        // In a warehouse, its stock: the cable's 1250,5 m in Merkez depo.
+        m_catalogs->loadWorksheet(QString(), QStringLiteral("sup-anadolu-elektrik"), QString(), 1,
+            QString(), QStringLiteral("wh-merkez"));
+        QVERIFY(idle());
+        QString cable;
+        for (const QVariant &entry : m_catalogs->data().value("items").toList()) {
+            if (entry.toMap().value("product_id") == QStringLiteral("prd-nym-3x25"))
+                cable = entry.toMap().value("observed_quantity").toString();
+        }
+        QCOMPARE(cable, QStringLiteral("1250.500"));
 
         m_catalogs->loadWorksheet(
             QStringLiteral("cat-oztas-2026"), QStringLiteral("sup-anadolu-elektrik"));

@@ -31,7 +31,8 @@ QString quotes()
 QJsonArray newestFirst(QList<QJsonObject> rows)
 {
     std::stable_sort(rows.begin(), rows.end(), [](const QJsonObject &a, const QJsonObject &b) {
-        return text(a, QStringLiteral("created_at")) > text(b, QStringLiteral("created_at"));
+        return DevFixtures::instant(text(a, QStringLiteral("created_at")))
+            > DevFixtures::instant(text(b, QStringLiteral("created_at")));
     });
     QJsonArray list;
     for (const QJsonObject &row : rows)

@@ -11,7 +11,6 @@ namespace {
 
 using Value = DevDecimal::Value;
 
-const QString kNow = DevFixtures::now();
 const auto text = &DevFixtures::text;
 
 Value magnitude(Value value)
@@ -840,7 +839,7 @@ FakeResponse DevFinanceOperation::book()
             false);
         return FakeResponse::json(QJsonObject { { QStringLiteral("id"), id },
                                       { QStringLiteral("kind"), QStringLiteral("ACCOUNT") },
-                                      { QStringLiteral("created_at"), kNow },
+                                      { QStringLiteral("created_at"), DevFixtures::now() },
                                       { QStringLiteral("entries"), QJsonArray() } },
             201);
     }
@@ -917,7 +916,7 @@ FakeResponse DevFinanceOperation::book()
         }
     }
     QJsonObject result { { QStringLiteral("id"), m_operationId },
-        { QStringLiteral("kind"), m_kind }, { QStringLiteral("created_at"), kNow },
+        { QStringLiteral("kind"), m_kind }, { QStringLiteral("created_at"), DevFixtures::now() },
         { QStringLiteral("entries"), m_written } };
     if (!m_treasury) {
         result.insert(QStringLiteral("allocation_count"), allocated);

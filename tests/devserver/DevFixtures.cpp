@@ -1,6 +1,7 @@
 #include "DevFixtures.h"
 
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QRegularExpression>
@@ -9,13 +10,78 @@
 
 namespace {
 
+// Turkey keeps +03:00 all year.
+const int kTurkeyOffset = 3 * 60 * 60;
+
 // A path of the API, never a way out of the fixture folder.
 bool safe(const QString &path)
 {
     return path.startsWith(QLatin1Char('/')) && !path.contains(QLatin1String(".."));
 }
 
+// The business clock: where it started and how long ago. Started when the
+// fixtures are read, from the newest record of the business day they hold.
+struct Clock
+{
+    QDateTime start;
+    QElapsedTimer elapsed;
+    // The newest time a fixture record of the business day was written.
+    QDateTime newest;
+};
+
+Clock &businessClock()
+{
+    static Clock clock;
+    return clock;
+}
+
+QDateTime businessDay(const QTime &time)
+{
+    return QDateTime(QDate::fromString(DevFixtures::today(), Qt::ISODate), time, Qt::OffsetFromUTC,
+        kTurkeyOffset);
+}
+
+// Starts the clock at `time` on the business day, or just after the newest
+// record of that day when that is later.
+void startClock(const QTime &time)
+{
+    const QDateTime newest = businessClock().newest;
+    QDateTime start = businessDay(QTime(time.hour(), time.minute(), time.second()));
+    if (newest.isValid() && newest.addSecs(1) > start)
+        start = newest.addSecs(1).toOffsetFromUtc(kTurkeyOffset);
+    businessClock().start = start;
+    businessClock().elapsed.start();
+}
+
+QTime wallTime()
+{
+    return QDateTime::currentDateTimeUtc().toOffsetFromUtc(kTurkeyOffset).time();
+}
+
 } // namespace
+
+QDateTime DevFixtures::instant(const QString &time)
+{
+    if (time.size() <= 10)
+        return {};
+    QDateTime read = QDateTime::fromString(time, Qt::ISODateWithMs);
+    if (!read.isValid())
+        return {};
+    // A time without an offset is Turkey time.
+    if (read.timeSpec() == Qt::LocalTime)
+        read = QDateTime(read.date(), read.time(), Qt::OffsetFromUTC, kTurkeyOffset);
+    return read;
+}
+
+QString DevFixtures::now()
+{
+    if (!businessClock().start.isValid())
+        startClock(wallTime());
+    const QDateTime end = businessDay(QTime(23, 59, 59));
+    const QDateTime at
+        = qMin(businessClock().start.addSecs(businessClock().elapsed.elapsed() / 1000), end);
+    return at.toOffsetFromUtc(kTurkeyOffset).toString(Qt::ISODate);
+}
 
 DevFixtures::DevFixtures()
     : m_shared(std::make_shared<Shared>())
@@ -29,6 +95,36 @@ void DevFixtures::setFolder(const QString &resourcesDir)
     m_shared->numbers.clear();
     readAll();
 }
+
+namespace {
+
+// The newest time a record of `value` was written on the business day.
+void noteNewest(const QJsonValue &value, QDateTime *newest)
+{
+    if (value.isArray()) {
+        for (const QJsonValue &item : value.toArray())
+            noteNewest(item, newest);
+        return;
+    }
+    if (!value.isObject())
+        return;
+    const QJsonObject object = value.toObject();
+    for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
+        if (it.key() == QLatin1String("created_at") || it.key() == QLatin1String("updated_at")
+            || it.key() == QLatin1String("applied_at")) {
+            const QDateTime at = DevFixtures::instant(it.value().toString());
+            if (at.isValid()
+                && at.toOffsetFromUtc(kTurkeyOffset).date().toString(Qt::ISODate)
+                    == DevFixtures::today()
+                && (!newest->isValid() || at > *newest))
+                *newest = at;
+        } else {
+            noteNewest(it.value(), newest);
+        }
+    }
+}
+
+} // namespace
 
 namespace {
 
@@ -54,6 +150,7 @@ void DevFixtures::readAll()
 {
     const QString root = m_folder + QStringLiteral("/GET");
     QDirIterator it(root, { QStringLiteral("*.json") }, QDir::Files, QDirIterator::Subdirectories);
+    QDateTime newest;
     while (it.hasNext()) {
         const QString file = it.next();
         QString path = file.mid(root.size());
@@ -64,9 +161,18 @@ void DevFixtures::readAll()
         const QJsonDocument document
             = in.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(in.readAll()) : QJsonDocument();
         m_shared->files.insert(path, document);
-        visitStrings(document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object()),
-            [this](const QString &value) { note(value); });
+        const QJsonValue whole
+            = document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object());
+        visitStrings(whole, [this](const QString &value) { note(value); });
+        noteNewest(whole, &newest);
     }
+    businessClock().newest = newest;
+    startClock(wallTime());
+}
+
+void DevFixtures::setClock(const QTime &time)
+{
+    startClock(time);
 }
 
 void DevFixtures::note(const QString &value) const

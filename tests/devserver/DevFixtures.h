@@ -2,6 +2,7 @@
 
 #include "FakeServer.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -70,8 +71,21 @@ public:
     static FakeResponse refused(const QString &message, const QString &field);
     // The fixtures' today: the day of every write that names none.
     static QString today() { return QStringLiteral("2026-03-02"); }
-    // The time the server's writes are stamped with, in Turkey time.
-    static QString now() { return today() + QStringLiteral("T11:30:00+03:00"); }
+    // The business clock, in Turkey time ("2026-03-02T09:05:12+03:00"): the
+    // time every write is stamped with. It starts, when the fixtures are
+    // read, on the business day at the time of day of the machine's clock
+    // (or the time `setClock` sets: the demo's 09:00), never before the
+    // newest record of that day in the fixtures, and moves on with the
+    // elapsed time from there, so that a record written later is never
+    // stamped earlier; it stops at the day's end.
+    static QString now();
+    // Sets the business clock to `time` of the business day (still never
+    // before the fixtures' newest record of that day); it moves on from
+    // there.
+    static void setClock(const QTime &time);
+    // The instant of a record's time: an ISO date-time with an offset, or
+    // one without, which is Turkey time; invalid for anything else.
+    static QDateTime instant(const QString &time);
     // Rows `page` (counted from 1) of `rows`, `size` a page.
     static QJsonArray page(const QJsonArray &rows, int page, int size);
     // That page as a list answer: "items", "total", "page", "page_size".

@@ -4,6 +4,7 @@
 #include "DevListQuery.h"
 #include "DevServerReports.h"
 #include "DevServerStock.h"
+#include "DevStockCosts.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -81,9 +82,9 @@ QJsonArray DevProductSections::purchases(const QString &productId) const
             Value grand = 0;
             DevServerReports::lineAmounts(line, &net, &tax, &grand);
             const Value price = DevDecimal::parse(text(line, QStringLiteral("unit_price_net")));
-            const Value cost = price
-                - DevDecimal::percentOf(
-                    price, DevDecimal::parse(text(line, QStringLiteral("discount_rate"))));
+            // What the line cost a unit, as the stock is costed: its net
+            // TRY amount over its quantity.
+            const Value cost = DevStockCosts::lineCost(line).unit;
             QString movement;
             for (const QJsonValue &moved : movements) {
                 if (text(moved.toObject(), QStringLiteral("reference_id")) == id

@@ -27,7 +27,9 @@ Kind kindOf(const QJsonObject &column)
     return Kind::Text;
 }
 
-QString cellOf(const QJsonValue &value, Kind kind)
+// A cell as a person reads it: a code under its Turkish label, a figure with
+// its currency, a date and a time as in Turkey.
+QString cellOf(const QJsonValue &value, const QJsonObject &column, Kind kind)
 {
     static const QRegularExpression day(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
     static const QRegularExpression time(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}T"));
@@ -37,6 +39,9 @@ QString cellOf(const QJsonValue &value, Kind kind)
     const QString shown = value.toString();
     if (shown.isEmpty())
         return QStringLiteral("—");
+    const QJsonValue label = column.value(QStringLiteral("labels")).toObject().value(shown);
+    if (label.isString())
+        return label.toString();
     switch (kind) {
     case Kind::Quantity:
         return DevPrintSheet::quantity(shown);
@@ -98,7 +103,7 @@ QByteArray pdf(const QJsonObject &report, const QString &issuer)
         for (qsizetype c = 0; c < columns.size(); ++c)
             cells << cellOf(
                 value.toObject().value(text(columns.at(c).toObject(), QStringLiteral("key"))),
-                kinds.at(c));
+                columns.at(c).toObject(), kinds.at(c));
         rows << cells;
     }
     sheet.table(heading, rows);

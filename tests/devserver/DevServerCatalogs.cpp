@@ -7,6 +7,7 @@
 #include "DevProductSections.h"
 #include "DevServerStock.h"
 
+#include <QDate>
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QSet>
@@ -15,7 +16,6 @@ namespace {
 
 const QString kApi = QStringLiteral("/api/v1");
 const QString kCatalogs = QStringLiteral("/api/v1/catalogs");
-const QString kNow = DevFixtures::now();
 
 using DevDecimal::Value;
 
@@ -65,7 +65,8 @@ QStringList DevServerCatalogs::fixedRoutes()
     return QStringList { QStringLiteral("POST /api/v1/catalogs/stock/preview"),
         QStringLiteral("POST /api/v1/catalogs/prices/preview"),
         QStringLiteral("POST /api/v1/catalogs/manual-prices/preview"),
-        QStringLiteral("POST /api/v1/catalogs/prices/example") }
+        QStringLiteral("POST /api/v1/catalogs/prices/example"),
+        QStringLiteral("GET /api/v1/catalogs"), QStringLiteral("POST /api/v1/fx/rates/refresh") }
     + DevCatalogImports::fixedRoutes();
 }
 
@@ -175,6 +176,10 @@ bool DevServerCatalogs::answer(const FakeRequest &request, FakeResponse *respons
                 = refused(QStringLiteral("Tedarikçi bulunamadı."), QStringLiteral("supplier_id"));
         else
             *response = worksheet(request, sheetFor(request.path, supplierId));
+    } else if (get && request.path == kCatalogs) {
+        *response = catalogs(request);
+    } else if (post && request.path == kApi + QStringLiteral("/fx/rates/refresh")) {
+        *response = refreshRates();
     } else if (post && request.path == kCatalogs + QStringLiteral("/prices/example")) {
         *response = example(body);
     } else if (post && request.path == kCatalogs + QStringLiteral("/stock/preview")) {
@@ -194,6 +199,45 @@ bool DevServerCatalogs::answer(const FakeRequest &request, FakeResponse *respons
         return false;
     }
     return true;
+}
+
+// ---------------------------------------------------------------------------
+// Catalogs and rates
+
+// The catalogs, each with the number of its entries: a catalog counts the
+// products it lists, whatever the file it came from said.
+FakeResponse DevServerCatalogs::catalogs(const FakeRequest &request) const
+{
+    QJsonArray rows;
+    for (const QJsonValue &value : m_fixtures.rows(kCatalogs)) {
+        QJsonObject catalog = value.toObject();
+        catalog.insert(QStringLiteral("row_count"),
+            int(m_fixtures
+                    .rows(kCatalogs + QLatin1Char('/') + text(catalog, QStringLiteral("id"))
+                        + QStringLiteral("/entries"))
+                    .size()));
+        rows.append(catalog);
+    }
+    return DevListQuery::of(kCatalogs)->respond(rows, request);
+}
+
+// A refresh of the rates answers the central bank's rates of the business
+// day. The store holds the rates it took last; when they are of an earlier
+// day, the refresh says so and answers them as stale rather than as the
+// day's.
+FakeResponse DevServerCatalogs::refreshRates() const
+{
+    QJsonObject rates = m_fixtures.object(kApi + QStringLiteral("/fx/rates"));
+    const QString day = text(rates, QStringLiteral("rate_date"));
+    if (day != DevFixtures::today()) {
+        rates.insert(QStringLiteral("stale"), true);
+        rates.insert(QStringLiteral("message"),
+            QStringLiteral("TCMB'nin %1 tarihli kurları alınamadı; son kayıt %2 tarihli.")
+                .arg(QDate::fromString(DevFixtures::today(), Qt::ISODate)
+                         .toString(QStringLiteral("dd.MM.yyyy")),
+                    QDate::fromString(day, Qt::ISODate).toString(QStringLiteral("dd.MM.yyyy"))));
+    }
+    return FakeResponse::json(rates);
 }
 
 // ---------------------------------------------------------------------------
@@ -340,7 +384,7 @@ FakeResponse DevServerCatalogs::saveDiscount(const QString &supplierId, const QJ
     discount.insert(QStringLiteral("discount_rate"), DevDecimal::format(rate, 4));
     discount.insert(
         QStringLiteral("revision"), discount.value(QStringLiteral("revision")).toInt() + 1);
-    discount.insert(QStringLiteral("updated_at"), kNow);
+    discount.insert(QStringLiteral("updated_at"), DevFixtures::now());
     m_discounts.insert(supplierId, discount);
     return FakeResponse::json(discount);
 }
@@ -474,11 +518,14 @@ FakeResponse DevServerCatalogs::worksheet(const FakeRequest &request, const QJso
                         tax),
                     4));
         }
-        if (!warehouseId.isEmpty() && !productId.isEmpty() && m_stock) {
-            row.insert(QStringLiteral("observed_quantity"),
-                DevDecimal::format(m_stock->balance(productId, warehouseId), 3));
-            row.insert(QStringLiteral("observed_balance_at"), kNow);
-        }
+        // The stock is that of the warehouse asked, read now; without a
+        // warehouse there is none to show.
+        const bool stocked = !warehouseId.isEmpty() && !productId.isEmpty() && m_stock;
+        row.insert(QStringLiteral("observed_quantity"),
+            stocked ? QJsonValue(DevDecimal::format(m_stock->balance(productId, warehouseId), 3))
+                    : QJsonValue());
+        row.insert(QStringLiteral("observed_balance_at"),
+            stocked ? QJsonValue(DevFixtures::now()) : QJsonValue());
         items.append(row);
     }
     // The rows of the search, category and page asked.
@@ -506,7 +553,7 @@ FakeResponse DevServerCatalogs::keepPlan(QJsonObject plan, const QJsonObject &bo
     plan.insert(QStringLiteral("can_apply"),
         skips ? errors < items.size() : errors == 0 && !items.isEmpty());
     plan.insert(QStringLiteral("expected_hash"), DevServerKeys::tokenOf(body));
-    plan.insert(QStringLiteral("created_at"), kNow);
+    plan.insert(QStringLiteral("created_at"), DevFixtures::now());
     m_plans.insert(id, plan);
     return planPage(id, 1, body.value(QStringLiteral("page_size")).toInt());
 }
@@ -811,8 +858,11 @@ FakeResponse DevServerCatalogs::apply(
     QJsonObject result { { QStringLiteral("kind"), plan.value(QStringLiteral("kind")) } };
     if (kind == QLatin1String("stock")) {
         const QString warehouseId = text(plan, QStringLiteral("warehouse_id"));
-        // A shelf count is numbered among the counts.
+        // A shelf count is a count among the counts, applied at once: its
+        // movements name it.
         const QString number = m_counts->takeNumber();
+        const QString countId = m_counts->recordApplied(
+            number, warehouseId, QStringLiteral("Hızlı raf sayımı"), items);
         for (const QJsonValue &value : items) {
             const QJsonObject item = value.toObject();
             const QString productId = text(item, QStringLiteral("product_id"));
@@ -821,7 +871,7 @@ FakeResponse DevServerCatalogs::apply(
                 - (m_stock ? m_stock->balance(productId, warehouseId) : 0);
             if (difference != 0 && m_stock)
                 m_stock->move(productId, warehouseId, difference,
-                    DevServerStock::Reference { QStringLiteral("COUNT"), number, id });
+                    DevServerStock::Reference { QStringLiteral("COUNT"), number, countId });
         }
         result.insert(QStringLiteral("count_no"), number);
         result.insert(QStringLiteral("counted"), items.size());

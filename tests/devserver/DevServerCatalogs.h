@@ -24,6 +24,8 @@ class DevServerStock;
 // count their stock. The worksheets and rules read afterwards show what
 // was written: the discount, the markups, the prices and the stock. The
 // plans of imported files are read from the files (DevCatalogImports).
+// The catalog list counts each catalog's entries, and a refresh of the
+// exchange rates answers the rates of the business day.
 class DevServerCatalogs
 {
 public:
@@ -57,6 +59,8 @@ public:
         const QJsonObject &rule, DevDecimal::Value purchaseTax, DevDecimal::Value saleTax);
 
 private:
+    FakeResponse catalogs(const FakeRequest &request) const;
+    FakeResponse refreshRates() const;
     FakeResponse link(const QString &entryId, const QJsonObject &body);
     FakeResponse rule(
         const QString &supplierId, const QString &manufacturerId, const FakeRequest &request);

@@ -13,7 +13,6 @@
 namespace {
 
 const QString kCounts = QStringLiteral("/api/v1/stock-counts");
-const QString kNow = QStringLiteral("2026-03-02T09:15:00+03:00");
 
 const auto text = &DevFixtures::text;
 
@@ -80,6 +79,45 @@ QString DevServerCounts::takeNumber()
     return QStringLiteral("SAY-2026-%1").arg(++m_lastNumber, 4, 10, QLatin1Char('0'));
 }
 
+QString DevServerCounts::recordApplied(const QString &number, const QString &warehouseId,
+    const QString &title, const QJsonArray &counted)
+{
+    QJsonObject warehouse;
+    for (const QJsonValue &row : m_products->warehouses()) {
+        if (text(row.toObject(), QStringLiteral("id")) == warehouseId)
+            warehouse = row.toObject();
+    }
+    QJsonArray lines;
+    for (const QJsonValue &value : counted) {
+        const QString productId = text(value.toObject(), QStringLiteral("product_id"));
+        const DevDecimal::Value quantity
+            = DevDecimal::parse(text(value.toObject(), QStringLiteral("counted_quantity")));
+        QJsonObject counting = line(productId, warehouseId);
+        counting.insert(QStringLiteral("counted_quantity"), DevDecimal::format(quantity, 3));
+        counting.insert(QStringLiteral("difference"),
+            DevDecimal::format(quantity - m_stock->balance(productId, warehouseId), 3));
+        lines.append(counting);
+    }
+    const QString id = QStringLiteral("cnt-") + number.section(QLatin1Char('-'), -1);
+    const QString now = DevFixtures::now();
+    m_counts.insert(id,
+        QJsonObject {
+            { QStringLiteral("id"), id },
+            { QStringLiteral("count_no"), number },
+            { QStringLiteral("title"), title },
+            { QStringLiteral("state"), QStringLiteral("APPLIED") },
+            { QStringLiteral("scope"), QStringLiteral("EMPTY") },
+            { QStringLiteral("warehouse_id"), warehouseId },
+            { QStringLiteral("warehouse_code"), warehouse.value(QStringLiteral("code")) },
+            { QStringLiteral("revision"), 1 },
+            { QStringLiteral("created_at"), now },
+            { QStringLiteral("applied_at"), now },
+            { QStringLiteral("lines"), lines },
+        });
+    m_created.append(id);
+    return id;
+}
+
 // A product's line as a count opens it: uncounted, expecting its balance.
 QJsonObject DevServerCounts::line(const QString &productId, const QString &warehouseId) const
 {
@@ -135,7 +173,7 @@ FakeResponse DevServerCounts::create(const QJsonObject &body)
         { QStringLiteral("warehouse_id"), warehouseId },
         { QStringLiteral("warehouse_code"), warehouse.value(QStringLiteral("code")) },
         { QStringLiteral("revision"), 1 },
-        { QStringLiteral("created_at"), kNow },
+        { QStringLiteral("created_at"), DevFixtures::now() },
         { QStringLiteral("lines"), lines },
     };
     m_counts.insert(id, count);
@@ -261,7 +299,7 @@ FakeResponse DevServerCounts::apply(QJsonObject count, const QJsonObject &body)
     }
     count.insert(QStringLiteral("state"), QStringLiteral("APPLIED"));
     count.insert(QStringLiteral("revision"), count.value(QStringLiteral("revision")).toInt() + 1);
-    count.insert(QStringLiteral("applied_at"), kNow);
+    count.insert(QStringLiteral("applied_at"), DevFixtures::now());
     m_counts.insert(text(count, QStringLiteral("id")), count);
     return FakeResponse::json(count);
 }

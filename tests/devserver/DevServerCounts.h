@@ -30,6 +30,12 @@ public:
     bool answer(const FakeRequest &request, FakeResponse *response);
     // The next count number ("SAY-2026-0009"), never given before.
     QString takeNumber();
+    // Keeps a count that was applied as it was made (a quick shelf count):
+    // numbered `number`, in the warehouse, with a line for each product of
+    // `counted` ({"product_id", "counted_quantity"}) against its balance
+    // now, before the count moves it; its id, which its movements name.
+    QString recordApplied(const QString &number, const QString &warehouseId, const QString &title,
+        const QJsonArray &counted);
 
 private:
     QJsonObject document(const QString &id) const;

@@ -13,8 +13,6 @@
 namespace {
 
 const QString kApi = QStringLiteral("/api/v1");
-// The time of every document saved here, on the fixtures' today.
-const QString kNow = DevFixtures::now();
 
 const auto text = &DevFixtures::text;
 
@@ -148,9 +146,40 @@ QJsonObject DevServerDocuments::dispatchSource(const QJsonObject &body, const QS
     return {};
 }
 
+// What a dispatch note ships, by the key it names it under: a delivery as
+// itself, a sale as itself, and an invoice made from a sale as that sale.
+QString DevServerDocuments::shipment(const QString &key, const QString &id) const
+{
+    if (id.isEmpty())
+        return {};
+    if (key == QLatin1String("source_delivery_id"))
+        return QStringLiteral("delivery/") + id;
+    const QString sale = text(m_store.record(sales(), id), QStringLiteral("source_sale_id"));
+    return QStringLiteral("sale/") + (sale.isEmpty() ? id : sale);
+}
+
+// The number of the dispatch note that shipped `wanted` (a shipment);
+// empty when none did.
+QString DevServerDocuments::shippedBy(const QString &wanted) const
+{
+    if (wanted.isEmpty())
+        return {};
+    for (const QString &id : m_store.ids(QStringLiteral("forms"))) {
+        const QJsonObject note = m_store.record(QStringLiteral("forms"), id);
+        if (text(note, QStringLiteral("kind")) != QLatin1String("DISPATCH"))
+            continue;
+        for (const char *key : { "source_sale_id", "source_delivery_id" }) {
+            if (shipment(QLatin1String(key), text(note, QLatin1String(key))) == wanted)
+                return text(note, QStringLiteral("document_no"));
+        }
+    }
+    return {};
+}
+
 // The sales and quote deliveries a dispatch note can ship, newest first:
 // every sale and every invoice made without a sale (an invoice of a sale
-// ships as its sale), and every recorded delivery of a quote.
+// ships as its sale), and every recorded delivery of a quote, that no note
+// shipped yet.
 QJsonArray DevServerDocuments::dispatchSources() const
 {
     QList<QPair<QString, QJsonObject>> found;
@@ -160,6 +189,8 @@ QJsonArray DevServerDocuments::dispatchSources() const
         if (kind != QLatin1String("SALE")
             && (kind != QLatin1String("INVOICE")
                 || !text(sale, QStringLiteral("source_sale_id")).isEmpty()))
+            continue;
+        if (!shippedBy(shipment(QStringLiteral("source_sale_id"), id)).isEmpty())
             continue;
         const QString code = text(sale, QStringLiteral("document_no"));
         found.append({ text(sale, QStringLiteral("created_at")),
@@ -172,7 +203,10 @@ QJsonArray DevServerDocuments::dispatchSources() const
     for (const QString &id : m_store.ids(QStringLiteral("quotes"))) {
         const QJsonObject quote = m_store.record(QStringLiteral("quotes"), id);
         const QJsonObject delivery = quote.value(QStringLiteral("delivery")).toObject();
-        if (text(delivery, QStringLiteral("id")).isEmpty())
+        if (text(delivery, QStringLiteral("id")).isEmpty()
+            || !shippedBy(shipment(QStringLiteral("source_delivery_id"),
+                              text(delivery, QStringLiteral("id"))))
+                    .isEmpty())
             continue;
         const QString code = text(delivery, QStringLiteral("delivery_no"));
         found.append({ text(delivery, QStringLiteral("created_at")),
@@ -182,8 +216,9 @@ QJsonArray DevServerDocuments::dispatchSources() const
                 { QStringLiteral("name"),
                     code + QStringLiteral(" · ") + text(quote, QStringLiteral("party_name")) } } });
     }
-    std::stable_sort(
-        found.begin(), found.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    std::stable_sort(found.begin(), found.end(), [](const auto &a, const auto &b) {
+        return DevFixtures::instant(a.first) > DevFixtures::instant(b.first);
+    });
     QJsonArray rows;
     for (const auto &row : found)
         rows.append(row.second);
@@ -225,7 +260,7 @@ QJsonObject DevServerDocuments::saveDocument(const QString &family, const QJsonO
         { QStringLiteral("kind"), kind },
         { QStringLiteral("document_no"), number },
         { QStringLiteral("status"), QStringLiteral("RECORDED") },
-        { QStringLiteral("created_at"), kNow },
+        { QStringLiteral("created_at"), DevFixtures::now() },
         { QStringLiteral("document_date"), snapshot.value(QStringLiteral("document_date")) },
         { party, partyId },
         { QStringLiteral("party_name"),
@@ -239,9 +274,10 @@ QJsonObject DevServerDocuments::saveDocument(const QString &family, const QJsonO
     for (const char *key : { "fx_snapshot", "payment_terms", "subtotal", "discount_total",
              "tax_total", "grand_total", "lines" })
         saved.insert(QLatin1String(key), snapshot.value(QLatin1String(key)));
-    if (!text(body, QStringLiteral("source_sale_id")).isEmpty())
-        saved.insert(
-            QStringLiteral("source_sale_id"), body.value(QStringLiteral("source_sale_id")));
+    for (const char *source : { "source_sale_id", "source_delivery_id" }) {
+        if (!text(body, QLatin1String(source)).isEmpty())
+            saved.insert(QLatin1String(source), body.value(QLatin1String(source)));
+    }
     saved.insert(QStringLiteral("snapshot"), snapshot);
     m_store.put(family, saved);
     return saved;
@@ -370,7 +406,7 @@ QJsonObject DevServerDocuments::invoiceFromSale(const QJsonObject &sale)
     invoice.insert(QStringLiteral("document_no"), number);
     invoice.insert(QStringLiteral("source_sale_id"), sale.value(QStringLiteral("id")));
     invoice.insert(QStringLiteral("status"), QStringLiteral("RECORDED"));
-    invoice.insert(QStringLiteral("created_at"), kNow);
+    invoice.insert(QStringLiteral("created_at"), DevFixtures::now());
     invoice.insert(QStringLiteral("document_date"), DevFixtures::today());
     invoice.insert(QStringLiteral("reversed_by"), QJsonValue::Null);
     invoice.insert(QStringLiteral("snapshot"), snapshot);
@@ -413,7 +449,7 @@ FakeResponse DevServerDocuments::receivePurchase(
         { QStringLiteral("receipt_no"), number },
         { QStringLiteral("document_no"), number },
         { QStringLiteral("status"), QStringLiteral("RECORDED") },
-        { QStringLiteral("created_at"), kNow },
+        { QStringLiteral("created_at"), DevFixtures::now() },
         { QStringLiteral("document_date"), calculation.value(QStringLiteral("document_date")) },
         { QStringLiteral("supplier_id"), supplier },
         { QStringLiteral("supplier_snapshot"), party },
@@ -460,7 +496,7 @@ FakeResponse DevServerDocuments::reverse(QJsonObject receipt, const QJsonObject 
     reversal.insert(QStringLiteral("id"), id);
     reversal.insert(QStringLiteral("kind"), QStringLiteral("REVERSAL"));
     reversal.insert(QStringLiteral("document_no"), number);
-    reversal.insert(QStringLiteral("created_at"), kNow);
+    reversal.insert(QStringLiteral("created_at"), DevFixtures::now());
     reversal.insert(QStringLiteral("document_date"), DevFixtures::today());
     reversal.insert(QStringLiteral("reversal_of_id"), receipt.value(QStringLiteral("id")));
     reversal.insert(QStringLiteral("reversal_of_kind"), kind);
@@ -515,6 +551,19 @@ FakeResponse DevServerDocuments::priced(
                 text(sent, QStringLiteral("source_delivery_id")).isEmpty()
                     ? QStringLiteral("source_sale_id")
                     : QStringLiteral("source_delivery_id"));
+        // The goods of a sale or delivery ship once, and whole: a second
+        // note of them is refused while no note ships a part.
+        const QString key = text(sent, QStringLiteral("source_delivery_id")).isEmpty()
+            ? QStringLiteral("source_sale_id")
+            : QStringLiteral("source_delivery_id");
+        const QString shipped = shippedBy(shipment(key, text(sent, key)));
+        if (!shipped.isEmpty())
+            return DevFixtures::refused(
+                QStringLiteral("%1 belgesinin ürünleri %2 irsaliyesiyle sevk edildi. Kısmi sevk "
+                               "desteklenmediğinden aynı ürünler için ikinci irsaliye "
+                               "düzenlenemez.")
+                    .arg(text(source, QStringLiteral("document_no")), shipped),
+                key);
         // The note ships to the customer of what it ships.
         body.insert(QStringLiteral("customer_id"), source.value(QStringLiteral("customer_id")));
     }

@@ -21,8 +21,9 @@ class DevServerStock;
 // the fixtures' own. A sale and an invoice of the document centre take
 // their material lines out of the warehouse, a purchase receipt brings them
 // in (DevServerStock); an invoice made from a sale refers to it and moves
-// nothing again. A collection or payment receipt is reversed by a record of
-// its own. Every answer depends only on the records and the requests.
+// nothing again. The goods of a sale (or of its invoice) or of a quote's
+// delivery ship on one dispatch note: a second one is refused. A collection or payment receipt is
+// reversed by a record of its own. Every answer depends only on the records and the requests.
 class DevServerDocuments
 {
 public:
@@ -47,6 +48,10 @@ private:
     FakeResponse priced(const QString &path, const QJsonObject &sent, const QString &kind);
     QJsonObject dispatchSource(const QJsonObject &body, const QString &kind) const;
     QJsonArray dispatchSources() const;
+    // What a dispatch note of `id` under `key` ("source_sale_id",
+    // "source_delivery_id") ships, and the note that shipped it.
+    QString shipment(const QString &key, const QString &id) const;
+    QString shippedBy(const QString &wanted) const;
     QJsonObject saveDocument(const QString &family, const QJsonObject &body, const QString &kind,
         const QJsonObject &calculation, std::initializer_list<const char *> copied,
         const QJsonObject &extra = QJsonObject());

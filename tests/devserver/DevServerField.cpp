@@ -18,7 +18,6 @@ namespace {
 
 const QString kApi = QStringLiteral("/api/v1");
 const QString kField = QStringLiteral("/api/v1/field/");
-const QString kNow = DevFixtures::now();
 
 using DevDecimal::Value;
 
@@ -426,7 +425,7 @@ FakeResponse DevServerField::planVisit(const QJsonObject &body)
         { QStringLiteral("snapshot"), snapshot },
         { QStringLiteral("events"),
             QJsonArray { QJsonObject { { QStringLiteral("to_status"), QStringLiteral("PLANNED") },
-                { QStringLiteral("created_at"), kNow },
+                { QStringLiteral("created_at"), DevFixtures::now() },
                 { QStringLiteral("reason"), QStringLiteral("Planlandı.") } } } } };
     keep(QStringLiteral("dispatches"), visit);
     QJsonObject work = record(QStringLiteral("work-orders"), workId);
@@ -464,7 +463,8 @@ FakeResponse DevServerField::visitStatus(const QString &id, const QJsonObject &b
         return refused(QStringLiteral("Durum gerekçesi gerekli."), QStringLiteral("reason"));
     QJsonArray events = visit.value(QStringLiteral("events")).toArray();
     events.append(QJsonObject { { QStringLiteral("to_status"), to },
-        { QStringLiteral("created_at"), kNow }, { QStringLiteral("reason"), reason } });
+        { QStringLiteral("created_at"), DevFixtures::now() },
+        { QStringLiteral("reason"), reason } });
     visit.insert(QStringLiteral("events"), events);
     visit.insert(QStringLiteral("status"), to);
     visit.insert(QStringLiteral("revision"), visit.value(QStringLiteral("revision")).toInt() + 1);
@@ -1100,7 +1100,7 @@ FakeResponse DevServerField::bindWarehouse(const QString &vehicleId, const QJson
             { QStringLiteral("code"), QStringLiteral("ARAC-") + plate },
             { QStringLiteral("name"), QStringLiteral("Araç deposu · ") + plate },
             { QStringLiteral("is_active"), true }, { QStringLiteral("usage_count"), 0 },
-            { QStringLiteral("updated_at"), kNow } });
+            { QStringLiteral("updated_at"), DevFixtures::now() } });
     vehicle.insert(QStringLiteral("warehouse_id"), id);
     vehicle.insert(
         QStringLiteral("revision"), vehicle.value(QStringLiteral("revision")).toInt() + 1);

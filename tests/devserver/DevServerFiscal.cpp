@@ -9,7 +9,6 @@
 namespace {
 
 const QString kApi = QStringLiteral("/api/v1");
-const QString kNow = DevFixtures::now();
 
 const auto text = &DevFixtures::text;
 
@@ -101,7 +100,7 @@ FakeResponse DevServerFiscal::saleAction(
                 QUuid::createUuidV5(QUuid(), id).toString(QUuid::WithoutBraces) },
             { QStringLiteral("provider_number"), QJsonValue::Null },
             { QStringLiteral("receiver_alias"), body.value(QStringLiteral("receiver_alias")) },
-            { QStringLiteral("prepared_at"), kNow },
+            { QStringLiteral("prepared_at"), DevFixtures::now() },
         };
         m_fixtures.putObject(eDocumentPath(id), document);
         return FakeResponse::json(document, 201);
@@ -246,7 +245,7 @@ FakeResponse DevServerFiscal::eDocumentAction(const QString &id, const QString &
             if (text(document, QStringLiteral("status")) != QLatin1String("PREPARED"))
                 return FakeResponse::error(409, QStringLiteral("E-belge zaten gönderildi."));
             document.insert(QStringLiteral("status"), QStringLiteral("SENDING"));
-            document.insert(QStringLiteral("sent_at"), kNow);
+            document.insert(QStringLiteral("sent_at"), DevFixtures::now());
         } else if (text(document, QStringLiteral("status")) == QLatin1String("SENDING")) {
             document.insert(QStringLiteral("status"), QStringLiteral("SUBMITTED"));
             document.insert(QStringLiteral("provider_number"),

@@ -14,8 +14,6 @@
 
 namespace {
 
-// The time of every record written here.
-const QString kNow = DevFixtures::now();
 const QString kApi = QStringLiteral("/api/v1");
 
 // What a write sends that the record itself does not hold: the key, the
@@ -152,8 +150,8 @@ FakeResponse DevServerLists::create(const QString &list, const QJsonObject &body
     if (!created.contains(QStringLiteral("is_active")))
         created.insert(QStringLiteral("is_active"), true);
     created.insert(QStringLiteral("revision"), 1);
-    created.insert(QStringLiteral("created_at"), kNow);
-    created.insert(QStringLiteral("updated_at"), kNow);
+    created.insert(QStringLiteral("created_at"), DevFixtures::now());
+    created.insert(QStringLiteral("updated_at"), DevFixtures::now());
     if (body.value(QStringLiteral("api_key")).isString()
         && !body.value(QStringLiteral("api_key")).toString().isEmpty())
         created.insert(QStringLiteral("key_configured"), true);
@@ -226,7 +224,7 @@ FakeResponse DevServerLists::change(const QString &path, const QJsonObject &body
         record.insert(QStringLiteral("price_version"),
             record.value(QStringLiteral("price_version")).toInt() + 1);
     if (record.contains(QStringLiteral("updated_at")))
-        record.insert(QStringLiteral("updated_at"), kNow);
+        record.insert(QStringLiteral("updated_at"), DevFixtures::now());
     if (body.value(QStringLiteral("clear_key")).toBool())
         record.insert(QStringLiteral("key_configured"), false);
     else if (!body.value(QStringLiteral("api_key")).toString().isEmpty())

@@ -9,8 +9,6 @@ namespace {
 
 const QString kApi = QStringLiteral("/api/v1");
 const QString kProducts = QStringLiteral("/api/v1/products");
-// The fixtures' now: the time a stock figure computed here was checked.
-const QString kCheckedAt = DevFixtures::now();
 
 const auto text = &DevFixtures::text;
 
@@ -212,8 +210,8 @@ QJsonObject DevServerProducts::overview(const QJsonObject &product) const
     overview.insert(QStringLiteral("movement_count"), m_stock ? m_stock->movementsOf(id) : 0);
     overview.insert(QStringLiteral("stock_state"),
         stockState(total, DevDecimal::parse(text(product, QStringLiteral("min_stock")))));
-    if (!overview.contains(QStringLiteral("checked_at")))
-        overview.insert(QStringLiteral("checked_at"), kCheckedAt);
+    // The figures above were worked out now.
+    overview.insert(QStringLiteral("checked_at"), DevFixtures::now());
     return overview;
 }
 
@@ -310,7 +308,7 @@ FakeResponse DevServerProducts::saveBasis(const QString &productId, const QJsonO
     }
     saved.insert(QStringLiteral("revision"), saved.value(QStringLiteral("revision")).toInt() + 1);
     saved.insert(QStringLiteral("unit_matches"), true);
-    saved.insert(QStringLiteral("updated_at"), kCheckedAt);
+    saved.insert(QStringLiteral("updated_at"), DevFixtures::now());
     m_bases.insert(productId, saved);
     return FakeResponse::json(saved);
 }

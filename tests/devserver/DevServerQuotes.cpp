@@ -11,7 +11,6 @@
 namespace {
 
 const QString kApi = QStringLiteral("/api/v1");
-const QString kNow = DevFixtures::now();
 
 const auto text = &DevFixtures::text;
 
@@ -115,7 +114,7 @@ QJsonObject DevServerQuotes::written(
     const QString currency = text(
         calculation.value(QStringLiteral("fx_snapshot")).toObject(), QStringLiteral("currency"));
     quote.insert(QStringLiteral("currency"), currency.isEmpty() ? QStringLiteral("TRY") : currency);
-    quote.insert(QStringLiteral("revision_created_at"), kNow);
+    quote.insert(QStringLiteral("revision_created_at"), DevFixtures::now());
     quote.insert(QStringLiteral("document_date"), DevFixtures::today());
     return quote;
 }
@@ -132,7 +131,7 @@ FakeResponse DevServerQuotes::create(const QJsonObject &body, const QJsonObject 
             { QStringLiteral("revision"), 1 }, { QStringLiteral("current_revision"), 1 },
             { QStringLiteral("status"), QStringLiteral("DRAFT") },
             { QStringLiteral("is_archived"), false }, { QStringLiteral("visibility_revision"), 1 },
-            { QStringLiteral("created_at"), kNow },
+            { QStringLiteral("created_at"), DevFixtures::now() },
             { QStringLiteral("warehouse_id"), QJsonValue::Null },
             { QStringLiteral("payment_terms"), QJsonValue::Null } });
     m_store.put(quotes(), created);
@@ -226,7 +225,7 @@ FakeResponse DevServerQuotes::deliver(QJsonObject quote, const QJsonObject &body
         { QStringLiteral("note"), body.value(QStringLiteral("note")) },
         { QStringLiteral("payment_terms"), body.value(QStringLiteral("payment_terms")) },
         { QStringLiteral("grand_total"), quote.value(QStringLiteral("grand_total")) },
-        { QStringLiteral("created_at"), kNow },
+        { QStringLiteral("created_at"), DevFixtures::now() },
     };
     quote.insert(QStringLiteral("delivery"), delivery);
     m_store.put(quotes(), quote);

@@ -5,6 +5,7 @@
 #include "DevPricing.h"
 #include "DevReportPrint.h"
 #include "DevServerStock.h"
+#include "DevStockCosts.h"
 #include "DevXlsx.h"
 
 #include <QDateTime>
@@ -35,6 +36,70 @@ QDate dayOf(const QString &value)
                                                     : time.toOffsetFromUtc(kTurkeyOffset).date();
     }
     return QDate::fromString(value.left(10), Qt::ISODate);
+}
+
+// A record's time as a person in Turkey reads it: "02.03.2026 09:05".
+QString timeLabel(const QString &time)
+{
+    const QDateTime at = DevFixtures::instant(time);
+    return at.isValid()
+        ? at.toOffsetFromUtc(kTurkeyOffset).toString(QStringLiteral("dd.MM.yyyy HH:mm"))
+        : QString();
+}
+
+// What a movement is in the cost report: the kind of the document that made
+// it (a sale, an invoice, a purchase, a count, a quote's delivery), else a
+// receipt, an issue or a reversal.
+QString movementKind(const QJsonObject &movement)
+{
+    static const QHash<QString, QString> documents {
+        { QStringLiteral("SALE"), QStringLiteral("SALE") },
+        { QStringLiteral("INVOICE"), QStringLiteral("INVOICE") },
+        { QStringLiteral("PURCHASE_RECEIPT"), QStringLiteral("PURCHASE") },
+        { QStringLiteral("COUNT"), QStringLiteral("COUNT") },
+        { QStringLiteral("QUOTE_DELIVERY"), QStringLiteral("DELIVERY") },
+    };
+    const QString type = text(movement, QStringLiteral("movement_type"));
+    if (type != QLatin1String("RECEIPT") && type != QLatin1String("ISSUE"))
+        return QStringLiteral("REVERSAL");
+    return documents.value(text(movement, QStringLiteral("reference_type")), type);
+}
+
+QString movementLabel(const QString &kind)
+{
+    static const QHash<QString, QString> labels {
+        { QStringLiteral("RECEIPT"), QStringLiteral("Giriş") },
+        { QStringLiteral("ISSUE"), QStringLiteral("Çıkış") },
+        { QStringLiteral("SALE"), QStringLiteral("Satış") },
+        { QStringLiteral("INVOICE"), QStringLiteral("Fatura") },
+        { QStringLiteral("PURCHASE"), QStringLiteral("Alış") },
+        { QStringLiteral("COUNT"), QStringLiteral("Sayım") },
+        { QStringLiteral("DELIVERY"), QStringLiteral("Teklif teslimi") },
+        { QStringLiteral("REVERSAL"), QStringLiteral("Ters kayıt") },
+    };
+    return labels.value(kind, kind);
+}
+
+// The document of a movement as its detail names it: its number, else what
+// the movement is without one.
+QString documentLabel(const QJsonObject &movement)
+{
+    const QString number = text(movement, QStringLiteral("reference_number"));
+    if (!number.isEmpty())
+        return number;
+    const QString reversed = text(movement, QStringLiteral("reverses_movement_id"));
+    return reversed.isEmpty() ? QStringLiteral("Elle girilen stok fişi")
+                              : QStringLiteral("%1 hareketinin ters kaydı").arg(reversed);
+}
+
+QString stockLabel(const QString &state)
+{
+    static const QHash<QString, QString> labels {
+        { QStringLiteral("OK"), QStringLiteral("Yeterli") },
+        { QStringLiteral("LOW"), QStringLiteral("Kritik") },
+        { QStringLiteral("IDLE"), QStringLiteral("Hareketsiz") },
+    };
+    return labels.value(state, state);
 }
 
 QString money(Value value)
@@ -410,18 +475,6 @@ bool DevServerReports::salesReport(
     return true;
 }
 
-DevDecimal::Value DevServerReports::unitCost(const QString &productId) const
-{
-    for (const QJsonValue &value : m_stock->movements()) {
-        const QJsonObject movement = value.toObject();
-        if (text(movement, QStringLiteral("product_id")) == productId
-            && !text(movement, QStringLiteral("unit_cost_net")).isEmpty())
-            return DevDecimal::parse(text(movement, QStringLiteral("unit_cost_net")));
-    }
-    return DevDecimal::parse(text(m_fixtures.row(kApi + QStringLiteral("/products"), productId),
-        QStringLiteral("purchase_price_net")));
-}
-
 bool DevServerReports::stockReport(
     const FakeRequest &request, QJsonObject *answer, FakeResponse *refusal) const
 {
@@ -429,6 +482,7 @@ bool DevServerReports::stockReport(
     QDate last;
     periodOf(request, &first, &last, refusal);
     const QHash<QString, Value> balances = m_stock->balances();
+    const DevStockCosts costs = m_stock->costs();
     // The newest movement of each product in each warehouse, and whether
     // any of them falls in the period.
     QHash<QString, QString> lastMoved;
@@ -440,7 +494,8 @@ bool DevServerReports::stockReport(
         const QString key
             = DevServerStock::pair(productId, text(movement, QStringLiteral("warehouse_id")));
         const QString time = text(movement, QStringLiteral("created_at"));
-        if (!lastMoved.contains(key) || dayOf(time) > dayOf(lastMoved.value(key)))
+        // The list is newest first: the first movement met is the newest.
+        if (!lastMoved.contains(key))
             lastMoved.insert(key, time);
         if (within(dayOf(time), first, last))
             movedInPeriod.insert(key);
@@ -460,21 +515,24 @@ bool DevServerReports::stockReport(
             continue;
         const QString productId = text(product, QStringLiteral("id"));
         const Value minimum = DevDecimal::parse(text(product, QStringLiteral("min_stock")));
-        const Value cost = unitCost(productId);
         for (qsizetype w = 0; w < warehouses.size(); ++w) {
             const QJsonObject warehouse = warehouses.at(w).toObject();
             const QString warehouseId = text(warehouse, QStringLiteral("id"));
             const QString key = DevServerStock::pair(productId, warehouseId);
-            // A product that never moved stands at zero in the warehouse
-            // asked, else in the first one.
-            const bool never = !movedProducts.contains(productId)
-                && (askedWarehouse.isEmpty() ? w == 0 : warehouseId == askedWarehouse);
-            if (!lastMoved.contains(key) && !never)
+            // In the warehouse asked every active product stands, at zero
+            // where it never moved, as the start page counts them; over
+            // all warehouses each where it moved, and one that never moved
+            // anywhere at zero in the first.
+            const bool listed = askedWarehouse.isEmpty()
+                ? lastMoved.contains(key) || (!movedProducts.contains(productId) && w == 0)
+                : warehouseId == askedWarehouse;
+            if (!listed)
                 continue;
             const Value quantity = balances.value(key);
-            const QString state = minimum > 0 && quantity < minimum ? QStringLiteral("LOW")
-                : movedInPeriod.contains(key)                      ? QStringLiteral("OK")
-                                                                   : QStringLiteral("IDLE");
+            const QString state = DevServerStock::critical(quantity, minimum)
+                ? QStringLiteral("LOW")
+                : movedInPeriod.contains(key) ? QStringLiteral("OK")
+                                              : QStringLiteral("IDLE");
             const QJsonObject row {
                 { QStringLiteral("product_code"), product.value(QStringLiteral("sku")) },
                 { QStringLiteral("product_name"), product.value(QStringLiteral("name")) },
@@ -490,10 +548,18 @@ bool DevServerReports::stockReport(
                         .value(QStringLiteral("code")) },
                 { QStringLiteral("min_stock"), DevDecimal::format(minimum, 3) },
                 { QStringLiteral("stock_state"), state },
+                { QStringLiteral("stock_state_label"), stockLabel(state) },
                 { QStringLiteral("last_movement_at"),
                     lastMoved.contains(key) ? QJsonValue(lastMoved.value(key)) : QJsonValue() },
+                { QStringLiteral("last_movement_label"),
+                    lastMoved.contains(key) ? QJsonValue(timeLabel(lastMoved.value(key)))
+                                            : QJsonValue() },
+                { QStringLiteral("unit_cost_net"),
+                    lastMoved.contains(key) ? QJsonValue(
+                        DevDecimal::format(costs.holding(productId, warehouseId).average, 4))
+                                            : QJsonValue() },
                 { QStringLiteral("stock_value_net"),
-                    DevDecimal::format(DevDecimal::multiply(quantity, cost), 2) },
+                    DevDecimal::format(costs.holding(productId, warehouseId).value, 2) },
             };
             if (!searched(row, { QStringLiteral("product_code"), QStringLiteral("product_name"),
                                    QStringLiteral("warehouse_name") },
@@ -527,30 +593,28 @@ bool DevServerReports::movementReport(
     QDate first;
     QDate last;
     periodOf(request, &first, &last, refusal);
-    static const QStringList documentKinds { QStringLiteral("SALE"), QStringLiteral("COUNT") };
+    const DevStockCosts costs = m_stock->costs();
     QJsonArray rows;
     Value incoming = 0;
     Value outgoing = 0;
+    // Newest first, by their times.
     for (const QJsonValue &value : m_stock->movements()) {
         const QJsonObject movement = value.toObject();
         if (!within(dayOf(text(movement, QStringLiteral("created_at"))), first, last))
             continue;
         const QString productId = text(movement, QStringLiteral("product_id"));
         const QJsonObject product = m_fixtures.row(kApi + QStringLiteral("/products"), productId);
-        const QString reference = text(movement, QStringLiteral("reference_type"));
-        const Value delta = DevDecimal::parse(text(movement, QStringLiteral("quantity_delta")));
-        const QString given = text(movement, QStringLiteral("unit_cost_net"));
-        const Value cost = given.isEmpty()
-            ? DevDecimal::parse(text(product, QStringLiteral("purchase_price_net")))
-            : DevDecimal::parse(given);
-        const Value total = DevDecimal::parse(DevDecimal::format(DevDecimal::multiply(delta, cost), 2));
+        const DevStockCosts::Cost cost = costs.cost(text(movement, QStringLiteral("id")));
+        const QString kind = movementKind(movement);
         const QJsonObject row {
             { QStringLiteral("id"), movement.value(QStringLiteral("id")) },
             { QStringLiteral("created_at"), movement.value(QStringLiteral("created_at")) },
-            { QStringLiteral("movement_type"),
-                documentKinds.contains(reference) ? reference
-                                                  : text(movement, QStringLiteral("movement_type")) },
+            { QStringLiteral("time_label"),
+                timeLabel(text(movement, QStringLiteral("created_at"))) },
+            { QStringLiteral("movement_type"), kind },
+            { QStringLiteral("movement_label"), movementLabel(kind) },
             { QStringLiteral("document_no"), movement.value(QStringLiteral("reference_number")) },
+            { QStringLiteral("document_label"), documentLabel(movement) },
             { QStringLiteral("product_name"), movement.value(QStringLiteral("product_name")) },
             { QStringLiteral("product_id"), productId },
             { QStringLiteral("category_id"), product.value(QStringLiteral("category_id")) },
@@ -561,8 +625,8 @@ bool DevServerReports::movementReport(
                     .value(QStringLiteral("name")) },
             { QStringLiteral("warehouse_id"), movement.value(QStringLiteral("warehouse_id")) },
             { QStringLiteral("quantity_delta"), movement.value(QStringLiteral("quantity_delta")) },
-            { QStringLiteral("unit_cost_net"), DevDecimal::format(cost, 4) },
-            { QStringLiteral("total_cost_net"), DevDecimal::format(total, 2) },
+            { QStringLiteral("unit_cost_net"), DevDecimal::format(cost.unit, 4) },
+            { QStringLiteral("total_cost_net"), DevDecimal::format(cost.total, 2) },
         };
         if (!searched(row, { QStringLiteral("document_no"), QStringLiteral("product_name"),
                                QStringLiteral("warehouse_name") },
@@ -572,10 +636,10 @@ bool DevServerReports::movementReport(
                     QStringLiteral("category_id") }))
             continue;
         rows.append(row);
-        if (total > 0)
-            incoming += total;
+        if (cost.total > 0)
+            incoming += cost.total;
         else
-            outgoing -= total;
+            outgoing -= cost.total;
     }
     answer->insert(QStringLiteral("items"), rows);
     answer->insert(QStringLiteral("total"), rows.size());
@@ -603,9 +667,18 @@ FakeResponse DevServerReports::exported(
     for (const QJsonValue &value : report.value(QStringLiteral("items")).toArray()) {
         const QJsonObject row = value.toObject();
         QStringList cells;
-        for (const QJsonValue &column : columns) {
-            const QJsonValue cell = row.value(text(column.toObject(), QStringLiteral("key")));
-            cells << (cell.isDouble() ? QString::number(cell.toDouble()) : cell.toString());
+        for (const QJsonValue &value : columns) {
+            // A code as its label, a time as a person in Turkey reads it.
+            const QJsonObject column = value.toObject();
+            const QString key = text(column, QStringLiteral("key"));
+            const QJsonValue cell = row.value(key);
+            QString shown = cell.isDouble() ? QString::number(cell.toDouble()) : cell.toString();
+            const QJsonObject labels = column.value(QStringLiteral("labels")).toObject();
+            if (labels.value(shown).isString())
+                shown = labels.value(shown).toString();
+            else if (key.endsWith(QLatin1String("_at")) && !timeLabel(shown).isEmpty())
+                shown = timeLabel(shown);
+            cells << shown;
         }
         table << cells;
     }

@@ -18,8 +18,11 @@ class DevServerStock;
 //   with "group_by" "MONTH"): documents, customers, net, tax and totals,
 //   each bar measured against the highest period of the filtered report;
 // - stock: each product's balance in each warehouse where it moved (and
-//   every active product that never moved, at zero), from the movements;
-// - movements: every stock movement with its cost.
+//   every active product that never moved, at zero; in the warehouse asked
+//   every active product), from the movements, valued by the one cost rule
+//   (DevStockCosts), its state critical by the start page's rule;
+// - movements: every stock movement, newest first, with its cost by that
+//   rule and its kind in Turkish.
 // A report's fixture file gives only its shape (columns, the labels and
 // hints of its summary, notes); every figure is computed. The exports (PDF
 // and Excel) hold every filtered row, the summary and the period.
@@ -68,9 +71,6 @@ private:
         const FakeRequest &request, QJsonObject *answer, FakeResponse *refusal) const;
     FakeResponse exported(
         const QString &kind, const QString &format, const QJsonObject &report) const;
-    // The unit cost of a product as the reports value it: that of its last
-    // movement with a cost, else its purchase price.
-    DevDecimal::Value unitCost(const QString &productId) const;
 
     DevFixtures m_fixtures;
     const DevServerStock *m_stock = nullptr;

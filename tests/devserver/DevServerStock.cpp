@@ -3,6 +3,7 @@
 #include "DevDecimal.h"
 #include "DevListQuery.h"
 #include "DevPricing.h"
+#include "DevStockCosts.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -12,8 +13,6 @@ namespace {
 
 const QString kApi = QStringLiteral("/api/v1");
 const QString kMovements = QStringLiteral("/api/v1/stock/movements");
-// The time of a movement saved here.
-const QString kNow = DevFixtures::now();
 
 const auto text = &DevFixtures::text;
 
@@ -135,7 +134,7 @@ FakeResponse DevServerStock::movement(const QJsonObject &body, bool receipt)
                 DevDecimal::parse(text(packaging, QStringLiteral("base_quantity"))), 3));
     }
     keep(moved);
-    return FakeResponse::json(moved, 201);
+    return FakeResponse::json(costs().costed(moved), 201);
 }
 
 QString DevServerStock::pair(const QString &productId, const QString &warehouseId)
@@ -145,13 +144,27 @@ QString DevServerStock::pair(const QString &productId, const QString &warehouseI
 
 QJsonArray DevServerStock::movements() const
 {
-    return m_fixtures.rows(kMovements);
+    const QList<QJsonObject> oldest = DevStockCosts::oldestFirst(m_fixtures.rows(kMovements));
+    QJsonArray newest;
+    for (auto it = oldest.crbegin(); it != oldest.crend(); ++it)
+        newest.append(*it);
+    return newest;
+}
+
+DevStockCosts DevServerStock::costs() const
+{
+    return DevStockCosts(m_fixtures, m_fixtures.rows(kMovements));
+}
+
+bool DevServerStock::critical(DevDecimal::Value quantity, DevDecimal::Value minimum)
+{
+    return quantity < 0 || (minimum > 0 && quantity < minimum);
 }
 
 QHash<QString, DevDecimal::Value> DevServerStock::balances() const
 {
     QHash<QString, DevDecimal::Value> balances;
-    for (const QJsonValue &value : movements()) {
+    for (const QJsonValue &value : m_fixtures.rows(kMovements)) {
         const QJsonObject movement = value.toObject();
         balances[pair(text(movement, QStringLiteral("product_id")),
             text(movement, QStringLiteral("warehouse_id")))]
@@ -164,7 +177,7 @@ DevDecimal::Value DevServerStock::balance(
     const QString &productId, const QString &warehouseId) const
 {
     DevDecimal::Value sum = 0;
-    for (const QJsonValue &value : movements()) {
+    for (const QJsonValue &value : m_fixtures.rows(kMovements)) {
         const QJsonObject movement = value.toObject();
         if (text(movement, QStringLiteral("product_id")) == productId
             && text(movement, QStringLiteral("warehouse_id")) == warehouseId)
@@ -213,7 +226,7 @@ QJsonObject DevServerStock::move(const QString &productId, const QString &wareho
         { QStringLiteral("reference_id"), orNull(reference.id) },
         { QStringLiteral("reverses_movement_id"), QJsonValue::Null },
         { QStringLiteral("note"), note },
-        { QStringLiteral("created_at"), kNow },
+        { QStringLiteral("created_at"), DevFixtures::now() },
         { QStringLiteral("created_by_username"), QStringLiteral("yonetici") },
     };
     keep(moved);
@@ -223,7 +236,7 @@ QJsonObject DevServerStock::move(const QString &productId, const QString &wareho
 int DevServerStock::movementsOf(const QString &productId) const
 {
     int count = 0;
-    for (const QJsonValue &movement : movements())
+    for (const QJsonValue &movement : m_fixtures.rows(kMovements))
         count += text(movement.toObject(), QStringLiteral("product_id")) == productId;
     return count;
 }
@@ -232,12 +245,17 @@ int DevServerStock::movementsOf(const QString &productId) const
 // product, a kind of movement), newest first.
 FakeResponse DevServerStock::history(const FakeRequest &request) const
 {
-    return DevListQuery::of(request.path)->respond(movements(), request);
+    const DevStockCosts costed = costs();
+    QJsonArray rows;
+    for (const QJsonValue &movement : movements())
+        rows.append(costed.costed(movement.toObject()));
+    return DevListQuery::of(request.path)->respond(rows, request);
 }
 
 // The warehouse's summary, from the records: the active products, those
-// below their minimum stock in the warehouse, and the movements there (of
-// every warehouse when none is asked).
+// whose stock in the warehouse is critical (below zero, or below their
+// minimum), and the movements there (of every warehouse when none is
+// asked).
 FakeResponse DevServerStock::summary(const FakeRequest &request) const
 {
     const QString warehouseId = request.queryValue(QStringLiteral("warehouse_id"));
@@ -261,7 +279,7 @@ FakeResponse DevServerStock::summary(const FakeRequest &request) const
         DevDecimal::Value quantity = 0;
         for (const QString &warehouse : warehouses)
             quantity += stock.value(pair(text(product, QStringLiteral("id")), warehouse));
-        critical += minimum > 0 && quantity < minimum;
+        critical += DevServerStock::critical(quantity, minimum);
     }
     int moved = 0;
     for (const QJsonValue &movement : movements())

@@ -2,6 +2,7 @@
 
 #include "DevDecimal.h"
 #include "DevFixtures.h"
+#include "DevStockCosts.h"
 #include "FakeServer.h"
 
 #include <QHash>
@@ -17,7 +18,9 @@
 // of its movements there, worked out when asked, and so are the warehouse
 // summary and the balances of the product list. A quantity in a packaging
 // is converted to the product's base unit with the packaging's record. A
-// manual issue beyond the balance is refused. An applied stock workbook
+// manual issue beyond the balance is refused. Every movement is costed and
+// every stock valued by one rule (DevStockCosts): the history shows each
+// movement's cost, the reports and the product card the same. An applied stock workbook
 // answers its fixture's result and records no movement; applied again it is
 // recognised and writes nothing.
 class DevServerStock
@@ -38,8 +41,15 @@ public:
     // Answers `request` when it is one of this class's resources.
     bool answer(const FakeRequest &request, FakeResponse *response);
 
-    // Every movement of the store, newest first.
+    // Every movement of the store, newest first (by their times; those of
+    // one moment as they were made).
     QJsonArray movements() const;
+    // The cost of every movement and the value of every stock, by the one
+    // cost rule (DevStockCosts).
+    DevStockCosts costs() const;
+    // Whether a stock is critical: below zero, or below the product's
+    // minimum (a minimum of zero asks for none).
+    static bool critical(DevDecimal::Value quantity, DevDecimal::Value minimum);
     // The balance of every product in every warehouse where it moved, in
     // ten-thousandths of its base unit, by "product/warehouse".
     QHash<QString, DevDecimal::Value> balances() const;

@@ -1,7 +1,7 @@
 // yarnelit-devserver: a development server for the client on 127.0.0.1.
 //
 //   yarnelit-devserver [--fixtures DIR] [--port-file FILE] [--hostile] [--wrong-types]
-//                      [--oversized ROWS [--oversized-path PATH]]
+//                      [--oversized ROWS [--oversized-path PATH]] [--clock HH:MM]
 //   yarnelit-devserver --business-day
 //
 // --business-day prints the day its records take as today ("2026-03-02")
@@ -12,7 +12,9 @@
 // every value wrongly would, after carrying it out. --oversized answers every
 // paged list with ROWS rows, whatever page size was asked for, as a server
 // that ignores it would; with --oversized-path only the lists at PATH and
-// below it.
+// below it. --clock starts its business clock, the time its writes are
+// stamped with, at HH:MM of the business day (the demo's 09:00) instead of
+// at the machine's time of day.
 // It prints its address ("http://127.0.0.1:<port>"), writes the port to FILE
 // when asked, and then one line per request (method and target; never a
 // header or a body), and "MISSING <METHOD> <path>" for each request that no
@@ -57,9 +59,13 @@ int main(int argc, char **argv)
     const QCommandLineOption oversizedPath(QStringLiteral("oversized-path"),
         QStringLiteral("Only the lists at this path and below answer oversized."),
         QStringLiteral("path"));
+    const QCommandLineOption clock(QStringLiteral("clock"),
+        QStringLiteral("Start the business clock at this time of day (HH:MM)."),
+        QStringLiteral("time"));
     parser.addOption(wrongTypes);
     parser.addOption(oversized);
     parser.addOption(oversizedPath);
+    parser.addOption(clock);
     parser.process(app);
 
     QTextStream out(stdout);
@@ -78,6 +84,14 @@ int main(int argc, char **argv)
     if (!server.load(parser.value(fixtures), &error)) {
         err << "yarnelit-devserver: " << error << Qt::endl;
         return 2;
+    }
+    if (parser.isSet(clock)) {
+        const QTime start = QTime::fromString(parser.value(clock), QStringLiteral("HH:mm"));
+        if (!start.isValid()) {
+            err << "yarnelit-devserver: --clock takes a time of day, HH:MM" << Qt::endl;
+            return 2;
+        }
+        DevFixtures::setClock(start);
     }
     if (!server.listen()) {
         err << "yarnelit-devserver: cannot listen on 127.0.0.1" << Qt::endl;

@@ -3,12 +3,17 @@
 #include "DevServer.h"
 #include "DevServerCalls.h"
 
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
 
@@ -97,6 +102,20 @@ private:
         QVERIFY2(failed.isEmpty(), qPrintable(failed.join(QLatin1Char('\n'))));
     }
 
+    // A copy of the development fixtures in `folder`.
+    static bool copyFixtures(const QString &folder)
+    {
+        const QString source = DevServer::defaultFixtures();
+        QDirIterator files(source, QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString file = files.next();
+            const QString copy = folder + QLatin1Char('/') + file.mid(source.size() + 1);
+            if (!QDir().mkpath(QFileInfo(copy).path()) || !QFile::copy(file, copy))
+                return false;
+        }
+        return true;
+    }
+
     // The text a PDF of the server shows, as a reader reads it back.
     static QString pdfText(const QByteArray &pdf) { return DevPdf::textOf(pdf); }
 
@@ -107,13 +126,159 @@ private:
         return calls.send("POST", path, body);
     }
 
+    // The draft `body` calculated at `preview`, then saved at `path` with
+    // the calculation's token (under `token`); the saved record, or the
+    // refusal.
+    static DevServerCalls::Answer saved(DevServerCalls &calls, const QString &preview,
+        const QString &path, QJsonObject body,
+        const QString &token = QStringLiteral("expected_hash"))
+    {
+        const DevServerCalls::Answer priced = post(calls, preview, body);
+        if (priced.status != 200)
+            return priced;
+        body.insert(token,
+            priced.object.value(token == QLatin1String("expected_hash")
+                    ? QStringLiteral("expected_hash")
+                    : QStringLiteral("calculation_hash")));
+        return post(calls, path, body);
+    }
+
+    static QJsonObject line(const char *product, const char *quantity, const char *price = nullptr)
+    {
+        QJsonObject line { { "line_type", "PRODUCT" }, { "product_id", product },
+            { "quantity", quantity }, { "discount_rate", "0" }, { "tax_rate_id", "tax-20" } };
+        if (price)
+            line.insert("unit_price_net", price);
+        return line;
+    }
+
+    // The writes of a person, each as the client sends it; what went wrong,
+    // or nothing.
+    static QString written(DevServerCalls &calls, const QString &write)
+    {
+        const auto expect = [](const DevServerCalls::Answer &answer, int status) {
+            return answer.status == status ? QString()
+                                           : QStringLiteral("status %1: %2")
+                                                 .arg(answer.status)
+                                                 .arg(QString::fromUtf8(answer.body));
+        };
+        const auto receipt = [&](const char *product, const char *quantity, const char *cost) {
+            QJsonObject body { { "product_id", product }, { "warehouse_id", "wh-merkez" },
+                { "quantity", quantity }, { "note", "Teslimat" } };
+            if (cost)
+                body.insert("unit_cost_net", cost);
+            return expect(post(calls, "/api/v1/stock/receipts", body), 201);
+        };
+        const auto issue = [&](const char *product, const char *quantity) {
+            return expect(post(calls, "/api/v1/stock/issues",
+                              { { "product_id", product }, { "warehouse_id", "wh-merkez" },
+                                  { "quantity", quantity }, { "note", "Şantiye" } }),
+                201);
+        };
+        const QJsonObject cash { { "mode", "CASH" }, { "method", "CASH" } };
+        if (write == QLatin1String("receipt"))
+            return receipt("prd-nym-3x25", "7", "18.40");
+        if (write == QLatin1String("issue"))
+            return issue("prd-nym-3x15", "2.5");
+        if (write == QLatin1String("receipt and issue of the same 5")) {
+            const QString failed = receipt("prd-anahtar", "5", "12.50");
+            return failed.isEmpty() ? issue("prd-anahtar", "5") : failed;
+        }
+        if (write == QLatin1String("receipt and issue at other costs")) {
+            const QString failed = receipt("prd-ttr-2x1", "10", "1300");
+            return failed.isEmpty() ? issue("prd-ttr-2x1", "4") : failed;
+        }
+        if (write == QLatin1String("count")) {
+            const DevServerCalls::Answer count = post(calls, "/api/v1/stock-counts",
+                { { "title", "Şube rafı" }, { "warehouse_id", "wh-sube" }, { "scope", "EMPTY" } });
+            if (count.status != 201)
+                return expect(count, 201);
+            const QString path
+                = QStringLiteral("/api/v1/stock-counts/") + count.object.value("id").toString();
+            const DevServerCalls::Answer entry = post(calls, path + "/entries",
+                { { "product_id", "prd-nym-3x25" }, { "mode", "SET" }, { "expected_revision", 1 },
+                    { "quantity", "172.5" } });
+            const DevServerCalls::Answer review = post(calls, path + "/preview", {});
+            if (entry.status != 200 || review.status != 200)
+                return expect(entry, 200) + expect(review, 200);
+            return expect(post(calls, path + "/apply",
+                              { { "expected_revision", 2 },
+                                  { "expected_hash", review.object.value("expected_hash") } }),
+                200);
+        }
+        if (write == QLatin1String("sale")) {
+            return expect(saved(calls, "/api/v1/sales/calculate", "/api/v1/sales",
+                              { { "kind", "SALE" }, { "allow_negative_stock", true },
+                                  { "customer_id", "cus-karadeniz" },
+                                  { "warehouse_id", "wh-merkez" }, { "title", "Otel kablosu" },
+                                  { "fx", QJsonValue() }, { "payment_terms", cash },
+                                  { "lines", QJsonArray { line("prd-nym-3x25", "40") } } }),
+                201);
+        }
+        if (write == QLatin1String("invoice")) {
+            return expect(saved(calls, "/api/v1/sales/calculate", "/api/v1/sales/invoice",
+                              { { "kind", "SALE" }, { "customer_id", "cus-anadolu" },
+                                  { "warehouse_id", "wh-merkez" }, { "title", "Fatura" },
+                                  { "notes", QJsonValue() }, { "payment_terms", cash },
+                                  { "lines", QJsonArray { line("prd-rekor-m20", "2") } } }),
+                201);
+        }
+        // 100 m of the cable at 1,25 USD, at the day's selling rate 36,1578:
+        // 1,25 × 36,1578 = 45,1973 TRY a metre, 4 519,73 TRY.
+        if (write == QLatin1String("purchase in USD")) {
+            const QJsonObject usd { { "currency", "USD" }, { "rate", "36.1578" },
+                { "rate_date", "2026-03-02" }, { "side", "SELL" }, { "source", "TCMB" },
+                { "snapshot_id", "fx-snap-20260302" } };
+            return expect(
+                saved(calls, "/api/v1/purchase-receipts/calculate", "/api/v1/purchase-receipts",
+                    { { "supplier_id", "sup-marmara-kablo" }, { "warehouse_id", "wh-merkez" },
+                        { "reference_number", "MKE-2026-USD-7" }, { "document_date", "2026-03-02" },
+                        { "fx", usd }, { "note", QJsonValue() }, { "payment_terms", cash },
+                        { "lines", QJsonArray { line("prd-nym-3x25", "100", "1.25") } } },
+                    QStringLiteral("expected_calculation_hash")),
+                201);
+        }
+        if (write == QLatin1String("quote delivery")) {
+            return expect(post(calls, "/api/v1/quotes/tkl-0040/delivery",
+                              { { "allow_negative_stock", true }, { "warehouse_id", "wh-merkez" },
+                                  { "expected_revision", 1 }, { "payment_terms", QJsonObject() },
+                                  { "reference_number", QJsonValue() }, { "note", QJsonValue() } }),
+                201);
+        }
+        if (write == QLatin1String("shelf count")) {
+            const DevServerCalls::Answer plan = post(calls, "/api/v1/catalogs/stock/preview",
+                { { "catalog_id", QJsonValue() }, { "supplier_id", "sup-anadolu-elektrik" },
+                    { "warehouse_id", "wh-merkez" },
+                    { "rows",
+                        QJsonArray { QJsonObject { { "product_id", "prd-cat6" },
+                            { "unit_id", "unit-rulo" }, { "counted_quantity", "5" } } } } });
+            if (plan.status != 200)
+                return expect(plan, 200);
+            return expect(
+                post(calls,
+                    "/api/v1/catalogs/stock/" + plan.object.value("id").toString() + "/apply",
+                    { { "expected_hash", plan.object.value("expected_hash") } }),
+                200);
+        }
+        return QStringLiteral("no write named ") + write;
+    }
+
 private slots:
     // After each write, every place its record shows, against figures worked
     // out by hand from the fixtures: NYM 3x2,5 holds 1250,5 m in Merkez
     // depo and 180 m in the branch; NYM 3x1,5 720 m in Merkez depo (320
     // opened, 400 received in February) and 300 m in the branch; Merkez
-    // depo has 27 movements, the branch 6; 19 products are active, and 6 of
-    // them are below their minimum in Merkez depo.
+    // depo has 27 movements, the branch 6; 19 products are active, and 7 of
+    // them are critical in Merkez depo: 6 below their minimum and the
+    // kitchen module below zero.
+    // The costs, by the moving weighted average of each warehouse: NYM 3x2,5
+    // in Merkez depo opened 925,5 m at 18,40 (17 029,20) and received
+    // 500 m at 66,00 (33 000,00): 50 029,20 / 1 425,5 = 35,0959 a metre,
+    // which SAT/2026/0043 (25 m, 877,40) and SAT/2026/0044 (150 m,
+    // 5 264,39) left unchanged: 1 250,5 m worth 43 887,41. NYM 3x1,5 there
+    // opened 320 m at 12,10 (3 872,00) and received 400 m at 18,20
+    // (7 280,00): 11 152,00 / 720 = 15,4889. In the branch NYM 3x2,5 is
+    // 430 m at 18,40, less 250 m invoiced: 18,40.
     void writesShowEverywhere_data()
     {
         QTest::addColumn<QString>("write");
@@ -131,18 +296,19 @@ private slots:
                    "/api/v1/products/prd-nym-3x25/overview | total_stock=1437.500; "
                    "movement_count=7; stocked_warehouses=2",
                    "/api/v1/stock/summary?warehouse_id=wh-merkez | movement_count=28; "
-                   "active_products=19; critical_products=6",
+                   "active_products=19; critical_products=7",
                    "/api/v1/stock/movements?warehouse_id=wh-merkez&product_id=prd-nym-3x25"
                    "&page_size=20&page=1 | total=5; items.0.quantity_delta=7.000; "
                    "items.0.balance_before=1250.500; items.0.balance_after=1257.500",
+                   // 43 887,41 + 7 × 18,40 = 44 016,21.
                    "/api/v1/reports/stock?" + march
                        + "&warehouse_id=wh-merkez&product_id=prd-nym-3x25 | total=1; "
                          "items.0.quantity=1257.500; items.0.stock_state=OK; "
-                         "items.0.stock_value_net=23138.00",
+                         "items.0.stock_value_net=44016.21",
                    "/api/v1/reports/movements?" + today
                        + "&product_id=prd-nym-3x25 | total=3; items.0.movement_type=RECEIPT; "
                          "items.0.quantity_delta=7.000; items.0.total_cost_net=128.80; "
-                         "items.1.document_no=SF-2026-000318; "
+                         "items.1.document_no=SAT/2026/0044; "
                          "items.2.document_no=SAT/2026/0043; "
                          "summary.0.value=128,80 TRY; summary.2.value=3",
                };
@@ -152,15 +318,16 @@ private slots:
                    "/api/v1/stock/balances?warehouse_id=wh-merkez&product_ids=prd-nym-3x15 | "
                    "items.0.quantity=717.500",
                    "/api/v1/stock/summary?warehouse_id=wh-merkez | movement_count=28; "
-                   "critical_products=6",
+                   "critical_products=7",
                    "/api/v1/reports/stock?" + march
                        + "&warehouse_id=wh-merkez&product_id=prd-nym-3x15 | "
                          "items.0.quantity=717.500; items.0.stock_state=OK",
+                   // At the average, 2,5 × 15,4889 = 38,72.
                    "/api/v1/reports/movements?" + today
                        + "&product_id=prd-nym-3x15 | total=1; items.0.movement_type=ISSUE; "
-                         "items.0.quantity_delta=-2.500; items.0.unit_cost_net=12.1000; "
-                         "items.0.total_cost_net=-30.25; summary.1.value=30,25 TRY; "
-                         "summary.3.value=-30,25 TRY",
+                         "items.0.quantity_delta=-2.500; items.0.unit_cost_net=15.4889; "
+                         "items.0.total_cost_net=-38.72; summary.1.value=38,72 TRY; "
+                         "summary.3.value=-38,72 TRY",
                };
         QTest::newRow("count applied in the branch")
             << "count"
@@ -180,29 +347,114 @@ private slots:
                };
         // 40 m at the card's 27,90: 1116,00 net, 223,20 tax, 1339,20; the
         // day already holds SAT/2026/0043 of Anadolu Yapı (13522,50 net,
-        // 16227,00), March also FTS/2026/0007 of the same customer (9348,00).
+        // 16227,00) and SAT/2026/0044 of Ege Cam (150 m: 4185,00 net,
+        // 5022,00), March also FTS/2026/0007 of Anadolu Yapı (9348,00). The
+        // 40 m leave at the average, 40 × 35,0959 = 1403,84.
         QTest::newRow("sale of 40 m to another customer")
             << "sale"
             << QStringList {
                    "/api/v1/stock/balances?warehouse_id=wh-merkez&product_ids=prd-nym-3x25 | "
                    "items.0.quantity=1210.500",
                    "/api/v1/stock/summary?warehouse_id=wh-merkez | movement_count=28",
-                   "/api/v1/products/prd-nym-3x25/sales?page=1 | total=3; "
+                   "/api/v1/products/prd-nym-3x25/sales?page=1 | total=4; "
                    "items.0.quantity=40.000; items.0.unit_price_net=27.9000; "
                    "items.0.net_total=1116.00; items.0.grand_total=1339.20; "
                    "items.0.customer_name=Karadeniz Otel İşletmeleri Tic. Ltd. Şti.",
                    "/api/v1/reports/sales?" + today
-                       + " | total=1; items.0.document_count=2; items.0.customer_count=2; "
-                         "items.0.net_total=14638.50; items.0.grand_total=17566.20; "
-                         "items.0.bar_percent=100; summary.2.value=2",
+                       + " | total=1; items.0.document_count=3; items.0.customer_count=3; "
+                         "items.0.net_total=18823.50; items.0.grand_total=22588.20; "
+                         "items.0.bar_percent=100; summary.2.value=3",
                    "/api/v1/reports/sales?" + march
-                       + "&group_by=MONTH | total=1; items.0.document_count=3; "
-                         "items.0.customer_count=2; items.0.grand_total=26914.20",
+                       + "&group_by=MONTH | total=1; items.0.document_count=4; "
+                         "items.0.customer_count=3; items.0.grand_total=31936.20",
+                   // The cable's lines of the day: 697,50 + 4185,00 + 1116,00.
                    "/api/v1/reports/sales?" + march
-                       + "&product_id=prd-nym-3x25 | total=2; items.0.net_total=1813.50",
+                       + "&product_id=prd-nym-3x25 | total=2; items.0.net_total=5998.50",
                    "/api/v1/reports/movements?" + today
                        + "&product_id=prd-nym-3x25 | total=3; items.0.movement_type=SALE; "
-                         "items.0.quantity_delta=-40.000; items.0.total_cost_net=-736.00",
+                         "items.0.quantity_delta=-40.000; items.0.unit_cost_net=35.0959; "
+                         "items.0.total_cost_net=-1403.84",
+               };
+        // The tester's receipt in dollars: one unit cost of the cable in
+        // every place. 100 m at 45,1973 TRY (1,25 USD at 36,1578) come in at
+        // their receipt's 4 519,73; Merkez depo then holds 1 350,5 m worth
+        // 43 887,41 + 4 519,73 = 48 407,14, 35,8439 a metre.
+        QTest::newRow("purchase in USD of 100 m at 1,25")
+            << "purchase in USD"
+            << QStringList {
+                   "/api/v1/products/prd-nym-3x25/purchases?page=1 | total=2; "
+                   "items.0.unit_price_net=45.1973; items.0.unit_cost_net=45.1973; "
+                   "items.0.net_total=4519.73; items.0.original_currency=USD; "
+                   "items.0.original_unit_price_net=1.2500; items.0.exchange_rate=36.1578; "
+                   "items.1.receipt_no=ALS-2026-0142; items.1.unit_cost_net=66.0000",
+                   "/api/v1/stock/movements?warehouse_id=wh-merkez&product_id=prd-nym-3x25"
+                   "&page_size=20&page=1 | total=5; items.0.quantity_delta=100.000; "
+                   "items.0.reference_type=PURCHASE_RECEIPT; items.0.unit_cost_net=45.1973; "
+                   "items.0.total_cost_net=4519.73; items.1.reference_number=SAT/2026/0044; "
+                   "items.1.unit_cost_net=35.0959; items.1.total_cost_net=-5264.39",
+                   "/api/v1/products/prd-nym-3x25/overview | total_stock=1530.500; "
+                   "movement_count=7",
+                   "/api/v1/stock/summary?warehouse_id=wh-merkez | movement_count=28; "
+                   "active_products=19; critical_products=7",
+                   // In 4 519,73; out 5 264,39 + 877,40 = 6 141,79.
+                   "/api/v1/reports/movements?" + today
+                       + "&product_id=prd-nym-3x25 | total=3; items.0.movement_type=PURCHASE; "
+                         "items.0.unit_cost_net=45.1973; items.0.total_cost_net=4519.73; "
+                         "summary.0.value=4.519,73 TRY; summary.1.value=6.141,79 TRY; "
+                         "summary.3.value=-1.622,06 TRY",
+                   "/api/v1/reports/stock?" + march
+                       + "&warehouse_id=wh-merkez&product_id=prd-nym-3x25 | total=1; "
+                         "items.0.quantity=1350.500; items.0.unit_cost_net=35.8439; "
+                         "items.0.stock_value_net=48407.14; items.0.stock_state=OK; "
+                         "summary.0.value=48.407,14 TRY",
+               };
+        // A receipt of 5 switches at 12,50 into Merkez depo, where there were
+        // none, and an issue of the same 5: they leave at what they came in
+        // at, 62,50, and nothing is left.
+        QTest::newRow("receipt of 5 at 12,50 and an issue of the same 5")
+            << "receipt and issue of the same 5"
+            << QStringList {
+                   "/api/v1/reports/movements?" + today
+                       + "&product_id=prd-anahtar&warehouse_id=wh-merkez | total=2; "
+                         "items.0.movement_type=ISSUE; items.0.unit_cost_net=12.5000; "
+                         "items.0.total_cost_net=-62.50; items.1.total_cost_net=62.50; "
+                         "summary.0.value=62,50 TRY; summary.1.value=62,50 TRY; "
+                         "summary.3.value=0,00 TRY",
+                   "/api/v1/reports/stock?" + march
+                       + "&warehouse_id=wh-merkez&product_id=prd-anahtar | total=1; "
+                         "items.0.quantity=0.000; items.0.stock_value_net=0.00; "
+                         "items.0.stock_state=OK",
+                   "/api/v1/stock/movements?warehouse_id=wh-merkez&product_id=prd-anahtar"
+                   "&page_size=20&page=1 | total=2; items.0.unit_cost_net=12.5000; "
+                   "items.0.balance_after=0.000",
+                   "/api/v1/stock/summary?warehouse_id=wh-merkez | movement_count=29; "
+                   "critical_products=7",
+               };
+        // The cord in Merkez depo: 4 opened and 10 bought (ALS-2026-0143),
+        // all at 1 240,00: 17 360,00. 10 more at 1 300,00 (13 000,00) make
+        // 24 worth 30 360,00, 1 265,00 each; the 4 issued leave at that,
+        // 5 060,00, and 20 stay, worth 25 300,00.
+        QTest::newRow("receipt at 1 300 and issue of 4 at the average")
+            << "receipt and issue at other costs"
+            << QStringList {
+                   "/api/v1/stock/movements?warehouse_id=wh-merkez&product_id=prd-ttr-2x1"
+                   "&page_size=20&page=1 | total=4; items.0.quantity_delta=-4.000; "
+                   "items.0.unit_cost_net=1265.0000; items.0.total_cost_net=-5060.00; "
+                   "items.1.unit_cost_net=1300.0000; items.2.reference_number=ALS-2026-0143; "
+                   "items.2.unit_cost_net=1240.0000",
+                   "/api/v1/products/prd-ttr-2x1/overview | total_stock=20.000; "
+                   "movement_count=4",
+                   "/api/v1/reports/movements?" + today
+                       + "&product_id=prd-ttr-2x1 | total=3; items.0.movement_type=ISSUE; "
+                         "items.1.movement_type=RECEIPT; items.2.movement_type=PURCHASE; "
+                         "summary.0.value=25.400,00 TRY; summary.1.value=5.060,00 TRY; "
+                         "summary.3.value=20.340,00 TRY",
+                   "/api/v1/reports/stock?" + march
+                       + "&warehouse_id=wh-merkez&product_id=prd-ttr-2x1 | total=1; "
+                         "items.0.quantity=20.000; items.0.unit_cost_net=1265.0000; "
+                         "items.0.stock_value_net=25300.00; items.0.stock_state=OK",
+                   "/api/v1/stock/summary?warehouse_id=wh-merkez | movement_count=29; "
+                   "critical_products=7",
                };
     }
 
@@ -213,52 +465,8 @@ private slots:
         const auto run = start();
         QVERIFY(run);
         DevServerCalls &calls = *run->calls;
-        if (write == QLatin1String("receipt")) {
-            QCOMPARE(post(calls, "/api/v1/stock/receipts",
-                         { { "product_id", "prd-nym-3x25" }, { "warehouse_id", "wh-merkez" },
-                             { "quantity", "7" }, { "unit_cost_net", "18.40" },
-                             { "note", "Teslimat" } })
-                         .status,
-                201);
-        } else if (write == QLatin1String("issue")) {
-            QCOMPARE(post(calls, "/api/v1/stock/issues",
-                         { { "product_id", "prd-nym-3x15" }, { "warehouse_id", "wh-merkez" },
-                             { "quantity", "2.5" }, { "note", "Şantiye" } })
-                         .status,
-                201);
-        } else if (write == QLatin1String("count")) {
-            const DevServerCalls::Answer count = post(calls, "/api/v1/stock-counts",
-                { { "title", "Şube rafı" }, { "warehouse_id", "wh-sube" }, { "scope", "EMPTY" } });
-            QCOMPARE(count.status, 201);
-            const QString path
-                = QStringLiteral("/api/v1/stock-counts/") + count.object.value("id").toString();
-            QCOMPARE(post(calls, path + "/entries",
-                         { { "product_id", "prd-nym-3x25" }, { "mode", "SET" },
-                             { "expected_revision", 1 }, { "quantity", "172.5" } })
-                         .status,
-                200);
-            const DevServerCalls::Answer review = post(calls, path + "/preview", {});
-            QCOMPARE(review.status, 200);
-            QCOMPARE(post(calls, path + "/apply",
-                         { { "expected_revision", 2 },
-                             { "expected_hash", review.object.value("expected_hash") } })
-                         .status,
-                200);
-        } else if (write == QLatin1String("sale")) {
-            QJsonObject sale { { "kind", "SALE" }, { "allow_negative_stock", true },
-                { "customer_id", "cus-karadeniz" }, { "warehouse_id", "wh-merkez" },
-                { "title", "Otel kablosu" }, { "fx", QJsonValue() },
-                { "payment_terms", QJsonObject { { "mode", "CASH" }, { "method", "CASH" } } },
-                { "lines",
-                    QJsonArray { QJsonObject { { "line_type", "PRODUCT" },
-                        { "product_id", "prd-nym-3x25" }, { "quantity", "40" },
-                        { "discount_rate", "0" }, { "tax_rate_id", "tax-20" } } } } };
-            const DevServerCalls::Answer priced = post(calls, "/api/v1/sales/calculate", sale);
-            QCOMPARE(priced.status, 200);
-            sale.insert("expected_hash", priced.object.value("expected_hash"));
-            const DevServerCalls::Answer saved = post(calls, "/api/v1/sales", sale);
-            QVERIFY2(saved.status == 201, saved.body.constData());
-        }
+        const QString failed = written(calls, write);
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
         verifyAll(calls, checks);
         QCOMPARE(run->server.missing(), QStringList());
     }
@@ -292,41 +500,41 @@ private slots:
         QCOMPARE(wrong, QStringList());
 
         verifyAll(calls,
-                     { "/api/v1/stock/balances?warehouse_id=wh-merkez&product_ids=prd-nym-3x25"
-                       "&product_ids=prd-nym-3x15&product_ids=prd-ttr-2x1&product_ids=prd-cat6"
-                       "&product_ids=prd-rekor-m20&product_ids=prd-klemens-4"
-                       "&product_ids=prd-dubel-8&product_ids=prd-spiral-16"
-                       "&product_ids=prd-priz-ak&product_ids=prd-bant-19"
-                       "&product_ids=prd-kanal-40&product_ids=prd-iplik-pamuk | "
-                       "items.0.quantity=1250.500; items.1.quantity=720.000; "
-                       "items.2.quantity=14.000; items.3.quantity=3.000; "
-                       "items.4.quantity=42.000; items.5.quantity=18.000; "
-                       "items.6.quantity=0.000; items.7.quantity=2400.000; "
-                       "items.8.quantity=-2.000; items.9.quantity=96.000; "
-                       "items.10.quantity=185.250; items.11.quantity=412.750",
-                         "/api/v1/stock/balances?warehouse_id=wh-sube&product_ids=prd-nym-3x25 | "
-                         "items.0.quantity=180.000",
-                         // The card of the cable: both warehouses, its two openings,
-                         // the receipt, the sale, the invoice and the issue.
-                         "/api/v1/products/prd-nym-3x25/overview | total_stock=1430.500; "
-                         "movement_count=6",
-                         "/api/v1/stock/summary?warehouse_id=wh-merkez | active_products=19; "
-                         "critical_products=6; movement_count=27",
-                         // The kitchen module: 5, less 3 sold twice.
-                         "/api/v1/stock/balances?warehouse_id=wh-merkez&product_ids=prd-md080"
-                         "&product_ids=prd-vc100 | items.0.quantity=-1.000; "
-                         "items.1.quantity=40.000",
-                         // NYM 3x1,5 stands at what its balance says; the Cat6
-                         // cable is listed.
-                         "/api/v1/reports/stock?start_date=2026-03-01&end_date=2026-03-31"
-                         "&warehouse_id=wh-merkez&product_id=prd-nym-3x15 | total=1; "
-                         "items.0.quantity=720.000",
-                         "/api/v1/reports/stock?start_date=2026-03-01&end_date=2026-03-31"
-                         "&product_id=prd-cat6 | total=1; items.0.quantity=3.000; "
-                         "items.0.stock_state=LOW",
-                         // March holds twelve movements, and so does its report.
-                         "/api/v1/reports/movements?start_date=2026-03-01&end_date=2026-03-31"
-                         " | total=12; summary.2.value=12" });
+            { "/api/v1/stock/balances?warehouse_id=wh-merkez&product_ids=prd-nym-3x25"
+              "&product_ids=prd-nym-3x15&product_ids=prd-ttr-2x1&product_ids=prd-cat6"
+              "&product_ids=prd-rekor-m20&product_ids=prd-klemens-4"
+              "&product_ids=prd-dubel-8&product_ids=prd-spiral-16"
+              "&product_ids=prd-priz-ak&product_ids=prd-bant-19"
+              "&product_ids=prd-kanal-40&product_ids=prd-iplik-pamuk | "
+              "items.0.quantity=1250.500; items.1.quantity=720.000; "
+              "items.2.quantity=14.000; items.3.quantity=3.000; "
+              "items.4.quantity=42.000; items.5.quantity=18.000; "
+              "items.6.quantity=0.000; items.7.quantity=2400.000; "
+              "items.8.quantity=-2.000; items.9.quantity=96.000; "
+              "items.10.quantity=185.250; items.11.quantity=412.750",
+                "/api/v1/stock/balances?warehouse_id=wh-sube&product_ids=prd-nym-3x25 | "
+                "items.0.quantity=180.000",
+                // The card of the cable: both warehouses, its two openings,
+                // the receipt, the sale, the invoice and the issue.
+                "/api/v1/products/prd-nym-3x25/overview | total_stock=1430.500; "
+                "movement_count=6",
+                "/api/v1/stock/summary?warehouse_id=wh-merkez | active_products=19; "
+                "critical_products=7; movement_count=27",
+                // The kitchen module: 5, less 3 sold twice.
+                "/api/v1/stock/balances?warehouse_id=wh-merkez&product_ids=prd-md080"
+                "&product_ids=prd-vc100 | items.0.quantity=-1.000; "
+                "items.1.quantity=40.000",
+                // NYM 3x1,5 stands at what its balance says; the Cat6
+                // cable is listed.
+                "/api/v1/reports/stock?start_date=2026-03-01&end_date=2026-03-31"
+                "&warehouse_id=wh-merkez&product_id=prd-nym-3x15 | total=1; "
+                "items.0.quantity=720.000",
+                "/api/v1/reports/stock?start_date=2026-03-01&end_date=2026-03-31"
+                "&product_id=prd-cat6 | total=1; items.0.quantity=3.000; "
+                "items.0.stock_state=LOW",
+                // March holds twelve movements, and so does its report.
+                "/api/v1/reports/movements?start_date=2026-03-01&end_date=2026-03-31"
+                " | total=12; summary.2.value=12" });
 
         // Every row of the stock report is a balance of the store.
         const QJsonArray stock = calls.get("/api/v1/reports/stock?start_date=2026-03-01"
@@ -344,11 +552,391 @@ private slots:
         }
     }
 
+    // The stock report of a warehouse counts as the start page does: every
+    // active product (one that never moved there at zero), and every stock
+    // below zero or below its minimum critical. In Merkez depo the dowels
+    // stand at 0 of a minimum of 25 and the kitchen module at −1 of none:
+    // both critical.
+    void stockReportCountsAsTheStartPage_data()
+    {
+        QTest::addColumn<QString>("warehouse");
+        QTest::addColumn<QStringList>("critical");
+        QTest::newRow("Merkez depo") << "wh-merkez"
+                                     << QStringList { "KBL-CAT6-305", "BGL-KLM-4", "BGL-DBL-8",
+                                            "AKS-PRZ-01", "AKS-BNT-19", "BGL-KNL-4016", "MD-080" };
+        QTest::newRow("the branch")
+            << "wh-sube"
+            << QStringList { "KBL-NYM-325", "KBL-NYM-315", "KBL-TTR-21", "KBL-CAT6-305",
+                   "BGL-REK-M20", "BGL-KLM-4", "BGL-SPR-16", "AKS-PRZ-01", "AKS-BNT-19",
+                   "BGL-KNL-4016", "IPL-PMK-30" };
+    }
+
+    void stockReportCountsAsTheStartPage()
+    {
+        QFETCH(QString, warehouse);
+        QFETCH(QStringList, critical);
+        const auto run = start();
+        QVERIFY(run);
+        const QJsonObject summary
+            = run->calls->get("/api/v1/stock/summary?warehouse_id=" + warehouse).object;
+        const QJsonObject report = run->calls
+                                       ->get("/api/v1/reports/stock?start_date=2026-03-01"
+                                             "&end_date=2026-03-31&page_size=100&warehouse_id="
+                                           + warehouse)
+                                       .object;
+        QStringList low;
+        for (const QJsonValue &row : report.value("items").toArray()) {
+            if (row.toObject().value("stock_state") == QStringLiteral("LOW"))
+                low << row.toObject().value("product_code").toString();
+            QCOMPARE(row.toObject().value("warehouse_id").toString(), warehouse);
+        }
+        QCOMPARE(low, critical);
+        QCOMPARE(report.value("total").toInt(), summary.value("active_products").toInt());
+        QCOMPARE(int(critical.size()), summary.value("critical_products").toInt());
+        const QJsonArray cards = report.value("summary").toArray();
+        QCOMPARE(cards.at(1).toObject().value("value").toString(),
+            QString::number(summary.value("active_products").toInt()));
+        QCOMPARE(cards.at(2).toObject().value("value").toString(),
+            QString::number(summary.value("critical_products").toInt()));
+    }
+
+    // The reports say what their codes mean in Turkish, in their table, in
+    // the detail of a row and in their files: a reversal is "Ters kayıt", a
+    // critical stock "Kritik", a time a Turkish date and hour.
+    void reportsSayTheirCodesInTurkish()
+    {
+        const auto run = start();
+        QVERIFY(run);
+        DevServerCalls &calls = *run->calls;
+        const QString march = QStringLiteral("start_date=2026-03-01&end_date=2026-03-31");
+        const struct
+        {
+            const char *kind;
+            const char *code;
+        } reports[] = { { "movements", "movement_type" }, { "stock", "stock_state" } };
+        for (const auto &report : reports) {
+            const QJsonObject answer
+                = calls
+                      .get(QStringLiteral("/api/v1/reports/%1?%2&page_size=100")
+                               .arg(QLatin1String(report.kind), march))
+                      .object;
+            QJsonObject labels;
+            for (const QJsonValue &column : answer.value("columns").toArray()) {
+                if (column.toObject().value("key") == QLatin1String(report.code))
+                    labels = column.toObject().value("labels").toObject();
+            }
+            QStringList unnamed;
+            for (const QJsonValue &value : answer.value("items").toArray()) {
+                const QJsonObject row = value.toObject();
+                const QString code = row.value(QLatin1String(report.code)).toString();
+                if (!labels.value(code).isString())
+                    unnamed << code;
+                // Every fact of a row's detail is there.
+                for (const QJsonValue &detail : answer.value("detail_columns").toArray()) {
+                    const QString key = detail.toObject().value("key").toString();
+                    if (!row.contains(key))
+                        unnamed << key;
+                }
+            }
+            QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QLatin1Char(' '))));
+        }
+        verifyAll(calls,
+            { "/api/v1/reports/movements?" + march
+                    + "&product_id=prd-priz-ak&page_size=100 | total=3; "
+                      "items.0.movement_type=REVERSAL; items.0.movement_label=Ters kayıt; "
+                      "items.0.time_label=02.03.2026 08:00; "
+                      "items.0.document_label=mov-0402 hareketinin ters kaydı; "
+                      "items.1.movement_label=Çıkış; "
+                      "items.1.document_label=Elle girilen stok fişi",
+                "/api/v1/reports/stock?" + march
+                    + "&warehouse_id=wh-merkez&product_id=prd-md080 | items.0.stock_state=LOW; "
+                      "items.0.stock_state_label=Kritik; "
+                      "items.0.last_movement_label=02.03.2026 07:14" });
+        const QString movements = pdfText(
+            calls.get("/api/v1/reports/movements/export/pdf?" + march + "&page=1&page_size=20")
+                .body);
+        // The file's table: its cells two spaces apart.
+        QVERIFY(movements.contains(QStringLiteral("02.03.2026 08:00  Ters kayıt  ")));
+        QVERIFY(movements.contains(QStringLiteral("02.03.2026 08:42  Satış  SAT/2026/0044")));
+        QVERIFY(!movements.contains(QStringLiteral("REVERSAL")));
+        const QByteArray stock
+            = calls.get("/api/v1/reports/stock/export/xlsx?" + march + "&page=1&page_size=20").body;
+        QVERIFY(stock.contains("Kritik"));
+        QVERIFY(!stock.contains(">LOW<"));
+    }
+
+    // Every movement names a document that exists, and opens: the
+    // fixtures' and those of every kind of write that moves stock; the
+    // document names the movement's number, and the history lists them
+    // newest first by their times.
+    void everyMovementOpensItsDocument()
+    {
+        const auto run = start();
+        QVERIFY(run);
+        DevServerCalls &calls = *run->calls;
+        for (const char *write : { "receipt", "count", "sale", "invoice", "purchase in USD",
+                 "quote delivery", "shelf count" }) {
+            const QString failed = written(calls, QLatin1String(write));
+            QVERIFY2(failed.isEmpty(), qPrintable(QLatin1String(write) + ": " + failed));
+        }
+        // The deliveries of the quotes, by their ids.
+        QHash<QString, QJsonObject> deliveries;
+        for (const QJsonValue &row : calls.get("/api/v1/quotes?search=&page=1&page_size=100")
+                                         .object.value("items")
+                                         .toArray()) {
+            const QJsonObject quote
+                = calls.get("/api/v1/quotes/" + row.toObject().value("id").toString()).object;
+            const QJsonObject delivery = quote.value("delivery").toObject();
+            if (!delivery.isEmpty())
+                deliveries.insert(delivery.value("id").toString(), delivery);
+        }
+        const QJsonArray movements
+            = calls.get("/api/v1/stock/movements?page_size=100").object.value("items").toArray();
+        QVERIFY(movements.size() > 33);
+        QStringList wrong;
+        QSet<QString> kinds;
+        QDateTime before;
+        for (const QJsonValue &value : movements) {
+            const QJsonObject movement = value.toObject();
+            const QString id = movement.value("id").toString();
+            const QDateTime at
+                = QDateTime::fromString(movement.value("created_at").toString(), Qt::ISODateWithMs);
+            if (!at.isValid() || (before.isValid() && at > before))
+                wrong << id + QStringLiteral(": listed out of its time");
+            before = at;
+            const QString kind = movement.value("reference_type").toString();
+            const QString number = movement.value("reference_number").toString();
+            const QString document = movement.value("reference_id").toString();
+            if (kind.isEmpty()) {
+                if (!number.isEmpty() || !document.isEmpty())
+                    wrong << id + QStringLiteral(": a number without a document");
+                continue;
+            }
+            kinds.insert(kind);
+            QString shown;
+            if (kind == QLatin1String("SALE") || kind == QLatin1String("INVOICE")) {
+                const DevServerCalls::Answer sale = calls.get("/api/v1/sales/" + document);
+                shown
+                    = sale.status == 200 ? sale.object.value("document_no").toString() : QString();
+            } else if (kind == QLatin1String("PURCHASE_RECEIPT")) {
+                shown = calls.get("/api/v1/purchase-receipts/" + document)
+                            .object.value("receipt_no")
+                            .toString();
+            } else if (kind == QLatin1String("COUNT")) {
+                shown = calls.get("/api/v1/stock-counts/" + document)
+                            .object.value("count_no")
+                            .toString();
+            } else if (kind == QLatin1String("QUOTE_DELIVERY")) {
+                shown = deliveries.value(document).value("delivery_no").toString();
+            }
+            if (shown.isEmpty() || shown != number)
+                wrong << QStringLiteral("%1: %2 %3 (%4) opens as \"%5\"")
+                             .arg(id, kind, number, document, shown);
+        }
+        QCOMPARE(wrong, QStringList());
+        QCOMPARE(kinds,
+            QSet<QString>({ "SALE", "INVOICE", "PURCHASE_RECEIPT", "COUNT", "QUOTE_DELIVERY" }));
+    }
+
+    // The goods of a sale ship on one dispatch note: a second one, before
+    // its calculation or at its save, is refused naming the note that
+    // shipped them, and what was shipped is no longer offered. IRS/2026/0001
+    // shipped SAT/2026/0041 through its invoice FTR/2026/0042.
+    void dispatchShipsOnce_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("shippedBy");
+        QTest::newRow("the sale of the fixture's note") << "source_sale_id"
+                                                        << "sat-0041"
+                                                        << "IRS/2026/0001";
+        QTest::newRow("its invoice") << "source_sale_id"
+                                     << "sat-0042"
+                                     << "IRS/2026/0001";
+        QTest::newRow("a sale shipped in the run") << "source_sale_id"
+                                                   << "sat-0043"
+                                                   << "";
+        QTest::newRow("an invoice of its own shipped in the run") << "source_sale_id"
+                                                                  << "fat-0007"
+                                                                  << "";
+        QTest::newRow("a delivery shipped in the run") << "source_delivery_id"
+                                                       << "tsl-0012"
+                                                       << "";
+    }
+
+    void dispatchShipsOnce()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, source);
+        QFETCH(QString, shippedBy);
+        const auto run = start();
+        QVERIFY(run);
+        DevServerCalls &calls = *run->calls;
+        const QJsonObject note { { "kind", "DISPATCH" }, { key, source }, { "title", "Sevk" },
+            { "document_date", "2026-03-02" }, { "shipment_at", "2026-03-02T09:00:00+03:00" },
+            { "shipping_address", "Moda Cad. 12" }, { "plate", "34 YRN 128" },
+            { "driver", "Mehmet Yıldız" }, { "receiver", "Serkan Aydın" },
+            { "notes", QJsonValue() } };
+        const QString sources = QStringLiteral("/api/v1/documents/dispatch-sources?page=1");
+        const auto offered = [&] {
+            QStringList ids;
+            for (const QJsonValue &row : calls.get(sources).object.value("items").toArray())
+                ids << row.toObject().value("id").toString();
+            return ids;
+        };
+        if (shippedBy.isEmpty()) {
+            QVERIFY(offered().contains(source));
+            const DevServerCalls::Answer first = saved(
+                calls, "/api/v1/documents/forms/calculate", "/api/v1/documents/forms", note);
+            QVERIFY2(first.status == 201, first.body.constData());
+            shippedBy = first.object.value("document_no").toString();
+        }
+        QVERIFY(!offered().contains(source));
+        const DevServerCalls::Answer again = post(calls, "/api/v1/documents/forms/calculate", note);
+        QCOMPARE(again.status, 422);
+        const QJsonObject error = again.object.value("error").toObject();
+        QCOMPARE(error.value("fields").toArray(), QJsonArray { key });
+        QVERIFY2(error.value("message").toString().contains(shippedBy),
+            qPrintable(error.value("message").toString()));
+        QVERIFY(error.value("message").toString().contains(QStringLiteral("Kısmi sevk")));
+        QCOMPARE(post(calls, "/api/v1/documents/forms", note).status, 422);
+        // Nothing more was written: the notes of the store are those there were.
+        int notes = 0;
+        for (const QJsonValue &row : calls.get("/api/v1/documents?kind=DISPATCH&page_size=100")
+                                         .object.value("items")
+                                         .toArray())
+            notes += row.toObject().value("kind") == QStringLiteral("DISPATCH");
+        QCOMPARE(notes,
+            source == QLatin1String("sat-0041") || source == QLatin1String("sat-0042") ? 1 : 2);
+    }
+
+    // A catalog's product count is the number of its entries, in the list
+    // and in its entries' own list.
+    void catalogsCountTheirEntries()
+    {
+        const auto run = start();
+        QVERIFY(run);
+        DevServerCalls &calls = *run->calls;
+        const QHash<QString, int> expected { { "cat-noas-2026", 6 }, { "cat-viko-2026", 5 },
+            { "cat-oznur-2026", 4 }, { "cat-cetsan-2025", 3 }, { "cat-oztas-2026", 6 } };
+        QHash<QString, int> counted;
+        for (const QJsonValue &value :
+            calls.get("/api/v1/catalogs?page=1").object.value("items").toArray()) {
+            const QJsonObject catalog = value.toObject();
+            const QString id = catalog.value("id").toString();
+            counted.insert(id, catalog.value("row_count").toInt(-1));
+            QCOMPARE(calls.get("/api/v1/catalogs/" + id + "/entries?search=&page=1")
+                         .object.value("total")
+                         .toInt(),
+                catalog.value("row_count").toInt(-1));
+        }
+        QCOMPARE(counted, expected);
+    }
+
+    // The rates are those of the business day, read and refreshed alike; a
+    // store whose last rates are of an earlier day answers a refresh with
+    // them marked stale, and says so.
+    void ratesOfTheBusinessDay()
+    {
+        const auto run = start();
+        QVERIFY(run);
+        for (const char *method : { "GET", "POST" }) {
+            const bool read = qstrcmp(method, "GET") == 0;
+            const DevServerCalls::Answer rates = run->calls->send(method,
+                read ? QStringLiteral("/api/v1/fx/rates")
+                     : QStringLiteral("/api/v1/fx/rates/refresh"));
+            QCOMPARE(rates.status, 200);
+            QCOMPARE(rates.object.value("rate_date").toString(), DevFixtures::today());
+            QCOMPARE(rates.object.value("stale").toBool(true), false);
+            QCOMPARE(rates.object.value("rates").toArray().size(), 3);
+        }
+
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(copyFixtures(dir.path()));
+        const QString file = dir.filePath("resources/GET/api/v1/fx/rates.json");
+        QFile in(file);
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        QJsonObject older = QJsonDocument::fromJson(in.readAll()).object();
+        in.close();
+        older.insert("rate_date", "2026-02-27");
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(QJsonDocument(older).toJson());
+        out.close();
+        DevServer server;
+        QString error;
+        QVERIFY2(server.load(dir.path(), &error), qPrintable(error));
+        QVERIFY(server.listen());
+        DevServerCalls calls(server);
+        QVERIFY(calls.signIn());
+        const QJsonObject refreshed = calls.send("POST", "/api/v1/fx/rates/refresh").object;
+        QCOMPARE(refreshed.value("rate_date").toString(), QStringLiteral("2026-02-27"));
+        QCOMPARE(refreshed.value("stale").toBool(), true);
+        QCOMPARE(refreshed.value("message").toString(),
+            QStringLiteral("TCMB'nin 02.03.2026 tarihli kurları alınamadı; son kayıt 27.02.2026 "
+                           "tarihli."));
+    }
+
+    // A write is stamped with the business clock: on the business day at
+    // the clock's time of day (the demo's 09:00), never before the day's
+    // newest record (SAT/2026/0044's movement at 08:42:10), so it is listed
+    // as the newest.
+    void writesAreStampedByTheBusinessClock_data()
+    {
+        QTest::addColumn<QTime>("clock");
+        QTest::addColumn<QString>("earliest");
+        QTest::newRow("the demo's morning") << QTime(9, 0) << "2026-03-02T09:00:00+03:00";
+        QTest::newRow("the afternoon") << QTime(15, 40) << "2026-03-02T15:40:00+03:00";
+        QTest::newRow("before the day's records") << QTime(6, 0) << "2026-03-02T08:42:11+03:00";
+    }
+
+    void writesAreStampedByTheBusinessClock()
+    {
+        QFETCH(QTime, clock);
+        QFETCH(QString, earliest);
+        const auto run = start();
+        QVERIFY(run);
+        DevFixtures::setClock(clock);
+        DevServerCalls &calls = *run->calls;
+        const QString receipt = calls.get("/api/v1/stock/movements?page_size=1")
+                                    .object.value("items")[0]
+                                    .toObject()
+                                    .value("id")
+                                    .toString();
+        QVERIFY(written(calls, "receipt").isEmpty());
+        QVERIFY(written(calls, "sale").isEmpty());
+        const QJsonArray newest
+            = calls.get("/api/v1/stock/movements?page_size=3").object.value("items").toArray();
+        const QDateTime from = QDateTime::fromString(earliest, Qt::ISODate);
+        const QStringList stamps { newest.at(0).toObject().value("created_at").toString(),
+            newest.at(1).toObject().value("created_at").toString() };
+        for (const QString &stamp : stamps) {
+            const QDateTime at = QDateTime::fromString(stamp, Qt::ISODate);
+            // A minute is more than the test takes.
+            QVERIFY2(at >= from && at < from.addSecs(60), qPrintable(stamp));
+            QVERIFY2(stamp.endsWith(QLatin1String("+03:00")), qPrintable(stamp));
+        }
+        QVERIFY(stamps.at(0) >= stamps.at(1));
+        QCOMPARE(
+            newest.at(0).toObject().value("reference_type").toString(), QStringLiteral("SALE"));
+        QCOMPARE(
+            newest.at(1).toObject().value("unit_cost_net").toString(), QStringLiteral("18.4000"));
+        QCOMPARE(newest.at(2).toObject().value("id").toString(), receipt);
+        const QJsonObject sale
+            = calls.get("/api/v1/sales?page=1&page_size=1").object.value("items")[0].toObject();
+        QCOMPARE(sale.value("created_at").toString(), stamps.at(0));
+    }
+
     // The sales report counts the sales and invoices of the store (an
     // invoice made from a sale, a proforma, are no second sale): March holds
     // FTS/2026/0007 on the 1st (7790,00 net, 9348,00) and SAT/2026/0043 on
-    // the 2nd (13522,50 net, 16227,00), both of Anadolu Yapı; February
-    // SAT/2026/0041 on the 27th (15360,42 net, 18432,50).
+    // the 2nd (13522,50 net, 16227,00), both of Anadolu Yapı, and
+    // SAT/2026/0044 of Ege Cam on the 2nd (4185,00 net, 5022,00); February
+    // SAT/2026/0041 on the 27th (15360,42 net, 18432,50). The 2nd makes
+    // 17707,50 net and 21249,00, the 1st 9348 / 21249 = 44,0 % of it;
+    // March 25497,50 net, 30597,00, a basket of 25497,50 / 3 = 8499,17; the
+    // 31 days before it 15360,42 net: 10137,08 more, 65,99 %.
     void salesReportFollowsTheDocuments()
     {
         const auto run = start();
@@ -356,28 +944,30 @@ private slots:
         const QString march = QStringLiteral("start_date=2026-03-01&end_date=2026-03-31");
         verifyAll(*run->calls,
             { "/api/v1/reports/sales?" + march
-                    + " | total=2; items.0.period=2026-03-02; items.0.grand_total=16227.00; "
+                    + " | total=2; items.0.period=2026-03-02; items.0.grand_total=21249.00; "
                       "items.0.bar_percent=100; items.1.period=2026-03-01; "
-                      "items.1.customer_count=1; items.1.bar_percent=57.6; "
-                      "summary.0.value=21.312,50 TRY; summary.1.value=25.575,00 TRY; "
-                      "summary.2.value=2; summary.3.value=10.656,25 TRY; "
-                      "comparison.change_net=5952.08; comparison.change_percent=38.75",
-                // Two documents of one customer: one customer in the month.
+                      "items.1.customer_count=1; items.1.bar_percent=44; "
+                      "summary.0.value=25.497,50 TRY; summary.1.value=30.597,00 TRY; "
+                      "summary.2.value=3; summary.3.value=8.499,17 TRY; "
+                      "comparison.change_net=10137.08; comparison.change_percent=65.99",
+                // Three documents of two customers in the month; February's
+                // 18432,50 is 60,2 % of March's 30597,00.
                 "/api/v1/reports/sales?start_date=2026-02-01&end_date=2026-03-31&group_by=MONTH"
-                " | total=2; items.0.period=2026-03; items.0.document_count=2; "
-                "items.0.customer_count=1; items.0.grand_total=25575.00; "
+                " | total=2; items.0.period=2026-03; items.0.document_count=3; "
+                "items.0.customer_count=2; items.0.grand_total=30597.00; "
                 "items.0.bar_percent=100; items.1.period=2026-02; items.1.document_count=1; "
-                "items.1.bar_percent=72.1; title=Aylık satış satırı",
+                "items.1.bar_percent=60.2; title=Aylık satış satırı",
                 "/api/v1/reports/sales?" + march + "&customer_id=cus-karadeniz | total=0",
                 // Only the switch's line of the invoice.
                 "/api/v1/reports/sales?" + march
                     + "&product_id=prd-anahtar | total=1; items.0.period=2026-03-01; "
                       "items.0.net_total=815.00; items.0.grand_total=978.00",
                 "/api/v1/reports/sales?" + march + "&search=FTS/2026/0007 | total=1",
-                "/api/v1/products/prd-nym-3x25/sales?page=1 | total=2; "
-                "items.0.document_no=SAT/2026/0043; items.1.document_no=FTS/2026/0007",
-                "/api/v1/products/prd-nym-3x25/sales?page=2&page_size=1 | total=2; "
-                "items.0.document_no=FTS/2026/0007",
+                "/api/v1/products/prd-nym-3x25/sales?page=1 | total=3; "
+                "items.0.document_no=SAT/2026/0044; items.1.document_no=SAT/2026/0043; "
+                "items.2.document_no=FTS/2026/0007",
+                "/api/v1/products/prd-nym-3x25/sales?page=2&page_size=1 | total=3; "
+                "items.0.document_no=SAT/2026/0043",
                 "/api/v1/products/prd-md080/analysis?page=1&grain=year | total=1; "
                 "items.0.label=2026; items.0.sale_quantity=6.000",
                 "/api/v1/products/prd-md080/analysis?page=1&grain=month | total=2; "
@@ -386,8 +976,8 @@ private slots:
                                         ->get("/api/v1/reports/sales/export/xlsx?" + march
                                             + "&page=1&page_size=20")
                                         .body;
-        for (const char *text : { "2026-03-02", "16227.00", "2026-03-01", "9348.00",
-                 "Net satış: 21.312,50 TRY" })
+        for (const char *text :
+            { "2026-03-02", "21249.00", "2026-03-01", "9348.00", "Net satış: 25.497,50 TRY" })
             QVERIFY2(workbook.contains(QByteArray(text)), text);
     }
 
@@ -648,7 +1238,7 @@ private slots:
         DevServerCalls &calls = *run->calls;
         const QString march = QStringLiteral("?start_date=2026-03-01&end_date=2026-03-31&page=1&page_size=20");
         const QString pdf = pdfText(calls.get("/api/v1/reports/movements/export/pdf" + march).body);
-        for (const char *number : { "SF-2026-000318", "AL-2026-000077" })
+        for (const char *number : { "SAT/2026/0044", "ALS-2026-0143" })
             QVERIFY2(pdf.contains(QLatin1String(number)), number);
         QVERIFY(pdf.contains(QStringLiteral("Dönem:  01.03.2026 - 31.03.2026")));
         QVERIFY(pdf.contains(QStringLiteral("Hareket sayısı:  12")));

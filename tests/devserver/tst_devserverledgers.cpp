@@ -28,6 +28,9 @@
 //   and SAT/2026/0043 16227.00 on term, less the collection TAH/2026/0007
 //   12500.00: 22159.50.
 // - fa-0013 Karadeniz Otel (cus-karadeniz): SF-2026-0233 73200.40.
+// - The open dues: 13, and the two of 2 March on term, SAT/2026/0044 of Ege
+//   Cam (fa-0012) 5022.00 to 15 May and ALS-2026-0143 of Anadolu Elektrik
+//   (fa-0017) 14880.00 to 29 May: 15.
 // - ta-0001 Merkez kasa: 15000 + 4000 + 1500 − 1500 − 579.50 − 4000
 //   (ODM/2026/0002) − 9840 (ALS-2026-0015 paid in cash) = 4580.50.
 // - ta-0002 Garanti BBVA: 178590.75 + 15000 − 4000 − 50000 − 7500 − 250 + 250
@@ -229,7 +232,7 @@ void TestDevServerLedgers::writesShowWhereTheirRecordsShow_data()
                { "/api/v1/finance/accounts/fa-0001",
                    QJsonArray { "balance=42500.0000", "balance_meaning=Firma alacaklı" } },
                { "/api/v1/finance/dues?page=1",
-                   QJsonArray { "items[id=fe-1001].remaining=20000.0000", "total=13" } },
+                   QJsonArray { "items[id=fe-1001].remaining=20000.0000", "total=15" } },
                { "/api/v1/finance/accounts/fa-0001/entries?page=1",
                    QJsonArray { "items.0.id=fe-8002", "items.0.amount=-1500.0000",
                        "items.0.unallocated=0.0000", "items[id=fe-1001].remaining=20000.0000" } },
@@ -292,7 +295,7 @@ void TestDevServerLedgers::writesShowWhereTheirRecordsShow_data()
                                  // The principal paid into the bank: 137210.75 + 100000.
                                  { "/api/v1/treasury/accounts/ta-0002",
                                      QJsonArray { "balance=237210.7500" } },
-                                 { "/api/v1/finance/dues?page=1", QJsonArray { "total=13" } }
+                                 { "/api/v1/finance/dues?page=1", QJsonArray { "total=15" } }
                              };
     QTest::newRow("cheque received and cleared")
         << QJsonArray { step(finance,

@@ -205,7 +205,7 @@ private slots:
             "Spiral boru", "product_code=BGL-SPR-16");
         row("movement report",
             "/api/v1/reports/movements?end_date=2026-03-31&start_date=2026-03-01&page=1",
-            "SF-2026-000318", "document_no=SF-2026-000318");
+            "SAT/2026/0044", "document_no=SAT/2026/0044");
     }
     void searchFindsTheRowsThatHoldIt()
     {
@@ -314,26 +314,31 @@ private slots:
         row("worksheet category",
             "/api/v1/catalogs/cat-oztas-2026/worksheet?search=&page=1&category=Aksesuar",
             { "product_id=prd-priz-ak" });
+        // Below the minimum, or below zero (the kitchen module, which asks
+        // for no minimum).
         row("low stock report", "/api/v1/reports/stock?stock_filter=LOW&page=1",
             { "product_code=KBL-NYM-315", "product_code=KBL-NYM-325", "product_code=KBL-CAT6-305",
-                "product_code=BGL-KLM-4", "product_code=AKS-PRZ-01",
-                "product_code=AKS-BNT-19", "product_code=BGL-KNL-4016" });
+                "product_code=BGL-KLM-4", "product_code=AKS-PRZ-01", "product_code=AKS-BNT-19",
+                "product_code=BGL-KNL-4016", "product_code=MD-080" });
         row("stock report of a warehouse",
             "/api/v1/reports/stock?stock_filter=ALL&page=1&warehouse_id=wh-sube",
-            // The products that moved there, and those that never moved
-            // anywhere, at zero.
-            { "product_code=KBL-NYM-325", "product_code=KBL-NYM-315", "product_code=ANH-SA-01",
-                "product_code=BGL-DBL-8",
-                "product_code=AKS-LED-10W", "product_code=BD-060", "product_code=CC-200",
-                "product_code=OM-120" });
+            // Every active product, as the start page counts them: those that
+            // never moved there at zero.
+            { "product_code=KBL-NYM-325", "product_code=KBL-NYM-315", "product_code=KBL-TTR-21",
+                "product_code=KBL-CAT6-305", "product_code=BGL-REK-M20", "product_code=BGL-KLM-4",
+                "product_code=BGL-DBL-8", "product_code=BGL-SPR-16", "product_code=AKS-PRZ-01",
+                "product_code=AKS-BNT-19", "product_code=AKS-LED-10W", "product_code=BGL-KNL-4016",
+                "product_code=IPL-PMK-30", "product_code=MD-080", "product_code=BD-060",
+                "product_code=VC-100", "product_code=CC-200", "product_code=OM-120",
+                "product_code=ANH-SA-01" });
         row("stock report of a product",
             "/api/v1/reports/stock?stock_filter=ALL&page=1&product_id=prd-nym-3x15",
             { "warehouse_id=wh-merkez", "warehouse_id=wh-sube" });
         row("movements of a category",
             "/api/v1/reports/movements?end_date=2026-03-31&start_date=2026-03-01&page=1"
             "&category_id=cat-kablo",
-            { "document_no=SF-2026-000318", "document_no=AL-2026-000077",
-                "document_no=FTS/2026/0007", "document_no=SAT/2026/0043" });
+            { "document_no=SAT/2026/0044", "document_no=ALS-2026-0143", "document_no=FTS/2026/0007",
+                "document_no=SAT/2026/0043" });
         row("movements of a product in another warehouse",
             "/api/v1/reports/movements?end_date=2026-03-31&start_date=2026-03-01&page=1"
             "&product_id=prd-nym-3x25&warehouse_id=wh-sube",
@@ -499,9 +504,12 @@ private slots:
             "/api/v1/reports/sales?end_date=2026-03-04&start_date=2026-03-02&page=1"));
         QCOMPARE(report.object.value(QLatin1String("period_label")).toString(),
             QStringLiteral("02.03.2026 - 04.03.2026"));
+        // SAT/2026/0043 (13 522,50 net, 16 227,00) and SAT/2026/0044
+        // (4 185,00 net, 5 022,00) of 2 March: 17 707,50 and 21 249,00, a
+        // basket of 8 853,75.
         QCOMPARE(cards(report),
-            QStringList({ "Net satış 13.522,50 TRY", "KDV dahil satış 16.227,00 TRY",
-                "Belge sayısı 1", "Ortalama sepet 13.522,50 TRY" }));
+            QStringList({ "Net satış 17.707,50 TRY", "KDV dahil satış 21.249,00 TRY",
+                "Belge sayısı 2", "Ortalama sepet 8.853,75 TRY" }));
         // By month the days of a month add up to one row, and the cards stay.
         const Answer months = m_calls.get(QStringLiteral(
             "/api/v1/reports/"
@@ -509,21 +517,36 @@ private slots:
         QCOMPARE(items(months).size(), 1);
         const QJsonObject march = items(months).first().toObject();
         QCOMPARE(march.value(QLatin1String("period")).toString(), QStringLiteral("2026-03"));
-        QCOMPARE(march.value(QLatin1String("document_count")).toInt(), 1);
-        QCOMPARE(march.value(QLatin1String("net_total")).toString(), QStringLiteral("13522.50"));
-        QCOMPARE(march.value(QLatin1String("grand_total")).toString(), QStringLiteral("16227.00"));
+        QCOMPARE(march.value(QLatin1String("document_count")).toInt(), 2);
+        QCOMPARE(march.value(QLatin1String("net_total")).toString(), QStringLiteral("17707.50"));
+        QCOMPARE(march.value(QLatin1String("grand_total")).toString(), QStringLiteral("21249.00"));
         QCOMPARE(march.value(QLatin1String("bar_percent")).toDouble(), 100.0);
         QCOMPARE(months.object.value(QLatin1String("title")).toString(),
             QStringLiteral("Aylık satış satırı"));
         QCOMPARE(cards(months), cards(report));
+        // The critical stocks at their costs: the cable in the branch
+        // 180 × 18,40 = 3 312,00 and NYM 3x1,5 there 300 × 39,50 = 11 850,00;
+        // in Merkez depo Cat6 3 × 3 150 = 9 450,00, the terminals
+        // 18 × 62,50 = 1 125,00, the socket −2 × 48 = −96,00, the tape
+        // 96 × 9,80 = 940,80, the duct 65,25 × 21 + 11 033,33 (its receipt's
+        // net) = 12 403,58 and the kitchen module −1 × 3 150 = −3 150,00:
+        // 35 835,38.
         QCOMPARE(
             cards(m_calls.get(QStringLiteral("/api/v1/reports/stock?stock_filter=LOW&page=1"))),
-            QStringList({ "Stok değeri 47.685,03 TRY", "Ürün sayısı 7", "Kritik stok 7",
+            QStringList({ "Stok değeri 35.835,38 TRY", "Ürün sayısı 8", "Kritik stok 8",
                 "Dönemde hareketsiz 0" }));
+        // In: the fittings 24 × 145 = 3 480,00, the socket's reversal
+        // 6 × 48 = 288,00, ALS-2026-0143 10 × 1 240 = 12 400,00 and the conduit
+        // 1 200 × 4,25 = 5 100,00: 21 268,00. Out, at the average costs:
+        // SAT/2026/0044 150 × 35,0959 = 5 264,39, the terminals 125,00, the
+        // socket twice 288,00, SAT/2026/0043 25 × 35,0959 = 877,40 and
+        // 3 × 3 150 = 9 450,00, FTS/2026/0007 20 × 26 = 520,00 and
+        // 250 × 18,40 = 4 600,00: 21 412,79. The cable's average in Merkez
+        // depo: (925,5 × 18,40 + 500 × 66,00) / 1 425,5 = 35,0959.
         QCOMPARE(cards(m_calls.get(QStringLiteral("/api/v1/reports/movements?end_date=2026-03-05"
                                                   "&start_date=2026-03-01&page=1"))),
-            QStringList({ "Giriş maliyeti 21.268,00 TRY", "Çıkış maliyeti 18.491,00 TRY",
-                "Hareket sayısı 12", "Net maliyet değişimi 2.777,00 TRY" }));
+            QStringList({ "Giriş maliyeti 21.268,00 TRY", "Çıkış maliyeti 21.412,79 TRY",
+                "Hareket sayısı 12", "Net maliyet değişimi -144,79 TRY" }));
     }
 
     // Cards written in the run are listed where their state puts them and

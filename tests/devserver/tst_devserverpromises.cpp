@@ -1625,7 +1625,7 @@ private slots:
             << payment("fa-0001", "IN", "fe-1001", "1500") << "/api/v1/finance/preview"
             << "/api/v1/finance/dues?page=1"
             << QStringList { "items.1.id=fe-1001", "items.1.remaining=20000.0000",
-                   "items.1.available=20000.0000", "total=13" }
+                   "items.1.available=20000.0000", "total=15" }
             << QJsonArray();
         QTest::newRow("charge in its account's entries")
             << QByteArray("POST") << "/api/v1/finance/operations"
@@ -1638,7 +1638,7 @@ private slots:
             << QByteArray("POST") << "/api/v1/finance/operations"
             << payment("fa-0002", "OUT", "fe-2002", "5000") << "/api/v1/finance/preview"
             << "/api/v1/finance/dues?page=1"
-            << QStringList { "total=12", "items.1.id=fe-1001", "items.2.id=fe-1501" }
+            << QStringList { "total=14", "items.1.id=fe-1001", "items.2.id=fe-1501" }
             << QJsonArray();
         QTest::newRow("payment entry numbered after every entry")
             << QByteArray("POST") << "/api/v1/finance/operations"
@@ -1727,7 +1727,7 @@ private slots:
         QTest::newRow("payment reversed owes its due again")
             << QByteArray("POST") << finance << reverse("op-0417", "fe-1002") << financePreview
             << dues
-            << QStringList { "total=13", "items.1.id=fe-1001", "items.1.remaining=36500.0000",
+            << QStringList { "total=15", "items.1.id=fe-1001", "items.1.remaining=36500.0000",
                    "items.1.available=36500.0000" }
             << QJsonArray();
         QTest::newRow("payment reversed in its account's entries")
@@ -1748,7 +1748,7 @@ private slots:
         QTest::newRow("due paid in full and reversed is listed again")
             << QByteArray("POST") << finance << reverse("op-0486", "fe-8002") << financePreview
             << dues
-            << QStringList { "total=13", "items.2.id=fe-2002", "items.2.remaining=-5000.0000" }
+            << QStringList { "total=15", "items.2.id=fe-2002", "items.2.remaining=-5000.0000" }
             << paidInFull;
         QTest::newRow("payment lists what it allocated")
             << QByteArray("POST") << finance << payment("fa-0001", "IN", "fe-1001", "1500")
@@ -1768,7 +1768,7 @@ private slots:
             << QJsonArray();
         QTest::newRow("unmatch of a due paid in full lists it again")
             << QByteArray("POST") << finance << unmatch("al-0092") << financePreview << dues
-            << QStringList { "total=13", "items.2.id=fe-2002", "items.2.remaining=-5000.0000" }
+            << QStringList { "total=15", "items.2.id=fe-2002", "items.2.remaining=-5000.0000" }
             << paidInFull;
         QTest::newRow("match settles the due")
             << QByteArray("POST") << finance << match << financePreview << dues

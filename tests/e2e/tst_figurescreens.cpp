@@ -198,7 +198,8 @@ private slots:
     }
 
     // A dispatch note made from an invoice carries no prices: its lines say
-    // nothing is missing a calculation.
+    // nothing is missing a calculation. FTS/2026/0007 is an invoice of its
+    // own that no note shipped yet.
     void dispatchNoteLines()
     {
         show(18);
@@ -206,7 +207,7 @@ private slots:
         QObject *documents = backend()->documents();
         QVERIFY(idle(documents));
         QVERIFY(QMetaObject::invokeMethod(page, "openRecord",
-            Q_ARG(QVariant, QStringLiteral("sales")), Q_ARG(QVariant, QStringLiteral("sat-0042"))));
+            Q_ARG(QVariant, QStringLiteral("sales")), Q_ARG(QVariant, QStringLiteral("fat-0007"))));
         QVERIFY(idle(documents));
         QVERIFY(press(QStringLiteral("accountingCreateDispatch")));
         QTRY_COMPARE(page->property("mode").toString(), QStringLiteral("create"));
@@ -228,6 +229,32 @@ private slots:
             qPrintable(cells.join(QLatin1Char('|'))));
         reveal(lines);
         shot(QStringLiteral("dispatch-note-lines.png"));
+    }
+
+    // A dispatch note of goods a note already shipped is refused with the
+    // server's sentence, shown on the page: FTR/2026/0042 is the invoice of
+    // SAT/2026/0041, which IRS/2026/0001 shipped; the wizard stays before
+    // its review.
+    void secondDispatchNoteIsRefused()
+    {
+        show(18);
+        QQuickItem *page = m_client->page(18);
+        QObject *documents = backend()->documents();
+        QVERIFY(idle(documents));
+        QVERIFY(QMetaObject::invokeMethod(page, "openRecord",
+            Q_ARG(QVariant, QStringLiteral("sales")), Q_ARG(QVariant, QStringLiteral("sat-0042"))));
+        QVERIFY(idle(documents));
+        QVERIFY(press(QStringLiteral("accountingCreateDispatch")));
+        QTRY_COMPARE(page->property("mode").toString(), QStringLiteral("create"));
+        QVERIFY(fill(QStringLiteral("documentShippingAddress"),
+            QStringLiteral("Rasimpaşa Mah. Karakolhane Cad. No: 14")));
+        QVERIFY(press(QStringLiteral("accountingNextButton")));
+        QVERIFY(idle(documents));
+        QTRY_VERIFY(banner("accountingDocumentBanner")
+                        .contains(QStringLiteral("IRS/2026/0001 irsaliyesiyle sevk edildi")));
+        QVERIFY(banner("accountingDocumentBanner").contains(QStringLiteral("Kısmi sevk")));
+        QCOMPARE(page->property("step").toInt(), 0);
+        shot(QStringLiteral("second-dispatch-refused.png"));
     }
 
     // A receipt started from the card's command menu names the card's unit.

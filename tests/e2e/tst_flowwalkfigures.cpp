@@ -4,6 +4,8 @@
 #include "TestSupport.h"
 #include "WalkSupport.h"
 
+#include <QDateTime>
+#include <QMap>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -11,7 +13,9 @@
 // The figures a person reads follow the records, in a real window against
 // the development server: a receipt of 7 m of cable entered on the stock
 // page moves the start page's figures and the stock and movement reports,
-// read where a person reads them.
+// read where a person reads them; the stock report of a warehouse counts
+// and calls its stocks as the start page does, and the cost report names
+// its movements in Turkish, newest first.
 class TestFlowWalkFigures : public QObject, protected WalkSupport::WindowFixture
 {
     Q_OBJECT
@@ -30,9 +34,10 @@ private:
         return item ? item->property("value").toString() : QString();
     }
 
-    // The reports page on tab `type` for March 2026 and the cable, brought
-    // as a person brings it; the page.
-    QQuickItem *showReport(int type)
+    // The reports page on tab `type` for March 2026 and the cable (or, with
+    // a warehouse, every product of that warehouse), brought as a person
+    // brings it; the page.
+    QQuickItem *showReport(int type, const QVariantMap &warehouse = QVariantMap())
     {
         show(15);
         QQuickItem *page = m_client->page(15);
@@ -41,12 +46,62 @@ private:
         page->setProperty("reportType", type);
         page->setProperty("startDate", QStringLiteral("2026-03-01"));
         page->setProperty("endDate", QStringLiteral("2026-03-31"));
-        page->setProperty(
-            "product", WalkSupport::product(backend(), QStringLiteral("prd-nym-3x25")));
+        page->setProperty("product",
+            warehouse.isEmpty() ? WalkSupport::product(backend(), QStringLiteral("prd-nym-3x25"))
+                                : QVariantMap());
+        page->setProperty("warehouse", warehouse);
         page->setProperty("dirty", true);
         if (!press(QStringLiteral("reportRefreshButton")) || !idle(backend()->reports()))
             return nullptr;
         return page;
+    }
+
+    // The rows the report's table shows, cell by cell, first to last, each
+    // brought into view as a person scrolls the table.
+    QList<QStringList> shownRows() const
+    {
+        QQuickItem *list = shown(QStringLiteral("reportTableList"));
+        if (!list)
+            return {};
+        auto *content = list->property("contentItem").value<QQuickItem *>();
+        QMap<int, QStringList> rows; // by the row's place in the list
+        const qreal end = list->property("contentHeight").toReal() - list->height();
+        for (qreal y = 0;; y = qMin(end, y + list->height() / 2)) {
+            list->setProperty("contentY", qMax<qreal>(0, y));
+            m_client->settle();
+            for (QQuickItem *row : content->childItems()) {
+                if (!row->isVisible() || row->height() <= 0)
+                    continue;
+                QStringList cells;
+                for (QQuickItem *cell : ClientWindow::itemsBelow(row)) {
+                    if (cell->isVisible() && cell->parentItem()
+                        && QByteArray(cell->parentItem()->metaObject()->className())
+                               .startsWith("QQuickRow")
+                        && cell->property("textFormat").isValid())
+                        cells << cell->property("text").toString();
+                }
+                // The list's own items (its highlight, a section) hold no cells.
+                if (!cells.isEmpty())
+                    rows.insert(qRound(row->y()), cells);
+            }
+            if (y >= end)
+                break;
+        }
+        list->setProperty("contentY", 0);
+        return rows.values();
+    }
+
+    // The values of the report's metric cards, in order.
+    QStringList metricValues() const
+    {
+        QStringList values;
+        QQuickItem *metrics = shown(QStringLiteral("reportMetrics"));
+        for (QQuickItem *item :
+            metrics ? ClientWindow::itemsBelow(metrics) : QList<QQuickItem *>()) {
+            if (item->objectName() == QLatin1String("reportMetricValue"))
+                values << item->property("text").toString();
+        }
+        return values;
     }
 
 private slots:
@@ -60,15 +115,113 @@ private slots:
 
     void cleanupTestCase() { m_client.reset(); }
 
-    // The start page counts the 19 active products of the list and the 27
-    // movements of Merkez depo; after a receipt, 28 movements; the stock
-    // report says 1257.500 m of cable, and the movement report lists the
-    // receipt with its cost, 7 × 18,40 = 128,80 TRY.
+    // The stock report of Merkez depo lists the 19 active products the start
+    // page counts, and calls 7 of them critical as it does: 6 below their
+    // minimum, the dowels among them at 0 of 25 although they never moved
+    // there, and the kitchen module at −1,000. Each state reads in Turkish.
+    void stockReportCountsAsTheStartPage()
+    {
+        show(0);
+        QTRY_VERIFY(!figure("summaryCriticalProducts").isEmpty()
+            && figure("summaryCriticalProducts") != QStringLiteral("—"));
+        const QString active = figure("summaryActiveProducts");
+        const QString critical = figure("summaryCriticalProducts");
+
+        QQuickItem *stock = showReport(1,
+            { { QStringLiteral("id"), QStringLiteral("wh-merkez") },
+                { QStringLiteral("name"), QStringLiteral("Merkez depo") } });
+        QVERIFY(stock);
+        QTRY_VERIFY(stock->property("ready").toBool());
+        QTRY_VERIFY(!metricValues().isEmpty());
+        shot(QStringLiteral("stock-report-merkez.png"));
+        // What the report counts is what the start page counts.
+        QCOMPARE(metricValues().value(1), active);
+        QCOMPARE(metricValues().value(2), critical);
+        // Kod, Ürün, Depo, Miktar, Birim, Durum, Son hareket.
+        const QList<QStringList> rows = shownRows();
+        QCOMPARE(QString::number(rows.size()), active);
+        QCOMPARE(active, QStringLiteral("19"));
+        QCOMPARE(critical, QStringLiteral("7"));
+        QMap<QString, QString> states;
+        for (const QStringList &cells : rows) {
+            QCOMPARE(cells.size(), 7);
+            QCOMPARE(cells.at(2), QStringLiteral("Merkez depo"));
+            states.insert(cells.at(0), cells.at(5));
+        }
+        QStringList low;
+        for (auto it = states.cbegin(); it != states.cend(); ++it) {
+            QVERIFY2(QStringList({ "Yeterli", "Kritik", "Hareketsiz" }).contains(it.value()),
+                qPrintable(it.key() + ": " + it.value()));
+            if (it.value() == QLatin1String("Kritik"))
+                low << it.key();
+        }
+        QCOMPARE(low,
+            QStringList({ "AKS-BNT-19", "AKS-PRZ-01", "BGL-DBL-8", "BGL-KLM-4", "BGL-KNL-4016",
+                "KBL-CAT6-305", "MD-080" }));
+        QCOMPARE(states.value(QStringLiteral("KBL-NYM-325")), QStringLiteral("Yeterli"));
+        QCOMPARE(states.value(QStringLiteral("VC-100")), QStringLiteral("Hareketsiz"));
+    }
+
+    // The cost report of March in Merkez depo lists its movements newest
+    // first as times, each named in Turkish: the socket's reversal reads
+    // "Ters kayıt", in its row and in its detail.
+    void costReportNamesItsMovements()
+    {
+        QQuickItem *costs = showReport(2,
+            { { QStringLiteral("id"), QStringLiteral("wh-merkez") },
+                { QStringLiteral("name"), QStringLiteral("Merkez depo") } });
+        QVERIFY(costs);
+        QTRY_VERIFY(costs->property("ready").toBool());
+        // Zaman, Hareket, Belge, Ürün, Miktar, Birim maliyet, Tutar TRY.
+        const QList<QStringList> rows = shownRows();
+        QVERIFY(rows.size() >= 10);
+        QDateTime before;
+        int reversal = -1;
+        for (int i = 0; i < rows.size(); ++i) {
+            const QDateTime at
+                = QDateTime::fromString(rows.at(i).at(0), QStringLiteral("dd.MM.yyyy HH:mm"));
+            QVERIFY2(at.isValid(), qPrintable(rows.at(i).at(0)));
+            QVERIFY2(!before.isValid() || at <= before,
+                qPrintable(rows.at(i).join(QLatin1String(" | "))));
+            before = at;
+            QVERIFY2(QStringList({ "Giriş", "Çıkış", "Satış", "Fatura", "Alış", "Sayım",
+                                     "Teklif teslimi", "Ters kayıt" })
+                         .contains(rows.at(i).at(1)),
+                qPrintable(rows.at(i).join(QLatin1String(" | "))));
+            if (rows.at(i).at(1) == QStringLiteral("Ters kayıt"))
+                reversal = i;
+        }
+        QVERIFY(reversal >= 0);
+        QCOMPARE(rows.at(reversal).at(0), QStringLiteral("02.03.2026 08:00"));
+        QCOMPARE(rows.at(reversal).at(6), QStringLiteral("288.00"));
+        shot(QStringLiteral("cost-report-merkez.png"));
+
+        QQuickItem *list = shown(QStringLiteral("reportTableList"));
+        QVERIFY(list);
+        list->setProperty("contentY", qMax<qreal>(0, reversal * 58.0 - 58.0));
+        m_client->settle();
+        QVERIFY(press(QStringLiteral("reportTableOpen") + QString::number(reversal)));
+        QVERIFY(opened("reportDetailDialog"));
+        const QStringList texts = shownTexts();
+        QVERIFY2(texts.contains(QStringLiteral("Ters kayıt")),
+            qPrintable(texts.join(QLatin1String(" | "))));
+        QVERIFY(texts.contains(QStringLiteral("02.03.2026 08:00")));
+        QVERIFY(texts.contains(QStringLiteral("mov-0402 hareketinin ters kaydı")));
+        QVERIFY(!texts.join(QLatin1Char('\n')).contains(QStringLiteral("REVERSAL")));
+        shot(QStringLiteral("cost-report-reversal.png"));
+        closePopups();
+        QCOMPARE(m_server.missing(), QStringList());
+    }
+
+    // The start page counts the 19 active products of the list, the 7
+    // critical in Merkez depo and its 27 movements; after a receipt, 28
+    // movements; the stock report says 1257.500 m of cable, and the movement
+    // report lists the receipt with its cost, 7 × 18,40 = 128,80 TRY.
     void startPageAndReportsFollowAReceipt()
     {
         show(0);
         QTRY_COMPARE(figure("summaryActiveProducts"), QStringLiteral("19"));
-        QTRY_COMPARE(figure("summaryCriticalProducts"), QStringLiteral("6"));
+        QTRY_COMPARE(figure("summaryCriticalProducts"), QStringLiteral("7"));
         QTRY_COMPARE(figure("summaryMovementCount"), QStringLiteral("27"));
         shot(QStringLiteral("start-before-receipt.png"));
 

@@ -324,7 +324,8 @@ private slots:
         QVERIFY(QMetaObject::invokeMethod(page, "refreshPage"));
         QVERIFY(businessIdle());
         BusinessController *business = m_client->backend()->business();
-        QCOMPARE(business->documents().size(), 5);
+        // The five of the fixtures and SAT/2026/0044 of 2 March.
+        QCOMPARE(business->documents().size(), 6);
         shot(QStringLiteral("sales-list-wide.png"));
         resize(420, 820);
         shot(QStringLiteral("sales-list-narrow.png"));

@@ -97,12 +97,14 @@ private slots:
             QQuickItem *value = item(name)->findChild<QQuickItem *>(QStringLiteral("summaryFigureValue"));
             return value ? value->property("text").toString() : QString();
         };
-        // 19 active products, 6 of them below their minimum in Merkez depo
-        // (NYM 3x1,5 filled up by a receipt), which has 27 movements.
+        // 19 active products, 7 of them critical in Merkez depo: 6 below
+        // their minimum (NYM 3x1,5 filled up by a receipt) and the kitchen
+        // module below zero; 27 movements there. The rates are the day's.
         QCOMPARE(figure("summaryActiveProducts"), QStringLiteral("19"));
-        QCOMPARE(figure("summaryCriticalProducts"), QStringLiteral("6"));
+        QCOMPARE(figure("summaryCriticalProducts"), QStringLiteral("7"));
         QCOMPARE(figure("summaryMovementCount"), QStringLiteral("27"));
-        QCOMPARE(item("currencyRatesTitle")->property("text").toString(), QStringLiteral("TCMB · 19.01.2026"));
+        QCOMPARE(item("currencyRatesTitle")->property("text").toString(),
+            QStringLiteral("TCMB · 02.03.2026"));
         QCOMPARE(backend->inventory()->warehouseId(), QStringLiteral("wh-merkez"));
         QVERIFY(backend->inventory()->notification().isEmpty());
     }
