@@ -258,4 +258,10 @@ ApiResult checkedRows(const ApiResult &result, Shape shape, const Fields &fields
     return shaped;
 }
 
+ApiResult checked(const ApiResult &result, Shape shape, const Fields &fields, int limit)
+{
+    return shape == Shape::Object ? checked(result, fields)
+                                  : checkedRows(result, shape, fields, limit);
+}
+
 } // namespace AnswerReader

@@ -117,4 +117,9 @@ ApiResult checked(const ApiResult &result, const Fields &fields);
 // unchanged.
 ApiResult checkedRows(const ApiResult &result, Shape shape, const Fields &fields, int limit = 0);
 
+// An answer of `shape` as a controller takes it: a record carrying `fields`
+// as the `checked` of fields takes it, a list whose records carry them as
+// `checkedRows` takes it.
+ApiResult checked(const ApiResult &result, Shape shape, const Fields &fields, int limit);
+
 } // namespace AnswerReader

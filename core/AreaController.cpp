@@ -87,7 +87,8 @@ void AreaController::requestList(PagedList &list, const QString &resource, const
     const int generation = list.generation;
     send(
         "GET", path, QJsonObject(),
-        [this, &list, resource, generation, pageSize, reloadAt, rowFields](const ApiResult &answer) {
+        [this, &list, resource, generation, pageSize, reloadAt, rowFields](
+            const ApiResult &answer) {
             const ApiResult result = rowFields.isEmpty()
                 ? answer
                 : AnswerReader::checkedRows(

@@ -77,7 +77,8 @@ void LookupController::handleReply(const ApiResult &reply, quint64 epoch, const 
     // A pick takes the row into a form or a line: a page whose records do
     // not carry what is taken with its kinds offers none of them. An answer
     // of another shape is an empty page, as before.
-    const ApiResult result = lookupKind && AnswerReader::fits(reply.data, AnswerReader::Shape::Envelope)
+    const ApiResult result
+        = lookupKind && AnswerReader::fits(reply.data, AnswerReader::Shape::Envelope)
         ? AnswerReader::checkedRows(
             reply, AnswerReader::Shape::Envelope, lookupKind->rowFields(), LookupKind::PageSize)
         : reply;

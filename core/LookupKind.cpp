@@ -178,7 +178,7 @@ const AnswerReader::Fields &LookupKind::rowFields() const
         = record + AnswerReader::Fields { { "rate_percent", Kind::Decimal, true } };
     static const AnswerReader::Fields due = record
         + AnswerReader::Fields { { "remaining", Kind::Decimal, true },
-            { "charge_id", Kind::Text, true } };
+              { "charge_id", Kind::Text, true } };
     if (name == QLatin1String("products"))
         return product;
     if (name == QLatin1String("tax-rates"))

@@ -77,10 +77,9 @@ const AnswerReader::Fields kExampleFields {
 
 // A product found by its code, as the line editors take it: its name, code,
 // unit, prices and version go into the line.
-const AnswerReader::Fields kResolvedFields
-    = AnswerReader::Fields { { "id", AnswerReader::Kind::Text, true },
-          { "product_id", AnswerReader::Kind::Text, true } }
-    + ProductRecord::values();
+const AnswerReader::Fields kResolvedFields = AnswerReader::Fields {
+    { "id", AnswerReader::Kind::Text, true }, { "product_id", AnswerReader::Kind::Text, true }
+} + ProductRecord::values();
 
 // A product's sale prices, as the line editors price a line by them: the
 // product they belong to, the card and cash prices, the sale tax that goes
@@ -118,8 +117,8 @@ const AnswerReader::Fields kEntryFields { { "id", AnswerReader::Kind::Text, true
 
 // The supplier price worksheet: the supplier's discount and the general rule,
 // with the revisions their saves go back with.
-const AnswerReader::Fields kWorksheetFields {
-    { "supplier_discount_rate", AnswerReader::Kind::Decimal, true },
+const AnswerReader::Fields kWorksheetFields { { "supplier_discount_rate",
+                                                  AnswerReader::Kind::Decimal, true },
     { "supplier_discount_revision", AnswerReader::Kind::Integer, true },
     { "default_discount_rate", AnswerReader::Kind::Decimal, true },
     { "general_rule", AnswerReader::Kind::Record, true },

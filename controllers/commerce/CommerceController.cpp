@@ -73,9 +73,9 @@ const AnswerReader::Fields kOpenedQuoteFields = kQuoteFields
           { "lines.*.discount_rate", Kind::Decimal, true },
           { "lines.*.tax_rate_id", Kind::Text, true }, { "lines.*.price_mode", Kind::Text, true },
           { "lines.*.description_snapshot", Kind::Text, true },
-          { "lines.*.unit_snapshot", Kind::Text, true }, { "lines.*.sku_snapshot", Kind::Text, true },
-          { "fx_snapshot", Kind::Record, true }, { "fx_snapshot.currency", Kind::Text, true },
-          { "fx_snapshot.rate", Kind::Decimal, true },
+          { "lines.*.unit_snapshot", Kind::Text, true },
+          { "lines.*.sku_snapshot", Kind::Text, true }, { "fx_snapshot", Kind::Record, true },
+          { "fx_snapshot.currency", Kind::Text, true }, { "fx_snapshot.rate", Kind::Decimal, true },
           { "fx_snapshot.original_lines", Kind::Records, true },
           { "fx_snapshot.original_lines.*.unit_price_net", Kind::Decimal, true } };
 
@@ -87,11 +87,10 @@ const AnswerReader::Fields kQuoteRowFields { { "id", Kind::Id },
 
 // A row of the customer directory: the editor loads the card from it and a
 // save goes with its "updated_at".
-const AnswerReader::Fields kCustomerRowFields { { "id", Kind::Id },
-    { "name", Kind::Text, true }, { "type", Kind::Text, true },
-    { "tax_office", Kind::Text, true }, { "tax_number", Kind::Text, true },
-    { "phone", Kind::Text, true }, { "email", Kind::Text, true },
-    { "address", Kind::Text, true }, { "city", Kind::Text, true },
+const AnswerReader::Fields kCustomerRowFields { { "id", Kind::Id }, { "name", Kind::Text, true },
+    { "type", Kind::Text, true }, { "tax_office", Kind::Text, true },
+    { "tax_number", Kind::Text, true }, { "phone", Kind::Text, true },
+    { "email", Kind::Text, true }, { "address", Kind::Text, true }, { "city", Kind::Text, true },
     { "district", Kind::Text, true }, { "country", Kind::Text, true },
     { "is_active", Kind::Flag, true }, { "updated_at", Kind::Text, true } };
 
@@ -285,7 +284,8 @@ void CommerceController::loadQuotes(
         + ApiPath::queryValue(archive.isEmpty() ? QStringLiteral("false") : archive);
     requestList(
         m_quotes, kQuotes, search, page, filters, PageSize,
-        [this](int lastPage) { loadQuotes(m_quoteSearch, lastPage, m_quoteStatus, m_quoteArchive); },
+        [this](
+            int lastPage) { loadQuotes(m_quoteSearch, lastPage, m_quoteStatus, m_quoteArchive); },
         kQuoteRowFields);
 }
 

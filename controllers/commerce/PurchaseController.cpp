@@ -60,11 +60,10 @@ const AnswerReader::Fields kOpenedReceiptFields { { "id", Kind::Id }, { "receipt
 
 // A row of the supplier directory: the editor loads the card from it and a
 // save goes with its "updated_at".
-const AnswerReader::Fields kSupplierRowFields { { "id", Kind::Id },
-    { "name", Kind::Text, true }, { "type", Kind::Text, true },
-    { "tax_office", Kind::Text, true }, { "tax_number", Kind::Text, true },
-    { "phone", Kind::Text, true }, { "email", Kind::Text, true },
-    { "address", Kind::Text, true }, { "city", Kind::Text, true },
+const AnswerReader::Fields kSupplierRowFields { { "id", Kind::Id }, { "name", Kind::Text, true },
+    { "type", Kind::Text, true }, { "tax_office", Kind::Text, true },
+    { "tax_number", Kind::Text, true }, { "phone", Kind::Text, true },
+    { "email", Kind::Text, true }, { "address", Kind::Text, true }, { "city", Kind::Text, true },
     { "district", Kind::Text, true }, { "country", Kind::Text, true },
     { "is_active", Kind::Flag, true }, { "updated_at", Kind::Text, true } };
 
@@ -188,8 +187,8 @@ void PurchaseController::loadReceipts(const QString &search, int page)
         return;
     m_receiptSearch = search;
     // A page past the end stays as it is: the table offers the pages before it.
-    requestList(m_receipts, kReceipts, search, page, QString(), PageSize, nullptr,
-        { { "id", Kind::Id } });
+    requestList(
+        m_receipts, kReceipts, search, page, QString(), PageSize, nullptr, { { "id", Kind::Id } });
 }
 
 void PurchaseController::openReceipt(const QString &id)

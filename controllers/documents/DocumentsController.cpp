@@ -211,8 +211,8 @@ void DocumentsController::open(const QString &family, const QString &id)
             m_document = answer.toVariantMap();
             emit documentLoaded();
         },
-        [this, generation] { return generation == m_openGeneration; },
-        AnswerReader::Shape::Object, kDocumentFields);
+        [this, generation] { return generation == m_openGeneration; }, AnswerReader::Shape::Object,
+        kDocumentFields);
 }
 
 void DocumentsController::preview(const QString &kind, const QVariantMap &fields)

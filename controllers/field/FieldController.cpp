@@ -110,10 +110,9 @@ void FieldController::ask(const QByteArray &method, const QString &channel, cons
         [this, channel, sequence, answered, handler, onFailure, fields, completesWrite, shape](
             const ApiResult &answer) {
             if (m_channels.value(channel) == sequence) {
-                const ApiResult outcome = fields.isEmpty() ? answer
-                    : shape == AnswerReader::Shape::Object
-                    ? AnswerReader::checked(answer, fields)
-                    : AnswerReader::checkedRows(answer, shape, fields, FieldRules::PageSize);
+                const ApiResult outcome = fields.isEmpty()
+                    ? answer
+                    : AnswerReader::checked(answer, shape, fields, FieldRules::PageSize);
                 readAnswered(outcome);
                 // A good read of something else empties what the last write
                 // or the saved report said; a held write's sentence stays.

@@ -121,10 +121,9 @@ void FinanceController::read(const QString &path, Current current, Handler handl
     send(
         "GET", path, QJsonObject(),
         [this, current, handler, failed, list, shape, fields](const ApiResult &answer) {
-            const ApiResult outcome = fields.isEmpty() ? answer
-                : shape == AnswerReader::Shape::Object
-                ? AnswerReader::checked(answer, fields)
-                : AnswerReader::checkedRows(answer, shape, fields, PageSize);
+            const ApiResult outcome = fields.isEmpty()
+                ? answer
+                : AnswerReader::checked(answer, shape, fields, PageSize);
             if (current()) {
                 // A held write's sentence stays, whatever the reads do meanwhile.
                 if (list)
@@ -257,7 +256,8 @@ void FinanceController::openAccount(
             if (entriesNamed && !m_listingQuery.fail())
                 dropRows(m_listing);
         },
-        true, { { "id", AnswerReader::Kind::Text, true }, { "kind", AnswerReader::Kind::Text, true } });
+        true,
+        { { "id", AnswerReader::Kind::Text, true }, { "kind", AnswerReader::Kind::Text, true } });
 }
 
 void FinanceController::dropListing()

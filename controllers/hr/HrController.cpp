@@ -18,12 +18,12 @@ const QString kPreviewReady
     = QStringLiteral("Önizleme hazır; kişi, dönem, net tutar ve bakiyeyi kontrol edin.");
 const QString kRetryAdvice
     = QStringLiteral(" Aynı isteği tekrar dene ile tamamlayın; yeni kayıt girmeyin.");
-// Rows a page when the answer does not say.
 // An employee's or job's card, or an assignment, as it is opened: its
 // revision goes with the next save.
 const AnswerReader::Fields kCardFields { { "id", AnswerReader::Kind::Id },
     { "revision", AnswerReader::Kind::Integer, true } };
 
+// Rows a page when the answer does not say.
 constexpr int kDefaultPageSize = 20;
 constexpr int kLargestPage = 100;
 
@@ -104,10 +104,9 @@ void HrController::read(const QString &channel, const QString &path, const Handl
     send(
         "GET", path, QJsonObject(),
         [this, channel, number, handler, onFailure, shape, fields](const ApiResult &answer) {
-            const ApiResult result = fields.isEmpty() ? answer
-                : shape == AnswerReader::Shape::Object
-                ? AnswerReader::checked(answer, fields)
-                : AnswerReader::checkedRows(answer, shape, fields, kLargestPage);
+            const ApiResult result = fields.isEmpty()
+                ? answer
+                : AnswerReader::checked(answer, shape, fields, kLargestPage);
             if (m_newest.value(channel) == number) {
                 readAnswered(result);
                 if (result.ok)

@@ -29,9 +29,10 @@ const AnswerReader::Fields kGalleryFields { { "version", AnswerReader::Kind::Int
 const AnswerReader::Fields kPhotoFields { { "id", AnswerReader::Kind::Id },
     { "is_cover", AnswerReader::Kind::Flag, true } };
 // The image-search settings go back with their revision.
-const AnswerReader::Fields kSearchSettingsFields { { "revision",
-                                                       AnswerReader::Kind::Integer, true },
-    { "enabled", AnswerReader::Kind::Flag, true }, { "folder_id", AnswerReader::Kind::Text, true } };
+const AnswerReader::Fields kSearchSettingsFields {
+    { "revision", AnswerReader::Kind::Integer, true },
+    { "enabled", AnswerReader::Kind::Flag, true }, { "folder_id", AnswerReader::Kind::Text, true }
+};
 
 const QString kUpload = QStringLiteral("UPLOAD");
 const QString kRemote = QStringLiteral("REMOTE");

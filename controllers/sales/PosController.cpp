@@ -23,7 +23,8 @@ const AnswerReader::Fields kSettingsFields { { "revision", AnswerReader::Kind::I
     { "departments", AnswerReader::Kind::Records, true } };
 // The settings as they are read: they go back with their revision.
 const AnswerReader::Fields kSettingsReadFields { { "revision", AnswerReader::Kind::Integer, true },
-    { "enabled", AnswerReader::Kind::Flag, true }, { "terminal_id", AnswerReader::Kind::Text, true },
+    { "enabled", AnswerReader::Kind::Flag, true },
+    { "terminal_id", AnswerReader::Kind::Text, true },
     { "departments", AnswerReader::Kind::Records, true } };
 // A sale's receipt as it is read (empty while the sale has none): its
 // status decides what is offered (cancel a prepared one, recover one whose

@@ -60,22 +60,21 @@ struct Client
     bool inventoryReady()
     {
         server().on("GET", u"/api/v1/units"_s,
-            FakeResponse::json(
-                QJsonArray { QJsonObject { { "id", "u1" }, { "code", "ADET" }, { "name", "Adet" } } }));
+            FakeResponse::json(QJsonArray {
+                QJsonObject { { "id", "u1" }, { "code", "ADET" }, { "name", "Adet" } } }));
         server().on("GET", u"/api/v1/lookups/categories"_s,
-            FakeResponse::json(QJsonObject { { "items",
-                                                 QJsonArray { QJsonObject {
-                                                     { "id", "c1" }, { "name", "Mobilya" } } } },
+            FakeResponse::json(QJsonObject {
+                { "items", QJsonArray { QJsonObject { { "id", "c1" }, { "name", "Mobilya" } } } },
                 { "total", 1 } }));
         server().on("GET", u"/api/v1/tax-rates"_s,
-            FakeResponse::json(QJsonArray { QJsonObject { { "id", "tax-20" },
-                { "name", "KDV %20" }, { "rate_percent", "20.0000" }, { "is_active", true } } }));
+            FakeResponse::json(QJsonArray { QJsonObject { { "id", "tax-20" }, { "name", "KDV %20" },
+                { "rate_percent", "20.0000" }, { "is_active", true } } }));
         server().on("GET", u"/api/v1/lookups/warehouses"_s,
-            FakeResponse::json(QJsonObject {
-                { "items",
-                    QJsonArray { QJsonObject { { "id", "w1" }, { "code", "MERKEZ" },
-                        { "name", "Merkez depo" }, { "is_active", true } } } },
-                { "total", 1 } }));
+            FakeResponse::json(
+                QJsonObject { { "items",
+                                  QJsonArray { QJsonObject { { "id", "w1" }, { "code", "MERKEZ" },
+                                      { "name", "Merkez depo" }, { "is_active", true } } } },
+                    { "total", 1 } }));
         server().on("GET", u"/api/v1/stock/summary"_s, FakeResponse::json(QJsonObject()));
         InventoryController *inventory = backend.inventory();
         QObject::connect(inventory, &InventoryController::productRead, inventory,
@@ -116,6 +115,8 @@ struct Read
     std::function<QString(Client &)> said;
     // Whether the answer was taken: the place shows it or holds it to send.
     std::function<bool(Client &)> taken;
+    // The server answers the bare list of the answer's "items".
+    bool bare = false;
 };
 
 QJsonObject page(const QJsonObject &row)
@@ -200,8 +201,8 @@ const QList<Read> &reads()
             [](Client &c) { return message(c.backend.catalogs()); },
             [](Client &c) { return !c.backend.catalogs()->prices().isEmpty(); } },
         { "pricing rule", "GET", u"/api/v1/catalogs/rules/s-1/m-1"_s,
-            QJsonObject { { "revision", 5 }, { "discount_rate", "42.5000" },
-                { "markup_rate", "35.0000" } },
+            QJsonObject {
+                { "revision", 5 }, { "discount_rate", "42.5000" }, { "markup_rate", "35.0000" } },
             { u"revision"_s, u"discount_rate"_s, u"markup_rate"_s }, nullptr,
             [](Client &c) { c.backend.catalogs()->loadRule(u"s-1"_s, u"m-1"_s); },
             [](Client &c) { return message(c.backend.catalogs()); },
@@ -211,14 +212,13 @@ const QList<Read> &reads()
                 { "supplier_discount_revision", 3 },
                 { "general_rule", QJsonObject { { "revision", 5 }, { "markup_rate", "35.0000" } } },
                 { "items",
-                    QJsonArray { QJsonObject { { "product_id", "p-1" },
-                        { "unit_price", "24.8000" }, { "discount_rate", "42.5000" },
-                        { "markup_rate", "38.0000" }, { "product_rule_revision", 3 } } } },
+                    QJsonArray { QJsonObject { { "product_id", "p-1" }, { "unit_price", "24.8000" },
+                        { "discount_rate", "42.5000" }, { "markup_rate", "38.0000" },
+                        { "product_rule_revision", 3 } } } },
                 { "total", 1 } },
             { u"supplier_discount_revision"_s, u"general_rule.revision"_s,
                 u"items.0.product_rule_revision"_s, u"items.0.markup_rate"_s },
-            nullptr,
-            [](Client &c) { c.backend.catalogs()->loadWorksheet(u"c-1"_s, u"s-1"_s); },
+            nullptr, [](Client &c) { c.backend.catalogs()->loadWorksheet(u"c-1"_s, u"s-1"_s); },
             [](Client &c) { return message(c.backend.catalogs()); },
             [](Client &c) { return c.backend.catalogs()->data().contains(u"items"_s); } },
         { "catalog entries", "GET", u"/api/v1/catalogs/c-1/entries"_s,
@@ -228,8 +228,8 @@ const QList<Read> &reads()
             [](Client &c) { return message(c.backend.catalogs()); },
             [](Client &c) { return c.backend.catalogs()->data().contains(u"items"_s); } },
         { "product card", "GET", u"/api/v1/products/p-1/overview"_s,
-            QJsonObject { { "product", kProduct }, { "unit_code", "ADET" },
-                { "total_stock", "12.000" } },
+            QJsonObject {
+                { "product", kProduct }, { "unit_code", "ADET" }, { "total_stock", "12.000" } },
             { u"product.name"_s, u"product.price_version"_s, u"product.is_active"_s,
                 u"total_stock"_s },
             nullptr, [](Client &c) { c.backend.productDetails()->openProduct(u"p-1"_s); },
@@ -321,7 +321,9 @@ const QList<Read> &reads()
                 { "departments", QJsonArray() } },
             { u"revision"_s, u"enabled"_s, u"departments"_s }, nullptr,
             [](Client &c) { c.backend.pos()->loadSettings(); },
-            [](Client &c) { return c.backend.pos()->failed() ? c.backend.pos()->message() : QString(); },
+            [](Client &c) {
+                return c.backend.pos()->failed() ? c.backend.pos()->message() : QString();
+            },
             [](Client &c) { return !c.backend.pos()->settings().isEmpty(); } },
         { "stock count", "GET", u"/api/v1/stock-counts/cnt-1"_s,
             QJsonObject { { "id", "cnt-1" }, { "revision", 1 }, { "state", "OPEN" },
@@ -376,6 +378,17 @@ const QList<Read> &reads()
             [](Client &c) {
                 return !c.backend.photos()->gallery().value(u"items"_s).toList().isEmpty();
             } },
+        { "packagings", "GET", u"/api/v1/products/p-1/packagings"_s,
+            page(QJsonObject { { "id", "pkg-1" }, { "code", "TOP-100" }, { "unit_id", "unit-rulo" },
+                { "base_quantity", "100.000" }, { "is_active", true } }),
+            { u"items.0.id"_s, u"items.0.base_quantity"_s, u"items.0.unit_id"_s,
+                u"items.0.is_active"_s },
+            nullptr, [](Client &c) { c.backend.packaging()->load(u"p-1"_s); },
+            [](Client &c) { return message(c.backend.packaging()); },
+            [](Client &c) {
+                return !c.backend.packaging()->catalogs().value(u"p-1"_s).toList().isEmpty();
+            },
+            true },
         { "document", "GET", u"/api/v1/documents/forms/mkb-1"_s,
             QJsonObject { { "id", "mkb-1" }, { "family", "forms" }, { "kind", "COLLECTION" },
                 { "document_no", "TAH/2026/0007" }, { "grand_total", "12500.00" } },
@@ -401,13 +414,17 @@ private slots:
         QTest::addColumn<bool>("good");
         for (int i = 0; i < reads().size(); ++i) {
             const Read &read = reads().at(i);
-            QTest::addRow("%s: as the server answers", read.name)
-                << i << QJsonDocument(read.answer).toJson(QJsonDocument::Compact) << true;
+            const auto body = [&read](const QJsonObject &answer) {
+                return read.bare ? QJsonDocument(answer.value(u"items"_s).toArray())
+                                       .toJson(QJsonDocument::Compact)
+                                 : QJsonDocument(answer).toJson(QJsonDocument::Compact);
+            };
+            QTest::addRow("%s: as the server answers", read.name) << i << body(read.answer) << true;
             for (const QString &key : read.deciding) {
                 QString type;
                 const QJsonObject wrong = WrongShapes::retyped(read.answer, key, &type);
                 QTest::addRow("%s: %s as %s", read.name, qPrintable(key), qPrintable(type))
-                    << i << QJsonDocument(wrong).toJson(QJsonDocument::Compact) << false;
+                    << i << body(wrong) << false;
             }
         }
     }

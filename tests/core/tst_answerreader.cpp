@@ -395,22 +395,21 @@ void TestAnswerReader::checkedRows_data()
     QTest::newRow("an id missing")
         << json(R"({"items":[{"name":"Vida"}],"total":1})") << Shape::Envelope << 0 << false;
     QTest::newRow("entries that are no records are left out")
-        << json(R"({"items":[7,"x",null,{"id":"p-1"}],"total":4})") << Shape::Envelope << 0
-        << true;
+        << json(R"({"items":[7,"x",null,{"id":"p-1"}],"total":4})") << Shape::Envelope << 0 << true;
     QTest::newRow("a record past the page kept is not looked at")
         << json(R"({"items":[{"id":"p-1"},{"id":"p-2","name":1}],"total":2})") << Shape::Envelope
         << 1 << true;
     QTest::newRow("a record of the page kept is looked at")
-        << json(R"({"items":[3,{"id":"p-1","name":1},{"id":"p-2"}],"total":3})")
-        << Shape::Envelope << 1 << false;
-    QTest::newRow("a bare list of records") << json(R"([{"id":"r-1"},{"id":"r-2"}])")
-                                            << Shape::List << 0 << true;
+        << json(R"({"items":[3,{"id":"p-1","name":1},{"id":"p-2"}],"total":3})") << Shape::Envelope
+        << 1 << false;
+    QTest::newRow("a bare list of records")
+        << json(R"([{"id":"r-1"},{"id":"r-2"}])") << Shape::List << 0 << true;
     QTest::newRow("a bare list with a wrong record")
         << json(R"([{"id":"r-1"},{"id":2}])") << Shape::List << 0 << false;
     QTest::newRow("a list where a page is asked")
         << json(R"([{"id":"r-1"}])") << Shape::Envelope << 0 << false;
-    QTest::newRow("items not a list") << json(R"({"items":{"id":"p-1"},"total":1})")
-                                      << Shape::Envelope << 0 << false;
+    QTest::newRow("items not a list")
+        << json(R"({"items":{"id":"p-1"},"total":1})") << Shape::Envelope << 0 << false;
 }
 
 // A list is used only when the records it keeps carry their fields with

@@ -797,10 +797,9 @@ private slots:
         QVERIFY(idle(controller));
         const QJsonObject sent = m_server.server().lastRequest().json().toObject();
         QCOMPARE(m_server.server().lastRequest().path, QStringLiteral("/api/v1/quotes/calculate"));
-        const QJsonObject first
-            = sent.value(QStringLiteral("lines")).toArray().first().toObject();
-        QCOMPARE(first.value(QStringLiteral("product_id")).toString(),
-            QStringLiteral("prd-kanal-40"));
+        const QJsonObject first = sent.value(QStringLiteral("lines")).toArray().first().toObject();
+        QCOMPARE(
+            first.value(QStringLiteral("product_id")).toString(), QStringLiteral("prd-kanal-40"));
         QCOMPARE(first.value(QStringLiteral("description")).toString(),
             QStringLiteral("Kablo kanalı 40x16 mm"));
         leaveQuote();
