@@ -267,6 +267,22 @@ const QList<Read> &reads()
             [](Client &c) { c.backend.commerce()->openQuote(u"q-1"_s); },
             [](Client &c) { return message(c.backend.commerce()); },
             [](Client &c) { return !c.backend.commerce()->quote().isEmpty(); } },
+        { "quote revisions", "GET", u"/api/v1/quotes/q-1/revisions"_s,
+            QJsonObject { { "items",
+                QJsonArray { QJsonObject { { "revision", 1 } },
+                    QJsonObject { { "revision", 2 } } } } },
+            { u"items.0.revision"_s },
+            [](Client &c) {
+                c.server().on("GET", u"/api/v1/quotes/q-1"_s,
+                    FakeResponse::json(QJsonObject { { "id", "q-1" }, { "quote_no", "TKL-1" },
+                        { "revision", 2 }, { "status", "DRAFT" }, { "grand_total", "0.00" },
+                        { "lines", QJsonArray() } }));
+                return true;
+            },
+            [](Client &c) { c.backend.commerce()->openQuote(u"q-1"_s); },
+            [](Client &c) { return message(c.backend.commerce()); },
+            // The open revision is listed by itself until the list comes.
+            [](Client &c) { return c.backend.commerce()->revisions().size() == 2; }, true },
         { "quote list", "GET", u"/api/v1/quotes"_s,
             page(QJsonObject { { "id", "q-1" }, { "quote_no", "TKL-2026-0043" },
                 { "current_revision", 2 }, { "visibility_revision", 1 }, { "is_archived", false },
