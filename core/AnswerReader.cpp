@@ -237,4 +237,31 @@ ApiResult checked(const ApiResult &result, const Fields &fields)
     return wrongShape(shaped);
 }
 
+ApiResult checkedRows(const ApiResult &result, Shape shape, const Fields &fields, int limit)
+{
+    const ApiResult shaped = checked(result, shape);
+    if (!shaped.ok || shape == Shape::Object)
+        return shaped;
+    const QJsonArray entries = shape == Shape::Envelope
+        ? shaped.data.toObject().value(QLatin1String("items")).toArray()
+        : shaped.data.toArray();
+    int looked = 0;
+    for (const QJsonValue &entry : entries) {
+        if (!entry.isObject())
+            continue;
+        if (limit > 0 && looked == limit)
+            break;
+        ++looked;
+        if (!hasFields(entry.toObject(), fields))
+            return wrongShape(shaped);
+    }
+    return shaped;
+}
+
+ApiResult checked(const ApiResult &result, Shape shape, const Fields &fields, int limit)
+{
+    return shape == Shape::Object ? checked(result, fields)
+                                  : checkedRows(result, shape, fields, limit);
+}
+
 } // namespace AnswerReader

@@ -107,4 +107,19 @@ ApiResult written(const ApiResult &result, const Fields &fields = {});
 // shown stays. Any other result is returned unchanged.
 ApiResult checked(const ApiResult &result, const Fields &fields);
 
+// A list's answer as a controller takes it: `shape` (a bare list or a paged
+// list) whose records carry `fields` with their kinds. Only the records the
+// list keeps are looked at: the first `limit` of them, or every one when
+// `limit` is 0; entries that are no records are left out as `envelope` and
+// `records` leave them. A success of another shape, or with a record that
+// lacks a field or has it of another kind, becomes a failure with the generic
+// sentence, so no row of it is shown or taken. Any other result is returned
+// unchanged.
+ApiResult checkedRows(const ApiResult &result, Shape shape, const Fields &fields, int limit = 0);
+
+// An answer of `shape` as a controller takes it: a record carrying `fields`
+// as the `checked` of fields takes it, a list whose records carry them as
+// `checkedRows` takes it.
+ApiResult checked(const ApiResult &result, Shape shape, const Fields &fields, int limit);
+
 } // namespace AnswerReader

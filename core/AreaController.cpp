@@ -79,14 +79,20 @@ QString AreaController::answerOwner(const QString &owner) const
 }
 
 void AreaController::requestList(PagedList &list, const QString &resource, const QString &search,
-    int page, const QString &filters, int pageSize, const std::function<void(int)> &reloadAt)
+    int page, const QString &filters, int pageSize, const std::function<void(int)> &reloadAt,
+    const AnswerReader::Fields &rowFields)
 {
     const QString path = resource + QLatin1Char('?') + list.begin(search, page) + filters;
     list.query.ask(path);
     const int generation = list.generation;
     send(
         "GET", path, QJsonObject(),
-        [this, &list, resource, generation, pageSize, reloadAt](const ApiResult &result) {
+        [this, &list, resource, generation, pageSize, reloadAt, rowFields](
+            const ApiResult &answer) {
+            const ApiResult result = rowFields.isEmpty()
+                ? answer
+                : AnswerReader::checkedRows(
+                    answer, AnswerReader::Shape::Envelope, rowFields, pageSize);
             if (generation != list.generation) {
                 emit changed();
                 return;

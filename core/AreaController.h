@@ -108,9 +108,11 @@ protected:
     // failure is shown like a list read's; a success says nothing of its own.
     // A failure keeps the rows of the same query (page, search and filters)
     // and drops those of another. When the list shrank under the user,
-    // `reloadAt` is called with its last page.
+    // `reloadAt` is called with its last page. A page whose records lack
+    // `rowFields` or have them of other kinds is a failed read.
     void requestList(PagedList &list, const QString &resource, const QString &search, int page,
-        const QString &filters, int pageSize, const std::function<void(int lastPage)> &reloadAt);
+        const QString &filters, int pageSize, const std::function<void(int lastPage)> &reloadAt,
+        const AnswerReader::Fields &rowFields = {});
 
     // Returns whether the state changed, which has then been announced.
     bool setPending(bool pending);

@@ -1,5 +1,6 @@
 #include "LookupController.h"
 
+#include "AnswerReader.h"
 #include "ApiClient.h"
 #include "ListEnvelope.h"
 #include "LookupKind.h"
@@ -67,18 +68,26 @@ void LookupController::reset()
     m_total = 0;
 }
 
-void LookupController::handleReply(const ApiResult &result, quint64 epoch, const QString &kind)
+void LookupController::handleReply(const ApiResult &reply, quint64 epoch, const QString &kind)
 {
     if (epoch != m_requestEpoch)
         return;
     m_busy = false;
+    const LookupKind *lookupKind = LookupKind::find(kind);
+    // A pick takes the row into a form or a line: a page whose records do
+    // not carry what is taken with its kinds offers none of them. An answer
+    // of another shape is an empty page, as before.
+    const ApiResult result
+        = lookupKind && AnswerReader::fits(reply.data, AnswerReader::Shape::Envelope)
+        ? AnswerReader::checkedRows(
+            reply, AnswerReader::Shape::Envelope, lookupKind->rowFields(), LookupKind::PageSize)
+        : reply;
     if (!result.ok) {
         m_message = result.message;
         emit changed();
         return;
     }
 
-    const LookupKind *lookupKind = LookupKind::find(kind);
     const ListEnvelope envelope = ListEnvelope::fromJson(result.data);
     const qsizetype count = qMin<qsizetype>(envelope.items.size(), LookupKind::PageSize);
     for (qsizetype i = 0; i < count; ++i) {

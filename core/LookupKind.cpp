@@ -1,6 +1,7 @@
 #include "LookupKind.h"
 
 #include "ApiPath.h"
+#include "ProductRecord.h"
 
 #include <QHash>
 
@@ -165,6 +166,26 @@ void LookupKind::compose(QVariantMap &row) const
         row.insert(QStringLiteral("code"), text(row, "remaining") + QStringLiteral(" TRY"));
         break;
     }
+}
+
+const AnswerReader::Fields &LookupKind::rowFields() const
+{
+    using AnswerReader::Kind;
+    static const AnswerReader::Fields record { { "id", Kind::Text, true } };
+    static const AnswerReader::Fields product
+        = AnswerReader::Fields { { "id", Kind::Text, true } } + ProductRecord::values();
+    static const AnswerReader::Fields taxRate
+        = record + AnswerReader::Fields { { "rate_percent", Kind::Decimal, true } };
+    static const AnswerReader::Fields due = record
+        + AnswerReader::Fields { { "remaining", Kind::Decimal, true },
+              { "charge_id", Kind::Text, true } };
+    if (name == QLatin1String("products"))
+        return product;
+    if (name == QLatin1String("tax-rates"))
+        return taxRate;
+    if (display == Display::Due)
+        return due;
+    return record;
 }
 
 QString LookupKind::searchText(const QString &text)

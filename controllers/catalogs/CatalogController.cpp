@@ -4,6 +4,7 @@
 #include "ApiClient.h"
 #include "ApiPath.h"
 #include "CatalogUpload.h"
+#include "ProductRecord.h"
 #include "SessionManager.h"
 
 #include <QHash>
@@ -74,13 +75,72 @@ const AnswerReader::Fields kExampleFields {
     { "request", AnswerReader::Kind::Record, true },
 };
 
-// A product found by its code, as the line editors take it.
-const AnswerReader::Fields kResolvedFields {
-    { "id", AnswerReader::Kind::Text, true },
+// A product found by its code, as the line editors take it: its name, code,
+// unit, prices and version go into the line.
+const AnswerReader::Fields kResolvedFields = AnswerReader::Fields {
+    { "id", AnswerReader::Kind::Text, true }, { "product_id", AnswerReader::Kind::Text, true }
+} + ProductRecord::values();
+
+// A product's sale prices, as the line editors price a line by them: the
+// product they belong to, the card and cash prices, the sale tax that goes
+// with a price mode and the version the line is sent with.
+const AnswerReader::Fields kPricesFields { { "product_id", AnswerReader::Kind::Id },
+    { "price_version", AnswerReader::Kind::Integer, true },
+    { "card_price_net", AnswerReader::Kind::Decimal, true },
+    { "card_price_gross", AnswerReader::Kind::Decimal, true },
+    { "cash_price_net", AnswerReader::Kind::Decimal, true },
+    { "cash_price_gross", AnswerReader::Kind::Decimal, true },
+    { "purchase_price_net", AnswerReader::Kind::Decimal, true },
+    { "purchase_price_gross", AnswerReader::Kind::Decimal, true },
+    { "purchase_tax_percent", AnswerReader::Kind::Decimal, true },
+    { "sale_tax_percent", AnswerReader::Kind::Decimal, true },
+    { "sale_tax_rate_id", AnswerReader::Kind::Text, true },
+    { "cover_photo_id", AnswerReader::Kind::Text, true },
+    { "catalog_prices", AnswerReader::Kind::Records, true },
+    { "catalog_prices.*.price", AnswerReader::Kind::Decimal, true },
+    { "catalog_prices.*.currency", AnswerReader::Kind::Text, true },
+    { "catalog_prices.*.discount_rate", AnswerReader::Kind::Decimal, true } };
+
+// A supplier's pricing rule, as its dialog edits it and saves it again with
+// its revision.
+const AnswerReader::Fields kRuleFields { { "revision", AnswerReader::Kind::Integer, true },
+    { "discount_rate", AnswerReader::Kind::Decimal, true },
+    { "markup_rate", AnswerReader::Kind::Decimal, true },
+    { "card_markup_rate", AnswerReader::Kind::Decimal, true },
+    { "cash_discount_rate", AnswerReader::Kind::Decimal, true } };
+
+// A catalog's entries: the revision of an entry's link goes with the next
+// link.
+const AnswerReader::Fields kEntryFields { { "id", AnswerReader::Kind::Text, true },
     { "product_id", AnswerReader::Kind::Text, true },
-    { "sku", AnswerReader::Kind::Text, true },
-    { "name", AnswerReader::Kind::Text, true },
-};
+    { "link_revision", AnswerReader::Kind::Integer, true } };
+
+// The supplier price worksheet: the supplier's discount and the general rule,
+// with the revisions their saves go back with.
+const AnswerReader::Fields kWorksheetFields { { "supplier_discount_rate",
+                                                  AnswerReader::Kind::Decimal, true },
+    { "supplier_discount_revision", AnswerReader::Kind::Integer, true },
+    { "default_discount_rate", AnswerReader::Kind::Decimal, true },
+    { "general_rule", AnswerReader::Kind::Record, true },
+    { "general_rule.revision", AnswerReader::Kind::Integer, true },
+    { "general_rule.discount_rate", AnswerReader::Kind::Decimal, true },
+    { "general_rule.markup_rate", AnswerReader::Kind::Decimal, true },
+    { "general_rule.card_markup_rate", AnswerReader::Kind::Decimal, true },
+    { "scope_revisions", AnswerReader::Kind::Record, true },
+    { "scope_revisions.supplier", AnswerReader::Kind::Integer, true },
+    { "scope_revisions.general", AnswerReader::Kind::Integer, true },
+    { "scope_revisions.catalog", AnswerReader::Kind::Integer, true } };
+// A row of the worksheet: the catalog price, the rates the person edits and
+// saves with the product's rule revision, and the stock seen on the shelf.
+// The prices it shows are only shown: one of another kind is left empty.
+const AnswerReader::Fields kWorksheetRowFields { { "product_id", AnswerReader::Kind::Text, true },
+    { "unit_price", AnswerReader::Kind::Decimal, true },
+    { "currency", AnswerReader::Kind::Text, true },
+    { "discount_rate", AnswerReader::Kind::Decimal, true },
+    { "markup_rate", AnswerReader::Kind::Decimal, true },
+    { "product_rule_revision", AnswerReader::Kind::Integer, true },
+    { "observed_quantity", AnswerReader::Kind::Decimal, true },
+    { "product_unit_id", AnswerReader::Kind::Text, true } };
 
 // One query item, its value fully encoded.
 QString item(const QString &key, const QString &value)
@@ -228,7 +288,8 @@ void CatalogController::load(
     m_dataQuery.ask(target);
     emit changed();
     ownedRequest("GET", target, QJsonObject(), this, [this, generation](const ApiResult &reply) {
-        const ApiResult result = AnswerReader::checked(reply, AnswerReader::Shape::Envelope);
+        const ApiResult result = AnswerReader::checkedRows(
+            reply, AnswerReader::Shape::Envelope, kEntryFields, MaxPageSize);
         if (!takeList(generation, result))
             return;
         noteRead(result);
@@ -275,7 +336,9 @@ void CatalogController::loadWorksheet(const QString &catalogId, const QString &s
     readStarts();
     emit changed();
     ownedRequest("GET", target, QJsonObject(), this, [this, generation](const ApiResult &reply) {
-        const ApiResult result = AnswerReader::checked(reply, AnswerReader::Shape::Envelope);
+        const ApiResult result
+            = AnswerReader::checkedRows(AnswerReader::checked(reply, kWorksheetFields),
+                AnswerReader::Shape::Envelope, kWorksheetRowFields, MaxPageSize);
         if (!takeList(generation, result))
             return;
         if (result.ok) {
@@ -355,7 +418,7 @@ void CatalogController::loadPrices(const QString &productId)
     ownedRequest("GET",
         QStringLiteral("/api/v1/products/") + product + QStringLiteral("/sale-prices"),
         QJsonObject(), this, [this, generation](const ApiResult &reply) {
-            const ApiResult result = AnswerReader::checked(reply, AnswerReader::Shape::Object);
+            const ApiResult result = AnswerReader::checked(reply, kPricesFields);
             if (generation != m_pricesGeneration)
                 return;
             if (result.ok) {
@@ -423,7 +486,7 @@ void CatalogController::loadRule(const QString &supplierId, const QString &manuf
         kBase + QStringLiteral("/rules/") + supplier + QLatin1Char('/') + manufacturer
             + QLatin1Char('?') + query.join(QLatin1Char('&')),
         QJsonObject(), this, [this, generation](const ApiResult &reply) {
-            const ApiResult result = AnswerReader::checked(reply, AnswerReader::Shape::Object);
+            const ApiResult result = AnswerReader::checked(reply, kRuleFields);
             if (generation != m_ruleGeneration)
                 return;
             if (result.ok) {

@@ -56,6 +56,25 @@ AnswerReader::Fields answerFields(const QString &kind)
     return prices;
 }
 
+// What a read of a product's basis or of a plan's page carries with its
+// kinds: a basis is edited and saved again with its revision (none yet for
+// a product without one), a plan's prices are shown and applied with its
+// hash.
+const AnswerReader::Fields kBasisReadFields { { "product_id", AnswerReader::Kind::Id },
+    { "revision", AnswerReader::Kind::Integer, true },
+    { "purchase_currency", AnswerReader::Kind::Text, true },
+    { "sale_currency", AnswerReader::Kind::Text, true },
+    { "purchase_price", AnswerReader::Kind::Decimal, true },
+    { "sale_price", AnswerReader::Kind::Decimal, true },
+    { "unit_matches", AnswerReader::Kind::Flag, true } };
+const AnswerReader::Fields kPlanPageFields { { "id", AnswerReader::Kind::Id, true },
+    { "expected_hash", AnswerReader::Kind::Text, true },
+    { "items", AnswerReader::Kind::Records, true }, { "total", AnswerReader::Kind::Integer, true },
+    { "page", AnswerReader::Kind::Integer, true },
+    { "items.*.old_price", AnswerReader::Kind::Decimal, true },
+    { "items.*.new_price", AnswerReader::Kind::Decimal, true },
+    { "items.*.base_price", AnswerReader::Kind::Decimal, true } };
+
 QString newKey()
 {
     return QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -204,7 +223,7 @@ void FxController::loadBasis(const QString &productId)
         [this, sessionNumber, generation](const ApiResult &answer) {
             if (sessionNumber != m_sessionGeneration || generation != m_basisGeneration)
                 return;
-            const ApiResult result = AnswerReader::checked(answer, AnswerReader::Shape::Object);
+            const ApiResult result = AnswerReader::checked(answer, kBasisReadFields);
             m_busy = false;
             // A good read takes away the failure of the read before it.
             readAnswered(result, kBasisRead);
@@ -229,7 +248,7 @@ void FxController::loadPlanPage(int page)
         QJsonObject(), this, [this, sessionNumber](const ApiResult &answer) {
             if (sessionNumber != m_sessionGeneration)
                 return;
-            const ApiResult result = AnswerReader::checked(answer, AnswerReader::Shape::Object);
+            const ApiResult result = AnswerReader::checked(answer, kPlanPageFields);
             m_busy = false;
             readAnswered(result, kPlanRead);
             if (result.ok) {

@@ -61,6 +61,43 @@ const AnswerReader::Fields kQuoteFields { { "id", Kind::Id }, { "quote_no", Kind
     { "customer_snapshot", Kind::Record, true }, { "title", Kind::Text, true },
     { "delivery", Kind::Record, true } };
 
+// A quote revision as it is opened: what the page shows and decides by, and
+// what the editor takes and sends again. Its revision goes with the next
+// save, its lines (with the prices in the quote's own currency) become the
+// draft's lines, and the visibility revision goes with an archive.
+const AnswerReader::Fields kOpenedQuoteFields = kQuoteFields
+    + AnswerReader::Fields { { "visibility_revision", Kind::Integer, true },
+          { "customer_id", Kind::Text, true }, { "customer_snapshot.name", Kind::Text, true },
+          { "lines.*.line_type", Kind::Text, true }, { "lines.*.product_id", Kind::Text, true },
+          { "lines.*.quantity", Kind::Decimal, true },
+          { "lines.*.unit_price_net", Kind::Decimal, true },
+          { "lines.*.discount_rate", Kind::Decimal, true },
+          { "lines.*.tax_rate_id", Kind::Text, true }, { "lines.*.price_mode", Kind::Text, true },
+          { "lines.*.description_snapshot", Kind::Text, true },
+          { "lines.*.unit_snapshot", Kind::Text, true },
+          { "lines.*.sku_snapshot", Kind::Text, true }, { "fx_snapshot", Kind::Record, true },
+          { "fx_snapshot.currency", Kind::Text, true }, { "fx_snapshot.rate", Kind::Decimal, true },
+          { "fx_snapshot.original_lines", Kind::Records, true },
+          { "fx_snapshot.original_lines.*.unit_price_net", Kind::Decimal, true } };
+
+// A row of the quote list: it opens by its id, and an archive or a restore
+// from the list goes with its revisions.
+const AnswerReader::Fields kQuoteRowFields { { "id", Kind::Id },
+    { "current_revision", Kind::Integer, true }, { "visibility_revision", Kind::Integer, true },
+    { "is_archived", Kind::Flag, true }, { "status", Kind::Text, true } };
+
+// A row of the customer directory: the editor loads the card from it and a
+// save goes with its "updated_at".
+const AnswerReader::Fields kCustomerRowFields { { "id", Kind::Id }, { "name", Kind::Text, true },
+    { "type", Kind::Text, true }, { "tax_office", Kind::Text, true },
+    { "tax_number", Kind::Text, true }, { "phone", Kind::Text, true },
+    { "email", Kind::Text, true }, { "address", Kind::Text, true }, { "city", Kind::Text, true },
+    { "district", Kind::Text, true }, { "country", Kind::Text, true },
+    { "is_active", Kind::Flag, true }, { "updated_at", Kind::Text, true } };
+
+// The revisions of a quote, each opened by its number.
+const AnswerReader::Fields kRevisionFields { { "revision", Kind::Integer } };
+
 // A quote after an archive or a restore: the message follows "is_archived".
 const AnswerReader::Fields kVisibilityFields { { "id", Kind::Id }, { "is_archived", Kind::Flag },
     { "revision", Kind::Integer, true }, { "status", Kind::Text, true },
@@ -194,8 +231,10 @@ void CommerceController::loadCustomers(const QString &search, int page, const QS
     const QString filters = activity.isEmpty()
         ? QString()
         : QStringLiteral("&is_active=") + ApiPath::queryValue(activity);
-    requestList(m_customers, kCustomers, search, page, filters, PageSize,
-        [this](int lastPage) { loadCustomers(m_customerSearch, lastPage, m_customerActivity); });
+    requestList(
+        m_customers, kCustomers, search, page, filters, PageSize,
+        [this](int lastPage) { loadCustomers(m_customerSearch, lastPage, m_customerActivity); },
+        kCustomerRowFields);
 }
 
 void CommerceController::saveCustomer(const QString &id, const QVariantMap &values)
@@ -244,9 +283,11 @@ void CommerceController::loadQuotes(
         filters += QStringLiteral("&status=") + ApiPath::queryValue(status);
     filters += QStringLiteral("&is_archived=")
         + ApiPath::queryValue(archive.isEmpty() ? QStringLiteral("false") : archive);
-    requestList(m_quotes, kQuotes, search, page, filters, PageSize, [this](int lastPage) {
-        loadQuotes(m_quoteSearch, lastPage, m_quoteStatus, m_quoteArchive);
-    });
+    requestList(
+        m_quotes, kQuotes, search, page, filters, PageSize,
+        [this](
+            int lastPage) { loadQuotes(m_quoteSearch, lastPage, m_quoteStatus, m_quoteArchive); },
+        kQuoteRowFields);
 }
 
 void CommerceController::reloadQuotes()
@@ -276,7 +317,8 @@ void CommerceController::openQuote(const QString &id, int revision)
     QString path = quotePath;
     if (revision >= 1)
         path += QStringLiteral("?revision=") + QString::number(revision);
-    send("GET", path, QJsonObject(), [this, quotePath](const ApiResult &result) {
+    send("GET", path, QJsonObject(), [this, quotePath](const ApiResult &answer) {
+        const ApiResult result = AnswerReader::checked(answer, kOpenedQuoteFields);
         applyOutcome(result);
         if (result.ok) {
             acceptQuote(result.data.toObject());
@@ -292,7 +334,9 @@ void CommerceController::readRevisions(const QString &quotePath)
 {
     send(
         "GET", quotePath + QStringLiteral("/revisions"), QJsonObject(),
-        [this](const ApiResult &revisions) {
+        [this](const ApiResult &answer) {
+            const ApiResult revisions
+                = AnswerReader::checkedRows(answer, AnswerReader::Shape::List, kRevisionFields);
             if (revisions.ok)
                 m_revisions = AnswerReader::records(revisions.data.toArray()).toVariantList();
             else
@@ -313,7 +357,8 @@ void CommerceController::rereadQuote(bool failed, const QString &said)
         return;
     const QString quotePath = kQuotes + QLatin1Char('/') + segment;
     send("GET", quotePath, QJsonObject(),
-        [this, quotePath, failed, said, namesRevision, meanwhile](const ApiResult &result) {
+        [this, quotePath, failed, said, namesRevision, meanwhile](const ApiResult &answer) {
+            const ApiResult result = AnswerReader::checked(answer, kOpenedQuoteFields);
             if (result.ok) {
                 acceptQuote(result.data.toObject());
                 setOutcome(failed,

@@ -41,6 +41,32 @@ const AnswerReader::Fields kReceiptFields { { "id", Kind::Id }, { "receipt_no", 
     { "finance", Kind::Record, true }, { "finance.status", Kind::Text, true },
     { "finance.remaining", Kind::Decimal, true } };
 
+// A receipt as it is opened: besides what a recorded one shows, the supplier
+// account it was charged to decides whether a payment is offered and where
+// the account button leads.
+// What remains to be paid may also come empty, which the card shows as
+// nothing paid yet.
+const AnswerReader::Fields kOpenedReceiptFields { { "id", Kind::Id }, { "receipt_no", Kind::Text },
+    { "grand_total", Kind::Decimal }, { "subtotal", Kind::Decimal, true },
+    { "discount_total", Kind::Decimal, true }, { "tax_total", Kind::Decimal, true },
+    { "lines", Kind::Records, true }, { "supplier_snapshot", Kind::Record, true },
+    { "warehouse_name", Kind::Text, true }, { "created_at", Kind::Text, true },
+    { "finance", Kind::Record, true }, { "finance.status", Kind::Text, true },
+    { "finance.remaining", Kind::Text, true }, { "finance.account_id", Kind::Text, true },
+    { "finance.charge_id", Kind::Text, true }, { "finance.paid", Kind::Decimal, true },
+    { "finance.due_date", Kind::Text, true }, { "supplier_id", Kind::Text, true },
+    { "warehouse_id", Kind::Text, true }, { "lines.*.quantity", Kind::Decimal, true },
+    { "lines.*.unit_price_net", Kind::Decimal, true }, { "lines.*.product_id", Kind::Text, true } };
+
+// A row of the supplier directory: the editor loads the card from it and a
+// save goes with its "updated_at".
+const AnswerReader::Fields kSupplierRowFields { { "id", Kind::Id }, { "name", Kind::Text, true },
+    { "type", Kind::Text, true }, { "tax_office", Kind::Text, true },
+    { "tax_number", Kind::Text, true }, { "phone", Kind::Text, true },
+    { "email", Kind::Text, true }, { "address", Kind::Text, true }, { "city", Kind::Text, true },
+    { "district", Kind::Text, true }, { "country", Kind::Text, true },
+    { "is_active", Kind::Flag, true }, { "updated_at", Kind::Text, true } };
+
 // A receipt calculation, as the draft shows it and sends its hash back.
 const AnswerReader::Fields kCalculationFields { { "subtotal", Kind::Decimal, true },
     { "discount_total", Kind::Decimal, true }, { "tax_total", Kind::Decimal, true },
@@ -100,8 +126,10 @@ void PurchaseController::loadSuppliers(const QString &search, int page, const QS
         ? QString()
         : QStringLiteral("&is_active=") + ApiPath::queryValue(activity);
     // The list shrank under the user: show its last page instead.
-    requestList(m_suppliers, kSuppliers, search, page, filters, PageSize,
-        [this](int lastPage) { loadSuppliers(m_supplierSearch, lastPage, m_supplierActivity); });
+    requestList(
+        m_suppliers, kSuppliers, search, page, filters, PageSize,
+        [this](int lastPage) { loadSuppliers(m_supplierSearch, lastPage, m_supplierActivity); },
+        kSupplierRowFields);
 }
 
 void PurchaseController::saveSupplier(const QString &id, const QVariantMap &fields)
@@ -159,7 +187,8 @@ void PurchaseController::loadReceipts(const QString &search, int page)
         return;
     m_receiptSearch = search;
     // A page past the end stays as it is: the table offers the pages before it.
-    requestList(m_receipts, kReceipts, search, page, QString(), PageSize, nullptr);
+    requestList(
+        m_receipts, kReceipts, search, page, QString(), PageSize, nullptr, { { "id", Kind::Id } });
 }
 
 void PurchaseController::openReceipt(const QString &id)
@@ -170,7 +199,8 @@ void PurchaseController::openReceipt(const QString &id)
     if (segment.isEmpty())
         return;
     send("GET", kReceipts + QLatin1Char('/') + segment, QJsonObject(),
-        [this](const ApiResult &answer) {
+        [this](const ApiResult &reply) {
+            const ApiResult answer = AnswerReader::checked(reply, kOpenedReceiptFields);
             writeOutcome(answer, kDone);
             if (answer.ok) {
                 m_lines.clear();

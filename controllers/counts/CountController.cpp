@@ -58,6 +58,13 @@ const AnswerReader::Fields kReviewFields { { "can_apply", Kind::Flag, true },
     { "lines.*.counted_quantity", Kind::Decimal, true },
     { "lines.*.difference", Kind::Decimal, true }, { "changed_lines", Kind::Integer, true } };
 
+// A count as it is opened: its revision goes with every entry and with its
+// completion, and its state decides what is offered. Its lines are read one
+// by one: a line that is no record is left out, a quantity that is no
+// decimal string shown as missing.
+const AnswerReader::Fields kDocumentFields { { "id", Kind::Id },
+    { "revision", Kind::Integer, true }, { "state", Kind::Text, true } };
+
 // A read's answer as the controller takes it: an object whose values have
 // other types than `fields` give is of the wrong shape, like one that is no
 // object. A review's "errors" is a list of sentences when it is there.
@@ -142,7 +149,8 @@ void CountController::readList(int page)
     emit changed();
     ownedRequest("GET", kCounts + QStringLiteral("?page=") + QString::number(m_page), QJsonObject(),
         this, [this](const ApiResult &reply) {
-            const ApiResult result = AnswerReader::checked(reply, AnswerReader::Shape::Envelope);
+            const ApiResult result = AnswerReader::checkedRows(
+                reply, AnswerReader::Shape::Envelope, { { "id", Kind::Id } }, PageSize);
             finish(result);
             if (result.ok) {
                 const ListEnvelope page = *AnswerReader::envelope(result.data, PageSize);
@@ -165,7 +173,7 @@ void CountController::open(const QString &id)
     emit productSelected();
     ownedRequest("GET", kCounts + QLatin1Char('/') + segment, QJsonObject(), this,
         [this](const ApiResult &reply) {
-            const ApiResult result = AnswerReader::checked(reply, AnswerReader::Shape::Object);
+            const ApiResult result = AnswerReader::checked(reply, kDocumentFields);
             finish(result);
             // A count that could not be read leaves none open: nothing may
             // be entered into the one shown before.

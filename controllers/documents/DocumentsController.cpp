@@ -62,6 +62,15 @@ const AnswerReader::Fields kCalculationFields { { "expected_hash", AnswerReader:
     { "stock_effect", AnswerReader::Kind::Text, true },
     { "source_number", AnswerReader::Kind::Text, true } };
 
+// A document as it is opened: its family, kind and id name it in a reversal
+// and a PDF, and "reversed_by" says whether it may still be reversed.
+const AnswerReader::Fields kDocumentFields { { "id", AnswerReader::Kind::Id },
+    { "family", AnswerReader::Kind::Text, true }, { "kind", AnswerReader::Kind::Text, true },
+    { "reversed_by", AnswerReader::Kind::Text, true },
+    { "document_no", AnswerReader::Kind::Text, true },
+    { "grand_total", AnswerReader::Kind::Decimal, true },
+    { "snapshot", AnswerReader::Kind::Record, true } };
+
 const QStringList kFamilies = { QStringLiteral("forms"), QStringLiteral("sales"),
     QStringLiteral("quotes"), QStringLiteral("purchases") };
 
@@ -202,7 +211,8 @@ void DocumentsController::open(const QString &family, const QString &id)
             m_document = answer.toVariantMap();
             emit documentLoaded();
         },
-        [this, generation] { return generation == m_openGeneration; });
+        [this, generation] { return generation == m_openGeneration; }, AnswerReader::Shape::Object,
+        kDocumentFields);
 }
 
 void DocumentsController::preview(const QString &kind, const QVariantMap &fields)

@@ -44,6 +44,12 @@ QString idOf(const QVariantMap &record)
     return record.value(QStringLiteral("id")).toString();
 }
 
+// A field record as it is listed or opened: its revision goes with the
+// next change of it, and its status decides what is offered.
+const AnswerReader::Fields kRecordFields { { "id", AnswerReader::Kind::Id },
+    { "revision", AnswerReader::Kind::Integer, true },
+    { "status", AnswerReader::Kind::Text, true } };
+
 int revisionOf(const QVariantMap &record)
 {
     return record.value(QStringLiteral("revision")).toInt();
@@ -86,11 +92,11 @@ bool FieldController::syncPending()
 // ---- Reads ---------------------------------------------------------------
 
 void FieldController::get(const QString &channel, const QString &path, Handler handler,
-    AnswerReader::Shape shape, std::function<void()> onFailure)
+    AnswerReader::Shape shape, std::function<void()> onFailure, const AnswerReader::Fields &fields)
 {
     if (roleGatePasses())
         ask("GET", channel, path, QJsonObject(), QString(), std::move(handler), shape,
-            std::move(onFailure));
+            std::move(onFailure), fields);
 }
 
 void FieldController::ask(const QByteArray &method, const QString &channel, const QString &path,
@@ -101,11 +107,12 @@ void FieldController::ask(const QByteArray &method, const QString &channel, cons
     const bool completesWrite = m_completingWrite;
     send(
         method, path, body,
-        [this, channel, sequence, answered, handler, onFailure, fields, completesWrite](
+        [this, channel, sequence, answered, handler, onFailure, fields, completesWrite, shape](
             const ApiResult &answer) {
             if (m_channels.value(channel) == sequence) {
-                const ApiResult outcome
-                    = fields.isEmpty() ? answer : AnswerReader::checked(answer, fields);
+                const ApiResult outcome = fields.isEmpty()
+                    ? answer
+                    : AnswerReader::checked(answer, shape, fields, FieldRules::PageSize);
                 readAnswered(outcome);
                 // A good read of something else empties what the last write
                 // or the saved report said; a held write's sentence stays.
@@ -154,7 +161,8 @@ void FieldController::load(const QString &kind, const QVariantMap &filters, int 
         [this] {
             if (!m_directoryQuery.fail())
                 m_directory.clear();
-        });
+        },
+        kRecordFields);
 }
 
 void FieldController::page(int number)
@@ -203,7 +211,8 @@ void FieldController::open(const QString &kind, const QString &id)
                 m_workOrder.clear();
             else
                 m_dispatch.clear();
-        });
+        },
+        kRecordFields);
 }
 
 void FieldController::members(const QString &teamId, int page)

@@ -140,10 +140,11 @@ private:
 
     bool roleGatePasses() const;
     bool holdsWrite() const { return !m_pendingPath.isEmpty(); }
-    // Reads `path` on `channel` behind the role gate.
+    // Reads `path` on `channel` behind the role gate; as `ask` does, an
+    // answer that lacks `fields` with their kinds is a failed read.
     void get(const QString &channel, const QString &path, Handler handler,
         AnswerReader::Shape shape = AnswerReader::Shape::Object,
-        std::function<void()> onFailure = {});
+        std::function<void()> onFailure = {}, const AnswerReader::Fields &fields = {});
     // What a preview of `kind` ("dispatches", "entries", "billing" or
     // "vehicle-entries") must carry with its kinds to be reviewed.
     static AnswerReader::Fields previewFields(const QString &kind);
@@ -153,7 +154,7 @@ private:
     // earlier write or saved report said, unless the read completes that
     // write (sent while its answer, or a read completing it, was handled) or
     // a write is held. An answer that lacks `fields` with their kinds is a
-    // failure like a wrong-shaped one.
+    // failure like a wrong-shaped one; for a list, each record of its page.
     void ask(const QByteArray &method, const QString &channel, const QString &path,
         const QJsonObject &body, const QString &answered, Handler handler,
         AnswerReader::Shape shape = AnswerReader::Shape::Object,

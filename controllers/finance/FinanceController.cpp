@@ -12,6 +12,15 @@
 
 namespace {
 
+// A row of a finance list as an operation takes it: the record, its
+// operation and its charge are named by their ids, an instrument's event
+// goes with its revision, and a due is paid from what remains of it.
+const AnswerReader::Fields kRowFields { { "id", AnswerReader::Kind::Text, true },
+    { "operation_id", AnswerReader::Kind::Text, true },
+    { "charge_id", AnswerReader::Kind::Text, true },
+    { "revision", AnswerReader::Kind::Integer, true },
+    { "remaining", AnswerReader::Kind::Decimal, true } };
+
 const QString kFinanceBase = QStringLiteral("/api/v1/finance/");
 const QString kTreasuryBase = QStringLiteral("/api/v1/treasury/");
 const QString kSaved = QStringLiteral("İşlem ve bağlantılı defter kayıtları kaydedildi.");
@@ -102,7 +111,8 @@ bool FinanceController::roleGatePasses() const
 }
 
 void FinanceController::read(const QString &path, Current current, Handler handler,
-    AnswerReader::Shape shape, const std::function<void()> &failed, bool list)
+    AnswerReader::Shape shape, const std::function<void()> &failed, bool list,
+    const AnswerReader::Fields &fields)
 {
     // A read's failure is no longer current but stays in view until the
     // answer; a write's outcome, held or not, stays as it is.
@@ -110,7 +120,10 @@ void FinanceController::read(const QString &path, Current current, Handler handl
         setFailed(false);
     send(
         "GET", path, QJsonObject(),
-        [this, current, handler, failed, list](const ApiResult &outcome) {
+        [this, current, handler, failed, list, shape, fields](const ApiResult &answer) {
+            const ApiResult outcome = fields.isEmpty()
+                ? answer
+                : AnswerReader::checked(answer, shape, fields, PageSize);
             if (current()) {
                 // A held write's sentence stays, whatever the reads do meanwhile.
                 if (list)
@@ -198,7 +211,7 @@ void FinanceController::readPage(
             if (!query.fail())
                 dropRows(page);
         },
-        list);
+        list, kRowFields);
 }
 
 void FinanceController::openAccount(
@@ -243,7 +256,8 @@ void FinanceController::openAccount(
             if (entriesNamed && !m_listingQuery.fail())
                 dropRows(m_listing);
         },
-        true);
+        true,
+        { { "id", AnswerReader::Kind::Text, true }, { "kind", AnswerReader::Kind::Text, true } });
 }
 
 void FinanceController::dropListing()

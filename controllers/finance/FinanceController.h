@@ -110,10 +110,12 @@ private:
 
     bool roleGatePasses() const;
     // `failed` runs when the current read fails. The failure of a `list`
-    // read is the list's own while a write is held.
+    // read is the list's own while a write is held. A record (or each record
+    // of a page) lacking `fields` with their kinds is a failed read.
     void read(const QString &path, Current current, Handler handler,
         AnswerReader::Shape shape = AnswerReader::Shape::Object,
-        const std::function<void()> &failed = {}, bool list = false);
+        const std::function<void()> &failed = {}, bool list = false,
+        const AnswerReader::Fields &fields = {});
     void loadAllocations(const QString &entryId, int page);
     // Allocations or instrument events into `events`; the newest request wins.
     void readHistory(const QString &path);

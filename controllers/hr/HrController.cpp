@@ -18,6 +18,11 @@ const QString kPreviewReady
     = QStringLiteral("Önizleme hazır; kişi, dönem, net tutar ve bakiyeyi kontrol edin.");
 const QString kRetryAdvice
     = QStringLiteral(" Aynı isteği tekrar dene ile tamamlayın; yeni kayıt girmeyin.");
+// An employee's or job's card, or an assignment, as it is opened: its
+// revision goes with the next save.
+const AnswerReader::Fields kCardFields { { "id", AnswerReader::Kind::Id },
+    { "revision", AnswerReader::Kind::Integer, true } };
+
 // Rows a page when the answer does not say.
 constexpr int kDefaultPageSize = 20;
 constexpr int kLargestPage = 100;
@@ -87,7 +92,8 @@ QString HrController::jobId() const
 // Reads
 
 void HrController::read(const QString &channel, const QString &path, const Handler &handler,
-    AnswerReader::Shape shape, const std::function<void()> &onFailure)
+    AnswerReader::Shape shape, const std::function<void()> &onFailure,
+    const AnswerReader::Fields &fields)
 {
     if (!allowed())
         return;
@@ -97,7 +103,10 @@ void HrController::read(const QString &channel, const QString &path, const Handl
     readStarts();
     send(
         "GET", path, QJsonObject(),
-        [this, channel, number, handler, onFailure](const ApiResult &result) {
+        [this, channel, number, handler, onFailure, shape, fields](const ApiResult &answer) {
+            const ApiResult result = fields.isEmpty()
+                ? answer
+                : AnswerReader::checked(answer, shape, fields, kLargestPage);
             if (m_newest.value(channel) == number) {
                 readAnswered(result);
                 if (result.ok)
@@ -250,7 +259,8 @@ void HrController::openEmployee(const QString &id)
                 // Another card must not stay open under the error.
                 if (employeeId() != id)
                     dropEmployee();
-            });
+            },
+            kCardFields);
 }
 
 void HrController::openJob(const QString &id)
@@ -267,7 +277,8 @@ void HrController::openJob(const QString &id)
             [this, id] {
                 if (jobId() != id)
                     dropJob();
-            });
+            },
+            kCardFields);
 }
 
 void HrController::takeEmployee(const QJsonObject &answer)
@@ -303,7 +314,7 @@ void HrController::lookUpAssignment()
             m_assignment = AnswerReader::envelope(answer, 1)->items.at(0).toObject().toVariantMap();
             emit assignmentLoaded();
         },
-        AnswerReader::Shape::Envelope);
+        AnswerReader::Shape::Envelope, {}, kCardFields);
 }
 
 void HrController::clearEmployee()

@@ -146,10 +146,12 @@ private:
     QString jobId() const;
 
     // A read on `channel`: its newest answer of `shape` reaches `handler`,
-    // its newest failure `onFailure` when given.
+    // its newest failure `onFailure` when given. A record (or, for a paged
+    // list, each record of the page) lacking `fields` with their kinds is a
+    // failed read.
     void read(const QString &channel, const QString &path, const Handler &handler,
         AnswerReader::Shape shape = AnswerReader::Shape::Object,
-        const std::function<void()> &onFailure = {});
+        const std::function<void()> &onFailure = {}, const AnswerReader::Fields &fields = {});
     // Closes the open card or job with what belongs to it.
     void dropEmployee();
     void dropJob();

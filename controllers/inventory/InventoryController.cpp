@@ -4,6 +4,7 @@
 #include "ApiClient.h"
 #include "ApiPath.h"
 #include "ListEnvelope.h"
+#include "ProductRecord.h"
 #include "SavedProductMatch.h"
 #include "SessionManager.h"
 #include "WriteOutcome.h"
@@ -52,6 +53,15 @@ const AnswerReader::Fields kMovementFields { { "id", Kind::Id }, { "movement_typ
     { "warehouse_id", Kind::Text, true }, { "quantity_delta", Kind::Decimal },
     { "balance_before", Kind::Decimal }, { "balance_after", Kind::Decimal },
     { "unit_code", Kind::Text, true }, { "unit_cost_net", Kind::Decimal, true } };
+
+// A row of the stock history: its direction, quantities and balances as the
+// page shows them, and the id that opens it.
+const AnswerReader::Fields kHistoryRowFields { { "id", Kind::Text, true },
+    { "movement_type", Kind::Text, true }, { "quantity_delta", Kind::Decimal },
+    { "balance_before", Kind::Decimal, true }, { "balance_after", Kind::Decimal, true },
+    { "unit_cost_net", Kind::Decimal, true }, { "unit_code", Kind::Text, true },
+    { "product_id", Kind::Text, true }, { "product_sku", Kind::Text, true },
+    { "product_name", Kind::Text, true } };
 
 // What a saved product shows, with the kinds a product record has.
 const AnswerReader::Fields kProductFields { { "id", Kind::Id }, { "sku", Kind::Text },
@@ -502,7 +512,7 @@ void InventoryController::resolveCode(const QString &code)
         { QStringLiteral("include_inactive"), m_includeInactive } };
     requestForView("POST", QStringLiteral("/api/v1/products/resolve"), body, this,
         [this, generation, trimmed](const ApiResult &reply) {
-            const ApiResult result = AnswerReader::checked(reply, AnswerReader::Shape::Object);
+            const ApiResult result = AnswerReader::checked(reply, ProductRecord::listed());
             if (generation != m_productsGeneration)
                 return;
             if (!result.ok) {
@@ -543,7 +553,9 @@ void InventoryController::loadProducts()
     const QString path = queryPath(QStringLiteral("/api/v1/products"), query);
     m_productsQuery.ask(path);
     requestForView("GET", path, QJsonObject(), this, [this, generation](const ApiResult &reply) {
-        const ApiResult result = AnswerReader::checked(reply, AnswerReader::Shape::Envelope);
+        // A row goes whole into the product editor, a movement or a sale.
+        const ApiResult result = AnswerReader::checkedRows(
+            reply, AnswerReader::Shape::Envelope, ProductRecord::listed(), m_productsPageSize);
         if (generation != m_productsGeneration)
             return;
         if (!result.ok) {
@@ -731,7 +743,8 @@ void InventoryController::loadHistory()
     const QString path = queryPath(QStringLiteral("/api/v1/stock/movements"), query);
     m_historyQuery.ask(path);
     requestForView("GET", path, QJsonObject(), this, [this, generation](const ApiResult &reply) {
-        const ApiResult result = AnswerReader::checked(reply, AnswerReader::Shape::Envelope);
+        const ApiResult result = AnswerReader::checkedRows(
+            reply, AnswerReader::Shape::Envelope, kHistoryRowFields, ListPageSize);
         if (generation != m_historyGeneration)
             return;
         m_historyBusy = false;
@@ -948,7 +961,12 @@ void InventoryController::readProduct(const QString &id)
         { QStringLiteral("search"), QLatin1String(ProductKeyPrefix) + id } };
     m_api->request("GET", queryPath(QStringLiteral("/api/v1/products"), query), QJsonObject(), this,
         [this, id, generation](const ApiResult &reply) {
-            const ApiResult result = AnswerReader::checked(reply, AnswerReader::Shape::Envelope);
+            // The record decides what an editor shows and sends: its own
+            // name, its code, its prices and the version a save goes with.
+            // One of another kind is a failed read, which the editor tells
+            // and offers to read again, never a record to take.
+            const ApiResult result = AnswerReader::checkedRows(
+                reply, AnswerReader::Shape::Envelope, ProductRecord::fields(), ListPageSize);
             if (generation != m_productReadGeneration)
                 return;
             if (!result.ok) {

@@ -94,7 +94,14 @@ void PackagingController::load(const QString &productId)
     const int generation = ++m_loadGenerations[productId];
     send(
         "GET", path, QJsonObject(),
-        [this, productId, generation](const ApiResult &result) {
+        [this, productId, generation](const ApiResult &answer) {
+            // A packaging is picked for a movement by its id and shown by
+            // what it holds of the base unit.
+            const ApiResult result = AnswerReader::checkedRows(answer, AnswerReader::Shape::List,
+                { { "id", AnswerReader::Kind::Id },
+                    { "base_quantity", AnswerReader::Kind::Decimal, true },
+                    { "unit_id", AnswerReader::Kind::Text, true },
+                    { "is_active", AnswerReader::Kind::Flag, true } });
             if (m_loadGenerations.value(productId) == generation) {
                 if (result.ok) {
                     // It takes away its own earlier failure, nothing else.

@@ -23,6 +23,17 @@ constexpr int kBatchPageSize = 20;
 const QByteArray kJson = QByteArrayLiteral("application/json");
 const QByteArray kJpeg = QByteArrayLiteral("image/jpeg");
 
+// A product's photos as the gallery shows them: each photo is named by its
+// id, and every change of the gallery goes with its version.
+const AnswerReader::Fields kGalleryFields { { "version", AnswerReader::Kind::Integer, true } };
+const AnswerReader::Fields kPhotoFields { { "id", AnswerReader::Kind::Id },
+    { "is_cover", AnswerReader::Kind::Flag, true } };
+// The image-search settings go back with their revision.
+const AnswerReader::Fields kSearchSettingsFields {
+    { "revision", AnswerReader::Kind::Integer, true },
+    { "enabled", AnswerReader::Kind::Flag, true }, { "folder_id", AnswerReader::Kind::Text, true }
+};
+
 const QString kUpload = QStringLiteral("UPLOAD");
 const QString kRemote = QStringLiteral("REMOTE");
 const QString kSettings = QStringLiteral("SETTINGS");
@@ -245,7 +256,9 @@ void PhotoController::loadGallery(bool archived, int page)
 
     const Stamp asked = m_now;
     ownedRequest("GET", path, QJsonObject(), this, [this, asked](const ApiResult &reply) {
-        const ApiResult outcome = AnswerReader::checked(reply, AnswerReader::Shape::Envelope);
+        const ApiResult outcome
+            = AnswerReader::checkedRows(AnswerReader::checked(reply, kGalleryFields),
+                AnswerReader::Shape::Envelope, kPhotoFields, GalleryThumbnails);
         if (asked.product != m_now.product || asked.gallery != m_now.gallery)
             return;
         m_busy = false;
@@ -658,7 +671,7 @@ void PhotoController::loadSettings()
     const quint64 product = m_now.product;
     ownedRequest(
         "GET", kSettingsPath, QJsonObject(), this, [this, product](const ApiResult &reply) {
-            const ApiResult outcome = AnswerReader::checked(reply, AnswerReader::Shape::Object);
+            const ApiResult outcome = AnswerReader::checked(reply, kSearchSettingsFields);
             if (product != m_now.product)
                 return;
             m_busy = false;

@@ -43,6 +43,23 @@ constexpr Section kSections[] = {
     { QLatin1StringView("price-history"), true, QLatin1StringView("/price-history"), true },
 };
 
+using AnswerReader::Kind;
+
+// The overview as the card shows it and hands its product on: the record
+// goes with the card's commands (editing, a movement, a sale), so its id,
+// names, prices and version are of their kinds; the stock is a figure.
+const AnswerReader::Fields kOverviewFields { { "product", Kind::Record, true },
+    { "product.id", Kind::Text, true }, { "product.sku", Kind::Text, true },
+    { "product.name", Kind::Text, true }, { "product.barcode", Kind::Text, true },
+    { "product.brand", Kind::Text, true }, { "product.model", Kind::Text, true },
+    { "product.unit_id", Kind::Text, true }, { "product.sale_price_net", Kind::Decimal, true },
+    { "product.purchase_price_net", Kind::Decimal, true },
+    { "product.cash_sale_price_net", Kind::Decimal, true },
+    { "product.min_stock", Kind::Decimal, true }, { "product.is_active", Kind::Flag, true },
+    { "product.catalog_pending", Kind::Flag, true },
+    { "product.price_version", Kind::Integer, true }, { "unit_code", Kind::Text, true },
+    { "category_name", Kind::Text, true }, { "total_stock", Kind::Decimal, true } };
+
 const Section *findSection(const QString &name)
 {
     for (const Section &section : kSections) {
@@ -144,7 +161,7 @@ void ProductDetailsController::loadOverview()
             + QStringLiteral("/overview"),
         QJsonObject(), this, [this, open, generation](const ApiResult &outcome) {
             if (open == m_openGeneration && generation == m_overviewGeneration)
-                handleOverview(AnswerReader::checked(outcome, AnswerReader::Shape::Object));
+                handleOverview(AnswerReader::checked(outcome, kOverviewFields));
         });
 }
 

@@ -20,6 +20,14 @@ const QString kRatePercent = QStringLiteral("rate_percent");
 const QString kUncertain = QStringLiteral(" Sonuç belirsiz; aynı işlemi tekrar kontrol edin.");
 const QByteArray kJson = QByteArrayLiteral("application/json");
 
+// A reference record as its editor takes it: a save goes with its
+// "updated_at", and its name, code, rate and state are edited as read.
+const AnswerReader::Fields kRowFields { { "id", AnswerReader::Kind::Id },
+    { "updated_at", AnswerReader::Kind::Text, true }, { "name", AnswerReader::Kind::Text, true },
+    { "code", AnswerReader::Kind::Text, true },
+    { "rate_percent", AnswerReader::Kind::Decimal, true },
+    { "is_active", AnswerReader::Kind::Flag, true } };
+
 // The kinds a load accepts, exactly as written.
 bool isKind(const QString &kind)
 {
@@ -70,7 +78,8 @@ void ReferenceController::load(const QString &kind, const QString &search, int p
     // The answer is told to the view that asked, also when it has closed.
     ownedRequest("GET", path, QJsonObject(), this, [this, generation](const ApiResult &outcome) {
         if (generation == m_generation)
-            handleList(AnswerReader::checked(outcome, AnswerReader::Shape::Envelope));
+            handleList(AnswerReader::checkedRows(
+                outcome, AnswerReader::Shape::Envelope, kRowFields, PageSize));
     });
 }
 

@@ -99,6 +99,19 @@ const AnswerReader::Fields kCompanyFields { { "profile", Kind::Record },
     { "integration.invoice_prefix", Kind::Text, true },
     { "integration.sender_alias", Kind::Text, true } };
 
+// The settings as they are read: what the page shows and edits, and the
+// revision the next save goes with; a record without some of them shows
+// their defaults.
+const AnswerReader::Fields kCompanyReadFields { { "profile", Kind::Record, true },
+    { "integration", Kind::Record, true }, { "credentials_configured", Kind::Flag, true },
+    { "revision", Kind::Integer, true }, { "profile.legal_name", Kind::Text, true },
+    { "profile.tax_number", Kind::Text, true }, { "profile.tax_office", Kind::Text, true },
+    { "profile.is_demo", Kind::Flag, true }, { "integration.provider", Kind::Text, true },
+    { "integration.environment", Kind::Text, true },
+    { "integration.efatura_enabled", Kind::Flag, true },
+    { "integration.earsiv_enabled", Kind::Flag, true },
+    { "integration.invoice_prefix", Kind::Text, true } };
+
 // What the documents view shows of an electronic document; its id names it
 // in the send and query paths.
 const AnswerReader::Fields kEDocumentFields { { "id", Kind::Id }, { "status", Kind::Text },
@@ -221,12 +234,17 @@ void BusinessController::write(const QByteArray &method, const QString &path,
 void BusinessController::loadCompany()
 {
     const bool full = master();
-    call("GET", full ? kCompanySettings : kCompanyProfile, QJsonObject(),
+    // The settings go back with their revision at the next save: read with
+    // the kinds a save answers with.
+    call(
+        "GET", full ? kCompanySettings : kCompanyProfile, QJsonObject(),
         [this, full](const QJsonObject &answer) {
             m_company = full ? answer.toVariantMap()
                              : QVariantMap { { QStringLiteral("profile"), answer.toVariantMap() } };
             emit companyLoaded();
-        });
+        },
+        AnswerReader::Shape::Object, {}, std::nullopt,
+        full ? kCompanyReadFields : AnswerReader::Fields {});
 }
 
 void BusinessController::saveCompany(const QVariantMap &profile, const QVariantMap &integration,
@@ -476,14 +494,17 @@ void BusinessController::openDocument(const QString &id)
             m_document.clear();
             m_eDocument.clear();
             emit documentLoaded();
-        });
+        },
+        std::nullopt, kDocumentFields);
 }
 
 void BusinessController::readEDocument(const QString &documentPath)
 {
     if (documentPath.isEmpty())
         return;
-    send("GET", documentPath, QJsonObject(), [this](const ApiResult &result) {
+    send("GET", documentPath, QJsonObject(), [this](const ApiResult &answer) {
+        // Its status decides what may be done with it: prepared, sent or queried.
+        const ApiResult result = AnswerReader::checked(answer, kEDocumentFields);
         if (result.ok) {
             m_eDocument = result.data.toObject().toVariantMap();
         } else if (result.status != 404) {

@@ -21,6 +21,16 @@ const QString kPrepared = QStringLiteral("PREPARED");
 const AnswerReader::Fields kSettingsFields { { "revision", AnswerReader::Kind::Integer },
     { "enabled", AnswerReader::Kind::Flag }, { "terminal_id", AnswerReader::Kind::Text, true },
     { "departments", AnswerReader::Kind::Records, true } };
+// The settings as they are read: they go back with their revision.
+const AnswerReader::Fields kSettingsReadFields { { "revision", AnswerReader::Kind::Integer, true },
+    { "enabled", AnswerReader::Kind::Flag, true },
+    { "terminal_id", AnswerReader::Kind::Text, true },
+    { "departments", AnswerReader::Kind::Records, true } };
+// A sale's receipt as it is read (empty while the sale has none): its
+// status decides what is offered (cancel a prepared one, recover one whose
+// sending is unknown) and its id names it to the bridge.
+const AnswerReader::Fields kReceiptFields { { "id", AnswerReader::Kind::Text, true },
+    { "status", AnswerReader::Kind::Text, true } };
 // Writes that may have been carried out: what to look at before doing them again.
 const QString kSettingsAdvice
     = QStringLiteral("Ayarları yeniden açıp kontrol edin, gerekirse yeniden kaydedin.");
@@ -133,9 +143,8 @@ void PosController::request(const QByteArray &method, const QString &path, const
                            const ApiResult &answer) {
             if (generation != m_generation)
                 return;
-            const ApiResult result = write
-                ? AnswerReader::written(answer, written)
-                : AnswerReader::checked(answer, AnswerReader::Shape::Object);
+            const ApiResult result = write ? AnswerReader::written(answer, written)
+                                           : AnswerReader::checked(answer, written);
             --m_busyCount;
             if (result.ok) {
                 m_failed = false;
@@ -193,10 +202,14 @@ QJsonObject PosController::fiscalDevice() const
 
 void PosController::loadSettings()
 {
-    request("GET", kSettings, QJsonObject(), [this](const QJsonObject &answer) {
-        m_settings = answer.toVariantMap();
-        emit settingsLoaded();
-    });
+    // The settings go back with their revision at the next save.
+    request(
+        "GET", kSettings, QJsonObject(),
+        [this](const QJsonObject &answer) {
+            m_settings = answer.toVariantMap();
+            emit settingsLoaded();
+        },
+        false, kSettingsReadFields);
 }
 
 void PosController::saveSettings(
@@ -239,7 +252,8 @@ void PosController::setSale(const QString &id)
         return;
     request(
         "GET", salePath(id), QJsonObject(),
-        [this](const QJsonObject &answer) { m_receipt = answer.toVariantMap(); }, true);
+        [this](const QJsonObject &answer) { m_receipt = answer.toVariantMap(); }, true,
+        kReceiptFields);
 }
 
 void PosController::probe()
@@ -358,12 +372,15 @@ void PosController::recover()
     emit changed();
     if (m_saleId.isEmpty())
         return;
-    request("GET", salePath(m_saleId), QJsonObject(), [this](const QJsonObject &answer) {
-        m_receipt = answer.toVariantMap();
-        const QString status = receiptStatus();
-        if (status == kSending || status == kUnknown)
-            command(BridgeLineCodec::recoverCommand(answer.value(QStringLiteral("id"))));
-    });
+    request(
+        "GET", salePath(m_saleId), QJsonObject(),
+        [this](const QJsonObject &answer) {
+            m_receipt = answer.toVariantMap();
+            const QString status = receiptStatus();
+            if (status == kSending || status == kUnknown)
+                command(BridgeLineCodec::recoverCommand(answer.value(QStringLiteral("id"))));
+        },
+        false, kReceiptFields);
 }
 
 void PosController::cancel()

@@ -124,7 +124,8 @@ private:
 
     // Behind the session and the commerce right, counted in `busy`; the
     // answer is handled only within the session that sent it.
-    // A write's answer is taken only as a record carrying `written`.
+    // A write's answer is taken only as a record carrying `written`, and a
+    // read's only as a record carrying it with its kinds.
     void request(const QByteArray &method, const QString &path, const QJsonObject &body,
         const Handler &onSuccess, bool allowNotFound = false,
         const AnswerReader::Fields &written = {});

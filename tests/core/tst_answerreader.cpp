@@ -55,6 +55,8 @@ private slots:
     void checkedFields_data() { written_data(); }
     void checkedFields();
     void checkedFieldsFailuresPassUnchanged();
+    void checkedRows_data();
+    void checkedRows();
 };
 
 void TestAnswerReader::shapes_data()
@@ -369,6 +371,73 @@ void TestAnswerReader::checkedFieldsFailuresPassUnchanged()
     QVERIFY(!kept.uncertain);
     QCOMPARE(kept.message, refused.message);
     QCOMPARE(kept.data, refused.data);
+}
+
+void TestAnswerReader::checkedRows_data()
+{
+    QTest::addColumn<QJsonValue>("data");
+    QTest::addColumn<Shape>("shape");
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<bool>("used");
+
+    const char *good = R"({"items":[{"id":"p-1","name":"Vida","price_version":2},)"
+                       R"({"id":"p-2","name":"Pul"}],"total":2})";
+    QTest::newRow("every record with its kinds") << json(good) << Shape::Envelope << 0 << true;
+    QTest::newRow("a field missing where it may")
+        << json(R"({"items":[{"id":"p-1","price_version":null}],"total":1})") << Shape::Envelope
+        << 0 << true;
+    QTest::newRow("a name as a number")
+        << json(R"({"items":[{"id":"p-1","name":12345}],"total":1})") << Shape::Envelope << 0
+        << false;
+    QTest::newRow("a version as a text, second record")
+        << json(R"({"items":[{"id":"p-1"},{"id":"p-2","price_version":"2"}],"total":2})")
+        << Shape::Envelope << 0 << false;
+    QTest::newRow("an id missing")
+        << json(R"({"items":[{"name":"Vida"}],"total":1})") << Shape::Envelope << 0 << false;
+    QTest::newRow("entries that are no records are left out")
+        << json(R"({"items":[7,"x",null,{"id":"p-1"}],"total":4})") << Shape::Envelope << 0 << true;
+    QTest::newRow("a record past the page kept is not looked at")
+        << json(R"({"items":[{"id":"p-1"},{"id":"p-2","name":1}],"total":2})") << Shape::Envelope
+        << 1 << true;
+    QTest::newRow("a record of the page kept is looked at")
+        << json(R"({"items":[3,{"id":"p-1","name":1},{"id":"p-2"}],"total":3})") << Shape::Envelope
+        << 1 << false;
+    QTest::newRow("a bare list of records")
+        << json(R"([{"id":"r-1"},{"id":"r-2"}])") << Shape::List << 0 << true;
+    QTest::newRow("a bare list with a wrong record")
+        << json(R"([{"id":"r-1"},{"id":2}])") << Shape::List << 0 << false;
+    QTest::newRow("a list where a page is asked")
+        << json(R"([{"id":"r-1"}])") << Shape::Envelope << 0 << false;
+    QTest::newRow("items not a list")
+        << json(R"({"items":{"id":"p-1"},"total":1})") << Shape::Envelope << 0 << false;
+}
+
+// A list is used only when the records it keeps carry their fields with
+// their kinds; otherwise it is a failure with the generic sentence.
+void TestAnswerReader::checkedRows()
+{
+    QFETCH(QJsonValue, data);
+    QFETCH(Shape, shape);
+    QFETCH(int, limit);
+    QFETCH(bool, used);
+
+    const Fields fields { { "id", Kind::Id }, { "name", Kind::Text, true },
+        { "price_version", Kind::Integer, true } };
+    const ApiResult result = AnswerReader::checkedRows(success(data), shape, fields, limit);
+    QCOMPARE(result.ok, used);
+    QCOMPARE(result.uncertain, !used);
+    QCOMPARE(result.message, used ? QString() : kGeneric);
+    QCOMPARE(result.data, data);
+
+    // A failure is told as it came.
+    ApiResult failed;
+    failed.status = 503;
+    failed.uncertain = true;
+    failed.data = data;
+    failed.message = QStringLiteral("Bakımda.");
+    const ApiResult kept = AnswerReader::checkedRows(failed, shape, fields, limit);
+    QVERIFY(!kept.ok);
+    QCOMPARE(kept.message, failed.message);
 }
 
 QTEST_GUILESS_MAIN(TestAnswerReader)

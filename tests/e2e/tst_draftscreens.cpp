@@ -15,6 +15,7 @@
 #include <QJsonObject>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QTest>
 
 // Drafts on the quotes, purchases, sales and document pages, in a real
@@ -37,11 +38,13 @@ public:
     }
 
 private:
-    // How the read of the socket's record (the product list searched with
-    // its key) is answered: "" as the server answers, "fail" with a 500,
-    // "stall" never.
+    // How the read of a product's own record (the product list searched
+    // with its key, `m_nameKey`) is answered: "" as the server answers,
+    // "fail" with a 500, "stall" never, "retype" with its name as a number,
+    // as a proxy that retypes values would.
     QString m_nameRead;
-    // How many times the socket's record was asked for.
+    QString m_nameKey = QString::fromLatin1(kSocketKey);
+    // How many times that record was asked for.
     int m_socketReads = 0;
     // The currency the price example's answer states it is in, at a rate of
     // 50 ("" for none: TRY, as the development server answers).
@@ -107,12 +110,23 @@ private:
     FakeResponse answered(const FakeRequest &request, const FakeResponse &answer)
     {
         if (request.method == "GET" && request.path == QLatin1String("/api/v1/products")
-            && request.queryValue(QStringLiteral("search")) == QLatin1String(kSocketKey)) {
+            && request.queryValue(QStringLiteral("search")) == m_nameKey) {
             ++m_socketReads;
             if (m_nameRead == QLatin1String("fail"))
                 return FakeResponse::error(500, QStringLiteral("Sunucu hatası (deneme)."));
             if (m_nameRead == QLatin1String("stall"))
                 return FakeResponse(answer).held();
+            if (m_nameRead == QLatin1String("retype")) {
+                QJsonObject list = QJsonDocument::fromJson(answer.body).object();
+                QJsonArray items = list.value(QStringLiteral("items")).toArray();
+                for (qsizetype i = 0; i < items.size(); ++i) {
+                    QJsonObject record = items.at(i).toObject();
+                    record.insert(QStringLiteral("name"), 12345);
+                    items.replace(i, record);
+                }
+                list.insert(QStringLiteral("items"), items);
+                return FakeResponse::json(list, answer.status);
+            }
         }
         if (request.path == QLatin1String("/api/v1/catalogs/prices/example") && answer.status == 200
             && !m_exampleCurrency.isEmpty()) {
@@ -908,6 +922,112 @@ private slots:
         QCOMPARE(
             line.value(QStringLiteral("product_id")).toString(), QStringLiteral("prd-kanal-40"));
         QCOMPARE(line.value(QStringLiteral("description")).toString(),
+            QStringLiteral("Kablo kanalı 40x16 mm"));
+        leaveQuote();
+    }
+
+    // A saved quote's line of the hotel room furniture (OM-120) opened while
+    // a proxy before the server types the values of the furniture's own
+    // record wrongly (its name comes as the number 12345), then changed to
+    // the cable duct by its code, as a tester did. The product button never
+    // names the furniture 12345; the record counts as unread, so the change
+    // keeps the furniture's name on the duct's line only when the person
+    // says so, and the calculation sends the duct under the name chosen.
+    void ownNameWrongTyped()
+    {
+        show(8);
+        QQuickItem *commerce = m_client->page(8);
+        QVERIFY(WalkSupport::commerceSectionShown(*m_client, commerce, 1));
+        CommerceController *controller = backend()->commerce();
+        QVERIFY(idle(controller));
+        const QVariantList rows = controller->quotes();
+        int index = -1;
+        for (int i = 0; i < rows.size(); ++i) {
+            if (rows.at(i).toMap().value(QStringLiteral("id")).toString()
+                == QLatin1String("tkl-0043"))
+                index = i;
+        }
+        QVERIFY2(index >= 0, "TKL-2026-0043 is listed");
+        QQuickItem *quotes = item(QStringLiteral("quotesPage"));
+        QVERIFY(press(QStringLiteral("quoteTableOpen%1").arg(index)));
+        QVERIFY(idle(controller));
+        QTRY_VERIFY(quotes->property("editing").toBool());
+        QCOMPARE(controller->lines().constFirst().toMap().value("product_id").toString(),
+            QStringLiteral("prd-om120"));
+
+        m_nameKey = QStringLiteral("yarnelit:product:prd-om120");
+        m_nameRead = QStringLiteral("retype");
+        m_socketReads = 0;
+        QVERIFY(press(QStringLiteral("quoteLinesEdit0")));
+        QVERIFY(opened("quoteLineEditorDialog"));
+        QTRY_COMPARE(m_socketReads, 1);
+        QObject *dialog = popup("quoteLineEditorDialog");
+        QTRY_COMPARE(dialog->property("nameReading").toString(), QString());
+        m_client->settle();
+        // The product button names the line's product by the line's own
+        // name, never by the number the record came with.
+        QQuickItem *product = waitShown(QStringLiteral("quoteProduct"));
+        QVERIFY(product);
+        QCOMPARE(product->property("currentText").toString(),
+            QStringLiteral("Otel odası mobilya takımı"));
+        // A text that names something as the number, alone or before " · ".
+        const QRegularExpression numberName(QStringLiteral("^12345( ·|$)"));
+        const QStringList opening = shownTexts().filter(numberName);
+        QVERIFY2(opening.isEmpty(), qPrintable(opening.join(QStringLiteral(" | "))));
+        verifyText(
+            QStringLiteral("quoteLineDescription"), QStringLiteral("Otel odası mobilya takımı"));
+        shot(QStringLiteral("own-name-wrong-typed-opened.png"));
+
+        QVERIFY(fill(QStringLiteral("quoteLineCode"), QStringLiteral("BGL-KNL-4016")));
+        QTest::keyClick(m_client->window(), Qt::Key_Return);
+        QTRY_COMPARE(item(QStringLiteral("quoteProduct"))->property("currentValue").toString(),
+            QStringLiteral("prd-kanal-40"));
+        QTRY_COMPARE(
+            backend()->catalogs()->property("prices").toMap().value("product_id").toString(),
+            QStringLiteral("prd-kanal-40"));
+        m_client->settle();
+
+        // The furniture's record was read again at the change and still
+        // cannot be used: the dialog says so and takes no line meanwhile.
+        QQuickItem *notice = waitShown(QStringLiteral("quoteLineNameNotice"));
+        QVERIFY2(notice, "the dialog tells why the description is open");
+        QTRY_COMPARE(
+            notice->property("title").toString(), QStringLiteral("Ürünün kendi adı okunamadı"));
+        QCOMPARE(m_socketReads, 2);
+        QVERIFY(!waitShown(QStringLiteral("addQuoteLineButton"))->isEnabled());
+        verifyText(
+            QStringLiteral("quoteLineDescription"), QStringLiteral("Otel odası mobilya takımı"));
+        QVERIFY(waitShown(QStringLiteral("quoteLineNameReadAgain")));
+        QVERIFY(WalkSupport::scrollToTop(notice));
+        m_client->settle();
+        const QStringList changed = shownTexts().filter(numberName);
+        QVERIFY2(changed.isEmpty(), qPrintable(changed.join(QStringLiteral(" | "))));
+        shot(QStringLiteral("own-name-wrong-typed-changed.png"));
+
+        // The person takes the duct's own name; the line goes out with it.
+        QVERIFY(press(QStringLiteral("quoteLineNameUseProduct")));
+        QTRY_VERIFY(!shown(QStringLiteral("quoteLineNameNotice")));
+        verifyText(QStringLiteral("quoteLineDescription"), QStringLiteral("Kablo kanalı 40x16 mm"));
+        if (QQuickItem *price = shown(QStringLiteral("quoteLinePrice"));
+            price && price->property("text").toString().isEmpty())
+            QVERIFY(fill(QStringLiteral("quoteLinePrice"), QStringLiteral("1,2500")));
+        QVERIFY(press(QStringLiteral("addQuoteLineButton")));
+        QTRY_VERIFY(closed("quoteLineEditorDialog"));
+        const QVariantMap line = controller->lines().constFirst().toMap();
+        QCOMPARE(
+            line.value(QStringLiteral("product_id")).toString(), QStringLiteral("prd-kanal-40"));
+        QCOMPARE(line.value(QStringLiteral("description")).toString(),
+            QStringLiteral("Kablo kanalı 40x16 mm"));
+        m_nameRead.clear();
+        m_nameKey = QString::fromLatin1(kSocketKey);
+        QVERIFY(press(QStringLiteral("calculateQuoteButton")));
+        QVERIFY(idle(controller));
+        const QJsonObject sent = m_server.server().lastRequest().json().toObject();
+        QCOMPARE(m_server.server().lastRequest().path, QStringLiteral("/api/v1/quotes/calculate"));
+        const QJsonObject first = sent.value(QStringLiteral("lines")).toArray().first().toObject();
+        QCOMPARE(
+            first.value(QStringLiteral("product_id")).toString(), QStringLiteral("prd-kanal-40"));
+        QCOMPARE(first.value(QStringLiteral("description")).toString(),
             QStringLiteral("Kablo kanalı 40x16 mm"));
         leaveQuote();
     }

@@ -354,16 +354,21 @@ Item {
                 { tag: "count", record: { id: "6", count_no: "SAY-0007" }, name: "SAY-0007", detail: "",
                   price: "Satış fiyatı yok" },
                 { tag: "nothing to show", record: { id: "7" }, name: "", detail: "", price: "Satış fiyatı yok" },
-                { tag: "markup", record: { id: "8", name: "<i>Eğik</i>", sku: "<b>K</b>", sale_price_net: "<u>1</u>" },
+                // A product is offered only with its name, code and prices of
+                // their kinds; any value another kind's row carries is drawn
+                // as plain text.
+                { tag: "markup", kind: "customers",
+                  record: { id: "8", name: "<i>Eğik</i>", sku: "<b>K</b>", sale_price_net: "<u>1</u>" },
                   name: "<i>Eğik</i>", detail: "<b>K</b>", price: "Satış: <u>1</u> TRY / temel birim · KDV hariç" },
-                { tag: "numbers", record: { id: 9, name: "Sayı", code: 77, sale_price_net: 0 }, name: "Sayı",
-                  detail: "77", price: "Satış: 0 TRY / temel birim · KDV hariç" },
+                { tag: "numbers", kind: "customers", record: { id: "9", name: "Sayı", code: 77, sale_price_net: 0 },
+                  name: "Sayı", detail: "77", price: "Satış: 0 TRY / temel birim · KDV hariç" },
             ]
         }
         function test_rows(data) {
-            backend.route("GET", "/api/v1/products", { items: [data.record], total: 1, page: 1 })
+            const kind = data.kind || "products"
+            backend.route("GET", "/api/v1/" + kind, { items: [data.record], total: 1, page: 1 })
             for (const showSalePrice of [true, false]) {
-                const picker = make({ showSalePrice: showSalePrice })
+                const picker = make({ showSalePrice: showSalePrice, kind: kind })
                 openDialog(picker)
                 waitForRows(1)
                 const item = row(picker, 0)

@@ -1,0 +1,45 @@
+#include "ProductRecord.h"
+
+namespace ProductRecord {
+
+namespace {
+
+using AnswerReader::Kind;
+
+AnswerReader::Fields recordValues(Kind price)
+{
+    return { { "sku", Kind::Text, true }, { "name", Kind::Text, true },
+        { "barcode", Kind::Text, true }, { "unit_id", Kind::Text, true },
+        { "unit_code", Kind::Text, true }, { "category_id", Kind::Text, true },
+        { "category_name", Kind::Text, true }, { "purchase_price_net", price, true },
+        { "sale_price_net", price, true }, { "cash_sale_price_net", price, true },
+        { "purchase_tax_rate_id", Kind::Text, true }, { "sale_tax_rate_id", Kind::Text, true },
+        { "min_stock", Kind::Decimal, true }, { "brand", Kind::Text, true },
+        { "model", Kind::Text, true }, { "description", Kind::Text, true },
+        { "is_active", Kind::Flag, true }, { "catalog_pending", Kind::Flag, true },
+        { "price_version", Kind::Integer, true } };
+}
+
+const AnswerReader::Fields kId { { "id", Kind::Id } };
+
+} // namespace
+
+const AnswerReader::Fields &values()
+{
+    static const AnswerReader::Fields fields = recordValues(Kind::Decimal);
+    return fields;
+}
+
+const AnswerReader::Fields &fields()
+{
+    static const AnswerReader::Fields fields = kId + values();
+    return fields;
+}
+
+const AnswerReader::Fields &listed()
+{
+    static const AnswerReader::Fields fields = kId + recordValues(Kind::Text);
+    return fields;
+}
+
+} // namespace ProductRecord

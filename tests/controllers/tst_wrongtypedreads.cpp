@@ -1,0 +1,473 @@
+#include "QmlTestBackend.h"
+#include "SessionRig.h"
+#include "TestSupport.h"
+#include "WrongShapes.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <functional>
+
+// The reads whose fields decide what a page shows as a decision or sends
+// next (a product's own name, code, unit and prices taken into a line or a
+// form, a revision or version that goes back with a save, a status or an
+// amount that decides what is offered), each answered as the server answers
+// it and then once for each deciding field with a value of another JSON type.
+// The good answer is taken; a wrong-typed one is a failed read that says the
+// same sentence as a server error does, where that read's failures are said,
+// and nothing of it is taken.
+namespace {
+
+using namespace Qt::StringLiterals;
+
+// A signed-in client over a fake server, with what its controllers told.
+struct Client
+{
+    QmlTestBackend backend;
+    // The answers of the inventory's product read and of a code resolution.
+    QVariantMap productRecord;
+    QString productError;
+    bool productAnswered = false;
+    int resolved = 0;
+
+    FakeServer &server() { return backend.rig().server; }
+
+    bool signIn()
+    {
+        // What a read leads to and nothing routes answers an empty page.
+        server().setFallback([](const FakeRequest &) {
+            return FakeResponse::json(QJsonObject { { "items", QJsonArray() }, { "total", 0 } });
+        });
+        backend.signIn(u"ayse"_s, u"MASTER"_s);
+        return TestSupport::waitUntil([this] { return backend.session()->authenticated(); });
+    }
+
+    // Every answer awaited has come and been handled, those it led to as well.
+    bool settled()
+    {
+        for (int round = 0; round < 3; ++round) {
+            if (!TestSupport::waitUntil([this] { return backend.repliesAwaited() == 0; }, 10000))
+                return false;
+            QCoreApplication::processEvents();
+        }
+        return backend.repliesAwaited() == 0;
+    }
+
+    // The inventory's reference data answered and read, so that its lists read.
+    bool inventoryReady()
+    {
+        server().on("GET", u"/api/v1/units"_s,
+            FakeResponse::json(QJsonArray {
+                QJsonObject { { "id", "u1" }, { "code", "ADET" }, { "name", "Adet" } } }));
+        server().on("GET", u"/api/v1/lookups/categories"_s,
+            FakeResponse::json(QJsonObject {
+                { "items", QJsonArray { QJsonObject { { "id", "c1" }, { "name", "Mobilya" } } } },
+                { "total", 1 } }));
+        server().on("GET", u"/api/v1/tax-rates"_s,
+            FakeResponse::json(QJsonArray { QJsonObject { { "id", "tax-20" }, { "name", "KDV %20" },
+                { "rate_percent", "20.0000" }, { "is_active", true } } }));
+        server().on("GET", u"/api/v1/lookups/warehouses"_s,
+            FakeResponse::json(
+                QJsonObject { { "items",
+                                  QJsonArray { QJsonObject { { "id", "w1" }, { "code", "MERKEZ" },
+                                      { "name", "Merkez depo" }, { "is_active", true } } } },
+                    { "total", 1 } }));
+        server().on("GET", u"/api/v1/stock/summary"_s, FakeResponse::json(QJsonObject()));
+        InventoryController *inventory = backend.inventory();
+        QObject::connect(inventory, &InventoryController::productRead, inventory,
+            [this](const QString &, const QVariantMap &record, const QString &error) {
+                productAnswered = true;
+                productRecord = record;
+                productError = error;
+            });
+        inventory->refresh();
+        return TestSupport::waitUntil([inventory] { return inventory->ready(); }) && settled();
+    }
+
+    // The inventory's notification, when it is one of `context`.
+    QString notified(const QString &context)
+    {
+        InventoryController *inventory = backend.inventory();
+        return inventory->notificationContext() == context && inventory->notificationError()
+            ? inventory->notification()
+            : QString();
+    }
+};
+
+// One read of the table.
+struct Read
+{
+    const char *name;
+    QByteArray method;
+    QString path;
+    // The answer as the server gives it.
+    QJsonObject answer;
+    // The fields the read decides by: a path of keys, a number picking an
+    // element of a list.
+    QStringList deciding;
+    // Brings the client to where the read is sent (nothing by default).
+    std::function<bool(Client &)> prepare;
+    std::function<void(Client &)> start;
+    // The sentence the read's place says of a failure, "" when it says none.
+    std::function<QString(Client &)> said;
+    // Whether the answer was taken: the place shows it or holds it to send.
+    std::function<bool(Client &)> taken;
+    // The server answers the bare list of the answer's "items".
+    bool bare = false;
+};
+
+QJsonObject page(const QJsonObject &row)
+{
+    return QJsonObject { { "items", QJsonArray { row } }, { "total", 1 } };
+}
+
+QString message(AreaController *controller)
+{
+    return controller->failed() ? controller->message() : QString();
+}
+
+// The product the line editors and the product editor take, as its own
+// record, a list row, a code resolution or a search row gives it.
+const QJsonObject kProduct { { "id", "p-1" }, { "sku", "OM-120" },
+    { "name", "Otel odası mobilya takımı" }, { "unit_id", "u1" }, { "category_id", "c1" },
+    { "sale_price_net", "15300.0000" }, { "purchase_price_net", "11200.0000" },
+    { "sale_tax_rate_id", "tax-20" }, { "min_stock", "0.000" }, { "is_active", true },
+    { "price_version", 2 } };
+
+const QList<Read> &reads()
+{
+    static const QList<Read> table {
+        { "product's own record", "GET", u"/api/v1/products"_s, page(kProduct),
+            { u"items.0.name"_s, u"items.0.sku"_s, u"items.0.unit_id"_s,
+                u"items.0.sale_price_net"_s, u"items.0.sale_tax_rate_id"_s,
+                u"items.0.price_version"_s, u"items.0.is_active"_s },
+            [](Client &c) { return c.inventoryReady(); },
+            [](Client &c) { c.backend.inventory()->readProduct(u"p-1"_s); },
+            [](Client &c) { return c.productError; },
+            [](Client &c) { return c.productAnswered && !c.productRecord.isEmpty(); } },
+        { "product list", "GET", u"/api/v1/products"_s, page(kProduct),
+            { u"items.0.name"_s, u"items.0.unit_id"_s, u"items.0.price_version"_s,
+                u"items.0.is_active"_s, u"items.0.sale_price_net"_s },
+            [](Client &c) { return c.inventoryReady(); },
+            [](Client &c) { c.backend.inventory()->refresh(); },
+            [](Client &c) { return c.notified(u"products"_s); },
+            [](Client &c) { return c.backend.inventory()->products()->count() == 1; } },
+        { "product list code", "POST", u"/api/v1/products/resolve"_s, kProduct,
+            { u"id"_s, u"sku"_s }, [](Client &c) { return c.inventoryReady(); },
+            [](Client &c) { c.backend.inventory()->resolveCode(u"OM-120"_s); },
+            [](Client &c) { return c.notified(u"products"_s); },
+            [](Client &c) {
+                return c.backend.inventory()->productSearch() == "yarnelit:product:p-1"_L1;
+            } },
+        { "stock history", "GET", u"/api/v1/stock/movements"_s,
+            page(QJsonObject { { "id", "m-1" }, { "movement_type", "ISSUE" },
+                { "product_id", "p-1" }, { "product_name", "Otel odası mobilya takımı" },
+                { "quantity_delta", "-2.000" }, { "balance_before", "12.000" },
+                { "balance_after", "10.000" }, { "unit_code", "ADET" } }),
+            { u"items.0.quantity_delta"_s, u"items.0.balance_after"_s, u"items.0.id"_s },
+            [](Client &c) { return c.inventoryReady(); },
+            [](Client &c) { c.backend.inventory()->showHistory(); },
+            [](Client &c) { return c.notified(u"history"_s); },
+            [](Client &c) { return c.backend.inventory()->history()->count() == 1; } },
+        { "product search", "GET", u"/api/v1/products"_s, page(kProduct),
+            { u"items.0.name"_s, u"items.0.sku"_s, u"items.0.sale_price_net"_s,
+                u"items.0.price_version"_s, u"items.0.sale_tax_rate_id"_s },
+            nullptr, [](Client &c) { c.backend.lookup()->search(u"products"_s, u"OM"_s); },
+            [](Client &c) { return c.backend.lookup()->message(); },
+            [](Client &c) { return c.backend.lookup()->rows().size() == 1; } },
+        { "line code", "POST", u"/api/v1/products/resolve"_s, kProduct,
+            { u"name"_s, u"sku"_s, u"unit_id"_s, u"sale_price_net"_s, u"price_version"_s },
+            [](Client &c) {
+                QObject::connect(c.backend.catalogs(), &CatalogController::productResolved,
+                    c.backend.catalogs(), [&c] { ++c.resolved; });
+                return true;
+            },
+            [](Client &c) { c.backend.catalogs()->resolveCode(u"OM-120"_s); },
+            [](Client &c) { return message(c.backend.catalogs()); },
+            [](Client &c) { return c.resolved == 1; } },
+        { "sale prices", "GET", u"/api/v1/products/p-1/sale-prices"_s,
+            QJsonObject { { "product_id", "p-1" }, { "price_version", 2 },
+                { "card_price_net", "15300.0000" }, { "cash_price_net", "14800.0000" },
+                { "sale_tax_rate_id", "tax-20" }, { "sale_tax_percent", "20" },
+                { "catalog_prices",
+                    QJsonArray { QJsonObject { { "price", "425.0000" }, { "currency", "USD" },
+                        { "discount_rate", "15" } } } } },
+            { u"product_id"_s, u"price_version"_s, u"card_price_net"_s, u"cash_price_net"_s,
+                u"sale_tax_rate_id"_s, u"catalog_prices.0.price"_s },
+            nullptr, [](Client &c) { c.backend.catalogs()->loadPrices(u"p-1"_s); },
+            [](Client &c) { return message(c.backend.catalogs()); },
+            [](Client &c) { return !c.backend.catalogs()->prices().isEmpty(); } },
+        { "pricing rule", "GET", u"/api/v1/catalogs/rules/s-1/m-1"_s,
+            QJsonObject {
+                { "revision", 5 }, { "discount_rate", "42.5000" }, { "markup_rate", "35.0000" } },
+            { u"revision"_s, u"discount_rate"_s, u"markup_rate"_s }, nullptr,
+            [](Client &c) { c.backend.catalogs()->loadRule(u"s-1"_s, u"m-1"_s); },
+            [](Client &c) { return message(c.backend.catalogs()); },
+            [](Client &c) { return !c.backend.catalogs()->rule().isEmpty(); } },
+        { "supplier worksheet", "GET", u"/api/v1/catalogs/c-1/worksheet"_s,
+            QJsonObject { { "supplier_id", "s-1" }, { "supplier_discount_rate", "42.5000" },
+                { "supplier_discount_revision", 3 },
+                { "general_rule", QJsonObject { { "revision", 5 }, { "markup_rate", "35.0000" } } },
+                { "items",
+                    QJsonArray { QJsonObject { { "product_id", "p-1" }, { "unit_price", "24.8000" },
+                        { "discount_rate", "42.5000" }, { "markup_rate", "38.0000" },
+                        { "product_rule_revision", 3 } } } },
+                { "total", 1 } },
+            { u"supplier_discount_revision"_s, u"general_rule.revision"_s,
+                u"items.0.product_rule_revision"_s, u"items.0.markup_rate"_s },
+            nullptr, [](Client &c) { c.backend.catalogs()->loadWorksheet(u"c-1"_s, u"s-1"_s); },
+            [](Client &c) { return message(c.backend.catalogs()); },
+            [](Client &c) { return c.backend.catalogs()->data().contains(u"items"_s); } },
+        { "catalog entries", "GET", u"/api/v1/catalogs/c-1/entries"_s,
+            page(QJsonObject { { "id", "e-1" }, { "product_id", "p-1" }, { "link_revision", 2 } }),
+            { u"items.0.link_revision"_s, u"items.0.product_id"_s }, nullptr,
+            [](Client &c) { c.backend.catalogs()->load(u"c-1"_s); },
+            [](Client &c) { return message(c.backend.catalogs()); },
+            [](Client &c) { return c.backend.catalogs()->data().contains(u"items"_s); } },
+        { "product card", "GET", u"/api/v1/products/p-1/overview"_s,
+            QJsonObject {
+                { "product", kProduct }, { "unit_code", "ADET" }, { "total_stock", "12.000" } },
+            { u"product.name"_s, u"product.price_version"_s, u"product.is_active"_s,
+                u"total_stock"_s },
+            nullptr, [](Client &c) { c.backend.productDetails()->openProduct(u"p-1"_s); },
+            [](Client &c) { return c.backend.productDetails()->error(); },
+            [](Client &c) { return !c.backend.productDetails()->overview().isEmpty(); } },
+        { "currency basis", "GET", u"/api/v1/fx/products/p-1/basis"_s,
+            QJsonObject { { "product_id", "p-1" }, { "revision", 2 },
+                { "purchase_currency", "USD" }, { "purchase_price", "0.5150" },
+                { "sale_currency", "USD" }, { "sale_price", "0.7810" }, { "unit_matches", true } },
+            { u"revision"_s, u"sale_currency"_s, u"sale_price"_s, u"unit_matches"_s }, nullptr,
+            [](Client &c) { c.backend.fx()->loadBasis(u"p-1"_s); },
+            [](Client &c) { return message(c.backend.fx()); },
+            [](Client &c) { return !c.backend.fx()->basis().isEmpty(); } },
+        { "quote", "GET", u"/api/v1/quotes/q-1"_s,
+            QJsonObject { { "id", "q-1" }, { "quote_no", "TKL-2026-0043" }, { "revision", 1 },
+                { "current_revision", 1 }, { "visibility_revision", 1 }, { "status", "SENT" },
+                { "is_archived", false }, { "grand_total", "183600.00" },
+                { "fx_snapshot",
+                    QJsonObject { { "currency", "USD" }, { "rate", "36.0000" },
+                        { "original_lines",
+                            QJsonArray { QJsonObject { { "unit_price_net", "425.0000" } } } } } },
+                { "lines",
+                    QJsonArray { QJsonObject { { "line_type", "PRODUCT" }, { "product_id", "p-1" },
+                        { "quantity", "10.000" }, { "unit_price_net", "15300.0000" },
+                        { "discount_rate", "0" }, { "tax_rate_id", "tax-20" },
+                        { "description_snapshot", "Otel odası mobilya takımı" } } } } },
+            { u"revision"_s, u"visibility_revision"_s, u"lines.0.product_id"_s,
+                u"lines.0.quantity"_s, u"lines.0.description_snapshot"_s,
+                u"fx_snapshot.original_lines.0.unit_price_net"_s },
+            [](Client &c) {
+                c.server().on("GET", u"/api/v1/quotes/q-1/revisions"_s,
+                    FakeResponse::json(QJsonArray { QJsonObject { { "revision", 1 } } }));
+                return true;
+            },
+            [](Client &c) { c.backend.commerce()->openQuote(u"q-1"_s); },
+            [](Client &c) { return message(c.backend.commerce()); },
+            [](Client &c) { return !c.backend.commerce()->quote().isEmpty(); } },
+        { "quote revisions", "GET", u"/api/v1/quotes/q-1/revisions"_s,
+            QJsonObject { { "items",
+                QJsonArray { QJsonObject { { "revision", 1 } },
+                    QJsonObject { { "revision", 2 } } } } },
+            { u"items.0.revision"_s },
+            [](Client &c) {
+                c.server().on("GET", u"/api/v1/quotes/q-1"_s,
+                    FakeResponse::json(QJsonObject { { "id", "q-1" }, { "quote_no", "TKL-1" },
+                        { "revision", 2 }, { "status", "DRAFT" }, { "grand_total", "0.00" },
+                        { "lines", QJsonArray() } }));
+                return true;
+            },
+            [](Client &c) { c.backend.commerce()->openQuote(u"q-1"_s); },
+            [](Client &c) { return message(c.backend.commerce()); },
+            // The open revision is listed by itself until the list comes.
+            [](Client &c) { return c.backend.commerce()->revisions().size() == 2; }, true },
+        { "quote list", "GET", u"/api/v1/quotes"_s,
+            page(QJsonObject { { "id", "q-1" }, { "quote_no", "TKL-2026-0043" },
+                { "current_revision", 2 }, { "visibility_revision", 1 }, { "is_archived", false },
+                { "status", "SENT" } }),
+            { u"items.0.id"_s, u"items.0.current_revision"_s, u"items.0.visibility_revision"_s,
+                u"items.0.is_archived"_s },
+            nullptr, [](Client &c) { c.backend.commerce()->loadQuotes(); },
+            [](Client &c) { return message(c.backend.commerce()); },
+            [](Client &c) { return !c.backend.commerce()->quotes().isEmpty(); } },
+        { "customer directory", "GET", u"/api/v1/customers"_s,
+            page(QJsonObject { { "id", "cus-1" }, { "name", "Karadeniz Otel" },
+                { "phone", "0462 555 01 02" }, { "is_active", true },
+                { "updated_at", "2026-02-06T11:42:10+03:00" } }),
+            { u"items.0.updated_at"_s, u"items.0.name"_s, u"items.0.is_active"_s }, nullptr,
+            [](Client &c) { c.backend.commerce()->loadCustomers(); },
+            [](Client &c) { return message(c.backend.commerce()); },
+            [](Client &c) { return !c.backend.commerce()->customers().isEmpty(); } },
+        { "purchase receipt", "GET", u"/api/v1/purchase-receipts/pr-1"_s,
+            QJsonObject { { "id", "pr-1" }, { "receipt_no", "ALS-2026-0087" },
+                { "grand_total", "14220.00" },
+                { "finance",
+                    QJsonObject { { "status", "OPEN" }, { "account_id", "fa-1" },
+                        { "remaining", "14220.00" } } } },
+            { u"finance.status"_s, u"finance.account_id"_s, u"finance.remaining"_s }, nullptr,
+            [](Client &c) { c.backend.purchases()->openReceipt(u"pr-1"_s); },
+            [](Client &c) { return message(c.backend.purchases()); },
+            [](Client &c) { return !c.backend.purchases()->receipt().isEmpty(); } },
+        { "supplier directory", "GET", u"/api/v1/suppliers"_s,
+            page(QJsonObject { { "id", "sup-1" }, { "name", "Ege Elektrik" },
+                { "updated_at", "2026-01-03T14:30:00+03:00" } }),
+            { u"items.0.updated_at"_s, u"items.0.id"_s }, nullptr,
+            [](Client &c) { c.backend.purchases()->loadSuppliers(); },
+            [](Client &c) { return message(c.backend.purchases()); },
+            [](Client &c) { return !c.backend.purchases()->suppliers().isEmpty(); } },
+        { "company settings", "GET", u"/api/v1/company/settings"_s,
+            QJsonObject { { "revision", 4 }, { "credentials_configured", false },
+                { "profile", QJsonObject { { "legal_name", "Yarnelit Mobilya" } } },
+                { "integration", QJsonObject { { "provider", "PARASUT" } } } },
+            { u"revision"_s, u"profile.legal_name"_s, u"credentials_configured"_s }, nullptr,
+            [](Client &c) { c.backend.business()->loadCompany(); },
+            [](Client &c) { return message(c.backend.business()); },
+            [](Client &c) { return !c.backend.business()->company().isEmpty(); } },
+        { "sale", "GET", u"/api/v1/sales/sat-1"_s,
+            QJsonObject { { "id", "sat-1" }, { "kind", "SALE" }, { "document_no", "SAT/2026/0041" },
+                { "grand_total", "1200.00" } },
+            { u"id"_s, u"kind"_s, u"grand_total"_s }, nullptr,
+            [](Client &c) { c.backend.business()->openDocument(u"sat-1"_s); },
+            [](Client &c) { return message(c.backend.business()); },
+            [](Client &c) { return !c.backend.business()->document().isEmpty(); } },
+        { "point-of-sale settings", "GET", u"/api/v1/pos/settings"_s,
+            QJsonObject { { "revision", 1 }, { "enabled", true }, { "terminal_id", "AB123" },
+                { "departments", QJsonArray() } },
+            { u"revision"_s, u"enabled"_s, u"departments"_s }, nullptr,
+            [](Client &c) { c.backend.pos()->loadSettings(); },
+            [](Client &c) {
+                return c.backend.pos()->failed() ? c.backend.pos()->message() : QString();
+            },
+            [](Client &c) { return !c.backend.pos()->settings().isEmpty(); } },
+        { "stock count", "GET", u"/api/v1/stock-counts/cnt-1"_s,
+            QJsonObject { { "id", "cnt-1" }, { "revision", 1 }, { "state", "OPEN" },
+                { "lines", QJsonArray() } },
+            { u"id"_s, u"revision"_s, u"state"_s }, nullptr,
+            [](Client &c) { c.backend.counts()->open(u"cnt-1"_s); },
+            [](Client &c) { return message(c.backend.counts()); },
+            [](Client &c) { return !c.backend.counts()->document().isEmpty(); } },
+        { "employee card", "GET", u"/api/v1/hr/employees/emp-1"_s,
+            QJsonObject { { "id", "emp-1" }, { "revision", 2 }, { "full_name", "Ayşe Yılmaz" } },
+            { u"id"_s, u"revision"_s }, nullptr,
+            [](Client &c) { c.backend.hr()->openEmployee(u"emp-1"_s); },
+            [](Client &c) { return message(c.backend.hr()); },
+            [](Client &c) { return !c.backend.hr()->employee().isEmpty(); } },
+        { "work order", "GET", u"/api/v1/field/work-orders/9e8d7c6b-5a49-4382-a1f0-e9d8c7b6a503"_s,
+            QJsonObject { { "id", "9e8d7c6b-5a49-4382-a1f0-e9d8c7b6a503" }, { "revision", 3 },
+                { "status", "OPEN" }, { "work_no", "IS-2025-0045" } },
+            { u"id"_s, u"revision"_s, u"status"_s }, nullptr,
+            [](Client &c) {
+                c.backend.field()->open(
+                    u"work-orders"_s, u"9e8d7c6b-5a49-4382-a1f0-e9d8c7b6a503"_s);
+            },
+            [](Client &c) { return message(c.backend.field()); },
+            [](Client &c) { return !c.backend.field()->workOrder().isEmpty(); } },
+        { "finance instruments", "GET", u"/api/v1/finance/instruments"_s,
+            page(QJsonObject { { "id", "ins-1" }, { "operation_id", "op-1" }, { "revision", 2 },
+                { "remaining", "2500.00" } }),
+            { u"items.0.revision"_s, u"items.0.remaining"_s, u"items.0.operation_id"_s }, nullptr,
+            [](Client &c) { c.backend.finance()->load(u"instruments"_s); },
+            [](Client &c) { return message(c.backend.finance()); },
+            [](Client &c) {
+                return !c.backend.finance()->listing().value(u"items"_s).toList().isEmpty();
+            } },
+        { "reference records", "GET", u"/api/v1/reference-data/units"_s,
+            page(QJsonObject { { "id", "u1" }, { "code", "ADET" }, { "name", "Adet" },
+                { "updated_at", "2026-01-10T09:00:00+03:00" } }),
+            { u"items.0.updated_at"_s, u"items.0.id"_s, u"items.0.name"_s }, nullptr,
+            [](Client &c) { c.backend.references()->load(u"units"_s); },
+            [](Client &c) { return message(c.backend.references()); },
+            [](Client &c) { return !c.backend.references()->rows().isEmpty(); } },
+        { "product photos", "GET", u"/api/v1/products/p-1/photos"_s,
+            QJsonObject { { "version", 3 },
+                { "items", QJsonArray { QJsonObject { { "id", "ph-1" }, { "is_cover", true } } } },
+                { "total", 1 } },
+            { u"version"_s, u"items.0.id"_s, u"items.0.is_cover"_s },
+            [](Client &c) {
+                c.backend.photos()->openProduct(u"p-1"_s);
+                return c.settled();
+            },
+            [](Client &c) { c.backend.photos()->loadGallery(); },
+            [](Client &c) { return message(c.backend.photos()); },
+            [](Client &c) {
+                return !c.backend.photos()->gallery().value(u"items"_s).toList().isEmpty();
+            } },
+        { "packagings", "GET", u"/api/v1/products/p-1/packagings"_s,
+            page(QJsonObject { { "id", "pkg-1" }, { "code", "TOP-100" }, { "unit_id", "unit-rulo" },
+                { "base_quantity", "100.000" }, { "is_active", true } }),
+            { u"items.0.id"_s, u"items.0.base_quantity"_s, u"items.0.unit_id"_s,
+                u"items.0.is_active"_s },
+            nullptr, [](Client &c) { c.backend.packaging()->load(u"p-1"_s); },
+            [](Client &c) { return message(c.backend.packaging()); },
+            [](Client &c) {
+                return !c.backend.packaging()->catalogs().value(u"p-1"_s).toList().isEmpty();
+            },
+            true },
+        { "document", "GET", u"/api/v1/documents/forms/mkb-1"_s,
+            QJsonObject { { "id", "mkb-1" }, { "family", "forms" }, { "kind", "COLLECTION" },
+                { "document_no", "TAH/2026/0007" }, { "grand_total", "12500.00" } },
+            { u"id"_s, u"family"_s, u"kind"_s, u"grand_total"_s }, nullptr,
+            [](Client &c) { c.backend.documents()->open(u"forms"_s, u"mkb-1"_s); },
+            [](Client &c) { return message(c.backend.documents()); },
+            [](Client &c) { return !c.backend.documents()->document().isEmpty(); } },
+    };
+    return table;
+}
+
+} // namespace
+
+class TestWrongTypedReads : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void deciding_data()
+    {
+        QTest::addColumn<int>("read");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("good");
+        for (int i = 0; i < reads().size(); ++i) {
+            const Read &read = reads().at(i);
+            const auto body = [&read](const QJsonObject &answer) {
+                return read.bare ? QJsonDocument(answer.value(u"items"_s).toArray())
+                                       .toJson(QJsonDocument::Compact)
+                                 : QJsonDocument(answer).toJson(QJsonDocument::Compact);
+            };
+            QTest::addRow("%s: as the server answers", read.name) << i << body(read.answer) << true;
+            for (const QString &key : read.deciding) {
+                QString type;
+                const QJsonObject wrong = WrongShapes::retyped(read.answer, key, &type);
+                QTest::addRow("%s: %s as %s", read.name, qPrintable(key), qPrintable(type))
+                    << i << body(wrong) << false;
+            }
+        }
+    }
+
+    void deciding()
+    {
+        QFETCH(int, read);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, good);
+        const Read &r = reads().at(read);
+        Client client;
+        QVERIFY(client.signIn());
+        if (r.prepare)
+            QVERIFY(r.prepare(client));
+        client.server().on(r.method, r.path, FakeResponse::text(body, "application/json"));
+        r.start(client);
+        QVERIFY(client.settled());
+        QVERIFY2(client.server().requests().size() > 0, "the read was sent");
+        if (good) {
+            QCOMPARE(r.said(client), QString());
+            QVERIFY2(r.taken(client), "the answer is taken");
+        } else {
+            QCOMPARE(r.said(client), WrongShapes::sentence());
+            QVERIFY2(!r.taken(client), "nothing of the answer is taken");
+        }
+    }
+};
+
+QTEST_MAIN(TestWrongTypedReads)
+#include "tst_wrongtypedreads.moc"
