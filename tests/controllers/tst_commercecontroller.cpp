@@ -884,6 +884,7 @@ private slots:
         QTest::newRow("at the quote's rate") << QJsonValue("40.0000") << QVariant("6.2500");
         QTest::newRow("rate missing") << QJsonValue(QJsonValue::Undefined) << QVariant();
         QTest::newRow("rate null") << QJsonValue() << QVariant();
+        // A rate that is no decimal is a failed read: nothing opens.
         QTest::newRow("rate unreadable") << QJsonValue("40,0000") << QVariant();
     }
     void openedLinesBecomeEditable()
@@ -906,6 +907,12 @@ private slots:
         if (!rate.isUndefined())
             snapshot.insert("rate", rate);
         quote.insert("fx_snapshot", snapshot);
+        if (rate == QJsonValue("40,0000")) {
+            QVERIFY(!open(quote));
+            QVERIFY(commerce->failed());
+            QVERIFY(commerce->lines().isEmpty());
+            return;
+        }
         QVERIFY(open(quote));
         const QVariantList editable = commerce->lines();
         QCOMPARE(editable.size(), 3);
