@@ -39,6 +39,9 @@ const QString kStatusAdvice
 const QString kArchived = QStringLiteral("Teklif arşive taşındı.");
 const QString kRestored = QStringLiteral("Teklif etkin listeye geri alındı.");
 const QString kDelivered = QStringLiteral("Teslim kaydedildi. Malzeme stokları güncellendi.");
+// Another revision of the open quote could not be read: the one shown stays.
+const QString kRevisionNotRead
+    = QStringLiteral("Teklifin %1. sürümü okunamadı; ekranda %2. sürüm duruyor.");
 const QString kPdfSaved = QStringLiteral("Teklif PDF dosyası kaydedildi.");
 const QString kPdfNotSaved = QStringLiteral("PDF kaydedilemedi; başka bir konum seçin.");
 const QString kNotPdf = QStringLiteral("Sunucu geçerli bir PDF döndürmedi.");
@@ -275,16 +278,24 @@ void CommerceController::openQuote(const QString &id, int revision)
     QString path = quotePath;
     if (revision >= 1)
         path += QStringLiteral("?revision=") + QString::number(revision);
-    send("GET", path, QJsonObject(), [this, quotePath](const ApiResult &result) {
-        applyOutcome(result);
-        if (result.ok) {
-            acceptQuote(result.data.toObject());
-            readRevisions(quotePath);
-        } else {
-            closeQuote();
-        }
-        emit changed();
-    });
+    // Another revision of the quote shown: a failed read leaves the shown one.
+    const int shown = m_quote.value(QStringLiteral("revision")).toInt();
+    const bool otherRevision = revision >= 1 && !m_quote.isEmpty() && revision != shown
+        && m_quote.value(QStringLiteral("id")).toString() == id;
+    send("GET", path, QJsonObject(),
+        [this, quotePath, otherRevision, revision, shown](const ApiResult &result) {
+            applyOutcome(result);
+            if (result.ok) {
+                acceptQuote(result.data.toObject());
+                readRevisions(quotePath);
+            } else if (otherRevision) {
+                m_failedRevision = revision;
+                setMessage(kRevisionNotRead.arg(revision).arg(shown) + QLatin1Char(' ') + message());
+            } else {
+                closeQuote();
+            }
+            emit changed();
+        });
 }
 
 void CommerceController::readRevisions(const QString &quotePath)
@@ -329,6 +340,7 @@ void CommerceController::rereadQuote(bool failed, const QString &said)
 
 void CommerceController::closeQuote()
 {
+    m_failedRevision = 0;
     m_quote.clear();
     m_calculation.clear();
     m_lines.clear();
@@ -341,6 +353,7 @@ void CommerceController::newQuote()
 {
     if (!idle())
         return;
+    m_failedRevision = 0;
     m_quote.clear();
     m_calculation.clear();
     m_lines.clear();
@@ -473,6 +486,7 @@ void CommerceController::calculate(const QVariantMap &fields)
 void CommerceController::acceptQuote(const QJsonObject &quote)
 {
     m_dirty = false;
+    m_failedRevision = 0;
     const QString id = quote.value(QLatin1String("id")).toVariant().toString();
     if (m_quote.value(QStringLiteral("id")).toString() != id)
         m_revisions.clear();
@@ -720,6 +734,7 @@ void CommerceController::dropSessionState()
     m_pendingBody = QJsonObject();
     m_dirty = false;
     m_pendingIsDelivery = false;
+    m_failedRevision = 0;
     AreaController::dropSessionState();
     emit changed();
     emit quoteLoaded();

@@ -1868,6 +1868,51 @@ private slots:
         QCOMPARE(rig->server.requests().size(), 1);
     }
 
+    // Another revision of the quote shown that cannot be read leaves the
+    // shown revision open, with its edits, and says which revision failed;
+    // reading it again opens it.
+    void failedRevisionOpenKeepsTheShownRevision_data()
+    {
+        WrongShapes::addColumns();
+        WrongShapes::addRows("open", AnswerReader::Shape::Object);
+        QTest::newRow("open: server error") << "open" << QByteArray();
+    }
+
+    void failedRevisionOpenKeepsTheShownRevision()
+    {
+        QFETCH(QByteArray, body);
+        QVERIFY(signIn());
+        QVERIFY(open(quoteRecord("tkl-1", 2, 2), revisionList({ 2, 1 })));
+        commerce->addLine({ { "quantity", "4" } });
+        const QVariantList lines = commerce->lines();
+        const FakeResponse failure = body.isNull()
+            ? FakeResponse::error(500, "Sunucu hatası.")
+            : FakeResponse::text(body, "application/json");
+        rig->server.on("GET", kQuotes + "/tkl-1", failure);
+        commerce->openQuote("tkl-1", 1);
+        QVERIFY(settle());
+        QVERIFY(commerce->failed());
+        QCOMPARE(commerce->message(),
+            QStringLiteral("Teklifin 1. sürümü okunamadı; ekranda 2. sürüm duruyor. ")
+                + (body.isNull() ? QStringLiteral("Sunucu hatası.") : WrongShapes::sentence()));
+        QCOMPARE(commerce->failedRevision(), 1);
+        QCOMPARE(commerce->quote().value("revision").toInt(), 2);
+        QCOMPARE(commerce->lines(), lines);
+        QVERIFY(commerce->dirty());
+        QCOMPARE(commerce->revisions(), revisionList({ 2, 1 }).toVariantList());
+        QVERIFY(!log.contains("openFailed"));
+        QVERIFY(!log.contains("quoteLoaded"));
+
+        rig->server.on("GET", kQuotes + "/tkl-1", FakeResponse::json(quoteRecord("tkl-1", 1, 2)));
+        commerce->openQuote("tkl-1", commerce->failedRevision());
+        QVERIFY(settle());
+        QCOMPARE(commerce->quote().value("revision").toInt(), 1);
+        QCOMPARE(commerce->failedRevision(), 0);
+        QVERIFY(!commerce->failed());
+        QCOMPARE(rig->server.requests().constLast().target,
+            QByteArray("/api/v1/quotes/tkl-1/revisions"));
+    }
+
     void listRowsThatAreNoRecordsAreLeftOutAndNotCounted()
     {
         rig->server.on("GET", kQuotes,

@@ -42,6 +42,8 @@ private:
     QString m_nameRead;
     // How many times the socket's record was asked for.
     int m_socketReads = 0;
+    // The read of TKL-2026-0042's first revision fails with a server error.
+    bool m_revisionFails = false;
 
     static constexpr const char *kSocketKey = "yarnelit:product:prd-priz-ak";
 
@@ -102,6 +104,10 @@ private:
 
     FakeResponse answered(const FakeRequest &request, const FakeResponse &answer)
     {
+        if (m_revisionFails && request.method == "GET"
+            && request.path == QLatin1String("/api/v1/quotes/tkl-0042")
+            && request.queryValue(QStringLiteral("revision")) == QLatin1String("1"))
+            return FakeResponse::error(500, QStringLiteral("Sunucu hatası (deneme)."));
         if (request.method == "GET" && request.path == QLatin1String("/api/v1/products")
             && request.queryValue(QStringLiteral("search")) == QLatin1String(kSocketKey)) {
             ++m_socketReads;
@@ -213,6 +219,17 @@ private:
     // and a few words typed into its title.
     QQuickItem *openQuoteWithEdits()
     {
+        QQuickItem *quotes = openQuoteRow();
+        if (!quotes
+            || !fill(QStringLiteral("quoteTitle"),
+                QStringLiteral("Mutfak dolabı ve montaj, ek kapaklar")))
+            return nullptr;
+        return backend()->commerce()->dirty() ? quotes : nullptr;
+    }
+
+    // The quotes section with TKL-2026-0042 (revision 2) open from its row.
+    QQuickItem *openQuoteRow()
+    {
         show(8);
         QQuickItem *commerce = m_client->page(8);
         if (!WalkSupport::commerceSectionShown(*m_client, commerce, 1))
@@ -228,11 +245,9 @@ private:
         QQuickItem *quotes = item(QStringLiteral("quotesPage"));
         if (index < 0 || !press(QStringLiteral("quoteTableOpen%1").arg(index)) || !idle(controller)
             || !TestSupport::waitUntil([quotes] { return quotes->property("editing").toBool(); })
-            || controller->quote().value(QStringLiteral("revision")).toInt() != 2
-            || !fill(QStringLiteral("quoteTitle"),
-                QStringLiteral("Mutfak dolabı ve montaj, ek kapaklar")))
+            || controller->quote().value(QStringLiteral("revision")).toInt() != 2)
             return nullptr;
-        return controller->dirty() ? quotes : nullptr;
+        return quotes;
     }
 
     // The document centre's list, whatever the page showed before.
@@ -346,6 +361,48 @@ private slots:
             QVERIFY(!controller->dirty());
             shot(QStringLiteral("quote-revision-1.png"));
         }
+        leaveQuote();
+    }
+
+    // A revision whose read fails leaves the quote on the revision shown, in
+    // the editor with the selector on it; the page says which revision could
+    // not be read and offers to read it again, which then opens it.
+    void failedRevisionOpenStays()
+    {
+        QQuickItem *quotes = openQuoteRow();
+        QVERIFY(quotes);
+        CommerceController *controller = backend()->commerce();
+        m_revisionFails = true;
+        QVERIFY(pick(QStringLiteral("quoteRevisionSelect"), QStringLiteral("1")));
+        QTRY_VERIFY(controller->failed() && !controller->busy());
+        m_client->settle();
+        shot(QStringLiteral("quote-revision-failed.png"));
+        QVERIFY(quotes->property("editing").toBool());
+        QCOMPARE(WalkSupport::shownText(*m_client, QStringLiteral("quoteHead")),
+            QStringLiteral("TKL-2026-0042 / Sürüm 2 / SENT"));
+        QCOMPARE(waitShown(QStringLiteral("quoteRevisionSelect"))->property("displayText").toString(),
+            QStringLiteral("2"));
+        verifyText(QStringLiteral("quoteTitle"),
+            controller->quote().value(QStringLiteral("title")).toString());
+        const QString said = banner("commerceMessage");
+        QVERIFY2(said.startsWith(
+                     QStringLiteral("Teklifin 1. sürümü okunamadı; ekranda 2. sürüm duruyor.")),
+            qPrintable(said));
+        QCOMPARE(WalkSupport::shownText(*m_client, QStringLiteral("quoteRevisionReadAgain")),
+            QStringLiteral("1. sürümü yeniden oku"));
+
+        m_revisionFails = false;
+        QVERIFY(press(QStringLiteral("quoteRevisionReadAgain")));
+        QTRY_COMPARE(WalkSupport::shownText(*m_client, QStringLiteral("quoteHead")),
+            QStringLiteral("TKL-2026-0042 / Sürüm 1 / SENT / ARŞİV"));
+        QVERIFY(idle(controller));
+        QVERIFY(!controller->failed());
+        QCOMPARE(item(QStringLiteral("quoteRevisionSelect"))->property("displayText").toString(),
+            QStringLiteral("1"));
+        QVERIFY(!shown(QStringLiteral("quoteRevisionReadAgain")));
+        QVERIFY2(!banner("commerceMessage").contains(QStringLiteral("okunamadı")),
+            qPrintable(banner("commerceMessage")));
+        shot(QStringLiteral("quote-revision-read-again.png"));
         leaveQuote();
     }
 
