@@ -626,6 +626,31 @@ bool WindowFixture::choose(const QString &name, const QVariantMap &record) const
     return WalkSupport::choose(*m_client, name, record);
 }
 
+bool WindowFixture::pick(const QString &name, const QString &label) const
+{
+    QQuickItem *select = waitShown(name);
+    if (!select || !m_client->press(select))
+        return false;
+    auto *list = select->property("popup").value<QObject *>();
+    if (!list || !QTest::qWaitFor([list] { return list->property("opened").toBool(); }))
+        return false;
+    QQuickItem *entry = nullptr;
+    const bool listed = QTest::qWaitFor([&] {
+        const auto content = list->property("contentItem").value<QQuickItem *>();
+        for (QQuickItem *candidate : ClientWindow::itemsBelow(content)) {
+            if (candidate->property("label").toString() == label && candidate->isVisible())
+                entry = candidate;
+        }
+        return entry != nullptr;
+    });
+    if (!listed) {
+        qWarning("%s lists no %s", qPrintable(name), qPrintable(label));
+        return false;
+    }
+    m_client->click(entry);
+    return QTest::qWaitFor([list] { return !list->property("visible").toBool(); });
+}
+
 void WindowFixture::verifyText(const QString &name, const QString &text) const
 {
     WalkSupport::verifyText(*m_client, name, text);

@@ -173,6 +173,9 @@ protected:
     bool fill(const QString &name, const QString &text) const;
     // Picks `record` in the shown search picker named `name`.
     bool choose(const QString &name, const QVariantMap &record) const;
+    // Chooses the entry `label` of the shown choice list `name` as a person
+    // does: the list opened with a click, the entry clicked.
+    bool pick(const QString &name, const QString &label) const;
     // The shown field named `name` holds `text`.
     void verifyText(const QString &name, const QString &text) const;
     // Where the person is: the top modal popup open in the window, else the
