@@ -203,6 +203,11 @@ protected:
     // After a failed test function, a picture of the window named after it
     // and its data row.
     void shotIfFailed() const;
+    // Each sentence the window shows that names a button (a label of the
+    // client's retry buttons, or a quoted name followed by "ile" or
+    // "düğmesi") whose button is not shown: one line per fault, empty when
+    // every button named is there to press.
+    QStringList namedButtonsMissing() const;
     // The text of the banner `name` below `within` as a person sees it: ""
     // when none shows.
     QString banner(const char *name, QQuickItem *within = nullptr) const;
