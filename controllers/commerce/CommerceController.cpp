@@ -3,6 +3,7 @@
 #include "AnswerReader.h"
 #include "ApiClient.h"
 #include "ApiPath.h"
+#include "ApiResult.h"
 #include "FileSaver.h"
 #include "ListEnvelope.h"
 #include "SessionManager.h"
@@ -146,15 +147,33 @@ void CommerceController::applyOutcome(const ApiResult &result, const QString &ad
     writeOutcome(result, kDone, advice);
     if (result.status != 422)
         return;
+    // Each refused field is named once, in the words of the form that holds
+    // it: in place of the REST client's naming, not beside it.
     const QStringList labels = invalidFieldLabels(result.data);
-    if (!labels.isEmpty())
-        setMessage(message() + QLatin1Char(' ') + labels.join(QStringLiteral(", ")));
+    if (labels.isEmpty())
+        return;
+    QString said = message();
+    const QString restNaming = ApiResult::fieldErrorSentence(
+        result.data.toObject().value(QLatin1String("error")).toObject().value(QLatin1String("fields")));
+    if (!restNaming.isEmpty() && said.endsWith(restNaming))
+        said.chop(restNaming.size());
+    said = said.trimmed();
+    const QString naming
+        = QStringLiteral("Kontrol edin: ") + labels.join(QStringLiteral(", ")) + QLatin1Char('.');
+    setMessage(said.isEmpty() ? naming : said + QLatin1Char(' ') + naming);
 }
 
 QStringList CommerceController::invalidFieldLabels(const QJsonValue &data)
 {
+    // The fields of the customer form and the quote editor, as they name them.
     static const QHash<QString, QString> table {
         { QStringLiteral("name"), QStringLiteral("Ad / unvan") },
+        { QStringLiteral("type"), QStringLiteral("Kayıt türü") },
+        { QStringLiteral("tax_office"), QStringLiteral("Vergi dairesi") },
+        { QStringLiteral("tax_number"), QStringLiteral("Vergi / kimlik numarası") },
+        { QStringLiteral("city"), QStringLiteral("İl") },
+        { QStringLiteral("district"), QStringLiteral("İlçe") },
+        { QStringLiteral("country"), QStringLiteral("Ülke") },
         { QStringLiteral("customer_id"), QStringLiteral("Müşteri") },
         { QStringLiteral("issuer_name"), QStringLiteral("Düzenleyen işletme") },
         { QStringLiteral("title"), QStringLiteral("Başlık") },
@@ -174,9 +193,22 @@ QStringList CommerceController::invalidFieldLabels(const QJsonValue &data)
                                   .toArray();
     QStringList labels;
     for (const QJsonValue &field : fields) {
-        const QString path = field.toString();
-        const QString last = path.mid(path.lastIndexOf(QLatin1Char('.')) + 1);
-        const QString label = table.value(last, QStringLiteral("Form bilgileri"));
+        const QStringList parts = field.toString().split(QLatin1Char('.'));
+        const QString &last = parts.constLast();
+        QString label = table.value(last, ApiResult::fieldLabel(last));
+        // A field of a line is named with its line, as the REST client does;
+        // fields no form names are one "Form bilgileri".
+        const qsizetype lines = parts.indexOf(QStringLiteral("lines"));
+        if (label.isEmpty()) {
+            label = QStringLiteral("Form bilgileri");
+        } else if (lines >= 0 && lines + 1 < parts.size() - 1) {
+            const QString &index = parts.at(lines + 1);
+            const bool digits = !index.isEmpty()
+                && std::all_of(index.cbegin(), index.cend(), [](QChar c) { return c.isDigit(); });
+            const int number = digits && index.size() <= 2 ? index.toInt() : -1;
+            if (number >= 0)
+                label = QStringLiteral("Satır %1 · ").arg(number + 1) + label;
+        }
         if (!labels.contains(label))
             labels.append(label);
     }

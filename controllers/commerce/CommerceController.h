@@ -123,7 +123,9 @@ public:
     // A line as the editors hand it over, made ready to send: amounts as text
     // with a decimal point, blank references and texts as null.
     static QVariantMap normalizedLine(const QVariantMap &values);
-    // Labels of the fields that an HTTP 422 answer names, each once.
+    // Labels of the fields that an HTTP 422 answer names, each once, in the
+    // words of the customer form and the quote editor; a line's field with
+    // its line ("Satır 2 · Miktar").
     static QStringList invalidFieldLabels(const QJsonValue &data);
 
 signals:

@@ -157,6 +157,10 @@ ColumnLayout {
                     pricing.validationMessage = ""
                 }
             }
+            FieldMessage {
+                objectName: pricing.prefix + "PriceMessage"
+                field: priceField
+            }
         }
 
         ColumnLayout {
@@ -197,12 +201,18 @@ ColumnLayout {
                     pricing.validationMessage = ""
                 }
             }
+            FieldMessage {
+                objectName: pricing.prefix + "DiscountMessage"
+                field: discountField
+            }
         }
     }
 
+    // What no field tells (a cash price the product lacks); a field's own
+    // refusal stands under the field.
     Text {
         objectName: pricing.prefix + "ValidationMessage"
-        visible: pricing.validationMessage !== ""
+        visible: pricing.validationMessage !== "" && priceField.errorText === "" && discountField.errorText === ""
         Layout.fillWidth: true
         text: pricing.validationMessage
         textFormat: Text.PlainText

@@ -957,6 +957,29 @@ private slots:
         QVERIFY(!hr->pending());
     }
 
+    // A preview the server refuses names the fields refused, for the form to
+    // mark; the same refusal again counts as a new one; a good preview takes
+    // them away.
+    void refusedPreviewNamesItsFields()
+    {
+        QVERIFY(openCards(true, false));
+        const FakeResponse refusal
+            = FakeResponse::error(422, "Gün sayısı geçersiz.", { "days", "days", "work_date" });
+        rig->server.on("POST", kHr + "/attendance/preview", refusal);
+        const int before = hr->refusals();
+        hr->preview("attendance", fields({ { "days", "40" } }));
+        QVERIFY(settled());
+        QCOMPARE(hr->refusedFields(), QStringList({ "days", "work_date" }));
+        QCOMPARE(hr->refusals(), before + 1);
+        hr->preview("attendance", fields({ { "days", "40" } }));
+        QVERIFY(settled());
+        QCOMPARE(hr->refusedFields(), QStringList({ "days", "work_date" }));
+        QCOMPARE(hr->refusals(), before + 2);
+        QVERIFY(prepare());
+        QVERIFY(hr->refusedFields().isEmpty());
+        QCOMPARE(hr->refusals(), before + 2);
+    }
+
     void uncertainPostingIsCompletedByRetry_data()
     {
         QTest::addColumn<FakeResponse>("first");
