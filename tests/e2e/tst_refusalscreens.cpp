@@ -93,6 +93,39 @@ private:
         return QStringLiteral("addAccountingLine");
     }
 
+    // The document centre's collection receipt, whose amount the server's
+    // check refuses.
+    QString collection()
+    {
+        show(18);
+        QQuickItem *page = m_client->page(18);
+        if (!idle(backend()->documents()))
+            return {};
+        // The draft left by another case is let go.
+        if (page->property("mode").toString() == QLatin1String("create")) {
+            press(QStringLiteral("accountingCancelWizard"));
+            if (waitShown(QStringLiteral("discardQuestion"), 3000))
+                press(QStringLiteral("discardConfirmButton"));
+            TestSupport::waitUntil(
+                [page] { return page->property("mode").toString() == QLatin1String("list"); });
+        }
+        if (page->property("mode").toString() != QLatin1String("choose")
+            && !press(QStringLiteral("newAccountingDocument")))
+            return {};
+        if (!press(QStringLiteral("createDocumentCOLLECTION"))
+            || !TestSupport::waitUntil([page] {
+                   return page->property("mode").toString() == QLatin1String("create");
+               }))
+            return {};
+        if (!choose(QStringLiteral("documentPartyPicker"),
+                { { "id", "cus-anadolu" }, { "name", "Anadolu Yapı Market Ltd. Şti." } })
+            || !fill(QStringLiteral("documentAmount"), QStringLiteral("250")))
+            return {};
+        m_refusing = QStringLiteral("/api/v1/documents/forms/calculate");
+        m_fields = { QStringLiteral("amount") };
+        return QStringLiteral("accountingNextButton");
+    }
+
     // The product's prices arrived for the line editor.
     bool pricesOf(const QString &id)
     {
@@ -219,6 +252,11 @@ private:
             { QStringLiteral("document line quantity"),
                 { &T::documentLine, QStringLiteral("documentQuantityMessage"), zero,
                     QStringLiteral("entryErrorBanner"), QString() } },
+            { QStringLiteral("collection amount"),
+                { &T::collection, QStringLiteral("documentAmountMessage"), refused,
+                    QStringLiteral("accountingDocumentBanner"),
+                    QStringLiteral("Değer kabul edilmedi (deneme). Kontrol edin: Tutar."),
+                    QStringLiteral("documentAmount") } },
             { QStringLiteral("quote line quantity"),
                 { &T::quoteLine, QStringLiteral("quoteLineQuantityMessage"), zero,
                     QStringLiteral("entryErrorBanner"), QString() } },
@@ -274,7 +312,7 @@ private slots:
     void refusalToldAtTheField_data()
     {
         QTest::addColumn<QString>("name");
-        for (const char *name : { "customer card", "supplier card", "document line quantity",
+        for (const char *name : { "customer card", "supplier card", "document line quantity", "collection amount",
                  "quote line quantity", "sale line quantity", "purchase line quantity",
                  "HR payment amount", "work entry quantity" })
             QTest::newRow(name) << QString::fromUtf8(name);
