@@ -16,8 +16,10 @@ QStringList refusedBy(const ApiResult &result)
     QStringList fields;
     if (result.status != 422)
         return fields;
-    const QJsonValue listed
-        = result.data.toObject().value(QLatin1String("error")).toObject().value(QLatin1String("fields"));
+    const QJsonValue listed = result.data.toObject()
+                                  .value(QLatin1String("error"))
+                                  .toObject()
+                                  .value(QLatin1String("fields"));
     for (const QJsonValue &field : listed.toArray()) {
         if (field.isString() && !field.toString().isEmpty())
             fields.append(field.toString());

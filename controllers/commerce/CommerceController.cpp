@@ -153,8 +153,10 @@ void CommerceController::applyOutcome(const ApiResult &result, const QString &ad
     if (labels.isEmpty())
         return;
     QString said = message();
-    const QString restNaming = ApiResult::fieldErrorSentence(
-        result.data.toObject().value(QLatin1String("error")).toObject().value(QLatin1String("fields")));
+    const QString restNaming = ApiResult::fieldErrorSentence(result.data.toObject()
+                                                                 .value(QLatin1String("error"))
+                                                                 .toObject()
+                                                                 .value(QLatin1String("fields")));
     if (!restNaming.isEmpty() && said.endsWith(restNaming))
         said.chop(restNaming.size());
     said = said.trimmed();
@@ -322,7 +324,8 @@ void CommerceController::openQuote(const QString &id, int revision)
                 readRevisions(quotePath);
             } else if (otherRevision) {
                 m_failedRevision = revision;
-                setMessage(kRevisionNotRead.arg(revision).arg(shown) + QLatin1Char(' ') + message());
+                setMessage(
+                    kRevisionNotRead.arg(revision).arg(shown) + QLatin1Char(' ') + message());
             } else {
                 closeQuote();
             }

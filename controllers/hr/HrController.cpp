@@ -17,8 +17,8 @@ const QString kSaved = QStringLiteral("İK kaydı kaydedildi.");
 const QString kPreviewReady
     = QStringLiteral("Önizleme hazır; kişi, dönem, net tutar ve bakiyeyi kontrol edin.");
 // Names the retry button of the HR page and its operation dialog.
-const QString kRetryAdvice = QStringLiteral(
-    " “Aynı kaydı kontrol et / tekrar dene” ile tamamlayın; yeni kayıt girmeyin.");
+const QString kRetryAdvice
+    = QStringLiteral(" “Aynı kaydı kontrol et / tekrar dene” ile tamamlayın; yeni kayıt girmeyin.");
 // Rows a page when the answer does not say.
 constexpr int kDefaultPageSize = 20;
 constexpr int kLargestPage = 100;

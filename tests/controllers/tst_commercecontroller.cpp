@@ -575,21 +575,20 @@ private slots:
     {
         QTest::addColumn<QJsonValue>("fields");
         QTest::addColumn<QStringList>("labels");
-        QTest::newRow("lines twice, a title, a line's product and a number") << QJsonValue(
-            QJsonArray { "lines.0.quantity", "lines.1.quantity", "title", "lines.2.product_id",
-                7, "lines.0.quantity" })
+        QTest::newRow("lines twice, a title, a line's product and a number")
+            << QJsonValue(QJsonArray { "lines.0.quantity", "lines.1.quantity", "title",
+                   "lines.2.product_id", 7, "lines.0.quantity" })
             << QStringList { "Satır 1 · Miktar", "Satır 2 · Miktar", "Başlık", "Satır 3 · Ürün",
                    "Form bilgileri" };
         QTest::newRow("the whole table")
             << QJsonValue(QJsonArray { "name", "type", "tax_office", "tax_number", "city",
-                   "district", "country", "customer_id", "issuer_name", "title",
-                   "lines.0.quantity", "lines.0.unit_price_net", "lines.0.discount_rate", "lines",
-                   "email", "phone", "address", "valid_until" })
-            << QStringList { "Ad / unvan", "Kayıt türü", "Vergi dairesi",
-                   "Vergi / kimlik numarası", "İl", "İlçe", "Ülke", "Müşteri",
-                   "Düzenleyen işletme", "Başlık", "Satır 1 · Miktar", "Satır 1 · Birim fiyat",
-                   "Satır 1 · İndirim", "Teklif kalemleri", "E-posta", "Telefon", "Adres",
-                   "Geçerlilik tarihi" };
+                   "district", "country", "customer_id", "issuer_name", "title", "lines.0.quantity",
+                   "lines.0.unit_price_net", "lines.0.discount_rate", "lines", "email", "phone",
+                   "address", "valid_until" })
+            << QStringList { "Ad / unvan", "Kayıt türü", "Vergi dairesi", "Vergi / kimlik numarası",
+                   "İl", "İlçe", "Ülke", "Müşteri", "Düzenleyen işletme", "Başlık",
+                   "Satır 1 · Miktar", "Satır 1 · Birim fiyat", "Satır 1 · İndirim",
+                   "Teklif kalemleri", "E-posta", "Telefon", "Adres", "Geçerlilik tarihi" };
         QTest::newRow("the REST client's words where the form has none")
             << QJsonValue(QJsonArray { "lines.4.tax_rate_id", "fx.rate" })
             << QStringList { "Satır 5 · KDV", "İşlem kuru" };
@@ -1909,9 +1908,8 @@ private slots:
         QVERIFY(open(quoteRecord("tkl-1", 2, 2), revisionList({ 2, 1 })));
         commerce->addLine({ { "quantity", "4" } });
         const QVariantList lines = commerce->lines();
-        const FakeResponse failure = body.isNull()
-            ? FakeResponse::error(500, "Sunucu hatası.")
-            : FakeResponse::text(body, "application/json");
+        const FakeResponse failure = body.isNull() ? FakeResponse::error(500, "Sunucu hatası.")
+                                                   : FakeResponse::text(body, "application/json");
         rig->server.on("GET", kQuotes + "/tkl-1", failure);
         commerce->openQuote("tkl-1", 1);
         QVERIFY(settle());

@@ -18,8 +18,8 @@ const QString kHr = QStringLiteral("/api/v1/hr");
 const QString kSaved = QStringLiteral("İK kaydı kaydedildi.");
 const QString kPreviewReady
     = QStringLiteral("Önizleme hazır; kişi, dönem, net tutar ve bakiyeyi kontrol edin.");
-const QString kAdvice = QStringLiteral(
-    " “Aynı kaydı kontrol et / tekrar dene” ile tamamlayın; yeni kayıt girmeyin.");
+const QString kAdvice
+    = QStringLiteral(" “Aynı kaydı kontrol et / tekrar dene” ile tamamlayın; yeni kayıt girmeyin.");
 const QString kUnknownOutcome
     = QStringLiteral("Sunucudan yanıt alınamadı; işlem kaydedilmiş olabilir.");
 const QString kUnreadable

@@ -380,7 +380,8 @@ private slots:
         QVERIFY(quotes->property("editing").toBool());
         QCOMPARE(WalkSupport::shownText(*m_client, QStringLiteral("quoteHead")),
             QStringLiteral("TKL-2026-0042 / Sürüm 2 / SENT"));
-        QCOMPARE(waitShown(QStringLiteral("quoteRevisionSelect"))->property("displayText").toString(),
+        QCOMPARE(
+            waitShown(QStringLiteral("quoteRevisionSelect"))->property("displayText").toString(),
             QStringLiteral("2"));
         verifyText(QStringLiteral("quoteTitle"),
             controller->quote().value(QStringLiteral("title")).toString());
@@ -390,6 +391,12 @@ private slots:
             qPrintable(said));
         QCOMPARE(WalkSupport::shownText(*m_client, QStringLiteral("quoteRevisionReadAgain")),
             QStringLiteral("1. sürümü yeniden oku"));
+        // In the window's least size the button shows whole where it stands.
+        QVERIFY(m_client->resize(360, 480));
+        reveal(QStringLiteral("quoteRevisionReadAgain"));
+        QVERIFY(WalkSupport::inView(item(QStringLiteral("quoteRevisionReadAgain"))));
+        shot(QStringLiteral("quote-revision-failed-narrow.png"));
+        QVERIFY(m_client->resize(1280, 900));
 
         m_revisionFails = false;
         QVERIFY(press(QStringLiteral("quoteRevisionReadAgain")));

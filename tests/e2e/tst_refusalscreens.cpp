@@ -79,15 +79,15 @@ private:
         if (page->property("mode").toString() != QLatin1String("choose")
             && !press(QStringLiteral("newAccountingDocument")))
             return {};
-        if (!press(QStringLiteral("createDocumentINVOICE"))
-            || !TestSupport::waitUntil([page] {
-                   return page->property("mode").toString() == QLatin1String("create");
-               }))
+        if (!press(QStringLiteral("createDocumentINVOICE")) || !TestSupport::waitUntil([page] {
+                return page->property("mode").toString() == QLatin1String("create");
+            }))
             return {};
         if (!choose(QStringLiteral("documentPartyPicker"),
                 { { "id", "cus-anadolu" }, { "name", "Anadolu Yapı Market Ltd. Şti." } })
             || !press(QStringLiteral("openAccountingLineEditor"))
-            || !choose(QStringLiteral("documentProductPicker"), product(QStringLiteral("prd-nym-3x25")))
+            || !choose(
+                QStringLiteral("documentProductPicker"), product(QStringLiteral("prd-nym-3x25")))
             || !fill(QStringLiteral("documentQuantity"), QStringLiteral("0")))
             return {};
         return QStringLiteral("addAccountingLine");
@@ -112,10 +112,9 @@ private:
         if (page->property("mode").toString() != QLatin1String("choose")
             && !press(QStringLiteral("newAccountingDocument")))
             return {};
-        if (!press(QStringLiteral("createDocumentCOLLECTION"))
-            || !TestSupport::waitUntil([page] {
-                   return page->property("mode").toString() == QLatin1String("create");
-               }))
+        if (!press(QStringLiteral("createDocumentCOLLECTION")) || !TestSupport::waitUntil([page] {
+                return page->property("mode").toString() == QLatin1String("create");
+            }))
             return {};
         if (!choose(QStringLiteral("documentPartyPicker"),
                 { { "id", "cus-anadolu" }, { "name", "Anadolu Yapı Market Ltd. Şti." } })
@@ -222,7 +221,8 @@ private:
             }))
             return {};
         if (!press(QStringLiteral("workSection3")) || !press(QStringLiteral("workLaborNew"))
-            || !fill(QStringLiteral("workEntry_description"), QStringLiteral("Pano montajı işçiliği"))
+            || !fill(
+                QStringLiteral("workEntry_description"), QStringLiteral("Pano montajı işçiliği"))
             || !fill(QStringLiteral("workEntry_quantity"), QStringLiteral("400"))
             || !fill(QStringLiteral("workEntry_reason"), QStringLiteral("Sahada pano montajı")))
             return {};
@@ -312,9 +312,9 @@ private slots:
     void refusalToldAtTheField_data()
     {
         QTest::addColumn<QString>("name");
-        for (const char *name : { "customer card", "supplier card", "document line quantity", "collection amount",
-                 "quote line quantity", "sale line quantity", "purchase line quantity",
-                 "HR payment amount", "work entry quantity" })
+        for (const char *name : { "customer card", "supplier card", "document line quantity",
+                 "collection amount", "quote line quantity", "sale line quantity",
+                 "purchase line quantity", "HR payment amount", "work entry quantity" })
             QTest::newRow(name) << QString::fromUtf8(name);
     }
 

@@ -51,8 +51,8 @@ private:
         QTest::keyClick(m_client->window(), Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(m_client->window(), Qt::Key_Delete);
         QString error;
-        QVERIFY2(m_client->signInThroughPage(m_server.url(), account,
-                     QStringLiteral("yarnelit-gelistirme"), 15000, &error),
+        QVERIFY2(m_client->signInThroughPage(
+                     m_server.url(), account, QStringLiteral("yarnelit-gelistirme"), 15000, &error),
             qPrintable(error));
         m_account = account;
         QVERIFY(WalkSupport::startDataLoaded(backend()));
@@ -189,7 +189,8 @@ private slots:
                 QVERIFY2(shown(QStringLiteral("createDocument") + kind), qPrintable(kind));
             }
         }
-        const QString note = WalkSupport::shownText(*m_client, QStringLiteral("accountingWithheldTasks"));
+        const QString note
+            = WalkSupport::shownText(*m_client, QStringLiteral("accountingWithheldTasks"));
         if (names.isEmpty()) {
             QCOMPARE(note, QString());
         } else {

@@ -141,7 +141,8 @@ private:
         QCOMPARE(itemIn(panel, QStringLiteral("eDocumentKind"))->property("displayText").toString(),
             kind);
         QVERIFY(!itemIn(panel, QStringLiteral("eDocumentKind"))->isEnabled());
-        QCOMPARE(itemIn(panel, QStringLiteral("eDocumentAlias"))->property("text").toString(), alias);
+        QCOMPARE(
+            itemIn(panel, QStringLiteral("eDocumentAlias"))->property("text").toString(), alias);
         QVERIFY(!itemIn(panel, QStringLiteral("eDocumentAlias"))->isEnabled());
         const QVariantList facts
             = itemIn(panel, QStringLiteral("eDocumentCard"))->property("facts").toList();
