@@ -6,6 +6,30 @@
 #include "SessionManager.h"
 #include "WriteOutcome.h"
 
+#include <QJsonArray>
+
+namespace {
+
+// The field paths that an HTTP 422 answer names; none for any other answer.
+QStringList refusedBy(const ApiResult &result)
+{
+    QStringList fields;
+    if (result.status != 422)
+        return fields;
+    const QJsonValue listed = result.data.toObject()
+                                  .value(QLatin1String("error"))
+                                  .toObject()
+                                  .value(QLatin1String("fields"));
+    for (const QJsonValue &field : listed.toArray()) {
+        if (field.isString() && !field.toString().isEmpty())
+            fields.append(field.toString());
+    }
+    fields.removeDuplicates();
+    return fields;
+}
+
+} // namespace
+
 AreaController::AreaController(ApiClient *api, SessionManager *session, QObject *parent)
     : QObject(parent)
     , m_api(api)
@@ -131,6 +155,7 @@ void AreaController::setOutcome(bool failed, const QString &message)
 {
     m_failed = failed;
     m_message = message;
+    m_refusedFields.clear();
     stampOutcome();
 }
 
@@ -165,6 +190,14 @@ void AreaController::writeOutcome(
     setOutcome(!result.ok,
         result.ok ? done
                   : (advice.isEmpty() ? result.message : WriteOutcome::sentence(result, advice)));
+    takeRefusal(result);
+}
+
+void AreaController::takeRefusal(const ApiResult &result)
+{
+    m_refusedFields = refusedBy(result);
+    if (!m_refusedFields.isEmpty())
+        ++m_refusals;
 }
 
 void AreaController::readStarts()
@@ -210,6 +243,7 @@ void AreaController::readAnswered(const ApiResult &result, const QString &source
         setOutcome(true,
             m_heldMessage.isEmpty() ? result.message
                                     : m_heldMessage + QLatin1Char('\n') + result.message);
+        takeRefusal(result);
         // It stays where the held write's sentence is shown.
         if (!m_heldMessage.isEmpty())
             m_outcomeOwner = m_heldOwner;
@@ -218,6 +252,7 @@ void AreaController::readAnswered(const ApiResult &result, const QString &source
         return;
     } else {
         setOutcome(true, result.message);
+        takeRefusal(result);
     }
     m_readShown = !result.ok;
     m_readSource = result.ok ? QString() : source;
@@ -257,5 +292,6 @@ void AreaController::endSession()
 void AreaController::dropSessionState()
 {
     writeAnswered();
+    m_refusedFields.clear();
     setPending(false);
 }

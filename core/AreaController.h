@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
@@ -34,6 +35,12 @@ class AreaController : public QObject
     Q_PROPERTY(QString listFailure READ listFailure NOTIFY changed)
     // The visit whose request `listFailure` answers.
     Q_PROPERTY(QString listFailureOwner READ listFailureOwner NOTIFY changed)
+    // The fields (dotted paths as the server names them) that the answer
+    // whose failure is shown refused with HTTP 422: the form that sent them
+    // tells each at its field. Empty for any other outcome.
+    Q_PROPERTY(QStringList refusedFields READ refusedFields NOTIFY changed)
+    // Raised by every answer that refuses fields, also the same ones again.
+    Q_PROPERTY(int refusals READ refusals NOTIFY changed)
 
 public:
     using Answer = std::function<void(const ApiResult &)>;
@@ -49,6 +56,8 @@ public:
     QString outcomeOwner() const { return m_outcomeOwner; }
     QString listFailure() const { return m_listFailure; }
     QString listFailureOwner() const { return m_listFailureOwner; }
+    QStringList refusedFields() const { return m_refusedFields; }
+    int refusals() const { return m_refusals; }
 
     // A page or dialog that shows this controller's outcomes opens: its tag
     // for this opening, which owns the requests sent until it closes or
@@ -191,4 +200,8 @@ private:
     QString m_readSource;
     QString m_listFailure;
     QString m_listFailureOwner;
+    QStringList m_refusedFields;
+    int m_refusals = 0;
+    // The fields an answer refused become the outcome's.
+    void takeRefusal(const ApiResult &result);
 };

@@ -3,6 +3,7 @@
 #include "AnswerReader.h"
 #include "ApiClient.h"
 #include "ApiPath.h"
+#include "ApiResult.h"
 #include "CurrencyConversion.h"
 #include "FileSaver.h"
 #include "ListEnvelope.h"
@@ -40,6 +41,9 @@ const QString kStatusAdvice
 const QString kArchived = QStringLiteral("Teklif arşive taşındı.");
 const QString kRestored = QStringLiteral("Teklif etkin listeye geri alındı.");
 const QString kDelivered = QStringLiteral("Teslim kaydedildi. Malzeme stokları güncellendi.");
+// Another revision of the open quote could not be read: the one shown stays.
+const QString kRevisionNotRead
+    = QStringLiteral("Teklifin %1. sürümü okunamadı; ekranda %2. sürüm duruyor.");
 const QString kPdfSaved = QStringLiteral("Teklif PDF dosyası kaydedildi.");
 const QString kPdfNotSaved = QStringLiteral("PDF kaydedilemedi; başka bir konum seçin.");
 const QString kNotPdf = QStringLiteral("Sunucu geçerli bir PDF döndürmedi.");
@@ -181,15 +185,35 @@ void CommerceController::applyOutcome(const ApiResult &result, const QString &ad
     writeOutcome(result, kDone, advice);
     if (result.status != 422)
         return;
+    // Each refused field is named once, in the words of the form that holds
+    // it: in place of the REST client's naming, not beside it.
     const QStringList labels = invalidFieldLabels(result.data);
-    if (!labels.isEmpty())
-        setMessage(message() + QLatin1Char(' ') + labels.join(QStringLiteral(", ")));
+    if (labels.isEmpty())
+        return;
+    QString said = message();
+    const QString restNaming = ApiResult::fieldErrorSentence(result.data.toObject()
+                                                                 .value(QLatin1String("error"))
+                                                                 .toObject()
+                                                                 .value(QLatin1String("fields")));
+    if (!restNaming.isEmpty() && said.endsWith(restNaming))
+        said.chop(restNaming.size());
+    said = said.trimmed();
+    const QString naming
+        = QStringLiteral("Kontrol edin: ") + labels.join(QStringLiteral(", ")) + QLatin1Char('.');
+    setMessage(said.isEmpty() ? naming : said + QLatin1Char(' ') + naming);
 }
 
 QStringList CommerceController::invalidFieldLabels(const QJsonValue &data)
 {
+    // The fields of the customer form and the quote editor, as they name them.
     static const QHash<QString, QString> table {
         { QStringLiteral("name"), QStringLiteral("Ad / unvan") },
+        { QStringLiteral("type"), QStringLiteral("Kayıt türü") },
+        { QStringLiteral("tax_office"), QStringLiteral("Vergi dairesi") },
+        { QStringLiteral("tax_number"), QStringLiteral("Vergi / kimlik numarası") },
+        { QStringLiteral("city"), QStringLiteral("İl") },
+        { QStringLiteral("district"), QStringLiteral("İlçe") },
+        { QStringLiteral("country"), QStringLiteral("Ülke") },
         { QStringLiteral("customer_id"), QStringLiteral("Müşteri") },
         { QStringLiteral("issuer_name"), QStringLiteral("Düzenleyen işletme") },
         { QStringLiteral("title"), QStringLiteral("Başlık") },
@@ -209,9 +233,22 @@ QStringList CommerceController::invalidFieldLabels(const QJsonValue &data)
                                   .toArray();
     QStringList labels;
     for (const QJsonValue &field : fields) {
-        const QString path = field.toString();
-        const QString last = path.mid(path.lastIndexOf(QLatin1Char('.')) + 1);
-        const QString label = table.value(last, QStringLiteral("Form bilgileri"));
+        const QStringList parts = field.toString().split(QLatin1Char('.'));
+        const QString &last = parts.constLast();
+        QString label = table.value(last, ApiResult::fieldLabel(last));
+        // A field of a line is named with its line, as the REST client does;
+        // fields no form names are one "Form bilgileri".
+        const qsizetype lines = parts.indexOf(QStringLiteral("lines"));
+        if (label.isEmpty()) {
+            label = QStringLiteral("Form bilgileri");
+        } else if (lines >= 0 && lines + 1 < parts.size() - 1) {
+            const QString &index = parts.at(lines + 1);
+            const bool digits = !index.isEmpty()
+                && std::all_of(index.cbegin(), index.cend(), [](QChar c) { return c.isDigit(); });
+            const int number = digits && index.size() <= 2 ? index.toInt() : -1;
+            if (number >= 0)
+                label = QStringLiteral("Satır %1 · ").arg(number + 1) + label;
+        }
         if (!labels.contains(label))
             labels.append(label);
     }
@@ -317,17 +354,26 @@ void CommerceController::openQuote(const QString &id, int revision)
     QString path = quotePath;
     if (revision >= 1)
         path += QStringLiteral("?revision=") + QString::number(revision);
-    send("GET", path, QJsonObject(), [this, quotePath](const ApiResult &answer) {
-        const ApiResult result = AnswerReader::checked(answer, kOpenedQuoteFields);
-        applyOutcome(result);
-        if (result.ok) {
-            acceptQuote(result.data.toObject());
-            readRevisions(quotePath);
-        } else {
-            closeQuote();
-        }
-        emit changed();
-    });
+    // Another revision of the quote shown: a failed read leaves the shown one.
+    const int shown = m_quote.value(QStringLiteral("revision")).toInt();
+    const bool otherRevision = revision >= 1 && !m_quote.isEmpty() && revision != shown
+        && m_quote.value(QStringLiteral("id")).toString() == id;
+    send("GET", path, QJsonObject(),
+        [this, quotePath, otherRevision, revision, shown](const ApiResult &answer) {
+            const ApiResult result = AnswerReader::checked(answer, kOpenedQuoteFields);
+            applyOutcome(result);
+            if (result.ok) {
+                acceptQuote(result.data.toObject());
+                readRevisions(quotePath);
+            } else if (otherRevision) {
+                m_failedRevision = revision;
+                setMessage(
+                    kRevisionNotRead.arg(revision).arg(shown) + QLatin1Char(' ') + message());
+            } else {
+                closeQuote();
+            }
+            emit changed();
+        });
 }
 
 void CommerceController::readRevisions(const QString &quotePath)
@@ -375,6 +421,7 @@ void CommerceController::rereadQuote(bool failed, const QString &said)
 
 void CommerceController::closeQuote()
 {
+    m_failedRevision = 0;
     m_quote.clear();
     m_calculation.clear();
     m_lines.clear();
@@ -387,6 +434,7 @@ void CommerceController::newQuote()
 {
     if (!idle())
         return;
+    m_failedRevision = 0;
     m_quote.clear();
     m_calculation.clear();
     m_lines.clear();
@@ -519,6 +567,7 @@ void CommerceController::calculate(const QVariantMap &fields)
 void CommerceController::acceptQuote(const QJsonObject &quote)
 {
     m_dirty = false;
+    m_failedRevision = 0;
     const QString id = quote.value(QLatin1String("id")).toVariant().toString();
     if (m_quote.value(QStringLiteral("id")).toString() != id)
         m_revisions.clear();
@@ -776,6 +825,7 @@ void CommerceController::dropSessionState()
     m_pendingBody = QJsonObject();
     m_dirty = false;
     m_pendingIsDelivery = false;
+    m_failedRevision = 0;
     AreaController::dropSessionState();
     emit changed();
     emit quoteLoaded();

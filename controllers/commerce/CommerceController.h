@@ -50,6 +50,9 @@ class CommerceController : public AreaController
     // page holds (the lists keep only the page); 0 otherwise.
     Q_PROPERTY(int customersSent READ customersSent NOTIFY changed)
     Q_PROPERTY(int quotesSent READ quotesSent NOTIFY changed)
+    // The revision of the open quote whose read failed while another one
+    // stayed shown (0 when none): the page offers to read it again.
+    Q_PROPERTY(int failedRevision READ failedRevision NOTIFY changed)
 
 public:
     static constexpr int MaxLines = 100;
@@ -77,6 +80,7 @@ public:
     bool quotesRead() const { return m_quotes.query.read(); }
     int customersSent() const { return m_customers.sent; }
     int quotesSent() const { return m_quotes.sent; }
+    int failedRevision() const { return m_failedRevision; }
 
     // Customer cards. An empty activity lists active and archived cards.
     // Shown again after its last read failed, the list "customers" or
@@ -91,7 +95,9 @@ public:
     Q_INVOKABLE void loadQuotes(const QString &search = QString(), int page = 1,
         const QString &status = QString(), const QString &archive = QStringLiteral("false"));
     Q_INVOKABLE void setQuoteArchived(const QVariantMap &record, bool archived);
-    // Opens a quote at `revision`, or at its current revision for 0.
+    // Opens a quote at `revision`, or at its current revision for 0. Another
+    // revision of the open quote that cannot be read leaves the open one
+    // shown; any other quote that cannot be read leaves none open.
     Q_INVOKABLE void openQuote(const QString &id, int revision = 0);
     Q_INVOKABLE void newQuote();
 
@@ -117,7 +123,9 @@ public:
     // A line as the editors hand it over, made ready to send: amounts as text
     // with a decimal point, blank references and texts as null.
     static QVariantMap normalizedLine(const QVariantMap &values);
-    // Labels of the fields that an HTTP 422 answer names, each once.
+    // Labels of the fields that an HTTP 422 answer names, each once, in the
+    // words of the customer form and the quote editor; a line's field with
+    // its line ("Satır 2 · Miktar").
     static QStringList invalidFieldLabels(const QJsonValue &data);
 
 signals:
@@ -176,4 +184,5 @@ private:
     bool m_pendingIsDelivery = false;
     // The held write went out again: an earlier send of it may have been saved.
     bool m_pendingResent = false;
+    int m_failedRevision = 0;
 };

@@ -21,8 +21,9 @@ const QString kWorkOrders = QStringLiteral("/api/v1/field/work-orders/");
 const QString kExpectedHash = QStringLiteral("expected_hash");
 
 const QString kSaved = QStringLiteral("Saha kaydı kaydedildi.");
-const QString kUncertain
-    = QStringLiteral(" Aynı isteği tekrar dene ile kontrol edin; yeni kayıt girmeyin.");
+// Names the retry button of the field pages and dialogs.
+const QString kUncertain = QStringLiteral(
+    " “Aynı kaydı kontrol et / tekrar dene” ile kontrol edin; yeni kayıt girmeyin.");
 const QString kBadVisitTimes = QStringLiteral("Tarihi GG.AA.YYYY, saatleri SS:DD biçiminde girin. "
                                               "Bitiş aynı gün içinde başlangıçtan sonra olmalı.");
 const QString kDispatchHint

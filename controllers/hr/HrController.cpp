@@ -16,8 +16,9 @@ const QString kBase = QStringLiteral("/api/v1/hr");
 const QString kSaved = QStringLiteral("İK kaydı kaydedildi.");
 const QString kPreviewReady
     = QStringLiteral("Önizleme hazır; kişi, dönem, net tutar ve bakiyeyi kontrol edin.");
+// Names the retry button of the HR page and its operation dialog.
 const QString kRetryAdvice
-    = QStringLiteral(" Aynı isteği tekrar dene ile tamamlayın; yeni kayıt girmeyin.");
+    = QStringLiteral(" “Aynı kaydı kontrol et / tekrar dene” ile tamamlayın; yeni kayıt girmeyin.");
 // An employee's or job's card, or an assignment, as it is opened: its
 // revision goes with the next save.
 const AnswerReader::Fields kCardFields { { "id", AnswerReader::Kind::Id },

@@ -35,6 +35,10 @@ Item {
     // answer to that save is not hidden under the editor's overlay.
     property string message: ""
     property string messageSeverity: "info"
+    // The fields the server refused in the last outcome; the editor tells
+    // them at their fields once a save was pressed in it.
+    property var refusedFields: []
+    property int refusals: 0
     property bool editorSaveSent: false
     // The card last saved from the editor ({} when none), until the person
     // asks for another list: a search or filter that leaves it out of the
@@ -430,6 +434,8 @@ Item {
                         Layout.fillWidth: true
                         prefix: directory.prefix
                         fields: directory.formFields
+                        refused: directory.editorSaveSent ? directory.refusedFields : []
+                        refusals: directory.refusals
                     }
                 }
             }

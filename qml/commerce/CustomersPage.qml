@@ -26,6 +26,8 @@ ContactDirectory {
     }
 
     message: outcome.message
+    refusedFields: outcome.refusedFields
+    refusals: outcome.refusals
     listFailure: outcome.listFailure
     messageSeverity: controller.pending ? "pending" : outcome.failed ? "error" : "info"
 

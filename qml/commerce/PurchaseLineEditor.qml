@@ -107,7 +107,9 @@ LineEntryDialog {
     submitObjectName: "addPurchaseLineButton"
     hint: existing ? "Değişiklikler seçili taslak satırına uygulanır. Belge toplamı kontrol adımında yeniden hesaplanır."
                    : "Bilgileri girip listeye ekleyin. Belgenin tamamını kontrol adımında kaydedebilirsiniz."
-    errorText: page.lineError
+    // A field's refusal is told under the field, not a second time above.
+    errorText: quantity.errorText !== "" || price.errorText !== "" || discount.errorText !== ""
+               ? "" : page.lineError
     busy: controller.busy || controller.pending
     dirty: JSON.stringify(lineValues()) !== page.lineBaseline
     valid: (existing || controller.lines.length < 100) && productPicker.currentValue !== ""
@@ -144,28 +146,55 @@ LineEntryDialog {
             font.pixelSize: 13
             color: Theme.muted
         }
-        FormField {
-            id: quantity
-            objectName: "purchaseQuantity"
+        ColumnLayout {
             Layout.fillWidth: true
-            placeholderText: "Miktar · Temel stok birimi *"
-            inputMethodHints: Qt.ImhFormattedNumbersOnly
+            Layout.alignment: Qt.AlignTop
+            spacing: 4
+            FormField {
+                id: quantity
+                objectName: "purchaseQuantity"
+                Layout.fillWidth: true
+                placeholderText: "Miktar · Temel stok birimi *"
+                inputMethodHints: Qt.ImhFormattedNumbersOnly
+            }
+            FieldMessage {
+                objectName: "purchaseQuantityMessage"
+                field: quantity
+            }
         }
-        FormField {
-            id: price
-            objectName: "purchasePrice"
+        ColumnLayout {
             Layout.fillWidth: true
-            placeholderText: dialog.currency === "TRY" ? "Net alış birim fiyatı · boşsa TRY kart fiyatı"
-                                                       : "Net alış birim fiyatı (" + dialog.currency + ") *"
-            inputMethodHints: Qt.ImhFormattedNumbersOnly
+            Layout.alignment: Qt.AlignTop
+            spacing: 4
+            FormField {
+                id: price
+                objectName: "purchasePrice"
+                Layout.fillWidth: true
+                placeholderText: dialog.currency === "TRY" ? "Net alış birim fiyatı · boşsa TRY kart fiyatı"
+                                                           : "Net alış birim fiyatı (" + dialog.currency + ") *"
+                inputMethodHints: Qt.ImhFormattedNumbersOnly
+            }
+            FieldMessage {
+                objectName: "purchasePriceMessage"
+                field: price
+            }
         }
-        FormField {
-            id: discount
-            objectName: "purchaseDiscount"
+        ColumnLayout {
             Layout.fillWidth: true
-            placeholderText: "İndirim %"
-            text: "0"
-            inputMethodHints: Qt.ImhFormattedNumbersOnly
+            Layout.alignment: Qt.AlignTop
+            spacing: 4
+            FormField {
+                id: discount
+                objectName: "purchaseDiscount"
+                Layout.fillWidth: true
+                placeholderText: "İndirim %"
+                text: "0"
+                inputMethodHints: Qt.ImhFormattedNumbersOnly
+            }
+            FieldMessage {
+                objectName: "purchaseDiscountMessage"
+                field: discount
+            }
         }
         FormSelect {
             id: tax

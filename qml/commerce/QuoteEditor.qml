@@ -126,6 +126,18 @@ ColumnLayout {
         })
     }
 
+    // The revision whose read failed, asked for again; it replaces the form
+    // as any revision does.
+    function readRevisionAgain() {
+        const revision = controller.failedRevision
+        if (revision < 1 || !page.saved)
+            return
+        const id = String(quote.id)
+        page.runOrConfirm(function () {
+            editor.controller.openQuote(id, revision)
+        })
+    }
+
     function pageHidden() {
         customer.dismiss()
     }
@@ -172,6 +184,19 @@ ColumnLayout {
             enabled: !editor.controller.busy
             onClicked: pdfChooser.open()
         }
+    }
+
+    // A revision that could not be read: the one shown stays, and the chosen
+    // one can be read again.
+    ActionButton {
+        objectName: "quoteRevisionReadAgain"
+        Layout.maximumWidth: editor.width
+        visible: editor.page.saved && editor.controller.failedRevision > 0
+        iconName: "refresh"
+        wrapText: true
+        text: editor.controller.failedRevision + ". sürümü yeniden oku"
+        enabled: !editor.locked
+        onClicked: editor.readRevisionAgain()
     }
 
     GridLayout {

@@ -325,7 +325,8 @@ LineEntryDialog {
     submitObjectName: "addQuoteLineButton"
     submitText: editingLine >= 0 ? "Değişiklikleri uygula" : "Listeye ekle"
     submitIcon: editingLine >= 0 ? "save" : "plus"
-    errorText: lineError
+    // A field's refusal is told under the field, not a second time above.
+    errorText: quantity.errorText !== "" ? "" : lineError
     busy: page.locked
     valid: lineValid
     dirty: lineBaseline !== "" && JSON.stringify(lineFields()) !== lineBaseline
@@ -391,13 +392,22 @@ LineEntryDialog {
                 dialog.undecidedName = null
             }
         }
-        FormField {
-            id: quantity
-            objectName: "quoteLineQuantity"
+        ColumnLayout {
             Layout.fillWidth: true
-            placeholderText: "Miktar · Malzemede temel birim *"
-            inputMethodHints: Qt.ImhFormattedNumbersOnly
-            onTextEdited: errorText = ""
+            Layout.alignment: Qt.AlignTop
+            spacing: 4
+            FormField {
+                id: quantity
+                objectName: "quoteLineQuantity"
+                Layout.fillWidth: true
+                placeholderText: "Miktar · Malzemede temel birim *"
+                inputMethodHints: Qt.ImhFormattedNumbersOnly
+                onTextEdited: errorText = ""
+            }
+            FieldMessage {
+                objectName: "quoteLineQuantityMessage"
+                field: quantity
+            }
         }
         FormField {
             id: unit

@@ -104,7 +104,8 @@ LineEntryDialog {
     submitText: editing ? "Değişiklikleri uygula" : "Listeye ekle"
     submitIcon: editing ? "save" : "plus"
     busy: page.locked
-    errorText: page.lineError
+    // A field's refusal is told under the field, not a second time above.
+    errorText: quantityField.errorText !== "" ? "" : page.lineError
     dirty: JSON.stringify(fieldRecord()) !== page.lineBaseline
     valid: (editing || page.lines.length < 100) && pricing.valid && quantityField.text.trim() !== ""
            && (labor ? descriptionField.text.trim() !== "" && unitField.text.trim() !== "" : hasProduct)
@@ -159,6 +160,10 @@ LineEntryDialog {
         maximumLength: 24
         placeholderText: "Miktar · temel birim"
         inputMethodHints: Qt.ImhFormattedNumbersOnly
+    }
+    FieldMessage {
+        objectName: "documentQuantityMessage"
+        field: quantityField
     }
 
     LinePricing {

@@ -44,6 +44,40 @@ Item {
         })
     })
 
+    // The fields the server refused in this opening's last check or save:
+    // each is told under its field until the person changes it.
+    readonly property var refusedFields: page.outcome.refusedFields
+    property var refusalsSeen: ({})
+    Connections {
+        target: wizard.page.outcome
+        function onRefusalsChanged() {
+            wizard.refusalsSeen = ({})
+        }
+    }
+    // The refusal of the field sent under any of `keys`; "" when there is
+    // none or the person changed the field since.
+    function refusal(keys) {
+        const paths = page.listOf(refusedFields)
+        for (const key of keys) {
+            if (refusalsSeen[key])
+                continue
+            for (const path of paths) {
+                const parts = String(path).split(".")
+                if (String(path) === key || (parts[parts.length - 1] === key && parts.indexOf("lines") < 0))
+                    return "Sunucu bu değeri kabul etmedi."
+            }
+        }
+        return ""
+    }
+    function editedField(keys) {
+        if (refusal(keys) === "")
+            return
+        const seen = Object.assign({}, refusalsSeen)
+        for (const key of keys)
+            seen[key] = true
+        refusalsSeen = seen
+    }
+
     readonly property bool dirty: page.mode === "create"
         && (partyPicker.currentValue !== "" || sourcePicker.currentValue !== "" || warehousePicker.currentValue !== ""
             || page.lines.length > 0 || page.present(page.product.id)
@@ -351,7 +385,15 @@ Item {
                     lookup: wizard.page.lookup
                     kind: wizard.page.supplierKind ? "suppliers" : "customers"
                     title: wizard.page.supplierKind ? "Tedarikçi ara ve seç" : "Müşteri ara ve seç"
-                    onPicked: wizard.controller.invalidate()
+                    onPicked: {
+                        wizard.editedField(["customer_id", "supplier_id"])
+                        wizard.controller.invalidate()
+                    }
+                }
+                FieldMessage {
+                    objectName: "documentPartyPickerMessage"
+                    visible: text !== "" && partyPicker.visible
+                    text: wizard.refusal(["customer_id", "supplier_id"])
                 }
                 SearchPicker {
                     id: sourcePicker
@@ -361,7 +403,15 @@ Item {
                     lookup: wizard.page.lookup
                     kind: "dispatchSources"
                     title: "Stok çıkışı yapılan satış / teklif teslimini ara"
-                    onPicked: wizard.controller.invalidate()
+                    onPicked: {
+                        wizard.editedField(["source_sale_id", "source_delivery_id"])
+                        wizard.controller.invalidate()
+                    }
+                }
+                FieldMessage {
+                    objectName: "documentSourcePickerMessage"
+                    visible: text !== "" && sourcePicker.visible
+                    text: wizard.refusal(["source_sale_id", "source_delivery_id"])
                 }
                 SearchPicker {
                     id: warehousePicker
@@ -371,7 +421,15 @@ Item {
                     lookup: wizard.page.lookup
                     kind: "warehouses"
                     title: wizard.page.kind === "INVOICE" ? "Stok çıkış deposu" : "Planlanan depo"
-                    onPicked: wizard.controller.invalidate()
+                    onPicked: {
+                        wizard.editedField(["warehouse_id"])
+                        wizard.controller.invalidate()
+                    }
+                }
+                FieldMessage {
+                    objectName: "documentWarehousePickerMessage"
+                    visible: text !== "" && warehousePicker.visible
+                    text: wizard.refusal(["warehouse_id"])
                 }
                 PaymentTermsSummary {
                     objectName: "documentTermsSummary"
@@ -385,7 +443,16 @@ Item {
                     Layout.fillWidth: true
                     maximumLength: 255
                     placeholderText: "Belge açıklaması"
-                    onTextEdited: wizard.controller.invalidate()
+                    errorText: wizard.refusal(["title"])
+                    onTextEdited: {
+                        wizard.editedField(["title"])
+                        wizard.controller.invalidate()
+                    }
+                }
+                FieldMessage {
+                    objectName: "documentTitleMessage"
+                    visible: text !== "" && titleField.visible
+                    field: titleField
                 }
                 DateField {
                     id: dateField
@@ -393,7 +460,15 @@ Item {
                     Layout.fillWidth: true
                     visible: !wizard.page.nativeSale
                     placeholderText: "Belge tarihi · GG.AA.YYYY"
-                    onTextEdited: wizard.controller.invalidate()
+                    onTextEdited: {
+                        wizard.editedField(["document_date"])
+                        wizard.controller.invalidate()
+                    }
+                }
+                FieldMessage {
+                    objectName: "documentDateMessage"
+                    visible: text !== "" && dateField.visible
+                    text: wizard.refusal(["document_date"])
                 }
                 FormField {
                     id: referenceField
@@ -402,7 +477,16 @@ Item {
                     visible: wizard.referenceShown
                     maximumLength: 120
                     placeholderText: "Referans / sipariş / banka işlem no"
-                    onTextEdited: wizard.controller.invalidate()
+                    errorText: wizard.refusal(["reference"])
+                    onTextEdited: {
+                        wizard.editedField(["reference"])
+                        wizard.controller.invalidate()
+                    }
+                }
+                FieldMessage {
+                    objectName: "documentReferenceMessage"
+                    visible: text !== "" && referenceField.visible
+                    field: referenceField
                 }
                 FormField {
                     id: notesField
@@ -410,7 +494,16 @@ Item {
                     Layout.fillWidth: true
                     maximumLength: 2000
                     placeholderText: "Not / açıklama"
-                    onTextEdited: wizard.controller.invalidate()
+                    errorText: wizard.refusal(["notes"])
+                    onTextEdited: {
+                        wizard.editedField(["notes"])
+                        wizard.controller.invalidate()
+                    }
+                }
+                FieldMessage {
+                    objectName: "documentNotesMessage"
+                    visible: text !== "" && notesField.visible
+                    field: notesField
                 }
                 FormField {
                     id: amountField
@@ -420,7 +513,16 @@ Item {
                     maximumLength: 24
                     placeholderText: "Tutar (TRY) *"
                     inputMethodHints: Qt.ImhFormattedNumbersOnly
-                    onTextEdited: wizard.controller.invalidate()
+                    errorText: wizard.refusal(["amount"])
+                    onTextEdited: {
+                        wizard.editedField(["amount"])
+                        wizard.controller.invalidate()
+                    }
+                }
+                FieldMessage {
+                    objectName: "documentAmountMessage"
+                    visible: text !== "" && amountField.visible
+                    field: amountField
                 }
                 FormSelect {
                     id: paymentBox
@@ -428,7 +530,15 @@ Item {
                     Layout.fillWidth: true
                     visible: wizard.page.receiptKind
                     model: ["Nakit", "Banka", "Kart (elle kayıt)", "Diğer"]
-                    onActivated: wizard.controller.invalidate()
+                    onActivated: {
+                        wizard.editedField(["payment_method"])
+                        wizard.controller.invalidate()
+                    }
+                }
+                FieldMessage {
+                    objectName: "documentPaymentMessage"
+                    visible: text !== "" && paymentBox.visible
+                    text: wizard.refusal(["payment_method"])
                 }
                 DateField {
                     id: shipmentField
@@ -438,7 +548,15 @@ Item {
                     withTime: true
                     maximumLength: 40
                     placeholderText: "Sevk zamanı · GG.AA.YYYY SS:DD"
-                    onTextEdited: wizard.controller.invalidate()
+                    onTextEdited: {
+                        wizard.editedField(["shipment_at"])
+                        wizard.controller.invalidate()
+                    }
+                }
+                FieldMessage {
+                    objectName: "documentShipmentAtMessage"
+                    visible: text !== "" && shipmentField.visible
+                    text: wizard.refusal(["shipment_at"])
                 }
                 FormField {
                     id: addressField
@@ -447,7 +565,16 @@ Item {
                     visible: wizard.dispatch
                     maximumLength: 2000
                     placeholderText: "Teslimat adresi *"
-                    onTextEdited: wizard.controller.invalidate()
+                    errorText: wizard.refusal(["shipping_address"])
+                    onTextEdited: {
+                        wizard.editedField(["shipping_address"])
+                        wizard.controller.invalidate()
+                    }
+                }
+                FieldMessage {
+                    objectName: "documentShippingAddressMessage"
+                    visible: text !== "" && addressField.visible
+                    field: addressField
                 }
                 FormField {
                     id: plateField
@@ -456,7 +583,16 @@ Item {
                     visible: wizard.dispatch
                     maximumLength: 32
                     placeholderText: "Araç plakası"
-                    onTextEdited: wizard.controller.invalidate()
+                    errorText: wizard.refusal(["plate"])
+                    onTextEdited: {
+                        wizard.editedField(["plate"])
+                        wizard.controller.invalidate()
+                    }
+                }
+                FieldMessage {
+                    objectName: "documentPlateMessage"
+                    visible: text !== "" && plateField.visible
+                    field: plateField
                 }
                 FormField {
                     id: driverField
@@ -465,7 +601,16 @@ Item {
                     visible: wizard.dispatch
                     maximumLength: 255
                     placeholderText: "Şoför / taşıyan"
-                    onTextEdited: wizard.controller.invalidate()
+                    errorText: wizard.refusal(["driver"])
+                    onTextEdited: {
+                        wizard.editedField(["driver"])
+                        wizard.controller.invalidate()
+                    }
+                }
+                FieldMessage {
+                    objectName: "documentDriverMessage"
+                    visible: text !== "" && driverField.visible
+                    field: driverField
                 }
                 FormField {
                     id: receiverField
@@ -474,7 +619,16 @@ Item {
                     visible: wizard.dispatch
                     maximumLength: 255
                     placeholderText: "Teslim alacak kişi"
-                    onTextEdited: wizard.controller.invalidate()
+                    errorText: wizard.refusal(["receiver"])
+                    onTextEdited: {
+                        wizard.editedField(["receiver"])
+                        wizard.controller.invalidate()
+                    }
+                }
+                FieldMessage {
+                    objectName: "documentReceiverMessage"
+                    visible: text !== "" && receiverField.visible
+                    field: receiverField
                 }
                 FeedbackBanner {
                     objectName: "documentEffect"

@@ -96,6 +96,20 @@ Item {
         "PAYMENT": "Tedarikçiye yapılan ödemeyi makbuza kaydedin.",
         "PURCHASE_RECEIPT": "Alış belgesini ve ürünleri kontrol ederek depoya stok ekleyin."
     })
+    // Why a kind the server offers cannot be prepared with this account:
+    // its task is done on a page the account's rights do not open. A kind
+    // without an entry is prepared here, with the document centre's own right.
+    readonly property var taskRights: ({
+        "PURCHASE_RECEIPT": { "right": "canWrite",
+                              "reason": "alış kayıtları yazma yetkisi olan hesaplarla girilir." }
+    })
+    // The kinds offered for creation, and those the account cannot prepare.
+    readonly property var startableTypes: typeList().filter(type => canStart(type.kind))
+    readonly property var withheldTypes: typeList().filter(
+        type => session.canCommerce === true && taskRights[textOf(type.kind)] !== undefined && !canStart(type.kind))
+    readonly property string withheldNote: withheldTypes.map(
+        type => textOf(type.name) + " bu hesapla hazırlanamaz; "
+                + (taskRights[textOf(type.kind)] || { "reason": "" }).reason).join("\n")
     readonly property var filterKinds: [""].concat(typeList().map(type => textOf(type.kind)), ["SALE", "REVERSAL"])
     readonly property var filterNames: ["Tüm belgeler"].concat(typeList().map(type => textOf(type.name)),
                                                                ["Satış kaydı", "Makbuz ters kaydı"])
@@ -192,10 +206,19 @@ Item {
         runWithDraftGuard(() => controller.open(textOf(family), textOf(id)))
     }
 
+    // Whether the signed-in account may prepare a document of `kind`.
+    function canStart(kind) {
+        const needs = taskRights[textOf(kind)]
+        return session.canCommerce === true && (needs === undefined || session[needs.right] === true)
+    }
+
     // Quotes and purchase receipts are prepared on the commerce page; every
-    // other kind starts the wizard.
+    // other kind starts the wizard. A kind the account cannot prepare is
+    // not started.
     function start(value, initialSource) {
         const chosen = textOf(value)
+        if (!canStart(chosen))
+            return
         if (chosen === "QUOTE" || chosen === "PURCHASE_RECEIPT") {
             legacyTaskRequested(chosen)
             return

@@ -240,36 +240,58 @@ Item {
             shown: view.page.mode === "choose"
 
             sourceComponent: Flickable {
+                id: choices
                 objectName: "accountingChooseView"
                 clip: true
                 contentWidth: width
-                contentHeight: cards.implicitHeight
+                contentHeight: choiceColumn.implicitHeight
                 boundsBehavior: Flickable.StopAtBounds
 
-                CellGrid {
-                    id: cards
-                    width: parent.width
-                    columns: view.page.width < 650 ? 1 : view.page.width < 1000 ? 2 : 3
-                    columnSpacing: 6
-                    rowSpacing: 6
-                    itemCount: documentKinds.count
+                Column {
+                    id: choiceColumn
+                    width: choices.width
+                    spacing: 8
 
-                    Repeater {
-                        id: documentKinds
-                        model: view.page.typeList()
+                    CellGrid {
+                        id: cards
+                        objectName: "accountingChoiceCards"
+                        width: parent.width
+                        columns: view.page.width < 650 ? 1 : view.page.width < 1000 ? 2 : 3
+                        columnSpacing: 6
+                        rowSpacing: 6
+                        itemCount: documentKinds.count
 
-                        WorkspaceCard {
-                            required property var modelData
-                            required property int index
-                            readonly property string kind: view.page.textOf(modelData.kind)
-                            objectName: "createDocument" + kind
-                            width: cards.cellWidth(index)
-                            heading: view.page.textOf(modelData.name)
-                            purpose: view.page.documentPurposes[kind] || "Belge bilgilerini adım adım hazırlayın."
-                            iconName: "quote"
-                            actionText: "Belgeyi hazırla ›"
-                            onClicked: view.page.start(kind)
+                        Repeater {
+                            id: documentKinds
+                            model: view.page.startableTypes
+
+                            WorkspaceCard {
+                                required property var modelData
+                                required property int index
+                                readonly property string kind: view.page.textOf(modelData.kind)
+                                objectName: "createDocument" + kind
+                                width: cards.cellWidth(index)
+                                heading: view.page.textOf(modelData.name)
+                                purpose: view.page.documentPurposes[kind] || "Belge bilgilerini adım adım hazırlayın."
+                                iconName: "quote"
+                                actionText: "Belgeyi hazırla ›"
+                                onClicked: view.page.start(kind)
+                            }
                         }
+                    }
+
+                    // What the server offers that this account cannot prepare,
+                    // and why.
+                    Text {
+                        objectName: "accountingWithheldTasks"
+                        width: parent.width
+                        visible: text !== ""
+                        text: view.page.withheldNote
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        font.family: Theme.bodyFont
+                        font.pixelSize: 13
+                        color: Theme.muted
                     }
                 }
             }

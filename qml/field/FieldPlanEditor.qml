@@ -123,6 +123,8 @@ ColumnLayout {
         Layout.fillWidth: true
         visible: editor.page.task === "teams"
         prefix: "fieldTeam"
+        refused: editor.page.outcome.refusedFields
+        refusals: editor.page.outcome.refusals
         fields: editor.teamFields
     }
     HrForm {
@@ -130,6 +132,8 @@ ColumnLayout {
         Layout.fillWidth: true
         visible: editor.page.task === "vehicles"
         prefix: "fieldVehicle"
+        refused: editor.page.outcome.refusedFields
+        refusals: editor.page.outcome.refusals
         fields: editor.vehicleFields
     }
     HrForm {
@@ -137,6 +141,8 @@ ColumnLayout {
         Layout.fillWidth: true
         visible: editor.membership
         prefix: "fieldMember"
+        refused: editor.page.outcome.refusedFields
+        refusals: editor.page.outcome.refusals
         fields: editor.memberFields
     }
     HrForm {
@@ -144,6 +150,8 @@ ColumnLayout {
         Layout.fillWidth: true
         visible: editor.dispatch
         prefix: "fieldDispatch"
+        refused: editor.page.outcome.refusedFields
+        refusals: editor.page.outcome.refusals
         fields: editor.dispatchFields
         onEdited: editor.page.controller.invalidate()
     }

@@ -128,6 +128,8 @@ LineEntryDialog {
         Layout.fillWidth: true
         visible: dialog.form === this
         prefix: "vehicleEntry"
+        refused: dialog.outcome.refusedFields
+        refusals: dialog.outcome.refusals
         fields: dialog.fieldsFor("FUEL")
         onEdited: dialog.page.controller.invalidate()
         onRevealRequested: control => dialog.revealField(control)
@@ -137,6 +139,8 @@ LineEntryDialog {
         Layout.fillWidth: true
         visible: dialog.form === this
         prefix: "vehicleEntry"
+        refused: dialog.outcome.refusedFields
+        refusals: dialog.outcome.refusals
         fields: dialog.fieldsFor("MAINTENANCE")
         onEdited: dialog.page.controller.invalidate()
         onRevealRequested: control => dialog.revealField(control)
@@ -146,6 +150,8 @@ LineEntryDialog {
         Layout.fillWidth: true
         visible: dialog.form === this
         prefix: "vehicleEntry"
+        refused: dialog.outcome.refusedFields
+        refusals: dialog.outcome.refusals
         fields: dialog.fieldsFor("TRIP")
         onEdited: dialog.page.controller.invalidate()
         onRevealRequested: control => dialog.revealField(control)
@@ -155,6 +161,8 @@ LineEntryDialog {
         Layout.fillWidth: true
         visible: dialog.form === this
         prefix: "vehicleEntry"
+        refused: dialog.outcome.refusedFields
+        refusals: dialog.outcome.refusals
         fields: dialog.fieldsFor("REVERSE")
         onEdited: dialog.page.controller.invalidate()
         onRevealRequested: control => dialog.revealField(control)

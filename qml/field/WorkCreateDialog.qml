@@ -115,6 +115,8 @@ LineEntryDialog {
         id: form
         Layout.fillWidth: true
         prefix: "work"
+        refused: dialog.outcome.refusedFields
+        refusals: dialog.outcome.refusals
         fields: dialog.formFields
         onRevealRequested: control => dialog.revealField(control)
     }

@@ -213,6 +213,8 @@ LineEntryDialog {
         Layout.fillWidth: true
         visible: dialog.form === this
         prefix: "workEntry"
+        refused: dialog.outcome.refusedFields
+        refusals: dialog.outcome.refusals
         fields: [dialog.quantityField("Temel birimde miktar *"), dialog.reasonField("İşlem açıklaması *")]
         onRevealRequested: control => dialog.revealField(control)
     }
@@ -221,6 +223,8 @@ LineEntryDialog {
         Layout.fillWidth: true
         visible: dialog.form === this
         prefix: "workEntry"
+        refused: dialog.outcome.refusedFields
+        refusals: dialog.outcome.refusals
         fields: [
             dialog.quantityField("İşçilik miktarı *"),
             { "key": "description", "label": "Ticari hizmet açıklaması *", "required": true, "maxLength": 255 },
@@ -236,6 +240,8 @@ LineEntryDialog {
         Layout.fillWidth: true
         visible: dialog.form === this
         prefix: "workEntry"
+        refused: dialog.outcome.refusedFields
+        refusals: dialog.outcome.refusals
         fields: [dialog.reasonField("Düzeltme gerekçesi *")]
         onRevealRequested: control => dialog.revealField(control)
     }

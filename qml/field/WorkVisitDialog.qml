@@ -121,6 +121,8 @@ LineEntryDialog {
         id: form
         Layout.fillWidth: true
         prefix: "workVisit"
+        refused: dialog.outcome.refusedFields
+        refusals: dialog.outcome.refusals
         fields: dialog.formFields
         onRevealRequested: control => dialog.revealField(control)
     }

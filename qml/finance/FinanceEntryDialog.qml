@@ -239,6 +239,8 @@ LineEntryDialog {
         id: form
         Layout.fillWidth: true
         prefix: "financeForm"
+        refused: dialog.page.outcome.refusedFields
+        refusals: dialog.page.outcome.refusals
         fields: dialog.page.fields
         onRevealRequested: control => dialog.revealField(control)
     }

@@ -542,6 +542,8 @@ Item {
                 id: entryForm
                 Layout.fillWidth: true
                 prefix: "treasuryForm"
+                refused: view.page.outcome.refusedFields
+                refusals: view.page.outcome.refusals
                 fields: view.page.fields
                 onRevealRequested: control => entryDialog.revealField(control)
             }

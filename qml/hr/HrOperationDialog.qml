@@ -17,6 +17,10 @@ LineEntryDialog {
     property OutcomeVisit outcome: null
     readonly property bool outcomeFailed: outcome ? outcome.failed : controller.failed
     readonly property string outcomeMessage: outcome ? outcome.message : controller.message
+    // The fields the server refused, which the forms tell at each field.
+    readonly property var refusedFields: outcome ? outcome.refusedFields
+                                                 : controller.failed ? controller.refusedFields : []
+    readonly property int refusals: controller.refusals
     // 0 employee card, 1 job card, 2 assignment, 3 wage rate, 4 attendance,
     // 5 payroll, 6 payment or advance; any other value shows no form.
     property int task: -1
@@ -281,6 +285,8 @@ LineEntryDialog {
         Layout.fillWidth: true
         visible: dialog.task === 0
         prefix: "hrEmployee"
+        refused: dialog.refusedFields
+        refusals: dialog.refusals
         fields: fieldSets.employee
         onEdited: dialog.controller.invalidate()
         onRevealRequested: control => dialog.revealField(control)
@@ -313,6 +319,8 @@ LineEntryDialog {
         Layout.fillWidth: true
         visible: dialog.task === 1
         prefix: "hrJob"
+        refused: dialog.refusedFields
+        refusals: dialog.refusals
         fields: fieldSets.job
         onEdited: dialog.controller.invalidate()
         onRevealRequested: control => dialog.revealField(control)
@@ -329,6 +337,8 @@ LineEntryDialog {
         Layout.fillWidth: true
         visible: dialog.task === 2
         prefix: "hrAssignment"
+        refused: dialog.refusedFields
+        refusals: dialog.refusals
         fields: fieldSets.assignment
         onEdited: dialog.controller.invalidate()
         onRevealRequested: control => dialog.revealField(control)
@@ -338,6 +348,8 @@ LineEntryDialog {
         Layout.fillWidth: true
         visible: dialog.task === 3
         prefix: "hrRate"
+        refused: dialog.refusedFields
+        refusals: dialog.refusals
         fields: fieldSets.rate
         onEdited: dialog.controller.invalidate()
         onRevealRequested: control => dialog.revealField(control)
@@ -347,6 +359,8 @@ LineEntryDialog {
         Layout.fillWidth: true
         visible: dialog.task === 4
         prefix: "hrAttendance"
+        refused: dialog.refusedFields
+        refusals: dialog.refusals
         fields: fieldSets.attendance
         onEdited: dialog.controller.invalidate()
         onRevealRequested: control => dialog.revealField(control)
@@ -356,6 +370,8 @@ LineEntryDialog {
         Layout.fillWidth: true
         visible: dialog.task === 5
         prefix: "hrPayroll"
+        refused: dialog.refusedFields
+        refusals: dialog.refusals
         fields: fieldSets.payroll
         onEdited: dialog.controller.invalidate()
         onRevealRequested: control => dialog.revealField(control)
@@ -371,6 +387,8 @@ LineEntryDialog {
         Layout.fillWidth: true
         visible: dialog.task === 6
         prefix: "hrPayment"
+        refused: dialog.refusedFields
+        refusals: dialog.refusals
         fields: fieldSets.payment
         onEdited: dialog.controller.invalidate()
         onRevealRequested: control => dialog.revealField(control)

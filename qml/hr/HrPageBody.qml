@@ -111,7 +111,9 @@ Item {
             Layout.fillWidth: true
             visible: view.controller.pending
             enabled: !view.controller.busy
-            text: "Kaydı kontrol et / aynı isteği tekrar dene"
+            // The operation dialog's retry reads the same: the held write's
+            // sentence names it.
+            text: "Aynı kaydı kontrol et / tekrar dene"
             onClicked: view.controller.retry()
         }
 

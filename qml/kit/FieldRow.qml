@@ -26,12 +26,13 @@ ColumnLayout {
         const label = field.label === undefined || field.label === null ? "" : String(field.label)
         return field.required && label.indexOf("*") < 0 ? label + " *" : label
     }
+    // The form's own check first, else the server's refusal of the field.
     readonly property string message: {
         const errors = form ? form.errors : null
-        if (!errors || !Object.prototype.hasOwnProperty.call(errors, key))
-            return ""
-        const text = errors[key]
-        return text === undefined || text === null ? "" : String(text)
+        const text = errors && Object.prototype.hasOwnProperty.call(errors, key) ? errors[key] : ""
+        if (text !== undefined && text !== null && String(text) !== "")
+            return String(text)
+        return form ? form.refusalFor(key) : ""
     }
     readonly property string editorName: (form ? form.prefix : "") + "_" + key
     readonly property int textLimit: typeof field.maxLength === "number" && field.maxLength > 0

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import "Lists.js" as Lists
 
 // The declarative form: one labelled editor per field descriptor in a grid of
 // one column (below 640 px) or two. It fills the editors from a record, hands
@@ -16,6 +17,11 @@ Item {
     property bool loaded: false
     property bool showAdvanced: true
     property var errors: ({})
+    // The fields the server refused (their keys, or dotted paths whose last
+    // part is a key): each shows `refusedText` until the person edits it.
+    property var refused: []
+    property string refusedText: "Sunucu bu değeri kabul etmedi."
+    property var refusedEdited: ({})
     readonly property string validationMessage: errors && Object.keys(errors).length > 0
                                                 ? "İşaretlenen alanları kontrol edin." : ""
     readonly property bool dirty: loaded && currentValues !== initialValues
@@ -48,8 +54,40 @@ Item {
         return list
     }
 
+    // The server's refusal of the field `key`, while the person has not
+    // edited it since; "" otherwise.
+    function refusalFor(key) {
+        if (key === "" || refusedEdited[key])
+            return ""
+        const paths = Lists.items(refused)
+        for (let i = 0; i < paths.length; ++i) {
+            const path = String(paths[i])
+            const parts = path.split(".")
+            if (path === key || (parts[parts.length - 1] === key && parts.indexOf("lines") < 0))
+                return refusedText
+        }
+        return ""
+    }
+
+    // Raised by the owner with every answer that refuses fields: a new
+    // refusal, which nothing is edited since; its first field shown here
+    // takes the focus.
+    property int refusals: 0
+    onRefusalsChanged: {
+        refusedEdited = ({})
+        Qt.callLater(focusRefused)
+    }
+    function focusRefused() {
+        if (!visible)
+            return
+        const first = rows().find(row => row.control && row.visible && refusalFor(row.key) !== "")
+        if (first)
+            focusField(first.key)
+    }
+
     function load(record) {
         errors = ({})
+        refusedEdited = ({})
         snapshot = record === undefined || record === null ? ({}) : record
         resetToken += 1
         initialValues = JSON.stringify(values())
@@ -161,6 +199,11 @@ Item {
             const next = Object.assign({}, errors)
             delete next[key]
             errors = next
+        }
+        if (!refusedEdited[key] && refusalFor(key) !== "") {
+            const marked = Object.assign({}, refusedEdited)
+            marked[key] = true
+            refusedEdited = marked
         }
         edited()
     }

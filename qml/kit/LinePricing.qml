@@ -192,6 +192,10 @@ ColumnLayout {
                     pricing.dropOffer()
                 }
             }
+            FieldMessage {
+                objectName: pricing.prefix + "PriceMessage"
+                field: priceField
+            }
         }
 
         ColumnLayout {
@@ -232,9 +236,15 @@ ColumnLayout {
                     pricing.validationMessage = ""
                 }
             }
+            FieldMessage {
+                objectName: pricing.prefix + "DiscountMessage"
+                field: discountField
+            }
         }
     }
 
+    // What no field tells (a cash price the product lacks); a field's own
+    // refusal stands under the field.
     Text {
         objectName: pricing.prefix + "OfferNote"
         visible: pricing.offerNote !== "" && pricing.customPrice
@@ -249,7 +259,7 @@ ColumnLayout {
 
     Text {
         objectName: pricing.prefix + "ValidationMessage"
-        visible: pricing.validationMessage !== ""
+        visible: pricing.validationMessage !== "" && priceField.errorText === "" && discountField.errorText === ""
         Layout.fillWidth: true
         text: pricing.validationMessage
         textFormat: Text.PlainText

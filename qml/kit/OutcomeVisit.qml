@@ -35,6 +35,11 @@ QtObject {
     readonly property string message: owned && controller && controller.message
                                       ? String(controller.message) : ""
     readonly property bool failed: owned && !!controller && controller.failed === true
+    // The fields this opening's refused request named (HTTP 422), for its
+    // form to tell at each field.
+    readonly property var refusedFields: failed && controller.refusedFields ? controller.refusedFields : []
+    // Changes with every answer that refuses fields, the same ones included.
+    readonly property int refusals: controller && controller.refusals !== undefined ? controller.refusals : 0
     // A list read of this opening that failed while a write is held: the
     // list's own sentence, apart from the held write's `message`.
     readonly property string listFailure: {

@@ -71,6 +71,8 @@ LineEntryDialog {
         id: form
         Layout.fillWidth: true
         prefix: "reference"
+        refused: dialog.page.outcome.refusedFields
+        refusals: dialog.page.outcome.refusals
         fields: dialog.page.entryFields
         onRevealRequested: control => dialog.revealField(control)
     }

@@ -246,6 +246,8 @@ Item {
                         onRevealRequested: control => view.reveal(control)
                         prefix: "company"
                         fields: view.identityFields
+                        refused: view.page.outcome.refusedFields
+                        refusals: view.page.outcome.refusals
                     }
 
                     FormSectionTitle {
@@ -259,6 +261,8 @@ Item {
                         onRevealRequested: control => view.reveal(control)
                         prefix: "company"
                         fields: view.contactFields
+                        refused: view.page.outcome.refusedFields
+                        refusals: view.page.outcome.refusals
                     }
 
                     FormSectionTitle {
@@ -272,6 +276,8 @@ Item {
                         onRevealRequested: control => view.reveal(control)
                         prefix: "integration"
                         fields: view.integrationFields
+                        refused: view.page.outcome.refusedFields
+                        refusals: view.page.outcome.refusals
                     }
 
                     Text {

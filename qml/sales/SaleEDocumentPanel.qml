@@ -35,11 +35,40 @@ ColumnLayout {
         : { "title": "E-belge", "severity": "info",
             "next": "Tutarı, alıcıyı ve ortamı kontrol ederek gönderim için ayrıca onay verin." }
 
+    // The person's own choices for an invoice without an e-document: they
+    // stay from one invoice to the next. An invoice whose e-document exists
+    // shows that record's kind and alias instead.
+    property int chosenKind: 0
+    property string typedAlias: ""
+    property bool showingRecord: false
+    // The select's entry of the record's kind; -1 for a kind it does not list.
+    readonly property int recordKindIndex: eDocument.kind === "EFATURA" ? 0
+                                           : eDocument.kind === "EARSIV" ? 1 : -1
+
     signal sendRequested()
 
     function clearAlias() {
-        alias.clear()
+        typedAlias = ""
+        chosenKind = 0
+        showRecord()
     }
+
+    // The controls show the e-document of the invoice shown, or, while it has
+    // none, what the person chose for it.
+    function showRecord() {
+        const record = page.record(page.controller.eDocument)
+        const has = page.present(record.id)
+        showingRecord = true
+        kindSelect.currentIndex = !has ? chosenKind
+                                : record.kind === "EFATURA" ? 0 : record.kind === "EARSIV" ? 1 : -1
+        const shown = has ? page.textOf(record.receiver_alias) : typedAlias
+        if (alias.text !== shown)
+            alias.text = shown
+        showingRecord = false
+    }
+
+    onEDocumentChanged: showRecord()
+    Component.onCompleted: showRecord()
 
     Text {
         Layout.fillWidth: true
@@ -56,6 +85,10 @@ ColumnLayout {
         Layout.fillWidth: true
         model: ["E-Fatura", "E-Arşiv"]
         enabled: !panel.exists
+        // A kind the select does not list is shown as the record names it.
+        displayText: panel.exists && panel.recordKindIndex < 0 ? panel.page.textOf(panel.eDocument.kind)
+                                                                : currentText
+        onActivated: index => panel.chosenKind = index
     }
 
     FormField {
@@ -65,6 +98,10 @@ ColumnLayout {
         placeholderText: "Alıcı posta kutusu etiketi · E-Fatura"
         maximumLength: 255
         enabled: !panel.exists
+        onTextChanged: {
+            if (!panel.showingRecord && !panel.exists)
+                panel.typedAlias = text
+        }
     }
 
     ActionButton {

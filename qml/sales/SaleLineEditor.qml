@@ -58,7 +58,8 @@ LineEntryDialog {
     submitText: page.editingLine >= 0 ? "Değişiklikleri uygula" : "Sepete ekle"
     submitIcon: page.editingLine >= 0 ? "save" : "plus"
     busy: page.locked
-    errorText: page.lineError
+    // A field's refusal is told under the field, not a second time above.
+    errorText: quantity.errorText !== "" ? "" : page.lineError
     dirty: JSON.stringify(page.lineFields()) !== page.lineBaseline
     valid: page.present(page.product.id)
            && page.textOf(page.productPrices.product_id) === page.textOf(page.product.id)
@@ -159,6 +160,10 @@ LineEntryDialog {
         maximumLength: 24
         onTextEdited: errorText = ""
         onAccepted: dialog.page.addLine()
+    }
+    FieldMessage {
+        objectName: "saleQuantityMessage"
+        field: quantity
     }
 
     LinePricing {

@@ -575,23 +575,29 @@ private slots:
     {
         QTest::addColumn<QJsonValue>("fields");
         QTest::addColumn<QStringList>("labels");
-        QTest::newRow("lines twice, a title, an unknown field and a number") << QJsonValue(
-            QJsonArray { "lines.0.quantity", "lines.1.quantity", "title", "lines.2.product_id",
-                7 }) << QStringList { "Miktar", "Başlık", "Form bilgileri" };
+        QTest::newRow("lines twice, a title, a line's product and a number")
+            << QJsonValue(QJsonArray { "lines.0.quantity", "lines.1.quantity", "title",
+                   "lines.2.product_id", 7, "lines.0.quantity" })
+            << QStringList { "Satır 1 · Miktar", "Satır 2 · Miktar", "Başlık", "Satır 3 · Ürün",
+                   "Form bilgileri" };
         QTest::newRow("the whole table")
-            << QJsonValue(QJsonArray { "name", "customer_id", "issuer_name", "title",
-                   "lines.0.quantity", "lines.0.unit_price_net", "lines.0.discount_rate", "lines",
-                   "email", "phone", "address", "valid_until" })
-            << QStringList { "Ad / unvan", "Müşteri", "Düzenleyen işletme", "Başlık", "Miktar",
-                   "Birim fiyat", "İndirim", "Teklif kalemleri", "E-posta", "Telefon", "Adres",
-                   "Geçerlilik tarihi" };
+            << QJsonValue(QJsonArray { "name", "type", "tax_office", "tax_number", "city",
+                   "district", "country", "customer_id", "issuer_name", "title", "lines.0.quantity",
+                   "lines.0.unit_price_net", "lines.0.discount_rate", "lines", "email", "phone",
+                   "address", "valid_until" })
+            << QStringList { "Ad / unvan", "Kayıt türü", "Vergi dairesi", "Vergi / kimlik numarası",
+                   "İl", "İlçe", "Ülke", "Müşteri", "Düzenleyen işletme", "Başlık",
+                   "Satır 1 · Miktar", "Satır 1 · Birim fiyat", "Satır 1 · İndirim",
+                   "Teklif kalemleri", "E-posta", "Telefon", "Adres", "Geçerlilik tarihi" };
+        QTest::newRow("the REST client's words where the form has none")
+            << QJsonValue(QJsonArray { "lines.4.tax_rate_id", "fx.rate" })
+            << QStringList { "Satır 5 · KDV", "İşlem kuru" };
         QTest::newRow("unknown parts count once")
-            << QJsonValue(QJsonArray { "lines.0.product_id", "lines.4.tax_rate_id", "fx.rate" })
+            << QJsonValue(QJsonArray { "lines.0.iban", "fx.bank", "lines.3", "customer." })
             << QStringList { "Form bilgileri" };
-        QTest::newRow("a line index alone")
-            << QJsonValue(QJsonArray { "lines.3" }) << QStringList { "Form bilgileri" };
-        QTest::newRow("empty last part")
-            << QJsonValue(QJsonArray { "customer." }) << QStringList { "Form bilgileri" };
+        QTest::newRow("a line past the hundredth or not a number")
+            << QJsonValue(QJsonArray { "lines.100.quantity", "lines.x.quantity" })
+            << QStringList { "Miktar" };
         QTest::newRow("case counts")
             << QJsonValue(QJsonArray { "Title", "EMAIL" }) << QStringList { "Form bilgileri" };
         QTest::newRow("no fields") << QJsonValue(QJsonArray {}) << QStringList {};
@@ -615,8 +621,9 @@ private slots:
         QVERIFY(CommerceController::invalidFieldLabels(QJsonValue()).isEmpty());
     }
 
-    // The REST client's sentence stays whole and the labels follow it; the
-    // last calculation is kept.
+    // The server's sentence stays and each field is named once, in the
+    // editor's words, in place of the REST client's naming; the last
+    // calculation is kept.
     void unprocessableCalculationNamesTheFields()
     {
         QVERIFY(signIn());
@@ -631,7 +638,11 @@ private slots:
         commerce->calculate({ { "title", "Mutfak" } });
         QVERIFY(settle());
         QVERIFY(commerce->failed());
-        QCOMPARE(commerce->message(), restSentence(answer) + " Miktar, Başlık, Form bilgileri");
+        QCOMPARE(commerce->message(),
+            QStringLiteral("Teklif geçersiz. Kontrol edin: Satır 1 · Miktar, Satır 2 · Miktar, "
+                           "Başlık, Satır 3 · Ürün, Form bilgileri."));
+        QCOMPARE(commerce->refusedFields(),
+            QStringList({ "lines.0.quantity", "lines.1.quantity", "title", "lines.2.product_id" }));
         QCOMPARE(commerce->calculation(), before);
     }
 
@@ -1057,7 +1068,8 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("suffix");
         QTest::newRow("conflict") << 409 << kConflict;
-        QTest::newRow("refused") << 422 << " Başlık";
+        // The field is named once (the REST client's sentence already names it).
+        QTest::newRow("refused") << 422 << "";
         QTest::newRow("forbidden") << 403 << "";
     }
 
@@ -1529,8 +1541,19 @@ private slots:
         rig->server.on("POST", kCustomers, refusal);
         commerce->saveCustomer("", { { "name", "" } });
         QVERIFY(settle());
-        QCOMPARE(
-            commerce->message(), restSentence(refusal) + " Ad / unvan, E-posta, Form bilgileri");
+        QCOMPARE(commerce->message(),
+            QStringLiteral("Kart geçersiz. Kontrol edin: Ad / unvan, E-posta, Form bilgileri."));
+        QCOMPARE(commerce->refusedFields(), QStringList({ "name", "email", "iban" }));
+        // Without the server's sentence the naming stands alone.
+        rig->server.on("POST", kCustomers, FakeResponse::error(422, QString(), { "name" }));
+        commerce->saveCustomer("", { { "name", " " } });
+        QVERIFY(settle());
+        QCOMPARE(commerce->message(), QStringLiteral("Kontrol edin: Ad / unvan."));
+        // The next outcome takes the refused fields away.
+        rig->server.on("POST", kCustomers, conflict);
+        commerce->saveCustomer("", { { "name", "Anadolu Yapı" } });
+        QVERIFY(settle());
+        QVERIFY(commerce->refusedFields().isEmpty());
         QVERIFY(!log.contains("customerSaved"));
 
         // "." cannot stand as a path segment: nothing is sent.
@@ -1890,6 +1913,50 @@ private slots:
         QVERIFY(!log.contains("quoteLoaded"));
         // The revision list of the quote asked for is not read either.
         QCOMPARE(rig->server.requests().size(), 1);
+    }
+
+    // Another revision of the quote shown that cannot be read leaves the
+    // shown revision open, with its edits, and says which revision failed;
+    // reading it again opens it.
+    void failedRevisionOpenKeepsTheShownRevision_data()
+    {
+        WrongShapes::addColumns();
+        WrongShapes::addRows("open", AnswerReader::Shape::Object);
+        QTest::newRow("open: server error") << "open" << QByteArray();
+    }
+
+    void failedRevisionOpenKeepsTheShownRevision()
+    {
+        QFETCH(QByteArray, body);
+        QVERIFY(signIn());
+        QVERIFY(open(quoteRecord("tkl-1", 2, 2), revisionList({ 2, 1 })));
+        commerce->addLine({ { "quantity", "4" } });
+        const QVariantList lines = commerce->lines();
+        const FakeResponse failure = body.isNull() ? FakeResponse::error(500, "Sunucu hatası.")
+                                                   : FakeResponse::text(body, "application/json");
+        rig->server.on("GET", kQuotes + "/tkl-1", failure);
+        commerce->openQuote("tkl-1", 1);
+        QVERIFY(settle());
+        QVERIFY(commerce->failed());
+        QCOMPARE(commerce->message(),
+            QStringLiteral("Teklifin 1. sürümü okunamadı; ekranda 2. sürüm duruyor. ")
+                + (body.isNull() ? QStringLiteral("Sunucu hatası.") : WrongShapes::sentence()));
+        QCOMPARE(commerce->failedRevision(), 1);
+        QCOMPARE(commerce->quote().value("revision").toInt(), 2);
+        QCOMPARE(commerce->lines(), lines);
+        QVERIFY(commerce->dirty());
+        QCOMPARE(commerce->revisions(), revisionList({ 2, 1 }).toVariantList());
+        QVERIFY(!log.contains("openFailed"));
+        QVERIFY(!log.contains("quoteLoaded"));
+
+        rig->server.on("GET", kQuotes + "/tkl-1", FakeResponse::json(quoteRecord("tkl-1", 1, 2)));
+        commerce->openQuote("tkl-1", commerce->failedRevision());
+        QVERIFY(settle());
+        QCOMPARE(commerce->quote().value("revision").toInt(), 1);
+        QCOMPARE(commerce->failedRevision(), 0);
+        QVERIFY(!commerce->failed());
+        QCOMPARE(rig->server.requests().constLast().target,
+            QByteArray("/api/v1/quotes/tkl-1/revisions"));
     }
 
     void listRowsThatAreNoRecordsAreLeftOutAndNotCounted()

@@ -22,8 +22,8 @@ namespace {
 
 const QString kField = QStringLiteral("/api/v1/field/");
 const QString kSaved = QStringLiteral("Saha kaydı kaydedildi.");
-const QString kUncertain
-    = QStringLiteral(" Aynı isteği tekrar dene ile kontrol edin; yeni kayıt girmeyin.");
+const QString kUncertain = QStringLiteral(
+    " “Aynı kaydı kontrol et / tekrar dene” ile kontrol edin; yeni kayıt girmeyin.");
 const QString kBadTimes = QStringLiteral("Tarihi GG.AA.YYYY, saatleri SS:DD biçiminde girin. "
                                          "Bitiş aynı gün içinde başlangıçtan sonra olmalı.");
 const QString kGeneric = QStringLiteral("Sunucu isteği tamamlayamadı. Yeniden deneyin.");

@@ -19,7 +19,7 @@ const QString kSaved = QStringLiteral("İK kaydı kaydedildi.");
 const QString kPreviewReady
     = QStringLiteral("Önizleme hazır; kişi, dönem, net tutar ve bakiyeyi kontrol edin.");
 const QString kAdvice
-    = QStringLiteral(" Aynı isteği tekrar dene ile tamamlayın; yeni kayıt girmeyin.");
+    = QStringLiteral(" “Aynı kaydı kontrol et / tekrar dene” ile tamamlayın; yeni kayıt girmeyin.");
 const QString kUnknownOutcome
     = QStringLiteral("Sunucudan yanıt alınamadı; işlem kaydedilmiş olabilir.");
 const QString kUnreadable
@@ -955,6 +955,29 @@ private slots:
         QVERIFY(hr->calculation().isEmpty());
         QVERIFY(!hr->canPost());
         QVERIFY(!hr->pending());
+    }
+
+    // A preview the server refuses names the fields refused, for the form to
+    // mark; the same refusal again counts as a new one; a good preview takes
+    // them away.
+    void refusedPreviewNamesItsFields()
+    {
+        QVERIFY(openCards(true, false));
+        const FakeResponse refusal
+            = FakeResponse::error(422, "Gün sayısı geçersiz.", { "days", "days", "work_date" });
+        rig->server.on("POST", kHr + "/attendance/preview", refusal);
+        const int before = hr->refusals();
+        hr->preview("attendance", fields({ { "days", "40" } }));
+        QVERIFY(settled());
+        QCOMPARE(hr->refusedFields(), QStringList({ "days", "work_date" }));
+        QCOMPARE(hr->refusals(), before + 1);
+        hr->preview("attendance", fields({ { "days", "40" } }));
+        QVERIFY(settled());
+        QCOMPARE(hr->refusedFields(), QStringList({ "days", "work_date" }));
+        QCOMPARE(hr->refusals(), before + 2);
+        QVERIFY(prepare());
+        QVERIFY(hr->refusedFields().isEmpty());
+        QCOMPARE(hr->refusals(), before + 2);
     }
 
     void uncertainPostingIsCompletedByRetry_data()

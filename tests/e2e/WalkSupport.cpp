@@ -16,6 +16,7 @@
 #include <QMouseEvent>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -626,6 +627,31 @@ bool WindowFixture::choose(const QString &name, const QVariantMap &record) const
     return WalkSupport::choose(*m_client, name, record);
 }
 
+bool WindowFixture::pick(const QString &name, const QString &label) const
+{
+    QQuickItem *select = waitShown(name);
+    if (!select || !m_client->press(select))
+        return false;
+    auto *list = select->property("popup").value<QObject *>();
+    if (!list || !QTest::qWaitFor([list] { return list->property("opened").toBool(); }))
+        return false;
+    QQuickItem *entry = nullptr;
+    const bool listed = QTest::qWaitFor([&] {
+        const auto content = list->property("contentItem").value<QQuickItem *>();
+        for (QQuickItem *candidate : ClientWindow::itemsBelow(content)) {
+            if (candidate->property("label").toString() == label && candidate->isVisible())
+                entry = candidate;
+        }
+        return entry != nullptr;
+    });
+    if (!listed) {
+        qWarning("%s lists no %s", qPrintable(name), qPrintable(label));
+        return false;
+    }
+    m_client->click(entry);
+    return QTest::qWaitFor([list] { return !list->property("visible").toBool(); });
+}
+
 void WindowFixture::verifyText(const QString &name, const QString &text) const
 {
     WalkSupport::verifyText(*m_client, name, text);
@@ -762,6 +788,52 @@ void WindowFixture::shotIfFailed() const
     if (QTest::currentDataTag())
         name += QLatin1Char('-') + QString::fromLatin1(QTest::currentDataTag());
     shot(name.replace(QLatin1Char(' '), QLatin1Char('-')) + QStringLiteral("-failed.png"));
+}
+
+QStringList WindowFixture::namedButtonsMissing() const
+{
+    // The labels of the client's retry buttons, which the sentences of a
+    // write whose outcome is unknown name.
+    static const QStringList retryLabels { QStringLiteral("Aynı kaydı kontrol et / tekrar dene"),
+        QStringLiteral("Kaydı kontrol et / aynı isteği tekrar dene"),
+        QStringLiteral("Firma ayarları kaydını kontrol et / tekrar dene"),
+        QStringLiteral("Aynı belgeyi kontrol et / tekrar dene"),
+        QStringLiteral("Aynı belgenin sonucunu kontrol et / yeniden dene"),
+        QStringLiteral("Aynı işlemin sonucunu kontrol et / yeniden dene"),
+        QStringLiteral("Aynı kasa işlemini kontrol et / yeniden dene"),
+        QStringLiteral("Aynı işlemi tekrar kontrol et"), QStringLiteral("Aynı işlemi tekrar dene"),
+        QStringLiteral("Aynı isteği tekrar dene"), QStringLiteral("Aynı işlemi yeniden dene"),
+        QStringLiteral("Aynı aktarımı yeniden dene"), QStringLiteral("Aynı teslimi yeniden dene"),
+        QStringLiteral("Aynı teklifi yeniden dene"), QStringLiteral("Aynı alışı yeniden dene"),
+        QStringLiteral("Aynı kaydı yeniden dene"), QStringLiteral("Durumu sorgula") };
+    static const QRegularExpression quoted(
+        QStringLiteral("“([^”]+)”\\s+(?:ile(?![a-zçğıöşü])|düğme)"));
+    QStringList buttons;
+    for (QQuickItem *item : ClientWindow::itemsBelow(m_client->rootItem())) {
+        if (item->inherits("QQuickAbstractButton") && onScreen(item))
+            buttons.append(item->property("text").toString());
+    }
+    QStringList faults;
+    for (const QString &text : shownTexts()) {
+        QStringList named;
+        for (auto match = quoted.globalMatch(text); match.hasNext();)
+            named.append(match.next().captured(1));
+        for (const QString &label : retryLabels) {
+            // A label names the button when no other letter follows it
+            // ("Aynı teklifi yeniden deneyin" asks, it names nothing).
+            const QRegularExpression alone(
+                QRegularExpression::escape(label) + QStringLiteral("(?![a-zçğıöşü])"));
+            if (alone.match(text).hasMatch())
+                named.append(label);
+        }
+        for (const QString &name : std::as_const(named)) {
+            if (!buttons.contains(name))
+                faults.append(QStringLiteral("\"%1\" names the button \"%2\", which is not shown")
+                                  .arg(text, name));
+        }
+    }
+    faults.removeDuplicates();
+    return faults;
 }
 
 QString WindowFixture::banner(const char *name, QQuickItem *within) const

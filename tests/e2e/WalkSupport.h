@@ -173,6 +173,9 @@ protected:
     bool fill(const QString &name, const QString &text) const;
     // Picks `record` in the shown search picker named `name`.
     bool choose(const QString &name, const QVariantMap &record) const;
+    // Chooses the entry `label` of the shown choice list `name` as a person
+    // does: the list opened with a click, the entry clicked.
+    bool pick(const QString &name, const QString &label) const;
     // The shown field named `name` holds `text`.
     void verifyText(const QString &name, const QString &text) const;
     // Where the person is: the top modal popup open in the window, else the
@@ -200,6 +203,11 @@ protected:
     // After a failed test function, a picture of the window named after it
     // and its data row.
     void shotIfFailed() const;
+    // Each sentence the window shows that names a button (a label of the
+    // client's retry buttons, or a quoted name followed by "ile" or
+    // "düğmesi") whose button is not shown: one line per fault, empty when
+    // every button named is there to press.
+    QStringList namedButtonsMissing() const;
     // The text of the banner `name` below `within` as a person sees it: ""
     // when none shows.
     QString banner(const char *name, QQuickItem *within = nullptr) const;

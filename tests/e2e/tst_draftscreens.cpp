@@ -49,6 +49,8 @@ private:
     // The currency the price example's answer states it is in, at a rate of
     // 50 ("" for none: TRY, as the development server answers).
     QString m_exampleCurrency;
+    // The read of TKL-2026-0042's first revision fails with a server error.
+    bool m_revisionFails = false;
 
     static constexpr const char *kSocketKey = "yarnelit:product:prd-priz-ak";
 
@@ -109,6 +111,10 @@ private:
 
     FakeResponse answered(const FakeRequest &request, const FakeResponse &answer)
     {
+        if (m_revisionFails && request.method == "GET"
+            && request.path == QLatin1String("/api/v1/quotes/tkl-0042")
+            && request.queryValue(QStringLiteral("revision")) == QLatin1String("1"))
+            return FakeResponse::error(500, QStringLiteral("Sunucu hatası (deneme)."));
         if (request.method == "GET" && request.path == QLatin1String("/api/v1/products")
             && request.queryValue(QStringLiteral("search")) == m_nameKey) {
             ++m_socketReads;
@@ -239,6 +245,17 @@ private:
     // and a few words typed into its title.
     QQuickItem *openQuoteWithEdits()
     {
+        QQuickItem *quotes = openQuoteRow();
+        if (!quotes
+            || !fill(QStringLiteral("quoteTitle"),
+                QStringLiteral("Mutfak dolabı ve montaj, ek kapaklar")))
+            return nullptr;
+        return backend()->commerce()->dirty() ? quotes : nullptr;
+    }
+
+    // The quotes section with TKL-2026-0042 (revision 2) open from its row.
+    QQuickItem *openQuoteRow()
+    {
         show(8);
         QQuickItem *commerce = m_client->page(8);
         if (!WalkSupport::commerceSectionShown(*m_client, commerce, 1))
@@ -254,11 +271,9 @@ private:
         QQuickItem *quotes = item(QStringLiteral("quotesPage"));
         if (index < 0 || !press(QStringLiteral("quoteTableOpen%1").arg(index)) || !idle(controller)
             || !TestSupport::waitUntil([quotes] { return quotes->property("editing").toBool(); })
-            || controller->quote().value(QStringLiteral("revision")).toInt() != 2
-            || !fill(QStringLiteral("quoteTitle"),
-                QStringLiteral("Mutfak dolabı ve montaj, ek kapaklar")))
+            || controller->quote().value(QStringLiteral("revision")).toInt() != 2)
             return nullptr;
-        return controller->dirty() ? quotes : nullptr;
+        return quotes;
     }
 
     // The document centre's list, whatever the page showed before.
@@ -389,6 +404,55 @@ private slots:
             QVERIFY(!controller->dirty());
             shot(QStringLiteral("quote-revision-1.png"));
         }
+        leaveQuote();
+    }
+
+    // A revision whose read fails leaves the quote on the revision shown, in
+    // the editor with the selector on it; the page says which revision could
+    // not be read and offers to read it again, which then opens it.
+    void failedRevisionOpenStays()
+    {
+        QQuickItem *quotes = openQuoteRow();
+        QVERIFY(quotes);
+        CommerceController *controller = backend()->commerce();
+        m_revisionFails = true;
+        QVERIFY(pick(QStringLiteral("quoteRevisionSelect"), QStringLiteral("1")));
+        QTRY_VERIFY(controller->failed() && !controller->busy());
+        m_client->settle();
+        shot(QStringLiteral("quote-revision-failed.png"));
+        QVERIFY(quotes->property("editing").toBool());
+        QCOMPARE(WalkSupport::shownText(*m_client, QStringLiteral("quoteHead")),
+            QStringLiteral("TKL-2026-0042 / Sürüm 2 / SENT"));
+        QCOMPARE(
+            waitShown(QStringLiteral("quoteRevisionSelect"))->property("displayText").toString(),
+            QStringLiteral("2"));
+        verifyText(QStringLiteral("quoteTitle"),
+            controller->quote().value(QStringLiteral("title")).toString());
+        const QString said = banner("commerceMessage");
+        QVERIFY2(said.startsWith(
+                     QStringLiteral("Teklifin 1. sürümü okunamadı; ekranda 2. sürüm duruyor.")),
+            qPrintable(said));
+        QCOMPARE(WalkSupport::shownText(*m_client, QStringLiteral("quoteRevisionReadAgain")),
+            QStringLiteral("1. sürümü yeniden oku"));
+        // In the window's least size the button shows whole where it stands.
+        QVERIFY(m_client->resize(360, 480));
+        reveal(QStringLiteral("quoteRevisionReadAgain"));
+        QVERIFY(WalkSupport::inView(item(QStringLiteral("quoteRevisionReadAgain"))));
+        shot(QStringLiteral("quote-revision-failed-narrow.png"));
+        QVERIFY(m_client->resize(1280, 900));
+
+        m_revisionFails = false;
+        QVERIFY(press(QStringLiteral("quoteRevisionReadAgain")));
+        QTRY_COMPARE(WalkSupport::shownText(*m_client, QStringLiteral("quoteHead")),
+            QStringLiteral("TKL-2026-0042 / Sürüm 1 / SENT / ARŞİV"));
+        QVERIFY(idle(controller));
+        QVERIFY(!controller->failed());
+        QCOMPARE(item(QStringLiteral("quoteRevisionSelect"))->property("displayText").toString(),
+            QStringLiteral("1"));
+        QVERIFY(!shown(QStringLiteral("quoteRevisionReadAgain")));
+        QVERIFY2(!banner("commerceMessage").contains(QStringLiteral("okunamadı")),
+            qPrintable(banner("commerceMessage")));
+        shot(QStringLiteral("quote-revision-read-again.png"));
         leaveQuote();
     }
 

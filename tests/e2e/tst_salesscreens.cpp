@@ -111,6 +111,45 @@ private:
         QVERIFY2(QMetaObject::invokeMethod(target, function), function);
     }
 
+    // The row of the sales list with `id` opened with its button, from the
+    // list or from a document shown.
+    bool openListed(const QString &id) const
+    {
+        QQuickItem *page = item("salesPage");
+        if (page->property("step").toInt() != 0 && !press(QStringLiteral("saleBackButton")))
+            return false;
+        BusinessController *business = m_client->backend()->business();
+        if (!TestSupport::waitUntil([page] { return page->property("step").toInt() == 0; })
+            || !businessIdle())
+            return false;
+        const QVariantList rows = business->documents();
+        for (int i = 0; i < rows.size(); ++i) {
+            if (rows.at(i).toMap().value(QStringLiteral("id")).toString() == id)
+                return press(QStringLiteral("salesTableOpen%1").arg(i)) && businessIdle()
+                    && business->document().value(QStringLiteral("id")).toString() == id;
+        }
+        qWarning("%s is not listed", qPrintable(id));
+        return false;
+    }
+
+    // The e-document controls as the panel shows them: kind, alias, and the
+    // card's kind.
+    void verifyEDocumentShown(const QString &kind, const QString &alias) const
+    {
+        QQuickItem *panel = item("saleEDocumentPanel");
+        QTRY_VERIFY(panel && panel->isVisible());
+        QCOMPARE(itemIn(panel, QStringLiteral("eDocumentKind"))->property("displayText").toString(),
+            kind);
+        QVERIFY(!itemIn(panel, QStringLiteral("eDocumentKind"))->isEnabled());
+        QCOMPARE(
+            itemIn(panel, QStringLiteral("eDocumentAlias"))->property("text").toString(), alias);
+        QVERIFY(!itemIn(panel, QStringLiteral("eDocumentAlias"))->isEnabled());
+        const QVariantList facts
+            = itemIn(panel, QStringLiteral("eDocumentCard"))->property("facts").toList();
+        QVERIFY(!facts.isEmpty());
+        QCOMPARE(facts.constFirst().toMap().value(QStringLiteral("value")).toString(), kind);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -351,6 +390,37 @@ private slots:
             scrollTo(panel);
             shot(name + QStringLiteral("-panel-narrow.png"));
         }
+    }
+
+    // An invoice draft's e-document prepared as "E-Arşiv" without an alias,
+    // and another's prepared as "E-Fatura" with one: each invoice opened
+    // again shows its own record in the locked kind and alias, whatever was
+    // chosen for the other.
+    void reopenedEDocument()
+    {
+        resize(1280, 900);
+        m_client->showSlot(12);
+        QVERIFY(businessIdle());
+        BusinessController *business = m_client->backend()->business();
+        QVERIFY(openListed(QStringLiteral("sat-0042")));
+        QVERIFY(business->eDocument().isEmpty());
+        scrollTo(item("saleEDocumentPanel"));
+        QVERIFY(pick(QStringLiteral("eDocumentKind"), QStringLiteral("E-Arşiv")));
+        QVERIFY(press(QStringLiteral("prepareEDocumentButton")));
+        QVERIFY(businessIdle());
+        QCOMPARE(business->eDocument().value(QStringLiteral("kind")).toString(),
+            QStringLiteral("EARSIV"));
+
+        QVERIFY(openListed(QStringLiteral("fat-0007")));
+        scrollTo(item("saleEDocumentPanel"));
+        verifyEDocumentShown(
+            QStringLiteral("E-Fatura"), QStringLiteral("urn:mail:defaultpk@egeelektrik.example"));
+        shot(QStringLiteral("e-document-efatura-reopened.png"));
+
+        QVERIFY(openListed(QStringLiteral("sat-0042")));
+        scrollTo(item("saleEDocumentPanel"));
+        verifyEDocumentShown(QStringLiteral("E-Arşiv"), QString());
+        shot(QStringLiteral("e-document-earsiv-reopened.png"));
     }
 };
 

@@ -411,7 +411,7 @@ void TestWriteOutcomes::addWrites()
                     { "name", QStringLiteral("Depo aydınlatması") } });
             },
             [](AppController &app) -> QObject * { return app.hr(); },
-            QStringLiteral("Aynı isteği tekrar dene ile tamamlayın"), QString(),
+            QStringLiteral("“Aynı kaydı kontrol et / tekrar dene” ile tamamlayın"), QString(),
             QStringLiteral("pending") });
     m_writes.insert(QStringLiteral("document form"),
         { "POST", QStringLiteral("/api/v1/documents/forms"),
@@ -437,7 +437,7 @@ void TestWriteOutcomes::addWrites()
                     { { "code", unique("EK-") }, { "name", QStringLiteral("Gece ekibi") } });
             },
             [](AppController &app) -> QObject * { return app.field(); },
-            QStringLiteral("Aynı isteği tekrar dene ile kontrol edin"), QString(),
+            QStringLiteral("“Aynı kaydı kontrol et / tekrar dene” ile kontrol edin"), QString(),
             QStringLiteral("pending") });
 }
 

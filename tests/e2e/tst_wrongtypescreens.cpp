@@ -595,6 +595,9 @@ private:
                     + QStringLiteral(" tells the unknown outcome as a failure")));
         }
         QVERIFY2(shown(c.retry), qPrintable(c.retry + QStringLiteral(" not shown")));
+        // What the sentence tells the person to press is there to press.
+        const QStringList unnamed = namedButtonsMissing();
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QLatin1Char('\n'))));
     }
 
 private slots:

@@ -659,6 +659,9 @@ private slots:
         verifyNothingShownDone(before);
         if (QTest::currentTestFailed())
             return;
+        // What the sentence tells the person to press is there to press.
+        const QStringList unnamed = namedButtonsMissing();
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QLatin1Char('\n'))));
         QVERIFY2(shownTexts().join(QLatin1Char('\n')).contains(message.left(40)),
             "the unknown outcome is not shown");
         if (c.kept)

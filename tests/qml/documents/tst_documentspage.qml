@@ -340,6 +340,33 @@ Item {
             compare(legacySpy.count, 2)
         }
 
+        // A task that the account's role cannot open is not offered; the
+        // page says which and why.
+        function test_chooseCardsOfARole_data() {
+            return [
+                { tag: "MASTER", role: "MASTER", withheld: false },
+                { tag: "SELLER", role: "SELLER", withheld: true }
+            ]
+        }
+        function test_chooseCardsOfARole(data) {
+            signIn(data.role)
+            settle()
+            page.mode = "choose"
+            Frames.next(page)
+            for (const type of types) {
+                const card = control("createDocument" + type.kind)
+                const offered = type.kind !== "PURCHASE_RECEIPT" || !data.withheld
+                compare(card !== null && card.visible, offered, type.kind)
+            }
+            const note = control("accountingWithheldTasks")
+            compare(note.visible, data.withheld)
+            if (data.withheld)
+                compare(note.text, "Alış teslimi bu hesapla hazırlanamaz; "
+                                   + "alış kayıtları yazma yetkisi olan hesaplarla girilir.")
+            page.start("PURCHASE_RECEIPT")
+            compare(legacySpy.count, data.withheld ? 0 : 1)
+        }
+
         function test_cardColumns_data() {
             return [
                 { tag: "narrow", width: 600, columns: 1 },
@@ -352,7 +379,7 @@ Item {
             page.mode = "choose"
             page.width = data.width
             const card = control("createDocumentINVOICE")
-            compare(findChild(page, "accountingChooseView").contentItem.children[0].columns, data.columns)
+            compare(control("accountingChoiceCards").columns, data.columns)
             const expected = (data.width - 6 * (data.columns - 1)) / data.columns
             tryVerify(() => Math.abs(card.width - expected) < 1, 15000, "cards share the row equally")
         }

@@ -473,8 +473,10 @@ Item {
             const banner = part("hrBanner")
             verify(banner.visible)
             compare(banner.severity, "pending")
-            verify(banner.text.indexOf("Aynı isteği tekrar dene") > 0)
+            // The sentence names the retry that stands beside it.
+            verify(banner.text.indexOf("“Aynı kaydı kontrol et / tekrar dene”") > 0)
             verify(part("retryHrButton").visible)
+            compare(part("retryHrButton").text, "Aynı kaydı kontrol et / tekrar dene")
             verify(findChild(operation(), "hrOperationRetry").visible)
             compare(page.step, 3)
             page.chooseTask(0, true)

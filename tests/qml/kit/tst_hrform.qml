@@ -477,6 +477,39 @@ Item {
             compare(edited.count, 2)
         }
 
+        // The fields the server refused are told under each, by key or by the
+        // last part of their path (a line's field is not the form's); the
+        // form's own check comes first; an edit takes the refusal of that
+        // field away until the next refusal, even of the same fields.
+        function test_refusedFields() {
+            const form = make([{ key: "name", label: "Ad" }, { key: "amount", label: "Tutar" },
+                               { key: "quantity", label: "Miktar" }, { key: "note", label: "Not" }])
+            const refused = "Sunucu bu değeri kabul etmedi."
+            form.refused = ["name", "payment.amount", "lines.0.quantity", "iban"]
+            form.refusals = 1
+            compare(message(form, "name").text, refused)
+            compare(editor(form, "name").errorText, refused)
+            compare(message(form, "amount").text, refused)
+            compare(message(form, "quantity").text, "")
+            compare(message(form, "note").text, "")
+            compare(form.validationMessage, "", "a refusal is the server's, not the form's check")
+            tryCompare(editor(form, "name"), "activeFocus", true)
+
+            form.setFieldError("amount", "Tutar girin.")
+            compare(message(form, "amount").text, "Tutar girin.")
+            typeInto(editor(form, "name"), "A")
+            compare(message(form, "name").text, "")
+            compare(message(form, "amount").text, "Tutar girin.")
+
+            // The same list again is not a new refusal; a new answer is.
+            form.refused = ["name", "payment.amount", "lines.0.quantity", "iban"]
+            compare(message(form, "name").text, "")
+            form.refusals = 2
+            compare(message(form, "name").text, refused)
+            form.refused = []
+            compare(message(form, "name").text, "")
+        }
+
         function test_focusFieldIgnoresUnknownKey() {
             const form = make([{ key: "name", label: "Ad" }])
             const revealed = spy(form, "revealRequested")
