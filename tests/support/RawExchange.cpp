@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QHostAddress>
+#include <QJsonDocument>
 #include <QTcpSocket>
 
 QByteArray RawExchange::Answer::header(const QByteArray &name) const
@@ -12,6 +13,11 @@ QByteArray RawExchange::Answer::header(const QByteArray &name) const
             return header.second;
     }
     return QByteArray();
+}
+
+QJsonObject RawExchange::Answer::object() const
+{
+    return QJsonDocument::fromJson(body).object();
 }
 
 RawExchange::RawExchange(quint16 port)

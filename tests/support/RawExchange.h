@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QList>
 #include <QPair>
 
@@ -20,6 +21,8 @@ public:
         bool closed = false; // the server closed the connection after it
 
         QByteArray header(const QByteArray &name) const;
+        // The body as a JSON object; empty when it is none.
+        QJsonObject object() const;
     };
 
     explicit RawExchange(quint16 port);
