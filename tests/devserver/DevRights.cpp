@@ -56,6 +56,9 @@ const QList<Rule> &rules()
         rule(M::Any, "/quotes(/.*)?", Right::Commerce),
         rule(M::Any, "/customers(/.*)?", Right::Commerce),
 
+        // The document centre's orders and payments pick their supplier;
+        // the supplier cards are the role gate's.
+        rule(M::Read, "/suppliers", Right::Commerce),
         rule(M::Any, "/suppliers(/.*)?", Right::Write),
         rule(M::Any, "/purchase-receipts(/.*)?", Right::Write),
 

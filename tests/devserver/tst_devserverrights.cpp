@@ -154,7 +154,9 @@ void TestDevServerRights::everyRouteByRole_data()
     row("customers: new card", "POST", "/api/v1/customers",
         { { "name", "Yetki Deneme Ltd" }, { "type", "COMPANY" } },
         "/api/v1/customers?search=&page=1&page_size=100&is_active=", "MAS");
-    read("suppliers: list", "/api/v1/suppliers?page=1&is_active=true", "MA");
+    read("suppliers: the document centre's picker",
+        "/api/v1/suppliers?page=1&page_size=20&search=&is_active=true", "MAS");
+    read("suppliers: a card", "/api/v1/suppliers/sup-ege-cam", "MA");
     row("suppliers: new card", "POST", "/api/v1/suppliers", { { "name", "Yetki Tedarik" } },
         "/api/v1/suppliers?search=&page=1&page_size=100&is_active=", "MA");
     read("purchases: list", "/api/v1/purchase-receipts?page=1", "MA");
