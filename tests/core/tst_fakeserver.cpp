@@ -100,9 +100,8 @@ void TestFakeServer::requestsInPiecesAndInARowAreRead()
 {
     FakeServer server;
     QVERIFY(server.listen());
-    server.on("POST", QStringLiteral("/echo"), [](const FakeRequest &request) {
-        return FakeResponse::text(request.body, "text/plain");
-    });
+    server.on("POST", QStringLiteral("/echo"),
+        [](const FakeRequest &request) { return FakeResponse::text(request.body, "text/plain"); });
     const QByteArray one = "POST /echo HTTP/1.1\r\nContent-Length: 5\r\n\r\nfirst";
     const QByteArray two = "POST /echo HTTP/1.1\r\nContent-Length: 6\r\n\r\nsecond";
     const QByteArray bare = "GET /none HTTP/1.1\r\n\r\n";
@@ -133,10 +132,10 @@ void TestFakeServer::theLargestUploadIsRead()
     });
     const QByteArray body(CatalogUpload::PdfLimit, 'x');
     RawExchange raw(server.port());
-    const RawExchange::Answer answer = raw.send(
-        "POST /upload HTTP/1.1\r\nContent-Type: application/pdf\r\nContent-Length: "
-            + QByteArray::number(body.size()) + "\r\n\r\n" + body,
-        30000);
+    const RawExchange::Answer answer
+        = raw.send("POST /upload HTTP/1.1\r\nContent-Type: application/pdf\r\nContent-Length: "
+                + QByteArray::number(body.size()) + "\r\n\r\n" + body,
+            30000);
     QCOMPARE(answer.status, 200);
     QCOMPARE(answer.body, "{\"size\":" + QByteArray::number(body.size()) + "}");
 }

@@ -79,13 +79,13 @@ bool DevRequestChecks::refused(const FakeRequest &request, FakeResponse *respons
     QJsonParseError error {};
     const QJsonDocument document = QJsonDocument::fromJson(request.body, &error);
     if (error.error != QJsonParseError::NoError || (!document.isObject() && !document.isArray())) {
-        *response = FakeResponse::error(
-            400, QStringLiteral("İstek gövdesi okunamadı; bir JSON nesnesi veya listesi gönderin."));
+        *response = FakeResponse::error(400,
+            QStringLiteral("İstek gövdesi okunamadı; bir JSON nesnesi veya listesi gönderin."));
         return true;
     }
-    const QString field = faulty(
-        document.isObject() ? QJsonValue(document.object()) : QJsonValue(document.array()),
-        QString(), QString());
+    const QString field
+        = faulty(document.isObject() ? QJsonValue(document.object()) : QJsonValue(document.array()),
+            QString(), QString());
     if (field.isEmpty())
         return false;
     *response = FakeResponse::error(422,

@@ -175,8 +175,7 @@ private:
     QJsonObject accountOf(const FakeRequest &request) const;
     // Refuses `request` when the account lacks the right its route asks
     // for, or (on the accounts) one that only a master may give.
-    bool forbidden(const FakeRequest &request, const QJsonObject &account,
-        FakeResponse *response);
+    bool forbidden(const FakeRequest &request, const QJsonObject &account, FakeResponse *response);
     bool loadAccounts(const QString &file, QString *error);
     bool loadResources(const QString &dir, QString *error);
     FakeResponse missingAnswer(const FakeRequest &request);

@@ -234,15 +234,14 @@ bool DevServerHr::amountOf(const QString &kind, const QJsonObject &body, Value *
     Value sentDays = 0;
     if (!DevDecimal::read(text(body, QStringLiteral("days")), &sentDays, DevDecimal::kQuantity)
         || sentDays <= 0 || sentDays > DevDecimal::units(1)) {
-        *refusal = refused(QStringLiteral("Gün 0 ile 1 arasında olmalı (yarım gün 0,5)."),
-            QStringLiteral("days"));
+        *refusal = refused(
+            QStringLiteral("Gün 0 ile 1 arasında olmalı (yarım gün 0,5)."), QStringLiteral("days"));
         return false;
     }
     Value sentHours = 0;
     if (!DevDecimal::read(text(body, QStringLiteral("hours")), &sentHours, DevDecimal::kQuantity)
         || sentHours < 0 || sentHours > DevDecimal::units(24)) {
-        *refusal = refused(
-            QStringLiteral("Saat 0 ile 24 arasında olmalı; bir gün 24 saattir."),
+        *refusal = refused(QStringLiteral("Saat 0 ile 24 arasında olmalı; bir gün 24 saattir."),
             QStringLiteral("hours"));
         return false;
     }

@@ -235,8 +235,8 @@ bool DevServerReferences::refuses(const DevFixtures &fixtures, const QString &li
         // A quantity carries at most three decimals: so does a unit.
         const QJsonValue places = body.value(QStringLiteral("decimal_places"));
         if (kind == QLatin1String("units") && !places.isUndefined()
-            && !(places.isDouble() && places.toDouble() == places.toInt(-1)
-                && places.toInt() >= 0 && places.toInt() <= 3)) {
+            && !(places.isDouble() && places.toDouble() == places.toInt(-1) && places.toInt() >= 0
+                && places.toInt() <= 3)) {
             *response = DevFixtures::refused(
                 QStringLiteral("Miktar hassasiyeti 0 ile 3 ondalık basamak arasında olmalı."),
                 QStringLiteral("decimal_places"));

@@ -21,8 +21,8 @@
 // of a right and "REFUSED <status> <METHOD> <target>" for each whose
 // framing or body was refused before any route. What a request sent is
 // written with its control characters escaped, one line each.
-#include "DevRequestChecks.h"
 #include "DevServer.h"
+#include "DevRequestChecks.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
@@ -100,9 +100,8 @@ int main(int argc, char **argv)
         err << "yarnelit-devserver: cannot listen on 127.0.0.1" << Qt::endl;
         return 2;
     }
-    const auto logged = [](const QByteArray &sent) {
-        return DevRequestChecks::logged(QString::fromUtf8(sent));
-    };
+    const auto logged
+        = [](const QByteArray &sent) { return DevRequestChecks::logged(QString::fromUtf8(sent)); };
     QObject::connect(&server.server(), &FakeServer::requestReceived, &server,
         [&out, logged](const FakeRequest &request) {
             out << logged(request.method) << ' ' << logged(request.target) << Qt::endl;
@@ -115,9 +114,10 @@ int main(int argc, char **argv)
     QObject::connect(&server, &DevServer::missingResource, &server, [&out](const QString &request) {
         out << "MISSING " << DevRequestChecks::logged(request) << Qt::endl;
     });
-    QObject::connect(&server, &DevServer::forbiddenRequest, &server, [&out](const QString &request) {
-        out << "FORBIDDEN " << DevRequestChecks::logged(request) << Qt::endl;
-    });
+    QObject::connect(
+        &server, &DevServer::forbiddenRequest, &server, [&out](const QString &request) {
+            out << "FORBIDDEN " << DevRequestChecks::logged(request) << Qt::endl;
+        });
 
     out << "Yarnelit devserver: " << server.url().toString() << Qt::endl;
     for (const QString &resource : server.resources())

@@ -126,8 +126,8 @@ void TestDevServerRequests::bodiesThatCannotBeReadAreRefused()
     QVERIFY2(answer.status == status, answer.body.constData());
     const QJsonObject error = answer.object.value("error").toObject();
     QVERIFY(!error.value("message").toString().isEmpty());
-    QCOMPARE(error.value("fields").toArray(),
-        field.isEmpty() ? QJsonArray() : QJsonArray { field });
+    QCOMPARE(
+        error.value("fields").toArray(), field.isEmpty() ? QJsonArray() : QJsonArray { field });
     QCOMPARE(run->calls->get(customers()).body, before);
     QCOMPARE(run->server.missing(), QStringList());
 }
@@ -140,8 +140,9 @@ void TestDevServerRequests::textsKeepWhatAPersonWrites()
     QVERIFY(run);
     const QString name = QStringLiteral("\u200Fשלום Ticaret");
     const QString notes = QStringLiteral("Teslimat kapıya.\r\nÖdeme:\tpeşin");
-    const DevServerCalls::Answer made = run->calls->send("POST", QStringLiteral("/api/v1/customers"),
-        { { "name", name }, { "notes", notes }, { "type", "COMPANY" } });
+    const DevServerCalls::Answer made
+        = run->calls->send("POST", QStringLiteral("/api/v1/customers"),
+            { { "name", name }, { "notes", notes }, { "type", "COMPANY" } });
     QVERIFY2(made.status == 201, made.body.constData());
     QCOMPARE(made.object.value("name").toString(), name);
     QCOMPARE(made.object.value("notes").toString(), notes);
@@ -151,14 +152,18 @@ void TestDevServerRequests::logLinesAreOneLineEach_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("line");
-    QTest::newRow("plain") << QStringLiteral("GET /api/v1/ürünler") << QStringLiteral("GET /api/v1/ürünler");
-    QTest::newRow("line feed") << QStringLiteral("GET /a\nGET /b") << QStringLiteral("GET /a%0AGET /b");
+    QTest::newRow("plain") << QStringLiteral("GET /api/v1/ürünler")
+                           << QStringLiteral("GET /api/v1/ürünler");
+    QTest::newRow("line feed") << QStringLiteral("GET /a\nGET /b")
+                               << QStringLiteral("GET /a%0AGET /b");
     QTest::newRow("carriage return") << QStringLiteral("GET /a\r") << QStringLiteral("GET /a%0D");
     QTest::newRow("NUL and escape") << QStringLiteral("/a") + QChar(0) + QStringLiteral("\x1b[2J")
                                     << QStringLiteral("/a%00%1B[2J");
     QTest::newRow("C1 control") << QStringLiteral("/a\u0085b") << QStringLiteral("/a%C2%85b");
-    QTest::newRow("line separator") << QStringLiteral("/a\u2028b") << QStringLiteral("/a%E2%80%A8b");
-    QTest::newRow("direction turned") << QStringLiteral("/a\u202Eb") << QStringLiteral("/a%E2%80%AEb");
+    QTest::newRow("line separator")
+        << QStringLiteral("/a\u2028b") << QStringLiteral("/a%E2%80%A8b");
+    QTest::newRow("direction turned")
+        << QStringLiteral("/a\u202Eb") << QStringLiteral("/a%E2%80%AEb");
 }
 
 void TestDevServerRequests::logLinesAreOneLineEach()
@@ -199,8 +204,8 @@ void TestDevServerRequests::theLogWritesNoLineARequestMade()
     const QByteArray token = signedIn.object().value("access_token").toString().toLatin1();
     QVERIFY(!token.isEmpty());
     const QByteArray bearer = "Authorization: Bearer " + token + "\r\n";
-    QCOMPARE(exchange("GET /api/v1/x%0AGET%20/api/v1/forged%0D%0A HTTP/1.1\r\n" + bearer + "\r\n"),
-        404);
+    QCOMPARE(
+        exchange("GET /api/v1/x%0AGET%20/api/v1/forged%0D%0A HTTP/1.1\r\n" + bearer + "\r\n"), 404);
     QCOMPARE(exchange("POST /api/v1/customers HTTP/1.1\r\nContent-Length: -1000\r\n\r\n"), 400);
     QCOMPARE(exchange("GET /api/v1/users?page=1 HTTP/1.1\r\n" + bearer + "\r\n"), 403);
     QCOMPARE(exchange("GET /api/v1/products?page=1 HTTP/1.1\r\n" + bearer + "\r\n"), 200);

@@ -110,7 +110,8 @@ void TestDevServerRights::everyRouteByRole_data()
 
     read("users: list", "/api/v1/users?page=1", "MA");
     row("users: new account", "POST", "/api/v1/users",
-        { { "username", "yeni.kullanici" }, { "password", "uzun-bir-parola-1" }, { "role", "USER" } },
+        { { "username", "yeni.kullanici" }, { "password", "uzun-bir-parola-1" },
+            { "role", "USER" } },
         "/api/v1/users?search=&page=1", "MA");
     row("own password", "POST", "/api/v1/auth/change-password",
         { { "current_password", password() }, { "new_password", "yeni-uzun-parola" } }, QString(),
@@ -165,8 +166,7 @@ void TestDevServerRights::everyRouteByRole_data()
     read("products: a card", "/api/v1/products/prd-nym-3x25", everyone);
     read("products: a card's stock", "/api/v1/products/prd-nym-3x25/warehouse-stocks", everyone);
     read("products: a card's purchases", "/api/v1/products/prd-nym-3x15/purchases?page=1", "MA");
-    read("products: a card's price history", "/api/v1/products/prd-nym-3x25/price-history",
-        "MA");
+    read("products: a card's price history", "/api/v1/products/prd-nym-3x25/price-history", "MA");
     row("products: a code read", "POST", "/api/v1/products/resolve", { { "code", "KBL-NYM-325" } },
         QString(), everyone);
     row("products: new card", "POST", "/api/v1/products",
@@ -219,8 +219,7 @@ void TestDevServerRights::everyRouteByRole_data()
     row("field: new team", "POST", "/api/v1/field/teams",
         { { "code", "EK-77" }, { "name", "Yetki ekibi" } }, "/api/v1/field/teams?page_number=1",
         "MA");
-    read("reports", "/api/v1/reports/sales?start_date=2026-03-01&end_date=2026-03-31&page=1",
-        "MA");
+    read("reports", "/api/v1/reports/sales?start_date=2026-03-01&end_date=2026-03-31&page=1", "MA");
 }
 
 // Each account against each kind of route: carried out, or refused with
@@ -244,8 +243,7 @@ void TestDevServerRights::everyRouteByRole()
             = readBack.isEmpty() ? QByteArray() : run->master->get(readBack).body;
         const DevServerCalls::Answer answer = calls.send(method, path, body);
         const QString seen = QStringLiteral("%1 as %2: %3 %4")
-                                 .arg(QString::fromLatin1(method + ' ') + path,
-                                     usernameOf(account))
+                                 .arg(QString::fromLatin1(method + ' ') + path, usernameOf(account))
                                  .arg(answer.status)
                                  .arg(QString::fromUtf8(answer.body.left(300)));
         if (allowed.contains(account)) {
@@ -289,8 +287,8 @@ void TestDevServerRights::accountsBelowTheMaster_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<QJsonObject>("body");
     QTest::addColumn<int>("status");
-    const auto row = [](const char *name, const char *account, const char *method,
-                         const char *path, const QJsonObject &body, int status) {
+    const auto row = [](const char *name, const char *account, const char *method, const char *path,
+                         const QJsonObject &body, int status) {
         QTest::newRow(name) << QString::fromLatin1(account) << QByteArray(method)
                             << QString::fromLatin1(path) << body << status;
     };
@@ -365,15 +363,17 @@ void TestDevServerRights::aChangedAccountHoldsAtOnce()
     QVERIFY(depo.signIn(QStringLiteral("depo"), password()));
     const QString employees = QStringLiteral("/api/v1/hr/employees?page_number=1");
     QCOMPARE(depo.get(employees).status, 403);
-    QCOMPARE(run->master->send("PATCH", QStringLiteral("/api/v1/users/usr-0003"),
-                               { { "hr_access", true } })
-                 .status,
+    QCOMPARE(
+        run->master
+            ->send("PATCH", QStringLiteral("/api/v1/users/usr-0003"), { { "hr_access", true } })
+            .status,
         200);
     QCOMPARE(depo.get(employees).status, 200);
     QCOMPARE(depo.get(QStringLiteral("/api/v1/auth/me")).object.value("hr_access"), true);
 
-    QCOMPARE(run->master->send("PATCH", QStringLiteral("/api/v1/users/usr-0003"),
-                               { { "role", "USER" }, { "is_active", false } })
+    QCOMPARE(run->master
+                 ->send("PATCH", QStringLiteral("/api/v1/users/usr-0003"),
+                     { { "role", "USER" }, { "is_active", false } })
                  .status,
         200);
     QCOMPARE(depo.get(QStringLiteral("/api/v1/products?page=1")).status, 401);
@@ -416,8 +416,9 @@ void TestDevServerRights::tokensEndWithTheirLifetime()
     QCOMPARE(calls.send("POST", receipts, receipt).status, 201);
 
     run->server.setTokenLifetime(5);
-    QCOMPARE(calls.send("POST", QStringLiteral("/api/v1/auth/login"),
-                      { { "username", "mudur" }, { "password", password() } })
+    QCOMPARE(calls
+                 .send("POST", QStringLiteral("/api/v1/auth/login"),
+                     { { "username", "mudur" }, { "password", password() } })
                  .object.value("expires_in")
                  .toInt(),
         5);
@@ -432,13 +433,15 @@ void TestDevServerRights::recordsNameTheirAuthor()
     DevServerCalls calls(run->server);
     QVERIFY(calls.signIn(QStringLiteral("mudur"), password()));
 
-    const DevServerCalls::Answer moved = calls.send("POST", QStringLiteral("/api/v1/stock/receipts"),
-        { { "product_id", "prd-priz-ak" }, { "warehouse_id", "wh-merkez" }, { "quantity", "4" },
-            { "note", "Yazar denemesi" }, { "idempotency_key", newKey() } });
+    const DevServerCalls::Answer moved
+        = calls.send("POST", QStringLiteral("/api/v1/stock/receipts"),
+            { { "product_id", "prd-priz-ak" }, { "warehouse_id", "wh-merkez" }, { "quantity", "4" },
+                { "note", "Yazar denemesi" }, { "idempotency_key", newKey() } });
     QCOMPARE(moved.status, 201);
     QCOMPARE(moved.object.value("created_by_username").toString(), QStringLiteral("mudur"));
-    const QJsonArray movements
-        = calls.get(QStringLiteral("/api/v1/stock/movements?page_size=100")).object.value("items").toArray();
+    const QJsonArray movements = calls.get(QStringLiteral("/api/v1/stock/movements?page_size=100"))
+                                     .object.value("items")
+                                     .toArray();
     QJsonObject listed;
     for (const QJsonValue movement : movements) {
         if (movement.toObject().value("id") == moved.object.value("id"))
@@ -454,24 +457,26 @@ void TestDevServerRights::recordsNameTheirAuthor()
                 { "tax_rate_id", "tax-20" } } } },
         { "idempotency_key", newKey() } };
     QCOMPARE(calls.send("POST", QStringLiteral("/api/v1/purchase-receipts"), purchase).status, 201);
-    const QJsonObject bought = calls.get(QStringLiteral("/api/v1/products/prd-cat6/purchases?page=1"))
-                                   .object.value("items")
-                                   .toArray()
-                                   .first()
-                                   .toObject();
+    const QJsonObject bought
+        = calls.get(QStringLiteral("/api/v1/products/prd-cat6/purchases?page=1"))
+              .object.value("items")
+              .toArray()
+              .first()
+              .toObject();
     QCOMPARE(bought.value("created_by_username").toString(), QStringLiteral("mudur"));
 
     const DevServerCalls::Answer priced = calls.send("POST", QStringLiteral("/api/v1/products"),
         { { "sku", "YZR-01" }, { "name", "Yazar ürünü" }, { "unit_id", "unit-adet" },
             { "sale_price_net", "10.0000" } });
     QCOMPARE(priced.status, 201);
-    const QJsonObject history = calls.get(QStringLiteral("/api/v1/products/")
-                                              + priced.object.value("id").toString()
-                                              + QStringLiteral("/price-history"))
-                                    .object.value("items")
-                                    .toArray()
-                                    .first()
-                                    .toObject();
+    const QJsonObject history
+        = calls
+              .get(QStringLiteral("/api/v1/products/") + priced.object.value("id").toString()
+                  + QStringLiteral("/price-history"))
+              .object.value("items")
+              .toArray()
+              .first()
+              .toObject();
     QCOMPARE(history.value("actor").toString(), QStringLiteral("mudur"));
 }
 

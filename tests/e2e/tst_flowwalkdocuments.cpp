@@ -296,8 +296,8 @@ private slots:
         QVERIFY(press(QStringLiteral("documentPartyPickerFind")));
         QTRY_COMPARE(WalkSupport::shownText(*m_client, QStringLiteral("documentPartyPickerStatus")),
             QStringLiteral("1 kayıt · sayfada en fazla 20 sonuç"));
-        QTRY_VERIFY(shownTexts().contains(
-            QStringLiteral("Marmara Kablo ve Elektrik Malz. Ltd. Şti.")));
+        QTRY_VERIFY(
+            shownTexts().contains(QStringLiteral("Marmara Kablo ve Elektrik Malz. Ltd. Şti.")));
         shot(QStringLiteral("seller-order-supplier.png"));
         QVERIFY(press(QStringLiteral("documentPartyPickerRow0")));
         QTRY_COMPARE(WalkSupport::shownText(*m_client, QStringLiteral("documentPartyPickerOpen")),

@@ -1,9 +1,9 @@
 #include "AppController.h"
 #include "ClientWindow.h"
-#include "WalkSupport.h"
 #include "DevServer.h"
 #include "DevServerCalls.h"
 #include "PendingWriteAccess.h"
+#include "WalkSupport.h"
 
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -84,9 +84,10 @@ private slots:
             { { "username", "eski.satis" }, { "password", "eski-satis-parolasi" },
                 { "role", "SELLER" } });
         QCOMPARE(made.status, 201);
-        QCOMPARE(master.send("PATCH",
-                           QStringLiteral("/api/v1/users/") + made.object.value("id").toString(),
-                           { { "role", "SELLER" }, { "is_active", false } })
+        QCOMPARE(master
+                     .send("PATCH",
+                         QStringLiteral("/api/v1/users/") + made.object.value("id").toString(),
+                         { { "role", "SELLER" }, { "is_active", false } })
                      .status,
             200);
         QString error;

@@ -198,12 +198,13 @@ struct Refusal
 const QString kBadLine = QStringLiteral("İstek satırı okunamadı.");
 const QString kBadHeader = QStringLiteral("İstek başlığı okunamadı.");
 const QString kBadLength = QStringLiteral("İstek gövdesinin uzunluğu geçersiz.");
-const QString kChunked
-    = QStringLiteral("Uzunluğu bildirilmeyen istek gövdesi kabul edilmez; gövdeyi uzunluğuyla gönderin.");
+const QString kChunked = QStringLiteral(
+    "Uzunluğu bildirilmeyen istek gövdesi kabul edilmez; gövdeyi uzunluğuyla gönderin.");
 const QString kTooLarge = QStringLiteral("İstek gövdesi çok büyük; en fazla %1 MB gönderilebilir.")
                               .arg(FakeServer::MaxBodyBytes / (1024 * 1024));
-const QString kHeadersTooLarge = QStringLiteral("İstek başlıkları çok büyük; en fazla %1 KB olabilir.")
-                                     .arg(FakeServer::MaxHeaderBytes / 1024);
+const QString kHeadersTooLarge
+    = QStringLiteral("İstek başlıkları çok büyük; en fazla %1 KB olabilir.")
+          .arg(FakeServer::MaxHeaderBytes / 1024);
 const QString kNotUtf8 = QStringLiteral("İstek gövdesi UTF-8 biçiminde değil; JSON UTF-8 olmalı.");
 
 // Reads the request line and the headers (`head`, without the blank line
@@ -232,8 +233,8 @@ Refusal readHead(QByteArrayView head, FakeRequest *request, qint64 *length)
     const QByteArrayView version = line.sliced(last + 1);
     request->method = method.toByteArray();
     request->target = target.toByteArray();
-    const bool printable = std::all_of(
-        target.begin(), target.end(), [](char c) { return c > 0x20 && c < 0x7f; });
+    const bool printable
+        = std::all_of(target.begin(), target.end(), [](char c) { return c > 0x20 && c < 0x7f; });
     if (!token(method) || !target.startsWith('/') || !printable
         || (version != "HTTP/1.1" && version != "HTTP/1.0"))
         return { 400, kBadLine };
@@ -246,9 +247,8 @@ Refusal readHead(QByteArrayView head, FakeRequest *request, qint64 *length)
         if (colon <= 0 || !token(header.first(colon)))
             return { 400, kBadHeader };
         const QByteArrayView value = header.sliced(colon + 1).trimmed();
-        const bool clean = std::none_of(value.begin(), value.end(), [](char c) {
-            return (uchar(c) < 0x20 && c != '\t') || c == 0x7f;
-        });
+        const bool clean = std::none_of(value.begin(), value.end(),
+            [](char c) { return (uchar(c) < 0x20 && c != '\t') || c == 0x7f; });
         if (!clean)
             return { 400, kBadHeader };
         const QByteArray name = header.first(colon).toByteArray();
@@ -257,7 +257,8 @@ Refusal readHead(QByteArrayView head, FakeRequest *request, qint64 *length)
             return { 400, kChunked };
         if (name.compare("Content-Length", Qt::CaseInsensitive) == 0) {
             const bool digits = !value.isEmpty()
-                && std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
+                && std::all_of(
+                    value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
             if (!digits || (announced && *announced != value))
                 return { 400, kBadLength };
             announced = value.toByteArray();
@@ -291,8 +292,9 @@ bool jsonBody(const FakeRequest &request)
 {
     const QByteArray type = request.header("Content-Type");
     const qsizetype semicolon = type.indexOf(';');
-    return (semicolon < 0 ? type : type.left(semicolon)).trimmed().compare(
-               "application/json", Qt::CaseInsensitive)
+    return (semicolon < 0 ? type : type.left(semicolon))
+               .trimmed()
+               .compare("application/json", Qt::CaseInsensitive)
         == 0;
 }
 
@@ -508,8 +510,8 @@ void FakeServer::readFrom(Connection *connection)
                 return;
             }
             FakeRequest request;
-            const Refusal refusal
-                = readHead(QByteArrayView(connection->buffer).first(end), &request, &connection->length);
+            const Refusal refusal = readHead(
+                QByteArrayView(connection->buffer).first(end), &request, &connection->length);
             if (refusal.status != 0) {
                 refuseFraming(connection, request, refusal.status, refusal.message);
                 return;
@@ -518,8 +520,8 @@ void FakeServer::readFrom(Connection *connection)
             connection->searched = 0;
             // A body sent without its length reads as no request at all.
             if (connection->length == 0 && !request.hasHeader("Content-Length")
-                && !startsRequest(QByteArrayView(connection->buffer).first(
-                    qMin<qsizetype>(connection->buffer.size(), 32)))) {
+                && !startsRequest(QByteArrayView(connection->buffer)
+                                      .first(qMin<qsizetype>(connection->buffer.size(), 32)))) {
                 refuseFraming(connection, request, 400, kChunked);
                 return;
             }

@@ -176,8 +176,8 @@ private:
     void enqueue(Connection *connection, Queued queued);
     // Refuses what the connection sends now: `refusal` once the requests
     // before it are answered, and then the connection is closed.
-    void refuseFraming(Connection *connection, const FakeRequest &partial, int status,
-        const QString &message);
+    void refuseFraming(
+        Connection *connection, const FakeRequest &partial, int status, const QString &message);
     void sendClosing(Connection *connection);
     void dispatch(Connection *connection, const Queued &queued);
     void respond(Connection *connection, const FakeResponse &response);
