@@ -111,13 +111,25 @@ void TestFakeServer::requestsInPiecesAndInARowAreRead()
         QCOMPARE(inPieces.send(one.mid(i, 1), 1).status, 0);
     QCOMPARE(inPieces.send(one.right(1)).body, QByteArray("first"));
 
+    // A blank line between two requests, as some clients send one after a
+    // body, is passed over.
     RawExchange inARow(server.port());
-    const RawExchange::Answer first = inARow.send(one + bare + two);
+    const RawExchange::Answer first = inARow.send(one + "\r\n" + bare + "\r\n" + two);
     QCOMPARE(first.body, QByteArray("first"));
     QCOMPARE(inARow.send(QByteArray()).status, 404);
     QCOMPARE(inARow.send(QByteArray()).body, QByteArray("second"));
     QVERIFY(inARow.connected());
     QCOMPARE(server.requestCount(), 4);
+
+    // A request that breaks the framing is refused after those before it
+    // are answered, and ends the connection.
+    RawExchange broken(server.port());
+    QCOMPARE(broken.send(one + "POST /echo HTTP/1.1\r\nContent-Length: -1\r\n\r\n").body,
+        QByteArray("first"));
+    const RawExchange::Answer refused = broken.send(QByteArray());
+    QCOMPARE(refused.status, 400);
+    QVERIFY(refused.closed);
+    QCOMPARE(server.requestCount(), 5);
 }
 
 // The limit of a body lies above what the client uploads at most.

@@ -278,9 +278,12 @@ Refusal readHead(QByteArrayView head, FakeRequest *request, qint64 *length)
 // of another request: a method and a space, or the part of one sent so far.
 bool startsRequest(QByteArrayView bytes)
 {
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
+    qsizetype start = 0;
+    while (start < bytes.size() && (bytes.at(start) == '\r' || bytes.at(start) == '\n'))
+        ++start;
+    for (qsizetype i = start; i < bytes.size(); ++i) {
         if (bytes.at(i) == ' ')
-            return i > 0;
+            return i > start;
         if (!tokenByte(bytes.at(i)))
             return false;
     }
@@ -500,6 +503,15 @@ void FakeServer::readFrom(Connection *connection)
     connection->buffer += connection->socket->readAll();
     for (;;) {
         if (!connection->incoming) {
+            // Blank lines before a request line are passed over.
+            qsizetype blank = 0;
+            while (blank < connection->buffer.size()
+                && (connection->buffer.at(blank) == '\r' || connection->buffer.at(blank) == '\n'))
+                ++blank;
+            if (blank > 0) {
+                connection->buffer.remove(0, blank);
+                connection->searched = 0;
+            }
             // The headers end at the first blank line, within the limit.
             const qsizetype end = connection->buffer.indexOf(
                 "\r\n\r\n", qMax<qsizetype>(0, connection->searched - 3));
