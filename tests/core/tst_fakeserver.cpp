@@ -20,7 +20,7 @@ private slots:
     void aHeldAnswerGoesWithItsConnection();
     void framingThatCannotBeTrustedIsRefused_data();
     void framingThatCannotBeTrustedIsRefused();
-    void requestsInPiecesAndInARowAreRead();
+    void requestsSplitOrInARowAreRead();
     void theLargestUploadIsRead();
 };
 
@@ -95,8 +95,8 @@ void TestFakeServer::framingThatCannotBeTrustedIsRefused()
 }
 
 // A client's requests as TCP hands them over: split anywhere, or several
-// in one piece; each is answered, in order.
-void TestFakeServer::requestsInPiecesAndInARowAreRead()
+// sent together; each is answered, in order.
+void TestFakeServer::requestsSplitOrInARowAreRead()
 {
     FakeServer server;
     QVERIFY(server.listen());
@@ -106,10 +106,10 @@ void TestFakeServer::requestsInPiecesAndInARowAreRead()
     const QByteArray two = "POST /echo HTTP/1.1\r\nContent-Length: 6\r\n\r\nsecond";
     const QByteArray bare = "GET /none HTTP/1.1\r\n\r\n";
 
-    RawExchange inPieces(server.port());
+    RawExchange split(server.port());
     for (qsizetype i = 0; i + 1 < one.size(); ++i)
-        QCOMPARE(inPieces.send(one.mid(i, 1), 1).status, 0);
-    QCOMPARE(inPieces.send(one.right(1)).body, QByteArray("first"));
+        QCOMPARE(split.send(one.mid(i, 1), 1).status, 0);
+    QCOMPARE(split.send(one.right(1)).body, QByteArray("first"));
 
     // A blank line between two requests, as some clients send one after a
     // body, is passed over.
