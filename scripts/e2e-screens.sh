@@ -2,7 +2,8 @@
 # End-to-end screen walk (a test tool): starts the development server and the
 # client's main window under Xvfb with only the loopback interface, signs in
 # and saves a picture of the sign-in page and of every page slot. It fails
-# when the development server had no answer for a request of the walk.
+# when the development server had no answer for a request of the walk, or
+# refused one for want of the account's right.
 #
 #   scripts/e2e-screens.sh [--build DIR] [--out DIR] [--username NAME] [--password TEXT]
 #                          [--walker PROGRAM] [--hostile] [--oversized ROWS] [-- WALKER OPTIONS…]
@@ -68,6 +69,12 @@ sh "$root/scripts/xvfb.sh" --screen 1920x1200x24 sh "$root/scripts/with-devserve
 # had no resource for.
 if grep '^MISSING ' "$out/devserver.log" >&2; then
   echo "the development server had no answer for the requests above" >&2
+  [ "$status" -ne 0 ] || status=1
+fi
+# The client offers the account only what its rights open: the server
+# refused none of its requests for want of a right.
+if grep '^FORBIDDEN ' "$out/devserver.log" >&2; then
+  echo "the development server refused the requests above for want of a right" >&2
   [ "$status" -ne 0 ] || status=1
 fi
 echo "pictures in $out"

@@ -94,6 +94,11 @@ public:
     // unless it asks for 1 to 100) as a list answer.
     static QJsonObject envelope(const QJsonArray &rows, const QString &page, const QString &size);
 
+    // The user whose request the server is carrying out: the author of
+    // every record it writes (its "created_by_username", its "actor").
+    void setActor(const QString &username) const { m_shared->actor = username; }
+    QString actor() const { return m_shared->actor; }
+
     // From now on "GET <path>" answers `object`.
     void putObject(const QString &path, const QJsonObject &object);
     // The list `path` holds `row` in place of its row with the same "id",
@@ -115,6 +120,7 @@ private:
         // The largest number under each prefix of an id or a document
         // number, and the digits it was written with.
         QHash<QString, QPair<qint64, int>> numbers;
+        QString actor;
     };
 
     QJsonArray fileRows(const QString &path) const;

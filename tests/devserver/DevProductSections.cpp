@@ -344,5 +344,5 @@ void DevProductSections::notePriceChange(DevFixtures &fixtures, const QJsonObjec
             { QStringLiteral("previous_sale_price_net"), saleBefore },
             { QStringLiteral("sale_price_net"), saleAfter },
             { QStringLiteral("source"), source },
-            { QStringLiteral("actor"), QStringLiteral("yonetici") } });
+            { QStringLiteral("actor"), fixtures.actor() } });
 }

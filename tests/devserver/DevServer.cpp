@@ -3,10 +3,13 @@
 #include "DevDecimal.h"
 #include "DevHostile.h"
 #include "DevListQuery.h"
+#include "DevRequestChecks.h"
+#include "DevRights.h"
 #include "DevServerReferences.h"
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -17,8 +20,15 @@
 
 namespace {
 
-// The longest session the client accepts.
-const int kTokenLifetimeSeconds = 60 * 60;
+const QString kUsers = QStringLiteral("/api/v1/users");
+
+// The token of a request's "Authorization: Bearer <token>", or none.
+QByteArray bearer(const FakeRequest &request)
+{
+    const QByteArray header = request.header("Authorization");
+    const QByteArray prefix("Bearer ");
+    return header.startsWith(prefix) ? header.mid(prefix.size()) : QByteArray();
+}
 
 bool readJson(const QString &file, QJsonDocument *document, QString *error)
 {
@@ -98,6 +108,18 @@ DevServer::DevServer(QObject *parent)
     : QObject(parent)
 {
     m_server.setFallback([this](const FakeRequest &request) { return serve(request, false); });
+    setClock(nullptr);
+}
+
+void DevServer::setClock(Clock clock)
+{
+    if (clock) {
+        m_clock = std::move(clock);
+        return;
+    }
+    auto started = std::make_shared<QElapsedTimer>();
+    started->start();
+    m_clock = [started] { return started->elapsed(); };
 }
 
 QString DevServer::defaultFixtures()
@@ -173,9 +195,18 @@ bool DevServer::load(const QString &fixturesDir, QString *error)
 
 FakeResponse DevServer::serve(const FakeRequest &request, bool routed)
 {
-    if (!authorized(request))
+    const QJsonObject account = accountOf(request);
+    if (account.isEmpty())
         return routed ? FakeResponse::error(401, QStringLiteral("Oturum gerekli."))
                       : missingAnswer(request);
+    // Nothing is carried out, nor kept under its key, for a request
+    // refused by its rights or its body.
+    FakeResponse refusal;
+    if (forbidden(request, account, &refusal)
+        || (request.method != "GET" && DevRequestChecks::refused(request, &refusal)))
+        return refusal;
+    const QString user = account.value(QLatin1String("username")).toString();
+    m_fixtures.setActor(user);
     // A request that nothing answers gets 404, which its key never keeps:
     // a retry is missing again.
     bool found = true;
@@ -189,10 +220,6 @@ FakeResponse DevServer::serve(const FakeRequest &request, bool routed)
         return found ? answer : missingAnswer(request);
     };
     const bool write = request.method != "GET";
-    const QString user
-        = m_tokens.value(request.header("Authorization").mid(int(qstrlen("Bearer "))))
-              .value(QLatin1String("username"))
-              .toString();
     const FakeResponse answer = write ? m_keys.answer(request, user, perform) : perform();
     return found ? dressed(request, answer) : answer;
 }
@@ -413,12 +440,18 @@ FakeResponse DevServer::login(const FakeRequest &request)
     const auto account = m_accounts.constFind(username);
     if (account == m_accounts.constEnd() || account->password != password)
         return FakeResponse::error(401, QStringLiteral("Kullanıcı adı veya parola hatalı."));
+    if (accountNamed(username).isEmpty())
+        return FakeResponse::error(
+            403, QStringLiteral("Bu hesap kullanıma kapalı; yöneticinize başvurun."));
+    // The tokens that have ended are forgotten.
+    const qint64 now = m_clock();
+    m_tokens.removeIf([now](const auto &token) { return now >= token.value().expiresAt; });
     const QByteArray token = newToken();
-    m_tokens.insert(token, account->profile);
+    m_tokens.insert(token, Token { username, now + qint64(m_tokenLifetime) * 1000 });
     return FakeResponse::json(QJsonObject {
         { QStringLiteral("access_token"), QString::fromLatin1(token) },
         { QStringLiteral("token_type"), QStringLiteral("bearer") },
-        { QStringLiteral("expires_in"), kTokenLifetimeSeconds },
+        { QStringLiteral("expires_in"), m_tokenLifetime },
     });
 }
 
@@ -428,10 +461,7 @@ bool DevServer::accountWrite(const FakeRequest &request, FakeResponse *response)
         return false;
     const QJsonObject body = request.json().toObject();
     if (request.path == QLatin1String("/api/v1/auth/change-password")) {
-        const QString username
-            = m_tokens.value(request.header("Authorization").mid(int(qstrlen("Bearer "))))
-                  .value(QLatin1String("username"))
-                  .toString();
+        const QString username = accountOf(request).value(QLatin1String("username")).toString();
         const auto account = m_accounts.find(username);
         if (account == m_accounts.end()
             || account->password != body.value(QLatin1String("current_password")).toString())
@@ -446,7 +476,7 @@ bool DevServer::accountWrite(const FakeRequest &request, FakeResponse *response)
         }
         return true;
     }
-    const QString users = QStringLiteral("/api/v1/users");
+    const QString &users = kUsers;
     if (request.path.startsWith(users + QLatin1Char('/'))
         && request.path.endsWith(QLatin1String("/password"))) {
         const QString id = request.path.mid(users.size() + 1).section(QLatin1Char('/'), 0, 0);
@@ -482,17 +512,53 @@ bool DevServer::accountWrite(const FakeRequest &request, FakeResponse *response)
     return false;
 }
 
-bool DevServer::authorized(const FakeRequest &request) const
+QJsonObject DevServer::accountNamed(const QString &username) const
 {
-    const QByteArray header = request.header("Authorization");
-    const QByteArray prefix("Bearer ");
-    return header.startsWith(prefix) && m_tokens.contains(header.mid(prefix.size()));
+    const auto found = m_accounts.constFind(username);
+    if (found == m_accounts.constEnd())
+        return QJsonObject();
+    QJsonObject account = found->profile;
+    const QJsonObject record
+        = m_fixtures.row(kUsers, account.value(QLatin1String("id")).toString());
+    for (const char *key : { "role", "hr_access", "is_active" }) {
+        if (record.contains(QLatin1String(key)))
+            account.insert(QLatin1String(key), record.value(QLatin1String(key)));
+    }
+    if (account.value(QLatin1String("is_active")) == QJsonValue(false))
+        return QJsonObject();
+    return account;
+}
+
+QJsonObject DevServer::accountOf(const FakeRequest &request) const
+{
+    const auto token = m_tokens.constFind(bearer(request));
+    if (token == m_tokens.constEnd() || m_clock() >= token->expiresAt)
+        return QJsonObject();
+    return accountNamed(token->username);
+}
+
+bool DevServer::forbidden(
+    const FakeRequest &request, const QJsonObject &account, FakeResponse *response)
+{
+    const DevRights::Right right = DevRights::required(request.method, request.path);
+    QString sentence = DevRights::grants(account, right) ? QString() : DevRights::refusal(right);
+    if (sentence.isEmpty()
+        && (request.path == kUsers || request.path.startsWith(kUsers + QLatin1Char('/')))) {
+        const QString id = request.path.mid(kUsers.size() + 1).section(QLatin1Char('/'), 0, 0);
+        sentence = DevRights::accountWriteRefusal(account, request.method, request.path,
+            id.isEmpty() ? QJsonObject() : m_fixtures.row(kUsers, id), request.json().toObject());
+    }
+    if (sentence.isEmpty())
+        return false;
+    emit forbiddenRequest(QString::fromLatin1(request.method) + QLatin1Char(' ') + request.path);
+    *response = FakeResponse::error(403, sentence);
+    return true;
 }
 
 FakeResponse DevServer::profile(const FakeRequest &request) const
 {
-    if (!authorized(request))
+    const QJsonObject account = accountOf(request);
+    if (account.isEmpty())
         return FakeResponse::error(401, QStringLiteral("Oturum gerekli."));
-    const QByteArray header = request.header("Authorization");
-    return FakeResponse::json(m_tokens.value(header.mid(int(qstrlen("Bearer ")))));
+    return FakeResponse::json(account);
 }

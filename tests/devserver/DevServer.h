@@ -24,6 +24,8 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <functional>
+
 // A development server for the client, built on the test fake server: it
 // signs users in from a fixture list of accounts, answers the profile of the
 // signed-in user and serves the resources that fixture files hold (JSON, and
@@ -69,7 +71,15 @@
 // balances, ledgers, dues and counts are worked out from the store when
 // they are read (DevLedgers, DevBookings), and every new id or number comes
 // from the store's one counter of its kind.
-// Every resource asks for a bearer token that a sign-in gave. A write with
+// Every resource asks for a bearer token that a sign-in gave and that has
+// not expired, and for the right its route asks of the account's role
+// (DevRights): a request without it is refused with 403 before anything is
+// carried out. The account is read anew at each request from the user
+// records, so a changed role, HR flag or activity holds at once; an account
+// that is not active neither signs in nor is served. Every record a write
+// makes names the token's user as its author. Before any route, a JSON body
+// that cannot be read is refused with 400 and a name with control
+// characters with 422 (DevRequestChecks). A write with
 // an idempotency key is carried out once (DevServerKeys), and one with a
 // decimal the server cannot keep, or with a decimal sent as a number rather
 // than as text, is refused with 422 naming the field (DevDecimal). A
@@ -116,12 +126,22 @@ public:
     QStringList missing() const { return m_missing; }
     void clearMissing() { m_missing.clear(); }
 
+    // The lifetime of a sign-in's token, in seconds (the longest the client
+    // accepts, an hour, unless set), and the clock it is measured by: any
+    // count of milliseconds that only grows (default: since the server was
+    // made). A token ends when its lifetime has passed on that clock.
+    void setTokenLifetime(int seconds) { m_tokenLifetime = seconds; }
+    using Clock = std::function<qint64()>;
+    void setClock(Clock clock);
+
     // The folder of the fixtures that come with the sources.
     static QString defaultFixtures();
 
 signals:
     // A request that no resource answered: "METHOD /path".
     void missingResource(const QString &request);
+    // A request refused for want of a right: "METHOD /path".
+    void forbiddenRequest(const QString &request);
 
 private:
     // One fixture answer of a "METHOD /path": the file's, when the query or
@@ -137,6 +157,12 @@ private:
         QString password;
         QJsonObject profile;
     };
+    // A sign-in: whose it is and when it ends on the server's clock.
+    struct Token
+    {
+        QString username;
+        qint64 expiresAt = 0;
+    };
 
     FakeResponse login(const FakeRequest &request);
     // The account writes: a user's own password change, a password set by
@@ -144,7 +170,16 @@ private:
     // `request` is none of them.
     bool accountWrite(const FakeRequest &request, FakeResponse *response);
     FakeResponse profile(const FakeRequest &request) const;
-    bool authorized(const FakeRequest &request) const;
+    // The account as it stands now (its fixture profile with its user
+    // record's role, HR flag and activity), or an empty object when it is
+    // no account's, or not active.
+    QJsonObject accountNamed(const QString &username) const;
+    // The account of the request's token, or an empty object without a
+    // token that is valid now.
+    QJsonObject accountOf(const FakeRequest &request) const;
+    // Refuses `request` when the account lacks the right its route asks
+    // for, or (on the accounts) one that only a master may give.
+    bool forbidden(const FakeRequest &request, const QJsonObject &account, FakeResponse *response);
     bool loadAccounts(const QString &file, QString *error);
     bool loadResources(const QString &dir, QString *error);
     FakeResponse missingAnswer(const FakeRequest &request);
@@ -167,7 +202,9 @@ private:
 
     FakeServer m_server;
     QHash<QString, Account> m_accounts;
-    QHash<QByteArray, QJsonObject> m_tokens;
+    QHash<QByteArray, Token> m_tokens;
+    int m_tokenLifetime = 60 * 60;
+    Clock m_clock;
     QStringList m_resources;
     QStringList m_missing;
     // The fixture files with the records that the writes of the run changed.

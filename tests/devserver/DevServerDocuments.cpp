@@ -450,6 +450,7 @@ FakeResponse DevServerDocuments::receivePurchase(
         { QStringLiteral("document_no"), number },
         { QStringLiteral("status"), QStringLiteral("RECORDED") },
         { QStringLiteral("created_at"), DevFixtures::now() },
+        { QStringLiteral("created_by_username"), m_fixtures.actor() },
         { QStringLiteral("document_date"), calculation.value(QStringLiteral("document_date")) },
         { QStringLiteral("supplier_id"), supplier },
         { QStringLiteral("supplier_snapshot"), party },

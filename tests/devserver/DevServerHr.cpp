@@ -205,6 +205,15 @@ bool DevServerHr::amountOf(const QString &kind, const QJsonObject &body, Value *
                 QStringLiteral("Maaş ayı ayın ilk günü olmalı."), QStringLiteral("period"));
             return false;
         }
+        // The days of a month's social security: a whole number, at most a month.
+        const QJsonValue sgkDays = body.value(QStringLiteral("sgk_days"));
+        if (!sgkDays.isUndefined() && !sgkDays.isNull()
+            && !(sgkDays.isDouble() && sgkDays.toDouble() == sgkDays.toInt(-1)
+                && sgkDays.toInt() >= 0 && sgkDays.toInt() <= 31)) {
+            *refusal = refused(QStringLiteral("SGK gün 0 ile 31 arasında bir tam sayı olmalı."),
+                QStringLiteral("sgk_days"));
+            return false;
+        }
         if (!DevDecimal::read(text(body, QStringLiteral("net_salary")), amount, DevDecimal::kAmount)
             || *amount <= 0) {
             *refusal = refused(
@@ -219,6 +228,21 @@ bool DevServerHr::amountOf(const QString &kind, const QJsonObject &body, Value *
         = QDate::fromString(text(body, QStringLiteral("work_date")), QStringLiteral("yyyy-MM-dd"));
     if (!day.isValid()) {
         *refusal = refused(QStringLiteral("Çalışma tarihi geçersiz."), QStringLiteral("work_date"));
+        return false;
+    }
+    // One record is one day: at most a whole day, at most its 24 hours.
+    Value sentDays = 0;
+    if (!DevDecimal::read(text(body, QStringLiteral("days")), &sentDays, DevDecimal::kQuantity)
+        || sentDays <= 0 || sentDays > DevDecimal::units(1)) {
+        *refusal = refused(
+            QStringLiteral("Gün 0 ile 1 arasında olmalı (yarım gün 0,5)."), QStringLiteral("days"));
+        return false;
+    }
+    Value sentHours = 0;
+    if (!DevDecimal::read(text(body, QStringLiteral("hours")), &sentHours, DevDecimal::kQuantity)
+        || sentHours < 0 || sentHours > DevDecimal::units(24)) {
+        *refusal = refused(QStringLiteral("Saat 0 ile 24 arasında olmalı; bir gün 24 saattir."),
+            QStringLiteral("hours"));
         return false;
     }
     const QString status = text(body, QStringLiteral("status"));

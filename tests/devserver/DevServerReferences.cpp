@@ -232,6 +232,16 @@ bool DevServerReferences::refuses(const DevFixtures &fixtures, const QString &li
                 QStringLiteral("code"));
             return true;
         }
+        // A quantity carries at most three decimals: so does a unit.
+        const QJsonValue places = body.value(QStringLiteral("decimal_places"));
+        if (kind == QLatin1String("units") && !places.isUndefined()
+            && !(places.isDouble() && places.toDouble() == places.toInt(-1) && places.toInt() >= 0
+                && places.toInt() <= 3)) {
+            *response = DevFixtures::refused(
+                QStringLiteral("Miktar hassasiyeti 0 ile 3 ondalık basamak arasında olmalı."),
+                QStringLiteral("decimal_places"));
+            return true;
+        }
         if (kind == QLatin1String("tax-rates")
             && (created || body.contains(QStringLiteral("rate_percent")))
             && !percentage(body.value(QStringLiteral("rate_percent")))) {

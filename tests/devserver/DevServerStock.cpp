@@ -35,18 +35,21 @@ QStringList DevServerStock::fixedRoutes()
     };
 }
 
-QJsonObject DevServerStock::convert(const QJsonObject &body, QString *error) const
+QJsonObject DevServerStock::convert(const QJsonObject &body, QString *error, QString *field) const
 {
     const QString productId = text(body, QStringLiteral("product_id"));
     const QJsonObject product = m_fixtures.row(kApi + QStringLiteral("/products"), productId);
+    *field = QStringLiteral("quantity");
     if (product.isEmpty()) {
         *error = QStringLiteral("Ürün bulunamadı.");
+        *field = QStringLiteral("product_id");
         return {};
     }
     const QString unitId = text(product, QStringLiteral("unit_id"));
     const QString expected = text(body, QStringLiteral("expected_unit_id"));
     if (!expected.isEmpty() && expected != unitId) {
         *error = QStringLiteral("Ürünün temel birimi değişti; miktarı yeniden kontrol edin.");
+        *field = QStringLiteral("unit_id");
         return {};
     }
     const QString unitCode = m_fixtures.row(kApi + QStringLiteral("/lookups/units"), unitId)
@@ -69,6 +72,7 @@ QJsonObject DevServerStock::convert(const QJsonObject &body, QString *error) con
         }
         if (packaging.isEmpty() || !packaging.value(QStringLiteral("is_active")).toBool()) {
             *error = QStringLiteral("Ambalaj bulunamadı veya kullanımda değil.");
+            *field = QStringLiteral("packaging_id");
             return {};
         }
         base = DevDecimal::multiply(
@@ -90,9 +94,10 @@ QJsonObject DevServerStock::convert(const QJsonObject &body, QString *error) con
 FakeResponse DevServerStock::movement(const QJsonObject &body, bool receipt)
 {
     QString error;
-    const QJsonObject conversion = convert(body, &error);
+    QString field;
+    const QJsonObject conversion = convert(body, &error, &field);
     if (conversion.isEmpty())
-        return FakeResponse::error(422, error, { QStringLiteral("quantity") });
+        return FakeResponse::error(422, error, { field });
     const QString productId = text(body, QStringLiteral("product_id"));
     const QString warehouseId = text(body, QStringLiteral("warehouse_id"));
     const QJsonObject warehouse
@@ -227,7 +232,7 @@ QJsonObject DevServerStock::move(const QString &productId, const QString &wareho
         { QStringLiteral("reverses_movement_id"), QJsonValue::Null },
         { QStringLiteral("note"), note },
         { QStringLiteral("created_at"), DevFixtures::now() },
-        { QStringLiteral("created_by_username"), QStringLiteral("yonetici") },
+        { QStringLiteral("created_by_username"), m_fixtures.actor() },
     };
     keep(moved);
     return moved;
@@ -328,10 +333,10 @@ bool DevServerStock::answer(const FakeRequest &request, FakeResponse *response)
     const QJsonObject body = request.json().toObject();
     if (request.path == QLatin1String("/api/v1/stock/conversion")) {
         QString error;
-        const QJsonObject conversion = convert(body, &error);
-        *response = conversion.isEmpty()
-            ? FakeResponse::error(422, error, { QStringLiteral("quantity") })
-            : FakeResponse::json(conversion);
+        QString field;
+        const QJsonObject conversion = convert(body, &error, &field);
+        *response = conversion.isEmpty() ? FakeResponse::error(422, error, { field })
+                                         : FakeResponse::json(conversion);
         return true;
     }
     if (request.path == QLatin1String("/api/v1/stock/receipts")

@@ -66,8 +66,9 @@ public:
     static QString pair(const QString &productId, const QString &warehouseId);
 
 private:
-    // The conversion of the body's quantity; an error text when it fails.
-    QJsonObject convert(const QJsonObject &body, QString *error) const;
+    // The conversion of the body's quantity; on failure an empty object,
+    // with the sentence in `error` and the field at fault in `field`.
+    QJsonObject convert(const QJsonObject &body, QString *error, QString *field) const;
     FakeResponse movement(const QJsonObject &body, bool receipt);
     FakeResponse history(const FakeRequest &request) const;
     FakeResponse summary(const FakeRequest &request) const;

@@ -2,6 +2,7 @@
 //
 //   yarnelit-devserver [--fixtures DIR] [--port-file FILE] [--hostile] [--wrong-types]
 //                      [--oversized ROWS [--oversized-path PATH]] [--clock HH:MM]
+//                      [--token-lifetime SECONDS]
 //   yarnelit-devserver --business-day
 //
 // --business-day prints the day its records take as today ("2026-03-02")
@@ -15,11 +16,17 @@
 // below it. --clock starts its business clock, the time its writes are
 // stamped with, at HH:MM of the business day (the demo's 09:00) instead of
 // at the machine's time of day.
+// below it. --token-lifetime ends a sign-in's token after SECONDS (1 to
+// 3600, the client's range; an hour unless given).
 // It prints its address ("http://127.0.0.1:<port>"), writes the port to FILE
 // when asked, and then one line per request (method and target; never a
-// header or a body), and "MISSING <METHOD> <path>" for each request that no
-// resource answered. It runs until it is ended.
+// header or a body), "MISSING <METHOD> <path>" for each request that no
+// resource answered, "FORBIDDEN <METHOD> <path>" for each refused for want
+// of a right and "REFUSED <status> <METHOD> <target>" for each whose
+// framing or body was refused before any route. What a request sent is
+// written with its control characters escaped, one line each.
 #include "DevServer.h"
+#include "DevRequestChecks.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
@@ -65,7 +72,11 @@ int main(int argc, char **argv)
     parser.addOption(wrongTypes);
     parser.addOption(oversized);
     parser.addOption(oversizedPath);
+    const QCommandLineOption tokenLifetime(QStringLiteral("token-lifetime"),
+        QStringLiteral("Seconds a sign-in's token lasts (1 to 3600)."), QStringLiteral("seconds"),
+        QStringLiteral("3600"));
     parser.addOption(clock);
+    parser.addOption(tokenLifetime);
     parser.process(app);
 
     QTextStream out(stdout);
@@ -75,8 +86,16 @@ int main(int argc, char **argv)
         return 0;
     }
 
+    bool lifetimeRead = false;
+    const int lifetime = parser.value(tokenLifetime).toInt(&lifetimeRead);
+    if (!lifetimeRead || lifetime < 1 || lifetime > 3600) {
+        err << "yarnelit-devserver: --token-lifetime takes 1 to 3600 seconds" << Qt::endl;
+        return 2;
+    }
+
     DevServer server;
     server.setKeepRequestLog(false);
+    server.setTokenLifetime(lifetime);
     server.setHostile(parser.isSet(hostile));
     server.setWrongTypes(parser.isSet(wrongTypes));
     server.setOversized(parser.value(oversized).toInt(), parser.value(oversizedPath));
@@ -97,12 +116,24 @@ int main(int argc, char **argv)
         err << "yarnelit-devserver: cannot listen on 127.0.0.1" << Qt::endl;
         return 2;
     }
+    const auto logged
+        = [](const QByteArray &sent) { return DevRequestChecks::logged(QString::fromUtf8(sent)); };
     QObject::connect(&server.server(), &FakeServer::requestReceived, &server,
-        [&out](const FakeRequest &request) {
-            out << request.method << ' ' << request.target << Qt::endl;
+        [&out, logged](const FakeRequest &request) {
+            out << logged(request.method) << ' ' << logged(request.target) << Qt::endl;
         });
-    QObject::connect(&server, &DevServer::missingResource, &server,
-        [&out](const QString &request) { out << "MISSING " << request << Qt::endl; });
+    QObject::connect(&server.server(), &FakeServer::requestRefused, &server,
+        [&out, logged](const FakeRequest &request, int status) {
+            out << "REFUSED " << status << ' ' << logged(request.method) << ' '
+                << logged(request.target) << Qt::endl;
+        });
+    QObject::connect(&server, &DevServer::missingResource, &server, [&out](const QString &request) {
+        out << "MISSING " << DevRequestChecks::logged(request) << Qt::endl;
+    });
+    QObject::connect(
+        &server, &DevServer::forbiddenRequest, &server, [&out](const QString &request) {
+            out << "FORBIDDEN " << DevRequestChecks::logged(request) << Qt::endl;
+        });
 
     out << "Yarnelit devserver: " << server.url().toString() << Qt::endl;
     for (const QString &resource : server.resources())

@@ -180,15 +180,14 @@ private slots:
     {
         const QByteArray token
             = signIn(QStringLiteral("depo"), QStringLiteral("yarnelit-gelistirme"));
-        QCOMPARE(send("GET", QStringLiteral("/api/v1/users?page=1&page_size=20")).status, 401);
-        const Answer users
-            = send("GET", QStringLiteral("/api/v1/users?page=1&page_size=20"), {}, token);
-        QCOMPARE(users.status, 200);
-        QCOMPARE(users.object.value(QLatin1String("total")).toInt(), 4);
-        QCOMPARE(users.object.value(QLatin1String("items")).toArray().size(), 4);
+        QCOMPARE(send("GET", QStringLiteral("/api/v1/units?page=1&page_size=20")).status, 401);
+        const Answer units
+            = send("GET", QStringLiteral("/api/v1/units?page=1&page_size=20"), {}, token);
+        QCOMPARE(units.status, 200);
+        QVERIFY(units.body.contains("unit-adet"));
         const Answer unknown = send("GET", QStringLiteral("/api/v1/nothing-here"), {}, token);
         QCOMPARE(unknown.status, 404);
-        QCOMPARE(send("DELETE", QStringLiteral("/api/v1/users"), {}, token).status, 404);
+        QCOMPARE(send("DELETE", QStringLiteral("/api/v1/units"), {}, token).status, 404);
     }
 
     // A request that no resource answers is reported as missing, with its

@@ -758,7 +758,7 @@ void TestDevServerLedgers::keysBelongToTheirUser()
     DevServerCalls &calls = *run->calls;
     // A user created again with the same key (a retry) is the first one.
     const QJsonObject user { { "username", "deneme1" }, { "password", "deneme-parola" },
-        { "role", "USER" }, { "idempotency_key", newKey() } };
+        { "role", "SELLER" }, { "idempotency_key", newKey() } };
     const DevServerCalls::Answer first = calls.send("POST", QStringLiteral("/api/v1/users"), user);
     QCOMPARE(first.status, 201);
     QCOMPARE(first.object.value("id").toString(), QStringLiteral("usr-0005"));

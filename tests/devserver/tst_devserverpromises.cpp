@@ -1426,6 +1426,88 @@ private slots:
         QTest::newRow("worksheet of no supplier")
             << QByteArray("GET") << "/api/v1/catalogs/worksheet?supplier_id=sup-yok&page=1"
             << QJsonObject() << 422 << QStringList { "supplier_id" } << "Tedarikçi bulunamadı.";
+
+        // The field at fault is the one named, and values stay in their range.
+        QJsonObject unknownProduct = movement("5");
+        unknownProduct.insert("product_id", "prd-yok");
+        QTest::newRow("stock receipt of no product")
+            << QByteArray("POST") << "/api/v1/stock/receipts" << unknownProduct << 422
+            << QStringList { "product_id" } << "Ürün bulunamadı.";
+        QTest::newRow("conversion of no product")
+            << QByteArray("POST") << "/api/v1/stock/conversion" << unknownProduct << 422
+            << QStringList { "product_id" } << "Ürün bulunamadı.";
+        QJsonObject otherUnit = movement("5");
+        otherUnit.insert("expected_unit_id", "unit-kg");
+        QTest::newRow("stock receipt in a unit changed since")
+            << QByteArray("POST") << "/api/v1/stock/receipts" << otherUnit << 422
+            << QStringList { "unit_id" } << "temel birimi değişti";
+        const auto unit = [](const QJsonValue &places) {
+            return QJsonObject { { "code", "M3" }, { "name", "Metreküp" },
+                { "decimal_places", places } };
+        };
+        const QString places = QStringLiteral("0 ile 3 ondalık");
+        QTest::newRow("unit of 9 decimal places")
+            << QByteArray("POST") << "/api/v1/reference-data/units" << unit(9) << 422
+            << QStringList { "decimal_places" } << places;
+        QTest::newRow("unit of negative decimal places")
+            << QByteArray("POST") << "/api/v1/reference-data/units" << unit(-1) << 422
+            << QStringList { "decimal_places" } << places;
+        QTest::newRow("unit of half a decimal place")
+            << QByteArray("POST") << "/api/v1/reference-data/units" << unit(1.5) << 422
+            << QStringList { "decimal_places" } << places;
+        QTest::newRow("unit changed to 4 decimal places")
+            << QByteArray("PATCH") << "/api/v1/reference-data/units/unit-kutu"
+            << QJsonObject { { "decimal_places", 4 } } << 422 << QStringList { "decimal_places" }
+            << places;
+        const auto attendance = [](const char *days, const char *hours) {
+            return QJsonObject { { "employee_id", "emp-0002" }, { "job_id", "job-0001" },
+                { "work_date", "2026-03-02" }, { "status", "WORKED" }, { "days", days },
+                { "hours", hours }, { "note", "" } };
+        };
+        const QString attendancePreview = QStringLiteral("/api/v1/hr/attendance/preview");
+        QTest::newRow("attendance of 30 hours a day")
+            << QByteArray("POST") << attendancePreview << attendance("1", "30") << 422
+            << QStringList { "hours" } << "24 saattir";
+        QTest::newRow("attendance of 24 and a bit hours")
+            << QByteArray("POST") << attendancePreview << attendance("1", "24.001") << 422
+            << QStringList { "hours" } << "24 saattir";
+        QTest::newRow("attendance of negative hours")
+            << QByteArray("POST") << attendancePreview << attendance("1", "-1") << 422
+            << QStringList { "hours" } << "24 saattir";
+        QTest::newRow("attendance of two days on one day")
+            << QByteArray("POST") << attendancePreview << attendance("2", "8") << 422
+            << QStringList { "days" } << "0 ile 1";
+        QTest::newRow("attendance of no day")
+            << QByteArray("POST") << attendancePreview << attendance("0", "0") << 422
+            << QStringList { "days" } << "0 ile 1";
+        QTest::newRow("payroll of 40 social security days")
+            << QByteArray("POST") << "/api/v1/hr/payroll/preview"
+            << QJsonObject { { "period", "2026-02-01" }, { "net_salary", "40000" },
+                   { "employee_id", "emp-0001" }, { "job_id", QJsonValue() }, { "sgk_days", 40 } }
+            << 422 << QStringList { "sgk_days" } << "0 ile 31";
+
+        // A name is one line of text, and no text carries a NUL or an escape.
+        const QString oneLine = QStringLiteral("tek satır");
+        QTest::newRow("customer name with a NUL")
+            << QByteArray("POST") << "/api/v1/customers"
+            << QJsonObject { { "name", QStringLiteral("Boğaziçi") + QChar(0) + "Yapı" },
+                   { "type", "COMPANY" } }
+            << 422 << QStringList { "name" } << oneLine;
+        QTest::newRow("product name over two lines")
+            << QByteArray("PATCH") << "/api/v1/products/prd-cat6"
+            << QJsonObject { { "name", "Cat6 kablo\nSahte satır" } } << 422
+            << QStringList { "name" } << oneLine;
+        QTest::newRow("supplier code with a tab")
+            << QByteArray("POST") << "/api/v1/suppliers"
+            << QJsonObject { { "name", "Trakya Kablo" }, { "tax_number", "123\t456" } } << 422
+            << QStringList { "tax_number" } << oneLine;
+        QJsonObject escaped = quote("1", "tax-20");
+        QJsonObject line = escaped.value("lines").toArray().first().toObject();
+        line.insert("description", QStringLiteral("Priz \x1b[31mkırmızı"));
+        escaped.insert("lines", QJsonArray { line });
+        QTest::newRow("quote line with an escape")
+            << QByteArray("POST") << "/api/v1/quotes/calculate" << escaped << 422
+            << QStringList { "lines.0.description" } << "kontrol karakteri";
     }
 
     void refusalsNameTheRealFault()

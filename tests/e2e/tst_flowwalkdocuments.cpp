@@ -272,6 +272,37 @@ private slots:
         QVERIFY2(stockMoved(stock.first()) == DevDecimal::parse(QStringLiteral("2.5")),
             qPrintable(stock.first()));
     }
+
+    // A seller's purchase order, which the document centre offers every
+    // seller, picks its supplier from the server's list: the server grants
+    // the seller the read that the client's own rights open. (Last: it
+    // signs the window in as the seller.)
+    void sellersOrderPicksItsSupplier()
+    {
+        backend()->session()->logout();
+        QString error;
+        QVERIFY2(m_client->signIn(m_server.url(), QStringLiteral("satis"),
+                     QStringLiteral("yarnelit-gelistirme"), 10000, &error),
+            qPrintable(error));
+        show(18);
+        QQuickItem *page = m_client->page(18);
+        QVERIFY(idle(backend()->documents()));
+        QVERIFY(press(QStringLiteral("newAccountingDocument")));
+        QTRY_COMPARE(page->property("mode").toString(), QStringLiteral("choose"));
+        QVERIFY(press(QStringLiteral("createDocumentPURCHASE_ORDER")));
+        QTRY_COMPARE(page->property("mode").toString(), QStringLiteral("create"));
+        QVERIFY(press(QStringLiteral("documentPartyPickerOpen")));
+        QVERIFY(fill(QStringLiteral("documentPartyPickerSearch"), QStringLiteral("Marmara")));
+        QVERIFY(press(QStringLiteral("documentPartyPickerFind")));
+        QTRY_COMPARE(WalkSupport::shownText(*m_client, QStringLiteral("documentPartyPickerStatus")),
+            QStringLiteral("1 kayıt · sayfada en fazla 20 sonuç"));
+        QTRY_VERIFY(
+            shownTexts().contains(QStringLiteral("Marmara Kablo ve Elektrik Malz. Ltd. Şti.")));
+        shot(QStringLiteral("seller-order-supplier.png"));
+        QVERIFY(press(QStringLiteral("documentPartyPickerRow0")));
+        QTRY_COMPARE(WalkSupport::shownText(*m_client, QStringLiteral("documentPartyPickerOpen")),
+            QStringLiteral("Marmara Kablo ve Elektrik Malz. Ltd. Şti."));
+    }
 };
 
 QTEST_MAIN(TestFlowWalkDocuments)

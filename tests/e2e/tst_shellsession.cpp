@@ -1,8 +1,9 @@
 #include "AppController.h"
 #include "ClientWindow.h"
-#include "WalkSupport.h"
 #include "DevServer.h"
+#include "DevServerCalls.h"
 #include "PendingWriteAccess.h"
+#include "WalkSupport.h"
 
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -70,6 +71,31 @@ private slots:
         QVERIFY(!m_client->signIn(m_server.url(), QStringLiteral("yonetici"), QStringLiteral("yanlis"), 5000, &error));
         QCOMPARE(error, QStringLiteral("Kullanıcı adı veya parola hatalı. Bilgilerinizi kontrol edip yeniden deneyin."));
         QCOMPARE(m_client->window()->title(), windowTitle(QStringLiteral("Güvenli giriş")));
+        QVERIFY(!item("workspace")->isVisible());
+    }
+
+    // An account made inactive is told so on the sign-in page, in the
+    // server's words, and stays there.
+    void inactiveAccountIsToldSo()
+    {
+        DevServerCalls master(m_server);
+        QVERIFY(master.signIn());
+        const DevServerCalls::Answer made = master.send("POST", QStringLiteral("/api/v1/users"),
+            { { "username", "eski.satis" }, { "password", "eski-satis-parolasi" },
+                { "role", "SELLER" } });
+        QCOMPARE(made.status, 201);
+        QCOMPARE(master
+                     .send("PATCH",
+                         QStringLiteral("/api/v1/users/") + made.object.value("id").toString(),
+                         { { "role", "SELLER" }, { "is_active", false } })
+                     .status,
+            200);
+        QString error;
+        QVERIFY(!m_client->signIn(m_server.url(), QStringLiteral("eski.satis"),
+            QStringLiteral("eski-satis-parolasi"), 5000, &error));
+        const QString told = QStringLiteral("Bu hesap kullanıma kapalı; yöneticinize başvurun.");
+        QCOMPARE(error, told);
+        QVERIFY(WalkSupport::shownTexts(*m_client).contains(told));
         QVERIFY(!item("workspace")->isVisible());
     }
 

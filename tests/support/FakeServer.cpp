@@ -137,8 +137,16 @@ struct FakeServer::Connection
 {
     QPointer<QTcpSocket> socket;
     QByteArray buffer;
-    QList<FakeRequest> queue; // received, not yet answered
+    // How far `buffer` has been searched for the end of the headers.
+    qsizetype searched = 0;
+    // The request whose headers are read, waiting for `length` body bytes.
+    std::optional<FakeRequest> incoming;
+    qint64 length = 0;
+    QList<Queued> queue; // received, not yet answered
     bool answering = false;
+    // The refusal that ends the connection, once the queue is answered;
+    // nothing more is read from it.
+    std::optional<FakeResponse> closing;
 };
 
 namespace {
@@ -158,12 +166,139 @@ QByteArray reasonFor(int status)
     case 403: return "Forbidden";
     case 404: return "Not Found";
     case 409: return "Conflict";
+    case 413: return "Content Too Large";
     case 422: return "Unprocessable Entity";
+    case 431: return "Request Header Fields Too Large";
     case 500: return "Internal Server Error";
     case 502: return "Bad Gateway";
     case 503: return "Service Unavailable";
     default: return "Status";
     }
+}
+
+// A character of a method or a header name (a "token" of HTTP).
+bool tokenByte(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
+        || QByteArrayView("!#$%&'*+-.^_`|~").contains(c);
+}
+
+bool token(QByteArrayView text)
+{
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), tokenByte);
+}
+
+// A refusal of what was read: its status and its sentence. Status 0: none.
+struct Refusal
+{
+    int status = 0;
+    QString message;
+};
+
+const QString kBadLine = QStringLiteral("İstek satırı okunamadı.");
+const QString kBadHeader = QStringLiteral("İstek başlığı okunamadı.");
+const QString kBadLength = QStringLiteral("İstek gövdesinin uzunluğu geçersiz.");
+const QString kChunked = QStringLiteral(
+    "Uzunluğu bildirilmeyen istek gövdesi kabul edilmez; gövdeyi uzunluğuyla gönderin.");
+const QString kTooLarge = QStringLiteral("İstek gövdesi çok büyük; en fazla %1 MB gönderilebilir.")
+                              .arg(FakeServer::MaxBodyBytes / (1024 * 1024));
+const QString kHeadersTooLarge
+    = QStringLiteral("İstek başlıkları çok büyük; en fazla %1 KB olabilir.")
+          .arg(FakeServer::MaxHeaderBytes / 1024);
+const QString kNotUtf8 = QStringLiteral("İstek gövdesi UTF-8 biçiminde değil; JSON UTF-8 olmalı.");
+
+// Reads the request line and the headers (`head`, without the blank line
+// that ends them) into `request`, and the length of its body into `length`.
+Refusal readHead(QByteArrayView head, FakeRequest *request, qint64 *length)
+{
+    QList<QByteArrayView> lines;
+    for (qsizetype start = 0;;) {
+        const qsizetype end = head.indexOf('\n', start);
+        QByteArrayView line = head.sliced(start, (end < 0 ? head.size() : end) - start);
+        if (line.endsWith('\r'))
+            line.chop(1);
+        lines.append(line);
+        if (end < 0)
+            break;
+        start = end + 1;
+    }
+    // METHOD SP target SP HTTP/1.x
+    const QByteArrayView line = lines.constFirst();
+    const qsizetype first = line.indexOf(' ');
+    const qsizetype last = line.lastIndexOf(' ');
+    if (first <= 0 || last <= first)
+        return { 400, kBadLine };
+    const QByteArrayView method = line.first(first);
+    const QByteArrayView target = line.sliced(first + 1, last - first - 1);
+    const QByteArrayView version = line.sliced(last + 1);
+    request->method = method.toByteArray();
+    request->target = target.toByteArray();
+    const bool printable
+        = std::all_of(target.begin(), target.end(), [](char c) { return c > 0x20 && c < 0x7f; });
+    if (!token(method) || !target.startsWith('/') || !printable
+        || (version != "HTTP/1.1" && version != "HTTP/1.0"))
+        return { 400, kBadLine };
+
+    std::optional<QByteArray> announced;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QByteArrayView header = lines.at(i);
+        const qsizetype colon = header.indexOf(':');
+        // No folded lines, no space before the colon, no control characters.
+        if (colon <= 0 || !token(header.first(colon)))
+            return { 400, kBadHeader };
+        const QByteArrayView value = header.sliced(colon + 1).trimmed();
+        const bool clean = std::none_of(value.begin(), value.end(),
+            [](char c) { return (uchar(c) < 0x20 && c != '\t') || c == 0x7f; });
+        if (!clean)
+            return { 400, kBadHeader };
+        const QByteArray name = header.first(colon).toByteArray();
+        request->headers.append({ name, value.toByteArray() });
+        if (name.compare("Transfer-Encoding", Qt::CaseInsensitive) == 0)
+            return { 400, kChunked };
+        if (name.compare("Content-Length", Qt::CaseInsensitive) == 0) {
+            const bool digits = !value.isEmpty()
+                && std::all_of(
+                    value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
+            if (!digits || (announced && *announced != value))
+                return { 400, kBadLength };
+            announced = value.toByteArray();
+        }
+    }
+    *length = 0;
+    if (announced) {
+        // More digits than any body the server reads is too large, whatever they say.
+        if (announced->size() > 15 || announced->toLongLong() > FakeServer::MaxBodyBytes)
+            return { 413, kTooLarge };
+        *length = announced->toLongLong();
+    }
+    return {};
+}
+
+// Whether `bytes`, what follows a request without a body, can be the start
+// of another request: a method and a space, or the part of one sent so far.
+bool startsRequest(QByteArrayView bytes)
+{
+    qsizetype start = 0;
+    while (start < bytes.size() && (bytes.at(start) == '\r' || bytes.at(start) == '\n'))
+        ++start;
+    for (qsizetype i = start; i < bytes.size(); ++i) {
+        if (bytes.at(i) == ' ')
+            return i > start;
+        if (!tokenByte(bytes.at(i)))
+            return false;
+    }
+    return true;
+}
+
+// Whether the request says its body is JSON.
+bool jsonBody(const FakeRequest &request)
+{
+    const QByteArray type = request.header("Content-Type");
+    const qsizetype semicolon = type.indexOf(';');
+    return (semicolon < 0 ? type : type.left(semicolon))
+               .trimmed()
+               .compare("application/json", Qt::CaseInsensitive)
+        == 0;
 }
 
 } // namespace
@@ -360,33 +495,56 @@ void FakeServer::readFrom(Connection *connection)
 {
     if (!connection->socket)
         return;
+    if (connection->closing) {
+        // Refused: what it sends now is never read.
+        connection->socket->readAll();
+        return;
+    }
     connection->buffer += connection->socket->readAll();
     for (;;) {
-        const qsizetype headerEnd = connection->buffer.indexOf("\r\n\r\n");
-        if (headerEnd < 0)
-            return;
-        const QList<QByteArray> lines = connection->buffer.left(headerEnd).split('\n');
-        FakeRequest request;
-        const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
-        request.method = requestLine.value(0);
-        request.target = requestLine.value(1);
-        qint64 length = 0;
-        for (qsizetype i = 1; i < lines.size(); ++i) {
-            const QByteArray line = lines.at(i).trimmed();
-            const qsizetype colon = line.indexOf(':');
-            if (colon <= 0)
-                continue;
-            const QByteArray name = line.left(colon).trimmed();
-            const QByteArray value = line.mid(colon + 1).trimmed();
-            request.headers.append({name, value});
-            if (name.compare("Content-Length", Qt::CaseInsensitive) == 0)
-                length = value.toLongLong();
+        if (!connection->incoming) {
+            // Blank lines before a request line are passed over.
+            qsizetype blank = 0;
+            while (blank < connection->buffer.size()
+                && (connection->buffer.at(blank) == '\r' || connection->buffer.at(blank) == '\n'))
+                ++blank;
+            if (blank > 0) {
+                connection->buffer.remove(0, blank);
+                connection->searched = 0;
+            }
+            // The headers end at the first blank line, within the limit.
+            const qsizetype end = connection->buffer.indexOf(
+                "\r\n\r\n", qMax<qsizetype>(0, connection->searched - 3));
+            if (end < 0 || end + 4 > MaxHeaderBytes) {
+                connection->searched = connection->buffer.size();
+                if (end >= 0 || connection->buffer.size() > MaxHeaderBytes)
+                    refuseFraming(connection, FakeRequest(), 431, kHeadersTooLarge);
+                return;
+            }
+            FakeRequest request;
+            const Refusal refusal = readHead(
+                QByteArrayView(connection->buffer).first(end), &request, &connection->length);
+            if (refusal.status != 0) {
+                refuseFraming(connection, request, refusal.status, refusal.message);
+                return;
+            }
+            connection->buffer.remove(0, end + 4);
+            connection->searched = 0;
+            // A body sent without its length reads as no request at all.
+            if (connection->length == 0 && !request.hasHeader("Content-Length")
+                && !startsRequest(QByteArrayView(connection->buffer)
+                                      .first(qMin<qsizetype>(connection->buffer.size(), 32)))) {
+                refuseFraming(connection, request, 400, kChunked);
+                return;
+            }
+            connection->incoming = std::move(request);
         }
-        const qint64 total = headerEnd + 4 + length;
-        if (connection->buffer.size() < total)
+        if (connection->buffer.size() < connection->length)
             return;
-        request.body = connection->buffer.mid(headerEnd + 4, length);
-        connection->buffer.remove(0, total);
+        FakeRequest request = std::move(*connection->incoming);
+        connection->incoming.reset();
+        request.body = connection->buffer.left(connection->length);
+        connection->buffer.remove(0, connection->length);
 
         const qsizetype question = request.target.indexOf('?');
         const QByteArray rawPath = question < 0 ? request.target : request.target.left(question);
@@ -397,14 +555,51 @@ void FakeServer::readFrom(Connection *connection)
             request.query.setQuery(
                 QString::fromUtf8(request.target.mid(question + 1).replace('+', "%20")));
 
+        if (jsonBody(request) && !request.body.isValidUtf8()) {
+            emit requestRefused(request, 400);
+            enqueue(connection, { request, FakeResponse::error(400, kNotUtf8) });
+            continue;
+        }
         m_requests.append(request);
         emit requestReceived(request);
-        connection->queue.append(request);
-        if (!connection->answering) {
-            connection->answering = true;
-            dispatch(connection, connection->queue.takeFirst());
-        }
+        enqueue(connection, { request, std::nullopt });
     }
+}
+
+void FakeServer::enqueue(Connection *connection, Queued queued)
+{
+    connection->queue.append(std::move(queued));
+    if (!connection->answering) {
+        connection->answering = true;
+        dispatch(connection, connection->queue.takeFirst());
+    }
+}
+
+void FakeServer::refuseFraming(
+    Connection *connection, const FakeRequest &partial, int status, const QString &message)
+{
+    emit requestRefused(partial, status);
+    connection->buffer.clear();
+    connection->incoming.reset();
+    connection->closing = FakeResponse::error(status, message).withHeader("Connection", "close");
+    if (!connection->answering)
+        sendClosing(connection);
+}
+
+void FakeServer::sendClosing(Connection *connection)
+{
+    QTcpSocket *socket = connection->socket;
+    if (!socket || !connection->closing)
+        return;
+    const FakeResponse &response = *connection->closing;
+    QByteArray bytes = "HTTP/1.1 " + QByteArray::number(response.status) + ' '
+        + reasonFor(response.status) + "\r\n";
+    for (const auto &header : response.headers)
+        bytes += header.first + ": " + header.second + "\r\n";
+    bytes += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n\r\n";
+    bytes += response.body;
+    socket->write(bytes);
+    socket->disconnectFromHost();
 }
 
 FakeResponse FakeServer::route(const FakeRequest &request) const
@@ -421,8 +616,13 @@ void FakeServer::hangUpOnce(const QByteArray &method, const QString &path)
     m_hangUps.append({ method, path });
 }
 
-void FakeServer::dispatch(Connection *connection, const FakeRequest &request)
+void FakeServer::dispatch(Connection *connection, const Queued &queued)
 {
+    if (queued.refusal) {
+        respond(connection, *queued.refusal);
+        return;
+    }
+    const FakeRequest &request = queued.request;
     FakeResponse response = route(request);
     if (m_answerFilter)
         response = m_answerFilter(request, response);
@@ -550,5 +750,7 @@ void FakeServer::finishExchange(Connection *connection)
     if (!connection->queue.isEmpty()) {
         connection->answering = true;
         dispatch(connection, connection->queue.takeFirst());
+    } else if (connection->closing) {
+        sendClosing(connection);
     }
 }

@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QTcpServer;
 class QTcpSocket;
@@ -75,12 +76,28 @@ struct FakeResponse
 
 // An HTTP(S) server on 127.0.0.1 with a random port for tests: per-test routes
 // by method and path, a log of every request and scripted misbehaviour.
+//
+// No request can stop it answering others. A request is read only when its
+// framing holds: a request line of a method, a target starting with "/" and
+// HTTP/1.0 or 1.1; header lines of a name and a value without control
+// characters; one length of digits only for a body, no chunked body. Anything
+// else is refused with 400 and its connection closed, as are headers over
+// MaxHeaderBytes (431) and a body announced over MaxBodyBytes (413), both
+// before they are read. A JSON body that is not UTF-8 is refused with 400;
+// the connection stays open. Refused requests reach no route and are not in
+// the request log; requestRefused names them.
 class FakeServer : public QObject
 {
     Q_OBJECT
 
 public:
     using Handler = std::function<FakeResponse(const FakeRequest &)>;
+
+    // The largest request body read: above the largest upload the client
+    // sends, a catalog package or PDF price list of 90 MiB.
+    static constexpr qint64 MaxBodyBytes = 96 * 1024 * 1024;
+    // The largest request line and headers read, together.
+    static constexpr qint64 MaxHeaderBytes = 64 * 1024;
 
     explicit FakeServer(QObject *parent = nullptr);
     ~FakeServer() override;
@@ -132,9 +149,19 @@ public:
 
 signals:
     void requestReceived(const FakeRequest &request);
+    // A request refused before any route saw it, with the status it was
+    // answered: what was read of it (its method and target may be empty or
+    // anything the peer sent).
+    void requestRefused(const FakeRequest &request, int status);
 
 private:
     struct Connection;
+    // A request read, or refused (with its answer) where its framing held.
+    struct Queued
+    {
+        FakeRequest request;
+        std::optional<FakeResponse> refusal;
+    };
     struct Route
     {
         QByteArray method;
@@ -145,7 +172,14 @@ private:
     bool start(bool tls, const QString &certificateFile, const QString &keyFile);
     void accept();
     void readFrom(Connection *connection);
-    void dispatch(Connection *connection, const FakeRequest &request);
+    // Queues `queued`, and answers it when nothing else is being answered.
+    void enqueue(Connection *connection, Queued queued);
+    // Refuses what the connection sends now: `refusal` once the requests
+    // before it are answered, and then the connection is closed.
+    void refuseFraming(
+        Connection *connection, const FakeRequest &partial, int status, const QString &message);
+    void sendClosing(Connection *connection);
+    void dispatch(Connection *connection, const Queued &queued);
     void respond(Connection *connection, const FakeResponse &response);
     void writeBody(Connection *connection, const FakeResponse &response);
     void finishExchange(Connection *connection);

@@ -1,0 +1,116 @@
+#include "DevRequestChecks.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
+
+namespace {
+
+// The keys of a record's name or code: one line of text.
+bool singleLine(const QString &key)
+{
+    static const QSet<QString> keys { QStringLiteral("name"), QStringLiteral("full_name"),
+        QStringLiteral("username"), QStringLiteral("title"), QStringLiteral("legal_name"),
+        QStringLiteral("code"), QStringLiteral("sku"), QStringLiteral("barcode"),
+        QStringLiteral("plate"), QStringLiteral("employee_no"), QStringLiteral("document_no"),
+        QStringLiteral("reference_number"), QStringLiteral("tax_number"), QStringLiteral("phone"),
+        QStringLiteral("email") };
+    return keys.contains(key) || key.endsWith(QLatin1String("_name"))
+        || key.endsWith(QLatin1String("_code"));
+}
+
+bool control(QChar c)
+{
+    return c.category() == QChar::Other_Control || c == QChar(0x2028) || c == QChar(0x2029);
+}
+
+// The path of the first text of `value` that holds a character its key
+// does not allow, or an empty one.
+QString faulty(const QJsonValue &value, const QString &key, const QString &path)
+{
+    if (value.isString()) {
+        const bool line = singleLine(key);
+        for (const QChar c : value.toString()) {
+            if (line ? control(c)
+                     : (c.unicode() < 0x20 && c != QLatin1Char('\t') && c != QLatin1Char('\n')
+                           && c != QLatin1Char('\r'))
+                        || c.unicode() == 0x7f)
+                return path;
+        }
+        return QString();
+    }
+    const QString prefix = path.isEmpty() ? QString() : path + QLatin1Char('.');
+    if (value.isObject()) {
+        const QJsonObject object = value.toObject();
+        for (auto it = object.begin(); it != object.end(); ++it) {
+            const QString found = faulty(it.value(), it.key(), prefix + it.key());
+            if (!found.isEmpty())
+                return found;
+        }
+    } else if (value.isArray()) {
+        const QJsonArray array = value.toArray();
+        for (qsizetype i = 0; i < array.size(); ++i) {
+            // An element of a list takes the key of its list.
+            const QString found = faulty(array.at(i), key, prefix + QString::number(i));
+            if (!found.isEmpty())
+                return found;
+        }
+    }
+    return QString();
+}
+
+bool jsonBody(const FakeRequest &request)
+{
+    const QByteArray type = request.header("Content-Type");
+    const qsizetype semicolon = type.indexOf(';');
+    return (semicolon < 0 ? type : type.left(semicolon))
+               .trimmed()
+               .compare("application/json", Qt::CaseInsensitive)
+        == 0;
+}
+
+} // namespace
+
+bool DevRequestChecks::refused(const FakeRequest &request, FakeResponse *response)
+{
+    if (request.body.isEmpty() || !jsonBody(request))
+        return false;
+    QJsonParseError error {};
+    const QJsonDocument document = QJsonDocument::fromJson(request.body, &error);
+    if (error.error != QJsonParseError::NoError || (!document.isObject() && !document.isArray())) {
+        *response = FakeResponse::error(400,
+            QStringLiteral("İstek gövdesi okunamadı; bir JSON nesnesi veya listesi gönderin."));
+        return true;
+    }
+    const QString field
+        = faulty(document.isObject() ? QJsonValue(document.object()) : QJsonValue(document.array()),
+            QString(), QString());
+    if (field.isEmpty())
+        return false;
+    *response = FakeResponse::error(422,
+        singleLine(field.section(QLatin1Char('.'), -1))
+            ? QStringLiteral("Ad ve kodlar tek satır olmalı; satır sonu veya kontrol karakteri "
+                             "içeremez.")
+            : QStringLiteral("Metin kontrol karakteri içeremez."),
+        { field });
+    return true;
+}
+
+QString DevRequestChecks::logged(const QString &text)
+{
+    QString line;
+    line.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        const bool turning = (u >= 0x202a && u <= 0x202e) || (u >= 0x2066 && u <= 0x2069)
+            || u == 0x200e || u == 0x200f;
+        if (control(c) || turning) {
+            for (const char byte : QString(c).toUtf8())
+                line += QStringLiteral("%%1").arg(uchar(byte), 2, 16, QLatin1Char('0')).toUpper();
+        } else {
+            line += c;
+        }
+    }
+    return line;
+}

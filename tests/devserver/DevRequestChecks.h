@@ -1,0 +1,21 @@
+#pragma once
+
+#include "FakeServer.h"
+
+#include <QString>
+
+// What the development server checks of a request's body before any route
+// carries it out, and how it writes what a request sent into its log.
+class DevRequestChecks
+{
+public:
+    // A JSON body (by its content type) that is no JSON object or list is
+    // refused with 400; a text with control characters with 422 naming
+    // its field: a name or a code is one line, and no text holds a NUL,
+    // an escape or another control character but a tab or a line break.
+    static bool refused(const FakeRequest &request, FakeResponse *response);
+    // `text` as one line of the log: control characters, line and
+    // paragraph separators and the marks that turn the direction of text
+    // are written as the percent-encoded bytes of their UTF-8.
+    static QString logged(const QString &text);
+};

@@ -1,0 +1,225 @@
+#include "DevRequestChecks.h"
+#include "DevServer.h"
+#include "DevServerCalls.h"
+#include "FramingCases.h"
+#include "RawExchange.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+// What no request can do to the development server: break its framing, send
+// a body it cannot read, put control characters into a name, or write a line
+// of its own into the server's log.
+class TestDevServerRequests : public QObject
+{
+    Q_OBJECT
+
+private:
+    struct Run
+    {
+        DevServer server;
+        std::unique_ptr<DevServerCalls> calls;
+    };
+
+    static std::unique_ptr<Run> start()
+    {
+        auto run = std::make_unique<Run>();
+        QString error;
+        if (!run->server.load(DevServer::defaultFixtures(), &error) || !run->server.listen())
+            return nullptr;
+        run->calls = std::make_unique<DevServerCalls>(run->server);
+        if (!run->calls->signIn())
+            return nullptr;
+        return run;
+    }
+
+    static QString customers()
+    {
+        return QStringLiteral("/api/v1/customers?search=&page=1&page_size=100&is_active=");
+    }
+
+private slots:
+    void framingThatCannotBeTrustedIsRefused_data();
+    void framingThatCannotBeTrustedIsRefused();
+    void bodiesThatCannotBeReadAreRefused_data();
+    void bodiesThatCannotBeReadAreRefused();
+    void textsKeepWhatAPersonWrites();
+    void logLinesAreOneLineEach_data();
+    void logLinesAreOneLineEach();
+    void theLogWritesNoLineARequestMade();
+};
+
+void TestDevServerRequests::framingThatCannotBeTrustedIsRefused_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("closes");
+    for (const FramingCase &framing : FramingCases::all())
+        QTest::newRow(framing.name) << framing.bytes << framing.status << framing.closes;
+}
+
+// The cases the fake server refuses, refused by the development server in
+// the same way: nothing is carried out, and it answers the next request.
+void TestDevServerRequests::framingThatCannotBeTrustedIsRefused()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, status);
+    QFETCH(bool, closes);
+    const auto run = start();
+    QVERIFY(run);
+    // Signed in: a request that reached its route would be carried out.
+    const QByteArray signedIn = "Authorization: Bearer " + run->calls->token() + "\r\n";
+    const qsizetype firstLine = bytes.indexOf("\r\n");
+    bytes.insert(firstLine < 0 ? bytes.size() : firstLine + 2, signedIn);
+    const QByteArray before = run->calls->get(customers()).body;
+    const int requests = run->server.server().requestCount();
+
+    RawExchange raw(run->server.port());
+    const RawExchange::Answer answer = raw.send(bytes);
+    QCOMPARE(answer.status, status);
+    QVERIFY(!answer.object().value("error").toObject().value("message").toString().isEmpty());
+    QCOMPARE(answer.closed, closes);
+    QCOMPARE(run->server.server().requestCount(), requests);
+    QCOMPARE(run->calls->get(customers()).body, before);
+    QCOMPARE(run->server.missing(), QStringList());
+}
+
+void TestDevServerRequests::bodiesThatCannotBeReadAreRefused_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("field");
+    QTest::newRow("not UTF-8") << QByteArray("{\"name\":\"\xc7\x61r\xfe\"}") << 400 << QString();
+    QTest::newRow("not JSON") << QByteArray("name=Kuzey") << 400 << QString();
+    QTest::newRow("JSON cut short") << QByteArray("{\"name\":\"Kuzey") << 400 << QString();
+    QTest::newRow("JSON of a lone text") << QByteArray("\"Kuzey\"") << 400 << QString();
+    QTest::newRow("a NUL in a name")
+        << QByteArray("{\"name\":\"Kuzey\\u0000Ticaret\",\"type\":\"COMPANY\"}") << 422
+        << QStringLiteral("name");
+    QTest::newRow("a line break in a name")
+        << QByteArray("{\"name\":\"Kuzey\\r\\nTicaret\",\"type\":\"COMPANY\"}") << 422
+        << QStringLiteral("name");
+    QTest::newRow("a bell in a note")
+        << QByteArray("{\"name\":\"Kuzey\",\"notes\":\"ara\\u0007\",\"type\":\"COMPANY\"}") << 422
+        << QStringLiteral("notes");
+}
+
+// A body the server cannot read is refused with 400, not answered as a
+// resource that is not there; a control character with 422 naming its
+// field. Neither is carried out.
+void TestDevServerRequests::bodiesThatCannotBeReadAreRefused()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(int, status);
+    QFETCH(QString, field);
+    const auto run = start();
+    QVERIFY(run);
+    const QByteArray before = run->calls->get(customers()).body;
+    const DevServerCalls::Answer answer
+        = run->calls->sendBytes("POST", QStringLiteral("/api/v1/customers"), body);
+    QVERIFY2(answer.status == status, answer.body.constData());
+    const QJsonObject error = answer.object.value("error").toObject();
+    QVERIFY(!error.value("message").toString().isEmpty());
+    QCOMPARE(
+        error.value("fields").toArray(), field.isEmpty() ? QJsonArray() : QJsonArray { field });
+    QCOMPARE(run->calls->get(customers()).body, before);
+    QCOMPARE(run->server.missing(), QStringList());
+}
+
+// What a person writes stays: the lines of a note, a tab in it, the marks
+// of a name written right to left.
+void TestDevServerRequests::textsKeepWhatAPersonWrites()
+{
+    const auto run = start();
+    QVERIFY(run);
+    const QString name = QStringLiteral("\u200Fשלום Ticaret");
+    const QString notes = QStringLiteral("Teslimat kapıya.\r\nÖdeme:\tpeşin");
+    const DevServerCalls::Answer made
+        = run->calls->send("POST", QStringLiteral("/api/v1/customers"),
+            { { "name", name }, { "notes", notes }, { "type", "COMPANY" } });
+    QVERIFY2(made.status == 201, made.body.constData());
+    QCOMPARE(made.object.value("name").toString(), name);
+    QCOMPARE(made.object.value("notes").toString(), notes);
+}
+
+void TestDevServerRequests::logLinesAreOneLineEach_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("plain") << QStringLiteral("GET /api/v1/ürünler")
+                           << QStringLiteral("GET /api/v1/ürünler");
+    QTest::newRow("line feed") << QStringLiteral("GET /a\nGET /b")
+                               << QStringLiteral("GET /a%0AGET /b");
+    QTest::newRow("carriage return") << QStringLiteral("GET /a\r") << QStringLiteral("GET /a%0D");
+    QTest::newRow("NUL and escape") << QStringLiteral("/a") + QChar(0) + QStringLiteral("\x1b[2J")
+                                    << QStringLiteral("/a%00%1B[2J");
+    QTest::newRow("C1 control") << QStringLiteral("/a\u0085b") << QStringLiteral("/a%C2%85b");
+    QTest::newRow("line separator")
+        << QStringLiteral("/a\u2028b") << QStringLiteral("/a%E2%80%A8b");
+    QTest::newRow("direction turned")
+        << QStringLiteral("/a\u202Eb") << QStringLiteral("/a%E2%80%AEb");
+}
+
+void TestDevServerRequests::logLinesAreOneLineEach()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, line);
+    QCOMPARE(DevRequestChecks::logged(text), line);
+}
+
+// The program's own log: a path that decodes to a line break, a request
+// refused for its framing and one refused for want of a right each make
+// one line of the program, never a line that looks like another request.
+void TestDevServerRequests::theLogWritesNoLineARequestMade()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QProcess server;
+    server.setProgram(QStringLiteral(YARNELIT_DEVSERVER_PROGRAM));
+    server.setArguments({ QStringLiteral("--port-file"), folder.filePath(QStringLiteral("port")) });
+    server.setProcessChannelMode(QProcess::MergedChannels);
+    server.start();
+    QVERIFY(server.waitForStarted());
+    QFile portFile(folder.filePath(QStringLiteral("port")));
+    QTRY_VERIFY_WITH_TIMEOUT(portFile.size() > 0, 20000);
+    QVERIFY(portFile.open(QIODevice::ReadOnly));
+    const quint16 port = quint16(portFile.readAll().trimmed().toUInt());
+    QVERIFY(port > 0);
+
+    const auto exchange = [port](const QByteArray &bytes) {
+        RawExchange raw(port);
+        return raw.send(bytes).status;
+    };
+    const QByteArray login = R"({"username":"depo","password":"yarnelit-gelistirme"})";
+    RawExchange signIn(port);
+    const RawExchange::Answer signedIn = signIn.send(
+        "POST /api/v1/auth/login HTTP/1.1\r\nContent-Type: application/json\r\nContent-Length: "
+        + QByteArray::number(login.size()) + "\r\n\r\n" + login);
+    const QByteArray token = signedIn.object().value("access_token").toString().toLatin1();
+    QVERIFY(!token.isEmpty());
+    const QByteArray bearer = "Authorization: Bearer " + token + "\r\n";
+    QCOMPARE(
+        exchange("GET /api/v1/x%0AGET%20/api/v1/forged%0D%0A HTTP/1.1\r\n" + bearer + "\r\n"), 404);
+    QCOMPARE(exchange("POST /api/v1/customers HTTP/1.1\r\nContent-Length: -1000\r\n\r\n"), 400);
+    QCOMPARE(exchange("GET /api/v1/users?page=1 HTTP/1.1\r\n" + bearer + "\r\n"), 403);
+    QCOMPARE(exchange("GET /api/v1/products?page=1 HTTP/1.1\r\n" + bearer + "\r\n"), 200);
+
+    server.terminate();
+    QVERIFY(server.waitForFinished(10000));
+    const QList<QByteArray> lines = server.readAll().split('\n');
+    QVERIFY(lines.contains("MISSING GET /api/v1/x%0AGET /api/v1/forged%0D%0A"));
+    QVERIFY(lines.contains("REFUSED 400 POST /api/v1/customers"));
+    QVERIFY(lines.contains("FORBIDDEN GET /api/v1/users"));
+    QVERIFY(lines.contains("GET /api/v1/products?page=1"));
+    for (const QByteArray &line : lines)
+        QVERIFY2(!line.startsWith("GET /api/v1/forged"), line.constData());
+}
+
+QTEST_GUILESS_MAIN(TestDevServerRequests)
+#include "tst_devserverrequests.moc"

@@ -1,0 +1,484 @@
+#include "DevRights.h"
+#include "DevServer.h"
+#include "DevServerCalls.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+#include <QUuid>
+
+#include <memory>
+
+// The development server checks each request's rights by the account of its
+// token, as the client's own session rights describe them, refuses with 403
+// and keeps nothing; the account is the one the user records hold now; a
+// token ends with its lifetime; and every record a write makes names the
+// token's user as its author.
+class TestDevServerRights : public QObject
+{
+    Q_OBJECT
+
+private:
+    // A server of its own, on a clock the test moves, with an administrator
+    // and a plain user with the HR flag beside the fixtures' accounts:
+    //   M yonetici (MASTER)   A mudur (ADMIN)   S satis (SELLER)
+    //   U depo (USER)         H ik.depo (USER with the HR flag)
+    struct Run
+    {
+        DevServer server;
+        qint64 now = 0;
+        std::unique_ptr<DevServerCalls> master;
+    };
+
+    static QString password() { return QStringLiteral("yarnelit-gelistirme"); }
+    static QString newKey() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
+
+    static QString usernameOf(QChar account)
+    {
+        switch (account.unicode()) {
+        case 'M':
+            return QStringLiteral("yonetici");
+        case 'A':
+            return QStringLiteral("mudur");
+        case 'S':
+            return QStringLiteral("satis");
+        case 'U':
+            return QStringLiteral("depo");
+        default:
+            return QStringLiteral("ik.depo");
+        }
+    }
+
+    static std::unique_ptr<Run> start()
+    {
+        auto run = std::make_unique<Run>();
+        QString error;
+        if (!run->server.load(DevServer::defaultFixtures(), &error) || !run->server.listen())
+            return nullptr;
+        Run *raw = run.get();
+        run->server.setClock([raw] { return raw->now; });
+        run->master = std::make_unique<DevServerCalls>(run->server);
+        if (!run->master->signIn())
+            return nullptr;
+        DevServerCalls &master = *run->master;
+        const auto make = [&master](const char *username, const char *role) {
+            return master
+                .send("POST", QStringLiteral("/api/v1/users"),
+                    { { "username", username }, { "password", password() }, { "role", role } })
+                .object.value("id")
+                .toString();
+        };
+        if (make("mudur", "ADMIN").isEmpty())
+            return nullptr;
+        const QString hr = make("ik.depo", "USER");
+        if (master.send("PATCH", QStringLiteral("/api/v1/users/") + hr, { { "hr_access", true } })
+                .status
+            != 200)
+            return nullptr;
+        return run;
+    }
+
+private slots:
+    void everyRouteByRole_data();
+    void everyRouteByRole();
+    void everyResourceHasItsRule();
+    void accountsBelowTheMaster_data();
+    void accountsBelowTheMaster();
+    void aChangedAccountHoldsAtOnce();
+    void tokensEndWithTheirLifetime();
+    void recordsNameTheirAuthor();
+};
+
+void TestDevServerRights::everyRouteByRole_data()
+{
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QJsonObject>("body");
+    // What a refused write must leave as it was, read by the master.
+    QTest::addColumn<QString>("readBack");
+    // The accounts that may: M, A, S, U, H (see Run).
+    QTest::addColumn<QString>("allowed");
+    const QString everyone = QStringLiteral("MASUH");
+    const auto row = [](const char *name, const char *method, const QString &path,
+                         const QJsonObject &body, const QString &readBack, const QString &allowed) {
+        QTest::newRow(name) << QByteArray(method) << path << body << readBack << allowed;
+    };
+    const auto read = [&row](const char *name, const QString &path, const QString &allowed) {
+        row(name, "GET", path, QJsonObject(), QString(), allowed);
+    };
+
+    read("users: list", "/api/v1/users?page=1", "MA");
+    row("users: new account", "POST", "/api/v1/users",
+        { { "username", "yeni.kullanici" }, { "password", "uzun-bir-parola-1" },
+            { "role", "USER" } },
+        "/api/v1/users?search=&page=1", "MA");
+    row("own password", "POST", "/api/v1/auth/change-password",
+        { { "current_password", password() }, { "new_password", "yeni-uzun-parola" } }, QString(),
+        everyone);
+    read("profile", "/api/v1/auth/me", everyone);
+
+    read("company: its name", "/api/v1/company/profile", everyone);
+    read("company: settings", "/api/v1/company/settings", "M");
+    row("company: settings saved", "PUT", "/api/v1/company/settings",
+        { { "expected_revision", 5 }, { "profile", QJsonObject { { "legal_name", "Başka A.Ş." } } },
+            { "integration", QJsonObject() }, { "clear_credentials", false } },
+        "/api/v1/company/settings", "M");
+    row("company: integration test", "POST", "/api/v1/company/integration/test", {}, QString(),
+        "M");
+    read("point of sale: settings", "/api/v1/pos/settings", "MAS");
+    row("point of sale: settings saved", "PUT", "/api/v1/pos/settings",
+        { { "expected_revision", 3 }, { "enabled", false }, { "terminal_id", "TRM-9" },
+            { "departments", QJsonArray() } },
+        "/api/v1/pos/settings", "M");
+
+    const QJsonObject sale { { "kind", "SALE" }, { "customer_id", "cus-anadolu" },
+        { "warehouse_id", "wh-merkez" }, { "allow_negative_stock", true },
+        { "lines",
+            QJsonArray { QJsonObject { { "line_type", "PRODUCT" }, { "product_id", "prd-priz-ak" },
+                { "quantity", "1" }, { "discount_rate", "0" }, { "tax_rate_id", "tax-20" } } } } };
+    read("sales: list", "/api/v1/sales?page=1&page_size=20", "MAS");
+    row("sales: calculation", "POST", "/api/v1/sales/calculate", sale, QString(), "MAS");
+    row("sales: saved", "POST", "/api/v1/sales", sale, "/api/v1/sales?search=&page=1&page_size=100",
+        "MAS");
+    row("sales: electronic document", "POST", "/api/v1/sales/fat-0007/e-document",
+        { { "kind", "EARSIV" }, { "receiver_alias", QJsonValue() } },
+        "/api/v1/sales/fat-0007/e-document", "MA");
+    read("document centre: list", "/api/v1/documents?kind=&page=1&page_size=20", "MAS");
+    row("document centre: reversal", "POST", "/api/v1/documents/forms/mkb-0007/reverse",
+        { { "reason", "Yanlış kayıt" } }, "/api/v1/documents?search=&kind=&page=1&page_size=100",
+        "MA");
+    read("quotes: list", "/api/v1/quotes?page=1&is_archived=false", "MAS");
+    row("quotes: delivery", "POST", "/api/v1/quotes/tkl-0040/delivery",
+        { { "warehouse_id", "wh-merkez" }, { "reference_number", "TES-1" }, { "note", "" } },
+        "/api/v1/quotes/tkl-0040", "MA");
+    row("customers: new card", "POST", "/api/v1/customers",
+        { { "name", "Yetki Deneme Ltd" }, { "type", "COMPANY" } },
+        "/api/v1/customers?search=&page=1&page_size=100&is_active=", "MAS");
+    read("suppliers: the document centre's picker",
+        "/api/v1/suppliers?page=1&page_size=20&search=&is_active=true", "MAS");
+    read("suppliers: a card", "/api/v1/suppliers/sup-ege-cam", "MA");
+    row("suppliers: new card", "POST", "/api/v1/suppliers", { { "name", "Yetki Tedarik" } },
+        "/api/v1/suppliers?search=&page=1&page_size=100&is_active=", "MA");
+    read("purchases: list", "/api/v1/purchase-receipts?page=1", "MA");
+
+    read("products: list", "/api/v1/products?page=1", everyone);
+    read("products: a card", "/api/v1/products/prd-nym-3x25", everyone);
+    read("products: a card's stock", "/api/v1/products/prd-nym-3x25/warehouse-stocks", everyone);
+    read("products: a card's purchases", "/api/v1/products/prd-nym-3x15/purchases?page=1", "MA");
+    read("products: a card's price history", "/api/v1/products/prd-nym-3x25/price-history", "MA");
+    row("products: a code read", "POST", "/api/v1/products/resolve", { { "code", "KBL-NYM-325" } },
+        QString(), everyone);
+    row("products: new card", "POST", "/api/v1/products",
+        { { "sku", "YTK-01" }, { "name", "Yetki ürünü" }, { "unit_id", "unit-adet" } },
+        "/api/v1/products?search=&page=1&page_size=100&is_active=", "MA");
+    read("photo search settings", "/api/v1/photo-search/settings", "M");
+    read("stock: history", "/api/v1/stock/movements?warehouse_id=wh-merkez&page_size=20&page=1",
+        everyone);
+    row("stock: receipt", "POST", "/api/v1/stock/receipts",
+        { { "product_id", "prd-nym-3x25" }, { "warehouse_id", "wh-merkez" }, { "quantity", "25" },
+            { "note", "Yetki denemesi" } },
+        "/api/v1/stock/movements?page_size=100", "MA");
+    read("stock counts", "/api/v1/stock-counts?page=1", "MA");
+    read("stock import template", "/api/v1/imports/template", "MA");
+    row("labels: preview", "POST", "/api/v1/product-labels/preview",
+        { { "code_type", "QR" }, { "paper", "A4" }, { "include_price", false },
+            { "width_mm", "60" }, { "height_mm", "40" }, { "margin_mm", "5" }, { "gap_mm", "2" },
+            { "items",
+                QJsonArray { QJsonObject { { "product_id", "prd-priz-ak" }, { "copies", 1 } } } } },
+        QString(), everyone);
+    read("lookups", "/api/v1/lookups/warehouses?page=1&page_size=20&is_active=true", everyone);
+    read("definitions: units", "/api/v1/reference-data/units?page=1&page_size=20", "MA");
+    row("definitions: new unit", "POST", "/api/v1/reference-data/units",
+        { { "code", "M3" }, { "name", "Metreküp" }, { "decimal_places", 3 } },
+        "/api/v1/reference-data/units?page=1&page_size=20", "MA");
+    read("catalogs", "/api/v1/catalogs?page=1&page_size=20", "MA");
+    row("catalogs: price example", "POST", "/api/v1/catalogs/prices/example",
+        { { "catalog_price", "100" }, { "discount_rate", "10" }, { "markup_rate", "50" },
+            { "profit_basis", "NET" }, { "cash_discount_rate", "0" }, { "purchase_tax", "20" },
+            { "sale_tax", "20" }, { "fx", QJsonValue() } },
+        QString(), "MA");
+    read("exchange rates", "/api/v1/fx/rates", everyone);
+    row("exchange rates: refresh", "POST", "/api/v1/fx/rates/refresh", {}, QString(), everyone);
+
+    read("treasury: accounts to pay into", "/api/v1/treasury/accounts?page=1&kind=BANK", "MAS");
+    read("treasury: a ledger", "/api/v1/treasury/accounts/ta-0001/entries?page=1", "MA");
+    read("finance: accounts", "/api/v1/finance/accounts?page=1", "MA");
+    row("finance: preview", "POST", "/api/v1/finance/preview",
+        { { "kind", "PAYMENT" }, { "amount", "100" }, { "entry_date", "2026-03-02" },
+            { "direction", "IN" }, { "method", "CASH" }, { "description", "" },
+            { "account_id", "fa-0001" }, { "allocations", QJsonArray() } },
+        QString(), "MA");
+    read("HR: employees", "/api/v1/hr/employees?page_number=1", "MH");
+    read("HR: a statement", "/api/v1/hr/employees/emp-0001/statement?page_number=1", "MH");
+    read("HR: jobs, which the reports filter by", "/api/v1/hr/jobs?page_number=1", "MAH");
+    row("HR: new employee", "POST", "/api/v1/hr/employees",
+        { { "employee_no", "P-0777" }, { "full_name", "Yetki Deneme" } },
+        "/api/v1/hr/employees?page_number=1", "MH");
+    read("field: teams", "/api/v1/field/teams?page_number=1", "MA");
+    row("field: new team", "POST", "/api/v1/field/teams",
+        { { "code", "EK-77" }, { "name", "Yetki ekibi" } }, "/api/v1/field/teams?page_number=1",
+        "MA");
+    read("reports", "/api/v1/reports/sales?start_date=2026-03-01&end_date=2026-03-31&page=1", "MA");
+}
+
+// Each account against each kind of route: carried out, or refused with
+// 403 and a sentence before anything is carried out.
+void TestDevServerRights::everyRouteByRole()
+{
+    QFETCH(QByteArray, method);
+    QFETCH(QString, path);
+    QFETCH(QJsonObject, body);
+    QFETCH(QString, readBack);
+    QFETCH(QString, allowed);
+    if (method != "GET")
+        body.insert(QStringLiteral("idempotency_key"), newKey());
+    for (const QChar account : QStringLiteral("MASUH")) {
+        // A server of its own for each account: an allowed write changes it.
+        const auto run = start();
+        QVERIFY(run);
+        DevServerCalls calls(run->server);
+        QVERIFY(calls.signIn(usernameOf(account), password()));
+        const QByteArray before
+            = readBack.isEmpty() ? QByteArray() : run->master->get(readBack).body;
+        const DevServerCalls::Answer answer = calls.send(method, path, body);
+        const QString seen = QStringLiteral("%1 as %2: %3 %4")
+                                 .arg(QString::fromLatin1(method + ' ') + path, usernameOf(account))
+                                 .arg(answer.status)
+                                 .arg(QString::fromUtf8(answer.body.left(300)));
+        if (allowed.contains(account)) {
+            QVERIFY2(answer.status >= 200 && answer.status < 300, qPrintable(seen));
+        } else {
+            QVERIFY2(answer.status == 403, qPrintable(seen));
+            QVERIFY2(!answer.object.value("error").toObject().value("message").toString().isEmpty(),
+                qPrintable(seen));
+            if (!readBack.isEmpty())
+                QCOMPARE(run->master->get(readBack).body, before);
+        }
+        QCOMPARE(run->server.missing(), QStringList());
+    }
+}
+
+// Every resource the server serves is named by a rule of the rights table,
+// so that none is open by being forgotten.
+void TestDevServerRights::everyResourceHasItsRule()
+{
+    DevServer server;
+    QString error;
+    QVERIFY2(server.load(DevServer::defaultFixtures(), &error), qPrintable(error));
+    QStringList unnamed;
+    for (QString resource : server.resources()) {
+        resource.remove(QStringLiteral(" (computed)"));
+        resource = resource.section(QLatin1Char('?'), 0, 0);
+        const QByteArray method = resource.section(QLatin1Char(' '), 0, 0).toLatin1();
+        const QString path = resource.section(QLatin1Char(' '), 1);
+        bool known = false;
+        DevRights::required(method, path, &known);
+        if (!known && !path.startsWith(QLatin1String("/api/v1/auth/")))
+            unnamed << resource;
+    }
+    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));
+}
+
+void TestDevServerRights::accountsBelowTheMaster_data()
+{
+    QTest::addColumn<QString>("account");
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QJsonObject>("body");
+    QTest::addColumn<int>("status");
+    const auto row = [](const char *name, const char *account, const char *method, const char *path,
+                         const QJsonObject &body, int status) {
+        QTest::newRow(name) << QString::fromLatin1(account) << QByteArray(method)
+                            << QString::fromLatin1(path) << body << status;
+    };
+    const auto account = [](const char *role) {
+        return QJsonObject { { "username", "yeni.hesap" }, { "password", "uzun-bir-parola-1" },
+            { "role", role } };
+    };
+    QJsonObject withHr = account("USER");
+    withHr.insert("hr_access", true);
+    const QJsonObject newPassword { { "password", "baska-uzun-parola" } };
+    row("admin makes a user", "A", "POST", "/api/v1/users", account("USER"), 201);
+    row("admin makes a seller", "A", "POST", "/api/v1/users", account("SELLER"), 201);
+    row("admin makes an admin", "A", "POST", "/api/v1/users", account("ADMIN"), 403);
+    row("admin makes a master", "A", "POST", "/api/v1/users", account("MASTER"), 403);
+    row("admin makes an account with HR", "A", "POST", "/api/v1/users", withHr, 403);
+    row("admin makes a seller of a user", "A", "PATCH", "/api/v1/users/usr-0003",
+        { { "role", "SELLER" }, { "is_active", true } }, 200);
+    row("admin makes an admin of a user", "A", "PATCH", "/api/v1/users/usr-0003",
+        { { "role", "ADMIN" }, { "is_active", true } }, 403);
+    row("admin makes a user of the master", "A", "PATCH", "/api/v1/users/usr-0001",
+        { { "role", "USER" }, { "is_active", true } }, 403);
+    row("admin stops the master", "A", "PATCH", "/api/v1/users/usr-0001",
+        { { "role", "MASTER" }, { "is_active", false } }, 403);
+    row("admin gives HR", "A", "PATCH", "/api/v1/users/usr-0003", { { "hr_access", true } }, 403);
+    row("admin resets a user's password", "A", "POST", "/api/v1/users/usr-0003/password",
+        newPassword, 200);
+    row("admin resets the master's password", "A", "POST", "/api/v1/users/usr-0001/password",
+        newPassword, 403);
+    row("seller resets the master's password", "S", "POST", "/api/v1/users/usr-0001/password",
+        newPassword, 403);
+    row("user makes a master", "U", "POST", "/api/v1/users", account("MASTER"), 403);
+    row("master makes a master", "M", "POST", "/api/v1/users", account("MASTER"), 201);
+    row("master gives HR", "M", "PATCH", "/api/v1/users/usr-0003", { { "hr_access", true } }, 200);
+    row("master resets the admin's password", "M", "POST", "/api/v1/users/usr-0005/password",
+        newPassword, 200);
+}
+
+// Below the master, accounts are managed only up to a seller without HR
+// access: the rest is refused, the accounts stay as they were, and the
+// master still signs in with the password it had.
+void TestDevServerRights::accountsBelowTheMaster()
+{
+    QFETCH(QString, account);
+    QFETCH(QByteArray, method);
+    QFETCH(QString, path);
+    QFETCH(QJsonObject, body);
+    QFETCH(int, status);
+    const auto run = start();
+    QVERIFY(run);
+    const QString list = QStringLiteral("/api/v1/users?search=&page=1");
+    const QByteArray before = run->master->get(list).body;
+    QVERIFY(before.contains("\"usr-0005\""));
+    DevServerCalls calls(run->server);
+    QVERIFY(calls.signIn(usernameOf(account.front()), password()));
+    const DevServerCalls::Answer answer = calls.send(method, path, body);
+    QVERIFY2(answer.status == status, answer.body.constData());
+    if (status == 403)
+        QCOMPARE(run->master->get(list).body, before);
+    DevServerCalls master(run->server);
+    QCOMPARE(master.signIn(QStringLiteral("yonetici"), password()),
+        path != QLatin1String("/api/v1/users/usr-0001/password") || status == 403);
+}
+
+// The account of a token is read at each request: the HR flag given
+// opens HR at once, and an account made inactive neither signs in nor is
+// served with the token it had.
+void TestDevServerRights::aChangedAccountHoldsAtOnce()
+{
+    const auto run = start();
+    QVERIFY(run);
+    DevServerCalls depo(run->server);
+    QVERIFY(depo.signIn(QStringLiteral("depo"), password()));
+    const QString employees = QStringLiteral("/api/v1/hr/employees?page_number=1");
+    QCOMPARE(depo.get(employees).status, 403);
+    QCOMPARE(
+        run->master
+            ->send("PATCH", QStringLiteral("/api/v1/users/usr-0003"), { { "hr_access", true } })
+            .status,
+        200);
+    QCOMPARE(depo.get(employees).status, 200);
+    QCOMPARE(depo.get(QStringLiteral("/api/v1/auth/me")).object.value("hr_access"), true);
+
+    QCOMPARE(run->master
+                 ->send("PATCH", QStringLiteral("/api/v1/users/usr-0003"),
+                     { { "role", "USER" }, { "is_active", false } })
+                 .status,
+        200);
+    QCOMPARE(depo.get(QStringLiteral("/api/v1/products?page=1")).status, 401);
+    QCOMPARE(depo.get(QStringLiteral("/api/v1/auth/me")).status, 401);
+    DevServerCalls again(run->server);
+    QVERIFY(!again.signIn(QStringLiteral("depo"), password()));
+}
+
+// A token answers for its lifetime and not a moment longer, whatever it
+// asks; a new sign-in gives a new one.
+void TestDevServerRights::tokensEndWithTheirLifetime()
+{
+    const auto run = start();
+    QVERIFY(run);
+    DevServerCalls calls(run->server);
+    const DevServerCalls::Answer login = calls.send("POST", QStringLiteral("/api/v1/auth/login"),
+        { { "username", "mudur" }, { "password", password() } });
+    QCOMPARE(login.object.value("expires_in").toInt(), 3600);
+    calls.setToken(login.object.value("access_token").toString().toLatin1());
+    const QString receipts = QStringLiteral("/api/v1/stock/receipts");
+    const QJsonObject receipt { { "product_id", "prd-priz-ak" }, { "warehouse_id", "wh-merkez" },
+        { "quantity", "3" }, { "note", "Süre denemesi" } };
+    const QString movements = QStringLiteral("/api/v1/stock/movements?page_size=100");
+
+    run->now += 3600 * 1000 - 1;
+    QCOMPARE(calls.get(QStringLiteral("/api/v1/auth/me")).status, 200);
+    run->now += 1;
+    QCOMPARE(calls.get(QStringLiteral("/api/v1/auth/me")).status, 401);
+    QCOMPARE(calls.get(QStringLiteral("/api/v1/products?page=1")).status, 401);
+    // The master's token, made at the start, has ended too: a new one.
+    QCOMPARE(run->master->get(movements).status, 401);
+    QVERIFY(run->master->signIn());
+    const QByteArray stored = run->master->get(movements).body;
+    QCOMPARE(calls.send("POST", receipts, receipt).status, 401);
+    QCOMPARE(run->master->get(movements).body, stored);
+    run->now += 25 * 3600 * 1000;
+    QCOMPARE(calls.get(QStringLiteral("/api/v1/auth/me")).status, 401);
+
+    QVERIFY(calls.signIn(QStringLiteral("mudur"), password()));
+    QCOMPARE(calls.send("POST", receipts, receipt).status, 201);
+
+    run->server.setTokenLifetime(5);
+    QCOMPARE(calls
+                 .send("POST", QStringLiteral("/api/v1/auth/login"),
+                     { { "username", "mudur" }, { "password", password() } })
+                 .object.value("expires_in")
+                 .toInt(),
+        5);
+}
+
+// The author of a record is the user whose token wrote it, whoever the
+// fixtures' records name.
+void TestDevServerRights::recordsNameTheirAuthor()
+{
+    const auto run = start();
+    QVERIFY(run);
+    DevServerCalls calls(run->server);
+    QVERIFY(calls.signIn(QStringLiteral("mudur"), password()));
+
+    const DevServerCalls::Answer moved
+        = calls.send("POST", QStringLiteral("/api/v1/stock/receipts"),
+            { { "product_id", "prd-priz-ak" }, { "warehouse_id", "wh-merkez" }, { "quantity", "4" },
+                { "note", "Yazar denemesi" }, { "idempotency_key", newKey() } });
+    QCOMPARE(moved.status, 201);
+    QCOMPARE(moved.object.value("created_by_username").toString(), QStringLiteral("mudur"));
+    const QJsonArray movements = calls.get(QStringLiteral("/api/v1/stock/movements?page_size=100"))
+                                     .object.value("items")
+                                     .toArray();
+    QJsonObject listed;
+    for (const QJsonValue movement : movements) {
+        if (movement.toObject().value("id") == moved.object.value("id"))
+            listed = movement.toObject();
+    }
+    QCOMPARE(listed.value("created_by_username").toString(), QStringLiteral("mudur"));
+
+    const QJsonObject purchase { { "supplier_id", "sup-anadolu-elektrik" },
+        { "warehouse_id", "wh-merkez" },
+        { "lines",
+            QJsonArray { QJsonObject { { "product_id", "prd-cat6" }, { "quantity", "3" },
+                { "unit_price_net", "2950.0000" }, { "discount_rate", "10" },
+                { "tax_rate_id", "tax-20" } } } },
+        { "idempotency_key", newKey() } };
+    QCOMPARE(calls.send("POST", QStringLiteral("/api/v1/purchase-receipts"), purchase).status, 201);
+    const QJsonObject bought
+        = calls.get(QStringLiteral("/api/v1/products/prd-cat6/purchases?page=1"))
+              .object.value("items")
+              .toArray()
+              .first()
+              .toObject();
+    QCOMPARE(bought.value("created_by_username").toString(), QStringLiteral("mudur"));
+
+    const DevServerCalls::Answer priced = calls.send("POST", QStringLiteral("/api/v1/products"),
+        { { "sku", "YZR-01" }, { "name", "Yazar ürünü" }, { "unit_id", "unit-adet" },
+            { "sale_price_net", "10.0000" } });
+    QCOMPARE(priced.status, 201);
+    const QJsonObject history
+        = calls
+              .get(QStringLiteral("/api/v1/products/") + priced.object.value("id").toString()
+                  + QStringLiteral("/price-history"))
+              .object.value("items")
+              .toArray()
+              .first()
+              .toObject();
+    QCOMPARE(history.value("actor").toString(), QStringLiteral("mudur"));
+}
+
+QTEST_GUILESS_MAIN(TestDevServerRights)
+#include "tst_devserverrights.moc"
