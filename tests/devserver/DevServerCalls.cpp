@@ -20,11 +20,11 @@ DevServerCalls::Answer DevServerCalls::send(
         method == "GET" ? QByteArray() : QJsonDocument(body).toJson(QJsonDocument::Compact));
 }
 
-DevServerCalls::Answer DevServerCalls::sendBytes(
-    const QByteArray &method, const QString &path, const QByteArray &body)
+DevServerCalls::Answer DevServerCalls::sendBytes(const QByteArray &method, const QString &path,
+    const QByteArray &body, const QByteArray &contentType)
 {
     QNetworkRequest request(m_server.url().resolved(QUrl(path)));
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
     if (!m_token.isEmpty())
         request.setRawHeader("Authorization", "Bearer " + m_token);
     QNetworkReply *reply = method == "GET" ? m_network.get(request)

@@ -38,7 +38,9 @@ public:
         const QByteArray &method, const QString &path, const QJsonObject &body = QJsonObject());
     Answer get(const QString &path) { return send("GET", path); }
     // `method` `path` with `body` as it is, byte for byte.
-    Answer sendBytes(const QByteArray &method, const QString &path, const QByteArray &body);
+    // `body` sent as it is, labelled with `contentType`.
+    Answer sendBytes(const QByteArray &method, const QString &path, const QByteArray &body,
+        const QByteArray &contentType = QByteArrayLiteral("application/json"));
 
 private:
     DevServer &m_server;

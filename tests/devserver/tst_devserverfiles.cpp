@@ -3,6 +3,7 @@
 #include "DevServer.h"
 #include "DevServerCalls.h"
 #include "DevZip.h"
+#include "MediaTypes.h"
 
 #include <QBuffer>
 #include <QFontDatabase>
@@ -66,7 +67,7 @@ private:
         return calls.sendBytes("POST",
             QStringLiteral("/api/v1/photo-import/preview?idempotency_key=%1")
                 .arg(QUuid::createUuid().toString(QUuid::WithoutBraces)),
-            zip);
+            zip, "application/zip");
     }
 
     static Answer applyPhotos(DevServerCalls &calls, const QJsonObject &batch)
@@ -179,7 +180,7 @@ private:
             QStringLiteral("/api/v1/catalogs/imports/pdf?idempotency_key=%1&manufacturer_code=%2"
                            "&filename=noas-mart.pdf&price_basis=%3")
                 .arg(QUuid::createUuid().toString(QUuid::WithoutBraces), manufacturer, basis),
-            pdf);
+            pdf, "application/pdf");
     }
 
     static Answer applyPlan(DevServerCalls &calls, const QString &prefix, const QJsonObject &plan)
@@ -660,7 +661,7 @@ private slots:
             QStringLiteral(
                 "/api/v1/catalogs/imports/xlsx?idempotency_key=%1&filename=tedarik.xlsx&mode=%2")
                 .arg(QUuid::createUuid().toString(QUuid::WithoutBraces), mode),
-            workbook);
+            workbook, xlsxType);
         QVERIFY2(preview.status == 200, preview.body.constData());
         const QJsonObject plan = preview.object;
         const QJsonArray rows = plan.value(QLatin1String("items")).toArray();
@@ -713,7 +714,7 @@ private slots:
                       QStringLiteral("/api/v1/catalogs/imports/"
                                      "xlsx?idempotency_key=%1&filename=tedarik.xlsx&mode=%2")
                           .arg(QUuid::createUuid().toString(QUuid::WithoutBraces), mode),
-                      workbook)
+                      workbook, xlsxType)
                   .object;
         const int catalogCount = rowsOf(calls, QStringLiteral("/api/v1/catalogs")).size();
         const Answer twice = applyPlan(calls, QStringLiteral("imports/xlsx"), again);
@@ -745,7 +746,7 @@ private slots:
             QStringLiteral(
                 "/api/v1/catalogs/imports/xlsx?idempotency_key=%1&filename=a.xlsx&mode=CATALOG")
                 .arg(QUuid::createUuid().toString(QUuid::WithoutBraces)),
-            workbook);
+            workbook, xlsxType);
         QCOMPARE(preview.status, 422);
         QVERIFY(!preview.object.value(QLatin1String("error"))
                      .toObject()
@@ -781,7 +782,7 @@ private slots:
         const Answer preview = calls.sendBytes("POST",
             QStringLiteral("/api/v1/catalogs/packages/preview?idempotency_key=%1")
                 .arg(QUuid::createUuid().toString(QUuid::WithoutBraces)),
-            package);
+            package, "application/zip");
         QVERIFY2(preview.status == 200, preview.body.constData());
         const QJsonObject plan = preview.object;
         QCOMPARE(plan.value(QLatin1String("kind")).toString(), QStringLiteral("CATALOG_PACKAGE"));
@@ -1046,7 +1047,7 @@ private slots:
                       QStringLiteral("/api/v1/catalogs/imports/"
                                      "xlsx?idempotency_key=%1&filename=kilit.xlsx&mode=CATALOG")
                           .arg(QUuid::createUuid().toString(QUuid::WithoutBraces)),
-                      workbook)
+                      workbook, xlsxType)
                   .object;
         const QJsonArray rows = plan.value(QLatin1String("items")).toArray();
         QCOMPARE(column(rows, "duplicate_code"), QStringList({ "true", "true" }));
