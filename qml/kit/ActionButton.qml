@@ -11,7 +11,38 @@ Button {
     property bool destructive: false
     property string iconName: ""
     property bool wrapText: false
+    // The button sends a held write again now (its text says so). The
+    // person moves to a retry on purpose: by Tab, with the focus frame, or
+    // by a click. A button that becomes a retry, or stops being one, while
+    // it holds the focus, and a retry that gets the focus back by any other
+    // way (a dialog that closed), hands the focus to a resting place just
+    // before it: Return and Space press nothing there, Tab moves on to the
+    // button with its frame.
+    property bool retry: false
     readonly property bool filled: primary || (destructive && (hovered || down))
+
+    // Where the focus rests, made the first time a retry lets it go.
+    property Item _keyRest: null
+
+    function _movedTo() {
+        return focusReason === Qt.TabFocusReason || focusReason === Qt.BacktabFocusReason
+            || focusReason === Qt.MouseFocusReason || focusReason === Qt.ShortcutFocusReason
+    }
+    function _letFocusGo() {
+        if (!_keyRest)
+            _keyRest = Qt.createComponent("ButtonKeyRest.qml").createObject(control, { "button": control })
+        if (_keyRest)
+            _keyRest.forceActiveFocus()
+    }
+
+    onRetryChanged: {
+        if (activeFocus)
+            _letFocusGo()
+    }
+    onActiveFocusChanged: {
+        if (activeFocus && retry && !_movedTo())
+            _letFocusGo()
+    }
 
     hoverEnabled: true
     horizontalPadding: 14

@@ -1058,8 +1058,8 @@ private slots:
     // A save held as uncertain and then resent meets a conflict: the send
     // before it was the user's own and was saved, which moved the revision
     // on. The quote is read again at its saved revision, never told as
-    // changed by another user; nothing is left to resend, and the save
-    // button no longer offers a save of the revision it saved. When the
+    // changed by another user; nothing is left to resend, and nothing
+    // offers to save the revision read until the person changes it. When the
     // quote cannot be read again, the sentence says to reopen it. A later
     // save that meets a conflict on its first send keeps the server's
     // sentence.
@@ -1122,6 +1122,16 @@ private slots:
         QVERIFY(settle());
         QCOMPARE(rig->server.requestCount(), 0);
 
+        // The revision read holds the person's edit: it is not saved once
+        // more until something changes.
+        QCOMPARE(commerce->saveOffered(), !readable);
+        if (readable) {
+            commerce->saveQuote({ { "title", "Mutfak dolabı" } });
+            QVERIFY(settle());
+            QCOMPARE(rig->server.requestCount(), 0);
+            commerce->invalidateCalculation();
+            QVERIFY(commerce->saveOffered());
+        }
         commerce->saveQuote({ { "title", "Mutfak dolabı" } });
         QVERIFY(settle());
         QVERIFY(!commerce->pending());

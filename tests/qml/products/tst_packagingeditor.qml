@@ -294,9 +294,8 @@ Item {
 
         // A definition carries no idempotency key: one that may have been
         // made closes the dialog, so that nothing invites a second press, and
-        // the list read again shows whether it was made, under the banner that
-        // says not to send it again. The fields stay for a definition still
-        // missing.
+        // says so, as no failure, until the list read again shows that it was
+        // made: then it is told as made, and the fields empty as after a save.
         function test_aDefinitionOfUnknownOutcomeSendsThePersonToTheList_data() {
             return [
                 { tag: "server error", status: 500 },
@@ -321,19 +320,20 @@ Item {
             tryCompare(dialog(), "visible", false)
             const sentence = (data.status === 0 ? "Sunucudan yanıt alınamadı; işlem kaydedilmiş olabilir."
                                                 : "Geçici sunucu hatası. İşlem yine de kaydedilmiş olabilir.")
-                             + " Ambalaj tanımının sonucu bilinmiyor. Aynı tanımı tekrar göndermeyin; yeniden "
-                             + "okunan ambalaj listesini kontrol edin."
+                             + " Ambalaj tanımının sonucu bilinmiyor; ambalaj listesi yeniden okundu."
             compare(part("packagingBanner").text, sentence)
+            compare(part("packagingBanner").severity, "pending")
             tryVerify(() => backend.heldCount() === 1, 5000, "the list is read again")
             backend.releaseAll()
             settle()
             tryCompare(part("packagingList"), "count", 3, 15000)
             compare(rowTexts()[2], "KUTU-50 / ETKİN\n1 KUTU = 50 M")
-            compare(part("packagingBanner").text, sentence, "the sentence stays through the reload")
+            tryCompare(part("packagingBanner"), "text", "“KUTU-50” ambalajı tanımlanmış; ambalaj listesinde görünüyor.")
+            compare(part("packagingBanner").severity, "info")
             compare(backend.requests().filter(request => request.method === "POST").length, 1)
 
             openDialog()
-            compare(field("packagingCode").text, "KUTU-50")
+            compare(field("packagingCode").text, "")
             compare(findChild(dialog(), "entryErrorBanner").text, "", "an outcome of the closed dialog")
         }
 
