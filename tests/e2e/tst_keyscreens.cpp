@@ -454,8 +454,17 @@ private slots:
                                                                : productCard();
         QVERIFY2(!save.path.isEmpty(), "the editor's save is ready");
         m_server.server().hangUpOnce(save.method, save.path);
-        // Clicked where it is, as a person presses it.
-        QVERIFY(m_client->press(waitShown(save.submit)));
+        // Clicked where it is, as a person presses it, once its page has
+        // scrolled it into view.
+        QQuickItem *submit = waitShown(save.submit);
+        QVERIFY(submit);
+        QTRY_VERIFY(submit->isEnabled());
+        bool clicked = false;
+        for (int attempt = 0; attempt < 20 && !clicked; ++attempt) {
+            clicked = m_client->press(submit);
+            m_client->settle();
+        }
+        QVERIFY(clicked);
         if (save.confirmDialog) {
             QVERIFY(opened(save.confirmDialog));
             QVERIFY(m_client->press(inPopup(save.confirmDialog, save.confirm)));
