@@ -41,7 +41,7 @@ const QString kCustomerFound
 const QString kCustomerMissing = QStringLiteral(
     "“%1” kartı müşteri listesinde henüz görünmüyor; sunucu kaydı geç tamamlayabilir. "
     "“Kartı yeniden ara” ile yeniden bakın. Kart yine yoksa “Yeniden gönder…” ile gönderin; "
-    "kart iki kez gönderilmeden önce listede bir kez daha aranır.");
+    "göndermeden önce kart listede bir kez daha aranır.");
 const QString kCustomerUnread = QStringLiteral(
     "“%1” kartı müşteri listesinde aranamadı: %2 “Kartı yeniden ara” ile yeniden bakın.");
 const QString kCustomerEarlier

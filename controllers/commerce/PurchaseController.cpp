@@ -25,7 +25,7 @@ const QString kSupplierFound
 const QString kSupplierMissing = QStringLiteral(
     "“%1” kartı tedarikçi listesinde henüz görünmüyor; sunucu kaydı geç tamamlayabilir. "
     "“Kartı yeniden ara” ile yeniden bakın. Kart yine yoksa “Yeniden gönder…” ile gönderin; "
-    "kart iki kez gönderilmeden önce listede bir kez daha aranır.");
+    "göndermeden önce kart listede bir kez daha aranır.");
 const QString kSupplierUnread = QStringLiteral(
     "“%1” kartı tedarikçi listesinde aranamadı: %2 “Kartı yeniden ara” ile yeniden bakın.");
 const QString kSupplierEarlier

@@ -182,7 +182,8 @@ Item {
     function requestClose() {
         if (busy)
             return
-        if (dirty)
+        // What an unresolved card holds was sent: closing drops no draft.
+        if (dirty && !unresolved)
             discard.open()
         else
             clearForm()
