@@ -235,7 +235,8 @@ void CommerceController::saveCustomer(const QString &id, const QVariantMap &valu
     sendCustomer(id, path, body);
 }
 
-void CommerceController::sendCustomer(const QString &id, const QString &path, const QJsonObject &body)
+void CommerceController::sendCustomer(
+    const QString &id, const QString &path, const QJsonObject &body)
 {
     send(id.isEmpty() ? "POST" : "PATCH", path, body, [this, id, body](const ApiResult &answer) {
         const ApiResult result = AnswerReader::written(answer, kCustomerFields);

@@ -146,7 +146,8 @@ void PurchaseController::saveSupplier(const QString &id, const QVariantMap &fiel
     sendSupplier(id, path, body);
 }
 
-void PurchaseController::sendSupplier(const QString &id, const QString &path, const QJsonObject &body)
+void PurchaseController::sendSupplier(
+    const QString &id, const QString &path, const QJsonObject &body)
 {
     send(id.isEmpty() ? "POST" : "PATCH", path, body, [this, id, body](const ApiResult &reply) {
         const ApiResult answer = AnswerReader::written(reply, kSupplierFields);

@@ -207,8 +207,8 @@ void PackagingController::leaveUnresolvedDefinition()
 bool PackagingController::remembers(const Definition &definition) const
 {
     const QString code = codeOf(definition.body);
-    return std::any_of(m_unknownDefinitions.cbegin(), m_unknownDefinitions.cend(),
-        [&](const Definition &unknown) {
+    return std::any_of(
+        m_unknownDefinitions.cbegin(), m_unknownDefinitions.cend(), [&](const Definition &unknown) {
             return unknown.productId == definition.productId && codeOf(unknown.body) == code;
         });
 }
@@ -216,12 +216,11 @@ bool PackagingController::remembers(const Definition &definition) const
 void PackagingController::forget(const Definition &definition)
 {
     const QString code = codeOf(definition.body);
-    m_unknownDefinitions.erase(std::remove_if(m_unknownDefinitions.begin(),
-                                   m_unknownDefinitions.end(),
-                                   [&](const Definition &unknown) {
-                                       return unknown.productId == definition.productId
-                                           && codeOf(unknown.body) == code;
-                                   }),
+    m_unknownDefinitions.erase(
+        std::remove_if(m_unknownDefinitions.begin(), m_unknownDefinitions.end(),
+            [&](const Definition &unknown) {
+                return unknown.productId == definition.productId && codeOf(unknown.body) == code;
+            }),
         m_unknownDefinitions.end());
 }
 
@@ -250,8 +249,7 @@ void PackagingController::lookFor(const Definition &definition, Look look)
                 emit changed();
                 return;
             }
-            const QVariantList rows
-                = AnswerReader::records(result.data.toArray()).toVariantList();
+            const QVariantList rows = AnswerReader::records(result.data.toArray()).toVariantList();
             storeList(productId, rows);
             if (listed(rows, code)) {
                 forget(definition);

@@ -1548,7 +1548,8 @@ private slots:
         QJsonObject row { { "id", "c-4" }, { "name", "Ege Cam" } };
         QJsonObject noId = same;
         noId.remove("id");
-        QTest::newRow("the name trimmed, blank and null alike") << sent << QJsonArray { same } << "c-1";
+        QTest::newRow("the name trimmed, blank and null alike")
+            << sent << QJsonArray { same } << "c-1";
         QTest::newRow("another phone is another card") << sent << QJsonArray { otherPhone } << "";
         QTest::newRow("another name that holds it") << sent << QJsonArray { longer } << "";
         QTest::newRow("a row that lists only the name")
@@ -1603,7 +1604,8 @@ private slots:
             !readable ? FakeResponse::error(503, "Liste alınamadı.")
                       : FakeResponse::json(listOf(
                           listedAtOnce ? QJsonArray { other, card } : QJsonArray { other }, 2)));
-        commerce->saveCustomer("", { { "name", name }, { "type", "COMPANY" }, { "is_active", true } });
+        commerce->saveCustomer(
+            "", { { "name", name }, { "type", "COMPANY" }, { "is_active", true } });
         QVERIFY(settle());
         QCOMPARE(rig->server.requestCount("POST", kCustomers), 1);
         const FakeRequest look = rig->server.requestsTo(kCustomers).at(1);
@@ -1612,7 +1614,8 @@ private slots:
         QVERIFY(!look.query.hasQueryItem("is_active"));
         if (listedAtOnce) {
             QVERIFY(!commerce->failed());
-            QCOMPARE(commerce->message(), "“Ege Cam” kartı kaydedilmiş; müşteri listesinde görünüyor.");
+            QCOMPARE(
+                commerce->message(), "“Ege Cam” kartı kaydedilmiş; müşteri listesinde görünüyor.");
             QVERIFY(log.contains("customerSaved"));
             QVERIFY(!commerce->customerUnresolved());
             return;
@@ -1632,7 +1635,8 @@ private slots:
         commerce->leaveUnresolvedCustomer();
         QVERIFY(!commerce->customerUnresolved());
         rig->server.clearRequests();
-        commerce->saveCustomer("", { { "name", name }, { "type", "COMPANY" }, { "is_active", true } });
+        commerce->saveCustomer(
+            "", { { "name", name }, { "type", "COMPANY" }, { "is_active", true } });
         QVERIFY(settle());
         QCOMPARE(rig->server.requestCount("POST", kCustomers), 0);
         QVERIFY(commerce->customerUnresolved());
@@ -1643,8 +1647,8 @@ private slots:
         // Looked for again, the card is listed now (a server that finished late).
         const bool listedLater = then == "look" || then == "send listed";
         rig->server.on("GET", kCustomers,
-            FakeResponse::json(listOf(
-                listedLater ? QJsonArray { other, card } : QJsonArray { other }, 2)));
+            FakeResponse::json(
+                listOf(listedLater ? QJsonArray { other, card } : QJsonArray { other }, 2)));
         rig->server.on("POST", kCustomers, FakeResponse::json(card, 201));
         if (then == "look")
             commerce->lookForCustomer();
@@ -1677,7 +1681,8 @@ private slots:
         QVERIFY(!commerce->customerUnresolved());
         QCOMPARE(rig->server.requestCount("GET", kCustomers), 1);
         // Another outcome replaces it.
-        rig->server.on("PATCH", kCustomers + "/c-1", FakeResponse::error(422, "Ad gerekli.", { "name" }));
+        rig->server.on(
+            "PATCH", kCustomers + "/c-1", FakeResponse::error(422, "Ad gerekli.", { "name" }));
         commerce->saveCustomer("c-1", { { "name", "" } });
         QVERIFY(settle());
         QVERIFY(commerce->failed());

@@ -23,7 +23,8 @@ const QString kMissing = QStringLiteral(
     " “KUTU-20” ambalajı listede henüz görünmüyor; sunucu tanımı geç tamamlayabilir. Ambalajı "
     "yeniden kaydettiğinizde önce liste okunur; ambalaj yine yoksa “Yeniden gönder…” ile "
     "gönderebilirsiniz.");
-const QString kFound = QStringLiteral("“KUTU-20” ambalajı tanımlanmış; ambalaj listesinde görünüyor.");
+const QString kFound
+    = QStringLiteral("“KUTU-20” ambalajı tanımlanmış; ambalaj listesinde görünüyor.");
 const QString kDefinitionUnknown = ApiResult::answerLostMessage() + kDefinitionAdvice;
 
 QString listPath(const QString &productId)
@@ -456,9 +457,9 @@ private slots:
             << QByteArray("POST") << serverError << list << true
             << "Geçici sunucu hatası. İşlem yine de kaydedilmiş olabilir." + kDefinitionAdvice
                 + kMissing;
-        QTest::newRow("definition, connection closed") << QByteArray("POST")
-                                                       << FakeResponse::hangUp() << list << true
-                                                       << kDefinitionUnknown + kMissing;
+        QTest::newRow("definition, connection closed")
+            << QByteArray("POST") << FakeResponse::hangUp() << list << true
+            << kDefinitionUnknown + kMissing;
         QTest::newRow("definition, an answer that is no packaging")
             << QByteArray("POST") << FakeResponse::json(QJsonArray {}) << list << true
             << ApiResult::answerUnreadableMessage() + kDefinitionAdvice + kMissing;
@@ -614,7 +615,6 @@ private slots:
         QVERIFY(rig.idle());
         QCOMPARE(rig.packagings->message(), QStringLiteral("Liste alınamadı."));
     }
-
 
     void aFailedReloadReplacesTheWritesMessage()
     {

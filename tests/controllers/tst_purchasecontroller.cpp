@@ -404,7 +404,8 @@ private slots:
         lost.delivery = FakeResponse::Delivery::CloseWithoutReply;
         rig->server.on("POST", kSuppliers, lost);
         rig->server.on("GET", kSuppliers,
-            FakeResponse::json(listOf(listed ? QJsonArray { other, card } : QJsonArray { other }, 2)));
+            FakeResponse::json(
+                listOf(listed ? QJsonArray { other, card } : QJsonArray { other }, 2)));
         QSignalSpy saved(purchases.get(), &PurchaseController::supplierSaved);
         const QVariantMap fields { { "name", "Trakya Kablo" }, { "is_active", true } };
         purchases->saveSupplier(QString(), fields);
@@ -416,7 +417,8 @@ private slots:
         QCOMPARE(purchases->outcomeUnknown(), !listed);
         if (listed) {
             QCOMPARE(purchases->message(),
-                QStringLiteral("“Trakya Kablo” kartı kaydedilmiş; tedarikçi listesinde görünüyor."));
+                QStringLiteral(
+                    "“Trakya Kablo” kartı kaydedilmiş; tedarikçi listesinde görünüyor."));
             return;
         }
         rig->server.clearRequests();

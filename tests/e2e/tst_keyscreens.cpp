@@ -246,8 +246,8 @@ private:
         int count = -1;
         bool answered = false;
         backend()->api()->request("GET",
-            QStringLiteral("/api/v1/customers?search=") + QString::fromLatin1(QUrl::toPercentEncoding(name))
-                + QStringLiteral("&page=1"),
+            QStringLiteral("/api/v1/customers?search=")
+                + QString::fromLatin1(QUrl::toPercentEncoding(name)) + QStringLiteral("&page=1"),
             QJsonObject(), this, [&](const ApiResult &result) {
                 answered = true;
                 if (!result.ok)
@@ -255,7 +255,8 @@ private:
                 count = 0;
                 for (const QJsonValue &card :
                     result.data.toObject().value(QLatin1String("items")).toArray())
-                    count += card.toObject().value(QLatin1String("name")).toString() == name ? 1 : 0;
+                    count
+                        += card.toObject().value(QLatin1String("name")).toString() == name ? 1 : 0;
             });
         if (!TestSupport::waitUntil([&answered] { return answered; }))
             return -1;
@@ -520,8 +521,8 @@ private slots:
             // The lost send made the revision; the quote shows it, and no
             // save of it is offered again: one edit, one revision.
             CommerceController *commerce = backend()->commerce();
-            QTRY_COMPARE(commerce->quote().value(QStringLiteral("revision")).toInt(),
-                m_revisionBefore + 1);
+            QTRY_COMPARE(
+                commerce->quote().value(QStringLiteral("revision")).toInt(), m_revisionBefore + 1);
             QVERIFY2(commerce->message().startsWith(QStringLiteral("Önceki gönderim kaydedilmiş")),
                 qPrintable(commerce->message()));
             QTRY_COMPARE(int(commerce->revisions().size()), m_revisionsBefore + 1);
@@ -566,9 +567,8 @@ private slots:
         const QString path = QStringLiteral("/api/v1/products/prd-nym-3x25");
         const int before = sentTo("PATCH", path);
         QVERIFY(press(QStringLiteral("saveProductButton")));
-        QTRY_VERIFY_WITH_TIMEOUT(!backend()->inventory()->saving()
-                && editor->property("stale").toBool(),
-            15000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !backend()->inventory()->saving() && editor->property("stale").toBool(), 15000);
         QCOMPARE(sentTo("PATCH", path), before + 1);
         QQuickItem *save = shown(QStringLiteral("saveProductButton"));
         QVERIFY(save);
@@ -631,7 +631,8 @@ private slots:
         }
         QVERIFY(m_client->press(inPopup("customerEditor", "saveCustomerButton")));
         QTRY_VERIFY_WITH_TIMEOUT(sentTo("POST", path) == before + 1 && !commerce->busy()
-                && (commerce->property("customerUnresolved").toBool() || !popupShown("customerEditor")),
+                && (commerce->property("customerUnresolved").toBool()
+                    || !popupShown("customerEditor")),
             15000);
         backend()->api()->setDeadlineLimit(0);
 
@@ -639,8 +640,8 @@ private slots:
             QVERIFY(commerce->property("customerUnresolved").toBool());
             QQuickItem *banner = inPopup("customerEditor", "customerEditorMessage");
             QVERIFY(banner && banner->isVisible());
-            QCOMPARE(banner->property("heading").toString(),
-                QStringLiteral("Sonuç henüz doğrulanmadı"));
+            QCOMPARE(
+                banner->property("heading").toString(), QStringLiteral("Sonuç henüz doğrulanmadı"));
             QCOMPARE(banner->property("severity").toString(), QStringLiteral("pending"));
             const QString said = banner->property("text").toString();
             QVERIFY2(said.contains(QStringLiteral("henüz görünmüyor")), qPrintable(said));
@@ -681,9 +682,12 @@ private slots:
         QVERIFY(idle(commerce));
         QVERIFY(!commerce->property("customerUnresolved").toBool());
         const QString said = banner("commerceMessage");
-        QVERIFY2(said.contains(QStringLiteral("“%1” kartı kaydedilmiş").arg(name)), qPrintable(said));
+        QVERIFY2(
+            said.contains(QStringLiteral("“%1” kartı kaydedilmiş").arg(name)), qPrintable(said));
         m_client->settle();
-        shot(QStringLiteral("customer-%1-found.png").arg(answer).replace(QLatin1Char(' '), QLatin1Char('-')));
+        shot(QStringLiteral("customer-%1-found.png")
+                 .arg(answer)
+                 .replace(QLatin1Char(' '), QLatin1Char('-')));
         QCOMPARE(sentTo("POST", path), before + 1);
         QCOMPARE(cardsNamed(name), 1);
     }

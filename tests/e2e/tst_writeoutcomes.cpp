@@ -529,9 +529,10 @@ void TestWriteOutcomes::sentenceByFault()
         // Looked up in the list read again and found there: no failure.
         verify(said.contains(w.found), "what the list read again showed");
         verify(!controller->property("failed").toBool(), "found, no failure");
-        const bool reread = std::any_of(after.begin(), after.end(), [&w](const FakeRequest &request) {
-            return request.method == "GET" && request.path == w.reread;
-        });
+        const bool reread
+            = std::any_of(after.begin(), after.end(), [&w](const FakeRequest &request) {
+                  return request.method == "GET" && request.path == w.reread;
+              });
         verify(reread, qPrintable(QStringLiteral("%1 read again").arg(w.reread)));
         return;
     }
