@@ -238,7 +238,9 @@ ColumnLayout {
                      + editor.text(editor.product ? editor.product.name : undefined)
             hint: "Bir ambalajın kaç temel birim içerdiğini belirtin. Tanımlanan katsayı sonradan değiştirilmez."
             submitObjectName: "savePackagingButton"
-            submitText: "Ambalajı kaydet"
+            // While unresolved the main button only looks at the list again.
+            submitText: editor.unresolved ? "Listede yeniden ara" : "Ambalajı kaydet"
+            submitIcon: editor.unresolved ? "search" : "plus"
             discardSubject: "Bu ambalajda"
             busy: editor.controller.busy
             dirty: codeField.text.trim() !== "" || factorField.text.trim() !== ""
