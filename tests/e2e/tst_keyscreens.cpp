@@ -384,11 +384,12 @@ private slots:
         QVERIFY(!inPopup("productDetailsMenu", "productDetailsStockHeld")->isVisible());
     }
 
-    // An accepted quote's delivery held: the focus is back on its button,
-    // which reads "Aynı teslimi yeniden dene" now. Enter presses that retry
-    // once and the delivery is recorded; the form is gone then, and a Space
-    // or Enter on the button that left the screen opens no new "Satış
-    // teslimini kaydet" and sends nothing.
+    // An accepted quote's delivery held: its button reads "Aynı teslimi
+    // yeniden dene" now, and the confirmation that closed gives it no focus.
+    // Tabbed to, Enter presses that retry once and the delivery is
+    // recorded; the form is gone then, and a Space or Enter on the button
+    // that left the screen opens no new "Satış teslimini kaydet" and sends
+    // nothing.
     void heldDeliveryPressesOnlyItsRetry()
     {
         const QString path = QStringLiteral("/api/v1/quotes/tkl-0040/delivery");
@@ -407,6 +408,8 @@ private slots:
         QQuickItem *retry = shown(QStringLiteral("deliverQuoteButton"));
         QVERIFY(retry);
         QCOMPARE(retry->property("text").toString(), QStringLiteral("Aynı teslimi yeniden dene"));
+        QTRY_VERIFY(retry->isEnabled());
+        QVERIFY(!retry->hasActiveFocus());
         // The person tabs to the retry.
         retry->forceActiveFocus(Qt::TabFocusReason);
         m_client->settle();
@@ -645,6 +648,10 @@ private slots:
             QCOMPARE(banner->property("severity").toString(), QStringLiteral("pending"));
             const QString said = banner->property("text").toString();
             QVERIFY2(said.contains(QStringLiteral("henüz görünmüyor")), qPrintable(said));
+            // The commerce page's banner beside it says the same, as no failure.
+            QQuickItem *pageBanner = shown(QStringLiteral("commerceMessage"));
+            QVERIFY(pageBanner);
+            QCOMPARE(pageBanner->property("severity").toString(), QStringLiteral("pending"));
             QQuickItem *look = inPopup("customerEditor", "saveCustomerButton");
             QCOMPARE(look->property("text").toString(), QStringLiteral("Kartı yeniden ara"));
             QVERIFY(inPopup("customerEditor", "customerResendButton")->isVisible());
