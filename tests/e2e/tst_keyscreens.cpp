@@ -628,16 +628,19 @@ private slots:
         else if (answer == QLatin1String("wrong shape"))
             m_server.retypeOnce("POST", path);
         else {
-            // The client gives up after 1.5 s; the server saves after 4 s.
-            backend()->api()->setDeadlineLimit(1500);
-            m_server.server().carryOutLateOnce("POST", path, 4000);
+            // The client gives up on the create after 1 s; the server saves
+            // it after 6 s.
+            backend()->api()->setDeadlineLimit(1000);
+            m_server.server().carryOutLateOnce("POST", path, 6000);
         }
         QVERIFY(m_client->press(inPopup("customerEditor", "saveCustomerButton")));
-        QTRY_VERIFY_WITH_TIMEOUT(sentTo("POST", path) == before + 1 && !commerce->busy()
+        QTRY_COMPARE(sentTo("POST", path), before + 1);
+        // The reads after it have their own deadline.
+        backend()->api()->setDeadlineLimit(0);
+        QTRY_VERIFY_WITH_TIMEOUT(!commerce->busy()
                 && (commerce->property("customerUnresolved").toBool()
                     || !popupShown("customerEditor")),
             15000);
-        backend()->api()->setDeadlineLimit(0);
 
         if (late) {
             QVERIFY(commerce->property("customerUnresolved").toBool());
