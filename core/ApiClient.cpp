@@ -303,7 +303,8 @@ void ApiClient::send(const QByteArray &method, const QString &path, const QByteA
     connect(deadline, &QTimer::timeout, reply, [reply] {
         abortOnce(reply);
     });
-    deadline->start(timing.deadlineMs);
+    deadline->start(m_deadlineLimit > 0 ? qMin(timing.deadlineMs, m_deadlineLimit)
+                                        : timing.deadlineMs);
 
     connect(reply, &QNetworkReply::finished, this,
             [this, reply, pending] { handleFinished(reply, pending); });

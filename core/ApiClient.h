@@ -51,6 +51,9 @@ public:
     QByteArray trustedCaPem() const { return m_caPem; }
     // Counts rebuilds of the TLS configuration (a test hook).
     int tlsRebuildCount() const { return m_tlsRebuilds; }
+    // Ends every request after `ms` at the latest, 0 for the deadline each
+    // asks (a test hook: a server slower than the deadline, without the wait).
+    void setDeadlineLimit(int ms) { m_deadlineLimit = ms; }
 
     // Starts a new sign-in session: replies of the old one never reach their callbacks.
     void resetSession();
@@ -98,4 +101,5 @@ private:
     QSet<QNetworkReply *> m_inFlight;
     quint64 m_sessionEpoch = 0;
     int m_tlsRebuilds = 0;
+    int m_deadlineLimit = 0;
 };

@@ -33,9 +33,21 @@ const QString kResentConflict
     = QStringLiteral("Önceki gönderim kaydedilmiş olabilir. Teklifi yeniden açıp kontrol edin.");
 const QString kResentSaved = QStringLiteral("Önceki gönderim kaydedilmiş: teklif sunucudaki son "
                                             "hâliyle (sürüm %1) yeniden açıldı; kontrol edin.");
-// Writes that keep nothing and may have been carried out.
+// Writes that keep nothing and may have been carried out. An update carries
+// the card's version: sent again after it was carried out, it is refused.
 const QString kCustomerAdvice = QStringLiteral(
     "Müşteri listesi yeniden okundu; kartı listede kontrol edin, yoksa yeniden kaydedin.");
+// A new card whose create may have been carried out, as the list showed it.
+const QString kCustomerFound
+    = QStringLiteral("“%1” kartı kaydedilmiş; müşteri listesinde görünüyor.");
+const QString kCustomerMissing = QStringLiteral(
+    "“%1” kartı müşteri listesinde henüz görünmüyor; sunucu kaydı geç tamamlayabilir. "
+    "“Kartı yeniden ara” ile yeniden bakın. Kart yine yoksa “Yeniden gönder…” ile gönderin; "
+    "göndermeden önce kart listede bir kez daha aranır.");
+const QString kCustomerUnread = QStringLiteral(
+    "“%1” kartı müşteri listesinde aranamadı: %2 “Kartı yeniden ara” ile yeniden bakın.");
+const QString kCustomerEarlier
+    = QStringLiteral("“%1” kartının önceki kaydının sonucu bilinmiyor; kart gönderilmedi.");
 const QString kStatusAdvice
     = QStringLiteral("Teklif yeniden açıldı; durumunu kontrol edin, gerekirse yeniden değiştirin.");
 const QString kArchived = QStringLiteral("Teklif arşive taşındı.");
@@ -152,6 +164,7 @@ CommerceController::CommerceController(
     ApiClient *api, SessionManager *session, FileSaver *saver, QObject *parent)
     : AreaController(api, session, parent)
     , m_saver(saver)
+    , m_customerCreates(kCustomers)
 {
     connect(session, &SessionManager::signedIn, this, [this] {
         if (!canCommerce())
@@ -289,18 +302,121 @@ void CommerceController::saveCustomer(const QString &id, const QVariantMap &valu
     nullWhenBlank(body, { "tax_office", "tax_number", "phone", "email", "address" });
     if (id.isEmpty())
         body.remove(QLatin1String("is_active"));
-    send(id.isEmpty() ? "POST" : "PATCH", path, body, [this](const ApiResult &answer) {
+    m_unresolvedCustomer = QJsonObject();
+    // The same card's earlier create may have been carried out.
+    if (id.isEmpty() && m_customerCreates.remembers(body)) {
+        checkCustomer(body, false,
+            kCustomerEarlier.arg(body.value(QLatin1String("name")).toString().trimmed()));
+        return;
+    }
+    sendCustomer(id, path, body);
+}
+
+void CommerceController::sendCustomer(
+    const QString &id, const QString &path, const QJsonObject &body)
+{
+    send(id.isEmpty() ? "POST" : "PATCH", path, body, [this, id, body](const ApiResult &answer) {
         const ApiResult result = AnswerReader::written(answer, kCustomerFields);
+        const bool unknown = WriteOutcome::unknown(result);
+        if (unknown && id.isEmpty()) {
+            // The card may exist: it is looked for before anything goes again.
+            m_customerCreates.remember(body);
+            checkCustomer(body, false, WriteOutcome::sentence(result, QString()));
+            return;
+        }
         applyOutcome(result, kCustomerAdvice);
+        if (unknown)
+            markUnknown();
         emit changed();
         // A card that may have been saved shows in the list read again.
-        if (WriteOutcome::unknown(result))
+        if (unknown)
             loadCustomers(m_customerSearch, m_customers.page, m_customerActivity);
         if (!result.ok)
             return;
+        if (id.isEmpty())
+            m_customerCreates.forget(body);
         emit customerSaved(result.data.toObject().toVariantMap());
         loadCustomers(m_customerSearch, m_customers.page, m_customerActivity);
     });
+}
+
+void CommerceController::checkCustomer(
+    const QJsonObject &sent, bool sendIfMissing, const QString &said)
+{
+    const QString name = sent.value(QLatin1String("name")).toString().trimmed();
+    const auto read = [this](const QString &path, std::function<void(const ApiResult &)> answer) {
+        send("GET", path, QJsonObject(), std::move(answer), AnswerReader::Shape::Envelope);
+    };
+    m_customerCreates.lookFor(sent, read,
+        [this, sent, sendIfMissing, said, name](
+            ContactCreateCheck::Found found, const QJsonObject &card, const QString &failure) {
+            writeAnswered();
+            switch (found) {
+            case ContactCreateCheck::Found::Card:
+                m_customerCreates.forget(sent);
+                m_unresolvedCustomer = QJsonObject();
+                setOutcome(false, kCustomerFound.arg(name));
+                emit changed();
+                emit customerSaved(card.toVariantMap());
+                loadCustomers(m_customerSearch, m_customers.page, m_customerActivity);
+                return;
+            case ContactCreateCheck::Found::Missing:
+                if (sendIfMissing) {
+                    m_unresolvedCustomer = QJsonObject();
+                    sendCustomer(QString(), kCustomers, sent);
+                    emit changed();
+                    return;
+                }
+                m_unresolvedCustomer = sent;
+                setOutcome(true,
+                    (said.isEmpty() ? QString() : said + QLatin1Char(' '))
+                        + kCustomerMissing.arg(name));
+                markUnknown();
+                emit changed();
+                loadCustomers(m_customerSearch, m_customers.page, m_customerActivity);
+                return;
+            case ContactCreateCheck::Found::Unread:
+                m_unresolvedCustomer = sent;
+                setOutcome(true,
+                    (said.isEmpty() ? QString() : said + QLatin1Char(' '))
+                        + kCustomerUnread.arg(name, failure));
+                markUnknown();
+                emit changed();
+                return;
+            }
+        });
+}
+
+void CommerceController::lookForCustomer()
+{
+    if (busy() || m_unresolvedCustomer.isEmpty())
+        return;
+    checkCustomer(m_unresolvedCustomer, false, QString());
+}
+
+void CommerceController::sendCustomerAgain()
+{
+    if (busy() || m_unresolvedCustomer.isEmpty() || !canCommerce())
+        return;
+    checkCustomer(m_unresolvedCustomer, true, QString());
+}
+
+void CommerceController::leaveUnresolvedCustomer()
+{
+    if (m_unresolvedCustomer.isEmpty())
+        return;
+    m_unresolvedCustomer = QJsonObject();
+    emit changed();
+}
+
+void CommerceController::markUnknown()
+{
+    m_unknownSentence = message();
+}
+
+bool CommerceController::outcomeUnknown() const
+{
+    return failed() && !m_unknownSentence.isEmpty() && message() == m_unknownSentence;
 }
 
 // ---------------------------------------------------------------------------
@@ -407,6 +523,8 @@ void CommerceController::rereadQuote(bool failed, const QString &said)
             const ApiResult result = AnswerReader::checked(answer, kOpenedQuoteFields);
             if (result.ok) {
                 acceptQuote(result.data.toObject());
+                // The revision read holds what the earlier send saved.
+                m_saveOffered = !namesRevision;
                 setOutcome(failed,
                     namesRevision ? said.arg(m_quote.value(QStringLiteral("revision")).toInt())
                                   : said);
@@ -427,6 +545,7 @@ void CommerceController::closeQuote()
     m_lines.clear();
     m_revisions.clear();
     m_dirty = false;
+    m_saveOffered = true;
     emit openFailed();
 }
 
@@ -441,6 +560,7 @@ void CommerceController::newQuote()
     m_revisions.clear();
     setOutcome(false, QString());
     m_dirty = false;
+    m_saveOffered = true;
     emit changed();
     emit quoteLoaded();
 }
@@ -464,6 +584,7 @@ void CommerceController::setStatus(const QString &status)
                 reloadQuotes();
             } else if (WriteOutcome::unknown(result)) {
                 // The status may have changed: the quote shows what is saved.
+                markUnknown();
                 rereadQuote(true, message());
                 reloadQuotes();
             }
@@ -497,6 +618,7 @@ void CommerceController::changeLines(const std::function<void()> &change)
 {
     change();
     m_dirty = true;
+    m_saveOffered = true;
     m_calculation.clear();
     emit changed();
 }
@@ -558,8 +680,10 @@ void CommerceController::calculate(const QVariantMap &fields)
         [this](const ApiResult &answer) {
             const ApiResult result = AnswerReader::checked(answer, kCalculationFields);
             applyOutcome(result);
-            if (result.ok)
+            if (result.ok) {
                 m_calculation = result.data.toObject().toVariantMap();
+                m_saveOffered = true;
+            }
             emit changed();
         });
 }
@@ -568,6 +692,7 @@ void CommerceController::acceptQuote(const QJsonObject &quote)
 {
     m_dirty = false;
     m_failedRevision = 0;
+    m_saveOffered = true;
     const QString id = quote.value(QLatin1String("id")).toVariant().toString();
     if (m_quote.value(QStringLiteral("id")).toString() != id)
         m_revisions.clear();
@@ -663,7 +788,7 @@ void CommerceController::dropPending()
 
 void CommerceController::saveQuote(const QVariantMap &fields)
 {
-    if (!idle() || !canCommerce())
+    if (!idle() || !canCommerce() || !m_saveOffered)
         return;
     QJsonObject body = payload(fields);
     const QString id = m_quote.value(QStringLiteral("id")).toString();
@@ -824,8 +949,12 @@ void CommerceController::dropSessionState()
     m_calculation.clear();
     m_pendingBody = QJsonObject();
     m_dirty = false;
+    m_saveOffered = true;
     m_pendingIsDelivery = false;
     m_failedRevision = 0;
+    m_customerCreates.clear();
+    m_unresolvedCustomer = QJsonObject();
+    m_unknownSentence.clear();
     AreaController::dropSessionState();
     emit changed();
     emit quoteLoaded();

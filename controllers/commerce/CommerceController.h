@@ -2,6 +2,7 @@
 
 #include "AnswerReader.h"
 #include "AreaController.h"
+#include "ContactCreateCheck.h"
 #include "PagedList.h"
 
 #include <QJsonObject>
@@ -36,6 +37,11 @@ class CommerceController : public AreaController
     Q_PROPERTY(bool busy READ busy NOTIFY changed)
     Q_PROPERTY(bool deliveryPending READ deliveryPending NOTIFY changed)
     Q_PROPERTY(bool dirty READ dirty NOTIFY changed)
+    // The open quote may be saved as a new revision as it stands. Not after
+    // it was read again because a resend of its held save found the earlier
+    // send saved: that revision holds the person's edit, and the same edit
+    // is not saved twice. Any change, or a calculation, offers it again.
+    Q_PROPERTY(bool saveOffered READ saveOffered NOTIFY changed)
     Q_PROPERTY(int customerTotal READ customerTotal NOTIFY changed)
     Q_PROPERTY(int customerPage READ customerPage NOTIFY changed)
     Q_PROPERTY(int customerPages READ customerPages NOTIFY changed)
@@ -53,6 +59,13 @@ class CommerceController : public AreaController
     // The revision of the open quote whose read failed while another one
     // stayed shown (0 when none): the page offers to read it again.
     Q_PROPERTY(int failedRevision READ failedRevision NOTIFY changed)
+    // The outcome shown is a write's that may have been carried out (a card,
+    // a status): no failure, its result is not known.
+    Q_PROPERTY(bool outcomeUnknown READ outcomeUnknown NOTIFY changed)
+    // A new card's create may have been carried out and its card is not
+    // listed: the editor offers to look for it again, and to send it again
+    // by a choice that says a second card may come of it.
+    Q_PROPERTY(bool customerUnresolved READ customerUnresolved NOTIFY changed)
 
 public:
     static constexpr int MaxLines = 100;
@@ -70,6 +83,7 @@ public:
     bool busy() const { return requesting(); }
     bool deliveryPending() const { return pending() && m_pendingIsDelivery; }
     bool dirty() const { return m_dirty; }
+    bool saveOffered() const { return m_saveOffered; }
     int customerTotal() const { return m_customers.total; }
     int customerPage() const { return m_customers.page; }
     int customerPages() const;
@@ -81,6 +95,8 @@ public:
     int customersSent() const { return m_customers.sent; }
     int quotesSent() const { return m_quotes.sent; }
     int failedRevision() const { return m_failedRevision; }
+    bool outcomeUnknown() const;
+    bool customerUnresolved() const { return !m_unresolvedCustomer.isEmpty(); }
 
     // Customer cards. An empty activity lists active and archived cards.
     // Shown again after its last read failed, the list "customers" or
@@ -88,8 +104,18 @@ public:
     Q_INVOKABLE void readAgainIfFailed(const QString &list);
     Q_INVOKABLE void loadCustomers(const QString &search = QString(), int page = 1,
         const QString &activity = QStringLiteral("true"));
-    // Creates a card (empty id) or updates one; `customerSaved` follows.
+    // Creates a card (empty id) or updates one; `customerSaved` follows. A
+    // create whose outcome is unknown looks for its card in the list; a
+    // create of a card whose earlier create is unknown looks first and
+    // sends nothing while the card is not found.
     Q_INVOKABLE void saveCustomer(const QString &id, const QVariantMap &values);
+    // The unresolved card is looked for again; nothing is sent.
+    Q_INVOKABLE void lookForCustomer();
+    // The person chose to send the unresolved card again, knowing that a
+    // second card may come of it: it is looked for once more first.
+    Q_INVOKABLE void sendCustomerAgain();
+    // The editor of the unresolved card closed; the card stays remembered.
+    Q_INVOKABLE void leaveUnresolvedCustomer();
 
     // Quotes. An empty archive filter lists current quotes.
     Q_INVOKABLE void loadQuotes(const QString &search = QString(), int page = 1,
@@ -144,6 +170,12 @@ private:
     bool idle() const { return !busy() && !pending(); }
 
     void reloadQuotes();
+    void sendCustomer(const QString &id, const QString &path, const QJsonObject &body);
+    // Looks for the card of `sent`; `sendIfMissing` sends it when it is not
+    // listed. `said` leads the sentence of a card not found.
+    void checkCustomer(const QJsonObject &sent, bool sendIfMissing, const QString &said);
+    // The outcome shown now is of unknown result.
+    void markUnknown();
     // `advice` follows the sentence of a write whose outcome is unknown.
     void applyOutcome(const ApiResult &result, const QString &advice = {});
 
@@ -181,8 +213,14 @@ private:
     QByteArray m_pendingMethod;
     QJsonObject m_pendingBody;
     bool m_dirty = false;
+    bool m_saveOffered = true;
     bool m_pendingIsDelivery = false;
     // The held write went out again: an earlier send of it may have been saved.
     bool m_pendingResent = false;
     int m_failedRevision = 0;
+    ContactCreateCheck m_customerCreates;
+    // The body of the new card whose send waits on a look at the list.
+    QJsonObject m_unresolvedCustomer;
+    // The sentence of the last outcome of unknown result.
+    QString m_unknownSentence;
 };

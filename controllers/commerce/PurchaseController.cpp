@@ -19,6 +19,17 @@ const QString kDone = QStringLiteral("İşlem tamamlandı.");
 // A supplier card keeps nothing: one that may have been saved is looked for in the list.
 const QString kSupplierAdvice = QStringLiteral(
     "Tedarikçi listesi yeniden okundu; kartı listede kontrol edin, yoksa yeniden kaydedin.");
+// A new card whose create may have been carried out, as the list showed it.
+const QString kSupplierFound
+    = QStringLiteral("“%1” kartı kaydedilmiş; tedarikçi listesinde görünüyor.");
+const QString kSupplierMissing = QStringLiteral(
+    "“%1” kartı tedarikçi listesinde henüz görünmüyor; sunucu kaydı geç tamamlayabilir. "
+    "“Kartı yeniden ara” ile yeniden bakın. Kart yine yoksa “Yeniden gönder…” ile gönderin; "
+    "göndermeden önce kart listede bir kez daha aranır.");
+const QString kSupplierUnread = QStringLiteral(
+    "“%1” kartı tedarikçi listesinde aranamadı: %2 “Kartı yeniden ara” ile yeniden bakın.");
+const QString kSupplierEarlier
+    = QStringLiteral("“%1” kartının önceki kaydının sonucu bilinmiyor; kart gönderilmedi.");
 const QString kLineLimit = QStringLiteral("Alış teslimi en fazla 100 satır olabilir.");
 const QString kPreview
     = QStringLiteral("Önizleme hazır. Henüz alış, stok veya ödeme kaydedilmedi.");
@@ -83,6 +94,7 @@ bool isBlank(const QVariant &value)
 
 PurchaseController::PurchaseController(ApiClient *api, SessionManager *session, QObject *parent)
     : AreaController(api, session, parent)
+    , m_supplierCreates(kSuppliers)
 {
     connect(session, &SessionManager::signedIn, this, [this] {
         if (!canPurchase())
@@ -152,18 +164,113 @@ void PurchaseController::saveSupplier(const QString &id, const QVariantMap &fiel
     // A new card is always created active.
     if (id.isEmpty())
         body.remove(QLatin1String("is_active"));
-    send(id.isEmpty() ? "POST" : "PATCH", path, body, [this](const ApiResult &reply) {
+    m_unresolvedSupplier = QJsonObject();
+    // The same card's earlier create may have been carried out.
+    if (id.isEmpty() && m_supplierCreates.remembers(body)) {
+        checkSupplier(body, false,
+            kSupplierEarlier.arg(body.value(QLatin1String("name")).toString().trimmed()));
+        return;
+    }
+    sendSupplier(id, path, body);
+}
+
+void PurchaseController::sendSupplier(
+    const QString &id, const QString &path, const QJsonObject &body)
+{
+    send(id.isEmpty() ? "POST" : "PATCH", path, body, [this, id, body](const ApiResult &reply) {
         const ApiResult answer = AnswerReader::written(reply, kSupplierFields);
+        const bool unknown = WriteOutcome::unknown(answer);
+        if (unknown && id.isEmpty()) {
+            // The card may exist: it is looked for before anything goes again.
+            m_supplierCreates.remember(body);
+            checkSupplier(body, false, WriteOutcome::sentence(answer, QString()));
+            return;
+        }
         writeOutcome(answer, kDone, kSupplierAdvice);
+        if (unknown)
+            markUnknown();
         emit changed();
         // A card that may have been saved shows in the list read again.
-        if (WriteOutcome::unknown(answer))
+        if (unknown)
             loadSuppliers(m_supplierSearch, m_suppliers.page, m_supplierActivity);
         if (!answer.ok)
             return;
+        if (id.isEmpty())
+            m_supplierCreates.forget(body);
         emit supplierSaved(answer.data.toObject().toVariantMap());
         loadSuppliers(m_supplierSearch, m_suppliers.page, m_supplierActivity);
     });
+}
+
+void PurchaseController::checkSupplier(
+    const QJsonObject &sent, bool sendIfMissing, const QString &said)
+{
+    const QString name = sent.value(QLatin1String("name")).toString().trimmed();
+    const auto read = [this](const QString &path, std::function<void(const ApiResult &)> answer) {
+        send("GET", path, QJsonObject(), std::move(answer), AnswerReader::Shape::Envelope);
+    };
+    const QString lead = said.isEmpty() ? QString() : said + QLatin1Char(' ');
+    m_supplierCreates.lookFor(sent, read,
+        [this, sent, sendIfMissing, lead, name](
+            ContactCreateCheck::Found found, const QJsonObject &card, const QString &failure) {
+            writeAnswered();
+            switch (found) {
+            case ContactCreateCheck::Found::Card:
+                m_supplierCreates.forget(sent);
+                m_unresolvedSupplier = QJsonObject();
+                setOutcome(false, kSupplierFound.arg(name));
+                emit changed();
+                emit supplierSaved(card.toVariantMap());
+                loadSuppliers(m_supplierSearch, m_suppliers.page, m_supplierActivity);
+                return;
+            case ContactCreateCheck::Found::Missing:
+                if (sendIfMissing) {
+                    m_unresolvedSupplier = QJsonObject();
+                    sendSupplier(QString(), kSuppliers, sent);
+                    emit changed();
+                    return;
+                }
+                m_unresolvedSupplier = sent;
+                setOutcome(true, lead + kSupplierMissing.arg(name));
+                markUnknown();
+                emit changed();
+                loadSuppliers(m_supplierSearch, m_suppliers.page, m_supplierActivity);
+                return;
+            case ContactCreateCheck::Found::Unread:
+                m_unresolvedSupplier = sent;
+                setOutcome(true, lead + kSupplierUnread.arg(name, failure));
+                markUnknown();
+                emit changed();
+                return;
+            }
+        });
+}
+
+void PurchaseController::lookForSupplier()
+{
+    if (busy() || m_unresolvedSupplier.isEmpty())
+        return;
+    checkSupplier(m_unresolvedSupplier, false, QString());
+}
+
+void PurchaseController::sendSupplierAgain()
+{
+    if (!idle() || m_unresolvedSupplier.isEmpty() || !canPurchase())
+        return;
+    checkSupplier(m_unresolvedSupplier, true, QString());
+}
+
+void PurchaseController::leaveUnresolvedSupplier()
+{
+    if (m_unresolvedSupplier.isEmpty())
+        return;
+    m_unresolvedSupplier = QJsonObject();
+    emit changed();
+}
+
+bool PurchaseController::outcomeUnknown() const
+{
+    return failed() && !m_unknownSentence.isEmpty() && message() == m_unknownSentence;
 }
 
 // ---------------------------------------------------------------------------
@@ -396,6 +503,9 @@ void PurchaseController::dropSessionState()
     m_calculation.clear();
     m_receipt.clear();
     m_pendingBody = QJsonObject();
+    m_supplierCreates.clear();
+    m_unresolvedSupplier = QJsonObject();
+    m_unknownSentence.clear();
     AreaController::dropSessionState();
     emit changed();
     emit receiptLoaded();

@@ -2,6 +2,7 @@
 
 #include "AnswerReader.h"
 #include "AreaController.h"
+#include "ContactCreateCheck.h"
 #include "PagedList.h"
 
 #include <QJsonObject>
@@ -45,6 +46,13 @@ class PurchaseController : public AreaController
     // page holds (the lists keep only the page); 0 otherwise.
     Q_PROPERTY(int suppliersSent READ suppliersSent NOTIFY changed)
     Q_PROPERTY(int receiptsSent READ receiptsSent NOTIFY changed)
+    // The outcome shown is a card save's that may have been carried out: no
+    // failure, its result is not known.
+    Q_PROPERTY(bool outcomeUnknown READ outcomeUnknown NOTIFY changed)
+    // A new card's create may have been carried out and its card is not
+    // listed: the editor offers to look for it again, and to send it again
+    // by a choice that says a second card may come of it.
+    Q_PROPERTY(bool supplierUnresolved READ supplierUnresolved NOTIFY changed)
 
 public:
     static constexpr int MaxLines = 100;
@@ -68,6 +76,8 @@ public:
     bool receiptsRead() const { return m_receipts.query.read(); }
     int suppliersSent() const { return m_suppliers.sent; }
     int receiptsSent() const { return m_receipts.sent; }
+    bool outcomeUnknown() const;
+    bool supplierUnresolved() const { return !m_unresolvedSupplier.isEmpty(); }
 
     // Supplier cards. An empty activity lists active and archived cards.
     // Shown again after its last read failed, the list "suppliers" or
@@ -75,8 +85,18 @@ public:
     Q_INVOKABLE void readAgainIfFailed(const QString &list);
     Q_INVOKABLE void loadSuppliers(const QString &search = QString(), int page = 1,
         const QString &activity = QStringLiteral("true"));
-    // Creates a card (empty id) or updates one; `supplierSaved` follows.
+    // Creates a card (empty id) or updates one; `supplierSaved` follows. A
+    // create whose outcome is unknown looks for its card in the list; a
+    // create of a card whose earlier create is unknown looks first and
+    // sends nothing while the card is not found.
     Q_INVOKABLE void saveSupplier(const QString &id, const QVariantMap &fields);
+    // The unresolved card is looked for again; nothing is sent.
+    Q_INVOKABLE void lookForSupplier();
+    // The person chose to send the unresolved card again, knowing that a
+    // second card may come of it: it is looked for once more first.
+    Q_INVOKABLE void sendSupplierAgain();
+    // The editor of the unresolved card closed; the card stays remembered.
+    Q_INVOKABLE void leaveUnresolvedSupplier();
 
     Q_INVOKABLE void loadReceipts(const QString &search = QString(), int page = 1);
     // Opens a recorded receipt for reading.
@@ -120,6 +140,12 @@ private:
     void changeLines(const std::function<void()> &change);
     void acceptReceipt(const QJsonObject &record);
     void handleRecording(const ApiResult &result);
+    void sendSupplier(const QString &id, const QString &path, const QJsonObject &body);
+    // Looks for the card of `sent`; `sendIfMissing` sends it when it is not
+    // listed. `said` leads the sentence of a card not found.
+    void checkSupplier(const QJsonObject &sent, bool sendIfMissing, const QString &said);
+    // The outcome shown now is of unknown result.
+    void markUnknown() { m_unknownSentence = message(); }
 
     PagedList m_suppliers;
     PagedList m_receipts;
@@ -130,4 +156,9 @@ private:
     QString m_supplierActivity = QStringLiteral("true");
     QString m_supplierSearch;
     QString m_receiptSearch;
+    ContactCreateCheck m_supplierCreates;
+    // The body of the new card whose send waits on a look at the list.
+    QJsonObject m_unresolvedSupplier;
+    // The sentence of the last outcome of unknown result.
+    QString m_unknownSentence;
 };

@@ -9,14 +9,29 @@
 
 #include <QJsonArray>
 
+#include <algorithm>
+
 namespace {
 
 const QString kBaseQuantity = QStringLiteral("base_quantity");
 // A definition carries no idempotency key: one that may have been made is
 // never sent again without a look at the list.
-const QString kDefinitionAdvice = QStringLiteral(
-    "Ambalaj tanımının sonucu bilinmiyor. Aynı tanımı tekrar göndermeyin; yeniden okunan ambalaj "
-    "listesini kontrol edin.");
+const QString kDefinitionAdvice
+    = QStringLiteral("Ambalaj tanımının sonucu bilinmiyor; ambalaj listesi yeniden okundu.");
+// What the list read again showed of it.
+const QString kDefinitionFound
+    = QStringLiteral("“%1” ambalajı tanımlanmış; ambalaj listesinde görünüyor.");
+const QString kDefinitionMissing = QStringLiteral(
+    "“%1” ambalajı listede henüz görünmüyor; sunucu tanımı geç tamamlayabilir. Ambalajı yeniden "
+    "kaydettiğinizde önce liste okunur; ambalaj yine yoksa “Yeniden gönder…” ile "
+    "gönderebilirsiniz.");
+const QString kDefinitionUnread = QStringLiteral(
+    "“%1” ambalajının önceki tanımının sonucu bilinmiyor ve ambalaj listesi okunamadı; tanım "
+    "gönderilmedi.");
+const QString kDefinitionEarlier = QStringLiteral(
+    "“%1” ambalajının önceki tanımının sonucu bilinmiyor ve ambalaj listede görünmüyor; tanım "
+    "gönderilmedi. Sunucu önceki tanımı geç tamamlayabilir: yine de göndermek için “Yeniden "
+    "gönder…” düğmesini kullanın.");
 // A state change that may have been carried out.
 const QString kStateAdvice
     = QStringLiteral("Ambalaj listesi yeniden okundu; ambalajın durumunu kontrol edin.");
@@ -28,6 +43,19 @@ const AnswerReader::Fields kConversionFields { { "product_id", AnswerReader::Kin
     { "quantity_base", AnswerReader::Kind::Decimal, true },
     { "unit_base", AnswerReader::Kind::Text, true },
     { "unit_id", AnswerReader::Kind::Text, true } };
+
+QString codeOf(const QJsonObject &body)
+{
+    return body.value(QLatin1String("code")).toString().trimmed();
+}
+
+// Whether the product's list holds a packaging with `code`.
+bool listed(const QVariantList &rows, const QString &code)
+{
+    return !code.isEmpty() && std::any_of(rows.cbegin(), rows.cend(), [&code](const QVariant &row) {
+        return row.toMap().value(QStringLiteral("code")).toString().trimmed() == code;
+    });
+}
 
 } // namespace
 
@@ -142,9 +170,124 @@ void PackagingController::create(const QString &productId, const QVariantMap &fi
     body.insert(kBaseQuantity,
         factor.typeId() == QMetaType::QString ? InventoryController::decimalText(factor.toString())
                                               : QString());
-    send("POST", path, body, [this, productId](const ApiResult &result) {
-        finishWrite(productId, AnswerReader::written(result), false);
-    });
+    const Definition definition { productId, body };
+    m_unresolved = Definition();
+    // An earlier send of the same packaging may have been carried out.
+    if (remembers(definition)) {
+        lookFor(definition, Look::AskedAgain);
+        return;
+    }
+    sendDefinition(definition);
+}
+
+void PackagingController::sendDefinition(const Definition &definition)
+{
+    send("POST", packagingsPath(definition.productId), definition.body,
+        [this, definition](const ApiResult &result) {
+            const ApiResult answer = AnswerReader::written(result);
+            if (answer.ok)
+                forget(definition);
+            else if (WriteOutcome::unknown(answer) && !remembers(definition))
+                m_unknownDefinitions.append(definition);
+            finishWrite(definition.productId, answer, false);
+            // The packaging may have been made: the list read again tells.
+            if (WriteOutcome::unknown(answer))
+                lookFor(definition, Look::AfterUnknown);
+        });
+}
+
+void PackagingController::sendDefinitionAgain()
+{
+    if (!writeAllowed() || m_unresolved.body.isEmpty())
+        return;
+    lookFor(m_unresolved, Look::SendIfMissing);
+}
+
+void PackagingController::leaveUnresolvedDefinition()
+{
+    if (m_unresolved.body.isEmpty())
+        return;
+    m_unresolved = Definition();
+    emit changed();
+}
+
+bool PackagingController::remembers(const Definition &definition) const
+{
+    const QString code = codeOf(definition.body);
+    return std::any_of(
+        m_unknownDefinitions.cbegin(), m_unknownDefinitions.cend(), [&](const Definition &unknown) {
+            return unknown.productId == definition.productId && codeOf(unknown.body) == code;
+        });
+}
+
+void PackagingController::forget(const Definition &definition)
+{
+    const QString code = codeOf(definition.body);
+    m_unknownDefinitions.erase(
+        std::remove_if(m_unknownDefinitions.begin(), m_unknownDefinitions.end(),
+            [&](const Definition &unknown) {
+                return unknown.productId == definition.productId && codeOf(unknown.body) == code;
+            }),
+        m_unknownDefinitions.end());
+}
+
+void PackagingController::lookFor(const Definition &definition, Look look)
+{
+    const QString productId = definition.productId;
+    const int generation = ++m_loadGenerations[productId];
+    send(
+        "GET", packagingsPath(productId), QJsonObject(),
+        [this, definition, look, generation](const ApiResult &result) {
+            const QString productId = definition.productId;
+            const QString code = codeOf(definition.body);
+            if (m_loadGenerations.value(productId) != generation) {
+                emit changed();
+                return;
+            }
+            if (!result.ok) {
+                // Not known either way, and nothing is sent: what was said
+                // stays, the list's failure after it.
+                if (look != Look::AfterUnknown) {
+                    m_uncertainDefinition = productId;
+                    m_definitionSentence = kDefinitionUnread.arg(code);
+                }
+                tellRead(productId, result.message);
+                markUnknown();
+                emit changed();
+                return;
+            }
+            const QVariantList rows = AnswerReader::records(result.data.toArray()).toVariantList();
+            storeList(productId, rows);
+            if (listed(rows, code)) {
+                forget(definition);
+                m_unresolved = Definition();
+                m_uncertainDefinition.clear();
+                tell(productId, false, kDefinitionFound.arg(code));
+                emit changed();
+                emit saved();
+                return;
+            }
+            switch (look) {
+            case Look::SendIfMissing:
+                m_unresolved = Definition();
+                sendDefinition(definition);
+                emit changed();
+                return;
+            case Look::AfterUnknown:
+                m_definitionSentence += QLatin1Char(' ') + kDefinitionMissing.arg(code);
+                break;
+            case Look::AskedAgain:
+                // It is not sent; the define dialog offers the choice.
+                m_unresolved = definition;
+                m_uncertainDefinition = productId;
+                m_definitionSentence = kDefinitionEarlier.arg(code);
+                break;
+            }
+            tell(productId, true, m_definitionSentence);
+            markUnknown();
+            emit changed();
+        },
+        AnswerReader::Shape::List);
 }
 
 void PackagingController::setActive(
@@ -180,9 +323,13 @@ void PackagingController::finishWrite(
         m_uncertainDefinition = productId;
         m_definitionSentence = WriteOutcome::sentence(result, kDefinitionAdvice);
         setMessage(m_definitionSentence);
+        markUnknown();
         emit definitionUncertain();
+    } else if (WriteOutcome::unknown(result)) {
+        markUnknown();
     }
-    if (result.ok || result.uncertain)
+    // A definition of unknown outcome is looked for by its sender.
+    if (result.ok || (result.uncertain && !(definition && WriteOutcome::unknown(result))))
         load(productId);
     emit changed();
 }
@@ -229,6 +376,9 @@ void PackagingController::dropSessionState()
 {
     tell(QString(), false, QString());
     m_uncertainDefinition.clear();
+    m_unknownDefinitions.clear();
+    m_unresolved = Definition();
+    m_unknownSentence.clear();
     m_requestCount = 0;
     ++m_conversionGeneration;
     m_catalogs.clear();

@@ -19,8 +19,10 @@ struct ApiResult;
 // cache makes room by dropping the product whose id sorts first as text.
 // Definitions and state changes keep nothing: a failure is reported, and an
 // unknown outcome reads the product's list again. A definition carries no
-// idempotency key, so one of unknown outcome is never sent again: it says so
-// and sends the person to the list, read again. Every outcome names the
+// idempotency key, so one of unknown outcome is looked for in the list read
+// again, by its code, and what was found is said; asked again, it is looked
+// for first, and sent only by the person's choice that says a second
+// packaging may come of it (`sendDefinitionAgain`). Every outcome names the
 // view that asked (`outcomeOwner`) and the product it is about
 // (`outcomeProduct`): the product editor and the stock movement page show
 // only their own, for the product they have open.
@@ -35,6 +37,13 @@ class PackagingController : public AreaController
     Q_PROPERTY(bool busy READ busy NOTIFY changed)
     Q_PROPERTY(bool failed READ failed NOTIFY changed)
     Q_PROPERTY(QString outcomeProduct READ outcomeProduct NOTIFY changed)
+    // The outcome shown is a write's that may have been carried out: no
+    // failure, its result is not known.
+    Q_PROPERTY(bool outcomeUnknown READ outcomeUnknown NOTIFY changed)
+    // A definition asked again while an earlier send of it may have been
+    // carried out, and not listed: it was not sent, and the define dialog
+    // offers to send it by a choice that says a second one may come of it.
+    Q_PROPERTY(bool definitionUnresolved READ definitionUnresolved NOTIFY changed)
 
 public:
     static constexpr int CacheLimit = 64;
@@ -49,12 +58,24 @@ public:
     bool busy() const { return m_requestCount > 0; }
     // The product whose request the outcome shown answers.
     QString outcomeProduct() const { return m_outcomeProduct; }
+    bool outcomeUnknown() const
+    {
+        return failed() && !m_unknownSentence.isEmpty() && message() == m_unknownSentence;
+    }
+    bool definitionUnresolved() const { return !m_unresolved.body.isEmpty(); }
 
     // Reads the product's packagings; sent also while busy, and only the
     // latest read of a product may store its list.
     Q_INVOKABLE void load(const QString &productId);
     // Defines a packaging; "base_quantity" goes trimmed, with a decimal point.
+    // One whose earlier definition may have been carried out is looked for
+    // in the product's list first, and not sent while it is not listed.
     Q_INVOKABLE void create(const QString &productId, const QVariantMap &fields);
+    // The person chose to send the unresolved definition, knowing that a
+    // second packaging may come of it: the list is looked at once more first.
+    Q_INVOKABLE void sendDefinitionAgain();
+    // The define dialog closed: the unresolved definition is no longer offered.
+    Q_INVOKABLE void leaveUnresolvedDefinition();
     Q_INVOKABLE void setActive(const QString &productId, const QString &packagingId, bool active);
     // Asks the server what `quantity` in the packaging (or in the base unit
     // when `packagingId` is empty) comes to in the base unit.
@@ -87,6 +108,23 @@ private:
     // What a read of `productId`'s list shows: its own failure (or nothing),
     // after a definition of unknown outcome of the product, which stays.
     void tellRead(const QString &productId, const QString &failure);
+    // A definition of `productId` as sent, and one that may have been made.
+    struct Definition
+    {
+        QString productId;
+        QJsonObject body;
+    };
+    bool remembers(const Definition &definition) const;
+    void forget(const Definition &definition);
+    // Why a definition is looked for in its product's list: its send's
+    // outcome was unknown; it was asked again while an earlier send may
+    // have been carried out; the person chose to send it again when missing.
+    enum class Look { AfterUnknown, AskedAgain, SendIfMissing };
+    // Reads the product's list and looks for `definition` in it.
+    void lookFor(const Definition &definition, Look look);
+    void sendDefinition(const Definition &definition);
+    // The outcome shown now is of unknown result.
+    void markUnknown() { m_unknownSentence = message(); }
 
     QVariantMap m_catalogs;
     QVariantMap m_conversion;
@@ -101,4 +139,9 @@ private:
     // What the person was told of that definition, told again with each
     // read of its list.
     QString m_definitionSentence;
+    // The definitions of this session whose outcome is unknown.
+    QList<Definition> m_unknownDefinitions;
+    // The definition asked again and not sent, while it is offered.
+    Definition m_unresolved;
+    QString m_unknownSentence;
 };

@@ -156,6 +156,8 @@ void PosController::request(const QByteArray &method, const QString &path, const
                 m_message = write ? WriteOutcome::sentence(
                                 result, path == kSettings ? kSettingsAdvice : kReceiptAdvice)
                                   : result.message;
+                if (write && WriteOutcome::unknown(result))
+                    m_unknownSentence = m_message;
                 stampOutcome();
             }
             emit changed();
@@ -484,6 +486,7 @@ void PosController::dropSessionState()
     m_receipt.clear();
     m_saleId.clear();
     m_message.clear();
+    m_unknownSentence.clear();
     m_outcomeOwner.clear();
     m_bridgeOwner.clear();
     m_busyCount = 0;

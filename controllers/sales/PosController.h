@@ -50,6 +50,9 @@ class PosController : public QObject
     Q_PROPERTY(bool supported READ supported CONSTANT)
     Q_PROPERTY(bool master READ master NOTIFY changed)
     Q_PROPERTY(bool failed READ failed NOTIFY changed)
+    // The outcome shown is a write's that may have been carried out (the
+    // settings saved): no failure, its result is not known.
+    Q_PROPERTY(bool outcomeUnknown READ outcomeUnknown NOTIFY changed)
     Q_PROPERTY(QString outcomeOwner READ outcomeOwner NOTIFY changed)
 
 public:
@@ -77,6 +80,10 @@ public:
     bool supported() const { return false; }
     bool master() const;
     bool failed() const { return m_failed; }
+    bool outcomeUnknown() const
+    {
+        return m_failed && !m_unknownSentence.isEmpty() && m_message == m_unknownSentence;
+    }
     // The visit whose request or device command the outcome shown answers
     // ("" for none).
     QString outcomeOwner() const { return m_outcomeOwner; }
@@ -170,6 +177,8 @@ private:
     QVariantMap m_receipt;
     QString m_saleId;
     QString m_message;
+    // The sentence of the last outcome of unknown result.
+    QString m_unknownSentence;
     int m_busyCount = 0;
     // Raised at every sign-out; an answer of an older session is dropped.
     int m_generation = 0;

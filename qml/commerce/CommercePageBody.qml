@@ -123,7 +123,10 @@ ColumnLayout {
                                        ? view.sections[view.current].outcome : null
         text: outcome ? outcome.message : ""
         title: view.known ? view.bannerTitles[view.current] : "Ticari defter"
-        severity: view.pairController.pending ? "pending" : outcome && outcome.failed ? "error" : "info"
+        // A write that may have been carried out is no failure.
+        severity: view.pairController.pending
+                  || (outcome !== null && view.sections[view.current].outcomeUnknown === true) ? "pending"
+                  : outcome && outcome.failed ? "error" : "info"
     }
 
     Item {

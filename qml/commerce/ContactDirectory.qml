@@ -40,6 +40,13 @@ Item {
     property var refusedFields: []
     property int refusals: 0
     property bool editorSaveSent: false
+    // The outcome shown is a save's that may have been carried out.
+    property bool outcomeUnknown: false
+    // The new card's create may have been carried out and its card is not
+    // listed: the editor shows what was sent, locked, and offers to look for
+    // it again, or to send it again after a question that says a second card
+    // may come of it. Return and Space never send it.
+    property bool unresolved: false
     // The card last saved from the editor ({} when none), until the person
     // asks for another list: a search or filter that leaves it out of the
     // list read again after the save is said beside the list.
@@ -87,6 +94,11 @@ Item {
     signal searchRequested(string query, int number, string activity)
     signal saveRequested(string id, var fields)
     signal accountRequested(string id)
+    // The unresolved card: look for it again; send it again as it was sent;
+    // its editor closed.
+    signal lookRequested()
+    signal resendRequested()
+    signal unresolvedLeft()
 
     function present(value) {
         return value !== undefined && value !== null && String(value) !== ""
@@ -174,13 +186,17 @@ Item {
     function requestClose() {
         if (busy)
             return
-        if (dirty)
+        // What an unresolved card holds was sent: closing drops no draft.
+        if (dirty && !unresolved)
             discard.open()
         else
             clearForm()
     }
 
     function clearForm() {
+        if (unresolved)
+            unresolvedLeft()
+        resend.close()
         selected = ({})
         if (editor.built)
             editor.item.form.load({})
@@ -359,14 +375,30 @@ Item {
             rejectObjectName: directory.prefix + "CancelButton"
             rejectEnabled: !directory.busy
             onRejectRequested: directory.requestClose()
-            footerButtons: ActionButton {
-                objectName: "save" + directory.controlSuffix + "Button"
-                primary: true
-                iconName: "save"
-                text: "Kaydet"
-                enabled: !directory.busy
-                onClicked: directory.save()
-            }
+            footerButtons: [
+                ActionButton {
+                    objectName: directory.prefix + "ResendButton"
+                    visible: directory.unresolved
+                    text: "Yeniden gönder…"
+                    enabled: !directory.busy
+                    onClicked: resend.open()
+                },
+                // While the card is unresolved the main button only looks:
+                // Return and Space send nothing a second time.
+                ActionButton {
+                    objectName: "save" + directory.controlSuffix + "Button"
+                    primary: true
+                    iconName: directory.unresolved ? "search" : "save"
+                    text: directory.unresolved ? "Kartı yeniden ara" : "Kaydet"
+                    enabled: !directory.busy
+                    onClicked: {
+                        if (directory.unresolved)
+                            directory.lookRequested()
+                        else
+                            directory.save()
+                    }
+                }
+            ]
 
             Flickable {
                 id: editorScroll
@@ -429,9 +461,11 @@ Item {
                             onClicked: directory.openAccount()
                         }
                     }
+                    // What was sent stays as sent while its card is unresolved.
                     HrForm {
                         id: form
                         Layout.fillWidth: true
+                        enabled: !directory.unresolved
                         prefix: directory.prefix
                         fields: directory.formFields
                         refused: directory.editorSaveSent ? directory.refusedFields : []
@@ -439,6 +473,20 @@ Item {
                     }
                 }
             }
+        }
+    }
+
+    // The one choice that sends an unresolved card again.
+    LazyDialog {
+        id: resend
+        ResendQuestion {
+            objectName: directory.prefix + "Resend"
+            title: "Kartı yeniden gönder"
+            busy: directory.busy || !directory.unresolved
+            text: "Önceki gönderim sunucuda kaydedilmiş olabilir; sunucu onu geç tamamlarsa ikinci bir "
+                  + directory.noun.toLocaleLowerCase(Qt.locale("tr_TR")) + " kartı oluşur. "
+                  + "Göndermeden önce kart listede bir kez daha aranır; bulunursa gönderilmez."
+            onConfirmed: directory.resendRequested()
         }
     }
 

@@ -29,10 +29,15 @@ ContactDirectory {
     refusedFields: outcome.refusedFields
     refusals: outcome.refusals
     listFailure: outcome.listFailure
-    messageSeverity: controller.pending ? "pending" : outcome.failed ? "error" : "info"
+    outcomeUnknown: outcome.failed && controller.outcomeUnknown
+    messageSeverity: controller.pending || outcomeUnknown ? "pending" : outcome.failed ? "error" : "info"
+    unresolved: controller.customerUnresolved
 
     onSearchRequested: (query, number, activity) => controller.loadCustomers(query, number, activity)
     onSaveRequested: (id, fields) => controller.saveCustomer(id, fields)
+    onLookRequested: controller.lookForCustomer()
+    onResendRequested: controller.sendCustomerAgain()
+    onUnresolvedLeft: controller.leaveUnresolvedCustomer()
 
     // Shown again after a failed read, the list is read afresh: what the
     // failure left is not shown without its message.

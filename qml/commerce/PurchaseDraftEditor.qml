@@ -399,6 +399,7 @@ ColumnLayout {
             objectName: "receivePurchaseButton"
             Layout.fillWidth: editor.narrow
             wrapText: editor.narrow
+            retry: editor.controller.pending
             text: editor.controller.pending ? "Aynı alışı yeniden dene" : "Teslimi kaydet"
             iconName: "package-check"
             primary: true

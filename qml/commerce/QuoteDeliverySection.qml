@@ -177,6 +177,7 @@ Rectangle {
             visible: section.formShown
             iconName: "package-check"
             primary: true
+            retry: section.controller.deliveryPending
             text: section.controller.deliveryPending ? "Aynı teslimi yeniden dene" : "Teslimi kaydet ve stoktan düş"
             enabled: section.ready
             onClicked: {

@@ -408,10 +408,11 @@ ColumnLayout {
             wrapText: editor.narrow
             iconName: "save"
             primary: true
+            retry: editor.controller.pending
             text: editor.controller.pending ? "Aynı teklifi yeniden dene"
                 : editor.page.saved ? "Yeni sürüm kaydet" : "Teklifi kaydet"
             enabled: !editor.controller.busy && editor.lineCount > 0
-                     && (editor.controller.pending || editor.calculated)
+                     && (editor.controller.pending || (editor.calculated && editor.controller.saveOffered))
             onClicked: editor.save()
         }
     }

@@ -66,6 +66,8 @@ Item {
         name: "quotes"
         open: root.visible
     }
+    // The outcome shown is a write's that may have been carried out.
+    readonly property bool outcomeUnknown: outcome.failed && controller.outcomeUnknown
 
     function present(value) {
         return value !== undefined && value !== null && String(value) !== ""

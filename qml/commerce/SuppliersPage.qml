@@ -29,10 +29,15 @@ ContactDirectory {
     refusedFields: outcome.refusedFields
     refusals: outcome.refusals
     listFailure: outcome.listFailure
-    messageSeverity: controller.pending ? "pending" : outcome.failed ? "error" : "info"
+    outcomeUnknown: outcome.failed && controller.outcomeUnknown
+    messageSeverity: controller.pending || outcomeUnknown ? "pending" : outcome.failed ? "error" : "info"
+    unresolved: controller.supplierUnresolved
 
     onSearchRequested: (query, number, activity) => controller.loadSuppliers(query, number, activity)
     onSaveRequested: (id, fields) => controller.saveSupplier(id, fields)
+    onLookRequested: controller.lookForSupplier()
+    onResendRequested: controller.sendSupplierAgain()
+    onUnresolvedLeft: controller.leaveUnresolvedSupplier()
 
     // Shown again after a failed read, the list is read afresh: what the
     // failure left is not shown without its message.

@@ -11,7 +11,75 @@ Button {
     property bool destructive: false
     property string iconName: ""
     property bool wrapText: false
+    // The button sends a held write again now (its text says so). The
+    // person moves to a retry on purpose: by Tab, with the focus frame, or
+    // by a click. A button that becomes a retry, or stops being one, where
+    // the keyboard focus is, and a retry that gets the focus back by any
+    // other way (a window that became active again, a dialog that closed),
+    // hands the focus to a resting place just before it: Return and Space
+    // press nothing there, Tab moves on to the button with its frame.
+    property bool retry: false
     readonly property bool filled: primary || (destructive && (hovered || down))
+
+    // Where the focus rests, made the first time a retry lets it go.
+    property Item _keyRest: null
+
+    // Tab and a click move the person to a button; a focus given back by a
+    // dialog or a window (shown with the frame while the keyboard is in use)
+    // does not.
+    function _movedTo() {
+        return focusReason === Qt.TabFocusReason || focusReason === Qt.BacktabFocusReason
+            || focusReason === Qt.MouseFocusReason
+    }
+    // `item` has the keyboard focus, or its scope keeps it for it while the
+    // item is disabled (the button while its write runs).
+    function _kept(item) {
+        if (!item)
+            return false
+        if (item.activeFocus)
+            return true
+        if (!item.focus)
+            return false
+        for (let around = item.parent; around; around = around.parent) {
+            if (around === Window.activeFocusItem)
+                return true
+        }
+        return false
+    }
+    function _letFocusGo() {
+        if (!_keyRest)
+            _keyRest = Qt.createComponent("ButtonKeyRest.qml").createObject(control, { "button": control })
+        if (_keyRest)
+            _keyRest.forceActiveFocus()
+    }
+
+    // The role changed while the button was disabled, the focus kept for it.
+    property bool _roleChanged: false
+
+    onRetryChanged: {
+        if (!_kept(control))
+            return
+        if (enabled)
+            _letFocusGo()
+        else
+            _roleChanged = true
+    }
+    onEnabledChanged: {
+        if (!enabled)
+            return
+        const changed = _roleChanged
+        _roleChanged = false
+        if (!retry && !changed)
+            return
+        if (!activeFocus && _kept(control))
+            _letFocusGo()
+        else if (_keyRest && !_keyRest.activeFocus && _kept(_keyRest))
+            _keyRest.forceActiveFocus()
+    }
+    onActiveFocusChanged: {
+        if (activeFocus && retry && !_movedTo())
+            _letFocusGo()
+    }
 
     hoverEnabled: true
     horizontalPadding: 14

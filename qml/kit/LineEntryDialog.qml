@@ -24,6 +24,9 @@ DialogFrame {
     property bool pending: false
     property bool dirty: false
     property bool retryAvailable: false
+    // The error text tells a write that keeps nothing and whose outcome is
+    // unknown: it may have been carried out, so it is no failure either.
+    property bool outcomeUnknown: false
     // Opening words of the discard question, naming what the entry is: a
     // line of a document unless the page says otherwise.
     property string discardSubject: "Bu kalemde"
@@ -189,8 +192,8 @@ DialogFrame {
                 objectName: "entryErrorBanner"
                 width: parent.width
                 text: dialog.errorText
-                title: dialog.pending ? "" : dialog.errorTitle
-                severity: dialog.pending ? "pending" : "error"
+                title: dialog.pending || dialog.outcomeUnknown ? "" : dialog.errorTitle
+                severity: dialog.pending || dialog.outcomeUnknown ? "pending" : "error"
             }
             ActionButton {
                 objectName: dialog.prefix + "Retry"

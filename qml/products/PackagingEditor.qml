@@ -44,6 +44,10 @@ ColumnLayout {
         open: editor.visible
     }
     readonly property bool outcomeShown: shows(outcome.tag, true)
+    // A definition asked again whose earlier send may have been carried out,
+    // not listed and not sent: the define dialog offers the choice.
+    readonly property bool unresolved: controller.definitionUnresolved
+                                       && text(controller.outcomeProduct) === productId && productId !== ""
 
     // Whether the view of `tag` shows the controller's outcome: one about
     // this product that answers it, or, `withDialogs`, a dialog opened over it.
@@ -126,7 +130,9 @@ ColumnLayout {
         Layout.fillWidth: true
         text: editor.outcomeShown ? editor.text(editor.controller.message) : ""
         title: "Ambalaj işlemi"
-        severity: editor.outcomeShown && editor.controller.failed ? "error" : "info"
+        // A definition that may have been made is no failure.
+        severity: !editor.outcomeShown || !editor.controller.failed ? "info"
+                  : editor.controller.outcomeUnknown ? "pending" : "error"
     }
 
     ListView {
@@ -232,12 +238,15 @@ ColumnLayout {
                      + editor.text(editor.product ? editor.product.name : undefined)
             hint: "Bir ambalajın kaç temel birim içerdiğini belirtin. Tanımlanan katsayı sonradan değiştirilmez."
             submitObjectName: "savePackagingButton"
-            submitText: "Ambalajı kaydet"
+            // While unresolved the main button only looks at the list again.
+            submitText: editor.unresolved ? "Listede yeniden ara" : "Ambalajı kaydet"
+            submitIcon: editor.unresolved ? "search" : "plus"
             discardSubject: "Bu ambalajda"
             busy: editor.controller.busy
             dirty: codeField.text.trim() !== "" || factorField.text.trim() !== ""
             errorText: editor.shows(outcome.tag, false) && editor.controller.failed
                        ? editor.text(editor.controller.message) : ""
+            outcomeUnknown: errorText !== "" && editor.controller.outcomeUnknown
             valid: editor.canWrite && editor.unitUnchanged && editor.productId !== ""
                    && codeField.text.trim() !== "" && factorField.text.trim() !== ""
                    && unitField.currentIndex >= 0
@@ -248,10 +257,33 @@ ColumnLayout {
                 "expected_unit_id": editor.productUnitId
             })
             onCancelled: editor.clearEntry()
+            onClosed: editor.controller.leaveUnresolvedDefinition()
+
+            // Sent again only by a choice that says a second one may come of it.
+            ActionButton {
+                objectName: "packagingResendButton"
+                Layout.fillWidth: true
+                visible: editor.unresolved
+                text: "Yeniden gönder…"
+                enabled: !editor.controller.busy
+                onClicked: resendQuestion.open()
+            }
+            ResendQuestion {
+                id: resendQuestion
+                objectName: "packagingResend"
+                title: "Ambalajı yeniden gönder"
+                busy: editor.controller.busy || !editor.unresolved
+                text: "Önceki tanım sunucuda kaydedilmiş olabilir; sunucu onu geç tamamlarsa aynı ürüne "
+                      + "ikinci bir ambalaj tanımı gönderilmiş olur. Göndermeden önce ambalaj listesi bir kez "
+                      + "daha okunur; ambalaj listede varsa gönderilmez."
+                onConfirmed: editor.controller.sendDefinitionAgain()
+            }
 
             GridLayout {
                 id: entryGrid
                 Layout.fillWidth: true
+                // What was asked stays as asked while it is unresolved.
+                enabled: !editor.unresolved
                 columns: width < 650 ? 1 : 2
                 rowSpacing: 8
                 columnSpacing: 8

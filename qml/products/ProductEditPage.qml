@@ -394,7 +394,8 @@ Item {
             controller.retryProduct()
             return
         }
-        if (!recordReady || !validate())
+        // A draft on an old version waits for the person's choice.
+        if (!recordReady || stale || offer !== null || !validate())
             return
         submitting = true
         controller.saveProduct(original, formValues(), JSON.parse(initialValues))

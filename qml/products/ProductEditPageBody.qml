@@ -539,9 +539,13 @@ Item {
                 Layout.fillWidth: true
                 primary: true
                 iconName: "save"
+                retry: view.page.held
                 text: view.controller.saving ? "Kaydediliyor…"
                     : view.page.held ? "Aynı kaydı yeniden dene" : "Kaydet"
+                // After a conflict it waits for the person's choice: the
+                // server's record opened, and their changes taken or left.
                 enabled: view.controller.ready && !view.controller.saving && view.page.recordReady
+                         && !view.page.stale && view.page.offer === null
                 onClicked: view.page.save()
             }
             ActionButton {

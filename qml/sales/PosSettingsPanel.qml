@@ -145,7 +145,9 @@ ColumnLayout {
         Layout.fillWidth: true
         text: panel.outcome.message
         title: "Yazarkasa bağlantısı"
-        severity: panel.outcome.failed ? "error" : "info"
+        // Settings that may have been saved are no failure.
+        severity: !panel.outcome.failed ? "info"
+                  : panel.controller.outcomeUnknown ? "pending" : "error"
     }
 
     FormCheckBox {

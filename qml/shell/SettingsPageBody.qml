@@ -223,7 +223,7 @@ Item {
             errorText: outcome.failed ? outcome.message : ""
             // A change whose answer was lost is no failure: the new password
             // may already be in force.
-            errorTitle: outcome.failed && view.page.accounts.outcomeUnknown ? "Sonuç henüz doğrulanmadı" : ""
+            outcomeUnknown: outcome.failed && view.page.accounts.outcomeUnknown
 
             onSubmitRequested: {
                 view.page.accounts.changePassword(currentPasswordField.text, newPasswordField.text)

@@ -1,5 +1,6 @@
 #include "ApiResult.h"
 #include "CommerceController.h"
+#include "ContactCreateCheck.h"
 #include "FailingFileSaver.h"
 #include "FileSaver.h"
 #include "SessionRig.h"
@@ -1094,8 +1095,8 @@ private slots:
     // A save held as uncertain and then resent meets a conflict: the send
     // before it was the user's own and was saved, which moved the revision
     // on. The quote is read again at its saved revision, never told as
-    // changed by another user; nothing is left to resend, and the save
-    // button no longer offers a save of the revision it saved. When the
+    // changed by another user; nothing is left to resend, and nothing
+    // offers to save the revision read until the person changes it. When the
     // quote cannot be read again, the sentence says to reopen it. A later
     // save that meets a conflict on its first send keeps the server's
     // sentence.
@@ -1158,6 +1159,16 @@ private slots:
         QVERIFY(settle());
         QCOMPARE(rig->server.requestCount(), 0);
 
+        // The revision read holds the person's edit: it is not saved once
+        // more until something changes.
+        QCOMPARE(commerce->saveOffered(), !readable);
+        if (readable) {
+            commerce->saveQuote({ { "title", "Mutfak dolabı" } });
+            QVERIFY(settle());
+            QCOMPARE(rig->server.requestCount(), 0);
+            commerce->invalidateCalculation();
+            QVERIFY(commerce->saveOffered());
+        }
         commerce->saveQuote({ { "title", "Mutfak dolabı" } });
         QVERIFY(settle());
         QVERIFY(!commerce->pending());
@@ -1561,6 +1572,168 @@ private slots:
         commerce->saveCustomer(".", { { "name", "Ege" } });
         QVERIFY(settle());
         QCOMPARE(rig->server.requestCount(), 0);
+    }
+
+    // The card a create made, among the cards a search lists.
+    void contactCardMatch_data()
+    {
+        QTest::addColumn<QJsonObject>("sent");
+        QTest::addColumn<QJsonArray>("cards");
+        QTest::addColumn<QString>("found");
+        const QJsonObject sent { { "name", " Ege Cam " }, { "type", "COMPANY" },
+            { "phone", "0232 555 01 02" }, { "email", QJsonValue::Null },
+            { "tax_number", QJsonValue::Null } };
+        QJsonObject same = customerCard("c-1", "Ege Cam");
+        same.insert("phone", "0232 555 01 02");
+        same.insert("tax_number", "");
+        QJsonObject otherPhone = same;
+        otherPhone.insert("id", "c-2");
+        otherPhone.insert("phone", "0212 000 00 00");
+        QJsonObject longer = same;
+        longer.insert("id", "c-3");
+        longer.insert("name", "Ege Cam Sanayi");
+        QJsonObject row { { "id", "c-4" }, { "name", "Ege Cam" } };
+        QJsonObject noId = same;
+        noId.remove("id");
+        QTest::newRow("the name trimmed, blank and null alike")
+            << sent << QJsonArray { same } << "c-1";
+        QTest::newRow("another phone is another card") << sent << QJsonArray { otherPhone } << "";
+        QTest::newRow("another name that holds it") << sent << QJsonArray { longer } << "";
+        QTest::newRow("a row that lists only the name")
+            << sent << QJsonArray { otherPhone, row } << "c-4";
+        QTest::newRow("a card without an id") << sent << QJsonArray { noId } << "";
+        QTest::newRow("nothing sent to look for")
+            << QJsonObject { { "name", "  " } } << QJsonArray { row } << "";
+    }
+
+    void contactCardMatch()
+    {
+        QFETCH(QJsonObject, sent);
+        QFETCH(QJsonArray, cards);
+        QFETCH(QString, found);
+        QCOMPARE(ContactCreateCheck::match(sent, cards).value("id").toString(), found);
+    }
+
+    // A new card whose create may have been carried out is looked for in
+    // the list, among cards of every activity, before anything goes again.
+    // Found, it is told as saved and the editor closes on `customerSaved`.
+    // Not listed (a server that finishes late), the editor offers to look
+    // again, and to send it again by the person's choice, which looks once
+    // more first. A list that cannot be read says so. None of it is a
+    // failure: the outcome is not known.
+    void newCardOfUnknownOutcome_data()
+    {
+        QTest::addColumn<bool>("listedAtOnce");
+        QTest::addColumn<bool>("readable");
+        QTest::addColumn<QString>("then");
+        QTest::newRow("listed at once") << true << true << "";
+        QTest::newRow("listed when looked for again") << false << true << "look";
+        QTest::newRow("never listed, sent again by the choice") << false << true << "send";
+        QTest::newRow("listed before the choice sends") << false << true << "send listed";
+        QTest::newRow("list unreadable, then listed") << false << false << "look";
+    }
+
+    void newCardOfUnknownOutcome()
+    {
+        QFETCH(bool, listedAtOnce);
+        QFETCH(bool, readable);
+        QFETCH(QString, then);
+        QVERIFY(signIn());
+        const QString name = QStringLiteral("Ege Cam");
+        // The card as the create made it.
+        const QJsonObject card { { "id", "c-9" }, { "name", name }, { "type", "COMPANY" },
+            { "phone", QJsonValue::Null }, { "email", QJsonValue::Null },
+            { "tax_office", QJsonValue::Null }, { "tax_number", QJsonValue::Null },
+            { "address", QJsonValue::Null }, { "is_active", true } };
+        const QJsonObject other = customerCard("c-2", name);
+        rig->server.on("POST", kCustomers, closedWithoutAnswer());
+        rig->server.on("GET", kCustomers,
+            !readable ? FakeResponse::error(503, "Liste alınamadı.")
+                      : FakeResponse::json(listOf(
+                          listedAtOnce ? QJsonArray { other, card } : QJsonArray { other }, 2)));
+        commerce->saveCustomer(
+            "", { { "name", name }, { "type", "COMPANY" }, { "is_active", true } });
+        QVERIFY(settle());
+        QCOMPARE(rig->server.requestCount("POST", kCustomers), 1);
+        const FakeRequest look = rig->server.requestsTo(kCustomers).at(1);
+        QCOMPARE(look.method, QByteArray("GET"));
+        QCOMPARE(look.queryValue("search"), name);
+        QVERIFY(!look.query.hasQueryItem("is_active"));
+        if (listedAtOnce) {
+            QVERIFY(!commerce->failed());
+            QCOMPARE(
+                commerce->message(), "“Ege Cam” kartı kaydedilmiş; müşteri listesinde görünüyor.");
+            QVERIFY(log.contains("customerSaved"));
+            QVERIFY(!commerce->customerUnresolved());
+            return;
+        }
+        QVERIFY(commerce->customerUnresolved());
+        QVERIFY(commerce->failed());
+        QVERIFY(commerce->outcomeUnknown());
+        QVERIFY(!log.contains("customerSaved"));
+        QVERIFY2(commerce->message().startsWith(ApiResult::answerLostMessage()),
+            qPrintable(commerce->message()));
+        QVERIFY2(commerce->message().contains(readable
+                         ? "“Ege Cam” kartı müşteri listesinde henüz görünmüyor"
+                         : "“Ege Cam” kartı müşteri listesinde aranamadı: Liste alınamadı."),
+            qPrintable(commerce->message()));
+
+        // The same card saved again from a new editor looks first.
+        commerce->leaveUnresolvedCustomer();
+        QVERIFY(!commerce->customerUnresolved());
+        rig->server.clearRequests();
+        commerce->saveCustomer(
+            "", { { "name", name }, { "type", "COMPANY" }, { "is_active", true } });
+        QVERIFY(settle());
+        QCOMPARE(rig->server.requestCount("POST", kCustomers), 0);
+        QVERIFY(commerce->customerUnresolved());
+        QVERIFY(commerce->outcomeUnknown());
+
+        rig->server.clearRequests();
+        log.clear();
+        // Looked for again, the card is listed now (a server that finished late).
+        const bool listedLater = then == "look" || then == "send listed";
+        rig->server.on("GET", kCustomers,
+            FakeResponse::json(
+                listOf(listedLater ? QJsonArray { other, card } : QJsonArray { other }, 2)));
+        rig->server.on("POST", kCustomers, FakeResponse::json(card, 201));
+        if (then == "look")
+            commerce->lookForCustomer();
+        else
+            commerce->sendCustomerAgain();
+        QVERIFY(settle());
+        QCOMPARE(rig->server.requestCount("POST", kCustomers), listedLater ? 0 : 1);
+        QVERIFY(log.contains("customerSaved"));
+        QVERIFY(!commerce->customerUnresolved());
+        QVERIFY(!commerce->failed());
+        QCOMPARE(commerce->message(),
+            listedLater ? "“Ege Cam” kartı kaydedilmiş; müşteri listesinde görünüyor." : kDone);
+        // Found or made, the card is no longer one of unknown outcome.
+        rig->server.clearRequests();
+        commerce->saveCustomer("", { { "name", name } });
+        QVERIFY(settle());
+        QCOMPARE(rig->server.requestCount("POST", kCustomers), 1);
+    }
+
+    // An update carries the card's version: one of unknown outcome is
+    // refused if sent again after it was carried out. It is looked for by
+    // nobody, and told as unknown, not as failed.
+    void cardUpdateOfUnknownOutcome()
+    {
+        QVERIFY(signIn());
+        rig->server.on("PATCH", kCustomers + "/c-1", FakeResponse::error(502, "Ağ geçidi hatası."));
+        commerce->saveCustomer("c-1", { { "name", "Anadolu Yapı" } });
+        QVERIFY(settle());
+        QVERIFY(commerce->outcomeUnknown());
+        QVERIFY(!commerce->customerUnresolved());
+        QCOMPARE(rig->server.requestCount("GET", kCustomers), 1);
+        // Another outcome replaces it.
+        rig->server.on(
+            "PATCH", kCustomers + "/c-1", FakeResponse::error(422, "Ad gerekli.", { "name" }));
+        commerce->saveCustomer("c-1", { { "name", "" } });
+        QVERIFY(settle());
+        QVERIFY(commerce->failed());
+        QVERIFY(!commerce->outcomeUnknown());
     }
 
     void customerSaveWaitsForTheList()

@@ -15,10 +15,16 @@ namespace {
 const QString kProducts = QStringLiteral("/api/v1/products/");
 const QString kConversion = QStringLiteral("/api/v1/stock/conversion");
 const QString kSaved = QStringLiteral("Ambalaj tanımı kaydedildi.");
-// What a definition whose outcome is unknown advises, after what came back.
-const QString kDefinitionAdvice = QStringLiteral(
-    " Ambalaj tanımının sonucu bilinmiyor. Aynı tanımı tekrar göndermeyin; yeniden "
-    "okunan ambalaj listesini kontrol edin.");
+// What a definition whose outcome is unknown says, after what came back.
+const QString kDefinitionAdvice
+    = QStringLiteral(" Ambalaj tanımının sonucu bilinmiyor; ambalaj listesi yeniden okundu.");
+// What the list read again showed of "KUTU-20".
+const QString kMissing = QStringLiteral(
+    " “KUTU-20” ambalajı listede henüz görünmüyor; sunucu tanımı geç tamamlayabilir. Ambalajı "
+    "yeniden kaydettiğinizde önce liste okunur; ambalaj yine yoksa “Yeniden gönder…” ile "
+    "gönderebilirsiniz.");
+const QString kFound
+    = QStringLiteral("“KUTU-20” ambalajı tanımlanmış; ambalaj listesinde görünüyor.");
 const QString kDefinitionUnknown = ApiResult::answerLostMessage() + kDefinitionAdvice;
 
 QString listPath(const QString &productId)
@@ -430,8 +436,8 @@ private slots:
 
     // A write of unknown outcome reads the list again and is not sent again.
     // A definition carries no idempotency key: one that may have been made
-    // says so, never to send it again, and sends the person to the list; the
-    // sentence stays through the reload, and a failed reload adds its own. A
+    // says so and what the list read again shows of its code; the sentence
+    // stays through the reload, and a failed reload adds its own. A
     // state change sent twice changes nothing more: it says that it may have
     // been carried out, and what to look at in the list read again.
     void aWriteOfUnknownOutcomeReloadsAndKeepsItsMessage_data()
@@ -449,12 +455,14 @@ private slots:
         const QString refusal = QStringLiteral("Ambalaj kullanımda.");
         QTest::newRow("definition, server error")
             << QByteArray("POST") << serverError << list << true
-            << "Geçici sunucu hatası. İşlem yine de kaydedilmiş olabilir." + kDefinitionAdvice;
+            << "Geçici sunucu hatası. İşlem yine de kaydedilmiş olabilir." + kDefinitionAdvice
+                + kMissing;
         QTest::newRow("definition, connection closed")
-            << QByteArray("POST") << FakeResponse::hangUp() << list << true << kDefinitionUnknown;
+            << QByteArray("POST") << FakeResponse::hangUp() << list << true
+            << kDefinitionUnknown + kMissing;
         QTest::newRow("definition, an answer that is no packaging")
             << QByteArray("POST") << FakeResponse::json(QJsonArray {}) << list << true
-            << ApiResult::answerUnreadableMessage() + kDefinitionAdvice;
+            << ApiResult::answerUnreadableMessage() + kDefinitionAdvice + kMissing;
         QTest::newRow("definition, the reload fails too")
             << QByteArray("POST") << FakeResponse::hangUp() << listFails << true
             << kDefinitionUnknown + "\nListe alınamadı.";
@@ -499,8 +507,93 @@ private slots:
         QCOMPARE(rig.packagings->outcomeProduct(), QStringLiteral("P-1"));
         QCOMPARE(rig.log.contains("uncertain"), method == "POST" && reloads);
         QVERIFY(!rig.log.contains("saved with 0 in flight"));
+        // What may have been carried out is no failure either.
+        QCOMPARE(rig.packagings->outcomeUnknown(), reloads);
         // The write is not sent again.
         QCOMPARE(rig.server.requestCount(method, target), 1);
+    }
+
+    // A definition whose answer was lost, looked for by its code in the
+    // list read again: listed, it is told as made and the dialog closes as
+    // after a save. Not listed, the same definition asked again is looked
+    // for first and not sent; it goes only by the person's choice to send
+    // it again, which looks once more: a server that finished it late by
+    // then makes it found, and nothing is sent a second time.
+    void anUnknownDefinitionIsLookedForBeforeItGoesAgain_data()
+    {
+        QTest::addColumn<bool>("listedAtOnce");
+        QTest::addColumn<bool>("listedLate");
+        QTest::newRow("listed at once") << true << false;
+        QTest::newRow("listed late, before the choice") << false << true;
+        QTest::newRow("never listed, sent by the choice") << false << false;
+    }
+
+    void anUnknownDefinitionIsLookedForBeforeItGoesAgain()
+    {
+        QFETCH(bool, listedAtOnce);
+        QFETCH(bool, listedLate);
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        const QString list = listPath("P-1");
+        const QJsonArray without { packaging("pk-1", "TOP-100") };
+        const QJsonArray with { packaging("pk-1", "TOP-100"), packaging("pk-2", "KUTU-20") };
+        rig.server.on("POST", list, FakeResponse::hangUp());
+        rig.server.on("GET", list, FakeResponse::json(listedAtOnce ? with : without));
+        const QVariantMap fields { { "code", " KUTU-20 " }, { "base_quantity", "20" } };
+        rig.packagings->create("P-1", fields);
+        QVERIFY(rig.idle());
+        QCOMPARE(rig.sent(), QStringList({ "POST " + list, "GET " + list }));
+        QVERIFY(rig.log.contains("uncertain"));
+        if (listedAtOnce) {
+            QVERIFY(!rig.packagings->failed());
+            QCOMPARE(rig.packagings->message(), kFound);
+            QVERIFY(rig.log.contains("saved with 0 in flight"));
+            QCOMPARE(codes(rig.packagings->catalogs().value("P-1")),
+                QStringList({ "TOP-100", "KUTU-20" }));
+            return;
+        }
+        QCOMPARE(rig.packagings->message(), kDefinitionUnknown + kMissing);
+        QVERIFY(rig.packagings->outcomeUnknown());
+        QVERIFY(!rig.packagings->definitionUnresolved());
+
+        // Asked again: looked for, not sent.
+        rig.server.clearRequests();
+        rig.packagings->create("P-1", fields);
+        QVERIFY(rig.idle());
+        QCOMPARE(rig.sent(), QStringList { "GET " + list });
+        QVERIFY(rig.packagings->definitionUnresolved());
+        QVERIFY(rig.packagings->outcomeUnknown());
+        QCOMPARE(rig.packagings->message(),
+            QStringLiteral("“KUTU-20” ambalajının önceki tanımının sonucu bilinmiyor ve ambalaj "
+                           "listede görünmüyor; tanım gönderilmedi. Sunucu önceki tanımı geç "
+                           "tamamlayabilir: yine de göndermek için “Yeniden gönder…” düğmesini "
+                           "kullanın."));
+
+        // The person's choice looks once more first.
+        rig.server.clearRequests();
+        rig.log.clear();
+        rig.server.on("POST", list, FakeResponse::json(packaging("pk-2", "KUTU-20"), 201));
+        if (listedLate)
+            rig.server.on("GET", list, FakeResponse::json(with));
+        rig.packagings->sendDefinitionAgain();
+        QVERIFY(rig.idle());
+        QVERIFY(!rig.packagings->definitionUnresolved());
+        QVERIFY(!rig.packagings->failed());
+        QVERIFY(rig.log.filter("saved").size() == 1);
+        if (listedLate) {
+            QCOMPARE(rig.sent(), QStringList { "GET " + list });
+            QCOMPARE(rig.packagings->message(), kFound);
+        } else {
+            QCOMPARE(rig.sent(), QStringList({ "GET " + list, "POST " + list, "GET " + list }));
+            QCOMPARE(rig.server.requestsTo(list).at(1).json().toObject().value("code").toString(),
+                QStringLiteral(" KUTU-20 "));
+            QCOMPARE(rig.packagings->message(), kSaved);
+        }
+        // Found or made, a later definition of it is sent as any other.
+        rig.server.clearRequests();
+        rig.packagings->create("P-1", fields);
+        QVERIFY(rig.idle());
+        QCOMPARE(rig.sent().first(), "POST " + list);
     }
 
     // The next write's outcome ends what a definition of unknown outcome
@@ -512,7 +605,7 @@ private slots:
         rig.server.on("POST", listPath("P-1"), FakeResponse::hangUp());
         rig.packagings->create("P-1", { { "code", "KUTU-20" }, { "base_quantity", "20" } });
         QVERIFY(rig.idle());
-        QCOMPARE(rig.packagings->message(), kDefinitionUnknown);
+        QCOMPARE(rig.packagings->message(), kDefinitionUnknown + kMissing);
         rig.server.on("PATCH", listPath("P-1") + "/pk-1", FakeResponse::error(422, "Kullanımda."));
         rig.packagings->setActive("P-1", "pk-1", false);
         QVERIFY(rig.idle());
@@ -522,7 +615,6 @@ private slots:
         QVERIFY(rig.idle());
         QCOMPARE(rig.packagings->message(), QStringLiteral("Liste alınamadı."));
     }
-
 
     void aFailedReloadReplacesTheWritesMessage()
     {

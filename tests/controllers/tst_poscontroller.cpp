@@ -244,6 +244,25 @@ private slots:
         QVERIFY(!rig.log.contains("settingsLoaded"));
     }
 
+    // Settings saved without a usable answer may be in force: the outcome is
+    // not known, which no later outcome keeps saying.
+    void settingsOfUnknownOutcome()
+    {
+        Rig rig;
+        QVERIFY(rig.signInAs());
+        rig.server.on("PUT", kSettings, FakeResponse::error(502, "Ağ geçidi hatası."));
+        rig.pos->saveSettings(false, "AV9", {});
+        QVERIFY(rig.idle());
+        QVERIFY(rig.pos->failed());
+        QVERIFY(rig.pos->outcomeUnknown());
+        rig.server.on("PUT", kSettings,
+            FakeResponse::error(409, "Ayarlar başka biri tarafından değiştirildi."));
+        rig.pos->saveSettings(false, "AV9", {});
+        QVERIFY(rig.idle());
+        QVERIFY(rig.pos->failed());
+        QVERIFY(!rig.pos->outcomeUnknown());
+    }
+
     // -- the sale's receipt ----------------------------------------------------
 
     void saleReceiptRead_data()

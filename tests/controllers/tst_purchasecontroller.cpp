@@ -380,6 +380,62 @@ private slots:
         QCOMPARE(purchases->message(), kDone);
     }
 
+    // A new supplier card whose answer was lost is looked for, among cards
+    // of every activity, before anything goes again: listed, it is told as
+    // saved; not listed, the same card saved again is looked for and not
+    // sent, and only the person's choice sends it, looking once more first.
+    void newSupplierOfUnknownOutcome_data()
+    {
+        QTest::addColumn<bool>("listed");
+        QTest::newRow("listed") << true;
+        QTest::newRow("not listed") << false;
+    }
+
+    void newSupplierOfUnknownOutcome()
+    {
+        QFETCH(bool, listed);
+        QVERIFY(signIn());
+        const QJsonObject card { { "id", "s-9" }, { "name", "Trakya Kablo" }, { "phone", "" },
+            { "email", QJsonValue::Null }, { "tax_office", QJsonValue::Null },
+            { "tax_number", QJsonValue::Null }, { "address", QJsonValue::Null },
+            { "is_active", true } };
+        const QJsonObject other = supplierCard("s-1", "Trakya Kablo");
+        FakeResponse lost;
+        lost.delivery = FakeResponse::Delivery::CloseWithoutReply;
+        rig->server.on("POST", kSuppliers, lost);
+        rig->server.on("GET", kSuppliers,
+            FakeResponse::json(
+                listOf(listed ? QJsonArray { other, card } : QJsonArray { other }, 2)));
+        QSignalSpy saved(purchases.get(), &PurchaseController::supplierSaved);
+        const QVariantMap fields { { "name", "Trakya Kablo" }, { "is_active", true } };
+        purchases->saveSupplier(QString(), fields);
+        QVERIFY(settle());
+        QCOMPARE(rig->sent().value(1),
+            QStringLiteral("GET /api/v1/suppliers?search=Trakya%20Kablo&page=1"));
+        QCOMPARE(saved.size(), listed ? 1 : 0);
+        QCOMPARE(purchases->supplierUnresolved(), !listed);
+        QCOMPARE(purchases->outcomeUnknown(), !listed);
+        if (listed) {
+            QCOMPARE(purchases->message(),
+                QStringLiteral(
+                    "“Trakya Kablo” kartı kaydedilmiş; tedarikçi listesinde görünüyor."));
+            return;
+        }
+        rig->server.clearRequests();
+        purchases->saveSupplier(QString(), fields);
+        QVERIFY(settle());
+        QCOMPARE(rig->server.requestCount("POST", kSuppliers), 0);
+        QVERIFY(purchases->supplierUnresolved());
+
+        rig->server.on("POST", kSuppliers, FakeResponse::json(card, 201));
+        purchases->sendSupplierAgain();
+        QVERIFY(settle());
+        QCOMPARE(rig->server.requestCount("POST", kSuppliers), 1);
+        QCOMPARE(saved.size(), 1);
+        QVERIFY(!purchases->supplierUnresolved());
+        QCOMPARE(purchases->message(), kDone);
+    }
+
     // -- lines -----------------------------------------------------------------
 
     void linesAreNormalised()

@@ -1,3 +1,5 @@
+#include "ApiClient.h"
+#include "ApiResult.h"
 #include "AppController.h"
 #include "AppSettings.h"
 #include "ClientWindow.h"
@@ -5,13 +7,20 @@
 #include "DevSampleFiles.h"
 #include "FinanceController.h"
 #include "InventoryController.h"
+#include "LockedFields.h"
+#include "PurchaseController.h"
 #include "WalkSupport.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
+
+#include <functional>
 
 using namespace WalkSupport;
 
@@ -131,6 +140,133 @@ private:
             && TestSupport::waitUntil([quotes] { return quotes->property("editing").toBool(); });
     }
 
+    // A held save of an editor: how it is made, and how it shows.
+    struct HeldSave
+    {
+        QByteArray method;
+        QString path;
+        // The button pressed, and the confirmation's button when one asks first.
+        QString submit;
+        const char *confirmDialog = nullptr;
+        const char *confirm = nullptr;
+        // The button that offers the retry, and its text then.
+        QString retry;
+        QString retryText;
+        // The write is held, and no request runs.
+        std::function<bool()> held;
+        // The retry's answer has come.
+        std::function<bool()> settled;
+    };
+
+    // An opened quote whose title the person changed and calculated again:
+    // "Yeni sürüm kaydet" saves it as a new revision.
+    HeldSave quoteRevision()
+    {
+        CommerceController *commerce = backend()->commerce();
+        if (!openQuote("id", QStringLiteral("tkl-0039")))
+            return {};
+        if (!fill(QStringLiteral("quoteTitle"), QStringLiteral("Ofis aydınlatma · tuşlar"))
+            || !press(QStringLiteral("calculateQuoteButton")) || !idle(commerce))
+            return {};
+        m_revisionsBefore = int(commerce->revisions().size());
+        m_revisionBefore = commerce->quote().value(QStringLiteral("revision")).toInt();
+        return { "PATCH", QStringLiteral("/api/v1/quotes/tkl-0039"),
+            QStringLiteral("saveQuoteButton"), nullptr, nullptr, QStringLiteral("saveQuoteButton"),
+            QStringLiteral("Aynı teklifi yeniden dene"),
+            [commerce] { return commerce->pending() && !commerce->busy(); },
+            [commerce] { return !commerce->pending() && !commerce->busy(); } };
+    }
+
+    // A purchase of 40 m of cable, calculated: "Teslimi kaydet" asks first.
+    HeldSave purchaseReceipt()
+    {
+        PurchaseController *purchases = backend()->purchases();
+        show(8);
+        m_client->page(8)->setProperty("sectionIndex", 3);
+        if (!idle(purchases) || !press(QStringLiteral("newPurchaseButton")))
+            return {};
+        if (!choose(QStringLiteral("purchaseSupplier"),
+                { { "id", "sup-marmara-kablo" },
+                    { "name", "Marmara Kablo ve Elektrik Malz. Ltd. Şti." } })
+            || !choose(QStringLiteral("purchaseWarehouse"),
+                { { "id", "wh-merkez" }, { "code", "MERKEZ" }, { "name", "Merkez depo" } })
+            || !fill(QStringLiteral("purchaseReference"), QStringLiteral("MKE-TUS-0302")))
+            return {};
+        purchases->addLine({ { "product_id", "prd-nym-3x25" }, { "quantity", "40" },
+            { "unit_price_net", "18.4000" }, { "discount_rate", "0" },
+            { "tax_rate_id", "tax-20" } });
+        if (!press(QStringLiteral("calculatePurchaseButton")) || !idle(purchases)
+            || purchases->calculation().value(QStringLiteral("calculation_hash")).isNull())
+            return {};
+        return { "POST", QStringLiteral("/api/v1/purchase-receipts"),
+            QStringLiteral("receivePurchaseButton"), "purchaseConfirmDialog",
+            "purchaseConfirmButton", QStringLiteral("receivePurchaseButton"),
+            QStringLiteral("Aynı alışı yeniden dene"),
+            [purchases] { return purchases->pending() && !purchases->busy(); },
+            [purchases] { return !purchases->pending() && !purchases->busy(); } };
+    }
+
+    // The cable's card in the editor, opened from its card, its name
+    // changed by the keyboard.
+    HeldSave productCard()
+    {
+        InventoryController *inventory = backend()->inventory();
+        if (!openCableEditor())
+            return {};
+        QQuickItem *name = shown(QStringLiteral("editName"));
+        if (!name)
+            return {};
+        name->forceActiveFocus();
+        key(Qt::Key_End);
+        typeKeys(QStringLiteral("K"));
+        return { "PATCH", QStringLiteral("/api/v1/products/prd-nym-3x25"),
+            QStringLiteral("saveProductButton"), nullptr, nullptr,
+            QStringLiteral("saveProductButton"), QStringLiteral("Aynı kaydı yeniden dene"),
+            [inventory] { return inventory->productPending() && !inventory->saving(); },
+            [inventory] { return !inventory->productPending() && !inventory->saving(); } };
+    }
+
+    bool openCableEditor()
+    {
+        QMetaObject::invokeMethod(m_client->window(), "openProductCard",
+            Q_ARG(QVariant, QVariant(QVariantMap { { "id", "prd-nym-3x25" } })));
+        if (!TestSupport::waitUntil([this] { return m_client->page(17)->isVisible(); })
+            || !idle(backend()->productDetails()) || !press(QStringLiteral("productDetailsActions"))
+            || !press(QStringLiteral("productDetailsEdit")))
+            return false;
+        QQuickItem *editor = m_client->page(5);
+        return TestSupport::waitUntil([editor] {
+            return editor->isVisible() && !editor->property("recordLoading").toBool()
+                && editor->property("recordError").toString().isEmpty();
+        });
+    }
+
+    // The customer cards on the server named `name`, as the list finds them.
+    int cardsNamed(const QString &name)
+    {
+        int count = -1;
+        bool answered = false;
+        backend()->api()->request("GET",
+            QStringLiteral("/api/v1/customers?search=")
+                + QString::fromLatin1(QUrl::toPercentEncoding(name)) + QStringLiteral("&page=1"),
+            QJsonObject(), this, [&](const ApiResult &result) {
+                answered = true;
+                if (!result.ok)
+                    return;
+                count = 0;
+                for (const QJsonValue &card :
+                    result.data.toObject().value(QLatin1String("items")).toArray())
+                    count
+                        += card.toObject().value(QLatin1String("name")).toString() == name ? 1 : 0;
+            });
+        if (!TestSupport::waitUntil([&answered] { return answered; }))
+            return -1;
+        return count;
+    }
+
+    int m_revisionsBefore = 0;
+    int m_revisionBefore = 0;
+
     // A file of `bytes` in the test's own folder, as a person chooses it.
     QUrl file(const QString &name, const QByteArray &bytes)
     {
@@ -249,11 +385,12 @@ private slots:
         QVERIFY(!inPopup("productDetailsMenu", "productDetailsStockHeld")->isVisible());
     }
 
-    // An accepted quote's delivery held: the focus is back on its button,
-    // which reads "Aynı teslimi yeniden dene" now. Enter presses that retry
-    // once and the delivery is recorded; the form is gone then, and a Space
-    // or Enter on the button that left the screen opens no new "Satış
-    // teslimini kaydet" and sends nothing.
+    // An accepted quote's delivery held: its button reads "Aynı teslimi
+    // yeniden dene" now, and the confirmation that closed gives it no focus.
+    // Tabbed to, Enter presses that retry once and the delivery is
+    // recorded; the form is gone then, and a Space or Enter on the button
+    // that left the screen opens no new "Satış teslimini kaydet" and sends
+    // nothing.
     void heldDeliveryPressesOnlyItsRetry()
     {
         const QString path = QStringLiteral("/api/v1/quotes/tkl-0040/delivery");
@@ -272,6 +409,8 @@ private slots:
         QQuickItem *retry = shown(QStringLiteral("deliverQuoteButton"));
         QVERIFY(retry);
         QCOMPARE(retry->property("text").toString(), QStringLiteral("Aynı teslimi yeniden dene"));
+        QTRY_VERIFY(retry->isEnabled());
+        QVERIFY(!retry->hasActiveFocus());
         // The person tabs to the retry.
         retry->forceActiveFocus(Qt::TabFocusReason);
         m_client->settle();
@@ -293,6 +432,275 @@ private slots:
         shot(QStringLiteral("delivery-recorded-keys.png"));
         QVERIFY(!popupShown("deliveryConfirmDialog"));
         QCOMPARE(writes(), after);
+    }
+
+    // The saves of the quote, purchase and product editors, pressed with a
+    // click and held by a connection that closed before their answer: the
+    // pressed button reads as the retry now, and the focus the click gave it
+    // is gone. Return, Space and Enter send nothing; every field the save
+    // carries is locked; Tab moves to the retry with its focus frame, and a
+    // click on it sends the same request once. A quote revision's resend
+    // meets the revision its lost send made: the quote is read again as
+    // saved, and nothing offers to save it once more, so one edit makes one
+    // revision on the server.
+    void heldSaveTakesNoKeyUntilMovedTo_data()
+    {
+        QTest::addColumn<QString>("editor");
+        QTest::newRow("quote revision") << QStringLiteral("quote");
+        QTest::newRow("purchase receipt") << QStringLiteral("purchase");
+        QTest::newRow("product card") << QStringLiteral("product");
+    }
+
+    void heldSaveTakesNoKeyUntilMovedTo()
+    {
+        QFETCH(QString, editor);
+        const HeldSave save = editor == QLatin1String("quote") ? quoteRevision()
+            : editor == QLatin1String("purchase")              ? purchaseReceipt()
+                                                               : productCard();
+        QVERIFY2(!save.path.isEmpty(), "the editor's save is ready");
+        m_server.server().hangUpOnce(save.method, save.path);
+        // Clicked where it is, as a person presses it, once its page has
+        // scrolled it into view.
+        QQuickItem *submit = waitShown(save.submit);
+        QVERIFY(submit);
+        QTRY_VERIFY(submit->isEnabled());
+        bool clicked = false;
+        for (int attempt = 0; attempt < 20 && !clicked; ++attempt) {
+            clicked = m_client->press(submit);
+            m_client->settle();
+        }
+        QVERIFY(clicked);
+        if (save.confirmDialog) {
+            QVERIFY(opened(save.confirmDialog));
+            QVERIFY(m_client->press(inPopup(save.confirmDialog, save.confirm)));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(save.held(), 15000);
+        QCOMPARE(sentTo(save.method, save.path), 1);
+        if (save.confirmDialog)
+            QVERIFY(closed(save.confirmDialog));
+        QQuickItem *retry = waitShown(save.retry);
+        QVERIFY(retry);
+        QTRY_VERIFY(retry->isEnabled());
+        QCOMPARE(retry->property("text").toString(), save.retryText);
+        m_client->settle();
+        shot(QStringLiteral("%1-held.png").arg(editor));
+
+        // The focus is not on the retry, nor on any button the keys press.
+        QVERIFY(!retry->hasActiveFocus());
+        QVERIFY(!retry->property("visualFocus").toBool());
+        QVERIFY(!isButton(focused()) || !focused()->isVisible() || !focused()->isEnabled());
+        const int held = writes();
+        const QStringList popups = openPopups();
+        for (const Qt::Key pressed : { Qt::Key_Return, Qt::Key_Space, Qt::Key_Enter })
+            key(pressed);
+        QCOMPARE(writes(), held);
+        QCOMPARE(openPopups(), popups);
+        QVERIFY(save.held());
+
+        // Tab moves to the retry, which shows that it has the focus.
+        key(Qt::Key_Tab);
+
+        QVERIFY(retry->hasActiveFocus());
+        QVERIFY(retry->property("visualFocus").toBool());
+        shot(QStringLiteral("%1-held-tabbed.png").arg(editor));
+        key(Qt::Key_Backtab);
+        QVERIFY(!retry->hasActiveFocus());
+        QCOMPARE(writes(), held);
+
+        verifyLocked();
+        QCOMPARE(writes(), held);
+
+        // Clicked, the retry sends the same request once more.
+        QVERIFY(m_client->press(retry));
+        QTRY_VERIFY_WITH_TIMEOUT(save.settled(), 15000);
+        QCOMPARE(sentTo(save.method, save.path), 2);
+        m_client->settle();
+        shot(QStringLiteral("%1-retried.png").arg(editor));
+        const int after = writes();
+        for (const Qt::Key pressed : { Qt::Key_Space, Qt::Key_Return })
+            key(pressed);
+        QCOMPARE(writes(), after);
+
+        if (editor == QLatin1String("quote")) {
+            // The lost send made the revision; the quote shows it, and no
+            // save of it is offered again: one edit, one revision.
+            CommerceController *commerce = backend()->commerce();
+            QTRY_COMPARE(
+                commerce->quote().value(QStringLiteral("revision")).toInt(), m_revisionBefore + 1);
+            QVERIFY2(commerce->message().startsWith(QStringLiteral("Önceki gönderim kaydedilmiş")),
+                qPrintable(commerce->message()));
+            QTRY_COMPARE(int(commerce->revisions().size()), m_revisionsBefore + 1);
+            QQuickItem *saveButton = shown(QStringLiteral("saveQuoteButton"));
+            QVERIFY(saveButton);
+            QCOMPARE(saveButton->property("text").toString(), QStringLiteral("Yeni sürüm kaydet"));
+            QVERIFY(!saveButton->isEnabled());
+            QVERIFY(!m_client->press(saveButton));
+            QCOMPARE(writes(), after);
+            QCOMPARE(commerce->quote().value(QStringLiteral("current_revision")).toInt(),
+                m_revisionBefore + 1);
+        } else if (editor == QLatin1String("purchase")) {
+            QTRY_VERIFY(!backend()->purchases()->receipt().isEmpty());
+        } else {
+            QTRY_VERIFY(m_client->shownItem(QStringLiteral("productResultCard")));
+        }
+    }
+
+    // A product save refused as a conflict: somebody else changed the
+    // cable meanwhile. "Kaydet" waits for the person's choice, the server's
+    // record opened and the changes taken or left; no key or click sends
+    // the out-of-date save again.
+    void productConflictWaitsForTheChoice()
+    {
+        QVERIFY(openCableEditor());
+        QQuickItem *editor = m_client->page(5);
+        const QVariantMap loaded = editor->property("original").toMap();
+        QQuickItem *name = shown(QStringLiteral("editName"));
+        QVERIFY(name);
+        name->forceActiveFocus();
+        key(Qt::Key_End);
+        typeKeys(QStringLiteral("Z"));
+
+        bool answered = false;
+        backend()->api()->request("PATCH", QStringLiteral("/api/v1/products/prd-nym-3x25"),
+            QJsonObject { { "model", "Başka pencere" },
+                { "expected_price_version",
+                    loaded.value(QStringLiteral("price_version")).toInt() } },
+            this, [&answered](const ApiResult &) { answered = true; });
+        QTRY_VERIFY(answered);
+
+        const QString path = QStringLiteral("/api/v1/products/prd-nym-3x25");
+        const int before = sentTo("PATCH", path);
+        QVERIFY(press(QStringLiteral("saveProductButton")));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !backend()->inventory()->saving() && editor->property("stale").toBool(), 15000);
+        QCOMPARE(sentTo("PATCH", path), before + 1);
+        QQuickItem *save = shown(QStringLiteral("saveProductButton"));
+        QVERIFY(save);
+        QVERIFY(!save->isEnabled());
+        m_client->settle();
+        shot(QStringLiteral("product-conflict.png"));
+        for (const Qt::Key pressed : { Qt::Key_Return, Qt::Key_Space, Qt::Key_Enter })
+            key(pressed);
+        QVERIFY(!m_client->press(save));
+        QCOMPARE(sentTo("PATCH", path), before + 1);
+
+        // The server's record, with the change offered: still the choice first.
+        QVERIFY(press(QStringLiteral("productReopenButton")));
+        QTRY_VERIFY(editor->property("offer").toMap().size() > 0);
+        QVERIFY(!save->isEnabled());
+        QVERIFY(press(QStringLiteral("productOfferApply")));
+        QTRY_VERIFY(save->isEnabled());
+        QCOMPARE(sentTo("PATCH", path), before + 1);
+    }
+
+    // "Yeni müşteri" whose answer is lost, is of the wrong shape, or comes
+    // later than the deadline: the card is looked for in the list before
+    // anything goes again, and the editor says what was found. Found, the
+    // editor closes. Not found yet (a server that finishes late), the
+    // editor shows what was sent, locked, under a heading that is no
+    // failure; Return and Space only look again, and the choice to send
+    // again asks first, on "Vazgeç". Looked for again once the server has
+    // finished, the card is found: one card.
+    void newCustomerOfUnknownOutcomeMakesOneCard_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("lost") << QStringLiteral("lost");
+        QTest::newRow("wrong shape") << QStringLiteral("wrong shape");
+        QTest::newRow("later than the deadline") << QStringLiteral("late");
+    }
+
+    void newCustomerOfUnknownOutcomeMakesOneCard()
+    {
+        QFETCH(QString, answer);
+        const QString path = QStringLiteral("/api/v1/customers");
+        const QString name = QStringLiteral("Tuş Deneme Yapı %1 Ltd. Şti.").arg(answer);
+        CommerceController *commerce = backend()->commerce();
+        show(8);
+        m_client->page(8)->setProperty("sectionIndex", 0);
+        QVERIFY(idle(commerce));
+        QVERIFY(press(QStringLiteral("newCustomerButton")));
+        QVERIFY(opened("customerEditor"));
+        QVERIFY(fill(QStringLiteral("customer_name"), name));
+        QVERIFY(fill(QStringLiteral("customer_phone"), QStringLiteral("0232 555 01 02")));
+        const int before = sentTo("POST", path);
+        const bool late = answer == QLatin1String("late");
+        if (answer == QLatin1String("lost"))
+            m_server.server().hangUpOnce("POST", path);
+        else if (answer == QLatin1String("wrong shape"))
+            m_server.retypeOnce("POST", path);
+        else {
+            // The client gives up on the create after 1 s; the server saves
+            // it after 6 s.
+            backend()->api()->setDeadlineLimit(1000);
+            m_server.server().carryOutLateOnce("POST", path, 6000);
+        }
+        QVERIFY(m_client->press(inPopup("customerEditor", "saveCustomerButton")));
+        QTRY_COMPARE(sentTo("POST", path), before + 1);
+        // The reads after it have their own deadline.
+        backend()->api()->setDeadlineLimit(0);
+        QTRY_VERIFY_WITH_TIMEOUT(!commerce->busy()
+                && (commerce->property("customerUnresolved").toBool()
+                    || !popupShown("customerEditor")),
+            15000);
+
+        if (late) {
+            QVERIFY(commerce->property("customerUnresolved").toBool());
+            QQuickItem *banner = inPopup("customerEditor", "customerEditorMessage");
+            QVERIFY(banner && banner->isVisible());
+            QCOMPARE(
+                banner->property("heading").toString(), QStringLiteral("Sonuç henüz doğrulanmadı"));
+            QCOMPARE(banner->property("severity").toString(), QStringLiteral("pending"));
+            const QString said = banner->property("text").toString();
+            QVERIFY2(said.contains(QStringLiteral("henüz görünmüyor")), qPrintable(said));
+            // The commerce page's banner beside it says the same, as no failure.
+            QQuickItem *pageBanner = shown(QStringLiteral("commerceMessage"));
+            QVERIFY(pageBanner);
+            QCOMPARE(pageBanner->property("severity").toString(), QStringLiteral("pending"));
+            QQuickItem *look = inPopup("customerEditor", "saveCustomerButton");
+            QCOMPARE(look->property("text").toString(), QStringLiteral("Kartı yeniden ara"));
+            QVERIFY(inPopup("customerEditor", "customerResendButton")->isVisible());
+            m_client->settle();
+            shot(QStringLiteral("customer-late-unresolved.png"));
+
+            // The keys only look again.
+            for (const Qt::Key pressed : { Qt::Key_Return, Qt::Key_Space, Qt::Key_Enter })
+                key(pressed);
+            QVERIFY(idle(commerce));
+            QCOMPARE(sentTo("POST", path), before + 1);
+            verifyLocked();
+            QCOMPARE(sentTo("POST", path), before + 1);
+
+            // The choice to send again asks first, on its safe answer.
+            QVERIFY(m_client->press(inPopup("customerEditor", "customerResendButton")));
+            QVERIFY(opened("customerResend"));
+            QQuickItem *cancel = inPopup("customerResend", "customerResendCancel");
+            QTRY_VERIFY(cancel->hasActiveFocus());
+            const QString question
+                = inPopup("customerResend", "resendQuestionText")->property("text").toString();
+            QVERIFY2(question.contains(QStringLiteral("ikinci bir müşteri kartı")),
+                qPrintable(question));
+            m_client->settle();
+            shot(QStringLiteral("customer-late-resend-question.png"));
+            key(Qt::Key_Return);
+            QVERIFY(closed("customerResend"));
+            QCOMPARE(sentTo("POST", path), before + 1);
+
+            // The server has finished now: looked for again, the card is there.
+            QTRY_VERIFY_WITH_TIMEOUT(cardsNamed(name) == 1, 15000);
+            QVERIFY(m_client->press(inPopup("customerEditor", "saveCustomerButton")));
+        }
+        QVERIFY(closed("customerEditor"));
+        QVERIFY(idle(commerce));
+        QVERIFY(!commerce->property("customerUnresolved").toBool());
+        const QString said = banner("commerceMessage");
+        QVERIFY2(
+            said.contains(QStringLiteral("“%1” kartı kaydedilmiş").arg(name)), qPrintable(said));
+        m_client->settle();
+        shot(QStringLiteral("customer-%1-found.png")
+                 .arg(answer)
+                 .replace(QLatin1Char(' '), QLatin1Char('-')));
+        QCOMPARE(sentTo("POST", path), before + 1);
+        QCOMPARE(cardsNamed(name), 1);
     }
 
     // The line editors of a sale and of a quote, opened by a click on a

@@ -124,7 +124,7 @@ private slots:
     void cleanupTestCase() { m_client.reset(); }
 
     // "Parolamı değiştir" whose answer is lost: the dialog, which has no
-    // list, says the new password may be in force; the same change sent
+    // list, says the new password may be in force, as no failure; the same change sent
     // again is refused for its current password, and the dialog says the
     // first one most likely went through.
     void ownPasswordAnswerLost()
@@ -145,8 +145,10 @@ private slots:
         QVERIFY2(
             lost.contains(QStringLiteral("Yeni parolanız geçerli olabilir")), qPrintable(lost));
         QVERIFY2(!lost.contains(QStringLiteral("Listeyi")), qPrintable(lost));
+        // Under a heading and in a tone that say it is not known, not failed.
         QCOMPARE(dialogBanner("passwordEditorDialog", "heading"),
             QStringLiteral("Sonuç henüz doğrulanmadı"));
+        QCOMPARE(dialogBanner("passwordEditorDialog", "severity"), QStringLiteral("pending"));
         QVERIFY(backend()->session()->authenticated());
         shot(QStringLiteral("own-password-lost.png"));
 

@@ -47,6 +47,10 @@ public:
         // The controller's flag of the write it holds for its retry ("" when
         // it keeps nothing).
         QString heldBy;
+        // A create that keeps nothing looks its record up in the list read
+        // again: found there (the server carried it out), its outcome is
+        // known, and this is what the sentence says.
+        QString found = {};
     };
 
 private:
@@ -248,7 +252,7 @@ void TestWriteOutcomes::addWrites()
             },
             [](AppController &app) -> QObject * { return app.purchases(); },
             QStringLiteral("Tedarikçi listesi yeniden okundu"), QStringLiteral("/api/v1/suppliers"),
-            QString() });
+            QString(), QStringLiteral("kartı kaydedilmiş; tedarikçi listesinde görünüyor.") });
 
     m_writes.insert(QStringLiteral("company settings"),
         { "PUT", QStringLiteral("/api/v1/company/settings"), {},
@@ -351,8 +355,9 @@ void TestWriteOutcomes::addWrites()
                         { "base_quantity", QStringLiteral("10") } });
             },
             [](AppController &app) -> QObject * { return app.packaging(); },
-            QStringLiteral("Aynı tanımı tekrar göndermeyin"),
-            QStringLiteral("/api/v1/products/prd-priz-ak/packagings"), QString() });
+            QStringLiteral("ambalaj listesi yeniden okundu"),
+            QStringLiteral("/api/v1/products/prd-priz-ak/packagings"), QString(),
+            QStringLiteral("“KOLI-10” ambalajı tanımlanmış; ambalaj listesinde görünüyor.") });
     m_writes.insert(QStringLiteral("packaging state"),
         { "PATCH", QStringLiteral("/api/v1/products/prd-nym-3x25/packagings/pkg-nym325-top100"),
             [](AppController &app) { app.packaging()->load(QStringLiteral("prd-nym-3x25")); },
@@ -520,6 +525,17 @@ void TestWriteOutcomes::sentenceByFault()
         return request.method == w.method && request.path == w.path;
     });
     QVERIFY(written);
+    if (!w.found.isEmpty()) {
+        // Looked up in the list read again and found there: no failure.
+        verify(said.contains(w.found), "what the list read again showed");
+        verify(!controller->property("failed").toBool(), "found, no failure");
+        const bool reread
+            = std::any_of(after.begin(), after.end(), [&w](const FakeRequest &request) {
+                  return request.method == "GET" && request.path == w.reread;
+              });
+        verify(reread, qPrintable(QStringLiteral("%1 read again").arg(w.reread)));
+        return;
+    }
     verify(said.contains(QStringLiteral("kaydedilmiş olabilir")), "the outcome is unknown");
     verify(said.contains(w.advice), "the advice of the place");
     verify(!said.contains(QStringLiteral("bağlanılamadı"))

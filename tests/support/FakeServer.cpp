@@ -616,6 +616,11 @@ void FakeServer::hangUpOnce(const QByteArray &method, const QString &path)
     m_hangUps.append({ method, path });
 }
 
+void FakeServer::carryOutLateOnce(const QByteArray &method, const QString &path, int delayMs)
+{
+    m_late.append({ method, path, delayMs });
+}
+
 void FakeServer::dispatch(Connection *connection, const Queued &queued)
 {
     if (queued.refusal) {
@@ -623,6 +628,26 @@ void FakeServer::dispatch(Connection *connection, const Queued &queued)
         return;
     }
     const FakeRequest &request = queued.request;
+    for (qsizetype i = 0; i < m_late.size(); ++i) {
+        const Late late = m_late.at(i);
+        if (late.method != request.method || late.path != request.path)
+            continue;
+        m_late.removeAt(i);
+        std::weak_ptr<Connection> weak;
+        for (const auto &candidate : std::as_const(m_connections)) {
+            if (candidate.get() == connection)
+                weak = candidate;
+        }
+        QTimer::singleShot(late.delayMs, this, [this, weak, request] {
+            FakeResponse response = route(request);
+            if (m_answerFilter)
+                response = m_answerFilter(request, response);
+            std::shared_ptr<Connection> alive = weak.lock();
+            if (alive && alive->socket)
+                respond(alive.get(), response);
+        });
+        return;
+    }
     FakeResponse response = route(request);
     if (m_answerFilter)
         response = m_answerFilter(request, response);

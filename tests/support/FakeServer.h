@@ -126,6 +126,10 @@ public:
     // The next request for `method` `path` runs its route, as if carried out,
     // and then gets no answer: the connection is closed.
     void hangUpOnce(const QByteArray &method, const QString &path);
+    // The next request for `method` `path` runs its route only after
+    // `delayMs`, as a server that carries it out late, whether or not its
+    // client still waits; the answer goes to a connection still open.
+    void carryOutLateOnce(const QByteArray &method, const QString &path, int delayMs);
     void clearRoutes();
 
     QList<FakeRequest> requests() const { return m_requests; }
@@ -192,6 +196,13 @@ private:
     AnswerFilter m_answerFilter;
     QList<FakeRequest> m_requests;
     QList<QPair<QByteArray, QString>> m_hangUps;
+    struct Late
+    {
+        QByteArray method;
+        QString path;
+        int delayMs;
+    };
+    QList<Late> m_late;
     QList<std::shared_ptr<Connection>> m_connections;
     struct Held
     {

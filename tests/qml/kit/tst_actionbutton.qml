@@ -214,6 +214,74 @@ Item {
             compare(spy.count, 1)
         }
 
+        // A save that turns into the retry of its held write, the focus on
+        // it from the person's click: the focus goes to a resting place just
+        // before it, whether the role changes in view or while the button is
+        // disabled for its request. Return and Space press nothing there; Tab
+        // moves on to the retry with its frame, Shift+Tab to the control
+        // before it. A retry that gets the focus back some other way (a
+        // dialog closed) lets it go again; one the person tabs to keeps it.
+        // So does the save that the retry turns back into.
+        function test_aRetryKeepsNoFocusThePersonDidNotGiveIt_data() {
+            return [
+                { tag: "in view", busyMeanwhile: false },
+                { tag: "while its request runs", busyMeanwhile: true },
+            ]
+        }
+        function test_aRetryKeepsNoFocusThePersonDidNotGiveIt(data) {
+            const before = make({ x: 10, y: 10, text: "Vazgeç" })
+            const button = make({ x: 120, y: 10 })
+            const after = make({ x: 300, y: 10, text: "Yazdır" })
+            const spy = createTemporaryObject(spyComponent, scene, { target: button })
+            const save = () => {
+                if (data.busyMeanwhile)
+                    button.enabled = false
+                button.retry = true
+                if (data.busyMeanwhile)
+                    button.enabled = true
+            }
+            button.clicked.connect(save)
+            Clicks.at(this, button)
+            compare(spy.count, 1)
+            verify(button.retry)
+            verify(!button.activeFocus)
+            const rest = button.Window.activeFocusItem
+            verify(rest !== null)
+            compare(rest.objectName, "buttonKeyRest")
+            compare(part(button, "actionButtonBackground").border.width, 1)
+
+            for (const key of [Qt.Key_Return, Qt.Key_Space, Qt.Key_Enter])
+                keyClick(key)
+            compare(spy.count, 1)
+
+            keyClick(Qt.Key_Tab)
+            verify(button.activeFocus)
+            verify(button.visualFocus)
+            keyClick(Qt.Key_Backtab)
+            verify(before.activeFocus)
+
+            // Given back by a dialog that closed, it lets the focus go again.
+            button.forceActiveFocus(Qt.PopupFocusReason)
+            verify(!button.activeFocus)
+            keyClick(Qt.Key_Space)
+            compare(spy.count, 1)
+
+            // Tabbed to, Space presses the retry; the save it turns back
+            // into keeps no focus either.
+            keyClick(Qt.Key_Tab)
+            verify(button.activeFocus)
+            button.clicked.disconnect(save)
+            const settled = () => { button.retry = false }
+            button.clicked.connect(settled)
+            keyClick(Qt.Key_Space)
+            compare(spy.count, 2)
+            verify(!button.retry)
+            verify(!button.activeFocus)
+            keyClick(Qt.Key_Return)
+            compare(spy.count, 2)
+            verify(!after.activeFocus)
+        }
+
         Component {
             id: spyComponent
             SignalSpy { signalName: "clicked" }

@@ -113,5 +113,34 @@ Rectangle {
             }
             save(data.name)
         }
+
+        // A definition whose answer was lost and that the list read again
+        // does not show, asked again: the dialog says it was not sent, keeps
+        // what was asked, and offers the one choice that sends it, in a
+        // narrow window.
+        function test_unresolvedDefinition() {
+            resizeScene(560, 760)
+            backend.route("POST", scene.listPath, {}, { "hangUp": true })
+            Clicks.at(this, findChild(editor, "openPackagingEditor"))
+            tryCompare(dialog(), "opened", true)
+            for (const [name, text] of [["packagingCode", "KOLI-10"], ["packagingFactor", "10"]]) {
+                const input = findChild(dialog().contentItem, name)
+                input.clear()
+                input.forceActiveFocus()
+                for (const character of text)
+                    keyClick(character)
+            }
+            Clicks.at(this, findChild(dialog(), "savePackagingButton"))
+            tryCompare(dialog(), "visible", false)
+            tryCompare(backend.packaging, "busy", false)
+            Clicks.at(this, findChild(editor, "openPackagingEditor"))
+            tryCompare(dialog(), "opened", true)
+            Clicks.at(this, findChild(dialog(), "savePackagingButton"))
+            tryCompare(backend.packaging, "definitionUnresolved", true)
+            tryCompare(backend.packaging, "busy", false)
+            verify(findChild(dialog(), "packagingResendButton").visible)
+            save("packaging-editor-unresolved-narrow")
+            backend.packaging.leaveUnresolvedDefinition()
+        }
     }
 }

@@ -296,9 +296,8 @@ Item {
 
         // A definition carries no idempotency key: one that may have been
         // made closes the dialog, so that nothing invites a second press, and
-        // the list read again shows whether it was made, under the banner that
-        // says not to send it again. The fields stay for a definition still
-        // missing.
+        // says so, as no failure, until the list read again shows that it was
+        // made: then it is told as made, and the fields empty as after a save.
         function test_aDefinitionOfUnknownOutcomeSendsThePersonToTheList_data() {
             return [
                 { tag: "server error", status: 500 },
@@ -323,20 +322,74 @@ Item {
             tryCompare(dialog(), "visible", false)
             const sentence = (data.status === 0 ? "Sunucudan yanıt alınamadı; işlem kaydedilmiş olabilir."
                                                 : "Geçici sunucu hatası. İşlem yine de kaydedilmiş olabilir.")
-                             + " Ambalaj tanımının sonucu bilinmiyor. Aynı tanımı tekrar göndermeyin; yeniden "
-                             + "okunan ambalaj listesini kontrol edin."
+                             + " Ambalaj tanımının sonucu bilinmiyor; ambalaj listesi yeniden okundu."
             compare(part("packagingBanner").text, sentence)
+            compare(part("packagingBanner").severity, "pending")
             tryVerify(() => backend.heldCount() === 1, 5000, "the list is read again")
             backend.releaseAll()
             settle()
             tryCompare(part("packagingList"), "count", 3, 15000)
             compare(rowTexts()[2], "KUTU-50 / ETKİN\n1 KUTU = 50 M")
-            compare(part("packagingBanner").text, sentence, "the sentence stays through the reload")
+            tryCompare(part("packagingBanner"), "text", "“KUTU-50” ambalajı tanımlanmış; ambalaj listesinde görünüyor.")
+            compare(part("packagingBanner").severity, "info")
             compare(backend.requests().filter(request => request.method === "POST").length, 1)
 
             openDialog()
-            compare(field("packagingCode").text, "KUTU-50")
+            compare(field("packagingCode").text, "")
             compare(findChild(dialog(), "entryErrorBanner").text, "", "an outcome of the closed dialog")
+        }
+
+        // The same definition asked again while its earlier send may have
+        // been carried out and it is not listed: it is looked for first and
+        // not sent; the dialog shows what was asked, locked, and the one
+        // choice that sends it, a question that opens on "Vazgeç". Return
+        // answers it so; only its "Yine de gönder" sends, after one more look.
+        function test_aDefinitionAskedAgainIsLookedForFirst() {
+            openCable()
+            backend.route("POST", listPath, {}, { "hangUp": true })
+            openDialog()
+            type("packagingCode", "KOLI-10")
+            field("packagingUnit").currentIndex = 1
+            type("packagingFactor", "10")
+            press(saveButton())
+            tryCompare(dialog(), "visible", false)
+            settle()
+            compare(backend.requests().filter(request => request.method === "POST").length, 1)
+            verify(part("packagingBanner").text.indexOf("“KOLI-10” ambalajı listede henüz görünmüyor") >= 0)
+
+            openDialog()
+            compare(field("packagingCode").text, "KOLI-10")
+            backend.clearRequests()
+            press(saveButton())
+            settle()
+            compare(backend.requests().filter(request => request.method === "POST").length, 0)
+            compare(backend.requests().filter(request => request.method === "GET").length, 1)
+            const banner = findChild(dialog(), "entryErrorBanner")
+            verify(banner.text.indexOf("tanım gönderilmedi") >= 0, banner.text)
+            compare(banner.severity, "pending")
+            compare(banner.heading, "Sonuç henüz doğrulanmadı")
+            compare(field("packagingCode").enabled, false)
+            const resend = findChild(dialog(), "packagingResendButton")
+            verify(resend.visible)
+
+            press(resend)
+            const question = findChild(dialog(), "packagingResend")
+            tryCompare(question, "opened", true)
+            tryVerify(() => findChild(question.footer, "packagingResendCancel").activeFocus)
+            keyClick(Qt.Key_Return)
+            tryCompare(question, "visible", false)
+            compare(backend.requests().filter(request => request.method === "POST").length, 0)
+
+            press(resend)
+            tryCompare(question, "opened", true)
+            const kutu = { "id": "pk-3", "code": "KOLI-10", "is_active": true, "unit_code": "TOP",
+                           "base_quantity": "10", "base_unit_code": "M" }
+            backend.route("POST", listPath, kutu)
+            press(findChild(question.footer, "packagingResendConfirm"))
+            settle()
+            compare(backend.requests().filter(request => request.method === "POST").length, 1)
+            tryCompare(dialog(), "visible", false)
+            compare(part("packagingBanner").text, "Ambalaj tanımı kaydedildi.")
         }
 
         function test_whileARequestRunsTheDialogCannotSave() {
