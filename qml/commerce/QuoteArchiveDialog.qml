@@ -33,6 +33,7 @@ DialogFrame {
         objectName: "confirmQuoteArchiveButton"
         primary: true
         text: dialog.held ? "Aynı isteği tekrar dene" : "Onayla"
+        retry: dialog.held
         enabled: !dialog.controller.busy
         onClicked: {
             if (dialog.held)

@@ -292,6 +292,7 @@ Item {
                     iconName: "upload"
                     primary: true
                     enabled: view.controller.canApply
+                    retry: view.controller.pending
                     text: view.controller.pending ? "Aynı aktarımı yeniden dene" : "Tüm satırları uygula"
                     onClicked: view.page.requestApply()
                 }

@@ -434,6 +434,60 @@ private slots:
         QCOMPARE(writes(), after);
     }
 
+    // A quote taken off the list, confirmed with the keyboard as a person
+    // answers a question, and held by a connection that closed before the
+    // answer: the question stays with "Aynı isteği tekrar dene" where
+    // "Onayla" was, and the focus that Return gave "Onayla" is gone from it.
+    // Return and Space send nothing; Tab moves to the retry with its frame.
+    void heldArchivePressesNothingByItself()
+    {
+        QQuickItem *quotes = showQuotes();
+        QVERIFY(quotes);
+        QObject *commerce = backend()->commerce();
+        QVariantMap row;
+        // A quote that the other cases leave alone.
+        for (const QVariant &entry : commerce->property("quotes").toList()) {
+            const QString id = entry.toMap().value(QStringLiteral("id")).toString();
+            if (row.isEmpty() && id != QLatin1String("tkl-0039") && id != QLatin1String("tkl-0040"))
+                row = entry.toMap();
+        }
+        QVERIFY(!row.isEmpty());
+        const QString path = QStringLiteral("/api/v1/quotes/%1/visibility")
+                                 .arg(row.value(QStringLiteral("id")).toString());
+        QVERIFY(QMetaObject::invokeMethod(quotes, "askArchive", Q_ARG(QVariant, row)));
+        QVERIFY(opened("quoteArchiveDialog"));
+        QQuickItem *confirm = inPopup("quoteArchiveDialog", "confirmQuoteArchiveButton");
+        QVERIFY(confirm);
+        QCOMPARE(confirm->property("text").toString(), QStringLiteral("Onayla"));
+        m_server.server().hangUpOnce("PATCH", path);
+        confirm->forceActiveFocus(Qt::TabFocusReason);
+        m_client->settle();
+        key(Qt::Key_Return);
+        QTRY_VERIFY(commerce->property("pending").toBool() && !commerce->property("busy").toBool());
+        QCOMPARE(sentTo("PATCH", path), 1);
+        QVERIFY(popupShown("quoteArchiveDialog"));
+        QTRY_COMPARE(confirm->property("text").toString(), QStringLiteral("Aynı isteği tekrar dene"));
+        QTRY_VERIFY(confirm->isEnabled());
+        m_client->settle();
+        shot(QStringLiteral("archive-held.png"));
+
+        QVERIFY(!confirm->hasActiveFocus());
+        QVERIFY(!isButton(focused()) || !focused()->isVisible() || !focused()->isEnabled());
+        const int held = writes();
+        for (const Qt::Key pressed : { Qt::Key_Return, Qt::Key_Space, Qt::Key_Enter })
+            key(pressed);
+        QCOMPARE(writes(), held);
+        QVERIFY(popupShown("quoteArchiveDialog"));
+
+        key(Qt::Key_Tab);
+        QVERIFY(confirm->hasActiveFocus());
+        QVERIFY(confirm->property("visualFocus").toBool());
+        key(Qt::Key_Return);
+        QTRY_VERIFY(!commerce->property("pending").toBool() && !commerce->property("busy").toBool());
+        QCOMPARE(sentTo("PATCH", path), 2);
+        QVERIFY(closed("quoteArchiveDialog"));
+    }
+
     // The saves of the quote, purchase and product editors, pressed with a
     // click and held by a connection that closed before their answer: the
     // pressed button reads as the retry now, and the focus the click gave it
