@@ -409,6 +409,7 @@ private slots:
         QCOMPARE(inventory->history()->count(), 0);
         QVERIFY(!shownTexts(*m_client).contains(
             QStringLiteral("Sunucu isteği tamamlayamadı. Yeniden deneyin.")));
+        QVERIFY(idle(inventory, 60000));
         m_client->settle();
         shot(QStringLiteral("too-large.png"));
     }
