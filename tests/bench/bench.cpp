@@ -6,8 +6,9 @@
 //                  [--per-page] [--devserver PROGRAM]
 //
 // - Start-up: `yarnelit-bench-bare` and `yarnelit-bench-client` are started
-//   in turn, N times each, as whole processes; from the moment before the
-//   process is spawned to its first frame, and its peak memory then.
+//   in turn, N times each, as whole processes on the same two cores; from
+//   the moment before the process is spawned to its first frame, and its
+//   peak memory then.
 // - With a server (the development server): sign-in to the first frame of
 //   the start page, and the first and a repeated visit of every page slot,
 //   N client processes; each visit by the clock and by the CPU time of the
@@ -196,6 +197,42 @@ QString mibText(double kib)
     return kib < 0 ? QStringLiteral("—") : QStringLiteral("%1 MiB").arg(kib / 1024.0, 0, 'f', 1);
 }
 
+// Keeps this process, and the processes it starts, on the first `count`
+// cores it may use, until it goes out of scope; `cores` names them ("0,1").
+class PinnedCores
+{
+public:
+    explicit PinnedCores(int count)
+    {
+        if (sched_getaffinity(0, sizeof m_before, &m_before) != 0)
+            return;
+        cpu_set_t pinned;
+        CPU_ZERO(&pinned);
+        QStringList names;
+        for (int cpu = 0; cpu < CPU_SETSIZE && names.size() < count; ++cpu) {
+            if (CPU_ISSET(cpu, &m_before)) {
+                CPU_SET(cpu, &pinned);
+                names << QString::number(cpu);
+            }
+        }
+        if (names.size() == count && sched_setaffinity(0, sizeof pinned, &pinned) == 0) {
+            m_pinned = true;
+            cores = names.join(QLatin1Char(','));
+        }
+    }
+    ~PinnedCores()
+    {
+        if (m_pinned)
+            sched_setaffinity(0, sizeof m_before, &m_before);
+    }
+
+    QString cores;
+
+private:
+    cpu_set_t m_before {};
+    bool m_pinned = false;
+};
+
 class Bench
 {
 public:
@@ -232,6 +269,13 @@ private:
 
 bool Bench::startUp()
 {
+    // Both programs on the same two cores: the client's work on threads of
+    // its own counts as it would on a small machine.
+    const PinnedCores pinned(kPinnedCores);
+    if (pinned.cores.isEmpty()) {
+        std::fprintf(stderr, "cannot keep the measure on %d cores\n", kPinnedCores);
+        return false;
+    }
     QList<double> bareMs, clientMs, bareKib, clientKib;
     for (int i = 0; i < m_runs; ++i) {
         for (const bool client : { false, true }) {
@@ -246,7 +290,8 @@ bool Bench::startUp()
         }
     }
     const QString bare = QStringLiteral(" (bare Qt Quick window)");
-    m_rows.append({ QStringLiteral("Start to the sign-in window's first frame"),
+    m_rows.append({ QStringLiteral("Start to the sign-in window's first frame (cores %1)")
+                        .arg(pinned.cores),
         msText(median(clientMs)), msText(median(bareMs)) + bare, median(clientMs) / median(bareMs),
         QStringLiteral("≤ 1.3×"), 1.3 });
     m_rows.append({ QStringLiteral("Peak memory at the sign-in window"), mibText(median(clientKib)),
@@ -428,42 +473,6 @@ bool Bench::listReply()
         median(client) / median(reference), QStringLiteral("≤ 1.2×"), 1.2 });
     return true;
 }
-
-// Keeps this process, and the processes it starts, on the first `count`
-// cores it may use, until it goes out of scope; `cores` names them ("0,1").
-class PinnedCores
-{
-public:
-    explicit PinnedCores(int count)
-    {
-        if (sched_getaffinity(0, sizeof m_before, &m_before) != 0)
-            return;
-        cpu_set_t pinned;
-        CPU_ZERO(&pinned);
-        QStringList names;
-        for (int cpu = 0; cpu < CPU_SETSIZE && names.size() < count; ++cpu) {
-            if (CPU_ISSET(cpu, &m_before)) {
-                CPU_SET(cpu, &pinned);
-                names << QString::number(cpu);
-            }
-        }
-        if (names.size() == count && sched_setaffinity(0, sizeof pinned, &pinned) == 0) {
-            m_pinned = true;
-            cores = names.join(QLatin1Char(','));
-        }
-    }
-    ~PinnedCores()
-    {
-        if (m_pinned)
-            sched_setaffinity(0, sizeof m_before, &m_before);
-    }
-
-    QString cores;
-
-private:
-    cpu_set_t m_before {};
-    bool m_pinned = false;
-};
 
 bool Bench::oversizedLists()
 {
