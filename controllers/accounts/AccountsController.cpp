@@ -49,7 +49,8 @@ QString text(const char *utf8)
 bool AccountsController::State::operator==(const State &other) const
 {
     return busy == other.busy && failed == other.failed && page == other.page
-        && total == other.total && sent == other.sent && message == other.message && searchText == other.searchText
+        && total == other.total && sent == other.sent && message == other.message
+        && searchText == other.searchText
         && users == other.users && owner == other.owner && listFailed == other.listFailed
         && unknown == other.unknown;
 }

@@ -135,7 +135,8 @@ void HrController::readPage(
             m_pagination.insert(channel + QStringLiteral("Page"), envelope.page.value_or(1));
             m_pagination.insert(channel + QStringLiteral("Total"), envelope.total);
             m_pagination.insert(channel + QStringLiteral("Sent"), envelope.sent);
-            m_pagination.insert(channel + QStringLiteral("PageSize"), qBound(1, pageSize, kLargestPage));
+            m_pagination.insert(
+                channel + QStringLiteral("PageSize"), qBound(1, pageSize, kLargestPage));
             m_pagination.insert(channel + QStringLiteral("Pages"),
                 ListEnvelope::pageCount(envelope.total, qMax(1, pageSize)));
         },

@@ -1,7 +1,7 @@
 #include "ApiClient.h"
 #include "AppController.h"
-#include "ClientWindow.h"
 #include "CatalogController.h"
+#include "ClientWindow.h"
 #include "CommerceController.h"
 #include "FrameClock.h"
 #include "InventoryController.h"
@@ -40,9 +40,8 @@ public:
     bool start(const QStringList &arguments, QString *error)
     {
         const QString portFile = m_folder.filePath(QStringLiteral("port"));
-        QObject::connect(&m_process, &QProcess::readyReadStandardOutput, &m_process, [this] {
-            m_output += m_process.readAllStandardOutput();
-        });
+        QObject::connect(&m_process, &QProcess::readyReadStandardOutput, &m_process,
+            [this] { m_output += m_process.readAllStandardOutput(); });
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start(QStringLiteral(YARNELIT_DEVSERVER_PROGRAM),
             QStringList { QStringLiteral("--port-file"), portFile } + arguments);
@@ -53,7 +52,8 @@ public:
             *error = QStringLiteral("the development server did not start");
             return false;
         }
-        m_url = QUrl(QStringLiteral("http://127.0.0.1:") + QString::fromLatin1(port.readAll().trimmed()));
+        m_url = QUrl(
+            QStringLiteral("http://127.0.0.1:") + QString::fromLatin1(port.readAll().trimmed()));
         return true;
     }
 
@@ -341,7 +341,8 @@ private slots:
         QQuickItem *rows = m_client->shownItem(QStringLiteral("sheetRows"), page);
         QVERIFY(rows);
         QCOMPARE(rows->property("count").toInt(), catalogs->pageSize());
-        QVERIFY(m_server.count("GET", QStringLiteral("/api/v1/catalogs/cat-oztas-2026/worksheet")) > 0);
+        QVERIFY(
+            m_server.count("GET", QStringLiteral("/api/v1/catalogs/cat-oztas-2026/worksheet")) > 0);
         QVERIFY(pagerSaysSent(QStringLiteral("supplierPricesPagination")));
         shot(QStringLiteral("worksheet.png"));
     }
