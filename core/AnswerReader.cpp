@@ -89,6 +89,7 @@ std::optional<QJsonObject> envelopeObject(const QJsonValue &data, int pageSize)
     QJsonObject object = data.toObject();
     object.insert(QLatin1String("items"), page->items);
     object.insert(QLatin1String("total"), page->total);
+    object.insert(SentKey, page->sent);
     return object;
 }
 

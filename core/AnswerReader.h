@@ -47,8 +47,13 @@ QJsonArray records(const QJsonArray &values);
 std::optional<ListEnvelope> envelope(const QJsonValue &data, int pageSize);
 // The whole paged answer, for screens that read more of it than the list:
 // its "items" and "total" replaced by those of `envelope`, every other key
-// as it came.
+// as it came, and under `SentKey` the records the server sent when they were
+// more than the page (`ListEnvelope::sent`), so that the page's pager can say
+// so.
 std::optional<QJsonObject> envelopeObject(const QJsonValue &data, int pageSize);
+// The client's own key of a paged answer kept whole: how many records the
+// server sent for the page when it sent more than the page holds, else 0.
+inline constexpr QLatin1String SentKey("items_sent");
 // A decimal string as the server writes amounts ("12.50", "-3", "0"), or
 // nothing for anything else, numbers included: amounts never pass through a
 // binary floating point.

@@ -16,6 +16,8 @@ namespace {
 const char kRequestWritten[] = "yarnelitRequestWritten";
 // Set on a reply while the connection it opened is not yet up.
 const char kConnecting[] = "yarnelitConnecting";
+// Set on a reply that the size guard cut off.
+const char kTooLarge[] = "yarnelitTooLarge";
 
 const QString kFormatMessage = QStringLiteral("Sunucu adresini https://sunucu:port biçiminde girin.");
 const QString kHttpsMessage = QStringLiteral(
@@ -96,10 +98,17 @@ bool isLocalHost(const QString &host)
 ApiClient::ApiClient(QObject *parent)
     : QObject(parent)
 {
+    m_readers.setMaxThreadCount(1);
+    m_readers.setObjectName(QStringLiteral("ApiClient readers"));
 }
 
 ApiClient::~ApiClient()
 {
+    // No reading comes back any more: those not started are dropped, and
+    // the one running is waited for, as it posts its result to this object.
+    m_answers.clear();
+    m_readers.clear();
+    m_readers.waitForDone();
     // Replies still running are cut loose first, so no handling runs for them.
     const QSet<QNetworkReply *> replies = m_inFlight;
     m_inFlight.clear();
@@ -187,6 +196,9 @@ void ApiClient::resetSession()
 {
     ++m_sessionEpoch;
     SecureBytes::wipe(m_token);
+    // Answers of the old session are never delivered: those being read are
+    // forgotten, and those whose reading has not started are not read.
+    m_answers.clear();
     // Aborting can run a reply's handling at once, which edits the set.
     const QSet<QNetworkReply *> replies = m_inFlight;
     for (QNetworkReply *reply : replies) {
@@ -261,8 +273,10 @@ void ApiClient::send(const QByteArray &method, const QString &path, const QByteA
     // the buffered bytes are also checked as soon as they arrive.
     const auto guard = [reply](qint64 received, qint64 total) {
         if (!reply->isFinished()
-            && (received > ApiResult::MaxBodyBytes || total > ApiResult::MaxBodyBytes))
+            && (received > ApiResult::MaxBodyBytes || total > ApiResult::MaxBodyBytes)) {
+            reply->setProperty(kTooLarge, true);
             abortOnce(reply);
+        }
     };
     connect(reply, &QNetworkReply::downloadProgress, reply, guard);
     connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, guard] {
@@ -325,6 +339,7 @@ void ApiClient::handleFinished(QNetworkReply *reply, const Pending &pending)
     if (reply->isOpen())
         finished.body = reply->readAll();
     finished.contentTypeHeader = reply->rawHeader("Content-Type");
+    finished.tooLarge = reply->property(kTooLarge).toBool();
     // The sign-in, the one request sent without authorization, changes no
     // record: whatever became of it, signing in again is safe. A request
     // that has an HTTP status was received, with a body or without one. One
@@ -336,9 +351,60 @@ void ApiClient::handleFinished(QNetworkReply *reply, const Pending &pending)
             || ((timedOut(reply) || reply->error() == QNetworkReply::RemoteHostClosedError)
                 && connectionWasUp(reply)));
 
-    const ApiResult result = ApiResult::fromReply(finished, pending.acceptedType, pending.method);
-    pending.callback(result);
+    auto answer = std::make_shared<Answer>();
+    answer->pending = pending;
+    m_answers.push_back(answer);
+    if (finished.body.size() > ReadAsideBytes) {
+        readAside(answer, finished);
+        return;
+    }
+    answer->result = ApiResult::fromReply(finished, pending.acceptedType, pending.method);
+    deliver();
+}
 
-    if (pending.authorized && result.status == 401 && pending.epoch == m_sessionEpoch)
-        emit authenticationExpired();
+void ApiClient::readAside(const std::shared_ptr<Answer> &answer, const ApiResult::Reply &finished)
+{
+    // The reader gets the reply's bytes and nothing of the caller: the
+    // callback and its context stay on this thread, and are checked here,
+    // when the result is back, as for an answer read at once.
+    ++m_reading;
+    const QByteArray acceptedType = answer->pending.acceptedType;
+    const QByteArray method = answer->pending.method;
+    const std::weak_ptr<Answer> awaited = answer;
+    m_readers.start([this, finished, acceptedType, method, awaited, hook = m_beforeReading] {
+        if (hook)
+            hook();
+        std::optional<ApiResult> result;
+        if (!awaited.expired())
+            result = ApiResult::fromReply(finished, acceptedType, method);
+        QMetaObject::invokeMethod(
+            this,
+            [this, awaited, result = std::move(result)]() mutable {
+                --m_reading;
+                const std::shared_ptr<Answer> answer = awaited.lock();
+                if (!answer || !result)
+                    return;
+                answer->result = std::move(result);
+                deliver();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void ApiClient::deliver()
+{
+    // A callback may end the session (which empties the queue), send new
+    // requests or run an event loop of its own, in which later answers are
+    // delivered: each answer leaves the queue before its callback runs.
+    while (!m_answers.empty() && m_answers.front()->result) {
+        const std::shared_ptr<Answer> answer = m_answers.front();
+        m_answers.pop_front();
+        const Pending &pending = answer->pending;
+        if (!pending.context || pending.epoch != m_sessionEpoch)
+            continue;
+        const ApiResult &result = *answer->result;
+        pending.callback(result);
+        if (pending.authorized && result.status == 401 && pending.epoch == m_sessionEpoch)
+            emit authenticationExpired();
+    }
 }

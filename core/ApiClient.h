@@ -9,9 +9,12 @@
 #include <QPointer>
 #include <QSet>
 #include <QSslConfiguration>
+#include <QThreadPool>
 #include <QUrl>
 
+#include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QNetworkReply;
@@ -33,6 +36,10 @@ public:
 
     static constexpr int DefaultDeadlineMs = 20000;
     static constexpr int MaxDeadlineMs = 120000;
+    // Answers longer than this are read on the reader thread, so that a
+    // large list never holds up the window; shorter ones take less time to
+    // read than to hand over.
+    static constexpr qint64 ReadAsideBytes = 64 * 1024;
 
     explicit ApiClient(QObject *parent = nullptr);
     ~ApiClient() override;
@@ -58,7 +65,16 @@ public:
     // Starts a new sign-in session: replies of the old one never reach their callbacks.
     void resetSession();
     quint64 sessionEpoch() const { return m_sessionEpoch; }
-    int inFlightCount() const { return int(m_inFlight.size()); }
+    // Requests sent whose callbacks are still to come: replies running, and
+    // answers being read or waiting for an earlier one.
+    int inFlightCount() const { return int(m_inFlight.size() + m_answers.size()); }
+    // Finished replies whose callbacks are still to come (test hooks): all
+    // of them, and those still being read on the reader thread.
+    int answerCount() const { return int(m_answers.size()); }
+    int readingCount() const { return m_reading; }
+    // Runs on the reader thread before each answer read there (a test hook:
+    // while it blocks, that answer is being read).
+    void setBeforeReading(std::function<void()> hook) { m_beforeReading = std::move(hook); }
 
     // A JSON request (no body for "GET") with the default deadline.
     void request(const QByteArray &method, const QString &path, const QJsonObject &body,
@@ -88,7 +104,21 @@ private:
     void send(const QByteArray &method, const QString &path, const QByteArray &body,
               const QByteArray &contentType, const QByteArray &acceptedType, QObject *context,
               Callback callback, bool authorized, int deadlineMs);
+    // A finished reply on its way to its callback. Callbacks run in the
+    // order their replies finished, each once its answer has been read.
+    struct Answer
+    {
+        Pending pending;
+        std::optional<ApiResult> result;
+    };
+
     void handleFinished(QNetworkReply *reply, const Pending &pending);
+    // Reads `finished` on the reader thread; the result comes back to this
+    // thread, to `answer` if it is still awaited.
+    void readAside(const std::shared_ptr<Answer> &answer, const ApiResult::Reply &finished);
+    // Calls the callbacks of the answers read, in order, up to the first
+    // still being read.
+    void deliver();
     // The TLS configuration of every https request, built at its first use:
     // the TLS backend loads only when a server is reached over https.
     const QSslConfiguration &tlsConfiguration();
@@ -99,6 +129,11 @@ private:
     QByteArray m_caPem;
     std::optional<QSslConfiguration> m_tlsConfiguration;
     QSet<QNetworkReply *> m_inFlight;
+    std::deque<std::shared_ptr<Answer>> m_answers;
+    // The reader thread: one, so that answers are read in the order they came.
+    QThreadPool m_readers;
+    int m_reading = 0;
+    std::function<void()> m_beforeReading;
     quint64 m_sessionEpoch = 0;
     int m_tlsRebuilds = 0;
     int m_deadlineLimit = 0;

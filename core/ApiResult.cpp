@@ -131,6 +131,17 @@ QString ApiResult::answerUnreadableMessage()
     return QStringLiteral("Sunucunun yanıtı okunamadı; işlem kaydedilmiş olabilir.");
 }
 
+QString ApiResult::tooLargeMessage(QByteArrayView method, bool uncertain)
+{
+    if (method == QByteArrayView("GET"))
+        return QStringLiteral("Sunucunun yanıtı çok büyük: 16 MiB sınırını aştığı için okunmadı. "
+                              "Aramayı, filtreleri veya dönemi daraltıp yeniden deneyin.");
+    if (uncertain)
+        return QStringLiteral("Sunucunun yanıtı çok büyük: 16 MiB sınırını aştığı için "
+                              "okunmadı; işlem kaydedilmiş olabilir.");
+    return QStringLiteral("Sunucunun yanıtı çok büyük: 16 MiB sınırını aştığı için okunmadı.");
+}
+
 QString ApiResult::defaultMessage(const Reply &reply, QByteArrayView method)
 {
     const bool read = method == QByteArrayView("GET");
@@ -188,9 +199,12 @@ ApiResult ApiResult::fromReply(const Reply &reply, QByteArrayView acceptedType, 
     result.status = reply.status;
     result.raw = reply.body;
 
+    // An answer over the limit was cut off: nothing of it is read.
+    const bool tooLarge = reply.tooLarge || reply.body.size() > MaxBodyBytes;
     QJsonParseError parseError{};
-    const QJsonDocument document = QJsonDocument::fromJson(reply.body, &parseError);
-    const bool parsed = parseError.error == QJsonParseError::NoError;
+    const QJsonDocument document
+        = tooLarge ? QJsonDocument() : QJsonDocument::fromJson(reply.body, &parseError);
+    const bool parsed = !tooLarge && parseError.error == QJsonParseError::NoError;
     if (parsed && document.isObject())
         result.data = document.object();
     else if (parsed && document.isArray())
@@ -199,8 +213,8 @@ ApiResult ApiResult::fromReply(const Reply &reply, QByteArrayView acceptedType, 
 
     const bool usable = isUsable(reply.body, usableJson, contentTypeOf(reply.contentTypeHeader),
                                  acceptedType);
-    result.ok = reply.status >= 200 && reply.status <= 299 && !reply.networkError && usable
-        && reply.body.size() <= MaxBodyBytes;
+    const bool success = reply.status >= 200 && reply.status <= 299;
+    result.ok = success && !reply.networkError && usable && !tooLarge;
     result.uncertain = isUncertain(reply.status, result.ok, method);
     result.reached = reply.status != 0 || reply.requestWritten;
 
@@ -216,8 +230,12 @@ ApiResult ApiResult::fromReply(const Reply &reply, QByteArrayView acceptedType, 
     }
 
     // A write that may have been carried out must not read as a failure to
-    // connect, or the user enters it a second time.
-    if (result.message.isEmpty() && !result.ok)
+    // connect, or the user enters it a second time. A success too large to
+    // read is no failure of the server: the same request fails again, a
+    // narrower one does not.
+    if (success && tooLarge)
+        result.message = tooLargeMessage(method, result.uncertain);
+    else if (result.message.isEmpty() && !result.ok)
         result.message = defaultMessage(reply, method);
     return result;
 }

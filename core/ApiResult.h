@@ -32,6 +32,9 @@ struct ApiResult
         // carried it out; for a read, its connection was up when the answer
         // was lost.
         bool requestWritten = false;
+        // The answer was larger than `MaxBodyBytes`: it was cut off as soon
+        // as that showed, and nothing of it is read.
+        bool tooLarge = false;
     };
 
     // Fills a record from a finished reply by the client's reply rules.
@@ -54,6 +57,9 @@ struct ApiResult
     static QString answerLostMessage();
     // A write was answered with success, and the answer could not be read.
     static QString answerUnreadableMessage();
+    // A success answered with more than `MaxBodyBytes`: of a read, with what
+    // to do instead; of a write, which may have been carried out.
+    static QString tooLargeMessage(QByteArrayView method, bool uncertain);
     // "Kontrol edin: …." for the "error.fields" of a 422 body, or "" when no field is known.
     static QString fieldErrorSentence(const QJsonValue &fields);
     // Turkish label of a server field name, "" when unknown.

@@ -66,6 +66,7 @@ void LookupController::reset()
     m_read = false;
     m_page = 1;
     m_total = 0;
+    m_sent = 0;
 }
 
 void LookupController::handleReply(const ApiResult &reply, quint64 epoch, const QString &kind)
@@ -97,6 +98,7 @@ void LookupController::handleReply(const ApiResult &reply, quint64 epoch, const 
         m_rows.append(row);
     }
     m_total = envelope.total;
+    m_sent = envelope.items.size() > LookupKind::PageSize ? int(envelope.items.size()) : 0;
     m_read = true;
     if (envelope.page)
         m_page = *envelope.page;

@@ -28,6 +28,9 @@ class LookupController : public QObject
     // The rows answer a search (none included): only then may a picker say
     // that nothing was found.
     Q_PROPERTY(bool read READ read NOTIFY changed)
+    // How many records the server sent for the page when it sent more than
+    // the page holds (the rows keep the page's first); 0 otherwise.
+    Q_PROPERTY(int sent READ sent NOTIFY changed)
 
 public:
     LookupController(ApiClient *api, SessionManager *session, QObject *parent = nullptr);
@@ -39,6 +42,7 @@ public:
     int pages() const;
     int total() const { return m_total; }
     bool read() const { return m_read; }
+    int sent() const { return m_sent; }
 
     // Searches one page of a kind's records; the scope narrows some kinds
     // (a catalog, an account, a customer, a work order or a payment method).
@@ -65,5 +69,6 @@ private:
     bool m_read = false;
     int m_page = 1;
     int m_total = 0;
+    int m_sent = 0;
     quint64 m_requestEpoch = 0;
 };

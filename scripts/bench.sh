@@ -1,10 +1,11 @@
 #!/bin/sh
 # The performance bench: builds the client, a bare Qt Quick window and the
 # bench in Release, then measures them side by side against the development
-# server, all with only the loopback interface, and prints one table. One
-# row shows a customer list that the server answers with 20 000 rows, on two
-# cores: the longest the window stops answering while it shows the list,
-# reads it again and opens a customer's "Ayrıntı".
+# server, all with only the loopback interface, and prints one table. Rows
+# show the customer, product and stock movement lists that the server
+# answers with 20 000 rows, on two cores: the longest the window stops
+# answering while it shows each list, reads it again and opens its first
+# record.
 #
 #   scripts/bench.sh [--runs N] [--per-page] [--short] [--build DIR] [--no-build]
 #

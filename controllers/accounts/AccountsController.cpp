@@ -49,7 +49,8 @@ QString text(const char *utf8)
 bool AccountsController::State::operator==(const State &other) const
 {
     return busy == other.busy && failed == other.failed && page == other.page
-        && total == other.total && message == other.message && searchText == other.searchText
+        && total == other.total && sent == other.sent && message == other.message
+        && searchText == other.searchText
         && users == other.users && owner == other.owner && listFailed == other.listFailed
         && unknown == other.unknown;
 }
@@ -168,6 +169,7 @@ void AccountsController::handleList(const ApiResult &result)
         const ListEnvelope envelope = *AnswerReader::envelope(result.data, PageSize);
         next.users = envelope.items.toVariantList();
         next.total = envelope.total;
+        next.sent = envelope.sent;
         m_listQuery.answered();
         // The list's own failure goes; what a write said stays.
         if (next.listFailed) {
@@ -178,8 +180,10 @@ void AccountsController::handleList(const ApiResult &result)
         }
     } else {
         // The accounts of another search or page are not shown under it.
-        if (!m_listQuery.fail())
+        if (!m_listQuery.fail()) {
             next.users.clear();
+            next.sent = 0;
+        }
         next.failed = true;
         next.message = result.message;
         next.listFailed = true;

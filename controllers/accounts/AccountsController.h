@@ -37,6 +37,9 @@ class AccountsController : public QObject
     Q_PROPERTY(QString message READ message NOTIFY changed)
     Q_PROPERTY(bool failed READ failed NOTIFY changed)
     Q_PROPERTY(int total READ total NOTIFY changed)
+    // How many accounts the server sent for the page when it sent more than
+    // the page holds; 0 otherwise.
+    Q_PROPERTY(int sent READ sent NOTIFY changed)
     Q_PROPERTY(int page READ page NOTIFY changed)
     Q_PROPERTY(int pages READ pages NOTIFY changed)
     Q_PROPERTY(QString outcomeOwner READ outcomeOwner NOTIFY changed)
@@ -56,6 +59,7 @@ public:
     QString message() const { return m_state.message; }
     bool failed() const { return m_state.failed; }
     int total() const { return m_state.total; }
+    int sent() const { return m_state.sent; }
     int page() const { return m_state.page; }
     int pages() const;
     // The visit whose request the outcome shown answers ("" for none).
@@ -112,6 +116,7 @@ private:
         bool unknown = false;
         int page = 1;
         int total = 0;
+        int sent = 0;
 
         bool operator==(const State &other) const;
         bool operator!=(const State &other) const { return !(*this == other); }

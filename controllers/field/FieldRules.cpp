@@ -90,6 +90,7 @@ QVariantMap bounded(const QJsonObject &answer)
     QJsonObject stored = answer;
     stored.insert(QLatin1String("items"), envelope.items);
     stored.insert(QLatin1String("total"), envelope.total);
+    stored.insert(AnswerReader::SentKey, envelope.sent);
     stored.insert(QLatin1String("pages"), ListEnvelope::pageCount(envelope.total, PageSize));
     if (!stored.contains(QLatin1String("page")))
         stored.insert(QLatin1String("page"), 1);

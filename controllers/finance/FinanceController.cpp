@@ -61,6 +61,7 @@ QVariantMap onePage(const QJsonObject &answer)
     QJsonObject stored = answer;
     stored.insert(QLatin1String("items"), page.items);
     stored.insert(QLatin1String("total"), page.total);
+    stored.insert(AnswerReader::SentKey, page.sent);
     return stored.toVariantMap();
 }
 

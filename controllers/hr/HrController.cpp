@@ -144,6 +144,9 @@ void HrController::readPage(
                 m_statement = statementOf(answer, envelope);
             m_pagination.insert(channel + QStringLiteral("Page"), envelope.page.value_or(1));
             m_pagination.insert(channel + QStringLiteral("Total"), envelope.total);
+            m_pagination.insert(channel + QStringLiteral("Sent"), envelope.sent);
+            m_pagination.insert(
+                channel + QStringLiteral("PageSize"), qBound(1, pageSize, kLargestPage));
             m_pagination.insert(channel + QStringLiteral("Pages"),
                 ListEnvelope::pageCount(envelope.total, qMax(1, pageSize)));
         },
@@ -156,6 +159,7 @@ void HrController::readPage(
                 target->clear();
             else
                 m_statement.clear();
+            m_pagination.insert(channel + QStringLiteral("Sent"), 0);
         });
 }
 

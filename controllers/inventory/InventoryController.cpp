@@ -751,14 +751,17 @@ void InventoryController::loadHistory()
         if (!result.ok) {
             // The rows of the same query stay; those of another product
             // or page are not shown under it.
-            if (!m_historyQuery.fail())
+            if (!m_historyQuery.fail()) {
                 m_history.replace({});
+                m_historySent = 0;
+            }
             notify(result.message, true, kHistoryContext);
             return;
         }
         // The page as the server answers it, even past a total that shrank.
         const ListEnvelope page = *AnswerReader::envelope(result.data, ListPageSize);
         m_historyTotal = page.total;
+        m_historySent = page.sent;
         QList<QVariantMap> rows = maps(page.items);
         for (QVariantMap &row : rows)
             row = StockMovementsModel::labelled(row);
@@ -1067,6 +1070,7 @@ void InventoryController::reset()
     m_productsTotal = 0;
     m_productsSent = 0;
     m_historyTotal = 0;
+    m_historySent = 0;
     setNotification(QString(), false, kInventoryContext);
     emit stateChanged();
 }

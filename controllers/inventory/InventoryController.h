@@ -56,6 +56,9 @@ class InventoryController : public QObject
     Q_PROPERTY(int historyPage READ historyPage NOTIFY stateChanged)
     Q_PROPERTY(int historyTotal READ historyTotal NOTIFY stateChanged)
     Q_PROPERTY(int historyPages READ historyPages NOTIFY stateChanged)
+    // How many movements the server sent for the history page when it sent
+    // more than the page holds; 0 otherwise.
+    Q_PROPERTY(int historySent READ historySent NOTIFY stateChanged)
     Q_PROPERTY(QVariantMap summary READ summary NOTIFY stateChanged)
     // The last read of the product list, or of the stock history, failed: a
     // page that shows it again reads it afresh.
@@ -125,6 +128,7 @@ public:
     int productsPageSize() const { return m_productsPageSize; }
     int historyPage() const { return m_historyPage; }
     int historyTotal() const { return m_historyTotal; }
+    int historySent() const { return m_historySent; }
     int historyPages() const;
     QVariantMap summary() const { return m_summary; }
     bool productsFailed() const { return m_productsQuery.failed(); }
@@ -275,6 +279,7 @@ private:
     int m_productsPageSize = ListPageSize;
     int m_historyPage = 1;
     int m_historyTotal = 0;
+    int m_historySent = 0;
     QString m_historyProductId; // "" for every product
     QVariantMap m_summary;
     ProductsModel m_products;

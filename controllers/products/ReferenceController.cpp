@@ -90,12 +90,15 @@ void ReferenceController::handleList(const ApiResult &outcome)
         const ListEnvelope envelope = *AnswerReader::envelope(outcome.data, PageSize);
         m_rows = envelope.items.toVariantList();
         m_total = envelope.total;
+        m_sent = envelope.sent;
         m_query.answered();
     } else {
         // The rows of another query are not shown under it; the last known
         // total stays until a read succeeds.
-        if (!m_query.fail())
+        if (!m_query.fail()) {
             m_rows.clear();
+            m_sent = 0;
+        }
         setOutcome(true, outcome.message);
     }
     emit changed();
@@ -195,6 +198,7 @@ void ReferenceController::dropSessionState()
     m_write = Write();
     m_page = 1;
     m_total = 0;
+    m_sent = 0;
     m_busy = false;
     if (!setPending(!m_write.path.isEmpty()))
         emit changed();

@@ -27,6 +27,9 @@ class ReferenceController : public AreaController
     Q_PROPERTY(QString message READ message NOTIFY changed)
     Q_PROPERTY(int page READ page NOTIFY changed)
     Q_PROPERTY(int total READ total NOTIFY changed)
+    // How many records the server sent for the page when it sent more than
+    // the page holds; 0 otherwise.
+    Q_PROPERTY(int sent READ sent NOTIFY changed)
     Q_PROPERTY(int pages READ pages NOTIFY changed)
     Q_PROPERTY(bool busy READ busy NOTIFY changed)
     // The rows of `rows` answer a read of the list (none included): only then
@@ -46,6 +49,7 @@ public:
     QString search() const { return m_search; }
     int page() const { return m_page; }
     int total() const { return m_total; }
+    int sent() const { return m_sent; }
     int pages() const;
     bool busy() const { return m_busy; }
     bool rowsRead() const { return m_query.read(); }
@@ -86,6 +90,7 @@ private:
     QString m_search;
     int m_page = 1;
     int m_total = 0;
+    int m_sent = 0;
     bool m_busy = false;
     Write m_write;
     // Raised by every read, every send of a write and every sign-out; an

@@ -454,6 +454,7 @@ void BusinessController::loadDocuments(const QString &query, int page, const QSt
             m_documents = list.items.toVariantList();
             m_page = list.page.value_or(1);
             m_total = list.total;
+            m_documentsSent = list.sent;
             m_documentsQuery.answered();
         },
         AnswerReader::Shape::Envelope,
@@ -462,6 +463,7 @@ void BusinessController::loadDocuments(const QString &query, int page, const QSt
             if (generation != m_generation || m_documentsQuery.fail())
                 return;
             m_documents.clear();
+            m_documentsSent = 0;
         },
         std::nullopt, {}, true);
 }
@@ -598,6 +600,7 @@ void BusinessController::dropSessionState()
 {
     setOutcome(false, QString());
     m_total = 0;
+    m_documentsSent = 0;
     m_page = 1;
     ++m_generation;
     m_company.clear();

@@ -37,6 +37,9 @@ class BusinessController : public AreaController
     Q_PROPERTY(QVariantMap eDocument READ eDocument NOTIFY changed)
     Q_PROPERTY(QVariantList documents READ documents NOTIFY changed)
     Q_PROPERTY(int total READ total NOTIFY changed)
+    // How many documents the server sent for the page when it sent more
+    // than the page holds; 0 otherwise.
+    Q_PROPERTY(int documentsSent READ documentsSent NOTIFY changed)
     Q_PROPERTY(int page READ page NOTIFY changed)
     Q_PROPERTY(bool busy READ busy NOTIFY changed)
     // The rows of `documents` answer a read of the list (none included): only
@@ -67,6 +70,7 @@ public:
     // The write held is a save of the company settings.
     bool companySaveHeld() const;
     int total() const { return m_total; }
+    int documentsSent() const { return m_documentsSent; }
     int page() const { return m_page; }
     bool busy() const { return requesting(); }
     bool documentsRead() const { return m_documentsQuery.read(); }
@@ -170,6 +174,7 @@ private:
     // likely answers the send before, which the server took.
     bool m_companyResent = false;
     int m_total = 0;
+    int m_documentsSent = 0;
     int m_page = 1;
     // Raised by every list load and at sign-out; an older list answer is dropped.
     int m_generation = 0;

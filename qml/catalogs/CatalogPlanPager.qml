@@ -11,6 +11,7 @@ PageNavigation {
 
     page: plan.page === undefined || plan.page === null ? 1 : Number(plan.page)
     total: plan.total === undefined || plan.total === null ? 0 : Number(plan.total)
+    sent: Number(plan.items_sent || 0)
     pageSize: controller.pageSize
     pages: Math.max(1, Math.ceil(total / controller.pageSize))
     pageSizes: [20, 50, 100]

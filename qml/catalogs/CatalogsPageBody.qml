@@ -262,6 +262,7 @@ Item {
             rows: view.list.items ? view.list.items : []
             columns: view.page.catalogOpen ? view.entryColumns : view.catalogColumns
             total: view.present(view.list.total) ? Number(view.list.total) : 0
+            sent: Number(view.list.items_sent || 0)
             page: view.page.currentPage
             pageSize: view.controller.pageSize
             pages: Math.max(1, Math.ceil(total / view.controller.pageSize))

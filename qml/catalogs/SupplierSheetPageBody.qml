@@ -422,6 +422,7 @@ Item {
                 page: view.page.currentPage
                 pages: Math.max(1, Math.ceil(view.page.listTotal / view.page.controller.pageSize))
                 total: view.page.listTotal
+                sent: Number((view.page.hasPreview ? view.page.plan : view.page.worksheet).items_sent || 0)
                 pageSize: view.page.controller.pageSize
                 pageSizes: [20, 50, 100]
                 busy: view.page.locked

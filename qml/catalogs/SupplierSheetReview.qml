@@ -111,6 +111,7 @@ DialogFrame {
             page: dialog.page.present(dialog.plan.page) ? Number(dialog.plan.page) : 1
             pages: Math.max(1, Math.ceil(Number(dialog.count(dialog.plan.total)) / dialog.page.controller.pageSize))
             total: Number(dialog.count(dialog.plan.total))
+            sent: Number(dialog.plan.items_sent || 0)
             pageSize: dialog.page.controller.pageSize
             pageSizes: [20, 50, 100]
             busy: dialog.page.locked

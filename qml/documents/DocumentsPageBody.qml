@@ -212,6 +212,7 @@ Item {
                 Layout.fillHeight: true
                 rows: view.controller.listing.items || []
                 total: Number(view.controller.listing.total) || 0
+                sent: Number(view.controller.listing.items_sent) || 0
                 page: view.page.listedPage()
                 pages: Math.max(1, Math.ceil(total / 20))
                 busy: view.controller.busy

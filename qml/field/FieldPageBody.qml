@@ -307,6 +307,7 @@ Item {
             columns: [view.planColumns, view.teamColumns, view.vehicleColumns][view.page.section]
             rows: current && view.page.directory.items ? view.page.directory.items : []
             total: current && view.page.directory.total !== undefined ? Number(view.page.directory.total) : 0
+            sent: current ? Number(view.page.directory.items_sent || 0) : 0
             page: current && view.page.directory.page !== undefined ? Number(view.page.directory.page) : 1
             pages: current && view.page.directory.pages !== undefined ? Number(view.page.directory.pages) : 1
             busy: view.controller.busy
@@ -330,6 +331,7 @@ Item {
             columns: view.memberColumns
             rows: answer.items ? answer.items : []
             total: answer.total !== undefined ? Number(answer.total) : 0
+            sent: Number(answer.items_sent || 0)
             page: answer.page !== undefined ? Number(answer.page) : 1
             pages: answer.pages !== undefined ? Number(answer.pages) : 1
             busy: view.controller.busy

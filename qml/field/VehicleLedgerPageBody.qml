@@ -269,6 +269,7 @@ Item {
             narrowRowHeight: 100
             rows: view.rows
             total: view.page.directory.total || 0
+            sent: view.page.directory.items_sent || 0
             page: view.page.directory.page || 1
             pages: view.page.directory.pages || 1
             busy: view.page.locked || view.page.searchWaiting

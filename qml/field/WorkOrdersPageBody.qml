@@ -278,6 +278,7 @@ Item {
             visible: !view.page.detailMode
             rows: view.directory.items || []
             total: view.directory.total || 0
+            sent: view.directory.items_sent || 0
             page: view.directory.page || 1
             pages: view.directory.pages || 1
             busy: view.page.controller.busy
@@ -616,6 +617,7 @@ Item {
                     objectName: "workRecords"
                     rows: view.page.records.items || []
                     total: view.page.records.total || 0
+                    sent: view.page.records.items_sent || 0
                     page: view.page.records.page || 1
                     pages: view.page.records.pages || 1
                     busy: view.page.controller.busy

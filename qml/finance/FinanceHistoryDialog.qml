@@ -50,6 +50,7 @@ DialogFrame {
             columns: dialog.columns
             narrowRowHeight: dialog.narrowRowHeight
             total: Number(dialog.answer.total) || 0
+            sent: Number(dialog.answer.items_sent) || 0
             page: Number(dialog.answer.page) || 1
             pages: Math.max(1, Math.ceil(total / 20))
             busy: dialog.busy

@@ -403,6 +403,7 @@ Item {
             columns: view.columns
             narrowRowHeight: 96
             total: Number(view.listing.total) || 0
+            sent: Number(view.listing.items_sent) || 0
             page: Number(view.listing.page) || 1
             pages: Math.max(1, Math.ceil(total / 20))
             // Reads go on while a write is held: the rows shown are what arrived.

@@ -203,6 +203,8 @@ ColumnLayout {
                     page: account.paginationValue("Page", 1)
                     pages: account.paginationValue("Pages", 1)
                     total: account.paginationValue("Total", 0)
+                    pageSize: account.paginationValue("PageSize", 20)
+                    sent: account.paginationValue("Sent", 0)
                     busy: account.controller.busy
                     read: account.controller.listsRead[account.page.historyKind] === true
                     onPageRequested: number => account.controller.history(account.page.historyKind, number)

@@ -418,6 +418,8 @@ Item {
             rows: directory.rows
             columns: directory.columns
             total: directory.paginationValue("Total", 0)
+            pageSize: directory.paginationValue("PageSize", 20)
+            sent: directory.paginationValue("Sent", 0)
             page: directory.paginationValue("Page", 1)
             pages: directory.paginationValue("Pages", 1)
             busy: directory.locked

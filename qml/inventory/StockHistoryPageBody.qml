@@ -140,6 +140,7 @@ Item {
             page: view.page.controller.historyPage
             pages: view.page.controller.historyPages
             total: view.page.controller.historyTotal
+            sent: view.page.controller.historySent
             pageSize: 20
             busy: view.page.controller.busy
             read: view.page.controller.historyRead

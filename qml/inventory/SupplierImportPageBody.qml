@@ -239,6 +239,7 @@ Item {
                             { key: "currency", label: "DÖVİZ", width: 65 }
                         ]
                         total: view.missing(view.plan.total) ? 0 : Number(view.plan.total)
+                        sent: Number(view.plan.items_sent || 0)
                         page: view.missing(view.plan.page) ? 1 : Number(view.plan.page)
                         pages: Math.max(1, Math.ceil(total / view.page.controller.pageSize))
                         pageSize: view.page.controller.pageSize

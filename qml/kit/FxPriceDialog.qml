@@ -253,6 +253,7 @@ DialogFrame {
             visible: priceDialog.hasPlan && !priceDialog.hasResult
             rows: priceDialog.hasPlan ? Lists.items(priceDialog.plan.items) : []
             total: priceDialog.plan.total === undefined || priceDialog.plan.total === null ? 0 : Number(priceDialog.plan.total)
+            sent: Number(priceDialog.plan.items_sent || 0)
             page: priceDialog.plan.page === undefined || priceDialog.plan.page === null ? 1 : Number(priceDialog.plan.page)
             pages: Math.max(1, Math.ceil(total / 20))
             busy: priceDialog.controller.busy

@@ -148,6 +148,7 @@ DialogFrame {
             visible: dialog.step === 1
             rows: dialog.batch.items || []
             total: Number(dialog.batch.total || 0)
+            sent: Number(dialog.batch.items_sent || 0)
             page: Number(dialog.batch.page || 1)
             pages: Math.max(1, Math.ceil(total / 20))
             busy: dialog.controller.busy && !dialog.controller.pending

@@ -377,6 +377,7 @@ Item {
                     page: picker.lookup ? picker.lookup.page : 1
                     pages: picker.lookup ? picker.lookup.pages : 1
                     total: picker.lookup ? picker.lookup.total : 0
+                    sent: picker.lookup ? picker.lookup.sent : 0
                     busy: !picker.lookup || picker.lookup.busy
                     read: !!picker.lookup && picker.lookup.read
                     onPageRequested: (number) => picker.search(searchField.text, number)

@@ -570,6 +570,7 @@ Item {
             rows: view.page.records
             columns: view.page.recordColumns
             total: Number(view.page.controller.listing.total || 0)
+            sent: Number(view.page.controller.listing.items_sent || 0)
             page: Number(view.page.controller.listing.page || 1)
             pages: Math.max(1, Math.ceil(total / 20))
             busy: view.page.controller.busy

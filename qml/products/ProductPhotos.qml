@@ -239,6 +239,7 @@ ColumnLayout {
         page: Number(panel.controller.gallery.page || 1)
         pages: panel.pages
         total: panel.total
+        sent: Number(panel.controller.gallery.items_sent || 0)
         busy: panel.locked
         read: panel.controller.galleryRead
         onPageRequested: number => panel.controller.loadGallery(panel.controller.archived, number)

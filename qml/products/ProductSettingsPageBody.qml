@@ -163,6 +163,7 @@ Item {
             rows: view.page.controller.rows
             columns: view.columns
             total: view.page.controller.total
+            sent: view.page.controller.sent
             page: view.page.controller.page
             pages: view.page.controller.pages
             busy: view.page.controller.busy

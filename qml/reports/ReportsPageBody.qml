@@ -214,6 +214,7 @@ Item {
             rows: view.page.ready ? view.items : []
             columns: view.page.ready ? view.listOf(view.report.columns) : []
             total: view.page.ready ? view.total : 0
+            sent: view.page.ready ? Number(view.report.items_sent || 0) : 0
             page: view.report.page !== undefined ? view.report.page : 1
             pages: view.report.pages !== undefined ? view.report.pages : 1
             busy: view.controller.busy

@@ -277,6 +277,7 @@ Item {
             visible: view.page.step === 0
             rows: view.controller.documents
             total: view.controller.total
+            sent: view.controller.documentsSent
             page: view.controller.page
             pages: Math.max(1, Math.ceil(view.controller.total / 20))
             busy: view.controller.busy

@@ -212,6 +212,7 @@ Item {
                 { key: "accessName", label: "İK / ÜCRET", width: 150 }
             ]
             total: view.page.controller.total
+            sent: view.page.controller.sent
             page: view.page.controller.page
             pages: view.page.controller.pages
             busy: view.busy

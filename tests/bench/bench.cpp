@@ -6,8 +6,9 @@
 //                  [--per-page] [--devserver PROGRAM]
 //
 // - Start-up: `yarnelit-bench-bare` and `yarnelit-bench-client` are started
-//   in turn, N times each, as whole processes; from the moment before the
-//   process is spawned to its first frame, and its peak memory then.
+//   in turn, N times each, as whole processes on the same two cores; from
+//   the moment before the process is spawned to its first frame, and its
+//   peak memory then.
 // - With a server (the development server): sign-in to the first frame of
 //   the start page, and the first and a repeated visit of every page slot,
 //   N client processes; each visit by the clock and by the CPU time of the
@@ -15,12 +16,13 @@
 // - A list reply of about 15 MiB from a local server in another thread,
 //   decoded by `ApiClient` and by a plain QNetworkAccessManager read with a
 //   QJsonDocument parse, N times each, in turn.
-// - With --devserver (the development server's program): a development
-//   server of its own whose customer list answers 20 000 rows whatever page
-//   size is asked for, as a server that ignores it would; N client
-//   processes show that list, read it again and open a customer's
-//   "Ayrıntı", and tell the longest time their GUI thread went without
-//   coming back to its event loop. Client and server run on two cores.
+// - With --devserver (the development server's program): for each of the
+//   customer, product and stock movement lists, a development server of its
+//   own whose list answers 20 000 rows whatever page size is asked for, as a
+//   server that ignores it would; N client processes show that list, read
+//   it again and open its first record, and tell the longest time their GUI
+//   thread went without coming back to its event loop. Client and server
+//   run on two cores.
 // Medians throughout. --short makes one run of everything (a smoke test:
 // it proves the bench works and asserts no time).
 #include "ApiClient.h"
@@ -195,6 +197,42 @@ QString mibText(double kib)
     return kib < 0 ? QStringLiteral("—") : QStringLiteral("%1 MiB").arg(kib / 1024.0, 0, 'f', 1);
 }
 
+// Keeps this process, and the processes it starts, on the first `count`
+// cores it may use, until it goes out of scope; `cores` names them ("0,1").
+class PinnedCores
+{
+public:
+    explicit PinnedCores(int count)
+    {
+        if (sched_getaffinity(0, sizeof m_before, &m_before) != 0)
+            return;
+        cpu_set_t pinned;
+        CPU_ZERO(&pinned);
+        QStringList names;
+        for (int cpu = 0; cpu < CPU_SETSIZE && names.size() < count; ++cpu) {
+            if (CPU_ISSET(cpu, &m_before)) {
+                CPU_SET(cpu, &pinned);
+                names << QString::number(cpu);
+            }
+        }
+        if (names.size() == count && sched_setaffinity(0, sizeof pinned, &pinned) == 0) {
+            m_pinned = true;
+            cores = names.join(QLatin1Char(','));
+        }
+    }
+    ~PinnedCores()
+    {
+        if (m_pinned)
+            sched_setaffinity(0, sizeof m_before, &m_before);
+    }
+
+    QString cores;
+
+private:
+    cpu_set_t m_before {};
+    bool m_pinned = false;
+};
+
 class Bench
 {
 public:
@@ -212,7 +250,7 @@ public:
     bool startUp();
     bool signInAndPages();
     bool listReply();
-    bool oversizedCustomers();
+    bool oversizedLists();
     void print() const;
 
 private:
@@ -231,6 +269,13 @@ private:
 
 bool Bench::startUp()
 {
+    // Both programs on the same two cores: the client's work on threads of
+    // its own counts as it would on a small machine.
+    const PinnedCores pinned(kPinnedCores);
+    if (pinned.cores.isEmpty()) {
+        std::fprintf(stderr, "cannot keep the measure on %d cores\n", kPinnedCores);
+        return false;
+    }
     QList<double> bareMs, clientMs, bareKib, clientKib;
     for (int i = 0; i < m_runs; ++i) {
         for (const bool client : { false, true }) {
@@ -245,7 +290,8 @@ bool Bench::startUp()
         }
     }
     const QString bare = QStringLiteral(" (bare Qt Quick window)");
-    m_rows.append({ QStringLiteral("Start to the sign-in window's first frame"),
+    m_rows.append({ QStringLiteral("Start to the sign-in window's first frame (cores %1)")
+                        .arg(pinned.cores),
         msText(median(clientMs)), msText(median(bareMs)) + bare, median(clientMs) / median(bareMs),
         QStringLiteral("≤ 1.3×"), 1.3 });
     m_rows.append({ QStringLiteral("Peak memory at the sign-in window"), mibText(median(clientKib)),
@@ -428,43 +474,7 @@ bool Bench::listReply()
     return true;
 }
 
-// Keeps this process, and the processes it starts, on the first `count`
-// cores it may use, until it goes out of scope; `cores` names them ("0,1").
-class PinnedCores
-{
-public:
-    explicit PinnedCores(int count)
-    {
-        if (sched_getaffinity(0, sizeof m_before, &m_before) != 0)
-            return;
-        cpu_set_t pinned;
-        CPU_ZERO(&pinned);
-        QStringList names;
-        for (int cpu = 0; cpu < CPU_SETSIZE && names.size() < count; ++cpu) {
-            if (CPU_ISSET(cpu, &m_before)) {
-                CPU_SET(cpu, &pinned);
-                names << QString::number(cpu);
-            }
-        }
-        if (names.size() == count && sched_setaffinity(0, sizeof pinned, &pinned) == 0) {
-            m_pinned = true;
-            cores = names.join(QLatin1Char(','));
-        }
-    }
-    ~PinnedCores()
-    {
-        if (m_pinned)
-            sched_setaffinity(0, sizeof m_before, &m_before);
-    }
-
-    QString cores;
-
-private:
-    cpu_set_t m_before {};
-    bool m_pinned = false;
-};
-
-bool Bench::oversizedCustomers()
+bool Bench::oversizedLists()
 {
     if (!m_parser.isSet(QStringLiteral("devserver")))
         return true;
@@ -473,49 +483,72 @@ bool Bench::oversizedCustomers()
         std::fprintf(stderr, "cannot keep the measure on %d cores\n", kPinnedCores);
         return false;
     }
-    QTemporaryDir folder;
-    const QString portFile = folder.filePath(QStringLiteral("port"));
-    QProcess server;
-    server.setStandardOutputFile(QProcess::nullDevice());
-    server.start(m_parser.value(QStringLiteral("devserver")),
-        { QStringLiteral("--port-file"), portFile, QStringLiteral("--oversized"),
-            QString::number(kOversizedRows), QStringLiteral("--oversized-path"),
-            QStringLiteral("/api/v1/customers") });
-    auto stopServer = qScopeGuard([&server] {
-        server.kill();
-        server.waitForFinished();
-    });
-    QFile port(portFile);
-    QElapsedTimer waited;
-    waited.start();
-    while (port.size() <= 0 && waited.elapsed() < 15000 && server.state() != QProcess::NotRunning)
-        QThread::msleep(50);
-    if (!port.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "the oversized development server did not start\n");
-        return false;
-    }
-    const QString url = QStringLiteral("http://127.0.0.1:") + QString::fromLatin1(port.readAll().trimmed());
-    const QStringList arguments { QStringLiteral("--server"), url, QStringLiteral("--username"),
-        m_parser.value(QStringLiteral("username")), QStringLiteral("--password"),
-        m_parser.value(QStringLiteral("password")), QStringLiteral("--customers") };
-    QList<double> stalls, cpu;
-    for (int i = 0; i < m_runs; ++i) {
-        const Run run = runProgram(program("yarnelit-bench-client"), arguments);
-        const auto found = run.lines.constFind("customers");
-        if (!run.ok || found == run.lines.constEnd() || found->size() != 2)
+    // Each list, the resource the server answers oversized, and what a
+    // person does with it after it was read again.
+    const struct
+    {
+        const char *name;
+        const char *path;
+        const char *list;
+        const char *opened;
+    } lists[] = {
+        { "customers", "/api/v1/customers", "customer list", "a customer's \"Ayrıntı\"" },
+        { "products", "/api/v1/products", "product list", "a product's card" },
+        { "movements", "/api/v1/stock/movements", "stock movement list", "a movement's slip" },
+    };
+    for (const auto &list : lists) {
+        QTemporaryDir folder;
+        const QString portFile = folder.filePath(QStringLiteral("port"));
+        QProcess server;
+        server.setStandardOutputFile(QProcess::nullDevice());
+        server.start(m_parser.value(QStringLiteral("devserver")),
+            { QStringLiteral("--port-file"), portFile, QStringLiteral("--oversized"),
+                QString::number(kOversizedRows), QStringLiteral("--oversized-path"),
+                QLatin1String(list.path) });
+        auto stopServer = qScopeGuard([&server] {
+            server.kill();
+            server.waitForFinished();
+        });
+        QFile port(portFile);
+        QElapsedTimer waited;
+        waited.start();
+        while (port.size() <= 0 && waited.elapsed() < 15000
+            && server.state() != QProcess::NotRunning)
+            QThread::msleep(50);
+        if (!port.open(QIODevice::ReadOnly)) {
+            std::fprintf(stderr, "the oversized development server did not start\n");
             return false;
-        stalls.append(ms(found->at(0).toLongLong()));
-        cpu.append(ms(found->at(1).toLongLong()));
+        }
+        const QString url
+            = QStringLiteral("http://127.0.0.1:") + QString::fromLatin1(port.readAll().trimmed());
+        const QStringList arguments { QStringLiteral("--server"), url,
+            QStringLiteral("--username"), m_parser.value(QStringLiteral("username")),
+            QStringLiteral("--password"), m_parser.value(QStringLiteral("password")),
+            QStringLiteral("--list"), QLatin1String(list.name) };
+        QList<double> stalls, cpu;
+        for (int i = 0; i < m_runs; ++i) {
+            const Run run = runProgram(program("yarnelit-bench-client"), arguments);
+            QList<QByteArray> found;
+            for (auto it = run.lines.constFind("list");
+                 it != run.lines.constEnd() && it.key() == "list"; ++it) {
+                if (it->size() == 3 && it->at(0) == list.name)
+                    found = *it;
+            }
+            if (!run.ok || found.isEmpty())
+                return false;
+            stalls.append(ms(found.at(1).toLongLong()));
+            cpu.append(ms(found.at(2).toLongLong()));
+        }
+        const QString what
+            = QStringLiteral("%1-row %2 shown, read again and %3 opened (cores %4)")
+                  .arg(kOversizedRows)
+                  .arg(QString::fromUtf8(list.list), QString::fromUtf8(list.opened), pinned.cores);
+        m_rows.append({ what + QStringLiteral(", longest GUI-thread stall"),
+            msText(median(stalls)), msText(kStallBudgetMs) + QStringLiteral(" (budget)"),
+            median(stalls) / kStallBudgetMs, QStringLiteral("≤ 1.0×"), 1.0 });
+        m_rows.append({ what + QStringLiteral(", GUI-thread CPU time"), msText(median(cpu)),
+            QStringLiteral("—"), -1, QString(), -1 });
     }
-    const QString what = QStringLiteral("%1-row customer list shown, read again and a customer's "
-                                        "\"Ayrıntı\" opened (cores %2)")
-                             .arg(kOversizedRows)
-                             .arg(pinned.cores);
-    m_rows.append({ what + QStringLiteral(", longest GUI-thread stall"), msText(median(stalls)),
-        msText(kStallBudgetMs) + QStringLiteral(" (budget)"), median(stalls) / kStallBudgetMs,
-        QStringLiteral("≤ 1.0×"), 1.0 });
-    m_rows.append({ what + QStringLiteral(", GUI-thread CPU time"), msText(median(cpu)),
-        QStringLiteral("—"), -1, QString(), -1 });
     return true;
 }
 
@@ -588,7 +621,7 @@ int main(int argc, char **argv)
         bool (Bench::*step)();
     } steps[] = { { "start-up", &Bench::startUp }, { "sign-in and pages", &Bench::signInAndPages },
         { "list reply", &Bench::listReply },
-        { "oversized customer list", &Bench::oversizedCustomers } };
+        { "oversized lists", &Bench::oversizedLists } };
     for (const auto &step : steps) {
         std::fprintf(stderr, "measuring %s…\n", step.name);
         if (!(bench.*step.step)()) {

@@ -6,17 +6,20 @@
 // page) and, with --pages, opens every page slot through the window's route
 // call, first each page once and then each again ("first <slot> <ns>",
 // "repeat <slot> <ns>": from the route call to the next frame). With
-// --customers it shows the customer list, reads it again and opens the first
-// customer's "Ayrıntı", as a person clicks them, and prints the longest time
-// the GUI thread went without coming back to its event loop over the three
-// and the CPU time it used ("customers <stall ns> <cpu ns>").
+// --list NAME it shows that list (customers, products or movements), reads
+// it again and opens its first record ("Ayrıntı", the product card, the
+// movement's slip), as a person clicks them, and prints the longest time the
+// GUI thread went without coming back to its event loop over the three and
+// the CPU time it used ("list <name> <stall ns> <cpu ns>").
 //
 //   yarnelit-bench-client [--server URL --username NAME --password TEXT
-//                          [--pages] [--customers]]
+//                          [--pages] [--list NAME]]
 #include "ApiClient.h"
 #include "AppController.h"
 #include "CommerceController.h"
 #include "FrameClock.h"
+#include "InventoryController.h"
+#include "ProductDetailsController.h"
 #include "StallMeter.h"
 #include "Startup.h"
 
@@ -128,46 +131,88 @@ bool click(QQuickWindow *window, const QString &name)
     return true;
 }
 
-// The customer list shown, read again and a customer opened, as a person
-// does it; false when a step did not come about.
-bool customers(QQuickWindow *window, AppController *backend)
+// One list as a person meets it: the page slot that shows it, the view of
+// its rows, the button that reads it again, the button that opens its first
+// record, the controller whose `busy` tells that a read runs, and whether
+// the opened record shows.
+struct ListWalk
+{
+    const char *name;
+    int slot;
+    const char *rows;
+    const char *refresh;
+    const char *open;
+    std::function<QObject *(AppController *)> controller;
+    std::function<bool(QQuickWindow *, AppController *)> opened;
+};
+
+// Whether the popup named `name` is open.
+bool popupOpen(QQuickWindow *window, const char *name)
+{
+    QObject *popup = window->findChild<QObject *>(QLatin1String(name));
+    return popup && popup->property("opened").toBool();
+}
+
+const ListWalk *listWalk(const QString &name)
+{
+    static const ListWalk walks[] = {
+        { "customers", 8, "customerTableList", "customerRefresh", "customerTableOpen0",
+            [](AppController *backend) -> QObject * { return backend->commerce(); },
+            [](QQuickWindow *window, AppController *) {
+                return popupOpen(window, "customerEditor");
+            } },
+        { "products", 1, "productList", "workspaceRefreshButton", "productDetailsOpen0",
+            [](AppController *backend) -> QObject * { return backend->inventory(); },
+            [](QQuickWindow *window, AppController *backend) {
+                return window->property("pageIndex").toInt() == 17
+                    && !backend->productDetails()->property("busy").toBool()
+                    && !backend->productDetails()->productId().isEmpty();
+            } },
+        { "movements", 3, "historyList", "workspaceRefreshButton", "historyDetails0",
+            [](AppController *backend) -> QObject * { return backend->inventory(); },
+            [](QQuickWindow *window, AppController *) {
+                return popupOpen(window, "stockHistoryDetailDialog");
+            } },
+    };
+    for (const ListWalk &walk : walks) {
+        if (name == QLatin1String(walk.name))
+            return &walk;
+    }
+    return nullptr;
+}
+
+// The list shown, read again and its first record opened, as a person does
+// it; false when a step did not come about.
+bool walkList(QQuickWindow *window, AppController *backend, const ListWalk &walk)
 {
     ApiClient *api = backend->api();
-    CommerceController *commerce = backend->commerce();
+    QObject *controller = walk.controller(backend);
     settle(window, api);
-    const auto listShown = [window] {
-        QQuickItem *list = shownItem(window, QStringLiteral("customerTableList"));
+    const auto listShown = [window, &walk] {
+        QQuickItem *list = shownItem(window, QLatin1String(walk.rows));
         return list && list->property("count").toInt() > 0;
     };
-    const auto answered = [api, commerce] {
-        return api->inFlightCount() == 0 && !commerce->busy();
-    };
+    const auto busy = [controller] { return controller->property("busy").toBool(); };
+    const auto answered = [api, busy] { return api->inFlightCount() == 0 && !busy(); };
     StallMeter stalls;
     stalls.start();
     const qint64 cpuStart = FrameClock::threadCpuNs();
-    QMetaObject::invokeMethod(window, "navigate", Q_ARG(QVariant, QVariant(8)));
+    QMetaObject::invokeMethod(window, "navigate", Q_ARG(QVariant, QVariant(walk.slot)));
     if (!waitUntil(listShown, 30000) || !waitUntil(answered, 30000))
         return false;
     FrameClock::waitForNextFrame(window);
-    if (!waitUntil([window] { return click(window, QStringLiteral("customerRefresh")); }, 30000))
+    if (!waitUntil([window, &walk] { return click(window, QLatin1String(walk.refresh)); }, 30000))
         return false;
-    if (!waitUntil([commerce] { return commerce->busy(); }, 30000) || !waitUntil(answered, 60000))
+    if (!waitUntil(busy, 30000) || !waitUntil(answered, 60000))
         return false;
     FrameClock::waitForNextFrame(window);
-    if (!click(window, QStringLiteral("customerTableOpen0")))
+    if (!waitUntil([window, &walk] { return click(window, QLatin1String(walk.open)); }, 30000))
         return false;
-    QObject *editor = window->findChild<QObject *>(QStringLiteral("customerEditor"));
-    if (!waitUntil(
-            [window, &editor] {
-                if (!editor)
-                    editor = window->findChild<QObject *>(QStringLiteral("customerEditor"));
-                return editor && editor->property("opened").toBool();
-            },
-            30000))
+    if (!waitUntil([window, backend, &walk] { return walk.opened(window, backend); }, 30000))
         return false;
     FrameClock::waitForNextFrame(window);
     stalls.stop();
-    std::printf("customers %lld %lld\n", static_cast<long long>(stalls.longestNs()),
+    std::printf("list %s %lld %lld\n", walk.name, static_cast<long long>(stalls.longestNs()),
         static_cast<long long>(FrameClock::threadCpuNs() - cpuStart));
     return true;
 }
@@ -206,9 +251,10 @@ int walk(QQuickWindow *window, const QCommandLineParser &parser)
         return 1;
     }
     print("signin", signedIn - start);
-    if (parser.isSet(QStringLiteral("customers"))) {
-        if (!customers(window, backend)) {
-            std::fprintf(stderr, "the customer list or its detail did not show\n");
+    if (parser.isSet(QStringLiteral("list"))) {
+        const ListWalk *walk = listWalk(parser.value(QStringLiteral("list")));
+        if (!walk || !walkList(window, backend, *walk)) {
+            std::fprintf(stderr, "the list or its first record did not show\n");
             return 1;
         }
         return 0;
@@ -244,8 +290,10 @@ int main(int argc, char **argv)
         { QStringLiteral("username"), QStringLiteral("User name."), QStringLiteral("name") },
         { QStringLiteral("password"), QStringLiteral("Password."), QStringLiteral("text") },
         { QStringLiteral("pages"), QStringLiteral("Visit every page slot after signing in.") },
-        { QStringLiteral("customers"),
-            QStringLiteral("Show the customer list, read it again and open a customer.") },
+        { QStringLiteral("list"),
+            QStringLiteral("Show a list (customers, products or movements), read it again and "
+                           "open its first record."),
+            QStringLiteral("name") },
     });
     parser.process(app);
 

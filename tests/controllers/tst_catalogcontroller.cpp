@@ -285,7 +285,10 @@ private slots:
             return;
         }
         QVariantMap expected = reply.toObject().toVariantMap();
-        expected.insert("items", expected.value("items").toList().mid(0, kept));
+        const QVariantList items = expected.value("items").toList();
+        expected.insert("items", items.mid(0, kept));
+        // The pager says how many came when they were more than the page.
+        expected.insert("items_sent", items.size() > kept ? items.size() : 0);
         QCOMPARE(page, expected);
     }
 

@@ -1,3 +1,4 @@
+#include "AnswerReader.h"
 #include "BusinessDay.h"
 #include "ControllerRig.h"
 #include "FailingFileSaver.h"
@@ -287,6 +288,9 @@ private slots:
         QCOMPARE(list.value("page"), page);
         // The total counts what is shown; everything else stays as the server sent it.
         QCOMPARE(list.value("total").toInt(), total);
+        // The pager says how many came when they were more than the page.
+        const qsizetype came = AnswerReader::records(answer.value("items").toArray()).size();
+        QCOMPARE(list.value(AnswerReader::SentKey).toInt(), came > items ? int(came) : 0);
         QCOMPARE(
             list.value("summary").toObject().value("liters").toString(), QStringLiteral("41.500"));
         if (items > 0)

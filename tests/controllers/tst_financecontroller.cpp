@@ -295,6 +295,8 @@ private slots:
         while (first.size() > 20)
             first.removeLast();
         cut.insert("items", first);
+        // The pager says that 35 came for the page.
+        cut.insert("items_sent", 35);
 
         addInstanceRows([&](bool treasury, const QString &instance) {
             auto row = [&](const char *name) -> QTestData & {
@@ -303,11 +305,13 @@ private slots:
             row("35 items kept as the first 20") << QJsonValue(many) << cut;
             const QJsonArray three = listAnswer(3).value("items").toArray();
             row("no total counts the rows") << QJsonValue(QJsonObject { { "items", three } })
-                                            << QJsonObject { { "total", 3 }, { "items", three } };
+                                            << QJsonObject { { "total", 3 }, { "items", three },
+                                                   { "items_sent", 0 } };
             row("rows that are no records are left out")
                 << QJsonValue(QJsonObject {
                        { "items", QJsonArray { 1, three.at(0), "x" } }, { "total", 3 } })
-                << QJsonObject { { "items", QJsonArray { three.at(0) } }, { "total", 1 } };
+                << QJsonObject { { "items", QJsonArray { three.at(0) } }, { "total", 1 },
+                       { "items_sent", 0 } };
         });
     }
 

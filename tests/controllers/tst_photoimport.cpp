@@ -252,6 +252,7 @@ private slots:
         QVERIFY(rig.idle());
         QCOMPARE(rig.sent(), QStringList { "GET /api/v1/photo-import/zip-1?page=2" });
         QCOMPARE(rig.deadlines.value("GET /api/v1/photo-import/zip-1?page=2"), 20000);
+        second.insert("items_sent", 0);
         QCOMPARE(rig.photos->batch(), second.toVariantMap());
         QCOMPARE(rig.photos->message(), message);
 

@@ -124,7 +124,9 @@ private slots:
             QStringList({ "GET /api/v1/products/" + segment + "/overview",
                 "GET /api/v1/products/" + segment + "/warehouse-stocks?page=1" }));
         QCOMPARE(rig.details->overview(), overviewAnswer().toVariantMap());
-        QCOMPARE(rig.details->listing(), listAnswer(2).toVariantMap());
+        QJsonObject listed = listAnswer(2);
+        listed.insert("items_sent", 0);
+        QCOMPARE(rig.details->listing(), listed.toVariantMap());
         QCOMPARE(rig.details->section(), QStringLiteral("stock"));
         QVERIFY(rig.details->error().isEmpty());
     }
@@ -366,16 +368,18 @@ private slots:
         fifty.insert("note", "Ters kayıtlar sayılmaz.");
         QJsonObject twenty = fifty;
         twenty.insert("items", listAnswer(20).value("items"));
+        twenty.insert("items_sent", 50);
         QTest::newRow("50 items keep the first 20") << QJsonValue(fifty) << twenty;
         QTest::newRow("no total counts the rows")
             << QJsonValue(QJsonObject { { "items", listAnswer(3).value("items") } })
-            << QJsonObject { { "total", 3 }, { "items", listAnswer(3).value("items") } };
+            << QJsonObject { { "total", 3 }, { "items", listAnswer(3).value("items") },
+                   { "items_sent", 0 } };
         QTest::newRow("rows that are no records are left out")
             << QJsonValue(QJsonObject {
                    { "items", QJsonArray { 1, QJsonObject { { "id", "r-0" } }, "x" } },
                    { "total", 3 }, { "page", 1 } })
             << QJsonObject { { "items", QJsonArray { QJsonObject { { "id", "r-0" } } } },
-                   { "total", 1 }, { "page", 1 } };
+                   { "total", 1 }, { "page", 1 }, { "items_sent", 0 } };
     }
 
     void answersKeepOnePage()

@@ -196,6 +196,9 @@ void TestAnswerReader::envelope()
     QVERIFY(whole.has_value());
     QCOMPARE(whole->value("items").toArray(), page->items);
     QCOMPARE(whole->value("total").toInt(), total);
+    // The page's pager says what came, also as 0 over a page that said more.
+    QVERIFY(whole->value(AnswerReader::SentKey).isDouble());
+    QCOMPARE(whole->value(AnswerReader::SentKey).toInt(), sent);
 }
 
 void TestAnswerReader::decimal_data()

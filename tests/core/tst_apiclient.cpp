@@ -4,8 +4,11 @@
 #include "TestSupport.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
@@ -44,6 +47,21 @@ const QString kUnreadable
 const QString kReadLost
     = QStringLiteral("Sunucudan yanıt alınamadı. Bağlantıyı kontrol edip yeniden deneyin.");
 const QString kGeneric = QStringLiteral("Sunucu isteği tamamlayamadı. Yeniden deneyin.");
+const QString kTooLargeRead
+    = QStringLiteral("Sunucunun yanıtı çok büyük: 16 MiB sınırını aştığı için okunmadı. "
+                     "Aramayı, filtreleri veya dönemi daraltıp yeniden deneyin.");
+const QString kTooLargeWrite = QStringLiteral(
+    "Sunucunun yanıtı çok büyük: 16 MiB sınırını aştığı için okunmadı; işlem kaydedilmiş olabilir.");
+
+// A list answer long enough to be read on the reader thread.
+QJsonObject largeList(int rows = 5000)
+{
+    QJsonArray items;
+    for (int i = 0; i < rows; ++i)
+        items.append(QJsonObject { { "id", QStringLiteral("p-%1").arg(i) },
+            { "name", QStringLiteral("Ürün %1").arg(i) } });
+    return QJsonObject { { "items", items }, { "total", rows } };
+}
 
 quint16 closedPort()
 {
@@ -79,6 +97,9 @@ private slots:
     void resetSessionDropsLateReplies();
     void destroyedContextGetsNothing();
     void noContextGetsNothing();
+    void answersReadAside_data();
+    void answersReadAside();
+    void clientGoneWhileReading();
 
     void outcomeOverHttp_data();
     void outcomeOverHttp();
@@ -90,6 +111,7 @@ private slots:
     void sentenceByFailureKind();
     void download_data();
     void download();
+    void expiredSignalFollowsCallback_data();
     void expiredSignalFollowsCallback();
     void expiredSignalOnlyForCurrentAuthorizedRequests();
 
@@ -355,12 +377,23 @@ void TestApiClient::sizeGuard()
     QVERIFY(results.list.at(1).uncertain);
     QCOMPARE(results.list.at(1).status, 200);
     QVERIFY(results.list.at(1).raw.size() < limit);
+    // Not the server's failure: the same request would fail again.
+    QCOMPARE(results.list.at(1).message, kTooLargeRead);
 
     client->transfer("GET", QStringLiteral("/api/v1/unannounced"), {}, {}, "application/octet-stream",
                      this, results.collect(), 60000);
     QVERIFY(results.waitFor(3, 30000));
     QVERIFY(!results.list.at(2).ok);
     QVERIFY(results.list.at(2).raw.size() <= limit);
+    QCOMPARE(results.list.at(2).message, kTooLargeRead);
+
+    // A write answered beyond the limit may have been carried out.
+    server.on("POST", QStringLiteral("/api/v1/over"), over);
+    client->request("POST", QStringLiteral("/api/v1/over"), {}, this, results.collect());
+    QVERIFY(results.waitFor(4, 30000));
+    QVERIFY(!results.list.at(3).ok);
+    QVERIFY(results.list.at(3).uncertain);
+    QCOMPARE(results.list.at(3).message, kTooLargeWrite);
 }
 
 void TestApiClient::resetSessionDropsLateReplies()
@@ -417,6 +450,89 @@ void TestApiClient::noContextGetsNothing()
     client->request("POST", QStringLiteral("/api/v1/x"), {}, nullptr, [&](const ApiResult &) { called = true; });
     QVERIFY(server.waitForRequests(1));
     QVERIFY(TestSupport::waitUntil([&] { return client->inFlightCount() == 0; }));
+    QVERIFY(!called);
+}
+
+// A large answer is read on the reader thread while the window goes on.
+// Callbacks still come in the order their replies finished, a short answer
+// waiting for a longer one before it, and only while their session and
+// their context last.
+void TestApiClient::answersReadAside_data()
+{
+    QTest::addColumn<QString>("meanwhile");
+    QTest::addColumn<QStringList>("calls");
+
+    QTest::newRow("nothing") << QString() << QStringList { "large", "small" };
+    QTest::newRow("session reset") << QStringLiteral("reset") << QStringList();
+    QTest::newRow("large answer's context gone")
+        << QStringLiteral("context") << QStringList { "small" };
+}
+
+void TestApiClient::answersReadAside()
+{
+    QFETCH(QString, meanwhile);
+    FakeServer server;
+    QVERIFY(server.listen());
+    const QJsonObject large = largeList();
+    QVERIFY(QJsonDocument(large).toJson(QJsonDocument::Compact).size() > ApiClient::ReadAsideBytes);
+    server.on("GET", QStringLiteral("/api/v1/large"), FakeResponse::json(large).held());
+    server.on("GET", QStringLiteral("/api/v1/small"),
+        FakeResponse::json(QJsonObject { { "id", "s-1" } }).held());
+    ApiClient *client = clientFor(server);
+    // The reader waits at the gate: the large answer stays being read.
+    QSemaphore gate;
+    client->setBeforeReading([&gate] { gate.acquire(); });
+    auto openGate = qScopeGuard([&gate] { gate.release(100); });
+    Results results;
+    auto largeContext = std::make_unique<QObject>();
+
+    client->request(
+        "GET", QStringLiteral("/api/v1/large"), {}, largeContext.get(), results.collect("large"));
+    QTRY_COMPARE(server.heldCount(), 1);
+    client->request("GET", QStringLiteral("/api/v1/small"), {}, this, results.collect("small"));
+    QTRY_COMPARE(server.heldCount(), 2);
+    server.release(0);
+    QTRY_COMPARE(client->readingCount(), 1);
+    server.release(0);
+    QTRY_COMPARE(client->answerCount(), 2);
+    QCOMPARE(client->inFlightCount(), 2);
+    QCOMPARE(results.log, QStringList());
+
+    if (meanwhile == QLatin1String("reset")) {
+        client->resetSession();
+        QCOMPARE(client->inFlightCount(), 0);
+    } else if (meanwhile == QLatin1String("context")) {
+        largeContext.reset();
+    }
+    gate.release();
+    QVERIFY(TestSupport::waitUntil(
+        [client] { return client->readingCount() == 0 && client->inFlightCount() == 0; }));
+    QCoreApplication::processEvents();
+    QTEST(results.log, "calls");
+    if (!results.list.isEmpty() && results.log.constFirst() == QLatin1String("large")) {
+        QVERIFY(results.list.constFirst().ok);
+        QCOMPARE(results.list.constFirst().data, QJsonValue(large));
+        QCOMPARE(results.list.at(1).data.toObject().value("id").toString(), QStringLiteral("s-1"));
+    }
+}
+
+// A client that goes while an answer is being read waits for the reader and
+// calls nothing.
+void TestApiClient::clientGoneWhileReading()
+{
+    FakeServer server;
+    QVERIFY(server.listen());
+    server.on("GET", QStringLiteral("/api/v1/large"), FakeResponse::json(largeList()));
+    ApiClient *client = clientFor(server);
+    QSemaphore gate;
+    client->setBeforeReading([&gate] { gate.acquire(); });
+    bool called = false;
+    client->request(
+        "GET", QStringLiteral("/api/v1/large"), {}, this, [&](const ApiResult &) { called = true; });
+    QTRY_COMPARE(client->readingCount(), 1);
+    gate.release();
+    m_client.reset();
+    QCoreApplication::processEvents();
     QVERIFY(!called);
 }
 
@@ -728,11 +844,21 @@ void TestApiClient::download()
         QCOMPARE(results.list.first().raw, body);
 }
 
+void TestApiClient::expiredSignalFollowsCallback_data()
+{
+    QTest::addColumn<bool>("readAside");
+
+    QTest::newRow("short answer") << false;
+    QTest::newRow("answer read aside") << true;
+}
+
 void TestApiClient::expiredSignalFollowsCallback()
 {
+    QFETCH(bool, readAside);
     FakeServer server;
     QVERIFY(server.listen());
-    server.on("GET", QStringLiteral("/api/v1/me"), FakeResponse::error(401, QString()));
+    server.on("GET", QStringLiteral("/api/v1/me"),
+        readAside ? FakeResponse::json(largeList(), 401) : FakeResponse::error(401, QString()));
     ApiClient *client = clientFor(server);
     client->setToken("t");
     Results results;

@@ -19,6 +19,13 @@ const QString kUnreadable
     = QStringLiteral("Sunucunun yanıtı okunamadı; işlem kaydedilmiş olabilir.");
 const QString kReadLost
     = QStringLiteral("Sunucudan yanıt alınamadı. Bağlantıyı kontrol edip yeniden deneyin.");
+// An answer over the size limit: what to do instead, and of a write, that it
+// may have been carried out.
+const QString kTooLargeRead
+    = QStringLiteral("Sunucunun yanıtı çok büyük: 16 MiB sınırını aştığı için okunmadı. "
+                     "Aramayı, filtreleri veya dönemi daraltıp yeniden deneyin.");
+const QString kTooLargeWrite = QStringLiteral(
+    "Sunucunun yanıtı çok büyük: 16 MiB sınırını aştığı için okunmadı; işlem kaydedilmiş olabilir.");
 
 QByteArray errorBody(const QString &message, const QStringList &fields = {})
 {
@@ -41,6 +48,8 @@ private slots:
     void outcome();
     void noStatusSentence_data();
     void noStatusSentence();
+    void tooLarge_data();
+    void tooLarge();
     void successCarriesServerMessage();
     void fieldNaming_data();
     void fieldNaming();
@@ -115,7 +124,7 @@ void TestApiResult::outcome_data()
                          << false << false << kGeneric;
     QTest::newRow("over 16 MiB") << 200 << false
                                  << QByteArray("[") + QByteArray(16 * 1024 * 1024, ' ') + "]" << json
-                                 << json << QByteArray("GET") << false << true << kGeneric;
+                                 << json << QByteArray("GET") << false << true << kTooLargeRead;
 
     const QByteArray pdf = "application/pdf";
     QTest::newRow("pdf exact") << 200 << false << QByteArray("%PDF-1.7") << pdf << pdf
@@ -195,6 +204,44 @@ void TestApiResult::noStatusSentence()
     reply.body = errorBody(QStringLiteral("Bakımdayız."));
     QCOMPARE(ApiResult::fromReply(reply, "application/json", method).message,
         QStringLiteral("Bakımdayız."));
+}
+
+// An answer over the limit, whether the size guard cut it off (nothing of it
+// read) or it came whole: never a success, and never the server's failure.
+void TestApiResult::tooLarge_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("cut"); // else the whole body came
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<bool>("uncertain");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("read cut off") << 200 << true << QByteArray("GET") << true << kTooLargeRead;
+    QTest::newRow("read whole") << 200 << false << QByteArray("GET") << true << kTooLargeRead;
+    QTest::newRow("write cut off") << 201 << true << QByteArray("POST") << true << kTooLargeWrite;
+    QTest::newRow("write whole") << 200 << false << QByteArray("PUT") << true << kTooLargeWrite;
+    // A failure is told by its status, however long its body.
+    QTest::newRow("server error") << 500 << true << QByteArray("GET") << true << kGeneric;
+    QTest::newRow("expired") << 401 << true << QByteArray("GET") << false << kExpired;
+}
+
+void TestApiResult::tooLarge()
+{
+    QFETCH(int, status);
+    QFETCH(bool, cut);
+    QFETCH(QByteArray, method);
+
+    // A whole body over the limit that also carries a server message.
+    QByteArray whole = errorBody(QStringLiteral("Okunmaması gereken ileti"));
+    whole.append(QByteArray(ApiResult::MaxBodyBytes, ' '));
+    ApiResult::Reply reply { status, cut, cut ? QByteArray() : whole, "application/json" };
+    reply.requestWritten = true;
+    reply.tooLarge = cut;
+    const ApiResult result = ApiResult::fromReply(reply, "application/json", method);
+    QVERIFY(!result.ok);
+    QVERIFY(result.data.isNull());
+    QTEST(result.uncertain, "uncertain");
+    QTEST(result.message, "message");
 }
 
 void TestApiResult::successCarriesServerMessage()

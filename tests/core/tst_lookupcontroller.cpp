@@ -8,6 +8,8 @@
 #include <QJsonObject>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
@@ -97,6 +99,7 @@ private slots:
     void staleAnswerDropped_data();
     void staleAnswerDropped();
     void signOutEmptiesList();
+    void signOutDuringSearch_data();
     void signOutDuringSearch();
 
     void uncreatableInQml();
@@ -356,37 +359,43 @@ void TestLookupController::answers_data()
     QTest::addColumn<int>("page");
     QTest::addColumn<int>("pages");
     QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("sent");
 
     QTest::newRow("35 items give 20 rows")
-        << QJsonValue(envelope(35, 35, 1)) << 1 << 20 << 35 << 1 << 2 << QString();
+        << QJsonValue(envelope(35, 35, 1)) << 1 << 20 << 35 << 1 << 2 << QString() << 35;
+    QTest::newRow("20 items are the page")
+        << QJsonValue(envelope(20, 35, 1)) << 1 << 20 << 35 << 1 << 2 << QString() << 0;
+    // Read on the reader thread, as an answer of this length is.
+    QTest::newRow("3000 items give 20 rows")
+        << QJsonValue(envelope(3000, 3000, 1)) << 1 << 20 << 3000 << 1 << 150 << QString() << 3000;
     QTest::newRow("total 45 on page 3")
-        << QJsonValue(envelope(5, 45, 3)) << 3 << 5 << 45 << 3 << 3 << QString();
+        << QJsonValue(envelope(5, 45, 3)) << 3 << 5 << 45 << 3 << 3 << QString() << 0;
     QTest::newRow("total 30 on page 3 keeps its rows")
-        << QJsonValue(envelope(2, 30, 3)) << 3 << 2 << 30 << 3 << 2 << kListChanged;
+        << QJsonValue(envelope(2, 30, 3)) << 3 << 2 << 30 << 3 << 2 << kListChanged << 0;
     QTest::newRow("server serves another page")
-        << QJsonValue(envelope(20, 45, 2)) << 5 << 20 << 45 << 2 << 3 << QString();
+        << QJsonValue(envelope(20, 45, 2)) << 5 << 20 << 45 << 2 << 3 << QString() << 0;
     QTest::newRow("no page keeps the requested one")
-        << QJsonValue(envelope(20, 45)) << 2 << 20 << 45 << 2 << 3 << QString();
+        << QJsonValue(envelope(20, 45)) << 2 << 20 << 45 << 2 << 3 << QString() << 0;
     QTest::newRow("no total") << QJsonValue(envelope(3, QJsonValue::Undefined, 1)) << 1 << 3 << 0
-                              << 1 << 1 << QString();
+                              << 1 << 1 << QString() << 0;
     QTest::newRow("no total beyond page 1")
-        << QJsonValue(envelope(3, QJsonValue::Undefined)) << 2 << 3 << 0 << 2 << 1 << kListChanged;
+        << QJsonValue(envelope(3, QJsonValue::Undefined)) << 2 << 3 << 0 << 2 << 1 << kListChanged << 0;
     QTest::newRow("total as text")
-        << QJsonValue(envelope(3, QStringLiteral("45"), 1)) << 1 << 3 << 0 << 1 << 1 << QString();
+        << QJsonValue(envelope(3, QStringLiteral("45"), 1)) << 1 << 3 << 0 << 1 << 1 << QString() << 0;
     QTest::newRow("total with a fraction")
-        << QJsonValue(envelope(3, 4.5, 1)) << 1 << 3 << 0 << 1 << 1 << QString();
+        << QJsonValue(envelope(3, 4.5, 1)) << 1 << 3 << 0 << 1 << 1 << QString() << 0;
     QTest::newRow("page with a fraction")
-        << QJsonValue(envelope(3, 45, 1.5)) << 2 << 3 << 45 << 2 << 3 << QString();
+        << QJsonValue(envelope(3, 45, 1.5)) << 2 << 3 << 45 << 2 << 3 << QString() << 0;
     QTest::newRow("total beyond int")
-        << QJsonValue(envelope(1, 1e12, 1)) << 1 << 1 << 0 << 1 << 1 << QString();
+        << QJsonValue(envelope(1, 1e12, 1)) << 1 << 1 << 0 << 1 << 1 << QString() << 0;
     QTest::newRow("bare array gives no rows")
         << QJsonValue(QJsonArray { QJsonObject { { "id", "1" } } }) << 1 << 0 << 0 << 1 << 1
-        << QString();
+        << QString() << 0;
     QTest::newRow("items not an array")
         << QJsonValue(QJsonObject { { "items", QJsonObject { { "id", "1" } } }, { "total", 1 } })
-        << 1 << 0 << 1 << 1 << 1 << QString();
+        << 1 << 0 << 1 << 1 << 1 << QString() << 0;
     QTest::newRow("empty page") << QJsonValue(envelope(0, 0, 1)) << 1 << 0 << 0 << 1 << 1
-                                << QString();
+                                << QString() << 0;
 }
 
 void TestLookupController::answers()
@@ -409,6 +418,7 @@ void TestLookupController::answers()
     QCOMPARE(r->lookup->page(), page);
     QCOMPARE(r->lookup->pages(), pages);
     QCOMPARE(r->lookup->message(), message);
+    QTEST(r->lookup->sent(), "sent");
     if (rows > 0) {
         const QVariantMap first = r->lookup->rows().first().toMap();
         QCOMPARE(first.value("id").toString(), QStringLiteral("r0"));
@@ -543,20 +553,26 @@ void TestLookupController::signalsOfASearch()
 void TestLookupController::staleAnswerDropped_data()
 {
     QTest::addColumn<bool>("newerSearch"); // else clear()
+    QTest::addColumn<int>("oldRows");
 
-    QTest::newRow("after a newer search") << true;
-    QTest::newRow("after clear") << false;
+    QTest::newRow("after a newer search") << true << 7;
+    QTest::newRow("after clear") << false << 7;
+    // The old answer is read on the reader thread and comes back after the
+    // newer one was shown.
+    QTest::newRow("read aside, after a newer search") << true << 3000;
+    QTest::newRow("read aside, after clear") << false << 3000;
 }
 
 void TestLookupController::staleAnswerDropped()
 {
     QFETCH(bool, newerSearch);
+    QFETCH(int, oldRows);
 
     auto r = signedInRig();
     QVERIFY(r);
-    r->server.on("GET", QStringLiteral("/api/v1/products"), [](const FakeRequest &request) {
+    r->server.on("GET", QStringLiteral("/api/v1/products"), [oldRows](const FakeRequest &request) {
         if (request.queryValue(QStringLiteral("search")) == QLatin1String("old"))
-            return FakeResponse::json(envelope(7, 7, 1)).held();
+            return FakeResponse::json(envelope(oldRows, oldRows, 1)).held();
         return FakeResponse::json(envelope(2, 2, 1));
     });
 
@@ -605,14 +621,33 @@ void TestLookupController::signOutEmptiesList()
     QCOMPARE(r->server.requestCount(), before);
 }
 
+void TestLookupController::signOutDuringSearch_data()
+{
+    QTest::addColumn<bool>("reading"); // else while the reply is awaited
+
+    QTest::newRow("reply awaited") << false;
+    QTest::newRow("answer being read") << true;
+}
+
 void TestLookupController::signOutDuringSearch()
 {
+    QFETCH(bool, reading);
+
     auto r = signedInRig();
     QVERIFY(r);
+    // A long answer is read on the reader thread, held at the gate.
+    QSemaphore gate;
+    r->api.setBeforeReading([&gate] { gate.acquire(); });
+    auto openGate = qScopeGuard([&gate] { gate.release(100); });
+    const int rows = reading ? 3000 : 4;
     r->server.on("GET", QStringLiteral("/api/v1/lookups/warehouses"),
-        FakeResponse::json(envelope(4, 4, 1)).held());
+        FakeResponse::json(envelope(rows, rows, 1)).held());
     r->lookup->search(QStringLiteral("warehouses"), QStringLiteral("depo"));
     QTRY_COMPARE(r->server.heldCount(), 1);
+    if (reading) {
+        r->server.release();
+        QTRY_COMPARE(r->api.readingCount(), 1);
+    }
     r->log.clear();
 
     r->session->logout();
@@ -620,7 +655,9 @@ void TestLookupController::signOutDuringSearch()
     QCOMPARE(r->log, QStringList({ "changed", "sessionEnded" }));
 
     r->server.release();
+    gate.release();
     QTRY_COMPARE(r->server.heldCount(), 0);
+    QTRY_COMPARE(r->api.readingCount(), 0);
     QVERIFY(r->drained());
     QCoreApplication::processEvents();
     QCOMPARE(r->log, QStringList({ "changed", "sessionEnded" }));

@@ -1,12 +1,14 @@
 #include "ApiClient.h"
 #include "AppController.h"
-#include "ClientWindow.h"
 #include "CatalogController.h"
+#include "ClientWindow.h"
 #include "CommerceController.h"
 #include "FrameClock.h"
 #include "InventoryController.h"
 #include "ProductsModel.h"
+#include "SessionManager.h"
 #include "StallMeter.h"
+#include "StockMovementsModel.h"
 #include "TestSupport.h"
 #include "WalkSupport.h"
 
@@ -38,9 +40,8 @@ public:
     bool start(const QStringList &arguments, QString *error)
     {
         const QString portFile = m_folder.filePath(QStringLiteral("port"));
-        QObject::connect(&m_process, &QProcess::readyReadStandardOutput, &m_process, [this] {
-            m_output += m_process.readAllStandardOutput();
-        });
+        QObject::connect(&m_process, &QProcess::readyReadStandardOutput, &m_process,
+            [this] { m_output += m_process.readAllStandardOutput(); });
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start(QStringLiteral(YARNELIT_DEVSERVER_PROGRAM),
             QStringList { QStringLiteral("--port-file"), portFile } + arguments);
@@ -51,7 +52,8 @@ public:
             *error = QStringLiteral("the development server did not start");
             return false;
         }
-        m_url = QUrl(QStringLiteral("http://127.0.0.1:") + QString::fromLatin1(port.readAll().trimmed()));
+        m_url = QUrl(
+            QStringLiteral("http://127.0.0.1:") + QString::fromLatin1(port.readAll().trimmed()));
         return true;
     }
 
@@ -76,43 +78,61 @@ private:
     QUrl m_url;
 };
 
+// What the pager of a page of `pageSize` says under an answer of `rows` rows.
+QString sentLine(int rows, int pageSize = 20)
+{
+    return QStringLiteral("Sunucu bu sayfa için %1 kayıt gönderdi; yalnız istenen %2 kayıt "
+                          "gösteriliyor.")
+        .arg(rows)
+        .arg(pageSize);
+}
+
+// The rows a list view has made for its model: those it shows and those it
+// keeps for reuse.
+int delegatesMade(QQuickItem *list)
+{
+    auto *content = list ? list->property("contentItem").value<QQuickItem *>() : nullptr;
+    return content ? int(content->childItems().size()) : -1;
+}
+
 } // namespace
 
 // The main window against a development server that ignores the page size
 // the client asks for and answers every list with 20 000 rows, on a real
-// display: the window keeps answering while such a list arrives and while
-// one of its records opens, shows the page it asked for and says that the
-// server sent more, and reads the stock balances of that page only. The
-// pictures are written to test-artifacts/oversized/ in the build folder.
+// display: each list keeps the page it asked for, makes the rows of that
+// page only and its pager says that the server sent more; a list that opens
+// shows its record; the product list reads the stock balances of its page
+// only. An answer over the client's size limit is said to be too large, not
+// a failure of the server. The pictures are written to
+// test-artifacts/oversized/ in the build folder.
 //
-// What the GUI thread spends is measured by its own CPU time, which a busy
-// machine does not inflate; the longest stall by the clock is printed.
+// How long the GUI thread stopped answering is printed (the bench holds the
+// budget for it): by its own CPU time, which a busy machine does not
+// inflate, and the longest stall by the clock.
 class TestOversizedLists : public QObject
 {
     Q_OBJECT
 
 private:
     static constexpr int kRows = 20000;
-    // A page of 20 rows costs the GUI thread some milliseconds; 20 000 rows
-    // taken in one by one cost it many seconds.
-    static constexpr double kCpuBudgetMs = 1000;
 
     // The GUI thread's CPU time and its longest stall over one step.
     struct Step
     {
+        const char *what;
         StallMeter stalls;
         qint64 cpuStart = FrameClock::threadCpuNs();
-        Step() { stalls.start(); }
-        double cpuMs() const { return double(FrameClock::threadCpuNs() - cpuStart) / 1e6; }
+        explicit Step(const char *what)
+            : what(what)
+        {
+            stalls.start();
+        }
+        ~Step()
+        {
+            qInfo("%s: %.0f ms of GUI-thread CPU time, longest stall %.0f ms", what,
+                double(FrameClock::threadCpuNs() - cpuStart) / 1e6, stalls.longestMs());
+        }
     };
-
-    // Whether `step` kept within the budget; says what it spent.
-    static bool withinBudget(const Step &step, const char *what)
-    {
-        qInfo("%s: %.0f ms of GUI-thread CPU time, longest stall %.0f ms", what, step.cpuMs(),
-            step.stalls.longestMs());
-        return step.cpuMs() < kCpuBudgetMs;
-    }
 
     // Waits until no request of the client is in flight, so that a step
     // pays only for its own.
@@ -125,6 +145,14 @@ private:
     QString pagerText(const QString &pager, const char *part) const
     {
         return shownText(*m_client, pager + QLatin1String(part));
+    }
+
+    // Waits until the pager named `pager` of a page of `pageSize` says that
+    // the server sent 20 000 rows.
+    bool pagerSaysSent(const QString &pager, int pageSize = 20) const
+    {
+        return TestSupport::waitUntil(
+            [&] { return pagerText(pager, "Sent") == sentLine(kRows, pageSize); }, 30000);
     }
 
     void shot(const QString &name) const { saveShot(*m_client, "oversized", name); }
@@ -148,57 +176,145 @@ private slots:
 
     void cleanupTestCase() { m_client.reset(); }
 
-    // The customer directory shows its page of 20 cards and says that the
-    // server sent 20 000; read again, the list costs no more; a card's
-    // "Ayrıntı" opens its editor at once.
+    // The customer directory shows its page of 20 cards, makes no more rows
+    // than that and says that the server sent 20 000; read again, the list
+    // stays the page; a card's "Ayrıntı" opens its editor.
     void customerListAndItsDetail()
     {
         CommerceController *commerce = m_client->backend()->commerce();
         QVERIFY(quiet());
         QQuickItem *page = nullptr;
         {
-            Step step;
+            Step step("the customer list shown");
             m_client->showSlot(8);
             page = m_client->page(8);
             QVERIFY(page);
             QVERIFY(commerceSectionShown(*m_client, page, 0));
             QVERIFY(idle(commerce));
             m_client->settle();
-            QVERIFY(withinBudget(step, "the customer list shown"));
         }
         QQuickItem *rows = m_client->shownItem(QStringLiteral("customerTableList"), page);
         QVERIFY(rows);
+        QCOMPARE(commerce->customers().size(), 20);
         QCOMPARE(rows->property("count").toInt(), 20);
+        QVERIFY(delegatesMade(rows) > 0);
+        QVERIFY(delegatesMade(rows) <= 20);
         const QString pager = QStringLiteral("customerTablePagination");
         QCOMPARE(pagerText(pager, "Summary"), QStringLiteral("Sayfa 1 / 1000 · 20000 kayıt"));
-        QCOMPARE(pagerText(pager, "Sent"),
-            QStringLiteral(
-                "Sunucu bu sayfa için 20000 kayıt gönderdi; yalnız istenen 20 kayıt gösteriliyor."));
+        QCOMPARE(pagerText(pager, "Sent"), sentLine(kRows));
         QVERIFY(wholeOnScreen(m_client->shownItem(pager + QStringLiteral("Sent"), page)));
         shot(QStringLiteral("customers.png"));
 
         {
-            Step step;
+            Step step("the customer list read again");
             const int reads = m_server.count("GET", QStringLiteral("/api/v1/customers"));
             QVERIFY(m_client->press(QStringLiteral("customerRefresh")));
             QVERIFY(TestSupport::waitUntil(
                 [&] { return m_server.count("GET", QStringLiteral("/api/v1/customers")) > reads; },
                 15000));
+            QVERIFY(quiet());
             QVERIFY(idle(commerce));
             m_client->settle();
-            QVERIFY(withinBudget(step, "the customer list read again"));
         }
         QCOMPARE(rows->property("count").toInt(), 20);
+        QVERIFY(delegatesMade(rows) <= 20);
+        QCOMPARE(pagerText(pager, "Sent"), sentLine(kRows));
 
         {
-            Step step;
+            Step step("a customer's detail opened");
             QVERIFY(m_client->press(QStringLiteral("customerTableOpen0")));
             QVERIFY(popupOpened(*m_client, QStringLiteral("customerEditor")));
             m_client->settle();
-            QVERIFY(withinBudget(step, "a customer's detail opened"));
         }
         shot(QStringLiteral("customer-detail.png"));
         QVERIFY(m_client->press(QStringLiteral("customerCancelButton")));
+    }
+
+    // The stock movements keep their page of 20 and make no more rows than
+    // that; the pager says that the server sent 20 000, and a movement's slip
+    // opens.
+    void stockMovementsSayMoreCame()
+    {
+        InventoryController *inventory = m_client->backend()->inventory();
+        QVERIFY(quiet());
+        {
+            Step step("the stock movements shown");
+            m_client->showSlot(3);
+            QVERIFY(TestSupport::waitUntil(
+                [inventory] { return !inventory->busy() && inventory->history()->count() > 0; },
+                30000));
+            m_client->settle();
+        }
+        QQuickItem *rows = m_client->shownItem(QStringLiteral("historyList"));
+        QVERIFY(rows);
+        QCOMPARE(inventory->history()->count(), 20);
+        QVERIFY(delegatesMade(rows) > 0);
+        QVERIFY(delegatesMade(rows) <= 20);
+        const QString pager = QStringLiteral("stockHistoryPagination");
+        QCOMPARE(pagerText(pager, "Summary"), QStringLiteral("Sayfa 1 / 1000 · 20000 kayıt"));
+        QVERIFY(pagerSaysSent(pager));
+        shot(QStringLiteral("stock-movements.png"));
+
+        {
+            Step step("a movement's slip opened");
+            QVERIFY(m_client->press(QStringLiteral("historyDetails0")));
+            QVERIFY(popupOpened(*m_client, QStringLiteral("stockHistoryDetailDialog")));
+            m_client->settle();
+        }
+        shot(QStringLiteral("stock-movement-slip.png"));
+        closePopups(*m_client);
+    }
+
+    // Every paged list of the window says, under its page, that the server
+    // sent more than the page; the record picker's list too.
+    void pagersSayMoreCame_data()
+    {
+        QTest::addColumn<int>("slot");
+        QTest::addColumn<QString>("pager");
+        QTest::addColumn<int>("pageSize");
+
+        QTest::newRow("users") << 7 << QStringLiteral("accountsTablePagination") << 20;
+        // The personnel lists keep the page the server says it served, up
+        // to 100 rows.
+        QTest::newRow("personnel") << 11 << QStringLiteral("hrDirectoryTablePagination") << 100;
+        QTest::newRow("sales") << 12 << QStringLiteral("salesTablePagination") << 20;
+        QTest::newRow("document centre")
+            << 18 << QStringLiteral("accountingDocumentsTablePagination") << 20;
+        QTest::newRow("current accounts") << 20 << QStringLiteral("financeTablePagination") << 20;
+        QTest::newRow("definitions") << 21 << QStringLiteral("referenceTablePagination") << 20;
+        QTest::newRow("treasury") << 22 << QStringLiteral("treasuryTablePagination") << 20;
+        QTest::newRow("catalogs") << 23 << QStringLiteral("catalogRecordsPagination") << 20;
+    }
+
+    void pagersSayMoreCame()
+    {
+        QFETCH(int, slot);
+        QFETCH(QString, pager);
+        QFETCH(int, pageSize);
+        QVERIFY(quiet());
+        {
+            Step step("the list shown");
+            m_client->showSlot(slot);
+            QVERIFY2(pagerSaysSent(pager, pageSize), qPrintable(pagerText(pager, "Sent")));
+            m_client->settle();
+        }
+        shot(QStringLiteral("pager-slot-%1.png").arg(slot, 2, 10, QLatin1Char('0')));
+    }
+
+    // The product picker of the stock movements searches one page of 20 and
+    // says that the server sent more.
+    void pickerSaysMoreCame()
+    {
+        QVERIFY(quiet());
+        m_client->showSlot(3);
+        QVERIFY(m_client->press(QStringLiteral("historyProductPickerOpen")));
+        QVERIFY(popupOpened(*m_client, QStringLiteral("historyProductPickerDialog")));
+        QVERIFY(pagerSaysSent(QStringLiteral("historyProductPickerPagination")));
+        QQuickItem *results = m_client->shownItem(QStringLiteral("historyProductPickerResults"));
+        QVERIFY(results);
+        QCOMPARE(results->property("count").toInt(), 20);
+        shot(QStringLiteral("product-picker.png"));
+        closePopups(*m_client);
     }
 
     // The supplier's catalogue worksheet ("Toplu katalog fiyatı hesapla")
@@ -214,19 +330,20 @@ private slots:
         prepareFixturePages(*m_client);
         QQuickItem *page = nullptr;
         {
-            Step step;
+            Step step("the supplier worksheet shown");
             m_client->showSlot(24);
             page = m_client->page(24);
             QVERIFY(page);
             QVERIFY(worksheetShown(m_client->backend(), page));
             QVERIFY(quiet());
             m_client->settle();
-            QVERIFY(withinBudget(step, "the supplier worksheet shown"));
         }
         QQuickItem *rows = m_client->shownItem(QStringLiteral("sheetRows"), page);
         QVERIFY(rows);
         QCOMPARE(rows->property("count").toInt(), catalogs->pageSize());
-        QVERIFY(m_server.count("GET", QStringLiteral("/api/v1/catalogs/cat-oztas-2026/worksheet")) > 0);
+        QVERIFY(
+            m_server.count("GET", QStringLiteral("/api/v1/catalogs/cat-oztas-2026/worksheet")) > 0);
+        QVERIFY(pagerSaysSent(QStringLiteral("supplierPricesPagination")));
         shot(QStringLiteral("worksheet.png"));
     }
 
@@ -241,25 +358,61 @@ private slots:
         QVERIFY(productsShown(inventory));
         m_client->settle();
         QCOMPARE(inventory->products()->count(), 20);
-        QCOMPARE(pagerText(QStringLiteral("productsPagination"), "Sent"),
-            QStringLiteral(
-                "Sunucu bu sayfa için 20000 kayıt gönderdi; yalnız istenen 20 kayıt gösteriliyor."));
+        QVERIFY(delegatesMade(m_client->shownItem(QStringLiteral("productList"))) <= 20);
+        QCOMPARE(pagerText(QStringLiteral("productsPagination"), "Sent"), sentLine(kRows));
         shot(QStringLiteral("products.png"));
 
         QVERIFY(quiet());
         const int before = m_server.count("GET", balances);
         {
-            Step step;
+            Step step("the second product page");
             QVERIFY(m_client->press(QStringLiteral("productsPaginationNext")));
             QVERIFY(TestSupport::waitUntil(
                 [inventory] { return inventory->productsPage() == 2 && !inventory->busy(); },
                 30000));
             m_client->settle();
-            QVERIFY(withinBudget(step, "the second product page"));
         }
         QTRY_COMPARE(m_server.count("GET", balances) - before, 1);
         QCOMPARE(inventory->products()->count(), 20);
         shot(QStringLiteral("products-page-2.png"));
+    }
+
+    // A server whose stock movements answer more than the client's 16 MiB:
+    // the page says that the answer was too large and what to do, not that
+    // the server failed, and shows none of it.
+    void answerOverTheLimitSaysSo()
+    {
+        // About 500 bytes a movement: 40 000 of them are well over 16 MiB.
+        ServerProcess large;
+        QString error;
+        QVERIFY2(large.start({ QStringLiteral("--oversized"), QStringLiteral("40000"),
+                                 QStringLiteral("--oversized-path"),
+                                 QStringLiteral("/api/v1/stock/movements") },
+                     &error),
+            qPrintable(error));
+        QVERIFY(quiet());
+        m_client->backend()->session()->logout();
+        QVERIFY2(m_client->signIn(large.url(), QStringLiteral("yonetici"),
+                     QStringLiteral("yarnelit-gelistirme"), 60000, &error),
+            qPrintable(error));
+        InventoryController *inventory = m_client->backend()->inventory();
+        m_client->showSlot(3);
+        // Read on this visit of the page, as a person reads it again.
+        QVERIFY(quiet());
+        const int reads = large.count("GET", QStringLiteral("/api/v1/stock/movements"));
+        QVERIFY(m_client->press(QStringLiteral("workspaceRefreshButton")));
+        const QString tooLarge = QStringLiteral(
+            "Sunucunun yanıtı çok büyük: 16 MiB sınırını aştığı için okunmadı. Aramayı, "
+            "filtreleri veya dönemi daraltıp yeniden deneyin.");
+        QVERIFY(TestSupport::waitUntil(
+            [&] { return shownTexts(*m_client).contains(tooLarge); }, 60000));
+        QVERIFY(large.count("GET", QStringLiteral("/api/v1/stock/movements")) > reads);
+        QCOMPARE(inventory->history()->count(), 0);
+        QVERIFY(!shownTexts(*m_client).contains(
+            QStringLiteral("Sunucu isteği tamamlayamadı. Yeniden deneyin.")));
+        QVERIFY(idle(inventory, 60000));
+        m_client->settle();
+        shot(QStringLiteral("too-large.png"));
     }
 };
 

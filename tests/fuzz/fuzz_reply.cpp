@@ -60,6 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     reply.status = input.word() % 700;
     const uint8_t flags = input.byte();
     reply.networkError = flags & 1;
+    reply.tooLarge = flags & 64;
     const char *method = kMethods[(flags >> 1) % 5];
     const char *accepted = kAccepted[(flags >> 4) % 4];
     reply.contentTypeHeader = input.line();
@@ -74,6 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FuzzTarget::pastLimit("reply body over 16 MiB");
         FuzzTarget::require(!result.ok, "a body over 16 MiB is never a success");
     }
+    FuzzTarget::require(!reply.tooLarge || !result.ok, "an answer cut off is never a success");
     FuzzTarget::require(result.ok || !result.message.isEmpty(), "a failure always has a sentence");
     FuzzTarget::require(!(result.ok && result.uncertain), "a success is never uncertain");
     return 0;
