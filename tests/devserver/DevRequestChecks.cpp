@@ -60,21 +60,11 @@ QString faulty(const QJsonValue &value, const QString &key, const QString &path)
     return QString();
 }
 
-bool jsonBody(const FakeRequest &request)
-{
-    const QByteArray type = request.header("Content-Type");
-    const qsizetype semicolon = type.indexOf(';');
-    return (semicolon < 0 ? type : type.left(semicolon))
-               .trimmed()
-               .compare("application/json", Qt::CaseInsensitive)
-        == 0;
-}
-
 } // namespace
 
 bool DevRequestChecks::refused(const FakeRequest &request, FakeResponse *response)
 {
-    if (request.body.isEmpty() || !jsonBody(request))
+    if (request.body.isEmpty() || !request.saysJson())
         return false;
     QJsonParseError error {};
     const QJsonDocument document = QJsonDocument::fromJson(request.body, &error);

@@ -39,3 +39,15 @@ DevServerCalls::Answer DevServerCalls::sendBytes(const QByteArray &method, const
     reply->deleteLater();
     return answer;
 }
+
+std::unique_ptr<DevServerRun> DevServerRun::start()
+{
+    auto run = std::make_unique<DevServerRun>();
+    QString error;
+    if (!run->server.load(DevServer::defaultFixtures(), &error) || !run->server.listen())
+        return nullptr;
+    run->calls = std::make_unique<DevServerCalls>(run->server);
+    if (!run->calls->signIn())
+        return nullptr;
+    return run;
+}

@@ -7,6 +7,8 @@
 #include <QNetworkAccessManager>
 #include <QString>
 
+#include <memory>
+
 // Requests to a development server as the tests of its answers send them:
 // JSON in, JSON out, each awaited.
 class DevServerCalls
@@ -37,8 +39,8 @@ public:
     Answer send(
         const QByteArray &method, const QString &path, const QJsonObject &body = QJsonObject());
     Answer get(const QString &path) { return send("GET", path); }
-    // `method` `path` with `body` as it is, byte for byte.
-    // `body` sent as it is, labelled with `contentType`.
+    // `method` `path` with `body` as it is, byte for byte, labelled with
+    // `contentType`.
     Answer sendBytes(const QByteArray &method, const QString &path, const QByteArray &body,
         const QByteArray &contentType = QByteArrayLiteral("application/json"));
 
@@ -46,4 +48,15 @@ private:
     DevServer &m_server;
     QNetworkAccessManager m_network;
     QByteArray m_token;
+};
+
+// A development server of its own on the fixtures, signed in as the
+// development master: where each test of the server's answers starts.
+struct DevServerRun
+{
+    DevServer server;
+    std::unique_ptr<DevServerCalls> calls;
+
+    // Null when the server could not load its fixtures, listen or sign in.
+    static std::unique_ptr<DevServerRun> start();
 };

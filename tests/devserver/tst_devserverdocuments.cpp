@@ -25,24 +25,10 @@ class TestDevServerDocuments : public QObject
 private:
     using Answer = DevServerCalls::Answer;
 
-    struct Run
-    {
-        DevServer server;
-        std::unique_ptr<DevServerCalls> calls;
-    };
+    using Run = DevServerRun;
 
     // A fresh server on the fixtures, signed in as the development master.
-    static std::unique_ptr<Run> start()
-    {
-        auto run = std::make_unique<Run>();
-        QString error;
-        if (!run->server.load(DevServer::defaultFixtures(), &error) || !run->server.listen())
-            return nullptr;
-        run->calls = std::make_unique<DevServerCalls>(run->server);
-        if (!run->calls->signIn())
-            return nullptr;
-        return run;
-    }
+    static std::unique_ptr<Run> start() { return DevServerRun::start(); }
 
     static QString newKey() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
 

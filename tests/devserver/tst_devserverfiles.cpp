@@ -32,23 +32,9 @@ class TestDevServerFiles : public QObject
 private:
     using Answer = DevServerCalls::Answer;
 
-    struct Run
-    {
-        DevServer server;
-        std::unique_ptr<DevServerCalls> calls;
-    };
+    using Run = DevServerRun;
 
-    static std::unique_ptr<Run> start()
-    {
-        auto run = std::make_unique<Run>();
-        QString error;
-        if (!run->server.load(DevServer::defaultFixtures(), &error) || !run->server.listen())
-            return nullptr;
-        run->calls = std::make_unique<DevServerCalls>(run->server);
-        if (!run->calls->signIn())
-            return nullptr;
-        return run;
-    }
+    static std::unique_ptr<Run> start() { return DevServerRun::start(); }
 
     static QByteArray picture(int width, int height, const char *format = "JPEG")
     {

@@ -33,23 +33,9 @@ class TestDevServerPromises : public QObject
 
 private:
     // A fresh server on the fixtures, signed in as the development master.
-    struct Run
-    {
-        DevServer server;
-        std::unique_ptr<DevServerCalls> calls;
-    };
+    using Run = DevServerRun;
 
-    static std::unique_ptr<Run> start()
-    {
-        auto run = std::make_unique<Run>();
-        QString error;
-        if (!run->server.load(DevServer::defaultFixtures(), &error) || !run->server.listen())
-            return nullptr;
-        run->calls = std::make_unique<DevServerCalls>(run->server);
-        if (!run->calls->signIn())
-            return nullptr;
-        return run;
-    }
+    static std::unique_ptr<Run> start() { return DevServerRun::start(); }
 
     // Every string under `key` anywhere in `value`, with where it stands.
     static void collect(

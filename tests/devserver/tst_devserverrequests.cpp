@@ -21,23 +21,9 @@ class TestDevServerRequests : public QObject
     Q_OBJECT
 
 private:
-    struct Run
-    {
-        DevServer server;
-        std::unique_ptr<DevServerCalls> calls;
-    };
+    using Run = DevServerRun;
 
-    static std::unique_ptr<Run> start()
-    {
-        auto run = std::make_unique<Run>();
-        QString error;
-        if (!run->server.load(DevServer::defaultFixtures(), &error) || !run->server.listen())
-            return nullptr;
-        run->calls = std::make_unique<DevServerCalls>(run->server);
-        if (!run->calls->signIn())
-            return nullptr;
-        return run;
-    }
+    static std::unique_ptr<Run> start() { return DevServerRun::start(); }
 
     static QString customers()
     {

@@ -156,31 +156,6 @@ private:
         return FakeResponse::json(converted(calculated, fx), answer.status);
     }
 
-    // Chooses the entry `label` of the shown choice list `name` as a person
-    // does: its list opened with a click, the entry clicked.
-    bool pick(const QString &name, const QString &label) const
-    {
-        QQuickItem *select = waitShown(name);
-        if (!select || !m_client->press(select))
-            return false;
-        auto *list = select->property("popup").value<QObject *>();
-        if (!list || !QTest::qWaitFor([list] { return list->property("opened").toBool(); }))
-            return false;
-        QQuickItem *entry = nullptr;
-        const bool listed = QTest::qWaitFor([&] {
-            const auto content = list->property("contentItem").value<QQuickItem *>();
-            for (QQuickItem *candidate : ClientWindow::itemsBelow(content)) {
-                if (candidate->property("label").toString() == label && candidate->isVisible())
-                    entry = candidate;
-            }
-            return entry != nullptr;
-        });
-        if (!listed)
-            return false;
-        m_client->click(entry);
-        return QTest::qWaitFor([list] { return !list->property("visible").toBool(); });
-    }
-
     // The shown question about unsaved input, answered: "Taslağı bırak" when
     // `discard`, else "Düzenlemeye dön". False when no such question shows.
     bool answerDiscard(bool discard) const

@@ -50,6 +50,16 @@ QJsonValue FakeRequest::json() const
     return document.isObject() ? QJsonValue(document.object()) : QJsonValue(document.array());
 }
 
+bool FakeRequest::saysJson() const
+{
+    const QByteArray type = header("Content-Type");
+    const qsizetype semicolon = type.indexOf(';');
+    return (semicolon < 0 ? type : type.left(semicolon))
+               .trimmed()
+               .compare("application/json", Qt::CaseInsensitive)
+        == 0;
+}
+
 QString FakeRequest::queryValue(const QString &key) const
 {
     return query.queryItemValue(key, QUrl::FullyDecoded);
@@ -288,17 +298,6 @@ bool startsRequest(QByteArrayView bytes)
             return false;
     }
     return true;
-}
-
-// Whether the request says its body is JSON.
-bool jsonBody(const FakeRequest &request)
-{
-    const QByteArray type = request.header("Content-Type");
-    const qsizetype semicolon = type.indexOf(';');
-    return (semicolon < 0 ? type : type.left(semicolon))
-               .trimmed()
-               .compare("application/json", Qt::CaseInsensitive)
-        == 0;
 }
 
 } // namespace
@@ -555,7 +554,7 @@ void FakeServer::readFrom(Connection *connection)
             request.query.setQuery(
                 QString::fromUtf8(request.target.mid(question + 1).replace('+', "%20")));
 
-        if (jsonBody(request) && !request.body.isValidUtf8()) {
+        if (request.saysJson() && !request.body.isValidUtf8()) {
             emit requestRefused(request, 400);
             enqueue(connection, { request, FakeResponse::error(400, kNotUtf8) });
             continue;

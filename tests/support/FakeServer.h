@@ -32,6 +32,7 @@ struct FakeRequest
     bool hasHeader(const QByteArray &name) const;
     QByteArray header(const QByteArray &name) const; // case-insensitive name
     QJsonValue json() const;                         // the body as JSON, null if not JSON
+    bool saysJson() const;                           // Content-Type is application/json
     QString queryValue(const QString &key) const;    // decoded value
 };
 
